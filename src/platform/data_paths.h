@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace tavlo::platform {
+
+// The per-user data root: "$XDG_DATA_HOME/Tavlo2" (the roaming application-data
+// folder of the original platform). Not created here.
+QString DataRoot();
+// The user's documents folder; relative paths in the foundation resolve against it.
+QString DocumentsFolder();
+// The system temporary folder.
+QString TempFolder();
+
+}  // namespace tavlo::platform

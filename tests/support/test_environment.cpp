@@ -1,0 +1,67 @@
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocale>
+#include <QThread>
+#include <QUuid>
+#include <clocale>
+
+namespace tavlo::test {
+
+namespace {
+QString& RunFolderRef() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+void SetRunFolder(const QString& folder) { RunFolderRef() = folder; }
+
+QString RunFolder() { return RunFolderRef(); }
+
+QString MakeTempFolder(const QString& hint) {
+  const QString path = RunFolder() + QStringLiteral("/") + hint + QStringLiteral("-") +
+                       QUuid::createUuid().toString(QUuid::Id128).left(8);
+  QDir().mkpath(path);
+  return path;
+}
+
+QString OutputFolder() {
+  const QString path = QStringLiteral(TAVLO_TEST_OUTPUT_DIR);
+  QDir().mkpath(path);
+  return path;
+}
+
+QString FixturePath(const QString& relative) {
+  return QStringLiteral(TAVLO_FIXTURES_DIR) + QStringLiteral("/") + relative;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!pred()) {
+    if (deadline.hasExpired()) return pred();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+CommaDecimalLocale::CommaDecimalLocale() {
+  previousC_ = QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr));
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      switched_ = true;
+      break;
+    }
+  }
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+CommaDecimalLocale::~CommaDecimalLocale() {
+  std::setlocale(LC_NUMERIC, previousC_.toLatin1().constData());
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace tavlo::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tavlo::test {
+
+// The fresh folder this test process runs in; XDG_DATA_HOME, XDG_CONFIG_HOME,
+// HOME and TMPDIR point below it.
+QString RunFolder();
+// A new empty folder below RunFolder().
+QString MakeTempFolder(const QString& hint = QStringLiteral("t"));
+// Folder for pictures a person may look at after the run (created on demand).
+QString OutputFolder();
+// Path of a file under tests/fixtures.
+QString FixturePath(const QString& relative);
+
+// Processes events until pred() holds or timeoutMs passes; returns pred().
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Switches the C and Qt number locale to a comma-decimal one for its lifetime.
+class CommaDecimalLocale {
+ public:
+  CommaDecimalLocale();
+  ~CommaDecimalLocale();
+  bool cLocaleSwitched() const { return switched_; }
+
+ private:
+  bool switched_ = false;
+  QString previousC_;
+};
+
+}  // namespace tavlo::test
