@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QtGlobal>
+#include <functional>
+
+class QObject;
+
+namespace tavlo {
+
+// 32-bit ARGB colour, written $AARRGGBB.
+using TAlphaColor = quint32;
+// A single event handler, raised after the control has updated its own state.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+// Modal results that dialogs end with and callers compare against.
+namespace modal {
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+}  // namespace modal
+
+inline QColor ToQColor(TAlphaColor color) { return QColor::fromRgba(color); }
+
+// The colour's red, green and blue with an opacity byte of opacity x 255, halves to even.
+TAlphaColor WithOpacity(TAlphaColor color, double opacity);
+
+// 0.299 R + 0.587 G + 0.114 B above 128.
+bool IsLightColor(TAlphaColor color);
+
+}  // namespace tavlo
