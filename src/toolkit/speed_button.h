@@ -4,14 +4,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QAction>
+#include <QMenu>
+
+#include "toolkit/callout_rectangle.h"
 #include "toolkit/toolkit_types.h"
 
-class QAction;
-class QMenu;
-
 namespace tavlo {
-
-class TCalloutRectangle;
 
 // Lets a panel list toggle a control that sits in it.
 class IPanelChild {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QColor>
 #include <QtGlobal>
 #include <functional>
+
+#include "platform/alpha_color.h"
 
 class QObject;
 
 namespace tavlo {
 
-// 32-bit ARGB colour, written $AARRGGBB.
-using TAlphaColor = quint32;
 // A single event handler, raised after the control has updated its own state.
 using TNotifyEvent = std::function<void(QObject* sender)>;
 
@@ -21,8 +20,6 @@ constexpr int mrCancel = 2;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
 }  // namespace modal
-
-inline QColor ToQColor(TAlphaColor color) { return QColor::fromRgba(color); }
 
 // The colour's red, green and blue with an opacity byte of opacity x 255, halves to even.
 TAlphaColor WithOpacity(TAlphaColor color, double opacity);
