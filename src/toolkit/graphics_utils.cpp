@@ -178,10 +178,6 @@ TAlphaColor Color2AlphaColor(quint32 ref, float opacity) {
 
 quint32 AlphaColor2Color(TAlphaColor c) { return RGB(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-bool IsLightColor(TAlphaColor c) {
-  return 0.299 * RedOf(c) + 0.587 * GreenOf(c) + 0.114 * BlueOf(c) > 128;
-}
-
 TAlphaColor GetGradientColor(TAlphaColor color, bool lighten, float amount) {
   amount = std::clamp(amount, 0.0f, 1.0f);
   auto shade = [&](int c) {

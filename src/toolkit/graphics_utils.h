@@ -8,6 +8,7 @@
 
 #include "platform/alpha_color.h"
 #include "platform/canvas.h"
+#include "toolkit/toolkit_types.h"  // IsLightColor
 
 class QGraphicsItem;
 class QPainterPath;
@@ -72,7 +73,6 @@ quint8 GetGValue(quint32 colorRef);
 quint8 GetBValue(quint32 colorRef);
 TAlphaColor Color2AlphaColor(quint32 colorRef, float opacity);
 quint32 AlphaColor2Color(TAlphaColor color);
-bool IsLightColor(TAlphaColor color);
 // Moves red, green and blue towards white (lighten) or black by amount 0..1.
 TAlphaColor GetGradientColor(TAlphaColor color, bool lighten, float amount);
 // "AARRGGBB" or "RRGGBB", upper case, optionally after "#"; digits other than
