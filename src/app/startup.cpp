@@ -5,6 +5,7 @@
 #include "core/enum_display_texts.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/app_option.h"
+#include "foundation/font_manager.h"
 #include "foundation/logger.h"
 #include "foundation/option_types.h"
 #include "platform/application.h"
@@ -33,6 +34,7 @@ void ApplicationStart() {
   SetDefaultLogLevel(TLevel::Info());
   SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
   // [font catalogue]
+  GetFontManager().Load();
   // [before-request hook]
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
