@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include "foundation/conversions.h"
 #include "platform/application.h"
 
 namespace tavlo::app {
@@ -11,6 +12,7 @@ namespace {
 // Units set themselves up before anything else runs, in layer order.
 void InitialiseUnits() {
   // [invariant number formats]
+  InitInvariantFormats();
   // [log levels and logger registry]
   // [request registry and request settings]
   // [language manager]
