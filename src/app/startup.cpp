@@ -3,11 +3,11 @@
 #include <QMainWindow>
 
 #include "foundation/conversions.h"
+#include "foundation/logger.h"
 #include "platform/application.h"
+#include "platform/data_paths.h"
 
 namespace tavlo::app {
-
-namespace {
 
 // Units set themselves up before anything else runs, in layer order.
 void InitialiseUnits() {
@@ -23,20 +23,32 @@ void InitialiseUnits() {
 // The start-up steps that follow, in their fixed order.
 void ApplicationStart() {
   // [log path, default level Info, process id]
+  SetLogPath(platform::DataRoot() + QStringLiteral("/logs"));
+  SetDefaultLogLevel(TLevel::Info());
+  SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
   // [font catalogue]
   // [before-request hook]
   // [log "application start."]
+  TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]
   // [settings]
 }
-
-}  // namespace
 
 int RunApplication(int argc, char** argv) {
   platform::TavloApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tavlo"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION_TEXT));
 
+  // Until the error-feedback manager exists, unhandled exceptions go to the log.
+  platform::SetUnhandledExceptionHandler([](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      TLogger::GetInstance().Error(QString::fromUtf8(e.what()));
+    } catch (...) {
+      TLogger::GetInstance().Error(QStringLiteral("UnKnown Error."));
+    }
+  });
   InitialiseUnits();
   ApplicationStart();
 

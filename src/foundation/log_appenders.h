@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "foundation/log_levels.h"
+
+namespace tavlo {
+
+class IAppender {
+ public:
+  virtual ~IAppender() = default;
+  virtual void Append(const TLoggingEvent* event) = 0;
+  virtual QString GetName() const = 0;
+  virtual void SetName(const QString& name) = 0;
+  virtual void SetFormat(std::shared_ptr<ILoggingFormat> format) = 0;
+  virtual std::shared_ptr<ILoggingFormat> GetFormat() const = 0;
+};
+
+class TAppender : public IAppender {
+ public:
+  void Append(const TLoggingEvent* event) override { DoAppend(event); }
+  QString GetName() const override { return name_; }
+  void SetName(const QString& name) override { name_ = name; }
+  void SetFormat(std::shared_ptr<ILoggingFormat> format) override { format_ = std::move(format); }
+  std::shared_ptr<ILoggingFormat> GetFormat() const override { return format_; }
+
+ protected:
+  virtual void DoAppend(const TLoggingEvent* event) = 0;
+
+ private:
+  QString name_;
+  std::shared_ptr<ILoggingFormat> format_;
+};
+
+class TAbstractPrintWriter {
+ public:
+  virtual ~TAbstractPrintWriter() = default;
+  void Print(const QString& message) { DoPrint(message); }
+  void Println(const QString& message) { Print(message + QStringLiteral("\r\n")); }
+
+ protected:
+  virtual void DoPrint(const QString& message) = 0;
+};
+
+// Appends each line to a file at once under a lock: the file is opened and closed
+// per line so other programs may read or delete it between lines. A line that
+// cannot be written is dropped without notice.
+class TQueuePrintWriter : public TAbstractPrintWriter {
+ public:
+  explicit TQueuePrintWriter(QString filename);
+  ~TQueuePrintWriter() override;
+  void Flush();
+  const QString& FileName() const { return filename_; }
+
+ protected:
+  void DoPrint(const QString& message) override;
+
+ private:
+  void WriteQueue();
+
+  QMutex lock_;
+  std::deque<QString> queue_;
+  QString filename_;
+};
+
+class TFileAppender : public TAppender {
+ public:
+  explicit TFileAppender(QString filename);
+  const QString& FileName() const { return filename_; }
+
+ protected:
+  void DoAppend(const TLoggingEvent* event) override;
+  virtual std::unique_ptr<TAbstractPrintWriter> CreatePrintWriter();
+
+ private:
+  QString filename_;
+  std::unique_ptr<TAbstractPrintWriter> writer_;
+};
+
+// Appenders of one logger; safe to read while another thread adds.
+class TAppendersCollection {
+ public:
+  void Add(std::shared_ptr<IAppender> appender);
+  void Delete(const QString& name);
+  std::shared_ptr<IAppender> FindByName(const QString& name) const;
+  std::shared_ptr<IAppender> GetAppender(int index) const;
+  void SetAppender(int index, std::shared_ptr<IAppender> appender);
+  void Clear();
+  int Count() const;
+  std::vector<std::shared_ptr<IAppender>> Snapshot() const;
+
+ private:
+  mutable QMutex lock_;
+  std::vector<std::shared_ptr<IAppender>> items_;
+};
+
+}  // namespace tavlo

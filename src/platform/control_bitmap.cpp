@@ -1,0 +1,109 @@
+#include "platform/control_bitmap.h"
+
+#include <QGraphicsItem>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace tavlo {
+namespace {
+
+QImage ClearedBitmap(double width, double height) {
+  const int w = static_cast<int>(std::nearbyint(width));
+  const int h = static_cast<int>(std::nearbyint(height));
+  if (w <= 0 || h <= 0) return {};
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(1.0);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+bool StacksBehindParent(const QGraphicsItem* child) {
+  const auto flags = child->flags();
+  if (flags & QGraphicsItem::ItemStacksBehindParent) return true;
+  return (flags & QGraphicsItem::ItemNegativeZStacksBehindParent) && child->zValue() < 0;
+}
+
+// Paints item and its visible children; the painter is in item's coordinates.
+void PaintItemTree(QPainter& painter, QGraphicsItem* item, QWidget* widget) {
+  const QList<QGraphicsItem*> children = item->childItems();  // in stacking order
+  const bool clipChildren = item->flags() & QGraphicsItem::ItemClipsChildrenToShape;
+
+  auto paintChildren = [&](bool behind) {
+    for (QGraphicsItem* child : children) {
+      if (!child->isVisibleTo(item) || StacksBehindParent(child) != behind) continue;
+      painter.save();
+      if (clipChildren) painter.setClipPath(item->shape(), Qt::IntersectClip);
+      painter.setTransform(child->itemTransform(item), true);
+      if (!(child->flags() & QGraphicsItem::ItemIgnoresParentOpacity))
+        painter.setOpacity(painter.opacity() * child->opacity());
+      else
+        painter.setOpacity(child->opacity());
+      PaintItemTree(painter, child, widget);
+      painter.restore();
+    }
+  };
+
+  paintChildren(true);
+  if (!(item->flags() & QGraphicsItem::ItemHasNoContents)) {
+    painter.save();
+    if (item->flags() & QGraphicsItem::ItemClipsToShape)
+      painter.setClipPath(item->shape(), Qt::IntersectClip);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = item->boundingRect();
+    option.rect = option.exposedRect.toAlignedRect();
+    option.state = QStyle::State_None;
+    if (item->isEnabled()) option.state |= QStyle::State_Enabled;
+    item->paint(&painter, &option, widget);
+    painter.restore();
+  }
+  paintChildren(false);
+}
+
+QImage RenderItem(QGraphicsItem* item, double sx, double sy, bool scaled) {
+  if (!item || !(sx > 0) || !(sy > 0)) return {};
+  const QRectF bounds = item->boundingRect();
+  QImage image = ClearedBitmap(bounds.width() * sx, bounds.height() * sy);
+  if (image.isNull()) return image;
+  QPainter painter;
+  if (!painter.begin(&image)) return image;
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+  if (scaled) painter.scale(image.width() / bounds.width(), image.height() / bounds.height());
+  painter.translate(-bounds.topLeft());
+  PaintItemTree(painter, item, nullptr);
+  painter.end();
+  return image;
+}
+
+QImage RenderWidget(QWidget* widget, double sx, double sy, bool scaled) {
+  if (!widget || !(sx > 0) || !(sy > 0)) return {};
+  const QSize size = widget->size();
+  QImage image = ClearedBitmap(size.width() * sx, size.height() * sy);
+  if (image.isNull()) return image;
+  QPainter painter;
+  if (!painter.begin(&image)) return image;
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+  if (scaled)
+    painter.scale(double(image.width()) / size.width(), double(image.height()) / size.height());
+  widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  painter.end();
+  return image;
+}
+
+}  // namespace
+
+QImage MakeControlBitmap(QWidget* control) { return RenderWidget(control, 1, 1, false); }
+QImage MakeControlBitmap(QGraphicsItem* control) { return RenderItem(control, 1, 1, false); }
+
+QImage MakeControlBitmapScaled(QWidget* control, QSizeF scale) {
+  return RenderWidget(control, scale.width(), scale.height(), true);
+}
+QImage MakeControlBitmapScaled(QGraphicsItem* control, QSizeF scale) {
+  return RenderItem(control, scale.width(), scale.height(), true);
+}
+
+}  // namespace tavlo

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/logger.h"
+#include "support/test_environment.h"
+
+using namespace tavlo;
+
+namespace {
+
+QString ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+class LoggerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLogging();
+    logDir_ = test::MakeTempFolder(QStringLiteral("logs")) + QStringLiteral("/logs");
+    SetLogPath(logDir_);
+  }
+  void TearDown() override { ResetLogging(); }
+  QString RootFile() const { return logDir_ + QLatin1Char('/') + Today() + QStringLiteral(".log"); }
+  QString logDir_;
+};
+
+}  // namespace
+
+TEST(LogFormat, LineWithAndWithoutProcessNumber) {
+  TNormalFileFormat format;
+  TLoggingEvent event(TLevel::Info(), QStringLiteral("application start."));
+  event.SetStartTime(QDateTime(QDate(2018, 11, 20), QTime(9, 5, 3)));
+  EXPECT_EQ(format.Format(&event), QStringLiteral("2018-11-20 09:05:03 Info: application start."));
+  event.SetPID(4812);
+  EXPECT_EQ(format.Format(&event),
+            QStringLiteral("4812 2018-11-20 09:05:03 Info: application start."));
+  EXPECT_EQ(format.Format(nullptr), QString());
+}
+
+TEST(LogFormat, TimeStampIgnoresTheUserLocale) {
+  test::CommaDecimalLocale locale;
+  TNormalFileFormat format;
+  TLoggingEvent event(TLevel::Warn(), QStringLiteral("two\nlines"));
+  event.SetStartTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+  EXPECT_EQ(format.Format(&event), QStringLiteral("2024-02-29 23:59:58 Warn: two\nlines"));
+}
+
+TEST(LogLevels, OrderingAndEquality) {
+  EXPECT_FALSE(TLevel::Info()->Equal(nullptr));
+  EXPECT_TRUE(TLevel::Info()->Equal(TLevel::Info()));
+  EXPECT_TRUE(TLevel::ALL()->IsGreaterOrEqual(TLevel::ALL()));
+  EXPECT_FALSE(TLevel::ALL()->IsGreaterOrEqual(TLevel::Trace()));
+  for (const TLevel* level : {TLevel::ALL(), TLevel::Trace(), TLevel::Fatal(), TLevel::OFF()}) {
+    EXPECT_TRUE(TLevel::OFF()->IsGreaterOrEqual(level)) << level->ToString().toStdString();
+  }
+  EXPECT_EQ(TLevel::OFF()->IntValue(), 2147483647);
+  EXPECT_EQ(TLevel::ALL()->IntValue(), -2147483647 - 1);
+  EXPECT_THROW(TLevel(1, QString()), EAssertionFailed);
+}
+
+TEST(LogAppenders, CollectionKeepsOneEntryPerObjectAndDeletesByNameIgnoringCase) {
+  TAppendersCollection appenders;
+  auto appender = std::make_shared<TFileAppender>(QStringLiteral("/nonexistent/x.log"));
+  appender->SetName(QStringLiteral("Day.log"));
+  appenders.Add(appender);
+  appenders.Add(appender);
+  EXPECT_EQ(appenders.Count(), 1);
+  EXPECT_EQ(appenders.FindByName(QStringLiteral("DAY.LOG")), appender);
+  appenders.Delete(QStringLiteral("day.LOG"));
+  EXPECT_EQ(appenders.Count(), 0);
+}
+
+TEST(LogWriter, FirstLineCreatesFolderAndFileAndEmptyWriterCreatesNothing) {
+  const QString dir = test::MakeTempFolder() + QStringLiteral("/a/b");
+  { TQueuePrintWriter idle(dir + QStringLiteral("/idle.log")); }
+  EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/idle.log")));
+
+  TQueuePrintWriter writer(dir + QStringLiteral("/day.log"));
+  writer.Println(QStringLiteral("héllo 中文"));
+  EXPECT_EQ(ReadAll(dir + QStringLiteral("/day.log")), QStringLiteral("héllo 中文\r\n"));
+}
+
+TEST(LogWriter, UnwritableFileDropsLinesSilentlyAndLaterLinesAppend) {
+  const QString dir = test::MakeTempFolder();
+  const QString blocker = dir + QStringLiteral("/logs");
+  QFile block(blocker);
+  ASSERT_TRUE(block.open(QIODevice::WriteOnly));  // a file where the folder should be
+  block.close();
+  TQueuePrintWriter writer(blocker + QStringLiteral("/day.log"));
+  EXPECT_NO_THROW(writer.Println(QStringLiteral("lost")));
+  ASSERT_TRUE(QFile::remove(blocker));
+  writer.Println(QStringLiteral("kept"));
+  EXPECT_EQ(ReadAll(blocker + QStringLiteral("/day.log")), QStringLiteral("kept\r\n"));
+}
+
+TEST_F(LoggerTest, StartUpSettingsWriteInfoWithProcessNumberAndDropDebug) {
+  SetDefaultLogLevel(TLevel::Info());
+  SetLogProcessID(4812);
+  TLogger::GetInstance().Debug(QStringLiteral("hidden"));
+  TLogger::GetInstance().Trace(QStringLiteral("hidden"));
+  TLogger::GetInstance().Info(QStringLiteral("application start."));
+  const QString text = ReadAll(RootFile());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^4812 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                                                "Info: application start\\.\\r\\n$"))
+                  .match(text)
+                  .hasMatch())
+      << text.toStdString();
+}
+
+TEST_F(LoggerTest, LevelsOffAndAllGateOutput) {
+  TLogger& root = TLogger::GetInstance();
+  root.SetLevel(TLevel::OFF());
+  root.Fatal(QStringLiteral("silenced"));
+  EXPECT_FALSE(QFile::exists(RootFile()));
+  root.SetLevel(TLevel::ALL());
+  root.Trace(QStringLiteral("trace"));
+  EXPECT_TRUE(ReadAll(RootFile()).endsWith(QStringLiteral("Trace: trace\r\n")));
+}
+
+TEST_F(LoggerTest, NamesMatchIgnoringCaseButOnlyExactRootGetsTheDateOnlyFile) {
+  TLogger& root = TLogger::GetInstance();
+  EXPECT_EQ(&TLogger::GetInstance(QStringLiteral("root")), &root);
+  TLogger::GetInstance(QStringLiteral("Sync")).Info(QStringLiteral("x"));
+  EXPECT_TRUE(QFile::exists(logDir_ + QLatin1Char('/') + Today() + QStringLiteral("_Sync.log")));
+
+  ResetLogging();
+  SetLogPath(logDir_);
+  TLogger::GetInstance(QStringLiteral("root")).Info(QStringLiteral("y"));
+  EXPECT_TRUE(QFile::exists(logDir_ + QLatin1Char('/') + Today() + QStringLiteral("_root.log")));
+  EXPECT_THROW(TLogger::GetInstance(QString()), EAssertionFailed);
+}
+
+TEST_F(LoggerTest, ConcurrentWritersNeverInterleaveWithinALine) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 400;
+  const QString padding(50, QLatin1Char('x'));
+  std::vector<std::unique_ptr<QThread>> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back(QThread::create([t, padding] {
+      for (int i = 0; i < kLines; ++i) {
+        TLogger::GetInstance().Info(QStringLiteral("thread %1 line %2 %3").arg(t).arg(i).arg(padding));
+      }
+    }));
+    threads.back()->start();
+  }
+  for (auto& thread : threads) thread->wait();
+  const QStringList lines = ReadAll(RootFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), kThreads * kLines);
+  const QRegularExpression whole(QStringLiteral(
+      "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Info: thread \\d line \\d+ x{50}$"));
+  for (const QString& line : lines) {
+    ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+  }
+}
