@@ -130,3 +130,17 @@ const TTypeInfo* MakeSetTypeInfo(TTypeRef element) {
 }
 
 }  // namespace tavlo
+
+namespace tavlo {
+
+QStringList SplitEnumNameList(std::string_view list) {
+  QStringList names;
+  const QString all = QString::fromLatin1(list.data(), static_cast<qsizetype>(list.size()));
+  for (const QString& part : all.split(QLatin1Char(','))) {
+    const QString name = part.section(QLatin1Char('='), 0, 0).trimmed();
+    if (!name.isEmpty()) names.append(name);
+  }
+  return names;
+}
+
+}  // namespace tavlo

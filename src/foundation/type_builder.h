@@ -8,7 +8,7 @@
 //   static const TTypeInfo* info = TTypeBuilder<TMapBean>("TMapBean", "UTavloOptions")
 //       .Field("Key", &TMapBean::Key).Field("Value", &TMapBean::Value).Build();
 // A record is a plain struct with the same static function. Enumerations are
-// described by TAVLO_DECLARE_ENUM_TYPE / TAVLO_DEFINE_ENUM_TYPE.
+// those declared with their name table (TAVLO_FOUNDATION_ENUM or the like).
 
 #include <QPoint>
 #include <QPointF>
@@ -19,6 +19,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "foundation/named_enum.h"
 #include "foundation/reflection.h"
 
 namespace tavlo {
@@ -134,9 +135,16 @@ struct TTypeTraits<QRectF> : TTextRecordTraits<QRectF> {
   static const TTypeInfo* Info() { return RectFTypeInfo(); }
 };
 
-// Enumerations: one explicit specialisation per type.
-template <class E>
-const TTypeInfo* EnumTypeInfo();
+// Enumerations declared with their name table (named_enum.h).
+template <TReflectedEnum E>
+const TTypeInfo* EnumTypeInfo() {
+  static const TTypeInfo* const info = [] {
+    const std::string_view name = TavloEnumTypeName(static_cast<E*>(nullptr));
+    return MakeEnumTypeInfo(std::string(name).c_str(), "Tavlo",
+                            SplitEnumNameList(TavloEnumNameList(static_cast<E*>(nullptr))));
+  }();
+  return info;
+}
 
 template <class E>
 struct TTypeTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -145,51 +153,23 @@ struct TTypeTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Assign(E& target, const TValue& v) { target = static_cast<E>(v.AsOrdinal()); }
 };
 
-// The stored name of an enumeration value.
-template <class E>
-QString EnumValueName(E value) {
-  return EnumTypeInfo<E>()->EnumNames.value(static_cast<int>(value));
-}
-// The value with that name (compared without regard to case), if any.
-template <class E>
-std::optional<E> EnumValueFromName(const QString& name) {
-  const QStringList& names = EnumTypeInfo<E>()->EnumNames;
-  for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<E>(i);
-  return std::nullopt;
-}
+// Sets: any class with Contains(E), Bits() and a static FromBits(bits).
+template <class S, class E>
+E SetElementOf(bool (S::*)(E) const);
 
-#define TAVLO_DECLARE_ENUM_TYPE(E) \
-  template <>                      \
-  const TTypeInfo* EnumTypeInfo<E>();
-
-#define TAVLO_DEFINE_ENUM_TYPE(E, Unit, ...)                                          \
-  template <>                                                                         \
-  const TTypeInfo* EnumTypeInfo<E>() {                                                \
-    static const TTypeInfo* const info = MakeEnumTypeInfo(#E, Unit, {__VA_ARGS__});   \
-    return info;                                                                      \
-  }
-
-// A set of enumeration values (ordinals 0..31).
-template <class E>
-struct TEnumSet {
-  quint32 Bits = 0;
-  bool Contains(E v) const { return (Bits >> static_cast<int>(v)) & 1u; }
-  TEnumSet& Include(E v) {
-    Bits |= 1u << static_cast<int>(v);
-    return *this;
-  }
-  bool operator==(const TEnumSet&) const = default;
-};
-
-template <class E>
-struct TTypeTraits<TEnumSet<E>> {
+template <class S>
+struct TTypeTraits<S, std::enable_if_t<std::is_class_v<S> && requires(const S& s) {
+                        s.Bits();
+                        S::FromBits(0);
+                        SetElementOf(&S::Contains);
+                      }>> {
+  using Element = decltype(SetElementOf(&S::Contains));
   static const TTypeInfo* Info() {
-    static const TTypeInfo* const info = MakeSetTypeInfo(&TypeInfoOf<E>);
+    static const TTypeInfo* const info = MakeSetTypeInfo(&TypeInfoOf<Element>);
     return info;
   }
-  static TValue ToValue(const TEnumSet<E>& v) { return TValue::FromOrdinal(Info(), v.Bits); }
-  static void Assign(TEnumSet<E>& target, const TValue& v) { target.Bits = static_cast<quint32>(v.AsOrdinal()); }
+  static TValue ToValue(const S& v) { return TValue::FromOrdinal(Info(), static_cast<qint64>(v.Bits())); }
+  static void Assign(S& target, const TValue& v) { target = S::FromBits(static_cast<quint64>(v.AsOrdinal())); }
 };
 
 // Objects, by plain (not owning) or owning pointer.

@@ -11,9 +11,27 @@
 
 namespace tavlo {
 
-enum class TTint { tkRed, tkGreen, tkBlue };
-TAVLO_DECLARE_ENUM_TYPE(TTint)
-TAVLO_DEFINE_ENUM_TYPE(TTint, "SerializerTest", "tkRed", "tkGreen", "tkBlue")
+TAVLO_FOUNDATION_ENUM(TTint, tkRed, tkGreen, tkBlue)
+
+// The shape of a set type the serialiser accepts.
+class TTintSet {
+ public:
+  bool Contains(TTint v) const { return (bits_ >> static_cast<int>(v)) & 1u; }
+  quint64 Bits() const { return bits_; }
+  static TTintSet FromBits(quint64 bits) {
+    TTintSet s;
+    s.bits_ = bits;
+    return s;
+  }
+  TTintSet& Include(TTint v) {
+    bits_ |= quint64(1) << static_cast<int>(v);
+    return *this;
+  }
+  bool operator==(const TTintSet&) const = default;
+
+ private:
+  quint64 bits_ = 0;
+};
 
 namespace {
 
@@ -57,7 +75,7 @@ class TSample : public TObject {
   QString Text = QStringLiteral("a\tb\"c\u00E9/");
   TTint Tint = TTint::tkGreen;
   QSize Size{800, 600};
-  TEnumSet<TTint> Tints = TEnumSet<TTint>().Include(TTint::tkRed).Include(TTint::tkBlue);
+  TTintSet Tints = TTintSet().Include(TTint::tkRed).Include(TTint::tkBlue);
   QString Secret = QStringLiteral("hidden");
   QString Address = QStringLiteral("host");
   std::unique_ptr<TPair> Nested;
@@ -168,7 +186,7 @@ TEST(JsonSerializer, ReadsIntoDefaultsAndHonoursAttributesAndCase) {
   EXPECT_EQ(s->Address, QStringLiteral("host"));   // key differs only in case
   EXPECT_EQ(s->Count, -5);
   EXPECT_EQ(s->Tint, TTint::tkGreen);  // absent: constructor default
-  EXPECT_EQ(s->Tints, TEnumSet<TTint>().Include(TTint::tkBlue));
+  EXPECT_EQ(s->Tints, TTintSet().Include(TTint::tkBlue));
   EXPECT_EQ(s->Single, 0.5f);
   EXPECT_EQ(s->Size, QSize(3, 4));
   EXPECT_EQ(s->Text, QStringLiteral("\u00E9/"));
