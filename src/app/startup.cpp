@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 
+#include "core/enum_display_texts.h"
 #include "foundation/conversions.h"
+#include "foundation/enum_str_manager.h"
 #include "foundation/logger.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
@@ -18,6 +20,8 @@ void InitialiseUnits() {
   // [language manager]
   // [endpoint tables]
   // [serialiser type registry]
+  // [enumeration display texts of the component model]
+  RegisterCoreEnumTexts(EnumStrManager());
 }
 
 // The start-up steps that follow, in their fixed order.
