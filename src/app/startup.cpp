@@ -5,6 +5,7 @@
 #include "core/enum_display_texts.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
+#include "foundation/font_manager.h"
 #include "foundation/logger.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
@@ -31,6 +32,7 @@ void ApplicationStart() {
   SetDefaultLogLevel(TLevel::Info());
   SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
   // [font catalogue]
+  GetFontManager().Load();
   // [before-request hook]
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
