@@ -5,8 +5,10 @@
 #include "core/enum_display_texts.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
+#include "foundation/app_option.h"
 #include "foundation/font_manager.h"
 #include "foundation/logger.h"
+#include "foundation/option_types.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
 
@@ -21,6 +23,8 @@ void InitialiseUnits() {
   // [language manager]
   // [endpoint tables]
   // [serialiser type registry]
+  RegisterAppOptionTypes();
+  RegisterOptionEnumStrings();
   // [enumeration display texts of the component model]
   RegisterCoreEnumTexts(EnumStrManager());
 }
@@ -38,6 +42,7 @@ void ApplicationStart() {
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]
   // [settings]
+  GetAppOption();
 }
 
 int RunApplication(int argc, char** argv) {
@@ -64,8 +69,10 @@ int RunApplication(int argc, char** argv) {
   window.resize(1280, 800);
   window.show();
   // [after the window is shown]
+  GetAppOption().Save();
   const int result = application.exec();
   // [on close]
+  GetAppOption().Save();
   return result;
 }
 
