@@ -1,0 +1,45 @@
+#include "core/enum_names.h"
+
+namespace tavlo::enum_detail {
+
+QStringList ParseNameList(std::string_view list) {
+  QStringList names;
+  const QString all = QString::fromLatin1(list.data(), static_cast<qsizetype>(list.size()));
+  for (const QString& part : all.split(QLatin1Char(','))) {
+    const QString name = part.trimmed();
+    if (!name.isEmpty()) names.append(name);
+  }
+  return names;
+}
+
+int FindName(const QStringList& names, const QString& name) {
+  if (name.isEmpty()) return -1;
+  const int exact = static_cast<int>(names.indexOf(name));
+  if (exact >= 0) return exact;
+  for (int i = 0; i < names.size(); ++i) {
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QString JoinSetNames(const QStringList& names, std::uint64_t bits) {
+  QStringList members;
+  for (int i = 0; i < names.size() && i < 64; ++i) {
+    if ((bits & (std::uint64_t{1} << i)) != 0) members.append(names[i]);
+  }
+  return QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+std::uint64_t ParseSetNames(const QStringList& names, const QString& text) {
+  QString body = text.trimmed();
+  if (body.startsWith(QLatin1Char('['))) body.remove(0, 1);
+  if (body.endsWith(QLatin1Char(']'))) body.chop(1);
+  std::uint64_t bits = 0;
+  for (const QString& part : body.split(QLatin1Char(','))) {
+    const int i = FindName(names, part.trimmed());
+    if (i >= 0 && i < 64) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
+}
+
+}  // namespace tavlo::enum_detail

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tavlo {
+
+// Integer text as the file formats write it: optional leading blanks, an
+// optional sign, then decimal digits, or hexadecimal digits after "$", "0x" or
+// "0X". Hexadecimal values may use the full unsigned range and wrap (so
+// "$FFFFFFFF" is -1 as a 32-bit value). Anything else, or overflow, gives nothing.
+std::optional<qint64> TryStrToInt64(const QString& text);
+std::optional<int> TryStrToInt(const QString& text);
+
+// Removes leading and trailing blanks and control characters (code points up to U+0020).
+QString TrimBlanks(const QString& text);
+
+}  // namespace tavlo
