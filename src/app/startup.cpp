@@ -2,7 +2,11 @@
 
 #include <QMainWindow>
 
+#include "foundation/http_params.h"
+#include "foundation/http_request.h"
 #include "foundation/logger.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
 
@@ -13,8 +17,12 @@ void InitialiseUnits() {
   // [invariant number formats]
   // [log levels and logger registry]
   // [request registry and request settings]
+  LoadServiceSettings();
+  GetHttpRequestSetting();
+  GetNetworkServiceGroup();
   // [language manager]
   // [endpoint tables]
+  TURLHelper::Initialise();
   // [serialiser type registry]
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/http_request.h"
+#include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/ui_hooks.h"
 
@@ -58,13 +59,13 @@ const QString& GetHttpToken() { return Token(); }
 QString RequestErrorText(THttpError error) {
   switch (error) {
     case THttpError::hEConnectionTimeout:
-      return QStringLiteral("Connection timeout");
+      return MessageStrs()[TFeskMessageID::msgRequestConnectTimeOut];
     case THttpError::hEIdException:
-      return QStringLiteral("The requested URL was not found");
+      return MessageStrs()[TFeskMessageID::msgRequestURLNotFound];
     case THttpError::hEUnKnown:
       break;
   }
-  return QStringLiteral("Unknown error");
+  return MessageStrs()[TFeskMessageID::msgRequestUnKownError];
 }
 
 THTTP::THTTP(QObject* owner, const QString& url, const THeaderParams& params)

@@ -17,6 +17,8 @@ TServiceSettings TServiceSettings::Defaults() {
   s.CompanionURL = QStringLiteral("https://quodra.tavlo.example");
   s.ChatGroupURL = QStringLiteral("https://www.tavlo.example/community/chat");
   s.TeamChatURL = QStringLiteral("https://www.tavlo.example/community/team");
+  s.ChatGroupRedirectPath = QStringLiteral("/redirect/joinchatgroup");
+  s.TeamChatRedirectPath = QStringLiteral("/redirect/jointeamchat");
   s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
   s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
   s.SystemName = QStringLiteral("windows");
@@ -52,6 +54,8 @@ void LoadServiceSettings() {
     read("CompanionURL", s.CompanionURL);
     read("ChatGroupURL", s.ChatGroupURL);
     read("TeamChatURL", s.TeamChatURL);
+    read("ChatGroupRedirectPath", s.ChatGroupRedirectPath);
+    read("TeamChatRedirectPath", s.TeamChatRedirectPath);
     read("SigningSecret", s.SigningSecret);
     read("ClientVersion", s.ClientVersion);
     read("SystemName", s.SystemName);

@@ -16,6 +16,8 @@ struct TServiceSettings {
   QString CompanionURL;     // the companion product's web address
   QString ChatGroupURL;     // community pages opened from the menu
   QString TeamChatURL;
+  QString ChatGroupRedirectPath;  // web-site paths that redirect to those pages
+  QString TeamChatRedirectPath;
   QString SigningSecret;    // shared with the account service; never logged
   QString ClientVersion;
   QString SystemName;       // platform name sent with every service call
