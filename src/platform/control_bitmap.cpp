@@ -1,5 +1,7 @@
 #include "platform/control_bitmap.h"
 
+#include "platform/sized_control.h"
+
 #include <QGraphicsItem>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -64,16 +66,15 @@ void PaintItemTree(QPainter& painter, QGraphicsItem* item, QWidget* widget) {
 
 QImage RenderItem(QGraphicsItem* item, double sx, double sy, bool scaled) {
   if (!item || !(sx > 0) || !(sy > 0)) return {};
-  const QRectF bounds = item->boundingRect();
-  QImage image = ClearedBitmap(bounds.width() * sx, bounds.height() * sy);
+  const QRectF local = ControlLocalRect(item);
+  QImage image = ClearedBitmap(local.width() * sx, local.height() * sy);
   if (image.isNull()) return image;
   QPainter painter;
   if (!painter.begin(&image)) return image;
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
-  if (scaled) painter.scale(image.width() / bounds.width(), image.height() / bounds.height());
-  painter.translate(-bounds.topLeft());
-  PaintItemTree(painter, item, nullptr);
+  const QSizeF size = scaled ? QSizeF(image.size()) : local.size();
+  PaintControlTo(item, painter, QRectF(QPointF(0, 0), size));
   painter.end();
   return image;
 }
@@ -87,14 +88,41 @@ QImage RenderWidget(QWidget* widget, double sx, double sy, bool scaled) {
   if (!painter.begin(&image)) return image;
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
-  if (scaled)
-    painter.scale(double(image.width()) / size.width(), double(image.height()) / size.height());
-  widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QSizeF target = scaled ? QSizeF(image.size()) : QSizeF(size);
+  PaintControlTo(widget, painter, QRectF(QPointF(0, 0), target));
   painter.end();
   return image;
 }
 
 }  // namespace
+
+QRectF ControlLocalRect(const QGraphicsItem* control) {
+  if (!control) return {};
+  if (auto* sized = dynamic_cast<const ISizedControl*>(control))
+    return QRectF(QPointF(0, 0), sized->ControlSize());
+  return control->boundingRect();
+}
+
+void PaintControlTo(QGraphicsItem* control, QPainter& painter, const QRectF& target) {
+  const QRectF local = ControlLocalRect(control);
+  if (local.width() <= 0 || local.height() <= 0) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / local.width(), target.height() / local.height());
+  painter.translate(-local.topLeft());
+  PaintItemTree(painter, control, nullptr);
+  painter.restore();
+}
+
+void PaintControlTo(QWidget* control, QPainter& painter, const QRectF& target) {
+  const QSize size = control->size();
+  if (size.isEmpty()) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / size.width(), target.height() / size.height());
+  control->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  painter.restore();
+}
 
 QImage MakeControlBitmap(QWidget* control) { return RenderWidget(control, 1, 1, false); }
 QImage MakeControlBitmap(QGraphicsItem* control) { return RenderItem(control, 1, 1, false); }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 
-class QWidget;
 class QGraphicsItem;
+class QPainter;
+class QWidget;
 
 namespace tavlo {
 
@@ -16,8 +18,8 @@ namespace tavlo {
 // its own position, rotation and scale are left out. A null control or an
 // empty size gives a null image.
 //
-// For a scene item the control's size is the size of its boundingRect(), whose
-// top-left corner lands on the bitmap's (0, 0).
+// For a scene item the control's rectangle is ControlLocalRect(); its top-left
+// corner lands on the bitmap's (0, 0).
 QImage MakeControlBitmap(QWidget* control);
 QImage MakeControlBitmap(QGraphicsItem* control);
 
@@ -26,5 +28,14 @@ QImage MakeControlBitmap(QGraphicsItem* control);
 // bitmapHeight / height vertically.
 QImage MakeControlBitmapScaled(QWidget* control, QSizeF scale);
 QImage MakeControlBitmapScaled(QGraphicsItem* control, QSizeF scale);
+
+// The control's own rectangle in its local coordinates: (0, 0, size) for an
+// ISizedControl, else the item's bounding rectangle.
+QRectF ControlLocalRect(const QGraphicsItem* control);
+
+// Paints the control with its visible children so that its rectangle fills
+// target (in the painter's current coordinates).
+void PaintControlTo(QGraphicsItem* control, QPainter& painter, const QRectF& target);
+void PaintControlTo(QWidget* control, QPainter& painter, const QRectF& target);
 
 }  // namespace tavlo

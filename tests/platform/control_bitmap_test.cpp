@@ -1,5 +1,7 @@
 #include "platform/control_bitmap.h"
 
+#include "platform/sized_control.h"
+
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QWidget>
@@ -88,6 +90,25 @@ TEST(ControlBitmap, WidgetWithChildren) {
   ASSERT_EQ(scaled.size(), QSize(10, 5));
   EXPECT_EQ(scaled.pixel(8, 2), QColor(Qt::blue).rgba());
   EXPECT_EQ(qAlpha(scaled.pixel(1, 2)), 0);
+}
+
+// Paints a frame 5 units beyond its control rectangle, which the snapshot leaves out.
+class Outset : public QGraphicsItem, public ISizedControl {
+ public:
+  QSizeF ControlSize() const override { return {10, 6}; }
+  QRectF boundingRect() const override { return QRectF(-5, -5, 20, 16); }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    p->fillRect(boundingRect(), Qt::green);
+    p->fillRect(QRectF(0, 0, 10, 6), Qt::red);
+  }
+};
+
+TEST(ControlBitmap, SizedControlIsCutToItsOwnRectangle) {
+  Outset item;
+  const QImage image = MakeControlBitmap(&item);
+  ASSERT_EQ(image.size(), QSize(10, 6));
+  EXPECT_EQ(image.pixel(0, 0), QColor(Qt::red).rgba());
+  EXPECT_EQ(image.pixel(9, 5), QColor(Qt::red).rgba());
 }
 
 TEST(ControlBitmap, NothingToPaintGivesNullImage) {

@@ -1,0 +1,31 @@
+#pragma once
+
+// Enumerations whose value names are stored in files. The macro declares the
+// type together with its name table; the table is found through the type
+// (argument-dependent look-up of TavloEnumNameList), so each type has its own
+// names and a name is never looked up across types.
+
+#include <QStringList>
+#include <string_view>
+
+#define TAVLO_FOUNDATION_ENUM(Name, ...)                                          \
+  enum class Name : int { __VA_ARGS__ };                                          \
+  [[maybe_unused]] inline constexpr std::string_view TavloEnumNameList(Name*) {   \
+    return #__VA_ARGS__;                                                          \
+  }                                                                               \
+  [[maybe_unused]] inline constexpr std::string_view TavloEnumTypeName(Name*) {   \
+    return #Name;                                                                 \
+  }
+
+namespace tavlo {
+
+template <typename E>
+concept TReflectedEnum = std::is_enum_v<E> && requires(E* p) {
+  TavloEnumNameList(p);
+  TavloEnumTypeName(p);
+};
+
+// The names of a declared name list, in ordinal order.
+QStringList SplitEnumNameList(std::string_view list);
+
+}  // namespace tavlo

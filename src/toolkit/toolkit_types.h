@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+#include "platform/alpha_color.h"
+
+class QObject;
+
+namespace tavlo {
+
+// A single event handler, raised after the control has updated its own state.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+// Modal results that dialogs end with and callers compare against.
+namespace modal {
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+}  // namespace modal
+
+// The colour's red, green and blue with an opacity byte of opacity x 255, halves to even.
+TAlphaColor WithOpacity(TAlphaColor color, double opacity);
+
+// 0.299 R + 0.587 G + 0.114 B above 128.
+bool IsLightColor(TAlphaColor color);
+
+}  // namespace tavlo
