@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include "core/enum_display_texts.h"
+#include "foundation/enum_str_manager.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
@@ -24,6 +26,8 @@ void InitialiseUnits() {
   // [endpoint tables]
   TURLHelper::Initialise();
   // [serialiser type registry]
+  // [enumeration display texts of the component model]
+  RegisterCoreEnumTexts(EnumStrManager());
 }
 
 // The start-up steps that follow, in their fixed order.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <Qt>
+#include <memory>
+
+class QImage;
+class QWidget;
+
+namespace tavlo {
+
+// Sets the application's mouse cursor (the arrow restores the normal cursor);
+// raises Exception "Can not support the CursorService." without a GUI application.
+void UpdateCursor(Qt::CursorShape Cursor);
+// The system font's point size; 12 without a GUI application.
+double GetSysDefaultFontSize();
+// The system font's family; raises Exception "Can not support the
+// SystemFontService." without a GUI application.
+QString GetSysDefaultFontFamily();
+// The mouse position in screen coordinates; raises Exception "Can not support the
+// MouseService." without a GUI application.
+QPointF GetMousePosition();
+// The active modal window, else the main window (or null).
+QWidget* GetCurrentModalForm();
+// The window that holds Control (Control itself when it is one), or null.
+QWidget* FindControlParentForm(QWidget* Control);
+// The size of the normal confirmation and page-error prompts.
+QSize GetDesktopNormalPromptDlgSize();
+// A new image of the window's client area at the screen's scale, transparent
+// where the window paints nothing. A null Form raises EAssertionFailed.
+std::unique_ptr<QImage> MakeScreenFormShot(QWidget* Form);
+
+}  // namespace tavlo
