@@ -4,6 +4,7 @@
 
 #include "core/enum_display_texts.h"
 #include "foundation/enum_str_manager.h"
+#include "foundation/font_manager.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
@@ -37,6 +38,7 @@ void ApplicationStart() {
   SetDefaultLogLevel(TLevel::Info());
   SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
   // [font catalogue]
+  GetFontManager().Load();
   // [before-request hook]
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
