@@ -4,10 +4,12 @@
 
 #include "core/enum_display_texts.h"
 #include "foundation/enum_str_manager.h"
+#include "foundation/app_option.h"
 #include "foundation/font_manager.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
+#include "foundation/option_types.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "platform/application.h"
@@ -27,6 +29,8 @@ void InitialiseUnits() {
   // [endpoint tables]
   TURLHelper::Initialise();
   // [serialiser type registry]
+  RegisterAppOptionTypes();
+  RegisterOptionEnumStrings();
   // [enumeration display texts of the component model]
   RegisterCoreEnumTexts(EnumStrManager());
 }
@@ -44,6 +48,7 @@ void ApplicationStart() {
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]
   // [settings]
+  GetAppOption();
 }
 
 int RunApplication(int argc, char** argv) {
@@ -70,8 +75,10 @@ int RunApplication(int argc, char** argv) {
   window.resize(1280, 800);
   window.show();
   // [after the window is shown]
+  GetAppOption().Save();
   const int result = application.exec();
   // [on close]
+  GetAppOption().Save();
   return result;
 }
 
