@@ -69,23 +69,6 @@ void RegisterCoreEnumTexts(TEnumStrManager& manager) {
       {TBackupMode::bmAdjustment, M::msgBackupProjectAdjustment},
       {TBackupMode::bmSynchronize, M::msgBackupProjectSynchronize},
   });
-  r.Register<TAssetSortType>({
-      {TAssetSortType::stSortByName, M::msgSortByName},
-      {TAssetSortType::stSortByDate, M::msgSortByTime},
-  });
-  r.Register<TFeskPlatform>({
-      {TFeskPlatform::MtMobile, M::msgNewProjectMobile},
-      {TFeskPlatform::MtPad, M::msgNewProjectTabletpc},
-      {TFeskPlatform::MtWeb, M::msgNewProjectWeb},
-      {TFeskPlatform::MtDesktop, M::msgNewProjectDesktop},
-      {TFeskPlatform::MtBlank, M::msgNewProjectWhiteBoard},
-      {TFeskPlatform::MtCustom, M::msgNewProjectCustom},
-  });
-  r.Register<TShellDrawMode>({
-      {TShellDrawMode::SmNormal, M::msgPreviewPhoneTypeSimulation},
-      {TShellDrawMode::SmWireframe, M::msgPreviewPhoneTypeWireframe},
-      {TShellDrawMode::SmNone, M::msgNone},
-  });
   r.Register<TFeskComStatus>({
       {TFeskComStatus::MfEnabled, M::msgPropEnable},
       {TFeskComStatus::MfSelected, M::msgPropSelected},

@@ -26,7 +26,7 @@ TEST(EnumDisplayTexts, RegisteredUnderStoredNames) {
   InstallMessageStrs(strs);
   platform::MessageBus::Default().Publish(TLanguageChangedMessage{});
 
-  EXPECT_EQ(manager.GetEnumStr(TFeskPlatform::MtWeb), "<msgNewProjectWeb>");
+  EXPECT_EQ(manager.GetEnumStr(TFeskComsClassify::McChart), "<msgChart>");
   EXPECT_EQ(manager.GetEnumNameStr("TBackupMode", Ord(TBackupMode::bmProjectCovert)),
             "<msgBackupProjectConvertMode>");
   EXPECT_EQ(manager.GetEnumKey("TBackupMode", 1), "TBackupMode.bmProjectCovert");
@@ -37,10 +37,10 @@ TEST(EnumDisplayTexts, RegisteredUnderStoredNames) {
   EXPECT_TRUE(manager.IsRegistered("TScrollPosition"));
   EXPECT_FALSE(manager.IsRegistered("TSyncState"));
 
-  strs[TFeskMessageID::msgNewProjectWeb] = QStringLiteral("Toile");
+  strs[TFeskMessageID::msgChart] = QStringLiteral("Diagramme");
   InstallMessageStrs(strs);
   platform::MessageBus::Default().Publish(TLanguageChangedMessage{});
-  EXPECT_EQ(manager.GetEnumStr(TFeskPlatform::MtWeb), "Toile");
+  EXPECT_EQ(manager.GetEnumStr(TFeskComsClassify::McChart), "Diagramme");
 }
 
 }  // namespace
