@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/option_types.h"
+
 class QObject;
 
 namespace tavlo {
@@ -67,8 +69,6 @@ class TParamHeaders {
 
 // Removes blanks and control characters at both ends.
 QString TrimParamName(const QString& name);
-
-enum class TProxyType { PtNone, PtHttpProxy, PtSocksProxy };
 
 class TProxyParams {
  public:

@@ -212,6 +212,8 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
     });
   } else {
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 count, qint64 total) {
+      // Qt closes an upload with a report of 0 of 0 bytes; that is no progress.
+      if (total <= 0) return;
       if (!isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
     });
   }

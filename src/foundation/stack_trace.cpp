@@ -12,18 +12,20 @@ namespace {
 
 thread_local QString t_lastStack;
 
-// "module(symbol+0x1f) [0x...]" -> "demangled+0x1f"; frames without a symbol keep
-// only their offset inside the module.
+// "path/module(symbol+0x1f) [0x...]" -> "demangled+0x1f"; a frame without a
+// visible symbol keeps the module's file name and its offset inside the module.
 QString FrameText(const char* line) {
   const QByteArray text(line);
   const qsizetype open = text.indexOf('(');
   const qsizetype close = text.indexOf(')', open + 1);
   if (open < 0 || close < 0) return QStringLiteral("??");
+  const QByteArray module = text.left(open);
+  const QByteArray moduleName = module.mid(module.lastIndexOf('/') + 1);
   const QByteArray inner = text.mid(open + 1, close - open - 1);
   const qsizetype plus = inner.lastIndexOf('+');
   const QByteArray symbol = plus >= 0 ? inner.left(plus) : inner;
   const QByteArray offset = plus >= 0 ? inner.mid(plus) : QByteArray();
-  if (symbol.isEmpty()) return QStringLiteral("??") + QString::fromLatin1(offset);
+  if (symbol.isEmpty()) return QString::fromLocal8Bit(moduleName) + QString::fromLatin1(offset);
   int status = 0;
   char* demangled = abi::__cxa_demangle(symbol.constData(), nullptr, nullptr, &status);
   QString name = status == 0 && demangled != nullptr ? QString::fromUtf8(demangled)

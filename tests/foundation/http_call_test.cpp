@@ -131,7 +131,9 @@ TEST_F(ServiceCall, RepliesAndFailuresTable) {
     EXPECT_FALSE(out.success) << c.url.toStdString();
     EXPECT_EQ(out.codes, QList<int>{c.code}) << c.url.toStdString();
     ASSERT_EQ(out.failTexts.size(), 1) << c.url.toStdString();
-    if (!c.text.isEmpty()) EXPECT_EQ(out.failTexts[0], c.text);
+    if (!c.text.isEmpty()) {
+      EXPECT_EQ(out.failTexts[0], c.text);
+    }
     EXPECT_FALSE(out.failTexts[0].isEmpty());
     EXPECT_EQ(busy_.events.value(0), QStringLiteral("show"));
     EXPECT_EQ(busy_.events.last(), QStringLiteral("hide"));
