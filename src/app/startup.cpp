@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "core/enum_display_texts.h"
+#include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/app_option.h"
 #include "foundation/font_manager.h"
@@ -16,6 +17,7 @@ namespace tavlo::app {
 // Units set themselves up before anything else runs, in layer order.
 void InitialiseUnits() {
   // [invariant number formats]
+  InitInvariantFormats();
   // [log levels and logger registry]
   // [request registry and request settings]
   // [language manager]
