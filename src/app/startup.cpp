@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <QMainWindow>
+#include <cstdlib>
 
+#include "foundation/language_manager.h"
 #include "foundation/logger.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
@@ -14,6 +16,7 @@ void InitialiseUnits() {
   // [log levels and logger registry]
   // [request registry and request settings]
   // [language manager]
+  GetLanguageManager();
   // [endpoint tables]
   // [serialiser type registry]
 }
@@ -29,6 +32,10 @@ void ApplicationStart() {
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]
+  if (!GetLanguageManager().LoadDefaultLanguage()) {
+    TLogger::GetInstance().Error(QStringLiteral("load default language error."));
+    std::exit(EXIT_FAILURE);
+  }
   // [settings]
 }
 
