@@ -3,8 +3,14 @@
 #include <QMainWindow>
 #include <cstdlib>
 
+#include "core/enum_display_texts.h"
+#include "foundation/conversions.h"
+#include "foundation/enum_str_manager.h"
+#include "foundation/app_option.h"
+#include "foundation/font_manager.h"
 #include "foundation/language_manager.h"
 #include "foundation/logger.h"
+#include "foundation/option_types.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
 
@@ -13,12 +19,17 @@ namespace tavlo::app {
 // Units set themselves up before anything else runs, in layer order.
 void InitialiseUnits() {
   // [invariant number formats]
+  InitInvariantFormats();
   // [log levels and logger registry]
   // [request registry and request settings]
   // [language manager]
   GetLanguageManager();
   // [endpoint tables]
   // [serialiser type registry]
+  RegisterAppOptionTypes();
+  RegisterOptionEnumStrings();
+  // [enumeration display texts of the component model]
+  RegisterCoreEnumTexts(EnumStrManager());
 }
 
 // The start-up steps that follow, in their fixed order.
@@ -28,6 +39,7 @@ void ApplicationStart() {
   SetDefaultLogLevel(TLevel::Info());
   SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
   // [font catalogue]
+  GetFontManager().Load();
   // [before-request hook]
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
@@ -37,6 +49,7 @@ void ApplicationStart() {
     std::exit(EXIT_FAILURE);
   }
   // [settings]
+  GetAppOption();
 }
 
 int RunApplication(int argc, char** argv) {
@@ -63,8 +76,10 @@ int RunApplication(int argc, char** argv) {
   window.resize(1280, 800);
   window.show();
   // [after the window is shown]
+  GetAppOption().Save();
   const int result = application.exec();
   // [on close]
+  GetAppOption().Save();
   return result;
 }
 

@@ -66,44 +66,44 @@ int GetDefaultFontSize(TFeskPlatform platform) {
   }
 }
 
-Qt::PenStyle GetDashMode(TFeskStrokeDash dash) {
+TStrokeDash GetDashMode(TFeskStrokeDash dash) {
   switch (dash) {
     case TFeskStrokeDash::SdDash:
-      return Qt::DashLine;
+      return TStrokeDash::Dash;
     case TFeskStrokeDash::SdDot:
-      return Qt::DotLine;
+      return TStrokeDash::Dot;
     case TFeskStrokeDash::SdDashDot:
-      return Qt::DashDotLine;
+      return TStrokeDash::DashDot;
     case TFeskStrokeDash::SdDashDotDot:
-      return Qt::DashDotDotLine;
+      return TStrokeDash::DashDotDot;
     case TFeskStrokeDash::SdSolid:
       break;
   }
-  return Qt::SolidLine;
+  return TStrokeDash::Solid;
 }
 
-Qt::Alignment TransTextHAlign(THoriAlign align) {
+TTextAlign TransTextHAlign(THoriAlign align) {
   switch (align) {
     case THoriAlign::HaCenter:
-      return Qt::AlignHCenter;
+      return TTextAlign::Center;
     case THoriAlign::HaRight:
-      return Qt::AlignRight;
+      return TTextAlign::Trailing;
     case THoriAlign::HaLeft:
       break;
   }
-  return Qt::AlignLeft;
+  return TTextAlign::Leading;
 }
 
-Qt::Alignment TransTextVAlign(TVertAlign align) {
+TTextAlign TransTextVAlign(TVertAlign align) {
   switch (align) {
     case TVertAlign::VaMiddle:
-      return Qt::AlignVCenter;
+      return TTextAlign::Center;
     case TVertAlign::VaBottom:
-      return Qt::AlignBottom;
+      return TTextAlign::Trailing;
     case TVertAlign::VaTop:
       break;
   }
-  return Qt::AlignTop;
+  return TTextAlign::Leading;
 }
 
 bool IsSvgLibName(const QString& name) {

@@ -12,6 +12,7 @@
 
 #include "core/editor_types.h"
 #include "platform/alpha_color.h"
+#include "platform/canvas.h"
 
 class QImage;
 class QObject;
@@ -66,8 +67,8 @@ struct TTextStyles {
   QString FontFamily;
   int FontSize = 0;
   TAlphaColor FontColor = 0;
-  Qt::Alignment TextAlign = Qt::AlignLeft;
-  Qt::Alignment TextVAlign = Qt::AlignTop;
+  TTextAlign TextAlign = TTextAlign::Center;
+  TTextAlign TextVAlign = TTextAlign::Center;
   TFontStyles FontStyles;
   int FontWeight = 0;
   float Width = 0;
@@ -125,10 +126,11 @@ struct TProjectLastOpenPageBean {
 };
 
 // The canvas dash style of a stroke dash.
-Qt::PenStyle GetDashMode(TFeskStrokeDash dash);
+TStrokeDash GetDashMode(TFeskStrokeDash dash);
 // Text alignment of text components on the canvas (leading, centre, trailing).
-Qt::Alignment TransTextHAlign(THoriAlign align);
-Qt::Alignment TransTextVAlign(TVertAlign align);
+TTextAlign TransTextHAlign(THoriAlign align);
+TTextAlign TransTextVAlign(TVertAlign align);
+
 
 // True for the program's own icon-font family names, ignoring letter case.
 bool IsSvgLibName(const QString& name);

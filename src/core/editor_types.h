@@ -2,15 +2,15 @@
 
 // Enumerations shared by the component model, the editor, the property panel
 // and the project code. Values are in ordinal order; their names are stored.
+// The types the settings store are declared with the settings.
 
 #include "core/enum_names.h"
+#include "foundation/option_types.h"
 
 namespace tavlo {
 
 TAVLO_ENUM(TSyncState, SyFinish, SyPull, SyPush, SyChange, SyConflict, SyNone)
 TAVLO_ENUM(TPageProp, PageSize, PageColor, FontSize, FontFamily)
-TAVLO_ENUM(TPagePropsApplyRang, paAll, paCurrent)
-TAVLO_ENUM(TAutoFitType, ftText, ftImage)
 TAVLO_ENUM(TAutoFitTextDataType, dtPeopleName, dtDates, dtEmail, dtText)
 TAVLO_ENUM(TAutoFitPeopleNameType, ptMale, ptFamale, ptBoth)
 TAVLO_ENUM(TCheckBoxCheckeState, Checked, NoChecked, HalfCheacked)
@@ -19,25 +19,16 @@ TAVLO_ENUM(TShapeBorderMode, bmLeft, bmTop, bmRight, bmBottom)
 TAVLO_ENUM(TTriangleType, ttNormal, ttRightAngle, ttEquilateral)
 TAVLO_ENUM(TEditInputModel, emText, emPassword, emNumber)
 TAVLO_ENUM(TTreeIconStyle, isSquare, isArrow)
-TAVLO_ENUM(TMultiComAdjustBoundMode, csmPerCom, csmWhole)
-TAVLO_ENUM(TAssetSortType, stSortByName, stSortByDate)
 TAVLO_ENUM(TFeskComAssistActionKind, asList, asPlay, asAdd, asCrop, asBreak, asImg, asMultiImage,
            asColor, asRotation, asHFlip, asVFlip, asDelete, asUp, asDown, asLeft, asRight)
-TAVLO_ENUM(TProjectTreeScope, esSelNodes, esWhole)
 TAVLO_ENUM(TPopupPanelCloseByClickMode, cmNone, cmClickOutSizeArea, cmClickAllArea)
 TAVLO_ENUM(TPopupPanelPositionPolicy, ppFree, ppScreenFix, ppSourceCom)
 TAVLO_ENUM(TPopupPositoinScreenMode, psTop, psCenter, psBottom)
 TAVLO_ENUM(TPopupPositoinComMode, pcTop, pcBottom, pcLeft, pcRight)
 TAVLO_ENUM(TDrawerSlideDirecton, sdLeft, sdRight)
-TAVLO_ENUM(TShellOS, SoIOS, SoAndroid)
-TAVLO_ENUM(TShellDrawMode, SmNormal, SmWireframe, SmNone)
 TAVLO_ENUM(TModeGroupEditMode, emNormal, emCreateDeleteChildDeny, emDeleteLastChildDeny,
            emReadonly)
 TAVLO_ENUM(TBitmapType, BtPNG, BtJPG)
-TAVLO_ENUM(TFeskComPropPanelType, PtProperty, PtInteraction, PtLink)
-TAVLO_ENUM(TFeskComponentSkinType, McNone, McSketch, McWireframe)
-TAVLO_ENUM(TFeskRulerMode, rmPixel, rmPercent)
-TAVLO_ENUM(TFeskPlatform, MtMobile, MtPad, MtWeb, MtDesktop, MtBlank, MtCustom)
 TAVLO_ENUM(TFeskMobileType, mmtNone, mmtAndroid, mmtIOS, mmtPad, mmtTablet)
 TAVLO_ENUM(TFeskComStatus, MfEnabled, MfSelected, MfDisabled, MfSelectedAndDisabled)
 TAVLO_ENUM(TFeskComStatus1, CsEnabled, CsInFocus, CsDisabled)
@@ -66,7 +57,6 @@ TAVLO_ENUM(THoriTabBarTabStyle, csSquare, csLean)
 TAVLO_ENUM(TFeskAvatarStyle, Contact, Person, User, Profile, Doctor, Secret)
 TAVLO_ENUM(TFeskAvatarShapeStyle, asRect, asCircle)
 TAVLO_ENUM(TFeskAvatarColorStyle, asNormal, asBlack, asGray)
-TAVLO_ENUM(TFreezeState, FsInvisible, FsLightVisible, FsVisible)
 TAVLO_ENUM(TGroupType, GtGroup, GtUnGroup, GtEditGroup, GtUnEditGroup, GtMaster, GtUnMaster)
 TAVLO_ENUM(TLockType, LtLock, LtUnLock)
 TAVLO_ENUM(TGaperDownMode, dpTop, dpLeft, dpRight, dpBottom)

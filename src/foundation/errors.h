@@ -59,6 +59,18 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// A file-system operation failed; the message is the system's text. errorCode
+// is the errno value of the failing call (0 when not known).
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(QString message, int errorCode = 0)
+      : Exception(std::move(message)), errorCode_(errorCode) {}
+  int ErrorCode() const noexcept { return errorCode_; }
+
+ private:
+  int errorCode_ = 0;
+};
+
 // A failed assertion: a programming error, never a halt of the process.
 class EAssertionFailed : public Exception {
  public:

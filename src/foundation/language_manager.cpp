@@ -232,7 +232,7 @@ void TLanguageManager::DoSwitchLanguage(const TFeskLanguageID& languageID, bool 
 
 void TLanguageManager::DoLanguageChanged() {
   platform::MessageBus::Default().Publish(TLanguageChangedMessage{});
-  FObservable->NotifyObservers(TObserverMessageOf<TLanguageChangedMessage>{});
+  FObservable->NotifyObservers(new TLanguageChangedMessage, true);
 }
 
 // ---- failures ----

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "foundation/language_types.h"
+#include "foundation/observer.h"
 
 namespace tavlo {
-
-class IObservable;
 
 // Owns the current language: picks the start-up language, installs a
 // language's table into MessageStrs(), stores the user's choice and announces
@@ -65,7 +64,7 @@ class TLanguageManager : public ILanguageDefaultLocale, public IMessageLoaderErr
   void DoSwitchLanguage(const TFeskLanguageID& languageID, bool storeChoice);
   void DoLanguageChanged();
 
-  std::shared_ptr<IObservable> FObservable;
+  std::unique_ptr<IObservable> FObservable;
   std::shared_ptr<ILanguageConfig> FConfig;
   std::shared_ptr<ILanguageListLoader> FLanguageListLoader;
   std::shared_ptr<ILanguageMessageLoader> FMessageLoader;

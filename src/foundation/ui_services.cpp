@@ -48,11 +48,15 @@ QPointF GetMousePosition() {
 
 QWidget* GetCurrentModalForm() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  QWidget* active = QApplication::activeModalWidget();
+  if (active != nullptr) return active;
+  active = QApplication::activeWindow();
+  if (active == nullptr) return nullptr;
+  if (active->isModal()) return active;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (qobject_cast<QMainWindow*>(w) != nullptr) return w;
   }
-  return nullptr;
+  return active;
 }
 
 QWidget* FindControlParentForm(QWidget* Control) { return Control == nullptr ? nullptr : Control->window(); }

@@ -22,7 +22,8 @@ QString GetSysDefaultFontFamily();
 // The mouse position in screen coordinates; raises Exception "Can not support the
 // MouseService." without a GUI application.
 QPointF GetMousePosition();
-// The active modal window, else the main window (or null).
+// Null without an active window; the active window when it is modal, else the
+// main window.
 QWidget* GetCurrentModalForm();
 // The window that holds Control (Control itself when it is one), or null.
 QWidget* FindControlParentForm(QWidget* Control);

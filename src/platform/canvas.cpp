@@ -20,6 +20,10 @@ void TGradient::SetColor1(TAlphaColor c) {
   Points.last().Color = c;
 }
 
+qreal FontSize(const QFont& font) {
+  return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
 QPainterPath MakeRectPath(const QRectF& r, qreal xRadius, qreal yRadius, TCorners corners,
                           TCornerType cornerType) {
   QPainterPath path;

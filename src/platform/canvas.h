@@ -71,6 +71,10 @@ enum class TTextTrimming { None, Character, Word };
 enum class TFillTextFlag : unsigned { RightToLeft = 1 };
 Q_DECLARE_FLAGS(TFillTextFlags, TFillTextFlag)
 
+// The font size used by the drawing routines, in logical pixels (the pixel size
+// when the font has one, else its point size).
+qreal FontSize(const QFont& font);
+
 // Outline of a rectangle whose chosen corners are cut by radii (xRadius, yRadius),
 // each limited to half the rectangle's width and height.
 QPainterPath MakeRectPath(const QRectF& rect, qreal xRadius, qreal yRadius, TCorners corners,

@@ -28,3 +28,29 @@ TAlphaColor WithOpacity(TAlphaColor color, double opacity);
 bool IsLightColor(TAlphaColor color);
 
 }  // namespace tavlo
+
+#include <initializer_list>
+
+namespace tavlo {
+
+// A set of members of a small enumeration (at most 32 members).
+template <typename E>
+class TEnumSet {
+ public:
+  constexpr TEnumSet() = default;
+  constexpr TEnumSet(std::initializer_list<E> members) {
+    for (E m : members) bits_ |= Bit(m);
+  }
+  constexpr bool Contains(E m) const { return (bits_ & Bit(m)) != 0; }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr int Count() const { return __builtin_popcount(bits_); }
+  constexpr void Include(E m) { bits_ |= Bit(m); }
+  constexpr void Exclude(E m) { bits_ &= ~Bit(m); }
+  constexpr bool operator==(const TEnumSet&) const = default;
+
+ private:
+  static constexpr unsigned Bit(E m) { return 1u << static_cast<unsigned>(m); }
+  unsigned bits_ = 0;
+};
+
+}  // namespace tavlo

@@ -79,9 +79,12 @@ TEST(EditorRecords, SmallRoutines) {
   EXPECT_TRUE(IsSvgLibName("OVFONTAWESOME"));
   EXPECT_TRUE(IsSvgLibName("ovionicons"));
   EXPECT_FALSE(IsSvgLibName("FontAwesome"));
-  EXPECT_EQ(GetDashMode(TFeskStrokeDash::SdDashDot), Qt::DashDotLine);
-  EXPECT_EQ(TransTextHAlign(THoriAlign::HaRight), Qt::AlignRight);
-  EXPECT_EQ(TransTextVAlign(TVertAlign::VaMiddle), Qt::AlignVCenter);
+  EXPECT_EQ(GetDashMode(TFeskStrokeDash::SdDashDot), TStrokeDash::DashDot);
+  EXPECT_EQ(GetDashMode(TFeskStrokeDash::SdSolid), TStrokeDash::Solid);
+  EXPECT_EQ(TransTextHAlign(THoriAlign::HaLeft), TTextAlign::Leading);
+  EXPECT_EQ(TransTextHAlign(THoriAlign::HaRight), TTextAlign::Trailing);
+  EXPECT_EQ(TransTextVAlign(TVertAlign::VaMiddle), TTextAlign::Center);
+  EXPECT_EQ(TransTextVAlign(TVertAlign::VaBottom), TTextAlign::Trailing);
   TRange plain;
   EXPECT_FALSE(IsMultiLineTextCom(&plain));
   plain.setProperty("MultilineText", true);  // dynamic, not published

@@ -197,8 +197,8 @@ TEST(LanguageManager, BuiltInTableLackingATextFailsStartUpWithTheList) {
 class RecordingObserver : public IObserver {
  public:
   explicit RecordingObserver(QStringList* log) : log_(log) {}
-  void DoObserverNotify(const TObserverMessage& message) override {
-    if (dynamic_cast<const TObserverMessageOf<TLanguageChangedMessage>*>(&message) != nullptr) {
+  void DoObserverNotify(TMessage* message) override {
+    if (dynamic_cast<TLanguageChangedMessage*>(message) != nullptr) {
       *log_ << QStringLiteral("observer");
     }
   }

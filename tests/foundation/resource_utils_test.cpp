@@ -2,6 +2,9 @@
 
 #include <QIODevice>
 #include <QImage>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QWidget>
 #include <atomic>
 #include <thread>
@@ -80,4 +83,20 @@ TEST(UiServices, WindowShotAndParentForm) {
   EXPECT_EQ(GetDesktopNormalPromptDlgSize(), QSize(500, 200));
   EXPECT_GT(GetSysDefaultFontSize(), 0);
   EXPECT_FALSE(GetSysDefaultFontFamily().isEmpty());
+}
+
+TEST(UiServices, CurrentModalFormFollowsTheActiveWindow) {
+  EXPECT_EQ(GetCurrentModalForm(), nullptr);
+  QMainWindow main;
+  main.show();
+  QWidget tool;
+  tool.show();
+  QApplication::setActiveWindow(&tool);
+  EXPECT_EQ(GetCurrentModalForm(), &main);
+
+  QDialog dialog(&main);
+  dialog.setModal(true);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  EXPECT_EQ(GetCurrentModalForm(), &dialog);
 }

@@ -22,6 +22,7 @@ TEST(Canvas, RectangleCornerSetsAndCornerTypes) {
       {TCorner::TopLeft, TCornerType::Round, true, false, false, false},
       {TCorner::TopRight | TCorner::BottomLeft, TCornerType::Bevel, false, true, true, false},
       {TCorner::BottomRight, TCornerType::InnerLine, false, false, false, true},
+      {TCorner::TopLeft, TCornerType::InnerRound, true, false, false, false},
       {TCorners(), TCornerType::Round, false, false, false, false},
   };
   for (const Case& c : cases) {
@@ -87,6 +88,17 @@ TEST(Canvas, DashedStrokeLeavesGaps) {
   }
   EXPECT_EQ(solidOn, 60);
   EXPECT_NEAR(dashedOn, 45, 3);
+
+  // Round caps reach half the thickness beyond the ends; flat ones do not.
+  QImage flat = Blank(20, 10), round = Blank(20, 10);
+  for (QImage* image : {&flat, &round}) {
+    TCanvas canvas(image);
+    TStrokeBrush pen(TBrushKind::Solid, 0xFF000000, 6);
+    pen.Cap = image == &round ? TStrokeCap::Round : TStrokeCap::Flat;
+    canvas.DrawLine(QPointF(6, 5), QPointF(14, 5), 1, pen);
+  }
+  EXPECT_EQ(qAlpha(flat.pixel(4, 5)), 0);
+  EXPECT_EQ(qAlpha(round.pixel(4, 5)), 255);
 }
 
 TEST(Canvas, ArcsRunClockwiseFromTheXAxis) {

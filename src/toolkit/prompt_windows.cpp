@@ -1,0 +1,501 @@
+#include "toolkit/prompt_windows.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "foundation/message_strs.h"
+#include "foundation/rounding.h"
+#include "toolkit/form_messages.h"
+#include "toolkit/main_form.h"
+#include "toolkit/style_book.h"
+#include "toolkit/virtual_keys.h"
+
+namespace tavlo {
+
+namespace {
+
+void SetTextColor(QWidget* widget, TAlphaColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(color));
+  palette.setColor(QPalette::Text, ToQColor(color));
+  widget->setPalette(palette);
+}
+
+// A filled rounded rectangle that reports presses.
+class TPressPanel : public QWidget {
+ public:
+  TPressPanel(QWidget* parent, TAlphaColor fill, double radius) : QWidget(parent), fill_(fill), radius_(radius) {}
+  std::function<void()> OnPress;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(fill_));
+    painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (OnPress) OnPress();
+  }
+
+ private:
+  TAlphaColor fill_;
+  double radius_;
+};
+
+QPointer<TPromptMessage>& CurrentPrompt() {
+  static QPointer<TPromptMessage> prompt;
+  return prompt;
+}
+
+QPointer<TPopInfo>& CurrentPopInfo() {
+  static QPointer<TPopInfo> panel;
+  return panel;
+}
+
+QPointer<QWidget>& PopInfoForm() {
+  static QPointer<QWidget> form;
+  return form;
+}
+
+// Twelve spokes turning once a second.
+class TBusySpinner : public QWidget {
+ public:
+  explicit TBusySpinner(QWidget* parent) : QWidget(parent) {
+    resize(32, 32);
+    timer_.setInterval(80);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      step_ = (step_ + 1) % 12;
+      update();
+    });
+    timer_.start();
+  }
+  bool IsRunning() const { return timer_.isActive(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    const double r = std::min(width(), height()) / 2.0;
+    for (int i = 0; i < 12; ++i) {
+      QColor color(0x41, 0xC7, 0xD6);
+      color.setAlphaF(0.15 + 0.85 * ((i + 12 - step_) % 12) / 11.0);
+      painter.setPen(QPen(color, r / 5.0, Qt::SolidLine, Qt::RoundCap));
+      painter.save();
+      painter.rotate(i * 30.0);
+      painter.drawLine(QPointF(0, -r * 0.45), QPointF(0, -r * 0.85));
+      painter.restore();
+    }
+  }
+
+ private:
+  QTimer timer_;
+  int step_ = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TToast
+
+TToast::TToast(QWidget* owner) : QWidget(owner) {
+  setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  resize(320, 86);
+  auto* panel = new TPressPanel(this, 0xB3000000, 5);
+  panel->OnPress = [this] { Fade(); };
+  rectangle_ = panel;
+  opacity_ = new QGraphicsOpacityEffect(rectangle_);
+  opacity_->setOpacity(1);
+  rectangle_->setGraphicsEffect(opacity_);
+  label_ = new QLabel(rectangle_);
+  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label_->setWordWrap(true);
+  SetTextColor(label_, 0xFFFFFFFF);
+  timer_ = new QTimer(this);
+  timer_->setSingleShot(true);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    timer_->stop();
+    Fade();
+  });
+}
+
+TToast* TToast::ShowToast(const QString& AText, bool AIsTextHoriCenter, int ADuration) {
+  QWidget* owner = CurrentModalOrMainForm();
+  if (owner == nullptr) return nullptr;
+  auto* toast = new TToast(owner);
+  toast->Configure(AText, AIsTextHoriCenter, ADuration);
+  toast->show();
+  toast->raise();
+  toast->timer_->start();
+  return toast;
+}
+
+void TToast::Configure(const QString& text, bool horiCenter, int duration) {
+  label_->setText(text);
+  label_->setAlignment((horiCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  duration_ = duration == 0 ? kDefaultDuration : duration;
+  const int margins = 20 + 20;
+  const int labelWidth = width() - margins;
+  const int labelHeight = height() - margins;
+  // One line of the default font; the text is measured unwrapped.
+  const double lineHeight = QFontMetricsF(QApplication::font()).height();
+  const double textWidth = QFontMetricsF(QApplication::font()).horizontalAdvance(text);
+  const int lines = text.isEmpty() ? 1 : static_cast<int>(textWidth / labelWidth) + 2;
+  if (lines * lineHeight + margins > labelHeight) {
+    resize(width(), static_cast<int>(std::ceil(lines * lineHeight)) + margins);
+  }
+  rectangle_->setGeometry(rect());
+  label_->setGeometry(rect().adjusted(20, 20, -20, -20));
+  timer_->setInterval(duration_);
+  if (parentWidget() != nullptr) {
+    move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+  }
+}
+
+void TToast::Fade() {
+  timer_->stop();
+  if (ani_ == nullptr) {
+    ani_ = new QPropertyAnimation(opacity_, "opacity", this);
+    connect(ani_, &QPropertyAnimation::finished, this, [this] {
+      label_->hide();
+      deleteLater();
+    });
+  }
+  ani_->stop();
+  ani_->setStartValue(opacity_->opacity());
+  ani_->setEndValue(0.0);
+  ani_->setDuration(kFadeDuration);
+  ani_->start();
+}
+
+// ---------------------------------------------------------------------------
+// TPromptMessage
+
+TPromptMessage::TPromptMessage(QWidget* form) : TCalloutRectangle(form) {
+  SetCalloutPosition(TCalloutPosition::cpTop);
+  SetCalloutOffset(10);
+  SetCalloutLength(7);
+  SetCalloutWidth(13);
+  SetRadius(2);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  text_ = new QLabel(this);
+  text_->setWordWrap(true);
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto& bus = platform::MessageBus::Default();
+  keySub_ = platform::Subscription(bus.Subscribe<TFormKeyDownMessage>([](const TFormKeyDownMessage& m) {
+    if (m.Key == vk::Tab) HidePrompt();
+  }));
+  mouseSub_ = platform::Subscription(
+      bus.Subscribe<TFormMouseDownMessage>([](const TFormMouseDownMessage&) { HidePrompt(); }));
+  releaseSub_ = platform::Subscription(
+      bus.Subscribe<TFormReleasedMessage>([](const TFormReleasedMessage&) { HidePrompt(); }));
+}
+
+TPromptMessage* TPromptMessage::Current() { return CurrentPrompt(); }
+
+void TPromptMessage::HidePrompt() {
+  if (CurrentPrompt() == nullptr) return;
+  TPromptMessage* prompt = CurrentPrompt();
+  CurrentPrompt() = nullptr;
+  prompt->hide();
+  // Unsubscribe now; the object goes once the message being delivered has returned.
+  prompt->keySub_.Reset();
+  prompt->mouseSub_.Reset();
+  prompt->releaseSub_.Reset();
+  prompt->deleteLater();
+}
+
+TPromptMessage* TPromptMessage::ShowPrompt(QWidget* AOwner, const QString& AMsg, TAlphaColor ABackground,
+                                           TAlphaColor ABorderColor) {
+  HidePrompt();
+  if (AOwner == nullptr) return nullptr;
+  QWidget* form = AOwner->window();
+  auto* prompt = new TPromptMessage(form);
+  CurrentPrompt() = prompt;
+  prompt->SetFillColor(ABackground);
+  prompt->SetStrokeColor(ABorderColor);
+  SetTextColor(prompt->text_, IsLightColor(ABackground) ? 0xFF000000 : 0xFFFFFFFF);
+  prompt->Place(AOwner, AMsg);
+  prompt->show();
+  prompt->raise();
+  if (AOwner->focusPolicy() != Qt::NoFocus && AOwner->isEnabled()) AOwner->setFocus();
+  return prompt;
+}
+
+void TPromptMessage::Place(QWidget* owner, const QString& message) {
+  text_->setText(message);
+  QWidget* form = parentWidget();
+  const QPointF corner = owner->mapTo(form, QPointF(0, owner->height()));
+  const int left = RoundHalfEvenInt(corner.x() - CalloutOffset());
+  const int top = RoundHalfEvenInt(corner.y());
+  move(left, top);
+  const QFontMetricsF metrics(text_->font());
+  const double fontSize = QFontInfo(text_->font()).pixelSize();
+  double w = metrics.horizontalAdvance(message);
+  w = std::min(w, static_cast<double>(form->width() - left + CalloutOffset()));
+  const int wrap = static_cast<int>(std::ceil(fontSize / 3 + w));
+  const QRectF measured =
+      metrics.boundingRect(QRectF(0, 0, wrap, 1000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, message);
+  const int width = RoundHalfEvenInt(fontSize / 3 + w + 5 + 5);
+  const int height = RoundHalfEvenInt(measured.height()) + 18;
+  resize(width, height);
+  text_->setGeometry(5, 12, width - 10, height - 12 - 5);
+}
+
+// ---------------------------------------------------------------------------
+// TPageRenameAlert
+
+TPageRenameAlert::TPageRenameAlert(QWidget* AOwner) : TCalloutRectangle(AOwner) {
+  SetFillColor(0xFFFACF4E);
+  SetStrokeVisible(false);
+  SetRadius(6);
+  resize(250, 40);
+  SetCalloutWidth(12);
+  SetCalloutLength(10);
+  SetCalloutOffset(8);
+  hide();
+  raise();
+  timer_ = new QTimer(this);
+  timer_->setSingleShot(true);
+  timer_->setInterval(kShowTime);
+  connect(timer_, &QTimer::timeout, this, &TPageRenameAlert::ReleaseAlert);
+  text_ = new QLabel(this);
+  text_->setWordWrap(false);
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  text_->setContentsMargins(0, 0, 0, 0);
+}
+
+void TPageRenameAlert::MeasureText(const QString& text) {
+  text_->setText(text);
+  const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(text_->font()).horizontalAdvance(text)));
+  resize(textWidth + 10 + 10, height());
+}
+
+void TPageRenameAlert::ShowAlert(const QString& text) {
+  show();
+  MeasureText(text);
+  const bool bottom = CalloutPosition() == TCalloutPosition::cpBottom;
+  const int top = bottom ? 4 : 14;
+  const int below = bottom ? 14 : 4;
+  text_->setGeometry(10, top, width() - 20, height() - top - below);
+  timer_->start();
+}
+
+void TPageRenameAlert::ReleaseAlert() {
+  timer_->stop();
+  deleteLater();
+}
+
+void TPageRenameAlert::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  ReleaseAlert();
+}
+
+// ---------------------------------------------------------------------------
+// TPopInfo
+
+TPopInfo::TPopInfo(QWidget* AOwner, TAlphaColor BackgroundColor, bool IsTranslucence, TAlphaColor TextColor)
+    : QWidget(AOwner), background_(BackgroundColor), fillOpacity_(IsTranslucence ? 0.9 : 1.0) {
+  hide();
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  resize(350, 120);
+  lab1_ = new QLabel(this);
+  lab1_->setWordWrap(false);
+  SetTextColor(lab1_, TextColor);
+  lab2_ = new QLabel(this);
+  lab2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lab2_->setWordWrap(true);
+  SetTextColor(lab2_, TextColor);
+  auto* shadow = new QGraphicsDropShadowEffect(this);
+  shadow->setOffset(0, 3);
+  shadow->setBlurRadius(6);
+  shadow->setColor(QColor(0, 0, 0, RoundHalfEvenInt(0.2 * 255)));
+  setGraphicsEffect(shadow);
+}
+
+void TPopInfo::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  lab1_->setGeometry(30, 32, width() - 60, lab1_->sizeHint().height());
+  lab2_->setGeometry(30, 56, width() - 60, 50);
+}
+
+void TPopInfo::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setOpacity(fillOpacity_);
+  painter.fillRect(rect(), ToQColor(background_));
+}
+
+TPopInfo* TPopInfo::Current() { return CurrentPopInfo(); }
+
+TPopInfo* TPopInfo::ShowPopInfo(QWidget* AForm, const QString& Text, const QString& DetailText) {
+  if (AForm == nullptr) return nullptr;
+  if (AForm != PopInfoForm()) {
+    delete CurrentPopInfo().data();
+    PopInfoForm() = AForm;
+  }
+  if (CurrentPopInfo() == nullptr) CurrentPopInfo() = new TPopInfo(AForm, 0xFFFACF4E, true, 0xFF1A1A1A);
+  TPopInfo* panel = CurrentPopInfo();
+  panel->move((AForm->width() - panel->width()) / 2, (AForm->height() - panel->height()) / 2);
+  panel->show();
+  panel->lab1_->setText(Text);
+  panel->lab2_->setVisible(!DetailText.isEmpty());
+  if (!DetailText.isEmpty()) panel->lab2_->setText(DetailText);
+  panel->resizeEvent(nullptr);
+  panel->raise();
+  // Paint now: the caller usually starts blocking work next.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return CurrentPopInfo();
+}
+
+void TPopInfo::ReleaseSelf() { delete CurrentPopInfo().data(); }
+
+// ---------------------------------------------------------------------------
+// TFullScreenAlertWindow
+
+TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
+    : QWidget(MainForm() != nullptr ? MainForm() : (AOwner != nullptr ? AOwner->window() : nullptr)) {
+  if (QWidget* host = parentWidget()) {
+    const QImage shot = host->grab().toImage();
+    backgroundBitmap_ = QImage(host->size(), QImage::Format_ARGB32_Premultiplied);
+    backgroundBitmap_.fill(Qt::transparent);
+    QPainter painter(&backgroundBitmap_);
+    painter.drawImage(QRect(QPoint(0, 0), host->size()), shot);
+    painter.end();
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+  }
+  box_ = new QWidget(this);
+  box_->resize(350, 120);
+  box_->setObjectName(QStringLiteral("AlertBox"));
+  box_->setAttribute(Qt::WA_StyledBackground);
+  box_->setStyleSheet(QStringLiteral("#AlertBox { background: rgba(250, 207, 78, 236); border: 1px solid #FACF4E; }"));
+  auto* shadow = new QGraphicsDropShadowEffect(box_);
+  shadow->setOffset(0, 3);
+  shadow->setBlurRadius(6);
+  shadow->setColor(QColor(0, 0, 0, RoundHalfEvenInt(0.3 * 255)));
+  box_->setGraphicsEffect(shadow);
+  auto* layout = new QVBoxLayout(box_);
+  layout->setContentsMargins(20, 0, 10, 0);
+  layout->setSpacing(0);
+  infoTitle_ = new QLabel(box_);
+  QFont titleFont = infoTitle_->font();
+  titleFont.setPixelSize(20);
+  infoTitle_->setFont(titleFont);
+  infoTitle_->setContentsMargins(10, 30, 0, 0);
+  SetTextColor(infoTitle_, 0xFF1A1A1A);
+  layout->addWidget(infoTitle_);
+  promptDetail_ = new QLabel(box_);
+  QFont detailFont = promptDetail_->font();
+  detailFont.setPixelSize(12);
+  promptDetail_->setFont(detailFont);
+  promptDetail_->setWordWrap(true);
+  promptDetail_->setContentsMargins(10, 10, 10, 0);
+  SetTextColor(promptDetail_, 0xFF1A1A1A);
+  layout->addWidget(promptDetail_);
+  layout->addStretch();
+  stopBtn_ = new QPushButton(MessageStrs()[TFeskMessageID::msgCancel], box_);
+  ApplyStyleLookup(stopBtn_, QStringLiteral("buttonstyle"));
+  stopBtn_->resize(66, 24);
+  stopBtn_->hide();
+  connect(stopBtn_, &QPushButton::clicked, this, [this] {
+    if (OnCancel) OnCancel();
+  });
+  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
+  stopBtn_->move(box_->width() - 10 - 10 - stopBtn_->width(), box_->height() - 10 - stopBtn_->height());
+  show();
+  raise();
+}
+
+bool TFullScreenAlertWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFullScreenAlertWindow::SetPrompt(const QString& PromptTitle, const QString& Info) {
+  infoTitle_->setText(PromptTitle);
+  promptDetail_->setText(Info);
+  update();
+}
+
+void TFullScreenAlertWindow::SetCanCancel(bool Value) {
+  canCancel_ = Value;
+  stopBtn_->setVisible(Value);
+}
+
+void TFullScreenAlertWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!backgroundBitmap_.isNull()) painter.drawImage(QRectF(rect()), backgroundBitmap_);
+  painter.fillRect(rect(), ToQColor(fill_));
+}
+
+// ---------------------------------------------------------------------------
+// TProgressIndicator
+
+TProgressIndicator::TProgressIndicator() = default;
+
+TProgressIndicator::~TProgressIndicator() { Hide(); }
+
+void TProgressIndicator::Show(QWidget* parent, Qt::Alignment alignment) {
+  QObject::disconnect(watch_);
+  parent_ = parent;
+  alignment_ = alignment;
+  if (parent == nullptr) return;
+  watch_ = connect(parent, &QObject::destroyed, this, [this] { Hide(); });
+  if (indicator_ == nullptr) indicator_ = new TBusySpinner(parent);
+  indicator_->setParent(parent);
+  Place();
+  indicator_->show();
+  indicator_->raise();
+}
+
+void TProgressIndicator::Place() {
+  if (indicator_ == nullptr || parent_ == nullptr) return;
+  const QSize area = parent_->size();
+  const QSize size = indicator_->size();
+  int x = (area.width() - size.width()) / 2;
+  int y = (area.height() - size.height()) / 2;
+  if (alignment_ & Qt::AlignLeft) x = 0;
+  if (alignment_ & Qt::AlignRight) x = area.width() - size.width();
+  if (alignment_ & Qt::AlignTop) y = 0;
+  if (alignment_ & Qt::AlignBottom) y = area.height() - size.height();
+  indicator_->move(x, y);
+}
+
+void TProgressIndicator::Hide() {
+  QObject::disconnect(watch_);
+  parent_ = nullptr;
+  // A QPointer: an indicator its parent already freed is only forgotten.
+  delete indicator_.data();
+}
+
+QPoint TProgressIndicator::Position() const { return indicator_ != nullptr ? indicator_->pos() : QPoint(); }
+
+void TProgressIndicator::SetPosition(QPoint value) {
+  if (indicator_ != nullptr) indicator_->move(value);
+}
+
+TProgressIndicator& GetProgressIndicator() {
+  static TProgressIndicator indicator;
+  return indicator;
+}
+
+}  // namespace tavlo

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/errors.h"
+#include "foundation/file_utils.h"
+#include "platform/data_paths.h"
+#include "support/test_environment.h"
+
+using namespace tavlo;
+using tavlo::test::MakeTempFolder;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString Levels(int count) {
+  QString path;
+  for (int i = 0; i < count; ++i) path += QStringLiteral("/d");
+  return path;
+}
+
+}  // namespace
+
+TEST(FileUtils, ForceDirectoryCreatesUpTo99LevelsAndRefuses100) {
+  const QString base = MakeTempFolder();
+  ForceDirectory(base + QStringLiteral("/x") + Levels(98));
+  EXPECT_TRUE(QFileInfo(base + QStringLiteral("/x") + Levels(98)).isDir());
+
+  try {
+    ForceDirectory(base + QStringLiteral("/y") + Levels(99));
+    FAIL() << "100 missing levels were accepted";
+  } catch (const EDirPathError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Dir is Invalid."));
+  }
+  EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/y")));
+  EXPECT_THROW(ForceDirectory(QString()), EDirPathError);
+
+  // Relative paths land in the documents folder; the current folder stays.
+  const QString before = QDir::currentPath();
+  ForceDirectory(QStringLiteral("a/b"));
+  EXPECT_TRUE(QFileInfo(platform::DocumentsFolder() + QStringLiteral("/a/b")).isDir());
+  EXPECT_EQ(QDir::currentPath(), before);
+  EXPECT_EQ(ExpandPath(QStringLiteral("a/../c")), platform::DocumentsFolder() + QStringLiteral("/c"));
+
+  ForceFileDirectory(base + QStringLiteral("/f/g/file.txt"));
+  EXPECT_TRUE(QFileInfo(base + QStringLiteral("/f/g")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/f/g/file.txt")));
+}
+
+TEST(FileUtils, ForceCopyFileReplacesOnlyAfterCopyingAndNeverEatsItsSource) {
+  const QString base = MakeTempFolder();
+  const QString src = base + QStringLiteral("/src.txt");
+  WriteFile(src, "payload");
+
+  // The same file under other names: nothing happens, the file keeps its content.
+  ForceCopyFile(src, src);
+  ForceCopyFile(src, base + QStringLiteral("/./src.txt"));
+  ASSERT_TRUE(QFile::link(src, base + QStringLiteral("/alias.txt")));
+  ForceCopyFile(src, base + QStringLiteral("/alias.txt"));
+  EXPECT_EQ(ReadFile(src), QByteArray("payload"));
+
+  // A read-only source gives a writable copy; a read-only target is replaced.
+  QFile::setPermissions(src, QFileDevice::ReadOwner);
+  const QString dst = base + QStringLiteral("/out/dst.txt");
+  WriteFile(dst, "old");
+  QFile::setPermissions(dst, QFileDevice::ReadOwner);
+  ForceCopyFile(src, dst);
+  EXPECT_EQ(ReadFile(dst), QByteArray("payload"));
+  EXPECT_TRUE(QFileInfo(dst).permissions() & QFileDevice::WriteOwner);
+
+  // A failed copy leaves the old target in place.
+  WriteFile(base + QStringLiteral("/keep.txt"), "keep");
+  EXPECT_THROW(ForceCopyFile(base + QStringLiteral("/missing.txt"), base + QStringLiteral("/keep.txt")),
+               EInOutError);
+  EXPECT_EQ(ReadFile(base + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+TEST(FileUtils, TreeWalkersStayInsideTheTreeAndLeaveLinkTargetsAlone) {
+  const QString base = MakeTempFolder();
+  const QString outside = base + QStringLiteral("/outside");
+  WriteFile(outside + QStringLiteral("/precious.txt"), "precious");
+
+  const QString tree = base + QStringLiteral("/tree");
+  WriteFile(tree + QStringLiteral("/a.txt"), "0123456789");
+  WriteFile(tree + QStringLiteral("/sub/b.txt"), "01234");
+  WriteFile(tree + QStringLiteral("/.hidden"), "");
+  ASSERT_TRUE(QFile::link(outside, tree + QStringLiteral("/sub/dirlink")));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), tree + QStringLiteral("/filelink")));
+
+  EXPECT_EQ(GetDirectorySize(tree), 15);
+  EXPECT_EQ(GetDirectorySize(base + QStringLiteral("/missing")), 0);
+  EXPECT_EQ(FileSizeOf(tree + QStringLiteral("/a.txt")), 10);
+  EXPECT_EQ(FileSizeOf(tree + QStringLiteral("/none")), 0);
+
+  const QString copy = base + QStringLiteral("/copy");
+  CopyDirectory(tree, copy);
+  EXPECT_EQ(ReadFile(copy + QStringLiteral("/sub/b.txt")), QByteArray("01234"));
+  EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/sub/dirlink")).isSymLink());
+  EXPECT_THROW(CopyDirectory(tree, tree + QStringLiteral("/sub/inner")), EInOutError);
+  EXPECT_THROW(CopyDirectory(base + QStringLiteral("/missing"), base + QStringLiteral("/c2")), EInOutError);
+
+  DeleteDirectory(tree, false);
+  EXPECT_TRUE(QFileInfo(tree).isDir());
+  EXPECT_TRUE(QDir(tree).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+  DeleteDirectory(copy, true);
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  EXPECT_EQ(ReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+
+  // A start folder that is itself a link: the link goes, its target stays whole.
+  ASSERT_TRUE(QFile::link(outside, base + QStringLiteral("/startlink")));
+  DeleteDirectory(base + QStringLiteral("/startlink"), true);
+  EXPECT_FALSE(QFileInfo(base + QStringLiteral("/startlink")).isSymLink());
+  EXPECT_EQ(ReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+
+  DeleteDirectory(base + QStringLiteral("/missing"), true);  // nothing to do, no error
+}
+
+TEST(FileUtils, DeleteOldFilesCountsWholeDaysOnTheInjectedClock) {
+  const QString dir = MakeTempFolder();
+  const QString file = dir + QStringLiteral("/old.txt");
+  WriteFile(file, "x");
+  WriteFile(dir + QStringLiteral("/sub/inner.txt"), "y");
+  QDir().mkpath(dir + QStringLiteral("/empty"));
+  const QDateTime created = FileCreationTime(file);
+  ASSERT_TRUE(created.isValid());
+
+  FileClock previous = SetFileClock([&] { return created.addSecs((6 * 24 + 23) * 3600); });
+  DeleteOldFiles(dir, 7);
+  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/sub/inner.txt")));
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/empty")));  // empty from the start
+
+  SetFileClock([&] { return created.addDays(7).addSecs(60); });
+  DeleteOldFiles(dir, 7);
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/sub")));  // emptied, so removed
+  EXPECT_TRUE(QFileInfo(dir).isDir());                           // the top folder stays
+  SetFileClock(previous);
+}
+
+TEST(FileUtils, DeleteFileIfExistsAndListFiles) {
+  const QString dir = MakeTempFolder();
+  WriteFile(dir + QStringLiteral("/a.xml"), "1");
+  WriteFile(dir + QStringLiteral("/b.txt"), "2");
+  QDir().mkpath(dir + QStringLiteral("/folder.xml"));
+  EXPECT_EQ(ListFiles(dir, QStringLiteral(".XML")), QStringList{dir + QStringLiteral("/a.xml")});
+  EXPECT_EQ(ListFiles(dir).size(), 2);
+  EXPECT_TRUE(ListFiles(dir + QStringLiteral("/missing")).isEmpty());
+
+  QFile::setPermissions(dir + QStringLiteral("/b.txt"), QFileDevice::ReadOwner);
+  DeleteFileIfExists(dir + QStringLiteral("/b.txt"), true);
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/b.txt")));
+  DeleteFileIfExists(dir + QStringLiteral("/none"), true);
+}
+
+TEST(FileUtils, Md5Digests) {
+  EXPECT_EQ(GetTextMD5(QStringLiteral("abc")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+  EXPECT_EQ(GetTextMD5(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+  EXPECT_EQ(GetTextMD5(QString::fromUtf8("中")), QStringLiteral("AED1DFBC31703955E64806B799B67645"));
+
+  QByteArray data("abc");
+  QBuffer stream(&data);
+  ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+  stream.seek(stream.size());
+  EXPECT_EQ(GetStreamMD5(stream), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+  EXPECT_TRUE(stream.atEnd());
+
+  const QString file = MakeTempFolder() + QStringLiteral("/f.bin");
+  WriteFile(file, "abc");
+  EXPECT_EQ(GetFileMD5(file), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+  EXPECT_THROW(GetFileMD5(file + QStringLiteral(".missing")), EInOutError);
+
+  EXPECT_TRUE(IsNullVariant(NullVariant()));
+  EXPECT_FALSE(IsNullVariant(QVariant()));
+  EXPECT_FALSE(IsNullVariant(QVariant(0)));
+}

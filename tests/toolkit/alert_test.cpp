@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "support/test_environment.h"
+#include "toolkit/alert.h"
+#include "toolkit/alert_forms.h"
+#include "toolkit/check_box.h"
+#include "toolkit/speed_button.h"
+#include "toolkit_texts.h"
+
+using namespace tavlo;
+
+namespace {
+
+using Act = std::function<void(TFrm_Dialog*)>;
+
+// Runs the alert call; once its dialog is up, act works on it. A dialog that act
+// leaves open is closed with 99 and reported.
+bool RunAlert(const std::function<void()>& call, const Act& act) {
+  bool leftOpen = false;
+  QTimer::singleShot(0, qApp, [&] {
+    auto* dialog = qobject_cast<TFrm_Dialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    act(dialog);
+    if (dialog->isVisible()) {
+      leftOpen = true;
+      dialog->SetFormCanClose(true);
+      dialog->done(99);
+    }
+  });
+  call();
+  return !leftOpen;
+}
+
+void Key(TFrm_Dialog* d, Qt::Key key) { QTest::keyClick(d->windowHandle(), key); }
+Act Press(Qt::Key key) {
+  return [key](TFrm_Dialog* d) { Key(d, key); };
+}
+Act CloseBox() {
+  return [](TFrm_Dialog* d) { QTest::mouseClick(d->BtnCloseWin(), Qt::LeftButton); };
+}
+Act Click(QPushButton* (TFrmDialogBase::*which)() const) {
+  return [which](TFrm_Dialog* d) { (d->*which)()->click(); };
+}
+
+}  // namespace
+
+class Alerts : public ::testing::Test {
+ protected:
+  void SetUp() override { test::InstallToolkitTexts(); }
+};
+
+TEST_F(Alerts, ResultMapping) {
+  const auto yesNo = [] { TAlert::YesNo(QStringLiteral("Delete the page?")); };
+  const auto ok = [] { TAlert::Ok(QStringLiteral("Saved.")); };
+  const auto okCancel = [] { TAlert::OkCanel(QStringLiteral("Overwrite?")); };
+  const auto yesNoCancel = [] { TAlert::YesNoCanel(QStringLiteral("Save changes?")); };
+  const auto showYesNo = [] {
+    TAlert::Show({TDialogButtonType::BtYes, TDialogButtonType::BtNo}, QStringLiteral("Text"), {});
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    Act act;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"YesNo escape", yesNo, Press(Qt::Key_Escape), 7},
+      {"YesNo close box", yesNo, CloseBox(), 7},
+      {"YesNo yes", yesNo, Click(&TFrmDialogBase::ButtonYes), 6},
+      {"YesNo no", yesNo, Click(&TFrmDialogBase::ButtonNo), 7},
+      {"Ok escape", ok, Press(Qt::Key_Escape), 1},
+      {"Ok close box", ok, CloseBox(), 1},
+      {"Ok enter", ok, Press(Qt::Key_Return), 1},
+      {"OkCanel escape", okCancel, Press(Qt::Key_Escape), 2},
+      {"OkCanel enter", okCancel, Press(Qt::Key_Return), 1},
+      {"YesNoCanel escape", yesNoCancel, Press(Qt::Key_Escape), 2},
+      {"YesNoCanel no", yesNoCancel, Click(&TFrmDialogBase::ButtonNo), 7},
+      {"Show without substitution", showYesNo, Press(Qt::Key_Escape), 2},
+  };
+  for (const Case& c : cases) {
+    TAlert::ModalResult = -1;
+    EXPECT_TRUE(RunAlert(c.call, c.act)) << c.name;
+    EXPECT_EQ(TAlert::ModalResult, c.result) << c.name;
+    EXPECT_EQ(TAlert::CancelModalResult, 0) << c.name;
+  }
+}
+
+TEST_F(Alerts, EnterNeedsAVisibleEnabledOkButton) {
+  // A Yes/No question has no OK button: Enter leaves it open instead of answering.
+  EXPECT_FALSE(RunAlert([] { TAlert::YesNo(QStringLiteral("Delete?")); }, Press(Qt::Key_Return)));
+}
+
+TEST_F(Alerts, ConfirmDialogShowsTextTitleAndSize) {
+  RunAlert([] { TAlert::YesNo(QStringLiteral("Delete the page?"), {}, 600, 0); },
+           [](TFrm_Dialog* d) {
+             auto* confirm = qobject_cast<TFrm_ConfirmDlg*>(d);
+             ASSERT_NE(confirm, nullptr);
+             EXPECT_EQ(confirm->Label1()->text(), QStringLiteral("Delete the page?"));
+             EXPECT_EQ(confirm->Title(), QStringLiteral("Prompt"));
+             EXPECT_EQ(confirm->ButtonYes()->text(), QStringLiteral("Yes"));
+             EXPECT_EQ(confirm->size(), QSize(600, 324));
+             d->done(modal::mrYes);
+           });
+}
+
+TEST_F(Alerts, LinkRowOnlyWithLinkText) {
+  for (const QString& link : {QString(), QStringLiteral("Learn more")}) {
+    bool rowShown = true;
+    RunAlert([&] { TAlert::Ok(QStringLiteral("Done."), link, QStringLiteral("https://example.invalid/"), {}); },
+             [&](TFrm_Dialog* d) {
+               rowShown = !static_cast<TFrmAlert*>(d)->Layout2()->isHidden();
+               Key(d, Qt::Key_Return);
+             });
+    EXPECT_EQ(rowShown, !link.isEmpty());
+  }
+  EXPECT_FALSE(OpenMessageLink(QStringLiteral("file:///etc/passwd")));
+  EXPECT_FALSE(OpenMessageLink(QStringLiteral("/usr/bin/env")));
+}
+
+TEST_F(Alerts, TypedConfirmation) {
+  struct Case {
+    const char* typed;
+    bool cancel;
+    bool okEnabled;
+    bool confirmed;
+  };
+  const std::vector<Case> cases = {
+      {" Delete ", false, true, true},
+      {"DELETE", false, true, true},
+      {"delet", false, false, false},
+      {"delete", true, true, false},
+  };
+  for (const Case& c : cases) {
+    bool okEnabled = false;
+    bool confirmed = true;
+    RunAlert(
+        [&] {
+          confirmed = TAlert::CheckInput({}, QStringLiteral("Type delete"), QStringLiteral("delete"), {});
+        },
+        [&](TFrm_Dialog* d) {
+          auto* input = static_cast<TFrm_Input*>(d);
+          EXPECT_FALSE(input->ButtonOK()->isEnabled());
+          QTest::keyClicks(input->Edit(), QString::fromLatin1(c.typed));
+          okEnabled = input->ButtonOK()->isEnabled();
+          Key(d, c.cancel ? Qt::Key_Escape : Qt::Key_Return);
+          if (d->isVisible()) d->ButtonCancel()->click();
+        });
+    EXPECT_EQ(okEnabled, c.okEnabled) << c.typed;
+    EXPECT_EQ(confirmed, c.confirmed) << c.typed;
+  }
+}
+
+TEST_F(Alerts, InputTextReturnsTheTextEvenAfterCancel) {
+  QString text;
+  RunAlert([&] { text = TAlert::InputText(true, QStringLiteral("line one"), {}, QStringLiteral("Notes")); },
+           [](TFrm_Dialog* d) {
+             auto* input = static_cast<TFrm_Input*>(d);
+             EXPECT_FALSE(input->Memo()->isHidden());
+             EXPECT_TRUE(input->Edit()->isHidden());
+             EXPECT_EQ(input->Title(), QStringLiteral("Notes"));
+             input->Memo()->appendPlainText(QStringLiteral("line two"));
+             input->Memo()->setPlainText(input->Memo()->toPlainText() + QString(6000, QLatin1Char('x')));
+             EXPECT_EQ(input->Memo()->toPlainText().size(), TFrm_Input::kMemoMaxLength);
+             input->Memo()->setPlainText(QStringLiteral("line one\nline two"));
+             Key(d, Qt::Key_Escape);
+           });
+  EXPECT_EQ(text, QStringLiteral("line one\nline two"));
+  EXPECT_EQ(TAlert::ModalResult, 2);
+
+  RunAlert([&] { text = TAlert::InputText(false, QStringLiteral("Page 1"), QStringLiteral("Name"), {}); },
+           [](TFrm_Dialog* d) {
+             auto* input = static_cast<TFrm_Input*>(d);
+             EXPECT_EQ(input->height(), 300);
+             EXPECT_EQ(input->Title(), QStringLiteral("Please input"));
+             EXPECT_FALSE(input->Text1()->isHidden());
+             input->Edit()->setText(QStringLiteral("Home"));
+             Key(d, Qt::Key_Return);
+           });
+  EXPECT_EQ(text, QStringLiteral("Home"));
+  EXPECT_EQ(TAlert::ModalResult, 1);
+}
+
+TEST_F(Alerts, PromptAgainUpdatesTheFlag) {
+  struct Case {
+    bool tick;
+    Act close;
+    bool expected;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {false, Press(Qt::Key_Escape), true, 2},
+      {true, Click(&TFrmDialogBase::ButtonCancel), false, 2},
+      {true, Press(Qt::Key_Return), false, 1},
+  };
+  for (const Case& c : cases) {
+    bool again = true;
+    int result = -1;
+    RunAlert(
+        [&] {
+          result = TAlert::PromptAgain({TDialogButtonType::BtOk, TDialogButtonType::BtCancel},
+                                       QStringLiteral("Pages will be moved."), again, QStringLiteral("Help"),
+                                       QStringLiteral("https://example.invalid/help"), {});
+        },
+        [&](TFrm_Dialog* d) {
+          auto* prompt = static_cast<TFrm_PromptAgain*>(d);
+          EXPECT_EQ(prompt->Title(), QStringLiteral("Prompt"));
+          EXPECT_FALSE(prompt->LayHelp()->isHidden());
+          EXPECT_EQ(prompt->CheckBox()->text(), QStringLiteral("Don't prompt me about this again"));
+          EXPECT_EQ(prompt->size(), QSize(592, 344));
+          if (c.tick) prompt->CheckBox()->setChecked(true);
+          c.close(d);
+        });
+    EXPECT_EQ(again, c.expected);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(TAlert::ModalResult, c.result);
+  }
+}
+
+TEST_F(Alerts, RendersToPng) {
+  RunAlert(
+      [] {
+        TAlert::YesNoCanel(QStringLiteral("The page \"Home\" has unsaved changes. Save them before closing?"),
+                           QStringLiteral("Close page"));
+      },
+      [](TFrm_Dialog* d) {
+        const QImage image = d->grab().toImage();
+        EXPECT_TRUE(image.save(test::OutputFolder() + QStringLiteral("/alert.png")));
+        d->done(modal::mrCancel);
+      });
+  RunAlert(
+      [] {
+        bool again = true;
+        TAlert::PromptAgain({TDialogButtonType::BtOk}, QStringLiteral("Pages will be moved."), again,
+                            QStringLiteral("Learn more"), QStringLiteral("https://example.invalid/"), {});
+      },
+      [](TFrm_Dialog* d) {
+        EXPECT_TRUE(d->grab().toImage().save(test::OutputFolder() + QStringLiteral("/prompt_again.png")));
+        d->done(modal::mrOk);
+      });
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/message_bus.h"
+#include "support/test_environment.h"
+#include "toolkit/form_messages.h"
+#include "toolkit/main_form.h"
+#include "toolkit/prompt_windows.h"
+#include "toolkit_texts.h"
+
+using namespace tavlo;
+
+class PromptWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::InstallToolkitTexts();
+    window.resize(800, 600);
+    window.show();
+    SetMainForm(&window);
+  }
+  void TearDown() override { SetMainForm(nullptr); }
+  QWidget window;
+};
+
+TEST_F(PromptWindows, ToastStaysItsDurationThenFades) {
+  QElapsedTimer clock;
+  clock.start();
+  QPointer<TToast> toast = TToast::ShowToast(QStringLiteral("Saved"));
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->parentWidget(), &window);
+  EXPECT_EQ(toast->width(), 320);
+  EXPECT_EQ(toast->Timer()->interval(), 1200);
+  EXPECT_EQ(toast->geometry().center().x(), QRect(0, 0, 800, 600).center().x());
+  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull() || toast->IsFading(); }, 10000));
+  const qint64 shown = clock.elapsed();
+  EXPECT_GE(shown, 1100);
+  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull(); }, 10000));
+  EXPECT_GE(clock.elapsed() - shown, 900);
+}
+
+TEST_F(PromptWindows, ToastSizeClickAndStacking) {
+  TToast* shortToast = TToast::ShowToast(QStringLiteral("Saved"));
+  TToast* longToast = TToast::ShowToast(QString(QStringLiteral("A note that goes on and on. ")).repeated(12), false, 300);
+  EXPECT_EQ(longToast->width(), 320);
+  EXPECT_GT(longToast->height(), shortToast->height());
+  EXPECT_EQ(longToast->Timer()->interval(), 300);
+  EXPECT_FALSE(shortToast->IsFading());
+  // Each has its own timer: both alive, and a click fades one at once.
+  QTest::mouseClick(shortToast->Rectangle(), Qt::LeftButton);
+  EXPECT_TRUE(shortToast->IsFading());
+  EXPECT_FALSE(longToast->IsFading());
+
+  QWidget canvas;
+  canvas.resize(400, 160);
+  canvas.setAutoFillBackground(true);
+  canvas.setPalette(QPalette(QColor(0xF4, 0xF4, 0xF4)));
+  SetMainForm(&canvas);
+  TToast* shown = TToast::ShowToast(QStringLiteral("The project was saved to the cloud."));
+  ASSERT_TRUE(canvas.grab().toImage().save(test::OutputFolder() + QStringLiteral("/toast.png")));
+  EXPECT_EQ(shown->parentWidget(), &canvas);
+
+  SetMainForm(nullptr);
+  EXPECT_EQ(TToast::ShowToast(QStringLiteral("nowhere")), nullptr);
+}
+
+TEST_F(PromptWindows, PromptBubbleFollowsItsControlAndClosesOnFormInput) {
+  auto* edit = new QLineEdit(&window);
+  edit->setGeometry(100, 50, 200, 24);
+  TPromptMessage* bubble = TPromptMessage::ShowPrompt(edit, QStringLiteral("Name is required"), 0xFFFACF4E, 0xFF725603);
+  ASSERT_EQ(TPromptMessage::Current(), bubble);
+  EXPECT_EQ(bubble->parentWidget(), &window);
+  EXPECT_EQ(bubble->pos(), QPoint(90, 74));
+  EXPECT_EQ(bubble->TextLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
+  EXPECT_TRUE(edit->hasFocus() || !window.isActiveWindow());
+
+  bubble = TPromptMessage::ShowPrompt(edit, QStringLiteral("Too long"), 0xFF303030, 0xFF303030);
+  EXPECT_EQ(bubble->TextLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+  auto& bus = platform::MessageBus::Default();
+  bus.Publish(TFormKeyDownMessage(65, {}, 'A'));
+  EXPECT_EQ(TPromptMessage::Current(), bubble);
+  bus.Publish(TFormKeyDownMessage(9, {}, 9));
+  EXPECT_EQ(TPromptMessage::Current(), nullptr);
+
+  TPromptMessage::ShowPrompt(edit, QStringLiteral("Again"), 0xFFFACF4E, 0xFF725603);
+  bus.Publish(TFormMouseDownMessage(Qt::LeftButton, {}, 1, 1));
+  EXPECT_EQ(TPromptMessage::Current(), nullptr);
+}
+
+TEST_F(PromptWindows, RenameWarningAndInformationPanel) {
+  QPointer<TPageRenameAlert> warning = new TPageRenameAlert(&window);
+  warning->ShowAlert(QStringLiteral("A page with this name exists"));
+  EXPECT_TRUE(warning->isVisible());
+  EXPECT_EQ(warning->Timer()->interval(), 3500);
+  EXPECT_TRUE(warning->Timer()->isActive());
+  QTest::mouseClick(warning, Qt::LeftButton);
+  EXPECT_TRUE(test::WaitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return warning.isNull();
+  }));
+
+  QWidget other;
+  other.resize(500, 400);
+  QPointer<TPopInfo> panel = TPopInfo::ShowPopInfo(&window, QStringLiteral("Exporting"), {});
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->Lab2()->isHidden());
+  EXPECT_EQ(panel->geometry().center(), QRect(0, 0, 800, 600).center());
+  EXPECT_EQ(TPopInfo::ShowPopInfo(&window, QStringLiteral("Exporting"), QStringLiteral("page 2 of 5")), panel);
+  EXPECT_FALSE(panel->Lab2()->isHidden());
+  QPointer<TPopInfo> moved = TPopInfo::ShowPopInfo(&other, QStringLiteral("Elsewhere"));
+  EXPECT_TRUE(panel.isNull());
+  EXPECT_EQ(moved->parentWidget(), &other);
+  TPopInfo::ReleaseSelf();
+  EXPECT_TRUE(moved.isNull());
+}
+
+TEST_F(PromptWindows, FullScreenVeil) {
+  auto* label = new QLabel(QStringLiteral("Main window content"), &window);
+  label->move(20, 20);
+  TFullScreenAlertWindow veil(&window);
+  EXPECT_EQ(veil.parentWidget(), &window);
+  EXPECT_EQ(veil.geometry(), window.rect());
+  veil.SetPrompt(QStringLiteral("Publishing"), QStringLiteral("Uploading pages..."));
+  EXPECT_TRUE(veil.StopButton()->isHidden());
+  int cancels = 0;
+  veil.OnCancel = [&] { ++cancels; };
+  veil.SetCanCancel(true);
+  EXPECT_FALSE(veil.StopButton()->isHidden());
+  EXPECT_EQ(veil.StopButton()->text(), QStringLiteral("Cancel"));
+  veil.StopButton()->click();
+  EXPECT_EQ(cancels, 1);
+  const QImage image = window.grab().toImage();
+  // The snapshot shows through the dark fill.
+  const QColor corner = image.pixelColor(2, 2);
+  EXPECT_LT(corner.lightness(), 100);
+}
+
+TEST_F(PromptWindows, BusyIndicatorFollowsItsParent) {
+  TProgressIndicator& busy = GetProgressIndicator();
+  auto* parent = new QWidget(&window);
+  parent->resize(200, 100);
+  busy.Show(parent);
+  ASSERT_TRUE(busy.IsShown());
+  EXPECT_EQ(busy.Indicator()->parentWidget(), parent);
+  EXPECT_EQ(busy.Position(), QPoint(84, 34));
+  busy.Hide();
+  busy.Hide();
+  EXPECT_FALSE(busy.IsShown());
+  busy.Show(parent, Qt::AlignTop | Qt::AlignLeft);
+  EXPECT_EQ(busy.Position(), QPoint(0, 0));
+  delete parent;
+  EXPECT_FALSE(busy.IsShown());
+}
