@@ -8,9 +8,13 @@
 #include "foundation/enum_str_manager.h"
 #include "foundation/app_option.h"
 #include "foundation/font_manager.h"
+#include "foundation/http_params.h"
+#include "foundation/http_request.h"
 #include "foundation/language_manager.h"
 #include "foundation/logger.h"
 #include "foundation/option_types.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
 #include "platform/application.h"
 #include "platform/data_paths.h"
 
@@ -22,9 +26,13 @@ void InitialiseUnits() {
   InitInvariantFormats();
   // [log levels and logger registry]
   // [request registry and request settings]
+  LoadServiceSettings();
+  GetHttpRequestSetting();
+  GetNetworkServiceGroup();
   // [language manager]
   GetLanguageManager();
   // [endpoint tables]
+  TURLHelper::Initialise();
   // [serialiser type registry]
   RegisterAppOptionTypes();
   RegisterOptionEnumStrings();

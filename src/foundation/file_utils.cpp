@@ -30,10 +30,11 @@ QString FromPath(const fs::path& path) { return QFile::decodeName(QByteArray::fr
 QString SystemMessage(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 [[noreturn]] void RaiseIO(int err, const QString& context = QString()) {
-  errno = err;
   QString text = SystemMessage(err);
   if (!context.isEmpty()) text = context + QStringLiteral(". ") + text;
-  throw EInOutError(text, err);
+  EInOutError error(text, err);
+  errno = err;  // for GetLastErrorType in the caller's handler
+  throw error;
 }
 
 [[noreturn]] void RaiseIO(const std::error_code& ec, const QString& context = QString()) {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMetaProperty>
-#include <QVBoxLayout>
 #include <functional>
 
 #include "foundation/errors.h"
@@ -30,16 +29,7 @@ TFrameView::TFrameView(QWidget* parent) : QFrame(parent) {}
 
 void TFrameView::SetViewParent(QWidget* parent) { setParent(parent, windowFlags() & ~Qt::Window); }
 
-void TFrameView::SetAlignLayout(TAlignLayout align) {
-  QWidget* parent = parentWidget();
-  if (align != TAlignLayout::Client || parent == nullptr) return;
-  if (parent->layout() == nullptr) {
-    auto* layout = new QVBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-  }
-  if (parent->layout()->indexOf(this) < 0) parent->layout()->addWidget(this);
-}
+void TFrameView::SetAlignLayout(TAlignLayout align) { platform::SetControlAlign(this, align); }
 
 void TFrameView::ShowView() {
   BeforeShowView();

@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/align_layout.h"
 #include "toolkit/mvp_binding_list.h"
 
 namespace tavlo::mvp {
 
 class TMvpPresenter;
 
-enum class TAlignLayout { None, Client };
+using platform::TAlignLayout;
 enum class TMVPKeyType { ktHardwareBack };
 
 class IMvpView {

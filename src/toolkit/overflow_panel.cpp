@@ -7,9 +7,13 @@
 #include <algorithm>
 
 #include "foundation/rounding.h"
+#include "platform/align_layout.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo {
+
+using platform::ControlMargins;
+using platform::SetControlMargins;
 
 namespace {
 constexpr qreal kImageMargin = 2;
@@ -23,15 +27,6 @@ QPixmap PictureOf(QWidget* control) {
   return value.canConvert<QPixmap>() ? value.value<QPixmap>() : QPixmap();
 }
 }  // namespace
-
-QMargins ControlMargins(const QWidget* control) {
-  const QVariant value = control->property("Margins");
-  return value.canConvert<QMargins>() ? value.value<QMargins>() : QMargins();
-}
-
-void SetControlMargins(QWidget* control, const QMargins& margins) {
-  control->setProperty("Margins", QVariant::fromValue(margins));
-}
 
 TPanelListViewItem::TPanelListViewItem(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_Hover);

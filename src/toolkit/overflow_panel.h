@@ -12,10 +12,6 @@ namespace tavlo {
 
 class TLSSpeedButton;
 
-// Outer margins of a control, read from its "Margins" property (none when unset).
-QMargins ControlMargins(const QWidget* control);
-void SetControlMargins(QWidget* control, const QMargins& margins);
-
 // One entry of the overflow menu: a picture and a text.
 class TPanelListViewItem : public QWidget {
   Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "foundation/app_option.h"
 #include "foundation/legacy_option.h"
@@ -188,6 +189,24 @@ TEST(AppOption, FailedSaveKeepsThePreviousFile) {
   QDir(Root()).removeRecursively();
   WriteFile(Root(), "a file where the folder belongs");
   EXPECT_FALSE(option.Save());
+}
+
+TEST(AppOption, XmlFormTakesTheSameObject) {
+  TAppOption option;
+  option.Worker().InteractiveCmdName().Push(QStringLiteral("_Default_"), QStringLiteral("Link"));
+  option.Design().LastToken = QStringLiteral("t<&>");
+  const QByteArray xml = *SerializeObject(option, 0);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(xml.constData(), static_cast<size_t>(xml.size())));
+  const pugi::xml_node root = doc.document_element();
+  EXPECT_STREQ(root.name(), "TAppOption");
+  EXPECT_STREQ(root.child("CropSize").text().get(), "(100,100)");
+  EXPECT_STREQ(root.child("worker").child("InteractiveCmdName").child("item").child("Value").text().get(), "Link");
+  EXPECT_STREQ(root.child("flowChart").child("LinkLineColor").text().get(), "4294901760");
+  auto back = DeserializeObject<TAppOption>(xml, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Text(*back), Text(option));
+  EXPECT_THROW(SerializeObject(option, 2), Exception);
 }
 
 TEST(AppOption, KeyValueLists) {

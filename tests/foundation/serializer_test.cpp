@@ -149,6 +149,28 @@ class TPrefilled : public TSample {
   }
 };
 
+struct TMargins {
+  int Left = 0;
+  int Top = 0;
+  static const TTypeInfo* StaticType() {
+    static const TTypeInfo* const t = TTypeBuilder<TMargins>("TMargins", "SerializerTest")
+                                          .Field("Left", &TMargins::Left)
+                                          .Field("Top", &TMargins::Top)
+                                          .Build();
+    return t;
+  }
+};
+
+class THasRecord : public TObject {
+ public:
+  TMargins M{1, 2};
+  static const TTypeInfo* StaticType() {
+    static const TTypeInfo* const t =
+        TTypeBuilder<THasRecord>("THasRecord", "SerializerTest").Field("M", &THasRecord::M).Build();
+    return t;
+  }
+};
+
 QByteArray ToJson(TSample& s) { return *SerializeObject(s, 1); }
 std::unique_ptr<TSample> FromJson(const QByteArray& text) { return DeserializeObject<TSample>(text, 1); }
 
@@ -253,6 +275,18 @@ TEST(JsonSerializer, MapAndKindFailures) {
   } catch (const EXmlSerializationError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Type not Supported, yet...tkClass"));
   }
+}
+
+TEST(JsonSerializer, RecordsAreNestedAndRebuiltFromZero) {
+  THasRecord h;
+  EXPECT_EQ(*SerializeObject(h, 1), QByteArray(R"({"M":{"Left":1,"Top":2}})"));
+  auto read = DeserializeObject<THasRecord>(R"({"M":{"Top":5}})", 1);
+  EXPECT_EQ(read->M.Left, 0);  // the record the text holds starts from zero
+  EXPECT_EQ(read->M.Top, 5);
+  EXPECT_EQ(DeserializeObject<THasRecord>("{}", 1)->M.Left, 1);  // absent: kept
+  const TValue root = DeserializeValue(TMargins::StaticType(), R"({"Left":7})", 1);
+  ASSERT_EQ(root.TypeInfo(), TMargins::StaticType());
+  EXPECT_EQ(static_cast<const TMargins*>(root.Data())->Left, 7);
 }
 
 TEST(JsonSerializer, SerialisingTwiceWithOneSerializerAppendsAgain) {

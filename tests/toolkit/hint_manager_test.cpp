@@ -143,3 +143,17 @@ TEST_F(Hints, ControlsWithoutWindowOrDestroyedShowNothing) {
   EXPECT_FALSE(manager.IsShowing());
   EXPECT_EQ(manager.HookedCount(), 1);  // the loose control only
 }
+
+TEST_F(Hints, RendersBubbleToPng) {
+  manager.Init(10, -1, false, 0xFFFACF4E, 0xFF725603, 0xFF403102);
+  window.setAutoFillBackground(true);
+  window.setPalette(QPalette(Qt::white));
+  manager.SetHint(button, QStringLiteral("Undo the last change (Ctrl+Z)"));
+  Enter(button);
+  ASSERT_TRUE(test::WaitUntil([&] { return manager.IsShowing(); }));
+  const QImage image = window.grab(QRect(0, 0, 260, 90)).toImage();
+  ASSERT_TRUE(image.save(test::OutputFolder() + QStringLiteral("/hint.png")));
+  // The bubble's fill under the text line.
+  const QPoint inside = manager.Bubble()->geometry().topLeft() + QPoint(3, 10);
+  EXPECT_EQ(image.pixelColor(inside), QColor(0xFA, 0xCF, 0x4E));
+}

@@ -189,3 +189,30 @@ TEST(SpeedButton, RendersGroupToPng) {
   EXPECT_NEAR(image.pixelColor(4 + 34 + 2, 6).red(), 0xE6, 1);
   EXPECT_EQ(image.pixelColor(4 + 2, 6), QColor(Qt::white));
 }
+
+TEST(SpeedButton, AimsItsCalloutPanelAndOpensItsPopup) {
+  QWidget window;
+  window.resize(300, 200);
+  window.show();
+  auto* button = new TLSSpeedButton(&window);
+  button->setGeometry(100, 10, 30, 24);
+  button->show();
+  auto* panel = new TCalloutRectangle(&window);
+  panel->setGeometry(60, 40, 150, 80);
+  panel->SetCalloutWidth(12);
+  button->SetCalloutPanel(panel);
+  // The button's middle (115) is 55 into the panel; the pointer is centred on it.
+  EXPECT_FLOAT_EQ(panel->CalloutOffset(), 55 - 6);
+  button->move(120, 10);
+  EXPECT_FLOAT_EQ(panel->CalloutOffset(), 75 - 6);
+  EXPECT_DOUBLE_EQ(panel->CalloutTip().x(), 75);
+
+  QWidget popup;
+  popup.resize(80, 40);
+  button->SetDropDownPopup(&popup);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(popup.isVisible());
+  // Below the button's bottom-left corner (the offscreen platform may add a frame margin).
+  EXPECT_LE((popup.geometry().topLeft() - button->mapToGlobal(QPoint(0, button->height()))).manhattanLength(), 4);
+  popup.hide();
+}

@@ -1,0 +1,174 @@
+#include "foundation/http_call.h"
+
+#include <QLocale>
+#include <nlohmann/json.hpp>
+
+#include "foundation/errors.h"
+#include "foundation/http_request.h"
+#include "foundation/message_strs.h"
+#include "foundation/service_settings.h"
+#include "foundation/ui_hooks.h"
+
+namespace tavlo {
+
+namespace {
+
+QString& Token() {
+  static QString token;
+  return token;
+}
+
+// Frees the call object when the reply handling ends, also when a procedure raised.
+class ReleaseAtExit {
+ public:
+  explicit ReleaseAtExit(std::function<void()> release) : release_(std::move(release)) {}
+  ~ReleaseAtExit() { release_(); }
+
+ private:
+  std::function<void()> release_;
+};
+
+bool IsBlank(const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() > u' ') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+THeaderParam MakeHeaderParam(const QString& key, const QVariant& value, quint8 headerType) {
+  return THeaderParam{key, value, headerType};
+}
+
+QString HeaderParamText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+      return value.toString();
+  }
+}
+
+void SetHttpToken(const QString& token) { Token() = token; }
+const QString& GetHttpToken() { return Token(); }
+
+QString RequestErrorText(THttpError error) {
+  switch (error) {
+    case THttpError::hEConnectionTimeout:
+      return MessageStrs()[TFeskMessageID::msgRequestConnectTimeOut];
+    case THttpError::hEIdException:
+      return MessageStrs()[TFeskMessageID::msgRequestURLNotFound];
+    case THttpError::hEUnKnown:
+      break;
+  }
+  return MessageStrs()[TFeskMessageID::msgRequestUnKownError];
+}
+
+THTTP::THTTP(QObject* owner, const QString& url, const THeaderParams& params)
+    : QObject(owner != nullptr ? owner : MainFormObject()), url_(url), params_(params) {}
+
+THTTP::~THTTP() {
+  isDisposed_ = true;
+  if (!request_.isNull()) request_->Cancel();
+}
+
+void THTTP::Post() { DoExecute(THttpMethod::HmPOST); }
+
+void THTTP::Get() {
+  useFormHeaderParams_ = false;
+  DoExecute(THttpMethod::HmGET);
+}
+
+void THTTP::DoExecute(THttpMethod method) {
+  auto* request = new THttpRequest();
+  try {
+    request->SetSignatureMode(SignatureMode);
+    request->SetMethod(method);
+    request->SuccessProc = [this](const QString& text) { DoRequestSuccess(text); };
+    request->FailProc = [this](THttpError error) { DoRequestFailed(error); };
+    // The caller's URL may carry a query already; its pairs come first.
+    request->SetURL(url_);
+    for (const THeaderParam& param : params_) {
+      if (param.Key.isEmpty()) continue;
+      const QString text = HeaderParamText(param.Value);
+      if (useFormHeaderParams_) {
+        request->AddFormHeader(param.Key, text,
+                               param.HeaderType == 1 ? TFormHeaderType::FhFile
+                                                     : TFormHeaderType::FhText);
+      } else {
+        request->AddParameter(param.Key, text);
+      }
+    }
+    if (!GetHttpToken().isEmpty()) request->AddParameter(QStringLiteral("Token"), GetHttpToken());
+    request->AddParameter(QStringLiteral("clientversion"), GetServiceSettings().ClientVersion);
+    request->AddFreeNotifySelf(parent());
+  } catch (...) {
+    delete request;
+    DoRequestFailed(THttpError::hEUnKnown);
+    return;
+  }
+  request_ = request;
+  try {
+    if (ShowIndicator) {
+      ShowBusyIndicator(parent());
+    } else {
+      HideBusyIndicator();
+    }
+  } catch (...) {
+    HideBusyIndicator();
+  }
+  request->Start();
+}
+
+void THTTP::DoRequestSuccess(const QString& text) {
+  if (IsBlank(text)) {
+    DoRequestFailed(THttpError::hEUnKnown);
+    return;
+  }
+  ReleaseAtExit release([this] { Release(); });
+  HideBusyIndicator();
+  try {
+    const auto reply = nlohmann::ordered_json::parse(text.toStdString());
+    if (!reply.is_object()) throw EOlvarError(QStringLiteral("The reply is not a JSON object."));
+    const auto code = reply.find("code");
+    if (code == reply.end() || !code->is_number_integer()) {
+      throw EOlvarError(QStringLiteral("The reply has no integer \"code\"."));
+    }
+    QString message;
+    const auto msg = reply.find("message");
+    if (msg != reply.end() && msg->is_string()) {
+      message = QString::fromStdString(msg->get<std::string>());
+    }
+    const int value = code->get<int>();
+    if (value != 0) {
+      DoFail(message, value);
+    } else if (OnSuccess) {
+      OnSuccess(reply);
+    }
+  } catch (const std::exception& e) {
+    DoFail(QString::fromUtf8(e.what()), -2);
+  }
+}
+
+void THTTP::DoRequestFailed(THttpError error) {
+  ReleaseAtExit release([this] { Release(); });
+  HideBusyIndicator();
+  DoFail(RequestErrorText(error), -1);
+}
+
+void THTTP::DoFail(const QString& text, int code) {
+  if (OnFail) OnFail(text);
+  if (OnErrorCode) OnErrorCode(text, code);
+}
+
+void THTTP::Release() {
+  if (isDisposed_ || released_) return;
+  released_ = true;
+  deleteLater();
+}
+
+}  // namespace tavlo

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "foundation/http_params.h"
+#include "foundation/http_signature.h"
+#include "foundation/http_types.h"
+
+namespace tavlo {
+
+class TAbstractClientRequest;
+struct TTransportResult;
+
+// One exchange with a web service. After Start the request belongs to itself: it
+// reports on the main thread, leaves the registry and deletes itself (later, from
+// the event loop). Callers keep at most a QPointer to call Cancel.
+class TBaseRequest : public QObject, public IRequest {
+  Q_OBJECT
+ public:
+  explicit TBaseRequest(const QString& url = QString());
+  ~TBaseRequest() override;
+
+  // The URL without its query.
+  const QString& URL() const { return url_; }
+  // Splits a query off into the parameters; values are taken as they stand.
+  void SetURL(const QString& value);
+
+  QString GetURL() const override;
+  const TParamHeaders* GetParameter() const override { return &parameter_; }
+  TParamHeaders* GetHeader() override { return &header_; }
+  const TParamHeaders* GetFormHeader() const override { return &formHeader_; }
+  TBodyType GetBodyType() const override { return TBodyType::btFormData; }
+
+  TParamHeaders& Parameter() { return parameter_; }
+  TParamHeaders& Header() { return header_; }
+  TParamHeaders& FormHeader() { return formHeader_; }
+
+  void AddParameter(const QString& key, const QString& value) { parameter_.Add(key, value); }
+  void AddHeader(const QString& header, const QString& value) { header_.Add(header, value); }
+  void AddFormHeader(const QString& key, const QString& value, TFormHeaderType type) {
+    formHeader_.AddFormHeader(key, value, type);
+  }
+
+  // Binds the request to owner: when owner is destroyed, the request is cancelled.
+  void AddFreeNotifySelf(QObject* owner);
+  QObject* OwnerComponent() const { return owner_.data(); }
+
+  void Start();
+  // Stops the request; it calls nothing back any more. Main thread only.
+  void Cancel();
+
+  TRequestMode RequestMode() const { return requestMode_; }
+  void SetRequestMode(TRequestMode mode) { requestMode_ = mode; }
+  bool AutoRelease() const { return autoRelease_; }
+  void SetAutoRelease(bool value) { autoRelease_ = value; }
+  int ReadTimeout() const { return readTimeout_; }
+  void SetReadTimeout(int ms) { readTimeout_ = ms; }
+  int ConnectTimeout() const { return connectTimeout_; }
+  void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
+  bool IsWorking() const { return isWorking_; }
+  bool IsCancel() const { return isCancel_; }
+  bool IsFinished() const { return isFinished_; }
+
+ Q_SIGNALS:
+  // After the request left the registry, before it deletes itself.
+  void finished();
+
+ protected:
+  // Starts the exchange; must lead to exactly one Finish.
+  virtual void Execute() = 0;
+  virtual void ReleaseClient() = 0;
+  virtual void PrepareClient() = 0;
+  virtual void Abort() {}
+  virtual void Finish();
+  // Logs a failed exchange without the credentials in its URL.
+  void LogError(const QString& message) const;
+  // Runs a call back on the main thread; an exception it raises goes to the
+  // application's error handler instead of ending the request.
+  static void RunCallback(const std::function<void()>& fn);
+
+  bool isWorking_ = false;
+
+ private:
+  void Run();
+
+  QString url_;
+  QPointer<QObject> owner_;
+  QMetaObject::Connection ownerConnection_;
+  TRequestMode requestMode_ = TRequestMode::dmAsynchronous;
+  bool autoRelease_ = true;
+  int readTimeout_ = 180000;
+  int connectTimeout_ = 10000;
+  bool isCancel_ = false;
+  bool isStarted_ = false;
+  bool isFinished_ = false;
+  TParamHeaders parameter_;
+  TParamHeaders header_;
+  TParamHeaders formHeader_;
+};
+
+// An exchange whose reply is a text: every JSON service call.
+class THttpRequest : public TBaseRequest {
+  Q_OBJECT
+ public:
+  using TOnLoadSuccess = std::function<void(const QString& webSource)>;
+  using TOnLoadFailed = std::function<void(THttpError error)>;
+
+  explicit THttpRequest(const QString& url = QString());
+  ~THttpRequest() override;
+
+  THttpMethod Method() const { return method_; }
+  void SetMethod(THttpMethod method) { method_ = method; }
+  TBodyType BodyType() const { return bodyType_; }
+  void SetBodyType(TBodyType type) { bodyType_ = type; }
+  TBodyType GetBodyType() const override { return bodyType_; }
+  TSignatureMode SignatureMode() const { return signatureMode_; }
+  void SetSignatureMode(TSignatureMode mode) { signatureMode_ = mode; }
+  // The body of a POST or PUT.
+  void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
+  const TParamHeaders& ResponseHeader() const { return responseHeader_; }
+
+  // The events run first, then the procedures.
+  TOnLoadSuccess OnLoadSuccess;
+  TOnLoadFailed OnLoadFailed;
+  TOnLoadSuccess SuccessProc;
+  TOnLoadFailed FailProc;
+
+ protected:
+  void Execute() override;
+  void ReleaseClient() override;
+  void PrepareClient() override;
+  void Abort() override;
+
+ private:
+  void SignRequest();
+  void Completed(const TTransportResult& result);
+  void Failed(const QString& message);
+  void DispatchSuccess(const QString& text);
+  void DispatchError(THttpError error);
+
+  std::unique_ptr<TAbstractClientRequest> request_;
+  THttpMethod method_ = THttpMethod::HmGET;
+  std::unique_ptr<QByteArray> stream_;
+  TSignatureMode signatureMode_ = TSignatureMode::smNone;
+  TParamHeaders responseHeader_;
+  TBodyType bodyType_ = TBodyType::btFormData;
+};
+
+// Told of every request as it starts; adds the client's identification.
+class IBeforeRequestCallback {
+ public:
+  virtual ~IBeforeRequestCallback() = default;
+  virtual void BeforeRequest(TBaseRequest& request) = 0;
+};
+
+// The registry of started requests and the before-request hook. Main thread.
+class TNetworkServiceGroup {
+ public:
+  void RegisterCallback(std::shared_ptr<IBeforeRequestCallback> callback);
+  void AddRequest(TBaseRequest* request);
+  void RemoveRequest(TBaseRequest* request);
+  void NotifyBeforeRequest(TBaseRequest& request);
+  // Cancels every listed request (on close: nothing may call back any more).
+  void AbortAllRequest();
+
+  int Count() const { return static_cast<int>(list_.size()); }
+  bool Contains(const TBaseRequest* request) const;
+
+ private:
+  std::vector<TBaseRequest*> list_;
+  std::shared_ptr<IBeforeRequestCallback> callback_;
+};
+
+TNetworkServiceGroup& GetNetworkServiceGroup();
+
+}  // namespace tavlo

@@ -1,0 +1,348 @@
+#include "foundation/http_transport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include "foundation/errors.h"
+#include "foundation/rounding.h"
+#include "foundation/service_settings.h"
+#include "platform/application.h"
+
+namespace tavlo {
+
+namespace {
+
+QNetworkProxy ToQtProxy(const TProxyParams* params) {
+  if (params == nullptr || params->ProxyType == TProxyType::PtNone) {
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+  }
+  const auto type = params->ProxyType == TProxyType::PtSocksProxy ? QNetworkProxy::Socks5Proxy
+                                                                   : QNetworkProxy::HttpProxy;
+  return QNetworkProxy(type, params->IpAddress, static_cast<quint16>(params->Port),
+                       params->UserName, params->Password);
+}
+
+QString DecodeText(const QByteArray& body, const QByteArray& contentType) {
+  QByteArray charset;
+  for (const QByteArray& piece : contentType.split(';')) {
+    const QByteArray item = piece.trimmed();
+    if (item.toLower().startsWith("charset=")) {
+      charset = item.mid(8).trimmed();
+      if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2) {
+        charset = charset.mid(1, charset.size() - 2);
+      }
+    }
+  }
+  if (!charset.isEmpty()) {
+    QStringDecoder decoder(charset.constData());
+    if (decoder.isValid()) return decoder.decode(body);
+  }
+  return QString::fromUtf8(body);
+}
+
+QString UrlEncodedFields(const TParamHeaders& fields) {
+  QStringList parts;
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    const TParamPair& pair = fields.GetPairs(i);
+    parts << pair.Header + QLatin1Char('=') + THttpService::URLEncodeForm(pair.Value);
+  }
+  return parts.join(QLatin1Char('&'));
+}
+
+QByteArray QuotedFormName(const QString& name) {
+  QByteArray text = name.toUtf8();
+  text.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
+  return '"' + text + '"';
+}
+
+}  // namespace
+
+QNetworkAccessManager& NetworkAccessManager() {
+  static QPointer<QNetworkAccessManager> manager;
+  if (manager.isNull()) {
+    manager = new QNetworkAccessManager(QCoreApplication::instance());
+  }
+  return *manager;
+}
+
+TAbstractClientRequest::TAbstractClientRequest(TServiceWorkMode workMode,
+                                               const TProxyParams* proxyParams)
+    : workMode_(workMode),
+      proxyParams_(proxyParams != nullptr ? std::make_unique<TProxyParams>(*proxyParams)
+                                          : nullptr) {}
+
+TAbstractClientRequest::~TAbstractClientRequest() = default;
+
+void TAbstractClientRequest::SetCancel(bool value) { isCancel_ = value; }
+
+void TAbstractClientRequest::NotifyProgress(int percent) {
+  if (receiveData_) receiveData_(percent);
+}
+
+const TProxyParams* TAbstractClientRequest::EffectiveProxy() const {
+  return proxyParams_ ? proxyParams_.get() : GetHttpRequestSetting().ProxyParams();
+}
+
+THttpClientRequest::~THttpClientRequest() {
+  if (reply_) {
+    QNetworkReply* reply = reply_;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+  }
+}
+
+int THttpClientRequest::Percent(qint64 count, qint64 total) {
+  if (total <= 0) return 0;
+  if (count >= total) return 100;
+  return RoundHalfEvenInt(static_cast<double>(count) * 100.0 / static_cast<double>(total));
+}
+
+void THttpClientRequest::DropBody() {
+  formData_.reset();
+  stream_.reset();
+  headers_.clear();
+}
+
+void THttpClientRequest::MakeRequest(IRequest& request) {
+  DropBody();
+  url_ = request.GetURL();
+  bodyType_ = request.GetBodyType();
+
+  const TParamHeaders* fields = request.GetFormHeader();
+  if (fields != nullptr && fields->GetCount() > 0) {
+    if (bodyType_ == TBodyType::btFormUrlencoded || bodyType_ == TBodyType::btRaw) {
+      stream_ = std::make_unique<QByteArray>(UrlEncodedFields(*fields).toUtf8());
+    } else {
+      formData_ = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+      for (int i = 0; i < fields->GetCount(); ++i) {
+        const TParamPair& pair = fields->GetPairs(i);
+        const TFormHeaderType type = fields->TypeOf(i);
+        if (type == TFormHeaderType::FhStream) continue;
+        QHttpPart part;
+        QByteArray disposition = "form-data; name=" + QuotedFormName(pair.Header);
+        if (type == TFormHeaderType::FhText) {
+          part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+          part.setBody(pair.Value.toUtf8());
+        } else {
+          auto* file = new QFile(pair.Value, formData_.get());
+          if (!file->open(QIODevice::ReadOnly)) {
+            throw EOlvarError(QStringLiteral("Cannot open file \"%1\".").arg(pair.Value));
+          }
+          disposition += "; filename=" + QuotedFormName(QFileInfo(pair.Value).fileName());
+          part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+          part.setHeader(QNetworkRequest::ContentTypeHeader,
+                         QMimeDatabase().mimeTypeForFile(pair.Value, QMimeDatabase::MatchExtension)
+                             .name());
+          part.setBodyDevice(file);
+        }
+        formData_->append(part);
+      }
+    }
+  }
+
+  TParamHeaders* headers = request.GetHeader();
+  if (headers != nullptr) {
+    if (bodyType_ == TBodyType::btFormUrlencoded) {
+      headers->Add(QStringLiteral("Content-Type"),
+                   QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
+    } else if (bodyType_ == TBodyType::btRaw) {
+      headers->Add(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    }
+    for (int i = 0; i < headers->GetCount(); ++i) {
+      const TParamPair& pair = headers->GetPairs(i);
+      headers_.append({pair.Header.toUtf8(), pair.Value.toUtf8()});
+    }
+  }
+}
+
+QNetworkRequest THttpClientRequest::BuildRequest() const {
+  QNetworkRequest request(QUrl::fromEncoded(url_.toUtf8(), QUrl::TolerantMode));
+  for (const auto& [name, value] : headers_) {
+    // The multipart body brings its own content type with the boundary.
+    if (formData_ && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
+    request.setRawHeader(name, value);
+  }
+  request.setRawHeader("User-Agent", GetServiceSettings().UserAgent.toUtf8());
+  request.setRawHeader("Accept-Charset", "utf-8");
+  if (readTimeout_ > 0) request.setTransferTimeout(readTimeout_);
+#if QT_CONFIG(ssl)
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setProtocol(QSsl::SecureProtocols);
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  request.setSslConfiguration(tls);
+#endif
+  return request;
+}
+
+QNetworkAccessManager& THttpClientRequest::Manager() {
+  const TProxyParams* proxy = EffectiveProxy();
+  const TProxyParams* global = GetHttpRequestSetting().ProxyParams();
+  const bool sameAsGlobal =
+      (proxy == nullptr && global == nullptr) ||
+      (proxy != nullptr && global != nullptr && *proxy == *global) ||
+      (proxy != nullptr && proxy->ProxyType == TProxyType::PtNone && global == nullptr);
+  if (sameAsGlobal) {
+    QNetworkAccessManager& shared = NetworkAccessManager();
+    const QNetworkProxy wanted = ToQtProxy(global);
+    if (shared.proxy() != wanted) shared.setProxy(wanted);
+    return shared;
+  }
+  // A proxy other than the one in force (the connection test) gets its own manager.
+  if (!ownManager_) ownManager_ = std::make_unique<QNetworkAccessManager>();
+  ownManager_->setProxy(ToQtProxy(proxy));
+  return *ownManager_;
+}
+
+void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
+  reply_ = reply;
+  if (workMode_ == TServiceWorkMode::wmRead) {
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 count, qint64 total) {
+      if (!isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
+    });
+  } else {
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 count, qint64 total) {
+      // Qt closes an upload with a report of 0 of 0 bytes; that is no progress.
+      if (total <= 0) return;
+      if (!isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
+    });
+  }
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, done = std::move(done)] { Finished(reply, done); });
+}
+
+void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& done) {
+  TTransportResult result;
+  result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  responseHeaders_.Clear();
+  for (const auto& [name, value] : reply->rawHeaderPairs()) {
+    responseHeaders_.Add(QString::fromUtf8(name), QString::fromUtf8(value));
+  }
+  if (isCancel_) {
+    result.Error = QStringLiteral("Operation canceled");
+  } else if (result.Status != 0 && result.Status != 200) {
+    result.Error = QStringLiteral("http response code = %1").arg(result.Status);
+  } else if (reply->error() != QNetworkReply::NoError) {
+    result.Error = reply->errorString();
+  } else {
+    result.Ok = true;
+    result.Body = reply->readAll();
+    result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
+  }
+  reply_ = nullptr;
+  reply->disconnect(this);
+  reply->deleteLater();
+  platform::Guarded([&] { done(result); });
+}
+
+void THttpClientRequest::SetCancel(bool value) {
+  TAbstractClientRequest::SetCancel(value);
+  if (value && reply_) reply_->abort();
+}
+
+void THttpClientRequest::Get(TTransportDone done) {
+  Watch(Manager().get(BuildRequest()), std::move(done));
+}
+
+void THttpClientRequest::Header(TTransportDone done) {
+  Watch(Manager().head(BuildRequest()), std::move(done));
+}
+
+void THttpClientRequest::Post(const QByteArray* body, TTransportDone done) {
+  QNetworkAccessManager& manager = Manager();
+  QNetworkRequest request = BuildRequest();
+  QNetworkReply* reply = nullptr;
+  if (body != nullptr) {
+    reply = manager.post(request, *body);
+  } else if (stream_) {
+    reply = manager.post(request, *stream_);
+  } else if (formData_) {
+    reply = manager.post(request, formData_.get());
+    formData_.release()->setParent(reply);
+  } else {
+    reply = manager.post(request, QByteArray());
+  }
+  Watch(reply, std::move(done));
+}
+
+void THttpClientRequest::Put(const QByteArray* body, TTransportDone done) {
+  QNetworkAccessManager& manager = Manager();
+  QNetworkRequest request = BuildRequest();
+  QNetworkReply* reply = nullptr;
+  if (body != nullptr) {
+    reply = manager.put(request, *body);
+  } else if (stream_) {
+    reply = manager.put(request, *stream_);
+  } else {
+    reply = manager.put(request, QByteArray());
+  }
+  Watch(reply, std::move(done));
+}
+
+void THttpClientRequest::Delete(TTransportDone done) {
+  Watch(Manager().deleteResource(BuildRequest()), std::move(done));
+}
+
+std::unique_ptr<TAbstractClientRequest> CreateClientRequest(TServiceWorkMode workMode,
+                                                            TSignatureMode /*signatureMode*/,
+                                                            int connectTimeout,
+                                                            const TProxyParams* proxyParams,
+                                                            int readTimeout) {
+  auto transport = std::make_unique<THttpClientRequest>(workMode, proxyParams);
+  transport->SetConnectTimeout(connectTimeout);
+  transport->SetReadTimeout(readTimeout);
+  return transport;
+}
+
+namespace {
+
+// A request of nothing but a URL, for the connection test.
+class TProxyRequest final : public IRequest {
+ public:
+  explicit TProxyRequest(QString url) : url_(std::move(url)) {}
+  QString GetURL() const override { return url_; }
+  const TParamHeaders* GetParameter() const override { return nullptr; }
+  TParamHeaders* GetHeader() override { return nullptr; }
+  const TParamHeaders* GetFormHeader() const override { return nullptr; }
+  TBodyType GetBodyType() const override { return TBodyType::btFormData; }
+
+ private:
+  QString url_;
+};
+
+}  // namespace
+
+void THttpService::TestProxy(const TProxyParams& proxyInfo, const QString& url, QObject* owner,
+                             std::function<void(const QString&)> result) {
+  QPointer<QObject> guard(owner);
+  const bool hasOwner = owner != nullptr;
+  std::shared_ptr<TAbstractClientRequest> transport;
+  try {
+    transport = CreateClientRequest(TServiceWorkMode::wmRead, TSignatureMode::smNone, 3000,
+                                    &proxyInfo, 3000);
+    TProxyRequest request(url);
+    transport->MakeRequest(request);
+  } catch (...) {
+    if (result) platform::Guarded([&] { result(QString()); });
+    return;
+  }
+  TAbstractClientRequest* raw = transport.get();
+  raw->Get([transport, guard, hasOwner, result](const TTransportResult& reply) mutable {
+    if (!(hasOwner && guard.isNull()) && result) result(reply.Ok ? reply.Text : QString());
+    // Released after the reply's handler has returned.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [keep = std::move(transport)] {}, Qt::QueuedConnection);
+  });
+}
+
+}  // namespace tavlo

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "foundation/http_params.h"
+#include "foundation/http_signature.h"
+#include "foundation/http_types.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QHttpMultiPart;
+
+namespace tavlo {
+
+// The outcome of one exchange; Error holds the failure's message when Ok is false.
+struct TTransportResult {
+  bool Ok = false;
+  QString Error;
+  int Status = 0;
+  QByteArray Body;
+  QString Text;  // the body decoded by the charset the reply declares
+};
+
+using TTransportDone = std::function<void(const TTransportResult&)>;
+using TRequestReceiveDataCallBack = std::function<void(int percent)>;
+
+// One HTTP exchange for a request. Operations start the exchange and return at
+// once; done runs later on the main thread, exactly once.
+class TAbstractClientRequest : public QObject {
+  Q_OBJECT
+ public:
+  TAbstractClientRequest(TServiceWorkMode workMode, const TProxyParams* proxyParams);
+  ~TAbstractClientRequest() override;
+
+  // Takes URL, body type, form fields and headers from the request; may be called
+  // again and then drops what the previous call built.
+  virtual void MakeRequest(IRequest& request) = 0;
+  virtual void Get(TTransportDone done) = 0;
+  virtual void Header(TTransportDone done) = 0;
+  // Sends body when given, else the text body or the multipart form.
+  virtual void Post(const QByteArray* body, TTransportDone done) = 0;
+  virtual void Put(const QByteArray* body, TTransportDone done) = 0;
+  virtual void Delete(TTransportDone done) = 0;
+
+  TServiceWorkMode WorkMode() const { return workMode_; }
+  bool Cancel() const { return isCancel_; }
+  // Stops a running exchange; its done then reports a failure.
+  virtual void SetCancel(bool value);
+  void SetReceiveDataCallBack(TRequestReceiveDataCallBack callback) {
+    receiveData_ = std::move(callback);
+  }
+  const TParamHeaders& ResponseHeaders() const { return responseHeaders_; }
+  int ConnectTimeout() const { return connectTimeout_; }
+  int ReadTimeout() const { return readTimeout_; }
+  void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
+  void SetReadTimeout(int ms) { readTimeout_ = ms; }
+
+ protected:
+  void NotifyProgress(int percent);
+  // The proxy handed in, or the process-wide one; null for a direct connection.
+  const TProxyParams* EffectiveProxy() const;
+
+  TServiceWorkMode workMode_;
+  bool isCancel_ = false;
+  TRequestReceiveDataCallBack receiveData_;
+  std::unique_ptr<TProxyParams> proxyParams_;
+  TParamHeaders responseHeaders_;
+  int connectTimeout_ = 3000;
+  int readTimeout_ = 3000;
+};
+
+// The transport over the process's QNetworkAccessManager.
+class THttpClientRequest final : public TAbstractClientRequest {
+  Q_OBJECT
+ public:
+  using TAbstractClientRequest::TAbstractClientRequest;
+  ~THttpClientRequest() override;
+
+  void MakeRequest(IRequest& request) override;
+  void Get(TTransportDone done) override;
+  void Header(TTransportDone done) override;
+  void Post(const QByteArray* body, TTransportDone done) override;
+  void Put(const QByteArray* body, TTransportDone done) override;
+  void Delete(TTransportDone done) override;
+  void SetCancel(bool value) override;
+
+  // The percentage reported for count of total bytes (0 while the total is unknown).
+  static int Percent(qint64 count, qint64 total);
+
+ private:
+  QNetworkRequest BuildRequest() const;
+  QNetworkAccessManager& Manager();
+  void Watch(QNetworkReply* reply, TTransportDone done);
+  void Finished(QNetworkReply* reply, const TTransportDone& done);
+  void DropBody();
+
+  QString url_;
+  TBodyType bodyType_ = TBodyType::btFormData;
+  QList<QPair<QByteArray, QByteArray>> headers_;
+  std::unique_ptr<QHttpMultiPart> formData_;
+  std::unique_ptr<QByteArray> stream_;
+  QPointer<QNetworkReply> reply_;
+  std::unique_ptr<QNetworkAccessManager> ownManager_;
+};
+
+// Creates the transport for a request; the caller owns it. The signature mode is
+// accepted for the callers' sake and not used by the transport.
+std::unique_ptr<TAbstractClientRequest> CreateClientRequest(TServiceWorkMode workMode,
+                                                            TSignatureMode signatureMode,
+                                                            int connectTimeout,
+                                                            const TProxyParams* proxyParams,
+                                                            int readTimeout);
+
+// The one manager of the process, on the main thread; its proxy follows the
+// process-wide request settings.
+QNetworkAccessManager& NetworkAccessManager();
+
+}  // namespace tavlo

@@ -1,0 +1,73 @@
+#include "foundation/service_settings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "platform/data_paths.h"
+
+namespace tavlo {
+
+TServiceSettings TServiceSettings::Defaults() {
+  TServiceSettings s;
+  s.ApiBase = QStringLiteral("https://api.tavlo.example/v6");
+  s.WebBase = QStringLiteral("https://www.tavlo.example");
+  s.DocBase = QStringLiteral("https://help.tavlo.example");
+  s.PublishBase = QStringLiteral("https://run.tavlo.example");
+  s.SupportMail = QStringLiteral("support@tavlo.example");
+  s.CompanionURL = QStringLiteral("https://quodra.tavlo.example");
+  s.ChatGroupURL = QStringLiteral("https://www.tavlo.example/community/chat");
+  s.TeamChatURL = QStringLiteral("https://www.tavlo.example/community/team");
+  s.ChatGroupRedirectPath = QStringLiteral("/redirect/joinchatgroup");
+  s.TeamChatRedirectPath = QStringLiteral("/redirect/jointeamchat");
+  s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
+  s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
+  s.SystemName = QStringLiteral("windows");
+  s.UserAgent = QStringLiteral(
+      "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+      "Chrome/43.0.2357.130 Safari/537.36");
+  return s;
+}
+
+namespace {
+bool g_loaded = false;
+TServiceSettings& Current() {
+  static TServiceSettings settings = TServiceSettings::Defaults();
+  return settings;
+}
+}  // namespace
+
+void LoadServiceSettings() {
+  TServiceSettings s = TServiceSettings::Defaults();
+  const QString path = platform::DataRoot() + QStringLiteral("/services.ini");
+  if (QFileInfo::exists(path)) {
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("services"));
+    auto read = [&ini](const char* key, QString& field) {
+      const QString name = QString::fromLatin1(key);
+      if (ini.contains(name)) field = ini.value(name).toString();
+    };
+    read("ApiBase", s.ApiBase);
+    read("WebBase", s.WebBase);
+    read("DocBase", s.DocBase);
+    read("PublishBase", s.PublishBase);
+    read("SupportMail", s.SupportMail);
+    read("CompanionURL", s.CompanionURL);
+    read("ChatGroupURL", s.ChatGroupURL);
+    read("TeamChatURL", s.TeamChatURL);
+    read("ChatGroupRedirectPath", s.ChatGroupRedirectPath);
+    read("TeamChatRedirectPath", s.TeamChatRedirectPath);
+    read("SigningSecret", s.SigningSecret);
+    read("ClientVersion", s.ClientVersion);
+    read("SystemName", s.SystemName);
+    read("UserAgent", s.UserAgent);
+  }
+  Current() = s;
+  g_loaded = true;
+}
+
+TServiceSettings& GetServiceSettings() {
+  if (!g_loaded) LoadServiceSettings();
+  return Current();
+}
+
+}  // namespace tavlo

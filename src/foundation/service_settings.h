@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace tavlo {
+
+// Addresses and client values of the web services. Each has a default and may be
+// overridden by the file "services.ini" in the data root (section [services]),
+// so a deployment can point the client at its own servers.
+struct TServiceSettings {
+  QString ApiBase;          // service API, path ends with the version segment
+  QString WebBase;          // web site
+  QString DocBase;          // help articles
+  QString PublishBase;      // published prototypes
+  QString SupportMail;
+  QString CompanionURL;     // the companion product's web address
+  QString ChatGroupURL;     // community pages opened from the menu
+  QString TeamChatURL;
+  QString ChatGroupRedirectPath;  // web-site paths that redirect to those pages
+  QString TeamChatRedirectPath;
+  QString SigningSecret;    // shared with the account service; never logged
+  QString ClientVersion;
+  QString SystemName;       // platform name sent with every service call
+  QString UserAgent;
+
+  static TServiceSettings Defaults();
+};
+
+// The settings in force; loaded from the override file on first use.
+TServiceSettings& GetServiceSettings();
+// Defaults plus the override file; replaces the settings in force.
+void LoadServiceSettings();
+
+}  // namespace tavlo

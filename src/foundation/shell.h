@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QUrl;
+
+namespace tavlo {
+
+// Desktop calls. Failures (no program for the file type) are silent.
+
+// Shows a file in its folder (the folder is opened), or opens the folder Path.
+void ShowInExplorer(const QString& path);
+// Opens a local file or folder with its default program. Only for paths the
+// program itself made; links taken from documents or service replies go
+// through OpenURL.
+void ShellOpen(const QString& path);
+// Opens a web link with the desktop. Only http, https and mailto links are
+// opened: any other scheme (file, local paths, custom handlers) is refused,
+// so a link from a document or a service cannot start local programs.
+// Returns whether the link was handed to the desktop. Maximized has no
+// meaning on this platform.
+bool OpenURL(const QString& url, bool maximized = false);
+// Starts a program with its arguments (passed as a list, no shell); show has no
+// meaning on this platform. Returns whether it started.
+bool RunProgram(const QString& fileName, const QStringList& args, bool show);
+
+// Whether OpenURL accepts the link.
+bool IsOpenableLink(const QString& url);
+
+// Where opening goes; tests install a recorder. An empty function restores
+// QDesktopServices. Returns the previous opener.
+using DesktopOpener = std::function<bool(const QUrl&)>;
+DesktopOpener SetDesktopOpener(DesktopOpener opener);
+
+}  // namespace tavlo

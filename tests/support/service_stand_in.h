@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QtHttpServer/QAbstractHttpServer>
+
+namespace tavlo::test {
+
+// One part of a multipart form as it arrived.
+struct StandInPart {
+  QString name;
+  QString fileName;  // empty for a text field
+  QByteArray contentType;
+  QByteArray data;
+};
+
+// A request as the stand-in received it.
+struct StandInRequest {
+  QByteArray method;  // "GET", "POST", ...
+  QString path;       // URL path, e.g. "/v6/user/login"
+  QByteArray rawQuery;
+  QList<QPair<QString, QString>> query;  // decoded, in order
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+
+  QByteArray Header(const QByteArray& name) const;  // case-insensitive
+  QStringList QueryNames() const;
+  QString QueryValue(const QString& name) const;
+  // The parts of a multipart/form-data body, in order.
+  QList<StandInPart> Parts() const;
+  // The fields of an application/x-www-form-urlencoded body, decoded, in order.
+  QList<QPair<QString, QString>> FormFields() const;
+};
+
+// What the stand-in answers on one path.
+struct StandInReply {
+  int status = 200;
+  QByteArray body;
+  QByteArray contentType = "application/json; charset=utf-8";
+  int delayMs = 0;  // the reply is held back this long
+  QList<QPair<QByteArray, QByteArray>> headers;
+
+  // A reply of the services' convention: {"code":..,"message":..,"payload":..}.
+  // payloadJson is JSON text; empty leaves "payload" out.
+  static StandInReply Json(int code, const QString& message = QString(),
+                           const QByteArray& payloadJson = QByteArray());
+  static StandInReply Text(const QByteArray& body, const QByteArray& contentType,
+                           int status = 200);
+};
+
+// A scriptable stand-in of the web services on 127.0.0.1 and an ephemeral port.
+// Paths without a scripted reply answer 404.
+class ServiceStandIn : public QAbstractHttpServer {
+  Q_OBJECT
+ public:
+  explicit ServiceStandIn(QObject* parent = nullptr);
+  ~ServiceStandIn() override;
+
+  quint16 Port() const { return port_; }
+  bool IsListening() const { return port_ != 0; }
+  // "http://127.0.0.1:<port>"
+  QString BaseURL() const;
+  // BaseURL() + "/v6", the API base the endpoint tables are pointed at in tests.
+  QString ApiBase() const;
+
+  // Scripts the reply for a path (without query); replaces an earlier script.
+  void SetReply(const QString& path, const StandInReply& reply);
+  void ClearReplies();
+
+  const QList<StandInRequest>& Requests() const { return requests_; }
+  QList<StandInRequest> RequestsTo(const QString& path) const;
+  void ClearRequests() { requests_.clear(); }
+  // Processes events until count requests have arrived or timeoutMs has passed.
+  bool WaitForRequests(int count, int timeoutMs = 5000) const;
+  // Replies held back by a delay and not yet sent.
+  int PendingReplies() const { return pending_; }
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+ private:
+  void Respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply);
+
+  quint16 port_ = 0;
+  QMap<QString, StandInReply> replies_;
+  QList<StandInRequest> requests_;
+  int pending_ = 0;
+};
+
+// Splits a multipart body by the boundary of its content type.
+QList<StandInPart> ParseMultipart(const QByteArray& body, const QByteArray& contentType);
+
+// A free TCP port on 127.0.0.1 at the time of the call (for helper processes).
+quint16 FreeLoopbackPort();
+
+}  // namespace tavlo::test
