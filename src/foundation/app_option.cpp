@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/app_folders.h"
 #include "foundation/legacy_option.h"
 #include "foundation/save_file.h"
 #include "foundation/serial_attributes.h"
 #include "foundation/serial_formats.h"
 #include "foundation/type_builder.h"
-#include "platform/data_paths.h"
 
 namespace tavlo {
 
@@ -714,7 +714,7 @@ const TTypeInfo* TAppOption::StaticType() {
 
 #undef FLD
 
-QString TAppOption::GetFileName() { return platform::DataRoot() + QStringLiteral("/options2.fsko"); }
+QString TAppOption::GetFileName() { return GetTavloPath() + QStringLiteral("/options2.fsko"); }
 
 bool TAppOption::Save() {
   try {

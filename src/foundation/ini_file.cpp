@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QLocale>
 
+#include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/int_text.h"
 #include "foundation/save_file.h"
@@ -13,15 +13,6 @@ namespace tavlo {
 namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
-
-std::optional<double> TryInvariantFloat(const QString& text) {
-  bool ok = false;
-  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok) return std::nullopt;
-  return value;
-}
-
-QString InvariantFloatText(double value) { return QLocale::c().toString(value, 'g', 15); }
 
 }  // namespace
 
@@ -50,7 +41,11 @@ void TCusIniFile::WriteBool(const QString& Section, const QString& Ident, bool V
 double TCusIniFile::ReadFloat(const QString& Section, const QString& Name, double Default) const {
   const QString text = ReadString(Section, Name, QString());
   if (text.isEmpty()) return Default;
-  return TryInvariantFloat(text).value_or(Default);
+  try {
+    return StrToFloatInvariant(text);
+  } catch (const EConvertError&) {
+    return Default;
+  }
 }
 
 QTime TCusIniFile::ReadTime(const QString& Section, const QString& Name, const QTime& Default) const {
@@ -62,7 +57,7 @@ QTime TCusIniFile::ReadTime(const QString& Section, const QString& Name, const Q
 }
 
 void TCusIniFile::WriteFloat(const QString& Section, const QString& Name, double Value) {
-  WriteString(Section, Name, InvariantFloatText(Value));
+  WriteString(Section, Name, FloatToStrInvariant(Value));
 }
 
 void TCusIniFile::WriteTime(const QString& Section, const QString& Name, const QTime& Value) {

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
+#include "foundation/app_folders.h"
 #include "foundation/errors.h"
 #include "foundation/json_writer.h"
 #include "foundation/save_file.h"
 #include "foundation/text_records.h"
-#include "platform/data_paths.h"
 
 namespace tavlo {
 
@@ -17,8 +17,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-QString LegacyFileName() { return platform::DataRoot() + QStringLiteral("/options.fsko"); }
-QString CurrentFileName() { return platform::DataRoot() + QStringLiteral("/options2.fsko"); }
+QString LegacyFileName() { return GetTavloPath() + QStringLiteral("/options.fsko"); }
+QString CurrentFileName() { return GetTavloPath() + QStringLiteral("/options2.fsko"); }
 
 ordered_json ParseFile(const QString& path) {
   QFile file(path);
@@ -143,7 +143,7 @@ void ConvertOldOption() {
     ordered_json current =
         QFileInfo::exists(CurrentFileName()) ? ParseFile(CurrentFileName()) : ordered_json::object();
     CopyOldOptions(current, old);
-    QDir().mkpath(platform::DataRoot());
+    QDir().mkpath(GetTavloPath());
     // The converted file may hold the proxy password: owner only.
     SaveFileAtomically(CurrentFileName(), JsonToIndentedText(current), nullptr, kOwnerOnlyPermissions);
   } catch (...) {
@@ -321,8 +321,7 @@ bool IsOldVersion() {
 }
 
 QString GetAutoFitResourcePath() {
-  return platform::DataRoot() +
-         (IsOldVersion() ? QStringLiteral("/autoFitResource") : QStringLiteral("/autoFitResource2"));
+  return IsOldVersion() ? GetResourcePath() : GetResourcePathUpGrade();
 }
 
 }  // namespace tavlo

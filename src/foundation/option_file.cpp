@@ -1,10 +1,10 @@
 #include "foundation/option_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
+#include "foundation/file_utils.h"
 #include "foundation/save_file.h"
 #include "foundation/text_encoding.h"
 
@@ -37,17 +37,17 @@ void TAppOptionBase::KeepBrokenFile() const {
   QFile::copy(name, backup);
 }
 
-bool TAppOptionBase::ForceFileFolder() const {
-  return QDir().mkpath(QFileInfo(GetFileName()).absolutePath());
-}
+void TAppOptionBase::ForceFileFolder() const { ForceFileDirectory(GetFileName()); }
 
 void TAppOptionBase::LoadDefault() {
   FData.reset();
+  // The defaults are in memory even when they cannot be written.
+  if (!ParseData(GetDefaultText())) return;
   try {
     ForceFileFolder();
-    if (ParseData(GetDefaultText())) Save();
+    Save();
   } catch (const std::exception&) {
-    // Defaults that cannot be written are still in memory; nothing to report.
+    // An unwritable location keeps whatever file is there; nothing to report.
   }
 }
 

@@ -50,8 +50,8 @@ class TAppOptionBase {
   QByteArray DataText() const;
   // Before a broken file is replaced by the defaults, keeps it as "<name>.bak".
   void KeepBrokenFile() const;
-  // The folder of the option file, created with its parents.
-  bool ForceFileFolder() const;
+  // Creates the folder of the option file with its parents; raises on failure.
+  void ForceFileFolder() const;
 
   std::unique_ptr<nlohmann::ordered_json> FData;
 };

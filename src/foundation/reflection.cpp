@@ -1,4 +1,5 @@
 #include "foundation/reflection.h"
+#include "foundation/serial_assert.h"
 
 #include <QHash>
 #include <QMutex>
@@ -137,13 +138,12 @@ TContext& Context() {
   return context;
 }
 
-[[noreturn]] void AssertionFailed(const char* what) {
-  throw EAssertionFailed(QStringLiteral("%1 (%2, line %3)")
-                             .arg(QString::fromLatin1(what), QStringLiteral(__FILE__))
-                             .arg(__LINE__));
-}
-
 }  // namespace
+
+void serial_detail::AssertionFailed(const char* what, const char* file, int line) {
+  throw EAssertionFailed(
+      QStringLiteral("%1 (%2, line %3)").arg(QString::fromLatin1(what), QString::fromLatin1(file)).arg(line));
+}
 
 void TSvRttiInfo::Initialize() { Context(); }
 
@@ -251,10 +251,10 @@ const TMemberInfo* TSvRttiInfo::GetPropertyByName(const QString& propName, const
   return FindMember(type->GetProperties(), propName);
 }
 
-void TAttrUtils::ThrowNilDescribed() { AssertionFailed("Described object must not be nil"); }
+void TAttrUtils::ThrowNilDescribed() { TAVLO_SERIAL_ASSERT_FAILED("Described object must not be nil"); }
 
 const TTypeInfo* MemberTypeOf(const TMemberInfo* member) {
-  if (member == nullptr) AssertionFailed("Member must not be nil");
+  if (member == nullptr) TAVLO_SERIAL_ASSERT_FAILED("Member must not be nil");
   return member->Type();
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/collection_access.h"
 #include "foundation/serial_attributes.h"
 #include "foundation/text_records.h"
+#include "foundation/serial_assert.h"
 
 namespace tavlo {
 
@@ -17,12 +18,6 @@ bool IsCollection(const TTypeInfo* type) {
 
 bool IsStructured(const TTypeInfo* type) {
   return type != nullptr && (type->IsInstance() || (type->IsRecord() && !IsTextRecord(type)));
-}
-
-[[noreturn]] void AssertionFailed(const char* what) {
-  throw EAssertionFailed(QStringLiteral("%1 (%2, line %3)")
-                             .arg(QString::fromLatin1(what), QStringLiteral(__FILE__))
-                             .arg(__LINE__));
 }
 
 // Builds the map of a type: a collection map, or the maps of its public members.
@@ -204,7 +199,7 @@ TValue TAbstractSerializer<TNode>::Deserialize(const QByteArray& stream) {
 template <class TNode>
 TValue TAbstractSerializer<TNode>::ReadMember(TNode node, const TMemberMap& map, const TTypeInfo* type,
                                               const TValue& instance) {
-  if (!node) AssertionFailed("Node must not be nil");
+  if (!node) TAVLO_SERIAL_ASSERT_FAILED("Node must not be nil");
   if (map.isList) return ReadCollection(node, map, type, instance);
   return ReadObject(node, map, type, instance);
 }

@@ -1,8 +1,9 @@
 #include "foundation/xml_utils.h"
 
-#include <QLocale>
 #include <string>
 
+#include "foundation/conversions.h"
+#include "foundation/errors.h"
 #include "foundation/int_text.h"
 
 namespace tavlo {
@@ -13,26 +14,20 @@ std::string Utf8(const QString& s) { return s.toStdString(); }
 
 QString FromUtf8(const char* s) { return QString::fromUtf8(s); }
 
-std::optional<double> TryInvariantFloat(const QString& text) {
-  bool ok = false;
-  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok) return std::nullopt;
-  return value;
-}
-
-QString InvariantFloatText(double value) { return QLocale::c().toString(value, 'g', 15); }
-
 bool TextToBool(const QString& text, bool Default) {
   if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
   if (const auto i = TryStrToInt64(text)) return *i != 0;
-  if (const auto f = TryInvariantFloat(text)) return *f != 0.0;
+  try {
+    return StrToFloatInvariant(text) != 0.0;
+  } catch (const EConvertError&) {
+    return Default;
+  }
   return Default;
 }
 
 float TextToFloat(const QString& text, float Default) {
-  const auto f = TryInvariantFloat(text);
-  return f ? static_cast<float>(*f) : Default;
+  return static_cast<float>(StrToFloatDefInvariant(text, Default));
 }
 
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -120,7 +115,7 @@ void SetAttrBool(pugi::xml_node Node, const QString& Name, bool Value) {
 }
 
 void SetAttrFloat(pugi::xml_node Node, const QString& Name, double Value) {
-  SetAttrStr(Node, Name, InvariantFloatText(Value));
+  SetAttrStr(Node, Name, FloatToStrInvariant(Value));
 }
 
 void SetAttrInt64(pugi::xml_node Node, const QString& Name, qint64 Value) {
@@ -144,7 +139,7 @@ void SetChildBool(pugi::xml_node Node, const QString& Name, bool Value) {
 }
 
 void SetChildFloat(pugi::xml_node Node, const QString& Name, double Value) {
-  SetChildStr(Node, Name, InvariantFloatText(Value));
+  SetChildStr(Node, Name, FloatToStrInvariant(Value));
 }
 
 void SetChildInt64(pugi::xml_node Node, const QString& Name, qint64 Value) {
