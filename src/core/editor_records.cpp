@@ -1,5 +1,7 @@
 #include "core/editor_records.h"
 
+#include "foundation/app_folders.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
@@ -105,6 +107,8 @@ TTextAlign TransTextVAlign(TVertAlign align) {
   }
   return TTextAlign::Leading;
 }
+
+QString GetDemoFilename() { return GetDemoPath() + QStringLiteral("/Demo.tvlp"); }
 
 bool IsSvgLibName(const QString& name) {
   static const char* const kNames[] = {"ovFreeIcon",    "oviconfontA", "ovFontAwesome",

@@ -130,7 +130,8 @@ TStrokeDash GetDashMode(TFeskStrokeDash dash);
 // Text alignment of text components on the canvas (leading, centre, trailing).
 TTextAlign TransTextHAlign(THoriAlign align);
 TTextAlign TransTextVAlign(TVertAlign align);
-
+// The demo project's path in the demo folder.
+QString GetDemoFilename();
 
 // True for the program's own icon-font family names, ignoring letter case.
 bool IsSvgLibName(const QString& name);

@@ -85,6 +85,7 @@ TEST(EditorRecords, SmallRoutines) {
   EXPECT_EQ(TransTextHAlign(THoriAlign::HaRight), TTextAlign::Trailing);
   EXPECT_EQ(TransTextVAlign(TVertAlign::VaMiddle), TTextAlign::Center);
   EXPECT_EQ(TransTextVAlign(TVertAlign::VaBottom), TTextAlign::Trailing);
+  EXPECT_TRUE(GetDemoFilename().endsWith("/demo/Demo.tvlp")) << GetDemoFilename().toStdString();
   TRange plain;
   EXPECT_FALSE(IsMultiLineTextCom(&plain));
   plain.setProperty("MultilineText", true);  // dynamic, not published
