@@ -403,7 +403,7 @@ void TShellBox::Paint(TCanvas& canvas, float opacity) {
   if (FOnContentPainting) FOnContentPainting(this, canvas);
 }
 
-void TShellBox::PaintDecorations(TCanvas& canvas, const Factors& f, const QRectF& screen,
+void TShellBox::PaintDecorations(TCanvas& canvas, const Factors& f, QRectF screen,
                                  float opacity) {
   const bool hori = FDirection == TDirection::SmHori;
   const bool sim = FShellStyle == TShellStyle::sSimulation;

@@ -106,7 +106,7 @@ class TShellBox : public QGraphicsObject, public ISizedControl {
   };
   Factors ComputeFactors() const;
   QRectF ComputeScreenRect(const Factors& f) const;
-  void PaintDecorations(TCanvas& canvas, const Factors& f, const QRectF& screen, float opacity);
+  void PaintDecorations(TCanvas& canvas, const Factors& f, QRectF screen, float opacity);
   void PaintSideButtons(TCanvas& canvas, const Factors& f, float opacity);
   void Changed();
 
