@@ -294,6 +294,9 @@ QString ApplyPicture(const Picture& p, double absValue, bool negative) {
       if (e.size() < expZeros) e = QString(expZeros - e.size(), QLatin1Char('0')) + e;
       out += e;
     } else if (c == QLatin1Char('.')) {
+      if (!afterPoint && p.intPlaceholders == 0) {
+        for (int k = 0; k < L; ++k) emitIntDigit(k);  // no integer placeholder: digits go here
+      }
       if (!afterPoint && fracShown > 0) out += QLatin1Char('.');
       afterPoint = true;
     } else if (c == QLatin1Char(',')) {

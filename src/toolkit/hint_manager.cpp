@@ -177,8 +177,8 @@ void THintManager::TakeOffWindow() {
 
 void THintManager::DoControlMouseEnter(QWidget* control) {
   // A control outside any window has nowhere to show a bubble.
-  if (control->parentWidget() == nullptr) return;
-  QWidget* form = control->window();
+  auto* form = qobject_cast<QWidget*>(GetFormParent(control->parentWidget()));
+  if (control->parentWidget() == nullptr || form == nullptr || !form->isWindow()) return;
   if (callHint_ == nullptr) {
     MakeBubble();
   } else if (callHint_->isVisible()) {
@@ -290,6 +290,17 @@ void THintManager::OnTimer() {
   const int textLength = text_ != nullptr ? static_cast<int>(text_->text().size()) : 0;
   timer_.setInterval(dynamicTime_ ? kDynamicPerChar * textLength + timeShow_ : timeShow_);
   timer_.start();
+}
+
+QObject* GetFormParent(QObject* object) {
+  if (object == nullptr) return nullptr;
+  QObject* last = object;
+  for (QObject* p = object->parent(); p != nullptr; p = p->parent()) {
+    auto* widget = qobject_cast<QWidget*>(p);
+    if (widget != nullptr && widget->isWindow()) return widget;
+    last = p;
+  }
+  return last;
 }
 
 THintManager& GetHintManager() {

@@ -116,6 +116,10 @@ class THintManager : public QObject {
   bool keepOpenUntilBubbleLeft_ = false;
 };
 
+// Walking up from the object's parent, the first window found; when there is none,
+// the last object reached (the object itself when it has no parent).
+QObject* GetFormParent(QObject* object);
+
 // The application's hint manager, made on first use with the main window as owner.
 THintManager& GetHintManager();
 

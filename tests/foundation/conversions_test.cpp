@@ -41,6 +41,7 @@ TEST(Conversions, NumbersIgnoreACommaDecimalLocale) {
   EXPECT_EQ(FormatFloatInvariant(QStringLiteral("0.0;(0.0);zero"), 0), QStringLiteral("zero"));
   EXPECT_EQ(FormatFloatInvariant(QStringLiteral("0.00E+00"), 12345), QStringLiteral("1.23E+04"));
   EXPECT_EQ(FormatFloatInvariant(QStringLiteral("0\"px\""), 12.4), QStringLiteral("12px"));
+  EXPECT_EQ(FormatFloatInvariant(QStringLiteral(".00"), 12.5), QStringLiteral("12.50"));
   EXPECT_EQ(VarToStrInvariant(QVariant(2.5)), QStringLiteral("2.5"));
   EXPECT_EQ(PointFToStr(QPointF(10.5, -2.25)), QStringLiteral("(10.5,-2.25)"));
   EXPECT_EQ(RectToStr(QRect(1, 2, 9, 18)), QStringLiteral("(1,2,10,20)"));

@@ -179,6 +179,11 @@ TEST_F(DialogForm, SkinsAndResizeCorner) {
   EXPECT_FALSE(d.BtnAddition()->Bitmap().isNull());
   d.SetSkin(TDialogSkin::DsDefault);
   EXPECT_FALSE(d.RectTopLine()->isHidden());
+  // A floating title bar lets the content run under it.
+  EXPECT_EQ(d.ContentArea()->y(), 49);
+  d.SetTitleBarMode(TTitleBarMode::tmFloat);
+  EXPECT_EQ(d.ContentArea()->y(), 0);
+  EXPECT_EQ(d.RectTitleBar()->geometry(), QRect(0, 0, d.RectBack()->width(), 48));
   EXPECT_EQ(d.LabTitle()->text(), QStringLiteral("Sample"));
 
   d.show();

@@ -129,6 +129,11 @@ TEST_F(Hints, BubbleStaysInsideTheWindow) {
 }
 
 TEST_F(Hints, ControlsWithoutWindowOrDestroyedShowNothing) {
+  QObject root, middle(&root), leaf(&middle);
+  EXPECT_EQ(GetFormParent(&leaf), &root);
+  EXPECT_EQ(GetFormParent(&root), &root);
+  EXPECT_EQ(GetFormParent(button), &window);
+
   CountingButton loose;
   manager.SetHint(&loose, QStringLiteral("Nowhere"));
   EXPECT_NO_THROW(Enter(&loose));
