@@ -114,7 +114,7 @@ void TFeskAbstractDocument::TraverseAllNodes(const std::function<void(TFeskAbstr
                  !ADataTypes.Contains(TNodeDataType::ndtMasterModuleData),
              QStringLiteral("Root kinds cannot be traversed"));
   if (!AProc) return;
-  if (ADataTypes.IsEmpty()) ADataTypes = {TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData};
+  if (ADataTypes.Empty()) ADataTypes = {TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData};
   std::function<void(TFeskAbstractNode*)> walk = [&](TFeskAbstractNode* node) {
     for (TFeskAbstractNode* child : node->GetNodeItems()) {
       if (ADataTypes.Contains(child->NodeDataType())) AProc(child);
@@ -248,11 +248,14 @@ void TFeskAbstractDocument::CleanLinkPageReferenceWhenRemovePage(TFeskAbstractPa
 }
 
 bool TFeskAbstractDocument::AssertAllNodeModifiedEqualFalse() const {
+  const TNodeDataTypes kAllKinds{TNodeDataType::ndtPageData, TNodeDataType::ndtMasterPageData,
+                                 TNodeDataType::ndtModuleData, TNodeDataType::ndtMainModuleData,
+                                 TNodeDataType::ndtMasterModuleData, TNodeDataType::ndtMainRecoveryModuleData};
   for (TFeskAbstractNode* root : {static_cast<TFeskAbstractNode*>(GetMainModule()),
                                   static_cast<TFeskAbstractNode*>(GetMasterModule()),
                                   static_cast<TFeskAbstractNode*>(GetTrashModule())}) {
     if (root == nullptr) continue;
-    for (TFeskAbstractNode* node : FFinder->GetAllNodes(root, true, true, TNodeDataTypes::FromBits(~0ULL)))
+    for (TFeskAbstractNode* node : FFinder->GetAllNodes(root, true, true, kAllKinds))
       if (node->IsModified()) return false;
   }
   return true;

@@ -247,6 +247,8 @@ void TFeskAbstractNode::RemoveNode(TFeskAbstractNode* ANode, bool IsNeedFree) {
       for (TFeskAbstractNode* child : node->FNodeItems) record(child);
       if (doc == nullptr) return;
       if (node->IsPageKind() && !doc->RemoveItems().contains(node->FID)) doc->RemoveItems().append(node->FID);
+      // A freed page must not stay in the loaded-page list.
+      if (node->IsPageKind()) doc->GetPageDataManagement()->RemoveLoadedPage(static_cast<TFeskAbstractPage*>(node));
       doc->GetNotification()->NotifyRemoveNode(node, true);
     };
     record(ANode);
