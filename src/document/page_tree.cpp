@@ -65,9 +65,16 @@ TFeskAbstractNode::TFeskAbstractNode(TFeskAbstractNode* AParentNode, const QStri
 }
 
 TFeskAbstractNode::~TFeskAbstractNode() {
+  if (FObservable) FObservable->NotifyObservers(new TFeskNodeReleaseMessage(this), true);
   const TFeskNodeList children = FNodeItems;
   FNodeItems.clear();
   qDeleteAll(children);
+}
+
+IObservable* TFeskAbstractNode::Observable() {
+  QMutexLocker guard(&FObservableLock);
+  if (!FObservable) FObservable = CreateObservable();
+  return FObservable.get();
 }
 
 void TFeskAbstractNode::SetTitle(const QString& Value) {

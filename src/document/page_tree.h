@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include "core/document_types.h"
 #include "core/enum_names.h"
 #include "document/document_globals.h"
+#include "foundation/observer.h"
 #include "foundation/option_types.h"
 
 namespace tavlo {
@@ -34,6 +36,14 @@ using TNodeDataTypes = TEnumSet<TNodeDataType>;
 
 
 using TFeskNodeList = QList<class TFeskAbstractNode*>;
+
+// Sent to a node's observers when the node is being freed; carries the node for
+// identification only.
+class TFeskNodeReleaseMessage : public TMessage {
+ public:
+  explicit TFeskNodeReleaseMessage(TFeskAbstractNode* node) : Node(node) {}
+  TFeskAbstractNode* Node;
+};
 
 class TFeskAbstractNode {
  public:
@@ -142,6 +152,9 @@ class TFeskAbstractNode {
   TFeskAbstractNode* GetPreviousNode(TNodeDataType ADataType) const;
   TFeskAbstractNode* GetNextNode(TNodeDataType ADataType) const;
 
+  // The node's subject for observers, created on first request.
+  IObservable* Observable();
+
   bool IsPageKind() const {
     return FNodeDataType == TNodeDataType::ndtPageData || FNodeDataType == TNodeDataType::ndtMasterPageData;
   }
@@ -177,6 +190,8 @@ class TFeskAbstractNode {
 
  private:
   void DoMoveToTrash();
+  std::unique_ptr<IObservable> FObservable;
+  QMutex FObservableLock;
   void DoGetNodeList(TFeskAbstractNode* ANode, TFeskNodeList& AList, TFeskAbstractDocument* ADocument);
 };
 

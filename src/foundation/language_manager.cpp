@@ -134,10 +134,9 @@ void TLanguageManager::CheckLanguageList() const {
   if (LanguageList().empty()) throw EOlvarError(LanguageErrorStr(TLanguageErrorStr::LoadLanguageType));
 }
 
-bool TLanguageManager::LoadDefaultLanguage() {
+bool TLanguageManager::RunLoadStep(const std::function<void()>& step) {
   try {
-    CheckLanguageList();
-    SelectDefaultLanguage();
+    step();
     if (!FLastErrorInfo.isEmpty()) ShowStringError(FLastErrorInfo);
     FLastErrorInfo.clear();
     return true;
@@ -146,6 +145,13 @@ bool TLanguageManager::LoadDefaultLanguage() {
     HandleLoadError(std::current_exception());
     return false;
   }
+}
+
+bool TLanguageManager::LoadDefaultLanguage() {
+  return RunLoadStep([this] {
+    CheckLanguageList();
+    SelectDefaultLanguage();
+  });
 }
 
 void TLanguageManager::SelectDefaultLanguage() {
@@ -189,16 +195,7 @@ void TLanguageManager::SelectDefaultLanguage() {
 // ---- switching ----
 
 bool TLanguageManager::SwitchLanguage(const TFeskLanguageID& languageID) {
-  try {
-    DoSwitchLanguage(languageID, true);
-    if (!FLastErrorInfo.isEmpty()) ShowStringError(FLastErrorInfo);
-    FLastErrorInfo.clear();
-    return true;
-  } catch (...) {
-    FLastErrorInfo.clear();
-    HandleLoadError(std::current_exception());
-    return false;
-  }
+  return RunLoadStep([this, &languageID] { DoSwitchLanguage(languageID, true); });
 }
 
 bool TLanguageManager::SwitchLanguage(const QString& langKey) {

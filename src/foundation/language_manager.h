@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -62,6 +64,8 @@ class TLanguageManager : public ILanguageDefaultLocale, public IMessageLoaderErr
   void CheckLanguageList() const;
   void SelectDefaultLanguage();
   void DoSwitchLanguage(const TFeskLanguageID& languageID, bool storeChoice);
+  // Runs a load step; reports missing texts after it, or the error it raised.
+  bool RunLoadStep(const std::function<void()>& step);
   void DoLanguageChanged();
 
   std::unique_ptr<IObservable> FObservable;

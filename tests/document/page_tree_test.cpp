@@ -100,6 +100,24 @@ TEST_F(PageTreeTest, RemovingWithFreeRecordsPageIDsChildrenFirst) {
   EXPECT_EQ(doc.FindNodeByID(childID), nullptr);
 }
 
+TEST_F(PageTreeTest, ObserversHearOfAFreedNodeOnce) {
+  struct Watcher : IObserver {
+    void DoObserverNotify(TMessage* msg) override {
+      if (auto* release = dynamic_cast<TFeskNodeReleaseMessage*>(msg)) released << release->Node;
+    }
+    QList<TFeskAbstractNode*> released;
+  } watcher;
+  TFeskMainModule* main = doc.GetMainModule();
+  TFeskPage* page = doc.AddPage(main, QStringLiteral("Watched"));
+  IObservable* observable = page->Observable();
+  EXPECT_EQ(page->Observable(), observable);  // created once
+  observable->RegObserver(&watcher);
+  TFeskPage* quiet = doc.AddPage(main, QStringLiteral("Unwatched"));
+  main->RemoveNode(quiet, true);
+  main->RemoveNode(page, true);
+  EXPECT_EQ(watcher.released, (QList<TFeskAbstractNode*>{page}));
+}
+
 TEST_F(PageTreeTest, SuspendedNotificationsKeepTheRandomCode) {
   TFeskPage* page = doc.AddPage(doc.GetMainModule(), QString());
   const QImage picture(160, 160, QImage::Format_ARGB32);
