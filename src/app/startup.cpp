@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QMainWindow>
+#include <cstdlib>
 
 #include "core/enum_display_texts.h"
 #include "foundation/conversions.h"
@@ -9,6 +10,7 @@
 #include "foundation/font_manager.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
+#include "foundation/language_manager.h"
 #include "foundation/logger.h"
 #include "foundation/option_types.h"
 #include "foundation/service_settings.h"
@@ -28,6 +30,7 @@ void InitialiseUnits() {
   GetHttpRequestSetting();
   GetNetworkServiceGroup();
   // [language manager]
+  GetLanguageManager();
   // [endpoint tables]
   TURLHelper::Initialise();
   // [serialiser type registry]
@@ -49,6 +52,10 @@ void ApplicationStart() {
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]
+  if (!GetLanguageManager().LoadDefaultLanguage()) {
+    TLogger::GetInstance().Error(QStringLiteral("load default language error."));
+    std::exit(EXIT_FAILURE);
+  }
   // [settings]
   GetAppOption();
 }

@@ -11,6 +11,7 @@
 #include <Qt>
 
 #include "core/editor_types.h"
+#include "foundation/font_manager.h"
 #include "platform/alpha_color.h"
 #include "platform/canvas.h"
 
@@ -59,9 +60,6 @@ struct TPageProperties {
   QString Remark;
   bool IsCenterThemeWithPreview = false;
 };
-
-TAVLO_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
-using TFontStyles = TEnumSet<TFontStyle>;
 
 struct TTextStyles {
   QString FontFamily;
@@ -118,11 +116,6 @@ class TIconEnum {
  public:
   virtual ~TIconEnum() = default;
   QList<const QImage*> Icons;
-};
-
-struct TProjectLastOpenPageBean {
-  QString ProjectID;
-  QString PageID;
 };
 
 // The canvas dash style of a stroke dash.

@@ -22,24 +22,20 @@ int FindName(const QStringList& names, const QString& name) {
   return -1;
 }
 
-QString JoinSetNames(const QStringList& names, std::uint64_t bits) {
-  QStringList members;
-  for (int i = 0; i < names.size() && i < 64; ++i) {
-    if ((bits & (std::uint64_t{1} << i)) != 0) members.append(names[i]);
-  }
+QString JoinSetNames(const QStringList& members) {
   return QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-std::uint64_t ParseSetNames(const QStringList& names, const QString& text) {
+QList<int> ParseSetNames(const QStringList& names, const QString& text) {
   QString body = text.trimmed();
   if (body.startsWith(QLatin1Char('['))) body.remove(0, 1);
   if (body.endsWith(QLatin1Char(']'))) body.chop(1);
-  std::uint64_t bits = 0;
+  QList<int> ordinals;
   for (const QString& part : body.split(QLatin1Char(','))) {
     const int i = FindName(names, part.trimmed());
-    if (i >= 0 && i < 64) bits |= std::uint64_t{1} << i;
+    if (i >= 0 && !ordinals.contains(i)) ordinals.append(i);
   }
-  return bits;
+  return ordinals;
 }
 
 }  // namespace tavlo::enum_detail

@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
+
+#include "toolkit/toolkit_types.h"
 
 namespace tavlo {
 
@@ -84,55 +84,30 @@ E NameToEnum(const QString& name, E whenUnknown) {
   return TryNameToEnum<E>(name).value_or(whenUnknown);
 }
 
-// A set of values of one enumeration (at most 64 values).
-template <NamedEnum E>
-class TEnumSet {
- public:
-  constexpr TEnumSet() = default;
-  constexpr TEnumSet(std::initializer_list<E> values) {
-    for (E v : values) Include(v);
-  }
-  static constexpr TEnumSet FromBits(std::uint64_t bits) {
-    TEnumSet s;
-    s.bits_ = bits;
-    return s;
-  }
-
-  constexpr bool Contains(E v) const { return (bits_ & Bit(v)) != 0; }
-  constexpr void Include(E v) { bits_ |= Bit(v); }
-  constexpr void Exclude(E v) { bits_ &= ~Bit(v); }
-  constexpr bool IsEmpty() const { return bits_ == 0; }
-  constexpr std::uint64_t Bits() const { return bits_; }
-
-  constexpr TEnumSet operator|(TEnumSet o) const { return FromBits(bits_ | o.bits_); }
-  constexpr TEnumSet operator&(TEnumSet o) const { return FromBits(bits_ & o.bits_); }
-  constexpr TEnumSet operator-(TEnumSet o) const { return FromBits(bits_ & ~o.bits_); }
-  constexpr bool operator==(const TEnumSet&) const = default;
-
- private:
-  static constexpr std::uint64_t Bit(E v) {
-    const int i = static_cast<int>(v);
-    return i >= 0 && i < 64 ? (std::uint64_t{1} << i) : 0;
-  }
-  std::uint64_t bits_ = 0;
-};
-
 namespace enum_detail {
-QString JoinSetNames(const QStringList& names, std::uint64_t bits);
-std::uint64_t ParseSetNames(const QStringList& names, const QString& text);
+QString JoinSetNames(const QStringList& members);
+// Ordinals of the names in text, which are E's names; unknown names are skipped.
+QList<int> ParseSetNames(const QStringList& names, const QString& text);
 }  // namespace enum_detail
 
 // "[" + the member names in ordinal order joined by "," + "]", for example "[bmLeft,bmTop]".
 template <NamedEnum E>
 QString SetToText(const TEnumSet<E>& set) {
-  return enum_detail::JoinSetNames(EnumNames<E>(), set.Bits());
+  const QStringList& names = EnumNames<E>();
+  QStringList members;
+  for (int i = 0; i < names.size(); ++i) {
+    if (set.Contains(static_cast<E>(i))) members.append(names[i]);
+  }
+  return enum_detail::JoinSetNames(members);
 }
 
 // Reads the set text; the brackets may be missing, blanks around names are
 // ignored, and a name that is not one of E's values is skipped.
 template <NamedEnum E>
 TEnumSet<E> TextToSet(const QString& text) {
-  return TEnumSet<E>::FromBits(enum_detail::ParseSetNames(EnumNames<E>(), text));
+  TEnumSet<E> set;
+  for (int i : enum_detail::ParseSetNames(EnumNames<E>(), text)) set.Include(static_cast<E>(i));
+  return set;
 }
 
 }  // namespace tavlo

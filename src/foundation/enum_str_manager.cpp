@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "foundation/enum_str_table.h"
 #include "foundation/errors.h"
 #include "foundation/language_types.h"
 #include "foundation/logger.h"
@@ -53,6 +54,22 @@ void TEnumStrManager::RegisterEnumType(const QString& typeName, std::vector<TVal
   if (languageInstalled_) FillType(*it);
 }
 
+void TEnumStrManager::RegisterFromTable(const QString& typeName, const QStringList& valueNames,
+                                        std::optional<std::type_index> type) {
+  const TEnumStrTableEntry* entry = FindEnumStrTableEntry(typeName);
+  if (entry == nullptr) {
+    throw EAssertionFailed(QStringLiteral("Enumeration texts of %1: not in the table").arg(typeName));
+  }
+  QStringList tableNames;
+  for (const auto& value : entry->Values) tableNames << value.Name;
+  if (tableNames != valueNames) {
+    throw EAssertionFailed(QStringLiteral("Enumeration texts of %1: names %2 differ from %3")
+                               .arg(typeName, valueNames.join(QLatin1Char(',')),
+                                    tableNames.join(QLatin1Char(','))));
+  }
+  RegisterEnumType(typeName, entry->Values, type);
+}
+
 bool TEnumStrManager::IsRegistered(const QString& typeName) const {
   return Find(typeName) != nullptr;
 }
@@ -88,6 +105,10 @@ QString TEnumStrManager::GetEnumKey(const QString& typeName, int ordinal) const 
 QString TEnumStrManager::GetEnumNameStr(const QString& typeName, int ordinal) const {
   QString key = GetEnumKey(typeName, ordinal);
   if (key.isEmpty()) key = MakeKey(typeName, QString::number(ordinal));
+  return GetEnumStrByKey(key);
+}
+
+QString TEnumStrManager::GetEnumStrByKey(const QString& key) const {
   const auto it = enumStrMap_.constFind(key);
   if (it == enumStrMap_.constEnd()) {
     RaiseEnumError(QStringLiteral("枚举类型: ") + key + QStringLiteral("未注册"));

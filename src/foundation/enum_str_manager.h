@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/named_enum.h"
 #include "platform/message_bus.h"
 
 namespace tavlo {
@@ -43,19 +45,25 @@ struct TEnumStrValue {
 // ("TFeskPlatform.MtWeb"). Filled from the current message table on every
 // language change; a look-up before the first change fails.
 //
-// Registering a type: the subsystem that owns an enumeration registers its
-// texts once at start-up (before the default language loads), next to the
-// type's name table, for example
+// Registering a type: the subsystem that owns an enumeration registers it once
+// at start-up (before the default language loads), next to the type's name
+// table. The types whose texts the program defines are listed in
+// enum_str_table.h; their owners pass their name table, which must match the
+// listed value names in ordinal order:
 //
-//   EnumStrManager().RegisterEnumType<TFeskPlatform>(QStringLiteral("TFeskPlatform"), {
-//       {TFeskPlatform::MtMobile, QStringLiteral("MtMobile"), TFeskMessageID::msgNewProjectMobile},
-//       {TFeskPlatform::MtPad, QStringLiteral("MtPad"), TFeskMessageID::msgNewProjectTabletpc},
-//       ...});
+//   EnumStrManager().RegisterEnumTypeFromTable<TFeskPlatform>();  // declared with its names
+//   EnumStrManager().RegisterEnumTypeFromTable<TOther>(QStringLiteral("TOther"), names);
 //
-// Every value of the type is listed, ordinals 0, 1, 2... without gaps. A type
-// registered after a language is installed gets its texts at once. Callers
-// then ask GetEnumStr(TFeskPlatform::MtWeb), or GetEnumNameStr("TFeskPlatform",
-// ordinal) when they hold only the type name (the property panel).
+// Other types list their sources themselves, every value, ordinals 0, 1, 2...:
+//
+//   EnumStrManager().RegisterEnumType<TMyType>(QStringLiteral("TMyType"), {
+//       {TMyType::mtOne, QStringLiteral("mtOne"), TFeskMessageID::msgOne},
+//       {TMyType::mtTwo, QStringLiteral("mtTwo"), QStringLiteral("fixed text")}});
+//
+// A type registered after a language is installed gets its texts at once.
+// Callers then ask GetEnumStr(TFeskPlatform::MtWeb), or
+// GetEnumNameStr("TFeskPlatform", ordinal) when they hold only the type name
+// (the property panel).
 class TEnumStrManager {
  public:
   TEnumStrManager();
@@ -85,16 +93,49 @@ class TEnumStrManager {
     RegisterEnumType(typeName, std::move(ordered), std::type_index(typeid(E)));
   }
 
+  // A type of enum_str_table.h; valueNames is the owner's name table in
+  // ordinal order. Raises EAssertionFailed when the type is not in the table
+  // or the names differ from it.
+  template <typename E>
+  void RegisterEnumTypeFromTable(const QString& typeName, const QStringList& valueNames) {
+    RegisterFromTable(typeName, valueNames, std::type_index(typeid(E)));
+  }
+  // The same for a type declared with its name table (named_enum.h).
+  template <TReflectedEnum E>
+  void RegisterEnumTypeFromTable() {
+    const auto typeName = TavloEnumTypeName(static_cast<E*>(nullptr));
+    RegisterFromTable(QString::fromLatin1(typeName.data(), static_cast<qsizetype>(typeName.size())),
+                      SplitEnumNameList(TavloEnumNameList(static_cast<E*>(nullptr))),
+                      std::type_index(typeid(E)));
+  }
+  void RegisterFromTable(const QString& typeName, const QStringList& valueNames,
+                         std::optional<std::type_index> type = std::nullopt);
+
   bool IsRegistered(const QString& typeName) const;
 
   // The registered text of the value (may be empty); raises
   // "枚举类型: <key>未注册" when no registration produced the key.
   QString GetEnumNameStr(const QString& typeName, int ordinal) const;
 
+  // For a type declared with its name table (named_enum.h) the key comes from
+  // the declaration, registered or not.
   template <typename E>
   QString GetEnumStr(E value) const {
-    return GetEnumStrOf(std::type_index(typeid(E)), static_cast<int>(value));
+    if constexpr (TReflectedEnum<E>) {
+      static const QStringList names = SplitEnumNameList(TavloEnumNameList(static_cast<E*>(nullptr)));
+      const int ordinal = static_cast<int>(value);
+      const auto typeName = TavloEnumTypeName(static_cast<E*>(nullptr));
+      const QString type = QString::fromLatin1(typeName.data(), static_cast<qsizetype>(typeName.size()));
+      if (ordinal >= 0 && ordinal < names.size()) {
+        return GetEnumStrByKey(type + QLatin1Char('.') + names[ordinal]);
+      }
+      return GetEnumNameStr(type, ordinal);
+    } else {
+      return GetEnumStrOf(std::type_index(typeid(E)), static_cast<int>(value));
+    }
   }
+  // The registered text of "TypeName.ValueName"; raises the not-registered error.
+  QString GetEnumStrByKey(const QString& key) const;
   QString GetEnumStrOf(std::type_index type, int ordinal) const;
 
   // The registered type name of a C++ enumeration type; for a type that was

@@ -2,11 +2,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSysInfo>
 
+#include "foundation/conversions.h"
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
 #include "foundation/stack_trace.h"
+#include "foundation/sys_utils.h"
 #include "foundation/ui_hooks.h"
 #include "foundation/user_manager.h"
 #include "platform/main_thread.h"
@@ -22,18 +23,10 @@ QString& Endpoint() {
 
 QString ScreenSizeText() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize size = screen != nullptr ? screen->size() : QSize();
-  return QStringLiteral("(%1,%2)").arg(size.width()).arg(size.height());
+  return SizeToStr(screen != nullptr ? screen->size() : QSize(0, 0));
 }
 
 QString LanguageText() { return QStringLiteral("English"); }
-
-QString SystemText() {
-  return QSysInfo::prettyProductName() + QStringLiteral("\r\nArchitecture: ") +
-         QSysInfo::currentCpuArchitecture() + QStringLiteral("\r\nKernel: ") +
-         QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion() +
-         QStringLiteral("\r\n");
-}
 
 }  // namespace
 
@@ -72,7 +65,7 @@ void TFeskLogger::PostReport(const QString& stack, const QString& module,
   request->AddFormHeader(QStringLiteral("screenSize"), ScreenSizeText(), text);
   request->AddFormHeader(QStringLiteral("language"), LanguageText(), text);
   request->AddFormHeader(QStringLiteral("error"), stack, text);
-  request->AddFormHeader(QStringLiteral("system"), SystemText(), text);
+  request->AddFormHeader(QStringLiteral("system"), GetOSVersionStr(), text);
   request->AddParameter(QStringLiteral("clientversion"), version);
   request->AddFreeNotifySelf(MainFormObject());
   request->Start();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/observer.h"
 
 namespace tavlo {
 
@@ -33,7 +34,7 @@ class TLanguageResError : public EOlvarError {
 
 // Published on platform::MessageBus::Default() after the current language
 // changed, then handed to the language manager's observers.
-struct TLanguageChangedMessage {};
+class TLanguageChangedMessage : public TMessage {};
 
 // Answers about the built-in languages; implemented by the language manager.
 class ILanguageDefaultLocale {

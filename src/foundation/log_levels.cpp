@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "foundation/errors.h"
+#include "foundation/assertions.h"
 
 namespace tavlo {
 
 TLevel::TLevel(qint32 value, QString name) : value_(value), name_(std::move(name)) {
-  if (name_.isEmpty()) throw EAssertionFailed(QStringLiteral("level name is empty"));
+  AssertTrue(!name_.isEmpty(), QStringLiteral("level name is empty"));
 }
 
 #define TAVLO_LEVEL(fn, value, name)              \

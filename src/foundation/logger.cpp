@@ -5,7 +5,7 @@
 #include <atomic>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/assertions.h"
 #include "platform/data_paths.h"
 
 namespace tavlo {
@@ -31,7 +31,7 @@ QString DefaultLogPath() { return platform::DataRoot() + QStringLiteral("/logs")
 }  // namespace
 
 TLogger::TLogger(QString name) : name_(std::move(name)), level_(DefaultLogLevel()) {
-  if (name_.isEmpty()) throw EAssertionFailed(QStringLiteral("logger name is empty"));
+  AssertTrue(!name_.isEmpty(), QStringLiteral("logger name is empty"));
 }
 
 TLogger::~TLogger() { appenders_.Clear(); }
@@ -63,7 +63,7 @@ TLogger& TLogger::GetInstance(const QString& name) {
 }
 
 void TLogger::Log(const TLoggingEvent* event) {
-  if (event == nullptr) throw EAssertionFailed(QStringLiteral("log event is nil"));
+  AssertTrue(event != nullptr, QStringLiteral("log event is nil"));
   if (!event->Level()->IsGreaterOrEqual(GetLevel())) return;
   for (const auto& appender : appenders_.Snapshot()) appender->Append(event);
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "foundation/sys_utils.h"
 #include "platform/data_paths.h"
 
 namespace tavlo {
@@ -21,7 +22,7 @@ TServiceSettings TServiceSettings::Defaults() {
   s.TeamChatRedirectPath = QStringLiteral("/redirect/jointeamchat");
   s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
   s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
-  s.SystemName = QStringLiteral("windows");
+  s.SystemName = GetSystemPlatform();
   s.UserAgent = QStringLiteral(
       "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
       "Chrome/43.0.2357.130 Safari/537.36");

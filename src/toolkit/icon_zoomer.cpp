@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "foundation/errors.h"
+#include "foundation/assertions.h"
 #include "platform/control_bitmap.h"
 #include "platform/resource_manager.h"
 
@@ -154,7 +154,7 @@ void TFeskReviewMessageIcon::DisplayVipIcon(bool show, int kind) {
   } else if (kind >= 1 && kind <= 3) {
     name = QStringLiteral("star_s");
   } else {
-    throw Exception(QStringLiteral("UnKnown Error."));
+    RaiseUnknownError();
   }
   const QPixmap badge = platform::ResourceManager().GetPicRes(name);
   vipImage_ = new QLabel(this);

@@ -3,16 +3,11 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 
+#include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "toolkit/mvp_property_path.h"
 
 namespace tavlo::mvp {
-
-namespace {
-void Require(bool condition, const char* message) {
-  if (!condition) throw EAssertionFailed(QString::fromLatin1(message));
-}
-}  // namespace
 
 TPropertyBinding::TPropertyBinding(TBindingList* list) : list_(list) {}
 
@@ -64,9 +59,9 @@ TBindingList::~TBindingList() = default;
 TPropertyBinding* TBindingList::AddBinding(QObject* source, const QString& sourcePropName,
                                            const QString& bindPropName, TBindingMode mode,
                                            std::unique_ptr<TConverterValue> converter) {
-  Require(source != nullptr, "binding source is nil");
-  Require(!sourcePropName.isEmpty(), "source property name is empty");
-  Require(!bindPropName.isEmpty(), "presenter property name is empty");
+  AssertTrue(source != nullptr, QStringLiteral("binding source is nil"));
+  AssertTrue(!sourcePropName.isEmpty(), QStringLiteral("source property name is empty"));
+  AssertTrue(!bindPropName.isEmpty(), QStringLiteral("presenter property name is empty"));
   auto binding = std::make_unique<TPropertyBinding>(this);
   binding->SetSource(source);
   binding->SourcePropName = sourcePropName;
@@ -88,7 +83,7 @@ void TBindingList::PresenterPropertyChanged(const QString& propName) {
     found = true;
     if (binding.get() != working_) UpdateSource(binding.get());
   }
-  if (!found) throw EAssertionFailed(propName + QStringLiteral(" property not found."));
+  AssertTrue(found, propName + QStringLiteral(" property not found."));
 }
 
 void TBindingList::SourcePropertyChanged(TPropertyBinding* binding) {

@@ -4,16 +4,13 @@
 #include <QMetaProperty>
 #include <functional>
 
+#include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "toolkit/mvp_purgatory.h"
 
 namespace tavlo::mvp {
 
 namespace {
-void Require(bool condition, const char* message) {
-  if (!condition) throw EAssertionFailed(QString::fromLatin1(message));
-}
-
 // A control takes an action when it has a writable "action" property of a type
 // derived from QAction.
 bool HasActionProperty(QObject* object) {
@@ -57,9 +54,9 @@ TMvpPresenter::~TMvpPresenter() {
 }
 
 IMvpView* TMvpPresenter::BindingView(const QMetaObject* viewClass, QWidget* parent) {
-  Require(viewClass != nullptr, "view class is nil");
-  Require(parent != nullptr, "view parent is nil");
-  Require(viewClass->inherits(&QWidget::staticMetaObject), "view class is no widget class");
+  AssertTrue(viewClass != nullptr, QStringLiteral("view class is nil"));
+  AssertTrue(parent != nullptr, QStringLiteral("view parent is nil"));
+  AssertTrue(viewClass->inherits(&QWidget::staticMetaObject), QStringLiteral("view class is no widget class"));
   QObject* created = viewClass->newInstance(Q_ARG(QWidget*, nullptr));
   auto* view = dynamic_cast<IMvpView*>(created);
   if (view == nullptr) {
@@ -71,8 +68,8 @@ IMvpView* TMvpPresenter::BindingView(const QMetaObject* viewClass, QWidget* pare
 }
 
 void TMvpPresenter::DoBindingView(IMvpView* view, QWidget* parent) {
-  Require(view != nullptr, "view is nil");
-  Require(parent != nullptr, "view parent is nil");
+  AssertTrue(view != nullptr, QStringLiteral("view is nil"));
+  AssertTrue(parent != nullptr, QStringLiteral("view parent is nil"));
   QWidget* control = view->GetViewControl();
   bool listed = false;
   for (const auto& bound : views_) listed = listed || bound.view == view;
@@ -158,16 +155,17 @@ TPropertyBinding* TMvpPresenter::BindingProperty(QObject* source, const QString&
 }
 
 void TViewBindingManager::Add(const QMetaObject* viewClass, const QMetaObject* presenterClass) {
-  Require(presenterClass != nullptr, "presenter class is nil");
-  Require(viewClass != nullptr, "view class is nil");
+  AssertTrue(presenterClass != nullptr, QStringLiteral("presenter class is nil"));
+  AssertTrue(viewClass != nullptr, QStringLiteral("view class is nil"));
   if (Contain(presenterClass)) {
-    throw Exception(QStringLiteral("已注册对[%1]的绑定").arg(QString::fromLatin1(presenterClass->className())));
+    RaiseErrorText(
+        QStringLiteral("已注册对[%1]的绑定").arg(QString::fromLatin1(presenterClass->className())));
   }
   map_.emplace_back(presenterClass, viewClass);
 }
 
 void TViewBindingManager::Remove(const QMetaObject* presenterClass) {
-  Require(presenterClass != nullptr, "presenter class is nil");
+  AssertTrue(presenterClass != nullptr, QStringLiteral("presenter class is nil"));
   for (auto it = map_.begin(); it != map_.end(); ++it) {
     if (it->first == presenterClass) {
       map_.erase(it);

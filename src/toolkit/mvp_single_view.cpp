@@ -4,17 +4,12 @@
 #include <QMetaMethod>
 #include <QWidget>
 
+#include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "toolkit/mvp_property_path.h"
 #include "toolkit/mvp_purgatory.h"
 
 namespace tavlo::mvp_single {
-
-namespace {
-void Require(bool condition, const char* message) {
-  if (!condition) throw EAssertionFailed(QString::fromLatin1(message));
-}
-}  // namespace
 
 TPropertyBinding::~TPropertyBinding() = default;
 
@@ -22,9 +17,9 @@ void TPropertyBinding::SetSource(QObject* value) { source_ = value; }
 
 void TBindingList::Add(QObject* source, const QString& propName, const QString& bindPropName,
                        std::unique_ptr<TConverterValue> converter) {
-  Require(source != nullptr, "binding source is nil");
-  Require(!propName.isEmpty(), "control property name is empty");
-  Require(!bindPropName.isEmpty(), "presenter property name is empty");
+  AssertTrue(source != nullptr, QStringLiteral("binding source is nil"));
+  AssertTrue(!propName.isEmpty(), QStringLiteral("control property name is empty"));
+  AssertTrue(!bindPropName.isEmpty(), QStringLiteral("presenter property name is empty"));
   auto binding = std::make_unique<TPropertyBinding>();
   binding->SetSource(source);
   binding->PropName = propName;
@@ -62,9 +57,9 @@ TMVPPresenter::~TMVPPresenter() {
 
 void TMVPPresenter::CreateView(QWidget* parent) {
   IMVPView* view = DoCreateView(parent);
-  Require(view != nullptr, "no view created");
+  AssertTrue(view != nullptr, QStringLiteral("no view created"));
   auto* widget = dynamic_cast<QWidget*>(view);
-  Require(widget != nullptr, "view is no component");
+  AssertTrue(widget != nullptr, QStringLiteral("view is no component"));
   view_ = view;
   viewObject_ = widget;
   view_->SetPresenter(this);
@@ -110,20 +105,20 @@ void TMVPPresenter::Binding(QObject* source, const QString& propName, const QStr
 }
 
 void TMVPPresenter::PropertyChanged(const QString& propName) {
-  Require(!propName.isEmpty(), "property name is empty");
+  AssertTrue(!propName.isEmpty(), QStringLiteral("property name is empty"));
   bindingList_->PropertyChanged(propName);
 }
 
 TAbstractBindingEvent::~TAbstractBindingEvent() { disconnect(click_); }
 
 void TAbstractBindingEvent::Binding(QObject* control, std::unique_ptr<QObject> parameter) {
-  Require(control != nullptr, "control is nil");
+  AssertTrue(control != nullptr, QStringLiteral("control is nil"));
   disconnect(click_);
   control_ = control;
   const int signal = control->metaObject()->indexOfSignal("clicked()") >= 0
                          ? control->metaObject()->indexOfSignal("clicked()")
                          : control->metaObject()->indexOfSignal("clicked(bool)");
-  Require(signal >= 0, "control has no click");
+  AssertTrue(signal >= 0, QStringLiteral("control has no click"));
   const int slot = staticMetaObject.indexOfMethod("OnControlClicked()");
   click_ = QObject::connect(control, control->metaObject()->method(signal), this,
                             staticMetaObject.method(slot));

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "foundation/conversions.h"
 #include "foundation/rounding.h"
 #include "platform/alpha_color.h"
 
@@ -14,14 +15,11 @@ QColor ToColor(TAlphaColor c) { return QColor::fromRgba(c); }
 }  // namespace
 
 QString ProgressPercentText(double percent) {
-  QString text;
-  if (percent == static_cast<double>(static_cast<qint64>(percent))) {
-    text = QString::number(static_cast<qint64>(percent));
-  } else {
-    text = QString::number(percent, 'f', 2);
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  }
+  const bool whole = percent == static_cast<double>(static_cast<qint64>(percent));
+  const bool wide = percent >= 10;
+  const QString picture = whole ? (wide ? QStringLiteral("##") : QStringLiteral("#"))
+                                : (wide ? QStringLiteral("##.##") : QStringLiteral("#.##"));
+  QString text = FormatFloatInvariant(picture, percent).trimmed();
   if (text.isEmpty()) text = QStringLiteral("0");
   return text + QLatin1Char('%');
 }

@@ -29,7 +29,7 @@ using AllEnums = EnumList<
     TFeskContentLayout, TFeskTextDirection, TFeskKeyboardType, TImageCarouselFitMode,
     TFeskPageControlShape, THoriTabBarTabStyle, TFeskAvatarStyle, TFeskAvatarShapeStyle,
     TFeskAvatarColorStyle, TFreezeState, TGroupType, TLockType, TGaperDownMode, TGaperMode,
-    TProjectCloseTrigger, THotKey, TTableInsertMode, TFontStyle, TInteractiveExecuteMode,
+    TProjectCloseTrigger, THotKey, TTableInsertMode, TInteractiveExecuteMode,
     TPopupPanelAniType, TPopupPanelAniType_Mobile, TAniInterpolationType,
     TInteractiveWorkStateType, TCommandVisibility, TCommandPopupState, TCommandMoveMode,
     TCommandResizeDirection, TCommandScaleDirection, TCommandRotateDirection, TPageLinkEventType,
@@ -43,7 +43,6 @@ void CheckTable() {
   SCOPED_TRACE(EnumTypeName<E>().toStdString());
   const QStringList& names = EnumNames<E>();
   ASSERT_GE(names.size(), 2);
-  ASSERT_LE(names.size(), 64);
   EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
   for (int i = 0; i < names.size(); ++i) {
     const E v = static_cast<E>(i);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/enum_str_manager.h"
+#include "foundation/enum_str_table.h"
 #include "foundation/errors.h"
+#include "foundation/language_loaders.h"
 #include "foundation/language_types.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
+#include "language_test_support.h"
 #include "platform/message_bus.h"
 
 namespace tavlo {
@@ -14,22 +17,22 @@ enum class TFeskPlatform { MtMobile, MtPad, MtWeb, MtDesktop, MtBlank, MtCustom 
 enum class TFeskAvatarStyle { Contact, Person, User, Profile, Doctor, Secret };
 enum class TAssetSortType { stSortByName, stSortByDate };
 enum class TNeverRegistered { nrOne, nrTwo };
+TAVLO_FOUNDATION_ENUM(TFeskComStatus1, CsEnabled, CsInFocus, CsDisabled)
+TAVLO_FOUNDATION_ENUM(TDeclaredOnly, doFirst, doSecond)
 
 using M = TFeskMessageID;
 
 void RegisterSamples(TEnumStrManager& m) {
-  m.RegisterEnumType<TFeskPlatform>(QStringLiteral("TFeskPlatform"),
-                                    {{TFeskPlatform::MtMobile, "MtMobile", M::msgNewProjectMobile},
-                                     {TFeskPlatform::MtPad, "MtPad", M::msgNewProjectTabletpc},
-                                     {TFeskPlatform::MtWeb, "MtWeb", M::msgNewProjectWeb},
-                                     {TFeskPlatform::MtDesktop, "MtDesktop", M::msgNewProjectDesktop},
-                                     {TFeskPlatform::MtBlank, "MtBlank", M::msgNewProjectWhiteBoard},
-                                     {TFeskPlatform::MtCustom, "MtCustom", M::msgNewProjectCustom}});
+  m.RegisterEnumTypeFromTable<TFeskPlatform>(
+      QStringLiteral("TFeskPlatform"), {QStringLiteral("MtMobile"), QStringLiteral("MtPad"), QStringLiteral("MtWeb"),
+                                        QStringLiteral("MtDesktop"), QStringLiteral("MtBlank"),
+                                        QStringLiteral("MtCustom")});
   m.RegisterEnumType<TFeskAvatarStyle>(
       QStringLiteral("TFeskAvatarStyle"),
       {{TFeskAvatarStyle::Contact, "Contact", "Contact"}, {TFeskAvatarStyle::Person, "Person", "Person"},
        {TFeskAvatarStyle::User, "User", "User"}, {TFeskAvatarStyle::Profile, "Profile", "Profile"},
        {TFeskAvatarStyle::Doctor, "Doctor", "Doctor"}, {TFeskAvatarStyle::Secret, "Secret", "Secret"}});
+  m.RegisterEnumTypeFromTable<TFeskComStatus1>();
   // Listed out of order on purpose: ordinals, not list positions, decide.
   m.RegisterEnumType<TAssetSortType>(QStringLiteral("TAssetSortType"),
                                      {{TAssetSortType::stSortByDate, "stSortByDate", M::msgSortByTime},
@@ -63,9 +66,12 @@ QString ErrorOf(const std::function<void()>& f) {
 TEST(EnumStrManager, LookUpsFailUntilTheFirstLanguageChange) {
   TEnumStrManager m;
   RegisterSamples(m);
+  EXPECT_EQ(ErrorOf([&] { m.GetEnumStr(TFeskComStatus1::CsInFocus); }),
+            QStringLiteral("枚举类型: TFeskComStatus1.CsInFocus未注册"));
   EXPECT_EQ(ErrorOf([&] { m.GetEnumStr(TFeskPlatform::MtWeb); }),
             QStringLiteral("枚举类型: TFeskPlatform.MtWeb未注册"));
   ChangeLanguage(SampleTable(QStringLiteral("Web")));
+  EXPECT_EQ(m.GetEnumStr(TFeskComStatus1::CsInFocus), QStringLiteral("text of PropInfoucs"));
   EXPECT_EQ(m.GetEnumStr(TFeskPlatform::MtWeb), QStringLiteral("Web"));
   EXPECT_EQ(m.GetEnumNameStr(QStringLiteral("TFeskPlatform"), 0), QStringLiteral("text of NewProjectMobile"));
   EXPECT_EQ(m.GetEnumStr(TAssetSortType::stSortByDate), QStringLiteral("Sort by time"));
@@ -83,6 +89,8 @@ TEST(EnumStrManager, UnregisteredTypesAndValuesRaiseTheNotRegisteredError) {
   ChangeLanguage(SampleTable(QStringLiteral("Web")));
   EXPECT_EQ(ErrorOf([&] { m.GetEnumStr(TNeverRegistered::nrTwo); }),
             QStringLiteral("枚举类型: TNeverRegistered.1未注册"));
+  EXPECT_EQ(ErrorOf([&] { m.GetEnumStr(TDeclaredOnly::doSecond); }),
+            QStringLiteral("枚举类型: TDeclaredOnly.doSecond未注册"));
   EXPECT_EQ(ErrorOf([&] { m.GetEnumNameStr(QStringLiteral("TFeskPlatform"), 6); }),
             QStringLiteral("枚举类型: TFeskPlatform.6未注册"));
   EXPECT_EQ(ErrorOf([&] { m.GetEnumNameStr(QStringLiteral("tfeskplatform"), 2); }),
@@ -131,6 +139,37 @@ TEST(EnumStrManager, LateRegistrationIsFilledAtOnceAndBadOrdinalsAreRefused) {
                EAssertionFailed);
   // A refused registration leaves the earlier one in place.
   EXPECT_EQ(m.GetEnumStr(TAssetSortType::stSortByDate), QStringLiteral("Sort by time"));
+}
+
+TEST(EnumStrTable, EveryListedTypeGetsANonEmptyEnglishTextAndNamesMustMatch) {
+  TEnumStrManager m;
+  int keys = 0;
+  for (const auto& entry : EnumStrTable()) {
+    QStringList names;
+    for (const auto& value : entry.Values) names << value.Name;
+    m.RegisterFromTable(entry.TypeName, names);
+    keys += static_cast<int>(names.size());
+  }
+  EXPECT_EQ(EnumStrTable().size(), 61u);
+  EXPECT_EQ(keys, 223);
+
+  test::FakeLocale locale;
+  test::RecordingCallback callback;
+  TLanguageMessageLoader loader(&locale, &callback);
+  const TFeskLanguageID english = BuiltInLanguages()[2];
+  ChangeLanguage(loader.LoadLanguage(english, english));
+  for (const auto& entry : EnumStrTable()) {
+    EXPECT_NO_THROW(m.CheckEnumType(entry.TypeName)) << entry.TypeName.toStdString();
+  }
+  EXPECT_EQ(m.GetEnumNameStr(QStringLiteral("TFeskPlatform"), 2), QStringLiteral("Web"));
+  EXPECT_EQ(m.GetEnumNameStr(QStringLiteral("TFeskAvatarStyle"), 4), QStringLiteral("Doctor"));
+  EXPECT_EQ(m.GetEnumNameStr(QStringLiteral("TEnterpriseRole"), 0), QStringLiteral("Owner"));
+  EXPECT_EQ(m.GetEnumNameStr(QStringLiteral("TDirection"), 1), QStringLiteral("Vertical"));
+
+  EXPECT_THROW(m.RegisterFromTable(QStringLiteral("TAssetSortType"),
+                                   {QStringLiteral("stSortByDate"), QStringLiteral("stSortByName")}),
+               EAssertionFailed);
+  EXPECT_THROW(m.RegisterFromTable(QStringLiteral("TNotListed"), {QStringLiteral("a")}), EAssertionFailed);
 }
 
 }  // namespace

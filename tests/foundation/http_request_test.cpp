@@ -2,11 +2,19 @@
 
 #include <QCryptographicHash>
 #include <QApplication>
+#include <QNetworkAccessManager>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QWidget>
 
 #include "foundation/http_request.h"
 #include "foundation/http_signature.h"
+#include "foundation/http_transport.h"
 #include "http_test_support.h"
 #include "platform/application.h"
 #include "support/service_stand_in.h"
@@ -319,6 +327,99 @@ TEST_F(RequestOverHttp, FormUrlencodedAndRawBodies) {
   EXPECT_EQ(second.method, "PUT");
   EXPECT_EQ(second.body, "{\"k\":1}");
   EXPECT_EQ(second.Header("Content-Type"), "application/json");
+}
+
+}  // namespace
+}  // namespace tavlo
+
+namespace tavlo {
+namespace {
+
+TEST_F(RequestOverHttp, ReadTimeoutEndsAStalledExchange) {
+  StandInReply stalled = StandInReply::Text("late", "text/plain");
+  stalled.delayMs = 2000;
+  server_.SetReply(QStringLiteral("/stalled"), stalled);
+  auto* request = new THttpRequest(Url(QStringLiteral("/stalled")));
+  request->SetReadTimeout(200);
+  int result = -1;
+  request->SuccessProc = [&](const QString&) { result = 1; };
+  request->FailProc = [&](THttpError) { result = 0; };
+  request->Start();
+  ASSERT_TRUE(WaitUntil([&] { return result >= 0; }, 1500));
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(RequestOverHttp, AbortAllCancelsEveryListedRequest) {
+  StandInReply slow = StandInReply::Text("late", "text/plain");
+  slow.delayMs = 300;
+  server_.SetReply(QStringLiteral("/slow"), slow);
+  int calls = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto* request = new THttpRequest(Url(QStringLiteral("/slow")));
+    request->SuccessProc = [&](const QString&) { ++calls; };
+    request->FailProc = [&](THttpError) { ++calls; };
+    request->Start();
+  }
+  ASSERT_TRUE(server_.WaitForRequests(2));
+  GetNetworkServiceGroup().AbortAllRequest();
+  EXPECT_TRUE(WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; }));
+  WaitUntil([&] { return server_.PendingReplies() == 0; }, 1000);
+  WaitUntil([] { return false; }, 100);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(RequestOverHttp, SynchronousModeReturnsAfterTheCallBack) {
+  server_.SetReply(QStringLiteral("/x"), StandInReply::Text("done", "text/plain"));
+  auto* request = new THttpRequest(Url(QStringLiteral("/x")));
+  request->SetRequestMode(TRequestMode::dmSynchronize);
+  QString text;
+  request->SuccessProc = [&](const QString& t) { text = t; };
+  request->Start();
+  EXPECT_EQ(text, QStringLiteral("done"));
+}
+
+}  // namespace
+}  // namespace tavlo
+
+namespace tavlo {
+namespace {
+
+TEST(RequestOverTls, PeerIsVerified) {
+  const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+  if (openssl.isEmpty()) GTEST_SKIP() << "openssl is needed to make a test certificate";
+  const QString folder = test::MakeTempFolder(QStringLiteral("tls"));
+  QProcess make;
+  make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                       folder + "/key.pem", "-out", folder + "/cert.pem", "-subj", "/CN=127.0.0.1",
+                       "-days", "1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  ASSERT_TRUE(make.waitForFinished(30000) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
+  QFile certFile(folder + "/cert.pem"), keyFile(folder + "/key.pem");
+  ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+  const QSslCertificate certificate(certFile.readAll(), QSsl::Pem);
+  const QSslKey key(keyFile.readAll(), QSsl::Rsa, QSsl::Pem);
+  ServiceStandIn server(certificate, key);
+  ASSERT_TRUE(server.IsListening());
+  server.SetReply(QStringLiteral("/x"), StandInReply::Text("secure", "text/plain"));
+
+  auto fetch = [&] {
+    auto* request = new THttpRequest(server.BaseURL() + QStringLiteral("/x"));
+    QString result;
+    request->SuccessProc = [&](const QString& text) { result = text; };
+    request->FailProc = [&](THttpError) { result = QStringLiteral("<failed>"); };
+    request->Start();
+    EXPECT_TRUE(WaitUntil([&] { return !result.isEmpty(); }, 10000));
+    return result;
+  };
+  // A certificate nobody vouches for is refused.
+  EXPECT_EQ(fetch(), QStringLiteral("<failed>"));
+  // Trusted, the same server is accepted.
+  const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = saved;
+  trusting.addCaCertificate(certificate);
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  NetworkAccessManager().clearConnectionCache();  // connections keep the TLS settings they began with
+  EXPECT_EQ(fetch(), QStringLiteral("secure"));
+  QSslConfiguration::setDefaultConfiguration(saved);
 }
 
 }  // namespace

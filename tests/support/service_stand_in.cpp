@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -134,10 +136,19 @@ ServiceStandIn::ServiceStandIn(QObject* parent) : QAbstractHttpServer(parent) {
   port_ = listen(QHostAddress(QHostAddress::LocalHost), 0);
 }
 
+ServiceStandIn::ServiceStandIn(const QSslCertificate& certificate, const QSslKey& key,
+                               QObject* parent)
+    : QAbstractHttpServer(parent), tls_(true) {
+  sslSetup(certificate, key);
+  port_ = listen(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
 ServiceStandIn::~ServiceStandIn() = default;
 
 QString ServiceStandIn::BaseURL() const {
-  return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+  return QStringLiteral("%1://127.0.0.1:%2")
+      .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+      .arg(port_);
 }
 
 QString ServiceStandIn::ApiBase() const { return BaseURL() + QStringLiteral("/v6"); }

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QtHttpServer/QAbstractHttpServer>
 
+class QSslCertificate;
+class QSslKey;
+
 namespace tavlo::test {
 
 // One part of a multipart form as it arrived.
@@ -58,11 +61,13 @@ class ServiceStandIn : public QAbstractHttpServer {
   Q_OBJECT
  public:
   explicit ServiceStandIn(QObject* parent = nullptr);
+  // Serves HTTPS with the certificate and key given.
+  ServiceStandIn(const QSslCertificate& certificate, const QSslKey& key, QObject* parent = nullptr);
   ~ServiceStandIn() override;
 
   quint16 Port() const { return port_; }
   bool IsListening() const { return port_ != 0; }
-  // "http://127.0.0.1:<port>"
+  // "http://127.0.0.1:<port>" ("https" when serving TLS)
   QString BaseURL() const;
   // BaseURL() + "/v6", the API base the endpoint tables are pointed at in tests.
   QString ApiBase() const;
@@ -86,6 +91,7 @@ class ServiceStandIn : public QAbstractHttpServer {
  private:
   void Respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply);
 
+  bool tls_ = false;
   quint16 port_ = 0;
   QMap<QString, StandInReply> replies_;
   QList<StandInRequest> requests_;

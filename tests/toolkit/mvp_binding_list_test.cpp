@@ -121,7 +121,8 @@ TEST(PropertyBindings, ErrorsAreRaisedForBadArgumentsNamesAndValues) {
     presenter.bindings.PresenterPropertyChanged(QStringLiteral("age"));
     ADD_FAILURE() << "no error for an unbound property";
   } catch (const EAssertionFailed& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("age property not found."));
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("age property not found. (")))
+        << e.Message().toStdString();
   }
   presenter.name_ = QStringLiteral("not a number");
   EXPECT_THROW(presenter.bindings.AddBinding(&control, QStringLiteral("number"),

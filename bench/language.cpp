@@ -1,0 +1,51 @@
+// A language switch: strict read of the built-in English table, then the
+// refill of every enumeration text. Start-up pays this once, every switch again.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "foundation/enum_str_manager.h"
+#include "foundation/enum_str_table.h"
+#include "foundation/language_loaders.h"
+#include "foundation/message_strs.h"
+
+namespace {
+
+class BuiltInLocale : public tavlo::ILanguageDefaultLocale, public tavlo::IMessageLoaderErrorCallback {
+ public:
+  bool IsDefaultLanguage(const QString& key) const override { return key == QLatin1String("en-US"); }
+  tavlo::TFeskLanguageLocale GetLanguageLocale(const QString&) const override {
+    return tavlo::TFeskLanguageLocale::mslEnglish;
+  }
+  QStringList GetDefaultLanguageListByLocale(tavlo::TFeskLanguageLocale) const override { return {}; }
+  void CallbackLoadErrorInfo(bool, const QString&) override {}
+};
+
+void BM_LoadEnglishTable(benchmark::State& state) {
+  BuiltInLocale locale;
+  tavlo::TLanguageMessageLoader loader(&locale, &locale);
+  const tavlo::TFeskLanguageID english = tavlo::BuiltInLanguages()[2];
+  for (auto _ : state) benchmark::DoNotOptimize(loader.LoadLanguage(english, english));
+}
+BENCHMARK(BM_LoadEnglishTable)->Unit(benchmark::kMillisecond);
+
+void BM_RefillEnumerationTexts(benchmark::State& state) {
+  BuiltInLocale locale;
+  tavlo::TLanguageMessageLoader loader(&locale, &locale);
+  const tavlo::TFeskLanguageID english = tavlo::BuiltInLanguages()[2];
+  tavlo::InstallMessageStrs(loader.LoadLanguage(english, english));
+  tavlo::TEnumStrManager manager;
+  for (const auto& entry : tavlo::EnumStrTable()) manager.RegisterEnumType(entry.TypeName, entry.Values);
+  for (auto _ : state) manager.RegisterEnumStrings();
+}
+BENCHMARK(BM_RefillEnumerationTexts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,295 @@
+#include "toolkit/number_edits.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/conversions.h"
+#include "foundation/errors.h"
+
+namespace tavlo {
+
+namespace {
+
+bool ReadInt(const QString& text, qint32* value) {
+  bool ok = false;
+  const int v = text.trimmed().toInt(&ok, 10);
+  if (ok) *value = v;
+  return ok;
+}
+
+qint32 StrictInt(const QString& text) {
+  qint32 value = 0;
+  if (!ReadInt(text, &value)) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  }
+  return value;
+}
+
+QString FilterFor(TNumValueType type, qint32 minValue, bool combo) {
+  if (type == TNumValueType::Integer) {
+    return !combo || minValue < 0 ? QStringLiteral("-0123456789") : QStringLiteral("0123456789");
+  }
+  return minValue < 0 ? QStringLiteral("-.0123456789") : QStringLiteral(".0123456789");
+}
+
+QString Filtered(const QString& text, const QString& allowed) {
+  if (allowed.isEmpty()) return text;
+  QString result;
+  for (QChar c : text) {
+    if (allowed.contains(c)) result += c;
+  }
+  return result;
+}
+
+bool AllAllowed(const QString& typed, const QString& allowed) {
+  return allowed.isEmpty() ||
+         std::all_of(typed.begin(), typed.end(), [&](QChar c) { return allowed.contains(c); });
+}
+
+}  // namespace
+
+void TNumberModel::Verify(const QString& s) {
+  bool isValid = true;
+  if (s.isEmpty()) {
+    if (!IsAllowEmpty) {
+      text_ = QString::number(DefaultValue);
+      isValid = false;
+    }
+  } else {
+    if (oldText_.isEmpty()) {
+      // A control that never had the focus has no reference yet.
+      oldText_ = QString::number(DefaultValue);
+      isValid = false;
+    }
+    const bool ranged = MinValue < MaxValue;
+    if (NumberType == TNumValueType::Integer) {
+      qint32 v = 0;
+      if (!ReadInt(s, &v)) v = StrictInt(oldText_);
+      if (ranged && v < MinValue) {
+        v = MinValue;
+        isValid = false;
+      }
+      if (ranged && v > MaxValue) {
+        v = MaxValue;
+        isValid = false;
+      }
+      text_ = QString::number(v);
+    } else {
+      double x = 0;
+      try {
+        x = StrToFloatInvariant(s);
+      } catch (const EConvertError&) {
+        x = StrToFloatInvariant(oldText_);
+      }
+      if (ranged && x < static_cast<double>(MinValue)) {
+        x = MinValue;
+        isValid = false;
+      }
+      if (ranged && x > static_cast<double>(MaxValue)) {
+        x = MaxValue;
+        isValid = false;
+      }
+      text_ = FloatToStrInvariant(x);
+    }
+    if (isValid) oldText_ = text_;
+  }
+  if (OnVerify) OnVerify(this, isValid);
+}
+
+qint32 TNumberModel::Value() const {
+  qint32 v = 0;
+  if (ReadInt(text_, &v) || ReadInt(oldText_, &v)) return v;
+  return DefaultValue;
+}
+
+float TNumberModel::FloatValue() const {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  double x = StrToFloatDefInvariant(text_, kNone);
+  if (std::isnan(x)) x = StrToFloatDefInvariant(oldText_, kNone);
+  if (std::isnan(x)) x = DefaultValue;
+  return static_cast<float>(x);
+}
+
+QString TNumberModel::ReferenceText(const QString& text) const {
+  // A decimal field keeps its decimals as the fallback, not just the whole part.
+  if (NumberType == TNumValueType::Float) {
+    const double x = StrToFloatDefInvariant(text, 0);
+    return FloatToStrInvariant(x);
+  }
+  qint32 v = 0;
+  return QString::number(ReadInt(text, &v) ? v : 0);
+}
+
+QString TNumberCommit::ValidateText(const QString& text) {
+  model_->Verify(text);
+  if (text != model_->Text() && model_->IsAutoCorrect && (!model_->IsAllowEmpty || !text.isEmpty())) {
+    return model_->Text();
+  }
+  return text;
+}
+
+bool TNumberCommit::Commit(QString* text) {
+  if (*text == committed_) return false;
+  *text = ValidateText(*text);
+  committed_ = *text;
+  return true;
+}
+
+TNumberEdit::TNumberEdit(QWidget* parent)
+    : QLineEdit(parent), model_(std::make_unique<TNumberModel>()), commit_(model_.get()) {
+  SetNumberType(TNumValueType::Integer);
+  model_->MinValue = 0;
+  model_->MaxValue = 100;
+}
+
+TNumberEdit::~TNumberEdit() = default;
+
+void TNumberEdit::SetNumberType(TNumValueType type) {
+  model_->NumberType = type;
+  filterChar_ = FilterFor(type, model_->MinValue, false);
+}
+
+void TNumberEdit::SetFilterChar(const QString& chars) { filterChar_ = chars; }
+
+void TNumberEdit::CommitNow() {
+  QString shown = text();
+  if (!commit_.Commit(&shown)) return;
+  if (shown != text()) setText(shown);
+  if (OnChange) OnChange(this);
+}
+
+void TNumberEdit::SetText(const QString& s) {
+  QString t = s;
+  model_->Verify(s);
+  if (text() != model_->Text() && model_->IsAutoCorrect && model_->IsAllowEmpty && !text().isEmpty()) {
+    t = model_->Text();
+  }
+  if (t == text()) return;
+  setText(Filtered(t, filterChar_));
+  setCursorPosition(0);
+  CommitNow();
+}
+
+void TNumberEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    CommitNow();
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+      !AllAllowed(event->text(), filterChar_)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TNumberEdit::focusOutEvent(QFocusEvent* event) {
+  if (acceptExit_) {
+    CommitNow();
+  } else {
+    oldOnChange_ = std::move(OnChange);
+    OnChange = nullptr;
+    CommitNow();
+  }
+  QLineEdit::focusOutEvent(event);
+  deselect();
+}
+
+void TNumberEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  selectAll();
+  model_->SetOldText(model_->ReferenceText(text()));
+  if (!acceptExit_ && oldOnChange_) OnChange = std::move(oldOnChange_);
+}
+
+TNumberComboEdit::TNumberComboEdit(QWidget* parent)
+    : QComboBox(parent), model_(std::make_unique<TNumberModel>()), commit_(model_.get()) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  lineEdit()->installEventFilter(this);
+  SetNumberType(TNumValueType::Integer);
+  model_->MinValue = 0;
+  model_->MaxValue = 100;
+}
+
+TNumberComboEdit::~TNumberComboEdit() {
+  if (lineEdit() != nullptr) lineEdit()->removeEventFilter(this);
+}
+
+void TNumberComboEdit::SetNumberType(TNumValueType type) {
+  model_->NumberType = type;
+  filterChar_ = FilterFor(type, model_->MinValue, true);
+}
+
+void TNumberComboEdit::CommitNow() {
+  QString shown = currentText();
+  if (!commit_.Commit(&shown)) return;
+  if (shown != currentText()) setEditText(shown);
+  if (OnChange) OnChange(this);
+}
+
+void TNumberComboEdit::SetText(const QString& s) {
+  QString t = s;
+  model_->Verify(s);
+  const QString current = currentText();
+  if (current != model_->Text() && model_->IsAutoCorrect && model_->IsAllowEmpty && !current.isEmpty()) {
+    t = model_->Text();
+  }
+  if (t == current) return;
+  setEditText(Filtered(t, filterChar_));
+  lineEdit()->setCursorPosition(0);
+  CommitNow();
+}
+
+void TNumberComboEdit::wheelEvent(QWheelEvent* event) {
+  int index = currentIndex() + (event->angleDelta().y() < 0 ? -1 : 1);
+  if (index < 0) index = 0;
+  if (index > count() - 1) index = count() - 1;
+  setCurrentIndex(index);
+  event->accept();
+}
+
+void TNumberComboEdit::hidePopup() {
+  QComboBox::hidePopup();
+  CommitNow();
+}
+
+bool TNumberComboEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != lineEdit()) return QComboBox::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        CommitNow();
+        break;
+      }
+      if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+          !AllAllowed(key->text(), filterChar_)) {
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusOut:
+      if (!acceptExit_) {
+        oldOnChange_ = std::move(OnChange);
+        OnChange = nullptr;
+      }
+      CommitNow();
+      break;
+    case QEvent::FocusIn:
+      lineEdit()->selectAll();
+      model_->SetOldText(model_->ReferenceText(currentText()));
+      if (!acceptExit_ && oldOnChange_) OnChange = std::move(oldOnChange_);
+      break;
+    default:
+      break;
+  }
+  return QComboBox::eventFilter(watched, event);
+}
+
+}  // namespace tavlo

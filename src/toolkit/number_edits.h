@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+
+namespace tavlo {
+
+enum class TNumValueType { Integer = 0, Float = 1 };
+
+// Reads a typed number, falls back to the last accepted value when the text is no
+// number, clamps it into the range and writes it back in its normal form.
+class TNumberModel {
+ public:
+  using TNumberEditVerifyEvent = std::function<void(TNumberModel* sender, bool isValid)>;
+
+  TNumValueType NumberType = TNumValueType::Integer;
+  qint32 MinValue = 0;
+  qint32 MaxValue = 0;
+  qint32 DefaultValue = 0;
+  bool IsAllowEmpty = false;
+  bool IsAutoCorrect = true;
+  TNumberEditVerifyEvent OnVerify;
+
+  void Verify(const QString& text);
+  const QString& Text() const { return text_; }
+  const QString& OldText() const { return oldText_; }
+  void SetOldText(const QString& text) { oldText_ = text; }
+  qint32 Value() const;
+  float FloatValue() const;
+  // The reference text for a focus entry: the text read by the current type.
+  QString ReferenceText(const QString& text) const;
+
+ private:
+  QString text_;
+  QString oldText_;
+};
+
+// The commit rules both number controls share: the validation handler runs first,
+// then the change event, and an unchanged text commits nothing.
+class TNumberCommit {
+ public:
+  explicit TNumberCommit(TNumberModel* model) : model_(model) {}
+  // Verifies the text and returns the text the control should show.
+  QString ValidateText(const QString& text);
+  // Runs a commit of the control's text; returns the text to show and whether
+  // the change event is due.
+  bool Commit(QString* text);
+  void Reset(const QString& committed) { committed_ = committed; }
+
+ private:
+  TNumberModel* model_;
+  QString committed_;
+};
+
+// A single-line edit for whole or decimal numbers.
+class TNumberEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TNumberEdit(QWidget* parent = nullptr);
+  ~TNumberEdit() override;
+
+  TNumValueType NumberType() const { return model_->NumberType; }
+  void SetNumberType(TNumValueType type);
+  void SetMinValue(qint32 value) { model_->MinValue = value; }
+  void SetMaxValue(qint32 value) { model_->MaxValue = value; }
+  void SetDefaultValue(qint32 value) { model_->DefaultValue = value; }
+  void SetIsAllowEmpty(bool value) { model_->IsAllowEmpty = value; }
+  void SetIsAutoCorrect(bool value) { model_->IsAutoCorrect = value; }
+  void SetOnVerify(TNumberModel::TNumberEditVerifyEvent handler) { model_->OnVerify = std::move(handler); }
+  bool IsAcceptExit() const { return acceptExit_; }
+  void SetIsAcceptExit(bool value) { acceptExit_ = value; }
+  qint32 Value() const { return model_->Value(); }
+  float FloatValue() const { return model_->FloatValue(); }
+  qint32 OldValue() const { return oldValue_; }
+  void SetOldValue(qint32 value) { oldValue_ = value; }
+  TNumberModel* NumberModel() const { return model_.get(); }
+  // Characters the edit lets through.
+  QString FilterChar() const { return filterChar_; }
+  void SetFilterChar(const QString& chars);
+  // Assigning the text in code verifies it and commits it.
+  void SetText(const QString& text);
+
+  std::function<void(QObject* sender)> OnChange;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void CommitNow();
+
+  std::unique_ptr<TNumberModel> model_;
+  TNumberCommit commit_;
+  qint32 oldValue_ = 0;
+  bool acceptExit_ = true;
+  std::function<void(QObject*)> oldOnChange_;
+  QString filterChar_;
+};
+
+// An editable combo box of preset numbers with the same rules.
+class TNumberComboEdit : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TNumberComboEdit(QWidget* parent = nullptr);
+  ~TNumberComboEdit() override;
+
+  void SetNumberType(TNumValueType type);
+  void SetMinValue(qint32 value) { model_->MinValue = value; }
+  void SetMaxValue(qint32 value) { model_->MaxValue = value; }
+  void SetDefaultValue(qint32 value) { model_->DefaultValue = value; }
+  void SetIsAllowEmpty(bool value) { model_->IsAllowEmpty = value; }
+  void SetIsAutoCorrect(bool value) { model_->IsAutoCorrect = value; }
+  void SetOnVerify(TNumberModel::TNumberEditVerifyEvent handler) { model_->OnVerify = std::move(handler); }
+  bool IsAcceptExit() const { return acceptExit_; }
+  void SetIsAcceptExit(bool value) { acceptExit_ = value; }
+  qint32 Value() const { return model_->Value(); }
+  qint32 OldValue() const { return oldValue_; }
+  void SetOldValue(qint32 value) { oldValue_ = value; }
+  QString FilterChar() const { return filterChar_; }
+  void SetText(const QString& text);
+
+  std::function<void(QObject* sender)> OnChange;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void hidePopup() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CommitNow();
+
+  std::unique_ptr<TNumberModel> model_;
+  TNumberCommit commit_;
+  qint32 oldValue_ = 1000000000;
+  bool acceptExit_ = true;
+  std::function<void(QObject*)> oldOnChange_;
+  QString filterChar_;
+};
+
+}  // namespace tavlo
