@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/enum_display_texts.h"
+#include "foundation/before_request_callback.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/app_option.h"
@@ -49,6 +50,7 @@ void ApplicationStart() {
   // [font catalogue]
   GetFontManager().Load();
   // [before-request hook]
+  RegisterHttpCallback();
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]

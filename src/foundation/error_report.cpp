@@ -5,6 +5,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/http_request.h"
+#include "foundation/language_manager.h"
 #include "foundation/service_settings.h"
 #include "foundation/stack_trace.h"
 #include "foundation/sys_utils.h"
@@ -26,7 +27,11 @@ QString ScreenSizeText() {
   return SizeToStr(screen != nullptr ? screen->size() : QSize(0, 0));
 }
 
-QString LanguageText() { return QStringLiteral("English"); }
+QString LanguageText() {
+  return GetLanguageManager().CurrentLocale() == TFeskLanguageLocale::mslChinese
+             ? QStringLiteral("Chinese")
+             : QStringLiteral("English");
+}
 
 }  // namespace
 

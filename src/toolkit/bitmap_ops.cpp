@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "foundation/rounding.h"
 #include "platform/canvas.h"
@@ -254,7 +255,7 @@ QString ResourcePath(const QString& name) {
 }  // namespace
 
 void LoadBitmapFromFile(QImage* bitmap, const QString& fileName) {
-  if (!bitmap) throw EOlvarError(QStringLiteral("UnKnown Error."));
+  if (!bitmap) RaiseUnknownError();
   QFile file(fileName);
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly))
@@ -263,7 +264,7 @@ void LoadBitmapFromFile(QImage* bitmap, const QString& fileName) {
 }
 
 void LoadBitmapFromResource(QImage* bitmap, const QString& resourceName) {
-  if (!bitmap) throw EOlvarError(QStringLiteral("UnKnown Error."));
+  if (!bitmap) RaiseUnknownError();
   QFile file(ResourcePath(resourceName));
   if (!file.open(QIODevice::ReadOnly)) throw EFileNotFoundError(resourceName);
   LoadFromData(bitmap, file.readAll(), resourceName);

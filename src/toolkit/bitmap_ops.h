@@ -66,7 +66,7 @@ void CompressBitmap(QImage& bitmap, QSizeF maxSize, bool keepRatio);
 void CompressBitmapToIcon(QImage& bitmap, int maxSide);
 
 // Loads the file's content into the bitmap; a missing file changes nothing.
-// A null bitmap pointer raises EOlvarError "UnKnown Error."; content that
+// A null bitmap pointer raises "UnKnown Error." (RaiseUnknownError); content that
 // cannot be decoded raises EConvertError.
 void LoadBitmapFromFile(QImage* bitmap, const QString& fileName);
 // Loads the embedded resource of that name (":/" + name unless the name

@@ -231,7 +231,7 @@ TEST(BitmapOps, LoadingFromFilesAndResources) {
   try {
     LoadBitmapFromFile(nullptr, png);
     FAIL();
-  } catch (const EOlvarError& e) {
+  } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("UnKnown Error."));
   }
 
