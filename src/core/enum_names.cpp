@@ -2,16 +2,6 @@
 
 namespace tavlo::enum_detail {
 
-QStringList ParseNameList(std::string_view list) {
-  QStringList names;
-  const QString all = QString::fromLatin1(list.data(), static_cast<qsizetype>(list.size()));
-  for (const QString& part : all.split(QLatin1Char(','))) {
-    const QString name = part.trimmed();
-    if (!name.isEmpty()) names.append(name);
-  }
-  return names;
-}
-
 int FindName(const QStringList& names, const QString& name) {
   if (name.isEmpty()) return -1;
   const int exact = static_cast<int>(names.indexOf(name));

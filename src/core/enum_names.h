@@ -5,60 +5,29 @@
 #include <optional>
 #include <string_view>
 
+#include "foundation/named_enum.h"
 #include "toolkit/toolkit_types.h"
 
 namespace tavlo {
 
-// Declares an enumeration whose value names are stored in files. The names are
-// kept per type: several types share names ("emNormal", "asNormal"...), so a
-// name is only ever looked up in the table of the type that is being read.
-#define TAVLO_ENUM(Name, ...)                                                     \
-  enum class Name : int { __VA_ARGS__ };                                          \
-  [[maybe_unused]] inline constexpr std::string_view TavloEnumNameList(Name*) {   \
-    return #__VA_ARGS__;                                                          \
-  }                                                                               \
-  [[maybe_unused]] inline constexpr std::string_view TavloEnumTypeName(Name*) {   \
-    return #Name;                                                                 \
-  }
-
-template <typename E>
-concept NamedEnum = requires(E* p) {
-  TavloEnumNameList(p);
-  TavloEnumTypeName(p);
-};
-
 namespace enum_detail {
-QStringList ParseNameList(std::string_view list);
 // Index of name in names: exact match first, then ignoring letter case; -1 when absent.
 int FindName(const QStringList& names, const QString& name);
 }  // namespace enum_detail
 
-// The stored names of E's values, in ordinal order.
-template <NamedEnum E>
-const QStringList& EnumNames() {
-  static const QStringList names =
-      enum_detail::ParseNameList(TavloEnumNameList(static_cast<E*>(nullptr)));
-  return names;
-}
 
-template <NamedEnum E>
-QString EnumTypeName() {
-  const std::string_view n = TavloEnumTypeName(static_cast<E*>(nullptr));
-  return QString::fromLatin1(n.data(), static_cast<qsizetype>(n.size()));
-}
-
-template <NamedEnum E>
+template <TReflectedEnum E>
 int EnumCount() {
   return static_cast<int>(EnumNames<E>().size());
 }
 
-template <NamedEnum E>
+template <TReflectedEnum E>
 constexpr int Ord(E value) {
   return static_cast<int>(value);
 }
 
 // The stored name of a value; empty for an ordinal outside the type.
-template <NamedEnum E>
+template <TReflectedEnum E>
 QString EnumToName(E value) {
   const QStringList& names = EnumNames<E>();
   const int i = Ord(value);
@@ -66,7 +35,7 @@ QString EnumToName(E value) {
 }
 
 // The value stored under name, or nothing when E has no such name.
-template <NamedEnum E>
+template <TReflectedEnum E>
 std::optional<E> TryNameToEnum(const QString& name) {
   const int i = enum_detail::FindName(EnumNames<E>(), name.trimmed());
   if (i < 0) return std::nullopt;
@@ -74,12 +43,12 @@ std::optional<E> TryNameToEnum(const QString& name) {
 }
 
 // The value stored under name; a missing or unknown name reads as the first value.
-template <NamedEnum E>
+template <TReflectedEnum E>
 E NameToEnum(const QString& name) {
   return TryNameToEnum<E>(name).value_or(static_cast<E>(0));
 }
 
-template <NamedEnum E>
+template <TReflectedEnum E>
 E NameToEnum(const QString& name, E whenUnknown) {
   return TryNameToEnum<E>(name).value_or(whenUnknown);
 }
@@ -91,7 +60,7 @@ QList<int> ParseSetNames(const QStringList& names, const QString& text);
 }  // namespace enum_detail
 
 // "[" + the member names in ordinal order joined by "," + "]", for example "[bmLeft,bmTop]".
-template <NamedEnum E>
+template <TReflectedEnum E>
 QString SetToText(const TEnumSet<E>& set) {
   const QStringList& names = EnumNames<E>();
   QStringList members;
@@ -103,7 +72,7 @@ QString SetToText(const TEnumSet<E>& set) {
 
 // Reads the set text; the brackets may be missing, blanks around names are
 // ignored, and a name that is not one of E's values is skipped.
-template <NamedEnum E>
+template <TReflectedEnum E>
 TEnumSet<E> TextToSet(const QString& text) {
   TEnumSet<E> set;
   for (int i : enum_detail::ParseSetNames(EnumNames<E>(), text)) set.Include(static_cast<E>(i));

@@ -50,20 +50,20 @@ QString GuidToStored(const QUuid& id);
 // Null for a text that is not a GUID (with or without braces, any letter case).
 QUuid StoredToGuid(const QString& text);
 
-template <NamedEnum E>
+template <TReflectedEnum E>
 QString EnumToStored(E value) {
   return EnumToName(value);
 }
 // A missing or unknown name reads as the first value.
-template <NamedEnum E>
+template <TReflectedEnum E>
 E StoredToEnum(const QString& text) {
   return NameToEnum<E>(text);
 }
-template <NamedEnum E>
+template <TReflectedEnum E>
 QString SetToStored(const TEnumSet<E>& set) {
   return SetToText(set);
 }
-template <NamedEnum E>
+template <TReflectedEnum E>
 TEnumSet<E> StoredToSet(const QString& text) {
   return TextToSet<E>(text);
 }

@@ -103,10 +103,7 @@ class TEnumStrManager {
   // The same for a type declared with its name table (named_enum.h).
   template <TReflectedEnum E>
   void RegisterEnumTypeFromTable() {
-    const auto typeName = TavloEnumTypeName(static_cast<E*>(nullptr));
-    RegisterFromTable(QString::fromLatin1(typeName.data(), static_cast<qsizetype>(typeName.size())),
-                      SplitEnumNameList(TavloEnumNameList(static_cast<E*>(nullptr))),
-                      std::type_index(typeid(E)));
+    RegisterFromTable(EnumTypeName<E>(), EnumNames<E>(), std::type_index(typeid(E)));
   }
   void RegisterFromTable(const QString& typeName, const QStringList& valueNames,
                          std::optional<std::type_index> type = std::nullopt);
@@ -122,10 +119,9 @@ class TEnumStrManager {
   template <typename E>
   QString GetEnumStr(E value) const {
     if constexpr (TReflectedEnum<E>) {
-      static const QStringList names = SplitEnumNameList(TavloEnumNameList(static_cast<E*>(nullptr)));
+      const QStringList& names = EnumNames<E>();
       const int ordinal = static_cast<int>(value);
-      const auto typeName = TavloEnumTypeName(static_cast<E*>(nullptr));
-      const QString type = QString::fromLatin1(typeName.data(), static_cast<qsizetype>(typeName.size()));
+      const QString type = EnumTypeName<E>();
       if (ordinal >= 0 && ordinal < names.size()) {
         return GetEnumStrByKey(type + QLatin1Char('.') + names[ordinal]);
       }

@@ -8,7 +8,7 @@
 //   static const TTypeInfo* info = TTypeBuilder<TMapBean>("TMapBean", "UTavloOptions")
 //       .Field("Key", &TMapBean::Key).Field("Value", &TMapBean::Value).Build();
 // A record is a plain struct with the same static function. Enumerations are
-// those declared with their name table (TAVLO_FOUNDATION_ENUM or the like).
+// those declared with their name table (TAVLO_ENUM or the like).
 
 #include <QPoint>
 #include <QPointF>
@@ -139,9 +139,7 @@ struct TTypeTraits<QRectF> : TTextRecordTraits<QRectF> {
 template <TReflectedEnum E>
 const TTypeInfo* EnumTypeInfo() {
   static const TTypeInfo* const info = [] {
-    const std::string_view name = TavloEnumTypeName(static_cast<E*>(nullptr));
-    return MakeEnumTypeInfo(std::string(name).c_str(), "Tavlo",
-                            SplitEnumNameList(TavloEnumNameList(static_cast<E*>(nullptr))));
+    return MakeEnumTypeInfo(EnumTypeName<E>().toStdString().c_str(), "Tavlo", EnumNames<E>());
   }();
   return info;
 }

@@ -17,8 +17,8 @@ enum class TFeskPlatform { MtMobile, MtPad, MtWeb, MtDesktop, MtBlank, MtCustom 
 enum class TFeskAvatarStyle { Contact, Person, User, Profile, Doctor, Secret };
 enum class TAssetSortType { stSortByName, stSortByDate };
 enum class TNeverRegistered { nrOne, nrTwo };
-TAVLO_FOUNDATION_ENUM(TFeskComStatus1, CsEnabled, CsInFocus, CsDisabled)
-TAVLO_FOUNDATION_ENUM(TDeclaredOnly, doFirst, doSecond)
+TAVLO_ENUM(TFeskComStatus1, CsEnabled, CsInFocus, CsDisabled)
+TAVLO_ENUM(TDeclaredOnly, doFirst, doSecond)
 
 using M = TFeskMessageID;
 

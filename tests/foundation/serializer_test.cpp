@@ -11,7 +11,7 @@
 
 namespace tavlo {
 
-TAVLO_FOUNDATION_ENUM(TTint, tkRed, tkGreen, tkBlue)
+TAVLO_ENUM(TTint, tkRed, tkGreen, tkBlue)
 
 // The shape of a set type the serialiser accepts.
 class TTintSet {
