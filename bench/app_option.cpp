@@ -33,4 +33,3 @@ BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -41,11 +41,3 @@ void BM_RefillEnumerationTexts(benchmark::State& state) {
 BENCHMARK(BM_RefillEnumerationTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

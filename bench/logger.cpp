@@ -73,11 +73,3 @@ void BM_PlainBufferedWritesFourThreads(benchmark::State& state) {
 
 BENCHMARK(BM_LoggerFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainBufferedWritesFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

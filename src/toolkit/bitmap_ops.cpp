@@ -16,12 +16,6 @@
 namespace tavlo {
 namespace {
 
-QRectF Coords(qreal l, qreal t, qreal r, qreal b) {
-  QRectF rect;
-  rect.setCoords(l, t, r, b);
-  return rect;
-}
-
 QImage NewBitmap(int w, int h) {
   if (w <= 0 || h <= 0) return {};
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -46,7 +40,7 @@ QRectF Whole(const QImage& image) { return QRectF(0, 0, image.width(), image.hei
 }  // namespace
 
 QRectF GetFillRectWithScale9(const QRectF& c, const QRectF& d, QSizeF size) {
-  return Coords(d.left() + c.left(), d.top() + c.top(), d.right() - (size.width() - c.right()),
+  return RectFCoords(d.left() + c.left(), d.top() + c.top(), d.right() - (size.width() - c.right()),
                 d.bottom() - (size.height() - c.bottom()));
 }
 
@@ -69,31 +63,31 @@ QVector<TBitmapPiece> GetScale9Pieces(QSizeF size, const QRectF& c, const QRectF
   const qreal ob = c.bottom() != 0 ? ov : 0;
 
   if (sides.testFlag(TSide::Left) && c.left() != 0)
-    pieces.append({Coords(0, c.top(), c.left(), c.bottom()), Coords(d.left(), yT - ov, xL, yB + ov)});
+    pieces.append({RectFCoords(0, c.top(), c.left(), c.bottom()), RectFCoords(d.left(), yT - ov, xL, yB + ov)});
   if (sides.testFlag(TSide::Top) && c.top() != 0) {
-    const QRectF edge = Coords(xL - ov, d.top(), xR + ov, yT);
+    const QRectF edge = RectFCoords(xL - ov, d.top(), xR + ov, yT);
     if (c.left() > 0)
-      pieces.append({Coords(0, 0, c.left(), c.top()), Coords(d.left(), d.top(), xL, yT)});
+      pieces.append({RectFCoords(0, 0, c.left(), c.top()), RectFCoords(d.left(), d.top(), xL, yT)});
     if (edge.width() >= 0) {
-      pieces.append({Coords(c.left(), 0, c.right(), c.top()), edge});
-      pieces.append({Coords(c.right(), 0, W, c.top()), Coords(xR, d.top(), d.right(), yT)});
+      pieces.append({RectFCoords(c.left(), 0, c.right(), c.top()), edge});
+      pieces.append({RectFCoords(c.right(), 0, W, c.top()), RectFCoords(xR, d.top(), d.right(), yT)});
     }
   }
   if (sides.testFlag(TSide::Right) && c.right() != W && xR >= 0)
-    pieces.append({Coords(c.right(), c.top(), W, c.bottom()), Coords(xR, yT - ov, d.right(), yB + ov)});
+    pieces.append({RectFCoords(c.right(), c.top(), W, c.bottom()), RectFCoords(xR, yT - ov, d.right(), yB + ov)});
   if (sides.testFlag(TSide::Bottom) && c.bottom() != H) {
-    const QRectF edge = Coords(xL - ov, yB - ob, xR + ov, d.bottom());
-    pieces.append({Coords(0, c.bottom(), c.left(), H), Coords(d.left(), yB - ob, xL, d.bottom())});
+    const QRectF edge = RectFCoords(xL - ov, yB - ob, xR + ov, d.bottom());
+    pieces.append({RectFCoords(0, c.bottom(), c.left(), H), RectFCoords(d.left(), yB - ob, xL, d.bottom())});
     if (edge.width() >= 0) {
-      pieces.append({Coords(c.left(), c.bottom(), c.right(), H), edge});
-      pieces.append({Coords(c.right(), c.bottom(), W, H), Coords(xR, yB - ob, d.right(), d.bottom())});
+      pieces.append({RectFCoords(c.left(), c.bottom(), c.right(), H), edge});
+      pieces.append({RectFCoords(c.right(), c.bottom(), W, H), RectFCoords(xR, yB - ob, d.right(), d.bottom())});
     }
   }
   if (drawCenter) {
     // Between the edge lines; without shrinking these are the unscaled
     // borders of GetFillRectWithScale9.
-    const QRectF f = sx == 1 && sy == 1 ? GetFillRectWithScale9(c, d, size) : Coords(xL, yT, xR, yB);
-    pieces.append({c, Coords(std::trunc(f.left() - ov), f.top() - ov,
+    const QRectF f = sx == 1 && sy == 1 ? GetFillRectWithScale9(c, d, size) : RectFCoords(xL, yT, xR, yB);
+    pieces.append({c, RectFCoords(std::trunc(f.left() - ov), f.top() - ov,
                              RoundHalfEven(f.right() + ov), f.bottom() + ov)});
   }
   return pieces;
@@ -119,22 +113,22 @@ QVector<TBitmapPiece> GetBitmapLinePieces(QSizeF size, QRectF r, float s1, float
     p.append({QRectF(0, 0, W, H), r});
   } else if (s2 > s1) {
     if (!vertical) {
-      p.append({Coords(0, 0, s1, H), Coords(L, T, L + s1, B)});
-      p.append({Coords(s1, 0, s2, H), Coords(L + s1 - 1, T, Rt - (W - s2) + 1, B)});
-      p.append({Coords(s2, 0, W, H), Coords(Rt - (W - s2), T, Rt, B)});
+      p.append({RectFCoords(0, 0, s1, H), RectFCoords(L, T, L + s1, B)});
+      p.append({RectFCoords(s1, 0, s2, H), RectFCoords(L + s1 - 1, T, Rt - (W - s2) + 1, B)});
+      p.append({RectFCoords(s2, 0, W, H), RectFCoords(Rt - (W - s2), T, Rt, B)});
     } else {
-      p.append({Coords(0, 0, W, s1), Coords(L, T, Rt, T + s1)});
-      p.append({Coords(0, s1, W, s2), Coords(L, T + s1 - 1, Rt, B - (H - s2) + 1)});
-      p.append({Coords(0, s2, W, H), Coords(L, B - (H - s2), Rt, B)});
+      p.append({RectFCoords(0, 0, W, s1), RectFCoords(L, T, Rt, T + s1)});
+      p.append({RectFCoords(0, s1, W, s2), RectFCoords(L, T + s1 - 1, Rt, B - (H - s2) + 1)});
+      p.append({RectFCoords(0, s2, W, H), RectFCoords(L, B - (H - s2), Rt, B)});
     }
   } else if (!vertical) {
     const qreal x = endAnchored == 1 ? Rt - (W - s1) : L + s1;
-    p.append({Coords(0, 0, s1, H), Coords(L, T, x, B)});
-    p.append({Coords(s1, 0, W, H), Coords(x, T, Rt, B)});
+    p.append({RectFCoords(0, 0, s1, H), RectFCoords(L, T, x, B)});
+    p.append({RectFCoords(s1, 0, W, H), RectFCoords(x, T, Rt, B)});
   } else {
     const qreal y = endAnchored == 1 ? B - (H - s1) : T + s1;
-    p.append({Coords(0, 0, W, s1), Coords(L, T, Rt, y)});
-    p.append({Coords(0, s1, W, H), Coords(L, y, Rt, B)});
+    p.append({RectFCoords(0, 0, W, s1), RectFCoords(L, T, Rt, y)});
+    p.append({RectFCoords(0, s1, W, H), RectFCoords(L, y, Rt, B)});
   }
   return p;
 }

@@ -372,8 +372,7 @@ QRectF TShellBox::ComputeScreenRect(const Factors& f) const {
     r = Width() - m.bottom() * gy;
     b = Height() - t;
   }
-  QRectF rect;
-  rect.setCoords(l, t, r, b);
+  QRectF rect = RectFCoords(l, t, r, b);
   RoundRectF(rect);
   return rect;
 }

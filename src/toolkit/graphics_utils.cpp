@@ -18,6 +18,12 @@ QRect MakeRect(int left, int top, int width, int height) {
   return QRect(QPoint(left, top), QPoint(left + width - 1, top + height - 1));
 }
 
+QRectF RectFCoords(qreal left, qreal top, qreal right, qreal bottom) {
+  QRectF rect;
+  rect.setCoords(left, top, right, bottom);
+  return rect;
+}
+
 QRectF MakeRectF(float left, float top, float width, float height) {
   return QRectF(left, top, width, height);
 }

@@ -22,6 +22,8 @@ struct TFillGradient;
 
 QRect MakeRect(int left, int top, int width, int height);
 QRectF MakeRectF(float left, float top, float width, float height);
+// The rectangle with these four edges.
+QRectF RectFCoords(qreal left, qreal top, qreal right, qreal bottom);
 QRectF RectZoom(const QRectF& rect, float scale);
 // Moves every side inward by amount (outward for a negative amount).
 void ShrinkRectF(QRectF& rect, float amount);

@@ -36,20 +36,6 @@ QString FilterFor(TNumValueType type, qint32 minValue, bool combo) {
   return minValue < 0 ? QStringLiteral("-.0123456789") : QStringLiteral(".0123456789");
 }
 
-QString Filtered(const QString& text, const QString& allowed) {
-  if (allowed.isEmpty()) return text;
-  QString result;
-  for (QChar c : text) {
-    if (allowed.contains(c)) result += c;
-  }
-  return result;
-}
-
-bool AllAllowed(const QString& typed, const QString& allowed) {
-  return allowed.isEmpty() ||
-         std::all_of(typed.begin(), typed.end(), [&](QChar c) { return allowed.contains(c); });
-}
-
 }  // namespace
 
 void TNumberModel::Verify(const QString& s) {
@@ -139,37 +125,70 @@ bool TNumberCommit::Commit(QString* text) {
   return true;
 }
 
-TNumberEdit::TNumberEdit(QWidget* parent)
-    : QLineEdit(parent), model_(std::make_unique<TNumberModel>()), commit_(model_.get()) {
-  SetNumberType(TNumValueType::Integer);
+TNumberControlState::TNumberControlState(qint32 oldValue)
+    : model_(std::make_unique<TNumberModel>()), commit_(model_.get()), oldValue_(oldValue) {
   model_->MinValue = 0;
   model_->MaxValue = 100;
 }
 
-TNumberEdit::~TNumberEdit() = default;
+TNumberControlState::~TNumberControlState() = default;
+
+QString TNumberControlState::TextToAssign(const QString& text, const QString& current) {
+  model_->Verify(text);
+  if (current != model_->Text() && model_->IsAutoCorrect && model_->IsAllowEmpty &&
+      !current.isEmpty()) {
+    return model_->Text();
+  }
+  return text;
+}
+
+bool TNumberControlState::AllowsTyped(const QString& typed) const {
+  if (typed.isEmpty() || !typed.at(0).isPrint() || filterChar_.isEmpty()) return true;
+  return std::all_of(typed.begin(), typed.end(), [&](QChar c) { return filterChar_.contains(c); });
+}
+
+QString TNumberControlState::Filtered(const QString& text) const {
+  if (filterChar_.isEmpty()) return text;
+  QString result;
+  for (QChar c : text) {
+    if (filterChar_.contains(c)) result += c;
+  }
+  return result;
+}
+
+void TNumberControlState::Leaving() {
+  // Without accept-on-exit, leaving commits quietly: the change handler is parked.
+  if (!acceptExit_) {
+    oldOnChange_ = std::move(OnChange);
+    OnChange = nullptr;
+  }
+}
+
+void TNumberControlState::Entering(const QString& current) {
+  model_->SetOldText(model_->ReferenceText(current));
+  if (!acceptExit_ && oldOnChange_) OnChange = std::move(oldOnChange_);
+}
+
+TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent), TNumberControlState(0) {
+  SetNumberType(TNumValueType::Integer);
+}
 
 void TNumberEdit::SetNumberType(TNumValueType type) {
   model_->NumberType = type;
   filterChar_ = FilterFor(type, model_->MinValue, false);
 }
 
-void TNumberEdit::SetFilterChar(const QString& chars) { filterChar_ = chars; }
-
 void TNumberEdit::CommitNow() {
   QString shown = text();
-  if (!commit_.Commit(&shown)) return;
+  if (!CommitText(&shown)) return;
   if (shown != text()) setText(shown);
   if (OnChange) OnChange(this);
 }
 
 void TNumberEdit::SetText(const QString& s) {
-  QString t = s;
-  model_->Verify(s);
-  if (text() != model_->Text() && model_->IsAutoCorrect && model_->IsAllowEmpty && !text().isEmpty()) {
-    t = model_->Text();
-  }
+  const QString t = TextToAssign(s, text());
   if (t == text()) return;
-  setText(Filtered(t, filterChar_));
+  setText(Filtered(t));
   setCursorPosition(0);
   CommitNow();
 }
@@ -180,8 +199,7 @@ void TNumberEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
-      !AllAllowed(event->text(), filterChar_)) {
+  if (!AllowsTyped(event->text())) {
     event->accept();
     return;
   }
@@ -189,13 +207,8 @@ void TNumberEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TNumberEdit::focusOutEvent(QFocusEvent* event) {
-  if (acceptExit_) {
-    CommitNow();
-  } else {
-    oldOnChange_ = std::move(OnChange);
-    OnChange = nullptr;
-    CommitNow();
-  }
+  Leaving();
+  CommitNow();
   QLineEdit::focusOutEvent(event);
   deselect();
 }
@@ -203,18 +216,15 @@ void TNumberEdit::focusOutEvent(QFocusEvent* event) {
 void TNumberEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   selectAll();
-  model_->SetOldText(model_->ReferenceText(text()));
-  if (!acceptExit_ && oldOnChange_) OnChange = std::move(oldOnChange_);
+  Entering(text());
 }
 
 TNumberComboEdit::TNumberComboEdit(QWidget* parent)
-    : QComboBox(parent), model_(std::make_unique<TNumberModel>()), commit_(model_.get()) {
+    : QComboBox(parent), TNumberControlState(1000000000) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   lineEdit()->installEventFilter(this);
   SetNumberType(TNumValueType::Integer);
-  model_->MinValue = 0;
-  model_->MaxValue = 100;
 }
 
 TNumberComboEdit::~TNumberComboEdit() {
@@ -228,20 +238,15 @@ void TNumberComboEdit::SetNumberType(TNumValueType type) {
 
 void TNumberComboEdit::CommitNow() {
   QString shown = currentText();
-  if (!commit_.Commit(&shown)) return;
+  if (!CommitText(&shown)) return;
   if (shown != currentText()) setEditText(shown);
   if (OnChange) OnChange(this);
 }
 
 void TNumberComboEdit::SetText(const QString& s) {
-  QString t = s;
-  model_->Verify(s);
-  const QString current = currentText();
-  if (current != model_->Text() && model_->IsAutoCorrect && model_->IsAllowEmpty && !current.isEmpty()) {
-    t = model_->Text();
-  }
-  if (t == current) return;
-  setEditText(Filtered(t, filterChar_));
+  const QString t = TextToAssign(s, currentText());
+  if (t == currentText()) return;
+  setEditText(Filtered(t));
   lineEdit()->setCursorPosition(0);
   CommitNow();
 }
@@ -268,23 +273,16 @@ bool TNumberComboEdit::eventFilter(QObject* watched, QEvent* event) {
         CommitNow();
         break;
       }
-      if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-          !AllAllowed(key->text(), filterChar_)) {
-        return true;
-      }
+      if (!AllowsTyped(key->text())) return true;
       break;
     }
     case QEvent::FocusOut:
-      if (!acceptExit_) {
-        oldOnChange_ = std::move(OnChange);
-        OnChange = nullptr;
-      }
+      Leaving();
       CommitNow();
       break;
     case QEvent::FocusIn:
       lineEdit()->selectAll();
-      model_->SetOldText(model_->ReferenceText(currentText()));
-      if (!acceptExit_ && oldOnChange_) OnChange = std::move(oldOnChange_);
+      Entering(currentText());
       break;
     default:
       break;

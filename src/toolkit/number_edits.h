@@ -54,15 +54,14 @@ class TNumberCommit {
   QString committed_;
 };
 
-// A single-line edit for whole or decimal numbers.
-class TNumberEdit : public QLineEdit {
-  Q_OBJECT
+// What both number controls carry: the model with its settings, the commit
+// rules and the owner's value slot.
+class TNumberControlState {
  public:
-  explicit TNumberEdit(QWidget* parent = nullptr);
-  ~TNumberEdit() override;
+  explicit TNumberControlState(qint32 oldValue);
+  virtual ~TNumberControlState();
 
   TNumValueType NumberType() const { return model_->NumberType; }
-  void SetNumberType(TNumValueType type);
   void SetMinValue(qint32 value) { model_->MinValue = value; }
   void SetMaxValue(qint32 value) { model_->MaxValue = value; }
   void SetDefaultValue(qint32 value) { model_->DefaultValue = value; }
@@ -72,17 +71,44 @@ class TNumberEdit : public QLineEdit {
   bool IsAcceptExit() const { return acceptExit_; }
   void SetIsAcceptExit(bool value) { acceptExit_ = value; }
   qint32 Value() const { return model_->Value(); }
-  float FloatValue() const { return model_->FloatValue(); }
   qint32 OldValue() const { return oldValue_; }
   void SetOldValue(qint32 value) { oldValue_ = value; }
   TNumberModel* NumberModel() const { return model_.get(); }
-  // Characters the edit lets through.
+  // Characters the control lets through.
   QString FilterChar() const { return filterChar_; }
-  void SetFilterChar(const QString& chars);
-  // Assigning the text in code verifies it and commits it.
-  void SetText(const QString& text);
+  void SetFilterChar(const QString& chars) { filterChar_ = chars; }
 
   std::function<void(QObject* sender)> OnChange;
+
+ protected:
+  // The text the control's code assignment shows (the Part's SetText rule).
+  QString TextToAssign(const QString& text, const QString& current);
+  // Commits the control's text; returns whether the change event is due.
+  bool CommitText(QString* text) { return commit_.Commit(text); }
+  bool AllowsTyped(const QString& typed) const;
+  QString Filtered(const QString& text) const;
+  // Focus handling shared by both controls.
+  void Leaving();
+  void Entering(const QString& current);
+
+  std::unique_ptr<TNumberModel> model_;
+  TNumberCommit commit_;
+  qint32 oldValue_;
+  bool acceptExit_ = true;
+  std::function<void(QObject*)> oldOnChange_;
+  QString filterChar_;
+};
+
+// A single-line edit for whole or decimal numbers.
+class TNumberEdit : public QLineEdit, public TNumberControlState {
+  Q_OBJECT
+ public:
+  explicit TNumberEdit(QWidget* parent = nullptr);
+
+  void SetNumberType(TNumValueType type);
+  float FloatValue() const { return model_->FloatValue(); }
+  // Assigning the text in code verifies it and commits it.
+  void SetText(const QString& text);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -91,38 +117,17 @@ class TNumberEdit : public QLineEdit {
 
  private:
   void CommitNow();
-
-  std::unique_ptr<TNumberModel> model_;
-  TNumberCommit commit_;
-  qint32 oldValue_ = 0;
-  bool acceptExit_ = true;
-  std::function<void(QObject*)> oldOnChange_;
-  QString filterChar_;
 };
 
 // An editable combo box of preset numbers with the same rules.
-class TNumberComboEdit : public QComboBox {
+class TNumberComboEdit : public QComboBox, public TNumberControlState {
   Q_OBJECT
  public:
   explicit TNumberComboEdit(QWidget* parent = nullptr);
   ~TNumberComboEdit() override;
 
   void SetNumberType(TNumValueType type);
-  void SetMinValue(qint32 value) { model_->MinValue = value; }
-  void SetMaxValue(qint32 value) { model_->MaxValue = value; }
-  void SetDefaultValue(qint32 value) { model_->DefaultValue = value; }
-  void SetIsAllowEmpty(bool value) { model_->IsAllowEmpty = value; }
-  void SetIsAutoCorrect(bool value) { model_->IsAutoCorrect = value; }
-  void SetOnVerify(TNumberModel::TNumberEditVerifyEvent handler) { model_->OnVerify = std::move(handler); }
-  bool IsAcceptExit() const { return acceptExit_; }
-  void SetIsAcceptExit(bool value) { acceptExit_ = value; }
-  qint32 Value() const { return model_->Value(); }
-  qint32 OldValue() const { return oldValue_; }
-  void SetOldValue(qint32 value) { oldValue_ = value; }
-  QString FilterChar() const { return filterChar_; }
   void SetText(const QString& text);
-
-  std::function<void(QObject* sender)> OnChange;
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
@@ -131,13 +136,6 @@ class TNumberComboEdit : public QComboBox {
 
  private:
   void CommitNow();
-
-  std::unique_ptr<TNumberModel> model_;
-  TNumberCommit commit_;
-  qint32 oldValue_ = 1000000000;
-  bool acceptExit_ = true;
-  std::function<void(QObject*)> oldOnChange_;
-  QString filterChar_;
 };
 
 }  // namespace tavlo

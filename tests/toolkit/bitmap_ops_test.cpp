@@ -7,15 +7,10 @@
 #include "foundation/errors.h"
 #include "platform/canvas.h"
 #include "support/test_environment.h"
+#include "toolkit/graphics_utils.h"
 
 namespace tavlo {
 namespace {
-
-QRectF Coords(qreal l, qreal t, qreal r, qreal b) {
-  QRectF rect;
-  rect.setCoords(l, t, r, b);
-  return rect;
-}
 
 QRectF DestOf(const QVector<TBitmapPiece>& pieces, const QRectF& source) {
   for (const TBitmapPiece& p : pieces)
@@ -31,27 +26,27 @@ bool HasPieceFrom(const QVector<TBitmapPiece>& pieces, const QRectF& source) {
 }
 
 const QSizeF kSkin(100, 50);
-const QRectF kCenter = Coords(10, 10, 90, 40);
-const QRectF kLeft = Coords(0, 10, 10, 40), kTop = Coords(10, 0, 90, 10),
-             kRight = Coords(90, 10, 100, 40), kTopLeft = Coords(0, 0, 10, 10),
-             kTopRight = Coords(90, 0, 100, 10);
+const QRectF kCenter = RectFCoords(10, 10, 90, 40);
+const QRectF kLeft = RectFCoords(0, 10, 10, 40), kTop = RectFCoords(10, 0, 90, 10),
+             kRight = RectFCoords(90, 10, 100, 40), kTopLeft = RectFCoords(0, 0, 10, 10),
+             kTopRight = RectFCoords(90, 0, 100, 10);
 
 TEST(Scale9, PiecesWithAndWithoutOverlap) {
-  const QRectF d = Coords(0, 0, 200, 50);
+  const QRectF d = RectFCoords(0, 0, 200, 50);
   const auto plain = GetScale9Pieces(kSkin, kCenter, d, true, false, false, false, AllSides());
   EXPECT_EQ(plain.size(), 9);
   EXPECT_EQ(plain.first().Source, kLeft);  // drawing order starts with the left column
-  EXPECT_EQ(DestOf(plain, kLeft), Coords(0, 10, 10, 40));
-  EXPECT_EQ(DestOf(plain, kTop), Coords(10, 0, 190, 10));
-  EXPECT_EQ(DestOf(plain, kRight), Coords(190, 10, 200, 40));
-  EXPECT_EQ(DestOf(plain, kCenter), Coords(10, 10, 190, 40));
+  EXPECT_EQ(DestOf(plain, kLeft), RectFCoords(0, 10, 10, 40));
+  EXPECT_EQ(DestOf(plain, kTop), RectFCoords(10, 0, 190, 10));
+  EXPECT_EQ(DestOf(plain, kRight), RectFCoords(190, 10, 200, 40));
+  EXPECT_EQ(DestOf(plain, kCenter), RectFCoords(10, 10, 190, 40));
   EXPECT_EQ(plain.last().Source, kCenter);
 
   const auto over = GetScale9Pieces(kSkin, kCenter, d, true, false, true, false, AllSides());
-  EXPECT_EQ(DestOf(over, kTop), Coords(9, 0, 191, 10));
-  EXPECT_EQ(DestOf(over, kLeft), Coords(0, 9, 10, 41));
-  EXPECT_EQ(DestOf(over, kCenter), Coords(9, 9, 191, 41));
-  EXPECT_EQ(DestOf(over, Coords(0, 40, 10, 50)), Coords(0, 39, 10, 50));  // bottom row reaches up
+  EXPECT_EQ(DestOf(over, kTop), RectFCoords(9, 0, 191, 10));
+  EXPECT_EQ(DestOf(over, kLeft), RectFCoords(0, 9, 10, 41));
+  EXPECT_EQ(DestOf(over, kCenter), RectFCoords(9, 9, 191, 41));
+  EXPECT_EQ(DestOf(over, RectFCoords(0, 40, 10, 50)), RectFCoords(0, 39, 10, 50));  // bottom row reaches up
 
   const auto noCentre = GetScale9Pieces(kSkin, kCenter, d, false, false, false, false, AllSides());
   EXPECT_FALSE(HasPieceFrom(noCentre, kCenter));
@@ -60,22 +55,22 @@ TEST(Scale9, PiecesWithAndWithoutOverlap) {
 }
 
 TEST(Scale9, ShrinkWholeAndNarrowDestinations) {
-  const auto shrunk = GetScale9Pieces(kSkin, kCenter, Coords(100, 0, 150, 50), false, true, false,
+  const auto shrunk = GetScale9Pieces(kSkin, kCenter, RectFCoords(100, 0, 150, 50), false, true, false,
                                       false, AllSides());
   EXPECT_EQ(DestOf(shrunk, kLeft).right(), 105);
   EXPECT_EQ(DestOf(shrunk, kRight).left(), 145);
 
-  const QRectF small = Coords(0, 0, 50, 20);
+  const QRectF small = RectFCoords(0, 0, 50, 20);
   const auto whole = GetScale9Pieces(kSkin, kCenter, small, true, true, true, true, AllSides());
   ASSERT_EQ(whole.size(), 1);
   EXPECT_EQ(whole[0].Source, QRectF(0, 0, 100, 50));
   EXPECT_EQ(whole[0].Dest, small);
   // Smaller in one direction only: drawn in pieces.
-  EXPECT_GT(GetScale9Pieces(kSkin, kCenter, Coords(0, 0, 50, 60), true, true, true, true,
+  EXPECT_GT(GetScale9Pieces(kSkin, kCenter, RectFCoords(0, 0, 50, 60), true, true, true, true,
                             AllSides()).size(), 1);
 
   // Narrower than the two corners: the top edge's width is negative.
-  const auto narrow = GetScale9Pieces(kSkin, kCenter, Coords(0, 0, 15, 50), false, false, false,
+  const auto narrow = GetScale9Pieces(kSkin, kCenter, RectFCoords(0, 0, 15, 50), false, false, false,
                                       false, AllSides());
   EXPECT_TRUE(HasPieceFrom(narrow, kTopLeft));
   EXPECT_FALSE(HasPieceFrom(narrow, kTop));
@@ -91,7 +86,7 @@ TEST(Scale9, DrawnCornersKeepTheirPixels) {
   out.fill(Qt::transparent);
   {
     TCanvas canvas(&out);
-    DrawBitmapWithScale9(canvas, skin, Coords(10, 10, 20, 20), 1, QRectF(0, 0, 90, 40), true,
+    DrawBitmapWithScale9(canvas, skin, RectFCoords(10, 10, 20, 20), 1, QRectF(0, 0, 90, 40), true,
                          false, false, true, false, AllSides());
   }
   EXPECT_EQ(out.pixel(0, 0), qRgb(0, 0, 50));
@@ -104,25 +99,25 @@ TEST(Scale9, DrawnCornersKeepTheirPixels) {
 TEST(BitmapLine, PiecesByCase) {
   const QSizeF strip(30, 8);
   const auto natural = GetBitmapLinePieces(strip, QRectF(5, 6, 0, 0), 10, 20, false, 0);
-  EXPECT_EQ(natural.first().Dest, Coords(5, 6, 15, 14));
-  EXPECT_EQ(natural.last().Dest, Coords(25, 6, 35, 14));  // natural width 30 from x 5
+  EXPECT_EQ(natural.first().Dest, RectFCoords(5, 6, 15, 14));
+  EXPECT_EQ(natural.last().Dest, RectFCoords(25, 6, 35, 14));  // natural width 30 from x 5
 
-  const auto one = GetBitmapLinePieces(strip, Coords(0, 0, 100, 8), -1, 0, false, 0);
+  const auto one = GetBitmapLinePieces(strip, RectFCoords(0, 0, 100, 8), -1, 0, false, 0);
   ASSERT_EQ(one.size(), 1);
-  EXPECT_EQ(one[0].Dest, Coords(0, 0, 100, 8));
+  EXPECT_EQ(one[0].Dest, RectFCoords(0, 0, 100, 8));
 
-  const auto three = GetBitmapLinePieces(strip, Coords(0, 0, 100, 8), 10, 20, false, 0);
+  const auto three = GetBitmapLinePieces(strip, RectFCoords(0, 0, 100, 8), 10, 20, false, 0);
   ASSERT_EQ(three.size(), 3);
-  EXPECT_EQ(three[1].Dest, Coords(9, 0, 91, 8));  // the middle overlaps both ends
-  EXPECT_EQ(three[2].Dest, Coords(90, 0, 100, 8));
+  EXPECT_EQ(three[1].Dest, RectFCoords(9, 0, 91, 8));  // the middle overlaps both ends
+  EXPECT_EQ(three[2].Dest, RectFCoords(90, 0, 100, 8));
 
-  const auto endAnchored = GetBitmapLinePieces(strip, Coords(0, 0, 100, 8), 10, 0, false, 1);
+  const auto endAnchored = GetBitmapLinePieces(strip, RectFCoords(0, 0, 100, 8), 10, 0, false, 1);
   ASSERT_EQ(endAnchored.size(), 2);
-  EXPECT_EQ(endAnchored[0].Dest, Coords(0, 0, 80, 8));
-  EXPECT_EQ(endAnchored[1].Dest, Coords(80, 0, 100, 8));
-  const auto startAnchored = GetBitmapLinePieces(QSizeF(8, 30), Coords(0, 0, 8, 100), 10, 0, true, 0);
-  EXPECT_EQ(startAnchored[0].Dest, Coords(0, 0, 8, 10));
-  EXPECT_EQ(startAnchored[1].Dest, Coords(0, 10, 8, 100));
+  EXPECT_EQ(endAnchored[0].Dest, RectFCoords(0, 0, 80, 8));
+  EXPECT_EQ(endAnchored[1].Dest, RectFCoords(80, 0, 100, 8));
+  const auto startAnchored = GetBitmapLinePieces(QSizeF(8, 30), RectFCoords(0, 0, 8, 100), 10, 0, true, 0);
+  EXPECT_EQ(startAnchored[0].Dest, RectFCoords(0, 0, 8, 10));
+  EXPECT_EQ(startAnchored[1].Dest, RectFCoords(0, 10, 8, 100));
 }
 
 TEST(BitmapOps, RecolouringKeepsTransparentPixels) {
@@ -199,7 +194,7 @@ TEST(BitmapOps, CompressCopyAndIconSizes) {
     EXPECT_EQ(image.size(), c.to);
   }
 
-  const QImage part = CopyBitmapFrom(Marked(40, 20), Coords(10.4, 0, 20.9, 5.5));
+  const QImage part = CopyBitmapFrom(Marked(40, 20), RectFCoords(10.4, 0, 20.9, 5.5));
   EXPECT_EQ(part.size(), QSize(10, 6));
 
   QImage icon = Marked(300, 100);

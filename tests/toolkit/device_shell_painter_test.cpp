@@ -7,15 +7,10 @@
 
 #include "platform/canvas.h"
 #include "support/test_environment.h"
+#include "toolkit/graphics_utils.h"
 
 namespace tavlo {
 namespace {
-
-QRectF Coords(qreal l, qreal t, qreal r, qreal b) {
-  QRectF rect;
-  rect.setCoords(l, t, r, b);
-  return rect;
-}
 
 // Paints the box on a bitmap with room for its side buttons; box (0, 0) is at (5, 5).
 QImage Render(TShellBox& box) {
@@ -60,20 +55,20 @@ TEST(DeviceShell, DefaultGeometryTable) {
 TEST(DeviceShell, ScreenRectangleWithAndWithoutStatusBar) {
   TShellBox box;
   Render(Upright(box, TShellType::stAndroid, {344, 702}, false));
-  EXPECT_EQ(box.ScreenRect(), Coords(18, 63, 326, 612));
+  EXPECT_EQ(box.ScreenRect(), RectFCoords(18, 63, 326, 612));
   Render(Upright(box, TShellType::stAndroid, {344, 702}, true));
-  EXPECT_EQ(box.ScreenRect(), Coords(18, 83, 326, 612));
+  EXPECT_EQ(box.ScreenRect(), RectFCoords(18, 83, 326, 612));
 
   // On its side the device's top is at the left.
   box.SetDirection(TDirection::SmHori);
   box.SetSize({702, 344});
   box.SetShowStatusBar(false);
   Render(box);
-  EXPECT_EQ(box.ScreenRect(), Coords(63, 18, 612, 326));
+  EXPECT_EQ(box.ScreenRect(), RectFCoords(63, 18, 612, 326));
 
   // Twice the default size: borders keep their widths, the speaker slot grows.
   const QImage big = Render(Upright(box, TShellType::stAndroid, {688, 1404}, false));
-  EXPECT_EQ(box.ScreenRect(), Coords(18, 63, 670, 1314));
+  EXPECT_EQ(box.ScreenRect(), RectFCoords(18, 63, 670, 1314));
   const int slotRow = 5 + 28;  // 25.5 + 3 down the slot's axis
   EXPECT_EQ(big.pixel(5 + 282, slotRow), 0xFF5A5E5Fu);  // slot runs from 280 to 408
   EXPECT_EQ(big.pixel(5 + 406, slotRow), 0xFF5A5E5Fu);
@@ -252,7 +247,7 @@ TEST(DeviceShell, RendersShellsToPng) {
   QImage out;
   box.PaintToBitmap(QSizeF(308, 549), content, TShellType::stAndroid, out);
   ASSERT_EQ(out.size(), QSize(344, 702));
-  EXPECT_EQ(box.ScreenRect(), Coords(18, 83, 326, 612));
+  EXPECT_EQ(box.ScreenRect(), RectFCoords(18, 83, 326, 612));
   ASSERT_TRUE(out.save(QDir(folder).filePath(QStringLiteral("shell_paint_to_bitmap.png"))));
 }
 

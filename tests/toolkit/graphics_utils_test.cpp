@@ -12,12 +12,6 @@
 namespace tavlo {
 namespace {
 
-QRectF Coords(qreal l, qreal t, qreal r, qreal b) {
-  QRectF rect;
-  rect.setCoords(l, t, r, b);
-  return rect;
-}
-
 TEST(GraphicsUtils, TwoRoundingRules) {
   struct {
     float x;
@@ -29,26 +23,26 @@ TEST(GraphicsUtils, TwoRoundingRules) {
   RoundPointF(p);
   EXPECT_EQ(p, QPointF(3, -2));
 
-  QRectF r = Coords(0.5, 1.5, 3.0, 4.0);  // width and height 2.5
+  QRectF r = RectFCoords(0.5, 1.5, 3.0, 4.0);  // width and height 2.5
   RoundRectF(r);
-  EXPECT_EQ(r, Coords(0, 2, 2, 4));
+  EXPECT_EQ(r, RectFCoords(0, 2, 2, 4));
 }
 
 TEST(GraphicsUtils, RectangleRoutines) {
-  EXPECT_EQ(MakeRectF(1, 2, 3, 4), Coords(1, 2, 4, 6));
+  EXPECT_EQ(MakeRectF(1, 2, 3, 4), RectFCoords(1, 2, 4, 6));
   const QRect ir = MakeRect(1, 2, 3, 4);
   EXPECT_EQ(QRect(ir.left(), ir.top(), ir.width(), ir.height()), QRect(1, 2, 3, 4));
-  EXPECT_EQ(RectZoom(Coords(1, 2, 4, 6), 2), Coords(2, 4, 8, 12));
+  EXPECT_EQ(RectZoom(RectFCoords(1, 2, 4, 6), 2), RectFCoords(2, 4, 8, 12));
 
-  QRectF grow = Coords(10, 10, 20, 20);
+  QRectF grow = RectFCoords(10, 10, 20, 20);
   ShrinkRectF(grow, -2);
-  EXPECT_EQ(grow, Coords(8, 8, 22, 22));
+  EXPECT_EQ(grow, RectFCoords(8, 8, 22, 22));
   ResizeRect(grow, 1, -4);
-  EXPECT_EQ(grow, Coords(8, 8, 23, 18));
+  EXPECT_EQ(grow, RectFCoords(8, 8, 23, 18));
 
-  EXPECT_EQ(GetSingleThinknessRect(Coords(10.7, 3.2, 50, 60)), Coords(11.5, 3.5, 50, 60));
-  EXPECT_EQ(GetSingleThinknessRect(Coords(10.5, 0, 50, 60)), Coords(10.5, 0.5, 50, 60));
-  const QRectF clear = GetClearDrawRect(Coords(0.3, 0.5, 10.3, 20.5));
+  EXPECT_EQ(GetSingleThinknessRect(RectFCoords(10.7, 3.2, 50, 60)), RectFCoords(11.5, 3.5, 50, 60));
+  EXPECT_EQ(GetSingleThinknessRect(RectFCoords(10.5, 0, 50, 60)), RectFCoords(10.5, 0.5, 50, 60));
+  const QRectF clear = GetClearDrawRect(RectFCoords(0.3, 0.5, 10.3, 20.5));
   EXPECT_NEAR(clear.left(), 0.8, 1e-6);
   EXPECT_EQ(clear.top(), 0.5);
   EXPECT_NEAR(clear.right(), 9.8, 1e-6);
@@ -62,9 +56,9 @@ TEST(GraphicsUtils, ControlGeometryOfWidgetsAndItems) {
   panel->setGeometry(20, 30, 100, 80);
   auto* child = new QWidget(panel);
   SetCtrlRect(child, MakeRectF(5, 6, 31, 20));
-  EXPECT_EQ(GetCtrlRect(child), Coords(5, 6, 36, 26));
+  EXPECT_EQ(GetCtrlRect(child), RectFCoords(5, 6, 36, 26));
   EXPECT_EQ(GetMaxRadius(child), 10);
-  EXPECT_EQ(AbsoluteRect2(child), Coords(25, 36, 56, 56));
+  EXPECT_EQ(AbsoluteRect2(child), RectFCoords(25, 36, 56, 56));
   EXPECT_EQ(RectLocalToAbsolute(child, MakeRectF(1, 1, 7, 7)), MakeRectF(26, 37, 7, 7));
   EXPECT_EQ(RectAbsoluteToLocal(child, MakeRectF(26, 37, 7, 7)), MakeRectF(1, 1, 7, 7));
   EXPECT_THROW(TransLocalToScreen(panel, child, QPointF()), EConvertError);
@@ -77,9 +71,9 @@ TEST(GraphicsUtils, ControlGeometryOfWidgetsAndItems) {
   auto* item = new QGraphicsRectItem(0, 0, 21, 40, group);
   item->setPen(Qt::NoPen);  // the bounding rectangle is the rectangle itself
   item->setPos(10, 20);
-  EXPECT_EQ(GetCtrlRect(item), Coords(10, 20, 31, 60));
+  EXPECT_EQ(GetCtrlRect(item), RectFCoords(10, 20, 31, 60));
   EXPECT_EQ(GetMaxRadius(item), 10);
-  EXPECT_EQ(AbsoluteRect2(item), Coords(110, 120, 131, 160));
+  EXPECT_EQ(AbsoluteRect2(item), RectFCoords(110, 120, 131, 160));
   EXPECT_EQ(RectAbsoluteToLocal(item, MakeRectF(111, 121, 5, 5)), MakeRectF(1, 1, 5, 5));
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// Application-wide state the page tree reads: the current project type, the
+// previewer mode, and who is logged in (registered by the accounts subsystem).
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/document_types.h"
+
+namespace tavlo {
+
+// Who holds a page lock in a team project; UserID 0 means nobody.
+struct TEnterprisePageLockInfo {
+  QString PageID;
+  int UserID = 0;
+  QString UserName;
+  QString UserEmail;
+  QDateTime LockTime;
+};
+
+TFeskProjectType GetCurrentProjectType();
+void SetCurrentProjectType(TFeskProjectType value);
+bool IsTeamProjectType();
+
+bool IsPreviewerMode();
+void SetPreviewerMode(bool value);
+
+// The logged-in user as the page tree needs it.
+class IDocumentUserInfo {
+ public:
+  virtual ~IDocumentUserInfo() = default;
+  virtual bool IsLoggedIn() const = 0;
+  virtual QString UserID() const = 0;
+  virtual QString NickName() const = 0;
+  virtual QString Email() const = 0;
+};
+
+// Not owned; nullptr means nobody is logged in.
+void SetDocumentUserInfo(IDocumentUserInfo* info);
+IDocumentUserInfo* GetDocumentUserInfo();
+// The logged-in user's ID as an integer; 0 when nobody is logged in or it is no number.
+int LoggedInUserIDAsInt();
+
+}  // namespace tavlo

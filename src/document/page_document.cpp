@@ -1,0 +1,370 @@
+#include "document/page_document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "core/enum_names.h"
+#include "foundation/assertions.h"
+#include "foundation/conversions.h"
+#include "foundation/errors.h"
+#include "foundation/xml_utils.h"
+
+namespace tavlo {
+
+namespace {
+
+QString Text(const pugi::xml_node& node) { return QString::fromUtf8(node.child_value()); }
+
+void SetText(pugi::xml_node node, const QString& value) {
+  node.text().set(value.toUtf8().constData());
+}
+
+pugi::xml_node EnsureChild(pugi::xml_node parent, const char* name) {
+  pugi::xml_node child = parent.child(name);
+  return child ? child : parent.append_child(name);
+}
+
+// Calls proc for every "control" element below node, at any depth.
+void ForEachControl(const pugi::xml_node& node, const std::function<void(pugi::xml_node)>& proc) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (std::strcmp(child.name(), "control") == 0) proc(child);
+    ForEachControl(child, proc);
+  }
+}
+
+bool TextIsTrue(const QString& text) { return text.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+QByteArray WritePageXml(const pugi::xml_document& ADocument) {
+  std::ostringstream out;
+  ADocument.save(out, "  ",
+                 pugi::format_indent | pugi::format_no_declaration | pugi::format_write_bom,
+                 pugi::encoding_utf8);
+  const std::string s = out.str();
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes) {
+  ADocument.reset();
+  const pugi::xml_parse_result result =
+      ADocument.load_buffer(ABytes.constData(), static_cast<size_t>(ABytes.size()),
+                            pugi::parse_default, pugi::encoding_auto);
+  if (!result || !ADocument.document_element()) {
+    ADocument.reset();
+    RaiseOlvarError(QStringLiteral("Invalid page XML: %1 at offset %2")
+                        .arg(QString::fromUtf8(result.description()))
+                        .arg(static_cast<qint64>(result.offset)));
+  }
+}
+
+TFeskAbstractPageDocument::TFeskAbstractPageDocument() = default;
+TFeskAbstractPageDocument::~TFeskAbstractPageDocument() = default;
+
+QSet<QString> TFeskAbstractPageDocument::GetAllComIds() const {
+  QSet<QString> ids;
+  const pugi::xml_node controls = GetControlsData();
+  if (!controls) return ids;
+  ForEachControl(controls, [&](pugi::xml_node control) {
+    const QString id = GetAttrStr(control, QStringLiteral("controlID"));
+    if (!id.isEmpty()) ids.insert(id);
+  });
+  return ids;
+}
+
+void TFeskAbstractPageDocument::DoTraversalAllLink(const TTraversalLinkProc& AProc) const {
+  const pugi::xml_node controls = GetControlsData();
+  if (!controls || !AProc) return;
+  std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::strcmp(child.name(), "link") == 0) {
+        const pugi::xml_node holder = child.parent().parent();
+        AProc(GetAttrStr(holder, QStringLiteral("controlID")), child);
+      }
+      walk(child);
+    }
+  };
+  walk(controls);
+}
+
+// Page document.
+
+QString TFeskPageDocument::GetPageVersion() const { return GetAttrStr(Root(), QStringLiteral("version")); }
+void TFeskPageDocument::SetPageVersion(const QString& Value) { SetAttrStr(Root(), QStringLiteral("version"), Value); }
+QString TFeskPageDocument::GetMinAllowVersion() const {
+  return GetAttrStr(Root(), QStringLiteral("minAllowVersion"));
+}
+void TFeskPageDocument::SetMinAllowVersion(const QString& Value) {
+  SetAttrStr(Root(), QStringLiteral("minAllowVersion"), Value);
+}
+QString TFeskPageDocument::GetID() const { return GetAttrStr(Root(), QStringLiteral("ID")); }
+void TFeskPageDocument::SetID(const QString& Value) { SetAttrStr(Root(), QStringLiteral("ID"), Value); }
+pugi::xml_node TFeskPageDocument::GetControlsData() const { return Root().child("controls"); }
+
+void TFeskPageDocument::CreateNew() {
+  FXmlDocument.reset();
+  FXmlDocument.append_child("zodido").append_child("controls");
+}
+
+void TFeskPageDocument::LoadFromStream(const QByteArray& AStream) { ReadPageXml(FXmlDocument, AStream); }
+
+void TFeskPageDocument::SaveToStream(QByteArray& AStream) const { AStream.append(WritePageXml(FXmlDocument)); }
+
+void TFeskPageDocument::TraversalAllLink(const TTraversalLinkProc& AProc) const { DoTraversalAllLink(AProc); }
+
+QString TFeskPageDocument::WriteToString() const {
+  QByteArray bytes = WritePageXml(FXmlDocument);
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  return QString::fromUtf8(bytes);
+}
+
+pugi::xml_node TFeskPageDocument::GetParamData() { return EnsureChild(Root(), "param"); }
+
+pugi::xml_node TFeskPageDocument::ParamChild(const char* name) const { return Root().child("param").child(name); }
+
+int TFeskPageDocument::GetComponentCount() const {
+  return GetAttrInt(GetControlsData(), QStringLiteral("controlCount"), 0);
+}
+void TFeskPageDocument::SetComponentCount(int Value) {
+  SetAttrInt(EnsureChild(Root(), "controls"), QStringLiteral("controlCount"), Value);
+}
+
+int TFeskPageDocument::GetComsCoumt() const {
+  int count = 0;
+  for (pugi::xml_node c = GetControlsData().child("control"); c; c = c.next_sibling("control")) ++count;
+  return count;
+}
+
+TFeskPlatform TFeskPageDocument::GetFeskPlatform() const {
+  return NameToEnum<TFeskPlatform>(GetAttrStr(Root(), QStringLiteral("platform")), TFeskPlatform::MtMobile);
+}
+void TFeskPageDocument::SetFeskPlatform(TFeskPlatform Value) {
+  SetAttrStr(Root(), QStringLiteral("platform"), EnumToName(Value));
+}
+
+TFeskScreenOrientation TFeskPageDocument::GetScreenOrientation() const {
+  return NameToEnum<TFeskScreenOrientation>(GetAttrStr(Root(), QStringLiteral("screenOrientation")),
+                                           TFeskScreenOrientation::MoPortrait);
+}
+void TFeskPageDocument::SetScreenOrientation(TFeskScreenOrientation Value) {
+  SetAttrStr(Root(), QStringLiteral("screenOrientation"), EnumToName(Value));
+}
+
+QSize TFeskPageDocument::GetDefaultPageSize() const {
+  return QSize(GetAttrInt(Root(), QStringLiteral("defaultW"), 0), GetAttrInt(Root(), QStringLiteral("defaultH"), 0));
+}
+void TFeskPageDocument::SetDefaultPageSize(const QSize& Value) {
+  SetAttrInt(Root(), QStringLiteral("defaultW"), Value.width());
+  SetAttrInt(Root(), QStringLiteral("defaultH"), Value.height());
+}
+
+QSize TFeskPageDocument::GetPageSize() const {
+  bool okW = false;
+  bool okH = false;
+  const int w = GetAttrStr(Root(), QStringLiteral("measureW"), QStringLiteral("0")).toInt(&okW);
+  const int h = GetAttrStr(Root(), QStringLiteral("measureH"), QStringLiteral("0")).toInt(&okH);
+  return okW && okH ? QSize(w, h) : QSize(0, 0);
+}
+void TFeskPageDocument::SetPageSize(const QSize& Value) {
+  SetAttrInt(Root(), QStringLiteral("measureW"), Value.width());
+  SetAttrInt(Root(), QStringLiteral("measureH"), Value.height());
+}
+
+double TFeskPageDocument::GetMobilePageRatio() const {
+  return StrToFloatDefInvariant(GetAttrStr(Root(), QStringLiteral("mobileScreenScale")), 0);
+}
+void TFeskPageDocument::SetMobilePageRatio(double Value) {
+  SetAttrStr(Root(), QStringLiteral("mobileScreenScale"), FloatToStrInvariant(Value));
+}
+
+QRectF TFeskPageDocument::GetClipArea() const {
+  QString text = GetAttrStr(Root(), QStringLiteral("clipArea")).trimmed();
+  if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')'))) return QRectF();
+  const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
+  if (parts.size() != 4) return QRectF();
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    v[i] = parts[i].trimmed().toDouble(&ok);
+    if (!ok) return QRectF();
+  }
+  return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+}
+void TFeskPageDocument::SetClipArea(const QRectF& Value) {
+  SetAttrStr(Root(), QStringLiteral("clipArea"),
+             QStringLiteral("(%1,%2,%3,%4)")
+                 .arg(FloatToStrInvariant(Value.left()), FloatToStrInvariant(Value.top()),
+                      FloatToStrInvariant(Value.right()), FloatToStrInvariant(Value.bottom())));
+}
+
+quint32 TFeskPageDocument::GetBackgroundColor() const {
+  const pugi::xml_node node = ParamChild("backgroundColor");
+  if (!node) return 0;
+  bool ok = false;
+  const quint32 value = Text(node).trimmed().toUInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text(node)));
+  return (value >> 24) == 0xFF ? value : 0;
+}
+void TFeskPageDocument::SetBackgroundColor(quint32 Value) {
+  pugi::xml_node param = GetParamData();
+  if (Value == 0) {
+    param.remove_child("backgroundColor");
+    return;
+  }
+  SetText(EnsureChild(param, "backgroundColor"), QString::number(Value));
+}
+
+int TFeskPageDocument::GetFontSize() const {
+  const pugi::xml_node node = ParamChild("fontSize");
+  if (!node) return 0;
+  bool ok = false;
+  const int value = Text(node).trimmed().toInt(&ok);
+  return ok ? value : 14;
+}
+void TFeskPageDocument::SetFontSize(int Value) {
+  SetText(EnsureChild(GetParamData(), "fontSize"), QString::number(Value));
+  int size = Value;
+  if (size == 0) {
+    const TFeskPlatform platform = GetFeskPlatform();
+    size = platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad ? 14 : 12;
+  }
+  ForEachControl(Root(), [&](pugi::xml_node control) {
+    const pugi::xml_node textSize = control.child("textSize");
+    const pugi::xml_node useDefault = control.child("useDefaultTextSize");
+    if (textSize && useDefault && !TextIsTrue(Text(useDefault))) return;
+    SetText(EnsureChild(control, "textSize"), QString::number(size));
+  });
+}
+
+QString TFeskPageDocument::GetFontFamily() const { return URLDecodeText(Text(ParamChild("fontFamily"))); }
+void TFeskPageDocument::SetFontFamily(const QString& Value) {
+  const QString encoded = URLEncodeText(Value);
+  SetText(EnsureChild(GetParamData(), "fontFamily"), encoded);
+  std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::strcmp(child.name(), "font") == 0) {
+        const pugi::xml_attribute useDefault = child.attribute("useDefaultFontFamily");
+        if (!useDefault || TextIsTrue(QString::fromUtf8(useDefault.value())))
+          SetAttrStr(child, QStringLiteral("family"), encoded);
+      }
+      walk(child);
+    }
+  };
+  walk(Root());
+}
+
+QString TFeskPageDocument::GetRemark() const { return URLDecodeText(Text(ParamChild("remark"))); }
+void TFeskPageDocument::SetRemark(const QString& Value) {
+  SetText(EnsureChild(GetParamData(), "remark"), URLEncodeText(Value));
+}
+
+std::unique_ptr<QList<TGuideLineValue>> TFeskPageDocument::GetGuideLineValueList() {
+  const pugi::xml_node lines = GetParamData().child("guideLines");
+  if (!lines) return nullptr;
+  auto list = std::make_unique<QList<TGuideLineValue>>();
+  for (pugi::xml_node line = lines.child("guideLine"); line; line = line.next_sibling("guideLine")) {
+    TGuideLineValue v;
+    v.IsLocked = GetAttrBool(line, QStringLiteral("isLocked"), false);
+    v.IsHori = GetAttrBool(line, QStringLiteral("isHori"), true);
+    v.Value = GetAttrFloat(line, QStringLiteral("value"), 0);
+    list->append(v);
+  }
+  return list;
+}
+void TFeskPageDocument::SetGuideLineValueList(const QList<TGuideLineValue>* Value) {
+  pugi::xml_node param = GetParamData();
+  pugi::xml_node lines = param.child("guideLines");
+  if (lines) {
+    ClearXMLNode(lines);
+  } else {
+    lines = param.append_child("guideLines");
+  }
+  if (Value == nullptr) return;
+  for (const TGuideLineValue& v : *Value) {
+    pugi::xml_node line = lines.append_child("guideLine");
+    SetAttrBool(line, QStringLiteral("isLocked"), v.IsLocked);
+    SetAttrBool(line, QStringLiteral("isHori"), v.IsHori);
+    SetAttrFloat(line, QStringLiteral("value"), v.Value);
+  }
+}
+
+QRect TFeskPageDocument::GetValidRectWithXML() const {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  for (pugi::xml_node c = GetControlsData().child("control"); c; c = c.next_sibling("control")) {
+    const int x = GetAttrInt(c, QStringLiteral("x"), 0);
+    const int y = GetAttrInt(c, QStringLiteral("y"), 0);
+    const int w = GetAttrInt(c, QStringLiteral("w"), 0);
+    const int h = GetAttrInt(c, QStringLiteral("h"), 0);
+    left = std::min({left, x, x + w});
+    top = std::min({top, y, y + h});
+    right = std::max({right, x, x + w});
+    bottom = std::max({bottom, y, y + h});
+  }
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QStringList TFeskPageDocument::GetAllRefMasterID() const {
+  QStringList ids;
+  ForEachControl(GetControlsData(), [&](pugi::xml_node control) {
+    if (GetAttrStr(control, QStringLiteral("controlTypeID")) != QLatin1String("Master")) return;
+    const QString id = GetAttrStr(control, QStringLiteral("masterID"));
+    if (!id.trimmed().isEmpty() && !ids.contains(id)) ids.append(id);
+  });
+  return ids;
+}
+
+QHash<QString, int> TFeskPageDocument::GetMasterReference() const {
+  QHash<QString, int> counts;
+  ForEachControl(GetControlsData(), [&](pugi::xml_node control) {
+    const QString id = GetAttrStr(control, QStringLiteral("masterID"));
+    if (!id.isEmpty()) ++counts[id];
+  });
+  return counts;
+}
+
+// Master document.
+
+QString TFeskMasterDocument::GetPageVersion() const { return GetAttrStr(Root(), QStringLiteral("version")); }
+void TFeskMasterDocument::SetPageVersion(const QString& Value) { SetAttrStr(Root(), QStringLiteral("version"), Value); }
+QString TFeskMasterDocument::GetMinAllowVersion() const {
+  return GetAttrStr(Root(), QStringLiteral("minAllowVersion"));
+}
+void TFeskMasterDocument::SetMinAllowVersion(const QString& Value) {
+  SetAttrStr(Root(), QStringLiteral("minAllowVersion"), Value);
+}
+QString TFeskMasterDocument::GetID() const { return GetAttrStr(Root(), QStringLiteral("ID")); }
+void TFeskMasterDocument::SetID(const QString& Value) { SetAttrStr(Root(), QStringLiteral("ID"), Value); }
+pugi::xml_node TFeskMasterDocument::GetControlsData() const { return Root().child("controls"); }
+
+void TFeskMasterDocument::CreateNew() {
+  FXmlDocument.reset();
+  FXmlDocument.append_child("master").append_child("controls").append_child("control");
+}
+
+void TFeskMasterDocument::LoadFromStream(const QByteArray& AStream) { ReadPageXml(FXmlDocument, AStream); }
+
+void TFeskMasterDocument::SaveToStream(QByteArray& AStream) const { AStream.append(WritePageXml(FXmlDocument)); }
+
+void TFeskMasterDocument::TraversalAllLink(const TTraversalLinkProc& AProc) const { DoTraversalAllLink(AProc); }
+
+pugi::xml_node TFeskMasterDocument::GetMasterCtrlData() {
+  pugi::xml_node root = Root();
+  if (!root) root = FXmlDocument.append_child("master");
+  return EnsureChild(EnsureChild(root, "controls"), "control");
+}
+
+void TFeskMasterDocument::LoadFromXml(const QString& AXmlStr) {
+  pugi::xml_document parsed;
+  ReadPageXml(parsed, AXmlStr.toUtf8());
+  pugi::xml_node control = GetMasterCtrlData();
+  ClearXMLNode(control);
+  const pugi::xml_node source = parsed.document_element();
+  for (pugi::xml_attribute a : source.attributes()) control.append_attribute(a.name()).set_value(a.value());
+  for (pugi::xml_node c : source.children()) control.append_copy(c);
+}
+
+}  // namespace tavlo

@@ -1,0 +1,130 @@
+#pragma once
+
+// The XML of one page ("zodido") or master ("master") with typed accessors.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QRectF>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "core/editor_records.h"
+#include "core/editor_types.h"
+
+namespace tavlo {
+
+// Component ID and the "link" element that names a target.
+using TTraversalLinkProc = std::function<void(const QString& AComID, pugi::xml_node ALink)>;
+
+// Writes the stored form: UTF-8 with BOM, no declaration, two-space indent, LF.
+QByteArray WritePageXml(const pugi::xml_document& ADocument);
+// Parses the bytes; malformed XML raises EOlvarError.
+void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes);
+
+class TFeskAbstractPageDocument {
+ public:
+  TFeskAbstractPageDocument();
+  virtual ~TFeskAbstractPageDocument();
+
+  virtual QString GetPageVersion() const = 0;
+  virtual void SetPageVersion(const QString& Value) = 0;
+  virtual QString GetMinAllowVersion() const = 0;
+  virtual void SetMinAllowVersion(const QString& Value) = 0;
+  virtual QString GetID() const = 0;
+  virtual void SetID(const QString& Value) = 0;
+  virtual pugi::xml_node GetControlsData() const = 0;
+  virtual void CreateNew() = 0;
+  // Reads the whole stream.
+  virtual void LoadFromStream(const QByteArray& AStream) = 0;
+  // Appends the stored form to the stream.
+  virtual void SaveToStream(QByteArray& AStream) const = 0;
+  virtual void TraversalAllLink(const TTraversalLinkProc& AProc) const = 0;
+  // All non-empty "controlID" values below "controls".
+  virtual QSet<QString> GetAllComIds() const;
+
+ protected:
+  pugi::xml_node Root() const { return FXmlDocument.document_element(); }
+  void DoTraversalAllLink(const TTraversalLinkProc& AProc) const;
+
+  pugi::xml_document FXmlDocument;
+};
+
+class TFeskPageDocument final : public TFeskAbstractPageDocument {
+ public:
+  QString GetPageVersion() const override;
+  void SetPageVersion(const QString& Value) override;
+  QString GetMinAllowVersion() const override;
+  void SetMinAllowVersion(const QString& Value) override;
+  QString GetID() const override;
+  void SetID(const QString& Value) override;
+  pugi::xml_node GetControlsData() const override;
+  void CreateNew() override;
+  void LoadFromStream(const QByteArray& AStream) override;
+  void SaveToStream(QByteArray& AStream) const override;
+  void TraversalAllLink(const TTraversalLinkProc& AProc) const override;
+
+  QString WriteToString() const;
+  // The "param" element, added when absent.
+  pugi::xml_node GetParamData();
+  int GetComponentCount() const;
+  void SetComponentCount(int Value);
+  int GetComsCoumt() const;
+  TFeskPlatform GetFeskPlatform() const;
+  void SetFeskPlatform(TFeskPlatform Value);
+  TFeskScreenOrientation GetScreenOrientation() const;
+  void SetScreenOrientation(TFeskScreenOrientation Value);
+  QSize GetDefaultPageSize() const;
+  void SetDefaultPageSize(const QSize& Value);
+  QSize GetPageSize() const;
+  void SetPageSize(const QSize& Value);
+  double GetMobilePageRatio() const;
+  void SetMobilePageRatio(double Value);
+  QRectF GetClipArea() const;
+  void SetClipArea(const QRectF& Value);
+  quint32 GetBackgroundColor() const;
+  void SetBackgroundColor(quint32 Value);
+  int GetFontSize() const;
+  void SetFontSize(int Value);
+  QString GetFontFamily() const;
+  void SetFontFamily(const QString& Value);
+  QString GetRemark() const;
+  void SetRemark(const QString& Value);
+  // nullptr when there is no "guideLines" element.
+  std::unique_ptr<QList<TGuideLineValue>> GetGuideLineValueList();
+  void SetGuideLineValueList(const QList<TGuideLineValue>* Value);
+  QRect GetValidRectWithXML() const;
+  QStringList GetAllRefMasterID() const;
+  QHash<QString, int> GetMasterReference() const;
+
+ private:
+  pugi::xml_node ParamChild(const char* name) const;
+};
+
+class TFeskMasterDocument final : public TFeskAbstractPageDocument {
+ public:
+  QString GetPageVersion() const override;
+  void SetPageVersion(const QString& Value) override;
+  QString GetMinAllowVersion() const override;
+  void SetMinAllowVersion(const QString& Value) override;
+  QString GetID() const override;
+  void SetID(const QString& Value) override;
+  pugi::xml_node GetControlsData() const override;
+  void CreateNew() override;
+  void LoadFromStream(const QByteArray& AStream) override;
+  void SaveToStream(QByteArray& AStream) const override;
+  void TraversalAllLink(const TTraversalLinkProc& AProc) const override;
+
+  // The first "control" under "controls", added when missing.
+  pugi::xml_node GetMasterCtrlData();
+  // Replaces the master's control by the parsed element (its name stays "control").
+  void LoadFromXml(const QString& AXmlStr);
+};
+
+}  // namespace tavlo
