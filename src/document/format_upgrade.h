@@ -1,0 +1,69 @@
+#pragma once
+
+// Brings project indexes, pages and component snippets written by older
+// versions up to the current formats before anything reads them.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <pugixml.hpp>
+
+#include "core/document_types.h"
+#include "foundation/option_types.h"
+
+namespace tavlo {
+
+class IDocumentStrategy;
+
+inline constexpr const char* kCurrentIndexVersion = "2.9";
+inline constexpr const char* kCurrentPageVersion = "5.3";
+
+// The tags of the page steps, in the order they run.
+const QStringList& PageUpgradeSteps();
+// The page steps a page of that version runs through (none for the current
+// version or a newer one; all of them for an empty version).
+QStringList SelectPageSteps(const QString& version);
+// The index steps an index of that version runs through for the document kind.
+QStringList SelectIndexSteps(const QString& version, TDocumentType kind);
+
+// The index ladder on the loaded index ("project" root), in place. Does not
+// change the index version. Picture files written while the pages were
+// upgraded are appended to pictureFiles when given.
+void UpgradeIndexData(pugi::xml_document& index, TDocumentType kind, TDocumentOpenMode mode,
+                      const QString& withoutExtensionFilename, IDocumentStrategy* strategy,
+                      QStringList* pictureFiles = nullptr);
+
+// Upgrades every page entry of the container and writes each back. Returns the
+// identifiers of the pages that now refer to files written by the converters;
+// those files are appended to pictureFiles when given.
+QStringList UpgradePagesData(IDocumentStrategy* strategy,
+                             const TDocumentUpdateProgressCallback& progress = {},
+                             QStringList* pictureFiles = nullptr);
+
+struct TPageUpgradeResult {
+  QByteArray Stream;  // UTF-8 text of the upgraded page
+  bool Updated = false;
+  QStringList PictureFiles;
+};
+// Upgrades one page document; raises on malformed XML.
+TPageUpgradeResult UpgradePageStream(const QByteArray& stream);
+
+// One step of each ladder by its tag (unknown tags do nothing).
+void RunPageUpgradeStep(const QString& tag, pugi::xml_node root, std::optional<TFeskPlatform> platform);
+void RunIndexUpgradeStep(const QString& tag, pugi::xml_document& index, TDocumentOpenMode mode,
+                         const QString& withoutExtensionFilename, IDocumentStrategy* strategy,
+                         QStringList* pictureFiles = nullptr);
+
+// The page ladder on a parsed page root.
+void UpgradePageXml(const QString& version, pugi::xml_node root,
+                    std::optional<TFeskPlatform> platform);
+
+// The extra pass for projects of index version 1.5 and older.
+void UpgradeLegacyPages(IDocumentStrategy* strategy);
+
+// Upgrades a snippet of components before it is imported into a page. Kind 0
+// and 4 are library components, 3 a dropped fragment.
+QString UpgradeComsXml(const QString& xml, int kind);
+
+}  // namespace tavlo

@@ -1,0 +1,215 @@
+#include "document/project_default_strategy.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "document/container_limits.h"
+#include "foundation/errors.h"
+
+namespace tavlo {
+
+namespace {
+
+[[noreturn]] void RaiseZipError(const QString& what, zip_error_t* error) {
+  throw EOlvarError(what + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(error)));
+}
+
+[[noreturn]] void RaiseFormatError(const QString& what) {
+  throw EOlvarError(QStringLiteral("Invalid project file: ") + what);
+}
+
+}  // namespace
+
+TProjectDefaultDocumentStrategy::TProjectDefaultDocumentStrategy() = default;
+
+TProjectDefaultDocumentStrategy::~TProjectDefaultDocumentStrategy() { Discard(); }
+
+void TProjectDefaultDocumentStrategy::Discard() {
+  if (FZipFile) zip_discard(FZipFile);
+  if (FSource) zip_source_free(FSource);
+  FZipFile = nullptr;
+  FSource = nullptr;
+  FStream = nullptr;
+  FData.clear();
+  FWritable = false;
+  FInflated = 0;
+}
+
+void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOpenMode openMode) {
+  if (FZipFile) throw EOlvarError(QStringLiteral("zip object is not freed."));
+  FWritable = openMode == TDocumentOpenMode::omReadWrite;
+  FData = stream;
+  FData.detach();
+  zip_error_t error;
+  zip_error_init(&error);
+  FSource = zip_source_buffer_create(FData.isEmpty() ? nullptr : FData.constData(),
+                                     static_cast<zip_uint64_t>(FData.size()), 0, &error);
+  if (!FSource) {
+    zip_error_fini(&error);
+    Discard();
+    throw EOlvarError(QStringLiteral("Out of memory"));
+  }
+  // The archive takes a reference; ours keeps the source alive after closing
+  // so the written result can be read back.
+  zip_source_keep(FSource);
+  int flags = FWritable ? ZIP_CREATE : ZIP_RDONLY;
+  if (!FWritable && FData.isEmpty()) flags = 0;
+  FZipFile = zip_open_from_source(FSource, flags, &error);
+  if (!FZipFile) {
+    const QString message =
+        QStringLiteral("Invalid project file: ") + QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    zip_source_free(FSource);  // the reference the failed open did not take
+    FSource = nullptr;
+    Discard();
+    throw EOlvarError(message);
+  }
+  zip_error_fini(&error);
+  FStream = &stream;
+
+  // Declared sizes first: a container announcing more than the caps is refused
+  // before anything is inflated. Reading checks the real sizes again.
+  const TContainerLimits& limits = ContainerLimits();
+  std::uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(FZipFile, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    if (!(st.valid & ZIP_STAT_SIZE)) continue;
+    if (st.size > limits.MaxEntrySize || total + st.size > limits.MaxTotalSize) {
+      const QString name = QString::fromUtf8(st.name ? st.name : "");
+      Discard();
+      RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(name));
+    }
+    total += st.size;
+  }
+}
+
+void TProjectDefaultDocumentStrategy::AfterSave() {
+  if (!FZipFile) return;
+  if (!FWritable) {
+    Discard();
+    return;
+  }
+  if (zip_close(FZipFile) != 0) {
+    zip_error_t* error = zip_get_error(FZipFile);
+    const QString message =
+        QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(error));
+    Discard();
+    throw EOlvarError(message);
+  }
+  FZipFile = nullptr;
+  QByteArray result;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(FSource, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > 0) {
+    if (zip_source_open(FSource) != 0) {
+      Discard();
+      throw EOlvarError(QStringLiteral("Cannot write the project"));
+    }
+    result.resize(static_cast<qsizetype>(st.size));
+    const zip_int64_t read = zip_source_read(FSource, result.data(), st.size);
+    zip_source_close(FSource);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != st.size) {
+      Discard();
+      throw EOlvarError(QStringLiteral("Cannot write the project"));
+    }
+  }
+  // An archive with no entries is written as nothing at all; keep it a valid
+  // empty ZIP so the stream can be opened again.
+  if (result.isEmpty()) {
+    result = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+  }
+  *FStream = result;
+  Discard();
+}
+
+void TProjectDefaultDocumentStrategy::RequireOpen() const {
+  if (!FZipFile) throw EOlvarError(QStringLiteral("zip object is not opened."));
+}
+
+std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const {
+  RequireOpen();
+  const QByteArray name = path.toUtf8();
+  if (name.isEmpty() || name.contains('\0')) return -1;
+  return zip_name_locate(FZipFile, name.constData(), ZIP_FL_NOCASE);
+}
+
+bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Locate(path) >= 0; }
+
+void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArray& stream) {
+  const std::int64_t index = Locate(path);
+  if (index < 0) throw EOlvarError(QStringLiteral("File not found in the project: ") + path);
+  const TContainerLimits& limits = ContainerLimits();
+  zip_file_t* file = zip_fopen_index(FZipFile, static_cast<zip_uint64_t>(index), 0);
+  if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(path), zip_get_error(FZipFile));
+  QByteArray bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0) {
+      const QString message = QStringLiteral("Invalid project file: cannot read \"%1\": %2")
+                                  .arg(path, QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+      zip_fclose(file);
+      throw EOlvarError(message);
+    }
+    if (n == 0) break;
+    const auto size = static_cast<std::uint64_t>(bytes.size()) + static_cast<std::uint64_t>(n);
+    if (size > limits.MaxEntrySize || FInflated + size > limits.MaxTotalSize) {
+      zip_fclose(file);
+      RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(path));
+    }
+    bytes.append(buffer, static_cast<qsizetype>(n));
+  }
+  zip_fclose(file);
+  FInflated += static_cast<std::uint64_t>(bytes.size());
+  stream = bytes;
+}
+
+void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QByteArray& stream) {
+  RequireOpen();
+  if (!IsSafeEntryName(path)) throw EOlvarError(QStringLiteral("Invalid entry name: ") + path);
+  RemoveResource(path);
+  // libzip reads the added bytes only when the archive is closed; the source
+  // owns its own copy.
+  void* copy = nullptr;
+  if (!stream.isEmpty()) {
+    copy = std::malloc(static_cast<size_t>(stream.size()));
+    if (!copy) throw EOlvarError(QStringLiteral("Out of memory"));
+    std::memcpy(copy, stream.constData(), static_cast<size_t>(stream.size()));
+  }
+  zip_source_t* source = zip_source_buffer(FZipFile, copy, static_cast<zip_uint64_t>(stream.size()), 1);
+  if (!source) {
+    std::free(copy);
+    RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(path), zip_get_error(FZipFile));
+  }
+  const QByteArray name = path.toUtf8();
+  const zip_int64_t index = zip_file_add(FZipFile, name.constData(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(path), zip_get_error(FZipFile));
+  }
+  zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+}
+
+void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
+  const std::int64_t index = Locate(path);
+  if (index < 0) return;
+  if (zip_delete(FZipFile, static_cast<zip_uint64_t>(index)) != 0)
+    RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
+}
+
+QStringList TProjectDefaultDocumentStrategy::GetFileNames() {
+  RequireOpen();
+  QStringList names;
+  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
+    if (name) names << QString::fromUtf8(name);
+  }
+  return names;
+}
+
+}  // namespace tavlo

@@ -1,0 +1,46 @@
+#pragma once
+
+// The project container: a ZIP archive held in memory. Entry names are found
+// without regard to ASCII case; replacing an entry deletes it and adds the new
+// bytes; entries left alone are copied into the result without recompression.
+
+#include <cstdint>
+
+#include "core/document_interfaces.h"
+
+struct zip;
+struct zip_source;
+
+namespace tavlo {
+
+class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
+ public:
+  TProjectDefaultDocumentStrategy();
+  ~TProjectDefaultDocumentStrategy() override;
+  TProjectDefaultDocumentStrategy(const TProjectDefaultDocumentStrategy&) = delete;
+  TProjectDefaultDocumentStrategy& operator=(const TProjectDefaultDocumentStrategy&) = delete;
+
+  void BeforeSave(QByteArray& stream, TDocumentOpenMode openMode) override;
+  void AfterSave() override;
+  void LoadResource(const QString& path, QByteArray& stream) override;
+  void AddResource(const QString& path, const QByteArray& stream) override;
+  void RemoveResource(const QString& path) override;
+  bool IsExist(const QString& path) override;
+  QStringList GetFileNames() override;
+
+  bool IsOpen() const { return FZipFile != nullptr; }
+
+ private:
+  std::int64_t Locate(const QString& path) const;
+  void RequireOpen() const;
+  void Discard();
+
+  zip* FZipFile = nullptr;
+  zip_source* FSource = nullptr;
+  QByteArray* FStream = nullptr;
+  QByteArray FData;  // the bytes libzip reads from while open
+  bool FWritable = false;
+  std::uint64_t FInflated = 0;
+};
+
+}  // namespace tavlo

@@ -1,0 +1,42 @@
+#pragma once
+
+// Pictures of a project: named by the MD5 digest of their bytes plus their
+// extension, stored in the container under a fixed folder and extracted into a
+// cache folder shared by every open project. Keys come from files others made,
+// so only key-shaped texts are ever turned into paths.
+
+#include <QString>
+
+namespace tavlo {
+
+class IDocumentStrategy;
+
+// The container folder of pictures, also the cache folder's name.
+extern const QLatin1String kImageFolderName;
+
+// 32 hexadecimal digits, optionally followed by "." and a short extension of
+// letters, digits, "_" or "-". Nothing else can name a picture.
+bool IsImageKey(const QString& key);
+// The key of a picture file: upper-case MD5 of its bytes + its extension.
+QString MakeImageKey(const QString& fileName);
+// "<folder>/<key>"; empty for a text that is not a key.
+QString ImageEntryName(const QString& key);
+QString ImageCacheFolder();
+// The cache file of a key; empty for a text that is not a key.
+QString ImageCacheFile(const QString& key);
+// True when fileName lies inside the image cache folder.
+bool IsInImageCache(const QString& fileName);
+
+// Puts the container's picture of key into the cache and returns the cache
+// path; empty when the container lacks it or the key is not a key. A cached
+// copy is reused only when it is at most three whole days old and its bytes
+// still match the key; otherwise it is written again. Raises EOlvarError
+// "Failed to load image. " + reason when the cache file cannot be written.
+QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key);
+
+// Whether a picture a page names may be pulled into the project on save: the
+// project's own cache files always; other files only when they read as a
+// picture and are not larger than maxBytes.
+bool IsPullablePicture(const QString& fileName, qint64 maxBytes = 64ll * 1024 * 1024);
+
+}  // namespace tavlo

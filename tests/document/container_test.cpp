@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "document/container_limits.h"
+#include "document/project_default_data_store.h"
+#include "document/project_default_strategy.h"
+#include "document/project_file.h"
+#include "document/project_manager_factory.h"
+#include "foundation/errors.h"
+#include "support/test_environment.h"
+
+namespace tavlo {
+namespace {
+
+QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+  if (exitCode) *exitCode = process.exitCode();
+  return QString::fromUtf8(process.readAll());
+}
+
+QString Python(const QString& script, const QStringList& args = {}, int* exitCode = nullptr) {
+  return Run(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + args, exitCode);
+}
+
+// name -> "crc compressed-size sha1-of-raw-compressed-bytes" for every entry.
+QMap<QString, QString> RawEntries(const QString& filename) {
+  const QString script = QStringLiteral(R"(
+import sys, zipfile, struct, hashlib
+f = open(sys.argv[1], 'rb'); data = f.read()
+z = zipfile.ZipFile(sys.argv[1])
+for i in z.infolist():
+    o = i.header_offset
+    n, e = struct.unpack('<HH', data[o + 26:o + 30])
+    raw = data[o + 30 + n + e:o + 30 + n + e + i.compress_size]
+    print(i.filename + '\t%08x %d %s' % (i.CRC, i.compress_size, hashlib.sha1(raw).hexdigest()))
+)");
+  int code = -1;
+  const QString out = Python(script, {filename}, &code);
+  EXPECT_EQ(code, 0) << out.toStdString();
+  QMap<QString, QString> result;
+  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const auto parts = line.split(QLatin1Char('\t'));
+    if (parts.size() == 2) result.insert(parts[0], parts[1]);
+  }
+  return result;
+}
+
+void ExpectPeersAccept(const QString& filename) {
+  int code = -1;
+  QString out = Python(QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                      "bad = z.testzip()\nassert bad is None, bad\n"),
+                       {filename}, &code);
+  EXPECT_EQ(code, 0) << out.toStdString();
+  out = Run(QStringLiteral("unzip"), {QStringLiteral("-t"), filename}, &code);
+  EXPECT_EQ(code, 0) << out.toStdString();
+}
+
+QByteArray Page(int n) {
+  QByteArray xml = "\xEF\xBB\xBF<page>";
+  for (int i = 0; i < 200; ++i) xml += "<control id=\"" + QByteArray::number(n * 1000 + i) + "\"/>";
+  return xml + "</page>";
+}
+
+struct LimitsGuard {
+  TContainerLimits saved = ContainerLimits();
+  ~LimitsGuard() { ContainerLimits() = saved; }
+};
+
+TEST(ProjectContainer, RoundTripKeepsUntouchedEntriesBytesAndPeersReadIt) {
+  const QString file = test::MakeTempFolder() + QStringLiteral("/p.tvlp");
+  const QStringList names{"Main.tvlk", "TVLB/a.tvlb", "TVLB/b.tvlb", "Master/m.tvlb", "Images/x.png"};
+  {
+    QByteArray stream;
+    TProjectDefaultDocumentStrategy strategy;
+    strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+    for (int i = 0; i < names.size(); ++i) strategy.AddResource(names[i], Page(i));
+    strategy.AfterSave();
+    EXPECT_FALSE(strategy.IsOpen());
+    WriteProjectFile(file, stream);
+  }
+  ExpectPeersAccept(file);
+  const auto before = RawEntries(file);
+  ASSERT_EQ(before.keys().size(), names.size());
+
+  QByteArray stream = ReadProjectFile(file);
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  EXPECT_EQ(strategy.GetFileNames(), names);
+  EXPECT_TRUE(strategy.IsExist(QStringLiteral("main.TVLK")));
+  EXPECT_TRUE(strategy.IsExist(QStringLiteral("tvlb/A.TVLB")));
+  EXPECT_FALSE(strategy.IsExist(QStringLiteral("TVLB/c.tvlb")));
+  QByteArray loaded;
+  strategy.LoadResource(QStringLiteral("tvlb/b.TVLB"), loaded);
+  EXPECT_EQ(loaded, Page(2));
+  // Replacing through another case leaves one entry with the new bytes.
+  strategy.AddResource(QStringLiteral("tvlb/a.tvlb"), QByteArray("<page/>"));
+  strategy.AddResource(QStringLiteral("Main.tvlk"), QByteArray("first"));
+  strategy.AddResource(QStringLiteral("Main.tvlk"), QByteArray("second"));
+  strategy.RemoveResource(QStringLiteral("nothing/here"));
+  strategy.AfterSave();
+  WriteProjectFile(file, stream);
+
+  ExpectPeersAccept(file);
+  const auto after = RawEntries(file);
+  EXPECT_EQ(after.size(), names.size());
+  for (const char* untouched : {"TVLB/b.tvlb", "Master/m.tvlb", "Images/x.png"})
+    EXPECT_EQ(after.value(untouched), before.value(untouched)) << untouched;
+  EXPECT_NE(after.value("Main.tvlk"), before.value("Main.tvlk"));
+  EXPECT_TRUE(after.contains("tvlb/a.tvlb"));
+  EXPECT_FALSE(after.contains("TVLB/a.tvlb"));
+
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  strategy.LoadResource(QStringLiteral("MAIN.tvlk"), loaded);
+  EXPECT_EQ(loaded, QByteArray("second"));
+  EXPECT_THROW(strategy.LoadResource(QStringLiteral("TVLB/zz.tvlb"), loaded), EOlvarError);
+  strategy.AfterSave();
+}
+
+TEST(ProjectContainer, OpenErrorsLeaveTheStrategyUsable) {
+  TProjectDefaultDocumentStrategy strategy;
+  QByteArray garbage("this is not a zip archive at all");
+  EXPECT_THROW(strategy.BeforeSave(garbage, TDocumentOpenMode::omRead), EOlvarError);
+  EXPECT_THROW(strategy.BeforeSave(garbage, TDocumentOpenMode::omReadWrite), EOlvarError);
+  EXPECT_FALSE(strategy.IsOpen());
+
+  QByteArray empty;
+  strategy.BeforeSave(empty, TDocumentOpenMode::omReadWrite);
+  try {
+    strategy.BeforeSave(empty, TDocumentOpenMode::omReadWrite);
+    ADD_FAILURE() << "second open accepted";
+  } catch (const EOlvarError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("zip object is not freed."));
+  }
+  EXPECT_TRUE(strategy.IsOpen());
+  strategy.AfterSave();
+  // An empty container stays a container.
+  strategy.BeforeSave(empty, TDocumentOpenMode::omRead);
+  EXPECT_TRUE(strategy.GetFileNames().isEmpty());
+  strategy.AfterSave();
+}
+
+TEST(ProjectContainer, EntryNamesThatLeaveTheirFolderAreRefused) {
+  struct Case {
+    const char* name;
+    bool safe;
+  } cases[] = {{"Main.tvlk", true},      {"TVLB/a.tvlb", true},  {"../x", false},
+               {"TVLB/../../x", false},  {"/etc/passwd", false}, {"a\\..\\b", false},
+               {"C:x", false},           {"a//b", false},        {"./a", false},
+               {"", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
+
+  QByteArray stream;
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  EXPECT_THROW(strategy.AddResource(QStringLiteral("../evil"), QByteArray("x")), EOlvarError);
+  strategy.AfterSave();
+}
+
+TEST(ProjectContainer, EntriesInflatingPastTheCapsAreRefused) {
+  LimitsGuard guard;
+  const QString folder = test::MakeTempFolder();
+  const QString bomb = folder + QStringLiteral("/bomb.tvlp");
+  const QString liar = folder + QStringLiteral("/liar.tvlp");
+  // A 4 MiB entry of zeros, and the same entry whose headers claim 10 bytes.
+  int code = -1;
+  const QString out = Python(QStringLiteral(R"(
+import sys, zipfile, struct
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('Main.tvlk', b'<x/>')
+    z.writestr('TVLB/big.tvlb', b'\0' * (4 << 20))
+data = bytearray(open(sys.argv[1], 'rb').read())
+z = zipfile.ZipFile(sys.argv[1])
+info = z.getinfo('TVLB/big.tvlb')
+struct.pack_into('<I', data, info.header_offset + 22, 10)
+cd = data.find(b'PK\x01\x02' , data.find(b'PK\x01\x02') + 4)
+struct.pack_into('<I', data, cd + 24, 10)
+open(sys.argv[2], 'wb').write(data)
+)"),
+                             {bomb, liar}, &code);
+  ASSERT_EQ(code, 0) << out.toStdString();
+
+  ContainerLimits().MaxEntrySize = 1 << 20;
+  TProjectDefaultDocumentStrategy strategy;
+  QByteArray stream = ReadProjectFile(bomb);
+  try {
+    strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+    ADD_FAILURE() << "oversized entry accepted";
+  } catch (const EOlvarError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid project file:")))
+        << e.Message().toStdString();
+  }
+  EXPECT_FALSE(strategy.IsOpen());
+
+  // Declared sizes cannot be trusted: reading stops at the cap.
+  stream = ReadProjectFile(liar);
+  QByteArray loaded;
+  try {
+    strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+    strategy.LoadResource(QStringLiteral("TVLB/big.tvlb"), loaded);
+    ADD_FAILURE() << "lying entry read";
+  } catch (const EOlvarError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid project file:")))
+        << e.Message().toStdString();
+  }
+  EXPECT_TRUE(loaded.isEmpty());
+  strategy.AfterSave();
+
+  // The total over all entries is capped as well.
+  ContainerLimits() = guard.saved;
+  ContainerLimits().MaxTotalSize = 2 << 20;
+  stream = ReadProjectFile(bomb);
+  EXPECT_THROW(strategy.BeforeSave(stream, TDocumentOpenMode::omRead), EOlvarError);
+}
+
+TEST(ProjectDataStore, CopiesInAndOutAndMatchesNamesLikeTheContainer) {
+  TProjectDefaultDocumentDataStore store;
+  QByteArray page("<page/>");
+  store.AddResource(QStringLiteral("TVLB/ABC.tvlb"), page);
+  page[1] = 'X';
+  EXPECT_TRUE(store.IsExist(QStringLiteral("tvlb/abc.TVLB")));
+  QByteArray a, b;
+  store.LoadResource(QStringLiteral("tvlb/abc.tvlb"), a);
+  store.LoadResource(QStringLiteral("TVLB/ABC.tvlb"), b);
+  EXPECT_EQ(a, QByteArray("<page/>"));
+  a[1] = 'Y';
+  EXPECT_EQ(b, QByteArray("<page/>"));
+
+  store.AddResource(QStringLiteral("tvlb/abc.tvlb"), QByteArray("second"));
+  EXPECT_EQ(store.Count(), 1);
+  store.RemoveResource(QStringLiteral("missing"));
+  store.RemoveResource(QStringLiteral("TVLB/abc.tvlb"));
+  EXPECT_FALSE(store.IsExist(QStringLiteral("TVLB/ABC.tvlb")));
+  try {
+    store.LoadResource(QStringLiteral("TVLB/ABC.tvlb"), a);
+    ADD_FAILURE() << "missing path loaded";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("ID not exist."));
+  }
+  EXPECT_THROW(store.AddResource(QString(), QByteArray("x")), Exception);
+}
+
+TEST(ProjectFile, WriteReplacesAtomicallyAndFailuresKeepTheOldFile) {
+  const QString folder = test::MakeTempFolder();
+  const QString file = folder + QStringLiteral("/p.tvlp");
+  WriteProjectFile(file, QByteArray("old"));
+  WriteProjectFile(file, QByteArray("new"));
+  EXPECT_EQ(ReadProjectFile(file), QByteArray("new"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"p.tvlp"});
+  EXPECT_THROW(WriteProjectFile(folder + QStringLiteral("/no/such/p.tvlp"), QByteArray("x")),
+               EOlvarError);
+  EXPECT_THROW(ReadProjectFile(folder + QStringLiteral("/missing.tvlp")), EFileNotFoundError);
+}
+
+}  // namespace
+}  // namespace tavlo
+
+namespace tavlo {
+namespace {
+
+TEST(ProjectManagerFactory, NeedsARegisteredClassAndKeepsOneInstance) {
+  TProjectManagerFactory::Reset();
+  try {
+    GetProjectManagerFactory();
+    ADD_FAILURE() << "factory without class";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Instantiation class is empty"));
+  }
+  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+  TProjectManagerFactory& factory = GetProjectManagerFactory();
+  EXPECT_EQ(&factory, &GetProjectManagerFactory());
+  EXPECT_NE(dynamic_cast<TProjectDefaultDocumentStrategy*>(factory.CreateDocumentStrategy().get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TProjectDefaultDocumentDataStore*>(factory.CreateDocumentProxy().get()),
+            nullptr);
+  EXPECT_FALSE(factory.CreateProjectAlert()->IsOpenProjectShowPrompt(QStringLiteral("x")));
+  TProjectManagerFactory::Reset();
+}
+
+}  // namespace
+}  // namespace tavlo

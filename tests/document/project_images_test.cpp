@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+
+#include "document/project_default_strategy.h"
+#include "document/project_images.h"
+#include "foundation/file_utils.h"
+#include "support/test_environment.h"
+
+namespace tavlo {
+namespace {
+
+QString Md5(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()).toUpper();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(ProjectImages, OnlyKeyShapedTextsBecomePaths) {
+  const QString hex = QStringLiteral("3FFA79A3472924FE8301C6940AADDBF1");
+  struct Case {
+    QString key;
+    bool valid;
+  } cases[] = {{hex + ".png", true},          {hex.toLower() + ".JPEG", true},
+               {hex, true},                   {"../" + hex + ".png", false},
+               {hex + "/../../x", false},     {hex + ".png/x", false},
+               {"../../.bashrc", false},      {hex.left(31) + ".png", false},
+               {hex + ".", false},            {"/tmp/" + hex + ".png", false},
+               {QString(), false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsImageKey(c.key), c.valid) << c.key.toStdString();
+    EXPECT_EQ(ImageCacheFile(c.key).isEmpty(), !c.valid) << c.key.toStdString();
+    EXPECT_EQ(ImageEntryName(c.key).isEmpty(), !c.valid) << c.key.toStdString();
+  }
+  EXPECT_TRUE(IsInImageCache(ImageCacheFile(hex + ".png")));
+  EXPECT_FALSE(IsInImageCache(ImageCacheFolder() + "/../x.png"));
+  EXPECT_FALSE(IsInImageCache(ImageCacheFolder()));
+}
+
+TEST(ProjectImages, KeysFollowContentAndExtension) {
+  const QString folder = test::MakeTempFolder();
+  WriteFile(folder + "/a.png", "same");
+  WriteFile(folder + "/b.png", "same");
+  WriteFile(folder + "/c.jpg", "same");
+  EXPECT_EQ(MakeImageKey(folder + "/a.png"), Md5("same") + ".png");
+  EXPECT_EQ(MakeImageKey(folder + "/a.png"), MakeImageKey(folder + "/b.png"));
+  EXPECT_NE(MakeImageKey(folder + "/a.png"), MakeImageKey(folder + "/c.jpg"));
+}
+
+TEST(ProjectImages, ExtractionWritesOnlyIntoTheCacheAndRefreshesBadCopies) {
+  const QByteArray picture("picture bytes");
+  const QString key = Md5(picture) + ".png";
+  // A crafted entry under a traversal key, next to a proper one.
+  QByteArray stream;
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(ImageEntryName(key), picture);
+  strategy.AfterSave();
+
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  const QStringList before = QDir(test::RunFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  EXPECT_TRUE(ExtractImageToCache(strategy, "../../evil.png").isEmpty());
+  EXPECT_TRUE(ExtractImageToCache(strategy, Md5("other") + ".png").isEmpty());
+  EXPECT_EQ(QDir(test::RunFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+  const QString path = ExtractImageToCache(strategy, key.toLower());
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_TRUE(IsInImageCache(path));
+  EXPECT_EQ(ReadFile(path), picture);
+
+  // A cached copy whose bytes no longer match the key is written again.
+  WriteFile(path, "tampered");
+  EXPECT_EQ(ExtractImageToCache(strategy, key), ImageCacheFile(key));
+  EXPECT_EQ(ReadFile(ImageCacheFile(key)), picture);
+
+  // An old copy is written again; a recent one is reused as it stands.
+  const QDateTime created = FileCreationTime(ImageCacheFile(key));
+  const FileClock saved = SetFileClock([created] { return created.addDays(3).addSecs(3600); });
+  WriteFile(ImageCacheFile(key), picture);  // same bytes: only the age decides
+  const QDateTime rewrittenBefore = QFileInfo(ImageCacheFile(key)).lastModified();
+  ExtractImageToCache(strategy, key);
+  EXPECT_EQ(QFileInfo(ImageCacheFile(key)).lastModified(), rewrittenBefore);
+  SetFileClock([created] { return created.addDays(5); });
+  ExtractImageToCache(strategy, key);
+  EXPECT_EQ(QFileInfo(ImageCacheFile(key)).lastModified(), created.addDays(5));
+  SetFileClock(saved);
+  strategy.AfterSave();
+}
+
+TEST(ProjectImages, OnlyPicturesOrCacheFilesArePulledIntoAProject) {
+  const QString folder = test::MakeTempFolder();
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(folder + "/pic.png"));
+  WriteFile(folder + "/secret.txt", "token=abc");
+  EXPECT_TRUE(IsPullablePicture(folder + "/pic.png"));
+  EXPECT_FALSE(IsPullablePicture(folder + "/pic.png", 10));
+  EXPECT_FALSE(IsPullablePicture(folder + "/secret.txt"));
+  EXPECT_FALSE(IsPullablePicture(folder + "/missing.png"));
+  ForceDirectory(ImageCacheFolder());
+  const QString cached = ImageCacheFile(Md5("x") + ".bin");
+  WriteFile(cached, "x");
+  EXPECT_TRUE(IsPullablePicture(cached));
+}
+
+}  // namespace
+}  // namespace tavlo
