@@ -1,8 +1,8 @@
 #include "document/page_upgrade_environment.h"
 
-
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
+#include "foundation/language_manager.h"
 #include "foundation/resource_utils.h"
 
 namespace tavlo {
@@ -11,7 +11,9 @@ namespace {
 
 TPageUpgradeEnvironment MakeDefault() {
   TPageUpgradeEnvironment env;
-  env.IsChineseLanguage = [] { return false; };
+  env.IsChineseLanguage = [] {
+    return GetLanguageManager().CurrentLocale() == TFeskLanguageLocale::mslChinese;
+  };
   env.OldPageBackground = [] { return GetAppOption().Worker().OldPageWorkerBackground; };
   env.TempPath = [] { return GetTempPath(); };
   env.ResourcePicture = [](const QString& name) {
