@@ -62,8 +62,7 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
         QStringLiteral("Invalid project file: ") + QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     zip_source_free(FSource);  // the reference the failed open did not take
-    FSource = nullptr;
-    Discard();
+    Discard();                 // and our own one
     throw EOlvarError(message);
   }
   zip_error_fini(&error);
