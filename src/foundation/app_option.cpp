@@ -40,19 +40,27 @@ QString TMapEntity::Get(const QString& AKey) const {
   return QString();
 }
 
-void TMapEntity::Push(const QString& AKey, const QString& AValue) {
+namespace {
+// Sets the value of every entry with the key, or appends a new entry.
+template <class Bean, class List, class Value>
+void PushKeyValue(List& list, const QString& key, const Value& value) {
   bool found = false;
-  for (const auto& item : *this) {
-    if (item->Key == AKey) {
-      item->Value = AValue;
+  for (const auto& item : list) {
+    if (item->Key == key) {
+      item->Value = value;
       found = true;
     }
   }
   if (found) return;
-  auto* bean = new TMapBean;
-  bean->Key = AKey;
-  bean->Value = AValue;
-  Add(bean);
+  auto* bean = new Bean;
+  bean->Key = key;
+  bean->Value = value;
+  list.Add(bean);
+}
+}  // namespace
+
+void TMapEntity::Push(const QString& AKey, const QString& AValue) {
+  PushKeyValue<TMapBean>(*this, AKey, AValue);
 }
 
 const TTypeInfo* TMapEntity::StaticType() {
@@ -82,18 +90,7 @@ void TMapBoolean::Push(const QString& AKey, bool AValue) {
     }
     return;
   }
-  bool found = false;
-  for (const auto& item : *this) {
-    if (item->Key == AKey) {
-      item->Value = AValue;
-      found = true;
-    }
-  }
-  if (found) return;
-  auto* bean = new TMapBooleanBean;
-  bean->Key = AKey;
-  bean->Value = AValue;
-  Add(bean);
+  PushKeyValue<TMapBooleanBean>(*this, AKey, AValue);
 }
 
 const TTypeInfo* TMapBoolean::StaticType() {
