@@ -127,6 +127,8 @@ class TBackupManager {
   // Milliseconds.
   int GetBackupInterval() const;
 
+  // The timer's tick: a backup when the project is idle and changed since the last one.
+  void DoBackupTimer();
   // A backup now, changed or not; null when it failed (the failure is reported).
   TBackupEntry* ForceBackup(TBackupMode ABackupMode);
   // A backup of the file as it lies on disk (before an upgrade); errors pass on.
@@ -158,11 +160,12 @@ class TBackupManager {
 
   // Registration point of the team layer (see TTeamProjectExportProc).
   static void SetTeamProjectExportProc(TTeamProjectExportProc Proc);
+  // Where "now" comes from (tests); an empty function restores the system clock.
+  static void SetClock(std::function<QDateTime()> Source);
 
  private:
   struct TScanResult;
 
-  void DoBackupTimer();
   TBackupEntry* DoCreateBackupEntry(bool IsForce, TBackupMode ABackupMode);
   std::unique_ptr<TBackupEntry> CreateBackupEntry(const QString& AFileName, TBackupMode ABackupMode);
   void WriteBackupProperty(QByteArray& AStream, const TBackupEntry& AEntry) const;
@@ -170,7 +173,10 @@ class TBackupManager {
   void RestoreBackupFile(TBackupEntry* Entry);
   void ExportBackupFile(TBackupEntry* Entry);
   void FinishLoading(std::shared_ptr<TScanResult> Result);
+  void GroupBackups();
   void WaitForScan();
+  QString MainModuleRandomCode() const;
+  static QByteArray ReadProjectFileBytes(const QString& AFileName);
 
   TBackupStreamCallback FBackupCallback;
   TBackupStreamCallback FBackupSuccessCallback;
@@ -188,6 +194,7 @@ class TBackupManager {
   std::unique_ptr<QObject> FContext;  // completion calls die with it
   std::thread FScanThread;
   std::shared_ptr<std::atomic_bool> FScanCancel;
+  int FScanGeneration = 0;  // a completion of an abandoned listing is dropped
   QStringList FAddedDuringScan;  // files of backups made while a listing ran
 };
 
