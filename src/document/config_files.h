@@ -39,7 +39,7 @@ class TFeskPreviewParamWrapper : public TAbstractDocumentReader {
   void WriteParams(QByteArray& AStream) override;
 
  private:
-  TFeskPreviewParam& FParam;
+  TFeskPreviewParam* FParam;
 };
 
 // "Config/Colors.xml"; malformed XML or a colour that is no integer raises.
@@ -50,7 +50,7 @@ class TFeskColorParamWrapper : public TAbstractDocumentReader {
   void WriteParams(QByteArray& AStream) override;
 
  private:
-  TFeskColorParams& FParams;
+  TFeskColorParams* FParams;
 };
 
 // "Config/ComLinkSource.xml": which components link to which page.

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -116,15 +117,17 @@ class TFeskDocument : public TFeskAbstractDocument {
   void DocumentUpdateProgress(int AStage, int ATotal, int APosition);
 
  private:
-  void DoOpen(QByteArray& AStream, const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages,
-              QStringList& APictureFiles);
-  void ReadIndex(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages, QStringList& APictureFiles);
-  void ImportUpgradePictures(const QStringList& APageIDs, const QStringList& APictureFiles);
+  void DoOpen(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
+  void ReadIndex(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
   void CopyEntriesToDataStore();
   void ReadConfigFiles();
   void LoadUpdatedPages(const QStringList& APageIDs);
   void DoOpenAfterSaveAllPageToDataStore();
   void SavePageToDataStore(TFeskAbstractPage* APage);
+  // Pages and masters of the tree, the masters and the trash.
+  QList<TFeskAbstractNode*> AllPageNodes() const;
+  // A node of the tree, the masters or the trash, or one of the modules.
+  TFeskAbstractNode* FindAnyNode(const QString& AID) const;
 
   void InternalWrite(QByteArray& AStream, const QList<TFeskAbstractNode*>& ASaveList, bool IsAlwaySave,
                      bool IsUpdateModified);
@@ -135,12 +138,19 @@ class TFeskDocument : public TFeskAbstractDocument {
   QByteArray BuildIndex();
   void WriteConfigFiles();
 
-  void RequireImageEntity(const QString& AFileName, const QString& AKey, TImageCacheEntity*& AEntity);
+  // A picture a converter wrote while upgrading: copied into the cache and
+  // made one of the project's images. Returns its cache path.
+  QString ImportUpgradePicture(TFeskAbstractPage* APage, const QString& AFileName);
+  TImageCacheEntity* AddImageEntity(const QString& AFileName, const QString& AKey);
+
+  // Counts, per image, the pages whose image list names it.
   void CleanupPageImages();
 
   void MergeUpdateData(QByteArray& AUpdateStream);
-  void RemovePagesData(const QStringList& ARemovePages);
   void DoMergeIndex(QByteArray& AIndexStream);
+  void RemovePagesData(const QStringList& ARemovePages);
+  // Moves the records of "deletes" back to the end of "pages" and "masters".
+  static void PutDeletedNodesBack(QByteArray& AIndexStream);
   template <class F>
   void InContainer(QByteArray& AStream, F&& AProc);
 
@@ -152,12 +162,15 @@ class TFeskDocument : public TFeskAbstractDocument {
   std::unique_ptr<TFeskDeletedNodesModule> FDeletedNodes;
   std::unique_ptr<TDocumentImageList> FImageList;
   std::unique_ptr<pugi::xml_document> FIndexDom;
-  QList<TFeskAbstractNode*> FPreviousModified;
+  QStringList FPreviousModified;  // IDs: nodes may be freed before a restore
+  // Picture files written by the converters during this open.
+  QSet<QString> FUpgradePictures;
   TDocumentOpenMode FOpenMode = TDocumentOpenMode::omRead;
   TDocumentOpenPlatform FOpenPlatform = TDocumentOpenPlatform::opDesktop;
   TDocumentType FDocumentType = TDocumentType::dtNormal;
   TDocumentStatus FDocumentStatus = TDocumentStatus::dsNormal;
   bool FIsExtracting = false;
+  bool FContainerOpen = false;
 };
 
 }  // namespace tavlo

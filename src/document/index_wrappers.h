@@ -95,7 +95,7 @@ class TFeskImagesWrapper : public TAbstractDocumentIndexReader {
   void WriteParams() override;
 
  private:
-  TDocumentImageList& FImageList;
+  TDocumentImageList* FImageList;
 };
 
 // "enterprise": the team data of a team project.
