@@ -80,11 +80,17 @@ class TProjectManager : public QObject {
   // Team conversion is the team layer's; for a personal project the name is
   // taken and the document marked modified.
   void SetFileName(const QString& AFilename, bool AIsTeamProject);
+  // The team layer registers how a project becomes a team project (manager,
+  // prompt flag).
+  using TTeamFileProc = std::function<void(TProjectManager*, bool)>;
+  static void SetTeamFileProc(TTeamFileProc AProc);
 
   QString GetName() const;
   QString GetID() const;
   const QString& FileName() const { return FFileName; }
   QString GetFileNameWithoutExtension() const;
+  // The file name without folder and extension, trimmed of blanks and control characters.
+  static QString GetFileNameWithoutExtension(const QString& AFilename);
   // The window title: "{ title }" for a team project, else the file name.
   QString GetProjectCaption() const;
   bool GetIsTeamProject() const;
@@ -92,7 +98,7 @@ class TProjectManager : public QObject {
   static QString GetDefaultProjectName();
   static QString GetDefaultHomePageName();
 
-  TWorkerStatus WorkerStatus() const { return FWorkerStatus; }
+  TWorkerStatus GetWorkerStatus() const { return FWorkerStatus; }
   void SetWorkerStatus(TWorkerStatus Value);
 
   // A ZIP container holding "Main.tvlk". Any error gives false.
@@ -171,7 +177,7 @@ class TProjectManager : public QObject {
   bool DoSaveAs(TProjectSaveStorageType AStorageType);
   QString ChooseSaveFileName();
   void ShowSaveError(std::exception_ptr AError, const QString& AModule);
-  void DoReopenProject();
+  void DoReopenProject(QWidget* AParent, QWidget* AMasterParent);
   // Writes the bytes over the file atomically; a failure keeps the old file
   // and raises with errno of the failing call.
   static void WriteStreamToFile(const QString& AFilename, const QByteArray& AStream);
