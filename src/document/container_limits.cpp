@@ -1,6 +1,10 @@
 #include "document/container_limits.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "foundation/errors.h"
 
 namespace tavlo {
 
@@ -19,6 +23,35 @@ bool IsSafeEntryName(const QString& name) {
       return false;
   }
   return true;
+}
+
+int XmlNestingDepth(const pugi::xml_node& node) {
+  int deepest = 0;
+  int depth = 0;
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    if (current.type() == pugi::node_element) {
+      deepest = std::max(deepest, depth + 1);
+      if (pugi::xml_node child = current.first_child()) {
+        ++depth;
+        current = child;
+        continue;
+      }
+    }
+    while (current && !current.next_sibling() && current != node) {
+      current = current.parent();
+      if (current == node) break;
+      --depth;
+    }
+    if (!current || current == node) break;
+    current = current.next_sibling();
+  }
+  return deepest;
+}
+
+void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what) {
+  if (XmlNestingDepth(node) > ContainerLimits().MaxNestingDepth)
+    throw EOlvarError(QStringLiteral("Invalid project file: ") + what + QStringLiteral(" is nested too deeply"));
 }
 
 }  // namespace tavlo

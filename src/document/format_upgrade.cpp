@@ -6,6 +6,7 @@
 
 #include "core/document_interfaces.h"
 #include "core/enum_names.h"
+#include "document/container_limits.h"
 #include "document/format_version.h"
 #include "document/index_converters.h"
 #include "document/page_converters.h"
@@ -102,6 +103,8 @@ void ParseOrRaise(pugi::xml_document& doc, const QByteArray& bytes, const QStrin
     throw EOlvarError(QStringLiteral("%1: malformed XML (%2 at offset %3).")
                           .arg(what, QString::fromUtf8(r.description()))
                           .arg(qint64(r.offset)));
+  // The converters walk the page recursively.
+  CheckXmlNestingDepth(doc, what);
 }
 
 QByteArray WriteXml(const pugi::xml_document& doc, bool bom) {

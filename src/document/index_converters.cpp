@@ -271,9 +271,15 @@ void TIndexDataUpdateManager::ConvertIndex_2_9_AndBelow(Doc& index) {
   const std::vector<pugi::xml_node> old = ElementChildren(deletes);
   pugi::xml_node deletedPages = deletes.append_child("pages");
   for (auto it = old.rbegin(); it != old.rend(); ++it) deletedPages.append_move(*it);
+  ExtractDeleteNodesByPagesNode(index);
+}
+
+void TIndexDataUpdateManager::ExtractDeleteNodesByPagesNode(Doc& index) {
+  pugi::xml_node root = Root(index);
   pugi::xml_node pages = root.child("pages");
   if (!pages) return;
-  DoExtractDeleteNode(pages, deletedPages, "page");
+  pugi::xml_node deletes = Child(root, "deletes");
+  DoExtractDeleteNode(pages, Child(deletes, "pages"), "page");
   if (pugi::xml_node masters = root.child("masters"))
     DoExtractDeleteNode(masters, Child(deletes, "masters"), "master");
 }

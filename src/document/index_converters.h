@@ -33,6 +33,9 @@ class TIndexDataUpdateManager {
   static QStringList ConvertIndex_2_5_AndBelow(IDocumentStrategy* strategy);
   static void ConvertIndex_2_8_AndBelow(Doc& index);
   static void ConvertIndex_2_9_AndBelow(Doc& index);
+  // Moves deleted pages and masters a server knows from "pages" and "masters"
+  // into "deletes" (the second half of 2.9; also used on downloaded indexes).
+  static void ExtractDeleteNodesByPagesNode(Doc& index);
 };
 
 }  // namespace tavlo

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/enum_names.h"
+#include "document/container_limits.h"
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
@@ -57,6 +58,13 @@ void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes) {
     RaiseOlvarError(QStringLiteral("Invalid page XML: %1 at offset %2")
                         .arg(QString::fromUtf8(result.description()))
                         .arg(static_cast<qint64>(result.offset)));
+  }
+  // Deeper nesting than any real page would overflow the recursive walks.
+  try {
+    CheckXmlNestingDepth(ADocument, QStringLiteral("page"));
+  } catch (...) {
+    ADocument.reset();
+    throw;
   }
 }
 

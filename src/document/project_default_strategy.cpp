@@ -32,7 +32,7 @@ void TProjectDefaultDocumentStrategy::Discard() {
   FZipFile = nullptr;
   FSource = nullptr;
   FStream = nullptr;
-  FData.clear();
+  FAdded.clear();
   FWritable = false;
   FInflated = 0;
 }
@@ -40,12 +40,22 @@ void TProjectDefaultDocumentStrategy::Discard() {
 void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOpenMode openMode) {
   if (FZipFile) throw EOlvarError(QStringLiteral("zip object is not freed."));
   FWritable = openMode == TDocumentOpenMode::omReadWrite;
-  FData = stream;
-  FData.detach();
   zip_error_t error;
   zip_error_init(&error);
-  FSource = zip_source_buffer_create(FData.isEmpty() ? nullptr : FData.constData(),
-                                     static_cast<zip_uint64_t>(FData.size()), 0, &error);
+  // libzip owns its copy: when it writes the archive it may share or free
+  // the buffer it was given, which must then be its own allocation.
+  void* data = nullptr;
+  if (!stream.isEmpty()) {
+    data = std::malloc(static_cast<size_t>(stream.size()));
+    if (!data) {
+      zip_error_fini(&error);
+      Discard();
+      throw EOlvarError(QStringLiteral("Out of memory"));
+    }
+    std::memcpy(data, stream.constData(), static_cast<size_t>(stream.size()));
+  }
+  FSource = zip_source_buffer_create(data, static_cast<zip_uint64_t>(stream.size()), 1, &error);
+  if (!FSource) std::free(data);
   if (!FSource) {
     zip_error_fini(&error);
     Discard();
@@ -55,7 +65,7 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   // so the written result can be read back.
   zip_source_keep(FSource);
   int flags = FWritable ? ZIP_CREATE : ZIP_RDONLY;
-  if (!FWritable && FData.isEmpty()) flags = 0;
+  if (!FWritable && stream.isEmpty()) flags = 0;
   FZipFile = zip_open_from_source(FSource, flags, &error);
   if (!FZipFile) {
     const QString message =
@@ -141,6 +151,11 @@ bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Loca
 void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArray& stream) {
   const std::int64_t index = Locate(path);
   if (index < 0) throw EOlvarError(QStringLiteral("File not found in the project: ") + path);
+  // libzip cannot read back what was added since the archive was opened.
+  if (const auto added = FAdded.constFind(index); added != FAdded.constEnd()) {
+    stream = added.value();
+    return;
+  }
   const TContainerLimits& limits = ContainerLimits();
   zip_file_t* file = zip_fopen_index(FZipFile, static_cast<zip_uint64_t>(index), 0);
   if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(path), zip_get_error(FZipFile));
@@ -191,6 +206,7 @@ void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QBy
     RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(path), zip_get_error(FZipFile));
   }
   zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  FAdded.insert(index, stream);
 }
 
 void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
@@ -198,6 +214,7 @@ void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   if (index < 0) return;
   if (zip_delete(FZipFile, static_cast<zip_uint64_t>(index)) != 0)
     RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
+  FAdded.remove(index);
 }
 
 QStringList TProjectDefaultDocumentStrategy::GetFileNames() {

@@ -4,6 +4,7 @@
 // without regard to ASCII case; replacing an entry deletes it and adds the new
 // bytes; entries left alone are copied into the result without recompression.
 
+#include <QHash>
 #include <cstdint>
 
 #include "core/document_interfaces.h"
@@ -38,8 +39,8 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   zip* FZipFile = nullptr;
   zip_source* FSource = nullptr;
   QByteArray* FStream = nullptr;
-  QByteArray FData;  // the bytes libzip reads from while open
   bool FWritable = false;
+  QHash<std::int64_t, QByteArray> FAdded;  // entries added while open, by index
   std::uint64_t FInflated = 0;
 };
 

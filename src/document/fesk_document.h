@@ -1,0 +1,176 @@
+#pragma once
+
+// The project document bound to its ZIP container: opening reads the index,
+// upgrades old data and parks page bytes in the data store; writing puts the
+// modified pages, the regenerated index and the configuration files back.
+// Also the container side of images and of team synchronisation.
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "core/document_types.h"
+#include "document/abstract_document.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace tavlo {
+
+class IDocumentStrategy;
+class TDocumentImageList;
+struct TImageCacheEntity;
+
+TAVLO_ENUM(TDocumentStatus, dsNormal, dsOpening, dsSaving)
+
+class TFeskDocument : public TFeskAbstractDocument {
+ public:
+  // An empty project with a new ID; strategy and data store come from the
+  // registered project factory.
+  TFeskDocument();
+  ~TFeskDocument() override;
+
+  // TFeskAbstractDocument.
+  IDocumentDataStore* GetDocumentDataStore() override;
+  TFeskMainModule* GetMainModule() const override;
+  TFeskMainMasterModule* GetMasterModule() const override;
+  TFeskMainTrashModule* GetTrashModule() const override;
+  TFeskDeletedNodesModule* GetDeletedModule() const override;
+  // Turns the page's image keys into cache paths; other texts are cleared.
+  void ResolvePageImagePaths(TFeskAbstractPage* APage) override;
+  // Stores the page's data in the data store and unloads it.
+  void CleanPageData(TFeskAbstractPage* APage) override;
+  void SetLastOpenPage(TFeskPage* APage) override;
+  // Personal projects carry their file's name as their title.
+  virtual void SyncTitleWithFileName(const QString& AName);
+
+  // Reads the project file (omRead, no file name). A file that cannot be read
+  // raises EIngoreInfoError "Failed to read file!\r\n" + the reason.
+  void Open(const QString& AFilename);
+  // Reads the container in AStream; omReadWrite also upgrades old data inside it.
+  void Open(QByteArray& AStream, TDocumentOpenMode AOpenMode, const QString& AWithoutExtensionFilename);
+  // Writes every (IsAlwaySave) or each modified page and master, the index and
+  // the configuration files into the container in AStream. With
+  // IsUpdateModified the written nodes count as saved, removed pages lose their
+  // entries and unused images are dropped. A failure restores modified flags.
+  void Write(QByteArray& AStream, bool IsAlwaySave, bool IsUpdateModified);
+  // The page format read is older than the current one.
+  bool IsNeedUpgradePageData() const;
+  // The index format read is older than the current one.
+  bool IsNeedUpdateIndexData() const;
+  // Marks modified again what the last write marked saved.
+  void RestoreBeforeSaveNodeModified();
+
+  TDocumentOpenMode OpenMode() const { return FOpenMode; }
+  void SetOpenMode(TDocumentOpenMode Value) { FOpenMode = Value; }
+  TDocumentOpenPlatform OpenPlatform() const { return FOpenPlatform; }
+  void SetOpenPlatform(TDocumentOpenPlatform Value) { FOpenPlatform = Value; }
+  TDocumentType DocumentType() const { return FDocumentType; }
+  void SetDocumentType(TDocumentType Value) { FDocumentType = Value; }
+  TDocumentStatus DocumentStatus() const { return FDocumentStatus; }
+  // Opening and saving start only from dsNormal; dsNormal always applies.
+  void SetDocumentStatus(TDocumentStatus Value);
+
+  IDocumentStrategy* GetDocumentStrategy() const { return FDocumentStrategy.get(); }
+  TDocumentImageList& ImageList() const { return *FImageList; }
+
+  // Images.
+  // Fills the image list from the index being read and extracts the pictures.
+  void ReadImagesIndex();
+  // Turns the local picture paths of the page into keys, stores the pictures
+  // and rebuilds the page's image list; loads the page when needed.
+  void SaveImageToZipForLoadXml(TFeskAbstractPage* APage);
+  // Stores the pictures of the page's image list.
+  void SaveImageToZipForNotLoadXml(TFeskAbstractPage* APage);
+  // Puts one picture into the container unless it is there.
+  void SaveImageEntityToZip(TImageCacheEntity* AEntity);
+  // Drops images no page names any more, from the list and the container.
+  void CleanupUnusedImages();
+
+  // Team synchronisation.
+  // The container's index with the deleted nodes back in their sections;
+  // nothing when there is no readable index.
+  std::optional<QByteArray> EnterpriseGetMainIndexFilePath(QByteArray& AStream);
+  // Moves deleted nodes of a downloaded index into its "deletes" section.
+  void ExtractDeleteData(QByteArray& AIndexStream);
+  // Puts the local trash into the index and makes it the container's index;
+  // needs an open container.
+  void MergeLocalTrash(QByteArray& AIndexStream);
+  void EnterpriseUpdateIndexData(QByteArray& AStream, QByteArray& AIndexStream);
+  // Merges downloaded data (an index, or an archive of entries) and drops the
+  // pages deleted elsewhere unless they sit in the local trash.
+  void EnterpriseUpdatePagesData(QByteArray& AStream, QByteArray& AUpdateStream, bool AIsIndexFile,
+                                 const QStringList& ARemovePages);
+  // Writes the listed pages and masters with the index into a new container.
+  void ExtractPagesData(QByteArray& AStream, const QStringList& APageArray, const QStringList& AMasterArray);
+
+  // Every page and master without stored data gets a new empty document.
+  void CheckEmptyPageSourceAndNewPageSource();
+  // Clears the modified flags of every node and of the three modules.
+  void ResetAllNodeModified();
+  // The progress callback of opening and upgrading (stages 0 to 3).
+  void DocumentUpdateProgress(int AStage, int ATotal, int APosition);
+
+ private:
+  void DoOpen(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
+  void ReadIndex(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
+  void CopyEntriesToDataStore();
+  void ReadConfigFiles();
+  void LoadUpdatedPages(const QStringList& APageIDs);
+  void DoOpenAfterSaveAllPageToDataStore();
+  void SavePageToDataStore(TFeskAbstractPage* APage);
+  // Pages and masters of the tree, the masters and the trash.
+  QList<TFeskAbstractNode*> AllPageNodes() const;
+  // A node of the tree, the masters or the trash, or one of the modules.
+  TFeskAbstractNode* FindAnyNode(const QString& AID) const;
+
+  void InternalWrite(QByteArray& AStream, const QList<TFeskAbstractNode*>& ASaveList, bool IsAlwaySave,
+                     bool IsUpdateModified);
+  QList<TFeskAbstractNode*> InternalExtractSaveNodes(bool IsAlwaySave) const;
+  void SavePageToContainer(TFeskAbstractPage* APage, bool IsAlwaySave);
+  void SaveThumbToContainer(TFeskAbstractPage* APage);
+  void RemovePageEntries(const QString& AID, bool AWithDataStore);
+  QByteArray BuildIndex();
+  void WriteConfigFiles();
+
+  // A picture a converter wrote while upgrading: copied into the cache and
+  // made one of the project's images. Returns its cache path.
+  QString ImportUpgradePicture(TFeskAbstractPage* APage, const QString& AFileName);
+  TImageCacheEntity* AddImageEntity(const QString& AFileName, const QString& AKey);
+
+  // Counts, per image, the pages whose image list names it.
+  void CleanupPageImages();
+
+  void MergeUpdateData(QByteArray& AUpdateStream);
+  void DoMergeIndex(QByteArray& AIndexStream);
+  void RemovePagesData(const QStringList& ARemovePages);
+  // Moves the records of "deletes" back to the end of "pages" and "masters".
+  static void PutDeletedNodesBack(QByteArray& AIndexStream);
+  template <class F>
+  void InContainer(QByteArray& AStream, F&& AProc);
+
+  std::unique_ptr<IDocumentStrategy> FDocumentStrategy;
+  std::unique_ptr<IDocumentDataStore> FDocumentDataStore;
+  std::unique_ptr<TFeskMainModule> FMainModule;
+  std::unique_ptr<TFeskMainMasterModule> FMasterModule;
+  std::unique_ptr<TFeskMainTrashModule> FTrashModule;
+  std::unique_ptr<TFeskDeletedNodesModule> FDeletedNodes;
+  std::unique_ptr<TDocumentImageList> FImageList;
+  std::unique_ptr<pugi::xml_document> FIndexDom;
+  QStringList FPreviousModified;  // IDs: nodes may be freed before a restore
+  // Picture files written by the converters during this open.
+  QSet<QString> FUpgradePictures;
+  TDocumentOpenMode FOpenMode = TDocumentOpenMode::omRead;
+  TDocumentOpenPlatform FOpenPlatform = TDocumentOpenPlatform::opDesktop;
+  TDocumentType FDocumentType = TDocumentType::dtNormal;
+  TDocumentStatus FDocumentStatus = TDocumentStatus::dsNormal;
+  bool FIsExtracting = false;
+  bool FContainerOpen = false;
+};
+
+}  // namespace tavlo

@@ -1,0 +1,196 @@
+// The image side of the container document: pictures travel as keys inside the
+// container and as cache paths while a page is loaded.
+
+#include <QFile>
+#include <QFileInfo>
+#include <pugixml.hpp>
+
+#include "core/document_image_list.h"
+#include "core/document_interfaces.h"
+#include "document/fesk_document.h"
+#include "document/index_wrappers.h"
+#include "document/page_document.h"
+#include "document/project_images.h"
+#include "foundation/error_report.h"
+#include "foundation/errors.h"
+#include "foundation/file_utils.h"
+#include "foundation/logger.h"
+
+namespace tavlo {
+
+namespace {
+
+QString Text(const pugi::xml_node& ANode) { return QString::fromUtf8(ANode.child_value()); }
+
+void SetText(pugi::xml_node ANode, const QString& AText) {
+  while (ANode.first_child()) ANode.remove_child(ANode.first_child());
+  if (!AText.isEmpty()) ANode.append_child(pugi::node_pcdata).set_value(AText.toUtf8().constData());
+}
+
+// The URL elements of a page document, collected before any is changed.
+QList<pugi::xml_node> UrlNodes(TFeskAbstractPageDocument* ADocument) {
+  QList<pugi::xml_node> nodes;
+  if (ADocument == nullptr) return nodes;
+  const pugi::xml_node controls = ADocument->GetControlsData();
+  if (!controls) return nodes;
+  for (const pugi::xpath_node& hit : controls.root().select_nodes("//URL")) nodes.append(hit.node());
+  return nodes;
+}
+
+}  // namespace
+
+void TFeskDocument::ReadImagesIndex() {
+  if (!FIndexDom) return;
+  TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
+  QStringList missing;
+  for (const QString& key : FImageList->Keys()) {
+    // A key naming a path outside the image folder is no picture of ours.
+    if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) || key.contains(QLatin1String("..")))
+      throw EOlvarError(QStringLiteral("Invalid project file: image key \"%1\"").arg(key));
+    const QString path = IsImageKey(key) ? ExtractImageToCache(*FDocumentStrategy, key) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+      if (!IsImageKey(key)) TLogger::GetInstance().Warn(QStringLiteral("image key ignored: ") + key);
+      missing.append(key);
+      continue;
+    }
+    FImageList->GetItems(key)->CachePath = path;
+  }
+  for (const QString& key : std::as_const(missing)) FImageList->Remove(key);
+}
+
+void TFeskDocument::SaveImageToZipForLoadXml(TFeskAbstractPage* APage) {
+  TFeskAbstractPageDocument* document = APage->GetAbstractPageDocument();
+  TDocumentImageList& pageImages = APage->ImageList();
+  pageImages.Clear();
+  for (pugi::xml_node url : UrlNodes(document)) {
+    const QString text = Text(url);
+    if (text.isEmpty()) continue;
+    QString key;
+    TImageCacheEntity* entity = nullptr;
+    if (IsImageKey(text) && FImageList->Contain(text)) {
+      // Already in container form.
+      key = text;
+      entity = FImageList->GetItems(key);
+      SaveImageEntityToZip(entity);
+    } else {
+      const QFileInfo info(text);
+      if (!info.isFile()) continue;
+      const QString file = info.absoluteFilePath();
+      // The cache file of a known image carries its key as its name.
+      const QString name = info.fileName();
+      if (IsInImageCache(file) && FImageList->Contain(name) &&
+          QFileInfo(FImageList->GetItems(name)->CachePath).absoluteFilePath() == file) {
+        key = name;
+      } else {
+        // Only pictures may be pulled into a project, never any other file.
+        if (!IsPullablePicture(file)) {
+          TLogger::GetInstance().Warn(QStringLiteral("not a picture, left out of the project: ") + file);
+          continue;
+        }
+        key = MakeImageKey(file);
+        if (!IsImageKey(key)) {
+          TLogger::GetInstance().Warn(QStringLiteral("picture name cannot make a key: ") + file);
+          continue;
+        }
+      }
+      if (FImageList->Contain(key)) {
+        entity = FImageList->GetItems(key);
+        SaveImageEntityToZip(entity);
+      } else {
+        entity = AddImageEntity(file, key);
+      }
+    }
+    SetText(url, key);
+    if (!pageImages.Contain(key)) pageImages.Add(key, entity);
+  }
+}
+
+TImageCacheEntity* TFeskDocument::AddImageEntity(const QString& AFileName, const QString& AKey) {
+  auto entity = std::make_unique<TImageCacheEntity>();
+  entity->Key = AKey;
+  entity->CachePath = ImageCacheFile(AKey);
+  if (entity->CachePath.isEmpty()) throw EOlvarError(QStringLiteral("Invalid image key: ") + AKey);
+  if (QFileInfo(AFileName).absoluteFilePath() != QFileInfo(entity->CachePath).absoluteFilePath()) {
+    ForceDirectory(ImageCacheFolder());
+    DeleteFileIfExists(entity->CachePath);
+    if (!QFile::copy(AFileName, entity->CachePath))
+      throw EOlvarError(QStringLiteral("Cannot copy the picture ") + AFileName);
+  }
+  SaveImageEntityToZip(entity.get());  // a failure frees the entity
+  TImageCacheEntity* result = entity.get();
+  FImageList->Add(AKey, entity.release());
+  return result;
+}
+
+void TFeskDocument::SaveImageToZipForNotLoadXml(TFeskAbstractPage* APage) {
+  for (const QString& key : APage->ImageList().Keys())
+    if (TImageCacheEntity* entity = FImageList->GetItems(key)) SaveImageEntityToZip(entity);
+}
+
+void TFeskDocument::SaveImageEntityToZip(TImageCacheEntity* AEntity) {
+  // Outside a write the picture is stored by the next one.
+  if (AEntity == nullptr || !FContainerOpen) return;
+  const QString entry = ImageEntryName(AEntity->Key);
+  if (entry.isEmpty() || FDocumentStrategy->IsExist(entry)) return;
+  QFile file(AEntity->CachePath);
+  if (!file.exists()) {
+    TLogger::GetInstance().Error(QStringLiteral("save image file not exist, path = ") + AEntity->CachePath);
+    TFeskLogger::Submit(QStringLiteral("SaveImageEntityToZip"),
+                        QStringLiteral("file not exist, path = ") + AEntity->CachePath);
+    return;
+  }
+  if (!file.open(QIODevice::ReadOnly))
+    throw EOlvarError(QStringLiteral("Cannot read the picture %1: %2").arg(AEntity->CachePath, file.errorString()));
+  FDocumentStrategy->AddResource(entry, file.readAll());
+}
+
+void TFeskDocument::ResolvePageImagePaths(TFeskAbstractPage* APage) {
+  if (APage == nullptr) return;
+  for (pugi::xml_node url : UrlNodes(APage->LoadedPageDocument())) {
+    const QString text = Text(url);
+    if (text.isEmpty()) continue;
+    if (!FUpgradePictures.isEmpty()) {
+      const QFileInfo info(text);
+      if (info.isAbsolute() && FUpgradePictures.contains(info.absoluteFilePath()) && info.isFile()) {
+        SetText(url, ImportUpgradePicture(APage, info.absoluteFilePath()));
+        continue;
+      }
+    }
+    // Only a key names a picture; a page in memory refers to the project's
+    // pictures only, so any other text is cleared.
+    QString path;
+    if (IsImageKey(text)) {
+      TImageCacheEntity* entity = FImageList->GetItems(text);
+      path = entity != nullptr ? entity->CachePath : ImageCacheFile(text);
+    }
+    SetText(url, !path.isEmpty() && QFileInfo(path).isFile() ? path : QString());
+  }
+}
+
+QString TFeskDocument::ImportUpgradePicture(TFeskAbstractPage* APage, const QString& AFileName) {
+  const QString key = MakeImageKey(AFileName);
+  if (!IsImageKey(key)) return QString();
+  TImageCacheEntity* entity =
+      FImageList->Contain(key) ? FImageList->GetItems(key) : AddImageEntity(AFileName, key);
+  SaveImageEntityToZip(entity);
+  if (!APage->ImageList().Contain(key)) APage->ImageList().Add(key, entity);
+  return entity->CachePath;
+}
+
+void TFeskDocument::CleanupPageImages() {
+  for (TFeskAbstractNode* node : AllPageNodes()) {
+    for (const QString& key : static_cast<TFeskAbstractPage*>(node)->ImageList().Keys())
+      if (TImageCacheEntity* entity = FImageList->GetItems(key)) ++entity->UseCount;
+  }
+}
+
+void TFeskDocument::CleanupUnusedImages() {
+  FImageList->ResetImageReferenceCount();
+  CleanupPageImages();
+  FImageList->ClearImagesByReferenceCount([this](const QString& AKey) {
+    const QString entry = ImageEntryName(AKey);
+    if (FContainerOpen && !entry.isEmpty()) FDocumentStrategy->RemoveResource(entry);
+  });
+}
+
+}  // namespace tavlo

@@ -1,0 +1,18 @@
+#include "document/project_displays.h"
+
+#include "document/project_manager.h"
+
+namespace tavlo {
+
+namespace {
+TProjectDisplayFactory& Factory() {
+  static TProjectDisplayFactory factory;
+  return factory;
+}
+}  // namespace
+
+void RegisterProjectDisplayFactory(TProjectDisplayFactory AFactory) { Factory() = std::move(AFactory); }
+
+const TProjectDisplayFactory& GetProjectDisplayFactory() { return Factory(); }
+
+}  // namespace tavlo

@@ -1,0 +1,104 @@
+#pragma once
+
+// The views a project manager builds for its project: the page tree, the
+// masters list and the trash. The panels live in the main window's layer; they
+// register a creation hook at start-up so the project layer can build them
+// without depending on widgets.
+
+#include <functional>
+#include <memory>
+
+#include "core/enum_names.h"
+#include "document/page_tree.h"
+
+class QMenu;
+class QWidget;
+
+namespace tavlo {
+
+class TProjectManager;
+
+// Busy state of the page tree: psNormal and psReadonly are idle, every other
+// value means a tree command is running.
+TAVLO_ENUM(TProjectStatus, psNormal, psSaving, psNewing, psClassifing, psCloning, psDeleting, psPasting,
+           psMoving, psRestoring, psOpening, psSuspended, psReadonly)
+
+inline bool IsProjectStatusIdle(TProjectStatus status) {
+  return status == TProjectStatus::psNormal || status == TProjectStatus::psReadonly;
+}
+
+// The page tree of the open project. Deleting the display frees its control.
+class IProjectDisplay {
+ public:
+  virtual ~IProjectDisplay() = default;
+  // Fills the tree from the manager's document.
+  virtual void LoadProject(bool AIsShowAllNode) = 0;
+  virtual TProjectStatus GetProjectStatus() const = 0;
+  // psReadonly, once set, stays.
+  virtual void SetProjectStatus(TProjectStatus AStatus) = 0;
+  // Brackets every save: the tree writes its item order back into the document first.
+  virtual void BeforeSave() = 0;
+  virtual void AfterSave() = 0;
+  virtual void UpdatePageModified(TFeskAbstractNode* APageItem) = 0;
+  virtual void UpdatePageItemTitle(TFeskAbstractNode* APageItem) = 0;
+  virtual void UpdateItemLockInfo(TFeskAbstractNode* AItem) = 0;
+  // Remembers the open page as the project's last open page.
+  virtual void UpdateLastOpenPage() = 0;
+  // The page open in the editor, or nullptr.
+  virtual TFeskPage* GetCurrentOpenPage() const = 0;
+  virtual void OpenPage(TFeskPage* APage) = 0;
+  virtual void RefreshSelectedPages() = 0;
+  // The multi-selected nodes, first clicked first.
+  virtual TFeskNodeList GetSelectedPages() const = 0;
+  virtual QWidget* GetControl() const = 0;
+  virtual QWidget* GetParent() const = 0;
+  // Parent of the thumbnail pop-up.
+  virtual void SetPageZoomerParent(QWidget* AParent) = 0;
+  // False leaves the tree's commands disabled (guests of a team project).
+  virtual void SetFunctionEnabled(bool AValue) = 0;
+  virtual bool IsFunctionEnabled() const = 0;
+  // Called whenever the tree's selection changes.
+  virtual void SetOnChange(std::function<void()> AOnChange) = 0;
+  // The context menu the main window gave the tree; kept across a reload.
+  virtual QMenu* GetPopupMenu() const = 0;
+  virtual void SetPopupMenu(QMenu* AMenu) = 0;
+};
+
+class IMasterDisplay {
+ public:
+  virtual ~IMasterDisplay() = default;
+  virtual void RefreshMasters() = 0;
+  virtual void SetSearchFocus() = 0;
+  virtual QWidget* GetParent() const = 0;
+};
+
+// What the trash display keeps across a reload (its visibility and scroll
+// state); opaque to the project layer.
+class TTrashDisplayMemento {
+ public:
+  virtual ~TTrashDisplayMemento() = default;
+};
+
+class ITrashDisplay {
+ public:
+  virtual ~ITrashDisplay() = default;
+  virtual void RefreshTrash() = 0;
+  virtual QWidget* GetParent() const = 0;
+  virtual std::unique_ptr<TTrashDisplayMemento> SaveStateToMemento() = 0;
+  virtual void RestoreStateByMemento(const TTrashDisplayMemento* AMemento) = 0;
+};
+
+// How the displays are made. Each creator builds its display inside AParent
+// (filling it), bound to the manager. An unset creator builds nothing.
+struct TProjectDisplayFactory {
+  std::function<std::unique_ptr<IProjectDisplay>(TProjectManager* AManager, QWidget* AParent)> CreateProjectTree;
+  std::function<std::unique_ptr<IMasterDisplay>(TProjectManager* AManager, QWidget* AParent)> CreateMasterDisplay;
+  std::function<std::unique_ptr<ITrashDisplay>(TProjectManager* AManager, QWidget* AParent)> CreateTrashDisplay;
+};
+
+// The main window registers its panels at start-up; tests register fakes.
+// Registering an empty factory removes them.
+void RegisterProjectDisplayFactory(TProjectDisplayFactory AFactory);
+const TProjectDisplayFactory& GetProjectDisplayFactory();
+
+}  // namespace tavlo
