@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -79,14 +80,19 @@ TEST(ProjectDesktopFactoryTest, PanelsAndMessagesOverTheMainForm) {
   alert.ShowProjectConvertAlert(QStringLiteral("/x/old.tvlp"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
+  // Answers the message box once it is up; any other modal window is closed
+  // too, so a wrong dialog fails the test instead of blocking it.
   QString shown;
-  QTimer::singleShot(0, qApp, [&] {
-    auto* dialog = qobject_cast<TFrmAlert*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    shown = dialog->LabContent()->text();
-    dialog->SetFormCanClose(true);
-    dialog->done(1);
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    if (auto* dialog = qobject_cast<TFrm_ConfirmDlg*>(modal)) shown = dialog->Label1()->text();
+    if (auto* dialog = qobject_cast<TFrm_Dialog*>(modal)) dialog->SetFormCanClose(true);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(1);
+    closer.stop();
   });
+  closer.start(10);
   alert.Alert(QStringLiteral("Failed to create project!"));
   EXPECT_EQ(shown, QStringLiteral("Failed to create project!"));
   SetMainForm(nullptr);
