@@ -1,20 +1,23 @@
-// A project of 500 pages of 150 components and 200 pictures through the ZIP
-// container: open, first page load, save after editing one page and Save As.
-// Each is measured beside the cost of the bytes underneath (reading, copying or
-// writing the same amount with plain file calls); the ratio is the figure.
+// A project of 500 pages of 150 components and 200 pictures through the
+// container document: open, first page load, save after editing one page and
+// Save As. Each is measured beside the cost of the bytes underneath (reading,
+// inflating, copying or writing the same amount with plain calls); the ratio
+// is the figure.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <memory>
 #include <pugixml.hpp>
 
-#include "document/project_default_data_store.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
 #include "document/project_default_strategy.h"
 #include "document/project_file.h"
-#include "document/project_images.h"
+#include "document/project_manager_factory.h"
 
 namespace {
 
@@ -24,45 +27,49 @@ constexpr int kPages = 500;
 constexpr int kComponents = 150;
 constexpr int kImages = 200;
 
-QString PageEntry(int i) { return QStringLiteral("TVLB/PAGE-%1.tvlb").arg(i, 4, 10, QLatin1Char('0')); }
-
-QByteArray PageXml(int page, int edit = 0) {
-  QByteArray xml = "\xEF\xBB\xBF<page version=\"5.3\">\n  <controls>\n";
+void FillPage(TFeskPage* page, int number, const QString& picture) {
+  pugi::xml_node controls = page->GetPageDocument()->GetControlsData();
   for (int c = 0; c < kComponents; ++c) {
-    xml += "    <control id=\"" + QByteArray::number(page * 1000 + c) +
-           "\" type=\"Button\" left=\"" + QByteArray::number(c * 3 + edit) +
-           "\" top=\"20\" width=\"120\" height=\"40\"><text>Button " + QByteArray::number(c) +
-           "</text><URL></URL></control>\n";
+    pugi::xml_node control = controls.append_child("control");
+    control.append_attribute("controlID").set_value(QStringLiteral("C-%1-%2").arg(number).arg(c).toUtf8().constData());
+    control.append_attribute("controlTypeID").set_value(c == 0 && !picture.isEmpty() ? "Image" : "Button");
+    pugi::xml_node props = control.append_child("controlProperties");
+    props.append_child("basic").append_attribute("left").set_value(c * 3);
+    props.append_child("text").text().set(QStringLiteral("Button %1").arg(c).toUtf8().constData());
+    if (c == 0 && !picture.isEmpty()) props.append_child("URL").text().set(picture.toUtf8().constData());
   }
-  return xml + "  </controls>\n</page>\n";
 }
 
 struct Project {
   QTemporaryDir dir;
   QString file;
-  QStringList imageKeys;
+  qint64 bytes = 0;
+  QString editPage;
   Project() {
+    TProjectManagerFactory::Reset();
+    TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
     file = dir.path() + QStringLiteral("/bench.tvlp");
-    QByteArray stream;
-    TProjectDefaultDocumentStrategy strategy;
-    strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-    QByteArray index = "\xEF\xBB\xBF<project><pages>\n";
-    for (int i = 0; i < kPages; ++i) {
-      strategy.AddResource(PageEntry(i), PageXml(i));
-      index += "<page id=\"PAGE-" + QByteArray::number(i) + "\"/>\n";
-    }
-    strategy.AddResource(QStringLiteral("Main.tvlk"), index + "</pages></project>");
     QRandomGenerator random(42);
-    for (int i = 0; i < kImages; ++i) {
-      QByteArray picture(20 * 1024, Qt::Uninitialized);
-      for (char& b : picture) b = static_cast<char>(random.generate() & 0xFF);
-      const QString key = QString::fromLatin1(
-          QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex().toUpper()) + ".png";
-      imageKeys << key;
-      strategy.AddResource(ImageEntryName(key), picture);
+    TFeskDocument doc;
+    doc.ProjectParam().Title = QStringLiteral("bench");
+    doc.GetMainModule()->SetTitle(QStringLiteral("bench"));
+    for (int i = 0; i < kPages; ++i) {
+      QString picture;
+      if (i < kImages) {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random.generate());
+        picture = dir.path() + QStringLiteral("/picture%1.png").arg(i);
+        image.save(picture, "PNG");
+      }
+      TFeskPage* page = doc.AddPage(doc.GetMainModule(), QStringLiteral("Page %1").arg(i));
+      FillPage(page, i, picture);
+      if (i == 7) editPage = page->ID();
     }
-    strategy.AfterSave();
+    QByteArray stream;
+    doc.Write(stream, true, true);
     WriteProjectFile(file, stream);
+    bytes = stream.size();
   }
 };
 
@@ -71,88 +78,103 @@ Project& TheProject() {
   return project;
 }
 
-// Open: read the file, copy every page into the data store, pictures into the cache.
+std::unique_ptr<TFeskDocument> OpenProject(QByteArray& stream) {
+  Project& p = TheProject();
+  stream = ReadProjectFile(p.file);
+  auto doc = std::make_unique<TFeskDocument>();
+  doc->Open(stream, TDocumentOpenMode::omReadWrite, QStringLiteral("bench"));
+  return doc;
+}
+
+// Open: the file into memory, the index into the page tree, the pages into the
+// data store, the pictures into the cache.
 void BM_Open(benchmark::State& state) {
+  TheProject();
+  QByteArray stream;
+  for (auto _ : state) benchmark::DoNotOptimize(OpenProject(stream).get());
+  state.counters["file_MB"] = double(TheProject().bytes) / 1e6;
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// Underneath: reading the file and inflating every entry once.
+void BM_OpenBytes(benchmark::State& state) {
   Project& p = TheProject();
   for (auto _ : state) {
     QByteArray stream = ReadProjectFile(p.file);
     TProjectDefaultDocumentStrategy strategy;
-    TProjectDefaultDocumentDataStore store;
     strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
     QByteArray bytes;
-    strategy.LoadResource(QStringLiteral("Main.tvlk"), bytes);
-    for (int i = 0; i < kPages; ++i) {
-      strategy.LoadResource(PageEntry(i), bytes);
-      store.AddResource(PageEntry(i), bytes);
-    }
-    for (const QString& key : p.imageKeys) ExtractImageToCache(strategy, key);
+    for (const QString& name : strategy.GetFileNames()) strategy.LoadResource(name, bytes);
     strategy.AfterSave();
-    benchmark::DoNotOptimize(store.Count());
-  }
-}
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
-
-void BM_OpenBytes(benchmark::State& state) {
-  Project& p = TheProject();
-  for (auto _ : state) {
-    QFile file(p.file);
-    file.open(QIODevice::ReadOnly);
-    QByteArray bytes = file.readAll();
     benchmark::DoNotOptimize(bytes.data());
   }
 }
 BENCHMARK(BM_OpenBytes)->Unit(benchmark::kMillisecond);
 
-// First page load: from the data store into a parsed page document.
+// First page load: a page's bytes from the data store into a parsed page
+// document with its picture paths resolved; given back to the store after.
 void BM_FirstPageLoad(benchmark::State& state) {
-  TProjectDefaultDocumentDataStore store;
-  for (int i = 0; i < kPages; ++i) store.AddResource(PageEntry(i), PageXml(i));
+  QByteArray stream;
+  std::unique_ptr<TFeskDocument> doc = OpenProject(stream);
+  TFeskPage* page = doc->GetFirstPage();
   for (auto _ : state) {
-    QByteArray bytes;
-    store.LoadResource(PageEntry(0), bytes);
-    pugi::xml_document doc;
-    doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    benchmark::DoNotOptimize(doc.first_child());
+    page->LoadPage();
+    benchmark::DoNotOptimize(page->LoadedPageDocument());
+    state.PauseTiming();
+    doc->CleanPageData(page);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_FirstPageLoad)->Unit(benchmark::kMicrosecond);
 
+// Underneath: copying and parsing the same bytes.
 void BM_FirstPageBytes(benchmark::State& state) {
-  const QByteArray page = PageXml(0);
+  QByteArray stream = ReadProjectFile(TheProject().file);
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  QByteArray page;
+  strategy.LoadResource(strategy.GetFileNames().filter(QStringLiteral("TVLB/")).first(), page);
+  strategy.AfterSave();
   for (auto _ : state) {
     QByteArray copy(page.constData(), page.size());
-    benchmark::DoNotOptimize(copy.data());
+    pugi::xml_document xml;
+    xml.load_buffer(copy.constData(), size_t(copy.size()));
+    benchmark::DoNotOptimize(xml.first_child());
   }
 }
 BENCHMARK(BM_FirstPageBytes)->Unit(benchmark::kMicrosecond);
 
-// Save after editing one page: that page and the index are written again, the
-// rest is copied as it stands, the file replaced atomically.
-void SaveTo(const QString& target, int edit) {
-  Project& p = TheProject();
-  QByteArray stream = ReadProjectFile(p.file);
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  strategy.AddResource(PageEntry(7), PageXml(7, edit));
-  QByteArray index;
-  strategy.LoadResource(QStringLiteral("Main.tvlk"), index);
-  strategy.AddResource(QStringLiteral("Main.tvlk"), index);
-  strategy.AfterSave();
-  WriteProjectFile(target, stream);
-}
-
+// Save after editing one page: that page, the index and the configuration files
+// go into the container, the rest is copied as it stands; the file is replaced
+// atomically.
 void BM_SaveAfterEdit(benchmark::State& state) {
+  QByteArray stream;
+  std::unique_ptr<TFeskDocument> doc = OpenProject(stream);
+  const QString target = TheProject().dir.path() + QStringLiteral("/edited.tvlp");
+  TFeskPage* page = doc->FindPageByID(TheProject().editPage);
   int edit = 0;
-  for (auto _ : state) SaveTo(TheProject().file, ++edit % 2);
+  for (auto _ : state) {
+    page->GetPageDocument()->SetRemark(QString::number(++edit));
+    page->SetIsModified(true);
+    doc->Write(stream, false, true);
+    WriteProjectFile(target, stream);
+  }
 }
 BENCHMARK(BM_SaveAfterEdit)->Unit(benchmark::kMillisecond);
 
+// Save As: every page and picture written again into the container.
 void BM_SaveAs(benchmark::State& state) {
+  QByteArray stream;
+  std::unique_ptr<TFeskDocument> doc = OpenProject(stream);
   const QString target = TheProject().dir.path() + QStringLiteral("/copy.tvlp");
-  for (auto _ : state) SaveTo(target, 1);
+  for (auto _ : state) {
+    doc->Write(stream, true, true);
+    WriteProjectFile(target, stream);
+  }
 }
 BENCHMARK(BM_SaveAs)->Unit(benchmark::kMillisecond);
 
+// Underneath both saves: writing the same number of bytes to a file.
 void BM_SaveBytes(benchmark::State& state) {
   Project& p = TheProject();
   const QByteArray bytes = ReadProjectFile(p.file);
@@ -166,12 +188,27 @@ void BM_SaveBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveBytes)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+// Underneath Save As: deflating every entry again and writing the result.
+void BM_SaveAsBytes(benchmark::State& state) {
+  Project& p = TheProject();
+  QByteArray stream = ReadProjectFile(p.file);
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  QList<QByteArray> entries;
+  for (const QString& name : strategy.GetFileNames()) {
+    QByteArray bytes;
+    strategy.LoadResource(name, bytes);
+    entries.append(bytes);
+  }
+  strategy.AfterSave();
+  const QString target = p.dir.path() + QStringLiteral("/deflated.bin");
+  for (auto _ : state) {
+    QFile file(target);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QByteArray& bytes : entries) file.write(qCompress(bytes, 6));
+    file.close();
+  }
 }
+BENCHMARK(BM_SaveAsBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -41,12 +41,16 @@ QList<pugi::xml_node> UrlNodes(TFeskAbstractPageDocument* ADocument) {
 
 void TFeskDocument::ReadImagesIndex() {
   if (!FIndexDom) return;
+  // A key that names a path leaving the image folder is a crafted file, not a
+  // picture that went missing.
+  for (pugi::xml_node image : FIndexDom->document_element().child("images").children()) {
+    const QString key = QString::fromUtf8(image.attribute("key").value());
+    if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) || key.contains(QLatin1String("..")))
+      throw EOlvarError(QStringLiteral("Invalid project file: image key \"%1\"").arg(key));
+  }
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
   QStringList missing;
   for (const QString& key : FImageList->Keys()) {
-    // A key naming a path outside the image folder is no picture of ours.
-    if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) || key.contains(QLatin1String("..")))
-      throw EOlvarError(QStringLiteral("Invalid project file: image key \"%1\"").arg(key));
     const QString path = IsImageKey(key) ? ExtractImageToCache(*FDocumentStrategy, key) : QString();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
       if (!IsImageKey(key)) TLogger::GetInstance().Warn(QStringLiteral("image key ignored: ") + key);
