@@ -89,6 +89,7 @@ std::unique_ptr<TFeskDocument> OpenProject(QByteArray& stream) {
 // Open: the file into memory, the index into the page tree, the pages into the
 // data store, the pictures into the cache.
 void BM_Open(benchmark::State& state) {
+  TheProject();
   QByteArray stream;
   for (auto _ : state) benchmark::DoNotOptimize(OpenProject(stream).get());
   state.counters["file_MB"] = double(TheProject().bytes) / 1e6;
@@ -186,5 +187,28 @@ void BM_SaveBytes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveBytes)->Unit(benchmark::kMillisecond);
+
+// Underneath Save As: deflating every entry again and writing the result.
+void BM_SaveAsBytes(benchmark::State& state) {
+  Project& p = TheProject();
+  QByteArray stream = ReadProjectFile(p.file);
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  QList<QByteArray> entries;
+  for (const QString& name : strategy.GetFileNames()) {
+    QByteArray bytes;
+    strategy.LoadResource(name, bytes);
+    entries.append(bytes);
+  }
+  strategy.AfterSave();
+  const QString target = p.dir.path() + QStringLiteral("/deflated.bin");
+  for (auto _ : state) {
+    QFile file(target);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QByteArray& bytes : entries) file.write(qCompress(bytes, 6));
+    file.close();
+  }
+}
+BENCHMARK(BM_SaveAsBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

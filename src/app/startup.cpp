@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/enum_display_texts.h"
+#include "document/startup_registration.h"
 #include "foundation/before_request_callback.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
@@ -43,14 +44,9 @@ void InitialiseUnits() {
 
 // The start-up steps that follow, in their fixed order.
 void ApplicationStart() {
-  // [log path, default level Info, process id]
-  SetLogPath(platform::DataRoot() + QStringLiteral("/logs"));
-  SetDefaultLogLevel(TLevel::Info());
-  SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
-  // [font catalogue]
-  GetFontManager().Load();
-  // [before-request hook]
-  RegisterHttpCallback();
+  // [registration: log path, default level Info, process id; font catalogue;
+  //  before-request hook; desktop project factory]
+  InitRegisterClass();
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]

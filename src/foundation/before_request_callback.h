@@ -5,7 +5,8 @@
 namespace tavlo {
 
 // Adds the client's identification ("clientversion", "system", "lang") to every
-// request whose address contains the service API base.
+// request addressed to the service API: same scheme, host and port as its base,
+// and a path below the base's path.
 class TBeforeRequestCallback final : public IBeforeRequestCallback {
  public:
   void BeforeRequest(TBaseRequest& request) override;
