@@ -45,7 +45,7 @@ void TFeskDocument::ReadImagesIndex() {
   // picture that went missing.
   for (pugi::xml_node image : FIndexDom->document_element().child("images").children()) {
     const QString key = QString::fromUtf8(image.attribute("key").value());
-    if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) || key.contains(QLatin1String("..")))
+    if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) || key == QLatin1String(".."))
       throw EOlvarError(QStringLiteral("Invalid project file: image key \"%1\"").arg(key));
   }
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();

@@ -355,6 +355,15 @@ TEST_F(FeskDocument, SaveWithNothingModifiedRewritesIndexAndConfigOnly) {
     }
     EXPECT_EQ(Find(after, e.name), e.crcSizeSha) << e.name.toStdString();
   }
+  // Save As writes every entry again; pages and thumbnails not loaded come
+  // from the data store unchanged.
+  QByteArray copy;
+  doc.Write(copy, true, false);
+  EXPECT_EQ(EntryNames(copy).size(), before.size());
+  for (const RawEntry& e : before) {
+    if (e.name == QLatin1String("Main.tvlk") || e.name.startsWith(QLatin1String("Config/"))) continue;
+    EXPECT_EQ(Entry(copy, e.name), Entry(stream, e.name)) << e.name.toStdString();
+  }
 }
 
 TEST_F(FeskDocument, FailedWriteRestoresModifiedFlagsAndClosesTheContainer) {

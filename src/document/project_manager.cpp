@@ -1,0 +1,601 @@
+#include "document/project_manager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "core/document_interfaces.h"
+#include "document/backup_manager.h"
+#include "document/container_limits.h"
+#include "document/document_globals.h"
+#include "document/document_notify_sinks.h"
+#include "document/fesk_document.h"
+#include "document/format_upgrade.h"
+#include "document/page_document.h"
+#include "document/project_default_strategy.h"
+#include "document/project_displays.h"
+#include "document/project_events.h"
+#include "document/project_file.h"
+#include "document/project_manager_dialogs.h"
+#include "document/project_manager_factory.h"
+#include "document/recent_projects.h"
+#include "document/team_index_info.h"
+#include "foundation/assertions.h"
+#include "foundation/error_report.h"
+#include "foundation/errors.h"
+#include "foundation/logger.h"
+#include "foundation/message_strs.h"
+#include "foundation/sys_utils.h"
+#include "toolkit/main_form.h"
+
+namespace tavlo {
+
+namespace {
+
+const QString kIndexEntry = QStringLiteral("Main.tvlk");
+
+QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
+
+TProjectManager::TTeamFileProc& TeamFileProc() {
+  static TProjectManager::TTeamFileProc proc;
+  return proc;
+}
+
+// Closes a descriptor on every path out.
+struct TFdGuard {
+  int fd;
+  ~TFdGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+[[noreturn]] void RaiseReadError(int errorCode) {
+  switch (LastErrorTypeOf(errorCode)) {
+    case TLastErrorType::ertPermissionError:
+      RaiseIngoreInfoError(Msg(TFeskMessageID::msgProjectReadErrorByPermission));
+    case TLastErrorType::ertIsBeingUsed:
+      RaiseIngoreInfoError(Msg(TFeskMessageID::msgProjectReadErrorByFileIsOccupied));
+    default:
+      RaiseOlvarError(Msg(TFeskMessageID::msgProjectReadFileError) + QStringLiteral("\r\n") +
+                      QString::fromLocal8Bit(std::strerror(errorCode)));
+  }
+}
+
+void CollectMaxSize(TFeskAbstractNode* ANode, bool AOnlyPageSize, QPoint& AMax) {
+  if (ANode == nullptr) return;
+  if (ANode->NodeDataType() == TNodeDataType::ndtPageData) {
+    if (auto* page = dynamic_cast<TFeskPage*>(ANode)) {
+      if (TFeskPageDocument* doc = page->GetPageDocument()) {
+        QSize size;
+        if (AOnlyPageSize) {
+          size = doc->GetPageSize();
+        } else {
+          const QRect rect = doc->GetValidRectWithXML();
+          size = QSize(rect.width(), rect.height());
+        }
+        AMax.setX(std::max(AMax.x(), size.width()));
+        AMax.setY(std::max(AMax.y(), size.height()));
+      }
+    }
+  }
+  for (TFeskAbstractNode* child : ANode->GetNodeItems()) CollectMaxSize(child, AOnlyPageSize, AMax);
+}
+
+QString TrimControlChars(const QString& AText) {
+  qsizetype begin = 0;
+  qsizetype end = AText.size();
+  while (begin < end && AText[begin].unicode() <= 32) ++begin;
+  while (end > begin && AText[end - 1].unicode() <= 32) --end;
+  return AText.mid(begin, end - begin);
+}
+
+}  // namespace
+
+QString TProjectManager::GetFileNameWithoutExtension(const QString& AFilename) {
+  QString name = QFileInfo(AFilename).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  return TrimControlChars(name);
+}
+
+TProjectManager::TProjectManager(QObject* AOwner)
+    : QObject(AOwner),
+      FDialogs(&DesktopProjectManagerDialogs()),
+      FEventsAdapter(std::make_unique<TProjectEventAdapter>(this)) {
+  FPromptAlert = GetProjectManagerFactory().CreateProjectAlert();
+}
+
+TProjectManager::~TProjectManager() {
+  try {
+    SetBackupTimerEnabled(false);
+    FreeProject();
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("TProjectManager.Destroy ") + QString::fromUtf8(e.what()));
+  }
+  FEventsAdapter.reset();
+  FPromptAlert.reset();
+}
+
+void TProjectManager::SetTeamFileProc(TTeamFileProc AProc) { TeamFileProc() = std::move(AProc); }
+
+void TProjectManager::SetDialogs(IProjectManagerDialogs* ADialogs) {
+  FDialogs = ADialogs != nullptr ? ADialogs : &DesktopProjectManagerDialogs();
+}
+
+void TProjectManager::SetWorkerStatus(TWorkerStatus Value) {
+  if (Value == TWorkerStatus::psNormal || FWorkerStatus == TWorkerStatus::psNormal) FWorkerStatus = Value;
+}
+
+bool TProjectManager::CanWork() const {
+  return FWorkerStatus == TWorkerStatus::psNormal && FProjectDisplay != nullptr &&
+         IsProjectStatusIdle(FProjectDisplay->GetProjectStatus());
+}
+
+bool TProjectManager::CanSave() const { return FDocument == nullptr || FDocument->GetIsModified(); }
+
+bool TProjectManager::CanSaveAs() const { return FFileName.isEmpty() || !QFileInfo::exists(FFileName); }
+
+void TProjectManager::PromptAlert(const QString& AText) {
+  if (FPromptAlert) FPromptAlert->Alert(AText);
+}
+
+QString TProjectManager::GetDefaultProjectName() { return Msg(TFeskMessageID::msgProject); }
+
+QString TProjectManager::GetDefaultHomePageName() { return Msg(TFeskMessageID::msgHome); }
+
+QString TProjectManager::GetName() const {
+  return FDocument ? FDocument->ProjectParam().Title : GetDefaultProjectName();
+}
+
+QString TProjectManager::GetID() const { return FDocument ? FDocument->ProjectParam().ID : QString(); }
+
+QString TProjectManager::GetFileNameWithoutExtension() const {
+  return FFileName.isEmpty() ? GetDefaultProjectName() : GetFileNameWithoutExtension(FFileName);
+}
+
+QString TProjectManager::GetProjectCaption() const {
+  if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject)
+    return FDocument ? QStringLiteral("{ ") + FDocument->ProjectParam().Title + QStringLiteral(" }") : QString();
+  return GetFileNameWithoutExtension();
+}
+
+bool TProjectManager::GetIsTeamProject() const { return FDocument && FDocument->IsTeamProject(); }
+
+void TProjectManager::SetFileName(const QString& AFilename, bool AIsTeamProject) {
+  if (AIsTeamProject) {
+    // Turning a project into a team project belongs to the team layer.
+    if (TeamFileProc()) TeamFileProc()(this, true);
+    return;
+  }
+  FFileName = AFilename;
+  if (FDocument) FDocument->SetIsModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// File format
+
+bool TProjectManager::ValidateFileFormat(IDocumentStrategy& AZip) {
+  try {
+    return AZip.IsExist(kIndexEntry);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TProjectManager::ValidateFileFormat(const QByteArray& AStream) {
+  if (AStream.isEmpty()) return false;
+  try {
+    QByteArray copy = AStream;
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(copy, TDocumentOpenMode::omRead);
+    const bool result = ValidateFileFormat(zip);
+    zip.AfterSave();
+    return result;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TProjectManager::ValidateFileFormat(const QString& AFilename) {
+  if (!QFileInfo(AFilename).isFile()) return false;
+  try {
+    return ValidateFileFormat(ReadProjectFile(AFilename));
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("ValidateFileFormat ") + QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+bool TProjectManager::ValidateEnterpriseFileFormat(IDocumentStrategy& AZip) {
+  try {
+    if (!ValidateFileFormat(AZip)) return false;
+    QByteArray index;
+    AZip.LoadResource(kIndexEntry, index);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(index.constData(), size_t(index.size()), pugi::parse_default, pugi::encoding_utf8))
+      return false;
+    return static_cast<bool>(doc.document_element().child("enterprise"));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TProjectManager::ValidateEnterpriseFileFormat(const QByteArray& AStream) {
+  if (AStream.isEmpty()) return false;
+  try {
+    QByteArray copy = AStream;
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(copy, TDocumentOpenMode::omRead);
+    const bool result = ValidateEnterpriseFileFormat(zip);
+    zip.AfterSave();
+    return result;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TProjectManager::LoadProjectFile(const QString& AFilename) {
+  FMemoryStream.clear();
+  // The read-only attribute is the owner's write permission here.
+  if (!FReadonly && QFileInfo::exists(AFilename)) {
+    QFile::setPermissions(AFilename, QFile::permissions(AFilename) | QFileDevice::WriteOwner);
+    if (!(QFile::permissions(AFilename) & QFileDevice::WriteOwner))
+      RaiseIngoreInfoError(Msg(TFeskMessageID::msgProjectReadErrorByReadonly));
+  }
+  const bool readOnly = FReadonly || AFilename.trimmed() == GetDemoFilename();
+  // Read the whole file and close it at once: no handle stays open while the
+  // project is open, and saves replace the file atomically.
+  const QByteArray native = QFile::encodeName(AFilename);
+  TFdGuard file{::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC)};
+  if (file.fd < 0) RaiseReadError(errno);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) RaiseReadError(errno);
+  if (S_ISDIR(info.st_mode)) RaiseReadError(EISDIR);
+  if (static_cast<std::uint64_t>(info.st_size) > ContainerLimits().MaxTotalSize)
+    RaiseErrorText(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
+  QByteArray bytes;
+  bytes.resize(static_cast<qsizetype>(info.st_size));
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(file.fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseReadError(errno);
+    if (n == 0) break;
+    done += n;
+  }
+  bytes.truncate(done);
+  if (!ValidateFileFormat(bytes)) RaiseErrorText(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
+  FMemoryStream = bytes;
+  FFileName = AFilename;
+}
+
+// ---------------------------------------------------------------------------
+// Document, backups, displays
+
+void TProjectManager::CreateDocument() {
+  FDocument.reset();
+  FDocumentNotify.reset();
+  FDocumentUpdateNotify.reset();
+  FDocument = std::make_unique<TFeskDocument>();
+  FDocument->ProjectParam().ID = GetGUID();
+  FDocument->GetMainModule()->SetTitle(GetDefaultProjectName());
+  FDocument->ProjectParam().Title = GetDefaultProjectName();
+  FDocument->GetTrashModule()->SetTitle(Msg(TFeskMessageID::msgProjectPageTrash));
+  FDocument->ProjectParam().ProjectType = GetCurrentProjectType();
+  FDocumentUpdateNotify = std::make_unique<TDocumentUpdateNotify>(this);
+  FDocument->RegisterUpdateNotify(FDocumentUpdateNotify.get());
+  FDocumentNotify = std::make_unique<TDocumentNotify>(this);
+  FDocument->RegisterDocumentNotify(FDocumentNotify.get());
+  FDocument->SuspendNotification();
+}
+
+void TProjectManager::DoCreateBackupManager() {
+  FBackupManager.reset();
+  FBackupManager = TBackupFactory::CreateBackupManager(this);
+  FBackupManager->SetBackupEnable(false);
+  FBackupManager->SetBackupCallback([this](QByteArray& AStream) {
+    // A backup is always a personal project.
+    TFeskProjectType& type = FDocument->ProjectParam().ProjectType;
+    const TFeskProjectType former = type;
+    type = TFeskProjectType::ptPersonalProject;
+    try {
+      FDocument->Write(AStream, true, false);
+    } catch (...) {
+      type = former;
+      throw;
+    }
+    type = former;
+  });
+  FBackupManager->SetBackupAfterCallback([this](QByteArray& AStream) {
+    if (GetIsTeamProject()) ClearStreamIndexTeamInfo(AStream);
+  });
+  FBackupManager->SetLoadCompleteCallback([] {});
+}
+
+void TProjectManager::SetBackupTimerEnabled(bool AValue) {
+  if (FBackupManager) FBackupManager->SetBackupEnable(AValue);
+}
+
+void TProjectManager::CreateProjectTree(QWidget* AParent) {
+  FProjectDisplay.reset();
+  const TProjectDisplayFactory& factory = GetProjectDisplayFactory();
+  if (!factory.CreateProjectTree) return;
+  FProjectDisplay = factory.CreateProjectTree(this, AParent);
+  if (!FProjectDisplay) return;
+  FProjectDisplay->SetPageZoomerParent(MainForm());
+  FProjectDisplay->SetOnChange([this] { DoProjectTreeChange(); });
+  if (AParent != nullptr) AParent->update();
+}
+
+void TProjectManager::CreateMasterDisplay(QWidget* AMasterParent) {
+  FMasterDisplay.reset();
+  const TProjectDisplayFactory& factory = GetProjectDisplayFactory();
+  if (AMasterParent == nullptr || !factory.CreateMasterDisplay) return;
+  FMasterDisplay = factory.CreateMasterDisplay(this, AMasterParent);
+  if (FMasterDisplay) FMasterDisplay->RefreshMasters();
+}
+
+void TProjectManager::CreateTrashDisplay(QWidget* AParent) {
+  FTrashDisplay.reset();
+  const TProjectDisplayFactory& factory = GetProjectDisplayFactory();
+  if (AParent == nullptr || !factory.CreateTrashDisplay) return;
+  FTrashDisplay = factory.CreateTrashDisplay(this, AParent);
+}
+
+void TProjectManager::DoProjectTreeChange() {
+  if (!FProjectDisplay) return;
+  FProjectDisplay->RefreshSelectedPages();
+  FEventsAdapter->DoPageSelectedChange(FProjectDisplay->GetSelectedPages());
+}
+
+void TProjectManager::FreeProject() {
+  SetBackupTimerEnabled(false);
+  // The displays look at the document; they go first.
+  FProjectDisplay.reset();
+  FMasterDisplay.reset();
+  FTrashDisplay.reset();
+  FBackupManager.reset();
+  FDocument.reset();
+  FDocumentNotify.reset();
+  FDocumentUpdateNotify.reset();
+  FMemoryStream.clear();
+  FCloseProc = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and creating
+
+bool TProjectManager::OpenProject(QWidget* AParent, QWidget* AMasterParent, const QString& AFilename,
+                                  bool IsAddHistory) {
+  TLogger::GetInstance().Info(QStringLiteral("Open project. Filename: ") + AFilename);
+  auto logError = [&](const QString& message) {
+    TLogger::GetInstance().Error(QStringLiteral("Open project error. msg: ") + message +
+                                 QStringLiteral(" Filename: ") + AFilename);
+  };
+  const QString module = QStringLiteral("TProjectManager.OpenProject");
+  try {
+    DoOpenProject(AParent, AMasterParent, AFilename, IsAddHistory);
+    return true;
+  } catch (const EIngoreInfoError& e) {
+    logError(e.Message());
+    PromptAlert(e.Message());
+  } catch (const EOlvarError& e) {
+    logError(e.Message());
+    TFeskLogger::Submit(module, e.Message());
+    PromptAlert(e.Message());
+  } catch (const std::exception& e) {
+    const QString message = QString::fromUtf8(e.what());
+    logError(message);
+    TFeskLogger::Submit(module, message);
+    PromptAlert(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
+  }
+  return false;
+}
+
+void TProjectManager::DoOpenProject(QWidget* AParent, QWidget* AMasterParent, const QString& AFilename,
+                                    bool IsAddHistory) {
+  const QString filename = AFilename;  // AFilename may be FFileName itself
+  FEventsAdapter->DoProjectClearCurrentPageEvent();
+  FreeProject();
+  if (FPromptAlert && FPromptAlert->IsOpenProjectShowPrompt(filename))
+    FPromptAlert->ShowOpenPropInfo(Msg(TFeskMessageID::msgProjectLoadingProjectAlert));
+  SetWorkerStatus(TWorkerStatus::psOpening);
+  try {
+    LoadProjectFile(filename);
+    CreateDocument();
+    DoCreateBackupManager();
+    SetBackupTimerEnabled(false);
+    FDocument->SetOpenPlatform(TDocumentOpenPlatform::opDesktop);
+    FDocument->Open(FMemoryStream, TDocumentOpenMode::omReadWrite, GetFileNameWithoutExtension(FFileName.trimmed()));
+    FBackupManager->LoadBackups();
+    if (FDocument->IsNeedUpgradePageData() || FDocument->IsNeedUpdateIndexData()) {
+      try {
+        // The file on disk is backed up before it is rewritten in the new
+        // format, also when only the index changes.
+        FDocumentUpdateNotify->BackupBeforeUpgrade();
+        DoSaveProject(FFileName, TProjectSaveStorageType::sstProjectUpgrade);
+      } catch (const std::exception& e) {
+        TLogger::GetInstance().Error(QStringLiteral("Upgrade save error. msg: ") + QString::fromUtf8(e.what()));
+        RaiseOlvarError(Msg(TFeskMessageID::msgProjectOpenErrorBySaveAs));
+      }
+      SetBackupTimerEnabled(false);
+    }
+    FDocument->PageParam().Version = QStringLiteral("5.3");
+    FDocument->ProjectParam().Version = QStringLiteral("2.9");
+    CreateProjectTree(AParent);
+    if (FProjectDisplay) FProjectDisplay->LoadProject(true);
+    CreateTrashDisplay(AParent);
+    CreateMasterDisplay(AMasterParent);
+    UpdateProjectStatus();
+    if (IsAddHistory && (filename.endsWith(QStringLiteral("tvlp")) || filename.endsWith(QStringLiteral("tvlt"))))
+      AddToRecentProjects(FFileName);
+    FDocument->RestartNotification();
+    SetBackupTimerEnabled(true);
+  } catch (...) {
+    FreeProject();
+    if (FPromptAlert) FPromptAlert->HideOpenPropInfo();
+    SetWorkerStatus(TWorkerStatus::psNormal);
+    throw;
+  }
+  if (FPromptAlert) FPromptAlert->HideOpenPropInfo();
+  SetWorkerStatus(TWorkerStatus::psNormal);
+}
+
+void TProjectManager::UpdateProjectStatus() {
+  if (!FProjectDisplay) return;
+  if (FFileName.toLower() == GetDemoFilename().toLower())
+    FProjectDisplay->SetProjectStatus(TProjectStatus::psReadonly);
+}
+
+void TProjectManager::AddToRecentProjects(const QString& AFilename) { GetHistoryProjectManager().AddProject(AFilename); }
+
+bool TProjectManager::CreateNew(QWidget* AParent, QWidget* AMasterParent, const TFeskProjectParams& AParams) {
+  try {
+    DoCreateNew(AParent, AMasterParent, AParams);
+    return true;
+  } catch (const std::exception& e) {
+    PromptAlert(Msg(TFeskMessageID::msgProjectCreateError));
+    TFeskLogger::Submit(QStringLiteral("TProjectManager.CreateNew"), QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+void TProjectManager::DoCreateNew(QWidget* AParent, QWidget* AMasterParent, const TFeskProjectParams& AParams) {
+  FEventsAdapter->DoProjectCloseEvent();
+  FreeProject();
+  try {
+    FFileName.clear();
+    CreateDocument();
+    FDocument->ProjectParam().Params = AParams;
+    TFeskPage* page = FDocument->AddPage(FDocument->GetMainModule(), GetDefaultHomePageName());
+    if (page != nullptr && FDocument->ProjectParam().ProjectType == TFeskProjectType::ptTeamProject) {
+      page->SetLockInfoIsMine();
+      TFeskEnterpriseParam& team = FDocument->EnterpriseParams();
+      team.Author = LoggedInUserIDAsInt();
+      team.SyncID.clear();
+      team.SyncVersion = 0;
+      team.IsModified = true;
+      team.CreateTime = QDateTime::currentDateTime();
+      FDocument->ProjectParam().Title = AParams.FProjectTitle;
+      FDocument->GetMainModule()->SetTitle(AParams.FProjectTitle);
+    }
+    DoCreateBackupManager();
+    SetBackupTimerEnabled(false);
+    CreateProjectTree(AParent);
+    if (FProjectDisplay) FProjectDisplay->LoadProject(true);
+    CreateTrashDisplay(AParent);
+    CreateMasterDisplay(AMasterParent);
+    FDocument->RestartNotification();
+    SetBackupTimerEnabled(true);
+  } catch (...) {
+    FreeProject();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Closing and the modified state
+
+quint8 TProjectManager::CloseProject() {
+  quint8 code = kCloseCancelled;
+  if (FProjectDisplay == nullptr || IsProjectStatusIdle(FProjectDisplay->GetProjectStatus())) {
+    code = kCloseDone;
+    if (CanSave()) {
+      const int answer = FDialogs->AskYesNoCancel(Msg(TFeskMessageID::msgMainSaveProjectQuery),
+                                                  Msg(TFeskMessageID::msgSave));
+      if (answer == IProjectManagerDialogs::mrYes)
+        code = DoSave(TProjectSaveStorageType::sstCloseProject) ? kCloseDone : kCloseCancelled;
+      else if (answer == IProjectManagerDialogs::mrNo)
+        code = kCloseWithoutSave;
+      else
+        code = kCloseCancelled;
+    }
+    if (FProjectDisplay) FProjectDisplay->UpdateLastOpenPage();
+  }
+  if (code == kCloseWithoutSave || code == kCloseDone)
+    TLogger::GetInstance().Info(QStringLiteral("close project. Filename: ") + FFileName);
+  return code;
+}
+
+void TProjectManager::SetPageItemModifiedChange(TFeskAbstractNode* PageItem) {
+  if (PageItem == nullptr || !FDocument) return;
+  TFeskMainModule* mainModule = FDocument->GetMainModule();
+  if (FIsReceivingModifyChange) {
+    if (FProjectDisplay) FProjectDisplay->UpdatePageModified(PageItem);
+    TFeskAbstractNode* root = PageItem->GetRootNode();
+    TFeskAbstractNode* module = nullptr;
+    if (root == mainModule)
+      module = mainModule;
+    else if (root == FDocument->GetMasterModule())
+      module = FDocument->GetMasterModule();
+    else if (root == FDocument->GetTrashModule())
+      module = FDocument->GetTrashModule();
+    else
+      RaiseUnknownError();
+    if (PageItem->IsModified()) {
+      FIsReceivingModifyChange = false;
+      try {
+        module->SetIsModified(true);
+      } catch (...) {
+        FIsReceivingModifyChange = true;
+        throw;
+      }
+      FIsReceivingModifyChange = true;
+    }
+    if (module == mainModule && FProjectDisplay) FProjectDisplay->UpdatePageModified(mainModule);
+  }
+  if (PageItem == mainModule) {
+    FEventsAdapter->DoProjectModifiedChangeEvent();
+    if (FDocument->IsTeamProject()) {
+      TFeskEnterpriseParam& team = FDocument->EnterpriseParams();
+      if (mainModule->IsModified()) team.IsModified = true;
+      if (team.IsModified && FOnSyncStateChange) FOnSyncStateChange(TEnterpriseProjectSyncState::psNeedSync);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sizes and team synchronisation
+
+QPoint TProjectManager::GetMaxValidSize(const TFeskNodeList& ANodes, bool IsOnlyCalculationWorkerSpaceSize) const {
+  QPoint result(0, 0);
+  for (TFeskAbstractNode* node : ANodes) CollectMaxSize(node, IsOnlyCalculationWorkerSpaceSize, result);
+  return result;
+}
+
+void TProjectManager::UpgradePagesInStream(QByteArray& AStream) {
+  std::unique_ptr<IDocumentStrategy> strategy = GetProjectManagerFactory().CreateDocumentStrategy();
+  strategy->BeforeSave(AStream, TDocumentOpenMode::omReadWrite);
+  UpgradePagesData(strategy.get());
+  strategy->AfterSave();
+}
+
+QByteArray* TProjectManager::UpdatePagesDataToStream(QByteArray* AStream) {
+  if (AStream == nullptr) return nullptr;
+  try {
+    UpgradePagesInStream(*AStream);
+    return AStream;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool TProjectManager::UpdatePagesData(const QString& AFilename, QByteArray& AStream, bool AIsIndexFile,
+                                      const QStringList& ARemovePages) {
+  AssertTrue(FDocument != nullptr, QStringLiteral("No project is open."));
+  QByteArray copy = ReadProjectFile(AFilename);
+  if (!AIsIndexFile) UpgradePagesInStream(AStream);
+  FDocument->EnterpriseUpdatePagesData(copy, AStream, AIsIndexFile, ARemovePages);
+  WriteStreamToFile(FFileName, copy);
+  return true;
+}
+
+}  // namespace tavlo
