@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#include "document/fesk_document.h"
+#include "document/page_tree.h"
+#include "document/project_displays.h"
+#include "document/project_manager.h"
 #include "foundation/errors.h"
 
 namespace tavlo {
@@ -15,6 +19,9 @@ IProjectEvents* TProjectEventAdapter::FullReceiver() const {
 
 void TProjectEventAdapter::DoProjectPageChangeEvent(TFeskPage* APage, TPageChangeMode AMode) {
   if (FProjectEvent == nullptr) return;
+  if (APage == nullptr && FProjectManager != nullptr) {
+    if (IProjectDisplay* tree = FProjectManager->Display()) APage = tree->GetCurrentOpenPage();
+  }
   FProjectEvent->DoProjectPageChangeEvent(APage, AMode);
 }
 
@@ -36,15 +43,38 @@ void TProjectEventAdapter::DoProjectCreateMasterEvent(TFeskMasterPage* AMasterPa
   if (IProjectEvents* receiver = FullReceiver()) receiver->DoProjectCreateMasterEvent(AMasterPage);
 }
 
-void TProjectEventAdapter::DoProjectPageEvent(TFeskAbstractNode* ANode, TFeskPageEvent APageEvent) {
+void TProjectEventAdapter::UpdateDocumentForPageEvent(TFeskAbstractNode* ANode, TFeskPageEvent APageEvent) {
+  if (dynamic_cast<TFeskMasterPage*>(ANode) != nullptr) {
+    if (FProjectManager != nullptr && FProjectManager->Masters() != nullptr) {
+      FProjectManager->Masters()->RefreshMasters();
+    }
+    return;
+  }
+  if (ANode == nullptr) return;
+  TFeskAbstractDocument* document = FProjectManager != nullptr ? FProjectManager->GetDocument() : nullptr;
+  auto* page = dynamic_cast<TFeskAbstractPage*>(ANode);
+  const bool holdsPageData = ANode->NodeDataType() == TNodeDataType::ndtPageData;
   switch (APageEvent) {
     case TFeskPageEvent::evtAddPage:
+      if (document != nullptr && holdsPageData) {
+        if (auto* added = dynamic_cast<TFeskPage*>(ANode)) document->RefreshMasterReferenceInPage(added);
+      }
+      break;
     case TFeskPageEvent::evtRemovePage:
+      if (document == nullptr) break;
+      if (holdsPageData) document->RemoveMasterReferenceByRemovePageID(ANode->ID());
+      if (page != nullptr) document->CleanLinkPageReferenceWhenRemovePage(page);
+      break;
     case TFeskPageEvent::evtMoveToTrash:
+      if (document != nullptr && page != nullptr) document->CleanLinkPageReferenceWhenRemovePage(page);
       break;
     default:
       throw Exception(QStringLiteral("UnKnown Error."));
   }
+}
+
+void TProjectEventAdapter::DoProjectPageEvent(TFeskAbstractNode* ANode, TFeskPageEvent APageEvent) {
+  UpdateDocumentForPageEvent(ANode, APageEvent);
   if (ANode == nullptr) return;
   if (IProjectEvents* receiver = FullReceiver()) receiver->DoProjectPageEvent(ANode, APageEvent);
 }

@@ -87,6 +87,9 @@ class TProjectEventAdapter final : public TCommonInterfaced, public IProjectEven
 
  private:
   IProjectEvents* FullReceiver() const;
+  // Master references and links to a removed page; the masters list follows
+  // master pages.
+  void UpdateDocumentForPageEvent(TFeskAbstractNode* ANode, TFeskPageEvent APageEvent);
 
   TProjectManager* FProjectManager;
   IProjectSimpleEvents* FProjectEvent = nullptr;
