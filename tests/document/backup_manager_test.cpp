@@ -151,6 +151,7 @@ class AlertWatcher {
 class BackupManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QDir(TBackupManager::BackupFolder()).removeRecursively();
     TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
     TFeskMessageStrs strs;
     strs[M::msgBackupRestoreFailure] = QStringLiteral("Errors in restoring historical projects.");
@@ -490,3 +491,246 @@ TEST_F(BackupManagerTest, EntryLoadsPageThumbnails) {
 }  // namespace
 }  // namespace tavlo
 
+// ---- with a project manager ----
+namespace tavlo {
+namespace {
+
+// A project file on disk, opened by a real project manager.
+class ProjectBackupTest : public BackupManagerTest {
+ protected:
+  void SetUp() override {
+    BackupManagerTest::SetUp();
+    TProjectManagerFactory::Reset();
+    factory_ = std::make_unique<test::RecordingProjectFactory>();
+    file_ = test::MakeTempFolder() + QStringLiteral("/Demo.tvlp");
+  }
+  void TearDown() override {
+    manager_.reset();
+    factory_.reset();
+    BackupManagerTest::TearDown();
+  }
+
+  void WriteProject(TFeskProjectType type = TFeskProjectType::ptPersonalProject) {
+    id_ = WriteProjectFile(file_, type);
+  }
+
+  void Open() {
+    manager_ = std::make_unique<TProjectManager>();
+    ASSERT_TRUE(manager_->OpenProject(nullptr, nullptr, file_, false));
+    ASSERT_NE(manager_->BackupManager(), nullptr);
+    WaitLoaded(*manager_->BackupManager());
+  }
+
+  TBackupManager& Backups() { return *manager_->BackupManager(); }
+  QStringList BackupFiles() const {
+    return QDir(TBackupManager::BackupFolder()).entryList({QStringLiteral("*.tvlbbak")}, QDir::Files, QDir::Name);
+  }
+  void Tick() {
+    clock_ = clock_.addSecs(60);
+    Backups().DoBackupTimer();
+  }
+
+  test::FakeProjectDisplays displays_;
+  std::unique_ptr<test::RecordingProjectFactory> factory_;
+  QString file_;
+  QString id_;
+  std::unique_ptr<TProjectManager> manager_;
+};
+
+TEST_F(ProjectBackupTest, TimerWritesOnlyWhenTheProjectChanged) {
+  WriteProject();
+  Open();
+  EXPECT_TRUE(BackupFiles().isEmpty());
+  Tick();  // the first tick after opening always backs up
+  ASSERT_EQ(BackupFiles().size(), 1);
+  EXPECT_EQ(BackupFiles()[0], QStringLiteral("{%1}-Demo-20181120101212.tvlbbak").arg(id_));
+  Tick();
+  EXPECT_EQ(BackupFiles().size(), 1);
+
+  TFeskMainModule* main = manager_->GetDocument()->GetMainModule();
+  main->SetRandomCode(QStringLiteral("changed001"));
+  manager_->SetWorkerStatus(TWorkerStatus::psSaving);
+  Tick();  // busy: nothing
+  EXPECT_EQ(BackupFiles().size(), 1);
+  manager_->SetWorkerStatus(TWorkerStatus::psNormal);
+  Tick();
+  EXPECT_EQ(BackupFiles().size(), 2);
+  EXPECT_EQ(manager_->GetWorkerStatus(), TWorkerStatus::psNormal);
+  // A forced backup writes whether or not anything changed.
+  clock_ = clock_.addSecs(60);
+  EXPECT_NE(Backups().ForceBackup(TBackupMode::bmAdjustment), nullptr);
+  EXPECT_EQ(BackupFiles().size(), 3);
+}
+
+TEST_F(ProjectBackupTest, TimerRunsOnlyWhenEnabledAndBackupsAreInUse) {
+  WriteProject();
+  Open();
+  GetAppOption().Project().AutoBackupInternal = 90;
+  TBackupManager fresh(manager_.get());
+  EXPECT_EQ(fresh.GetBackupInterval(), 600000);
+  EXPECT_FALSE(fresh.GetBackupEnable());
+  fresh.SetBackupEnable(true);
+  EXPECT_TRUE(fresh.GetBackupEnable());
+  manager_->SetIsUseBackup(false);
+  fresh.SetBackupEnable(true);
+  EXPECT_FALSE(fresh.GetBackupEnable());
+}
+
+TEST_F(ProjectBackupTest, TheSixtyFirstBackupDeletesTheOldest) {
+  WriteProject();
+  Open();
+  QString oldest;
+  for (int i = 0; i < 61; ++i) {
+    clock_ = clock_.addSecs(1);
+    TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmNormal);
+    ASSERT_NE(entry, nullptr) << i;
+    if (i == 0) oldest = entry->BackupFilename();
+    if (i == 1) {
+      EXPECT_TRUE(QFile::exists(oldest));
+    }
+  }
+  EXPECT_FALSE(QFile::exists(oldest));
+  EXPECT_EQ(BackupFiles().size(), 60);
+  ASSERT_EQ(Backups().BackupList().size(), 60u);
+  EXPECT_EQ(Backups().BackupList().front()->BackupTime(), clock_);
+  EXPECT_EQ(Backups().BackupList().back()->BackupTime(), At(QStringLiteral("2018-11-20 10:11:14")));
+
+  // Listed again from disk: the same sixty, newest first.
+  Backups().LoadBackups();
+  WaitLoaded(Backups());
+  ASSERT_EQ(Backups().BackupList().size(), 60u);
+  EXPECT_EQ(Backups().BackupList().front()->BackupTime(), clock_);
+  EXPECT_EQ(Backups().BackupList().front()->ProjectPath(), file_);
+  EXPECT_EQ(Backups().BackupList().front()->ProjectID(), id_);
+}
+
+TEST_F(ProjectBackupTest, ATeamBackupHoldsAPersonalProject) {
+  WriteProject(TFeskProjectType::ptTeamProject);
+  Open();
+  ASSERT_TRUE(manager_->GetIsTeamProject());
+  TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmSynchronize);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetProjectType(), TFeskProjectType::ptTeamProject);
+  const QByteArray index = UnzipEntry(entry->BackupFilename(), QStringLiteral("Main.tvlk"));
+  ASSERT_FALSE(index.isEmpty());
+  EXPECT_FALSE(index.contains("<enterprise"));
+  EXPECT_FALSE(index.contains(id_.toUtf8()));
+  EXPECT_EQ(UnzipEntry(entry->BackupFilename(), QStringLiteral("Fesk.property")),
+            QStringLiteral("ProjectName=Demo\r\nProjectID=%1\r\nBackupMode=bmSynchronize\r\n"
+                           "BackupTime=2018-11-20 10:11:12 \r\nProjectType=ptTeamProject\r\n")
+                .arg(id_)
+                .toUtf8());
+  // The open project is still the team project.
+  EXPECT_TRUE(manager_->GetIsTeamProject());
+}
+
+TEST_F(ProjectBackupTest, PersonalBackupRecordsItsProjectFile) {
+  WriteProject();
+  Open();
+  TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmNormal);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(UnzipEntry(entry->BackupFilename(), QStringLiteral("Fesk.property")),
+            QStringLiteral("ProjectName=Demo\r\nProjectID=%1\r\nBackupMode=bmNormal\r\n"
+                           "BackupTime=2018-11-20 10:11:12 \r\nProjectPath=%2\r\nProjectType=ptPersonalProject\r\n")
+                .arg(id_, file_)
+                .toUtf8());
+}
+
+TEST_F(ProjectBackupTest, BackupOfAFileKeepsItsContent) {
+  WriteProject();
+  Open();
+  const QString other = test::MakeTempFolder() + QStringLiteral("/Old.tvlp");
+  WriteAll(other, Container({{QStringLiteral("Main.tvlk"), "<old/>"}, {QStringLiteral("TVLB/x.tvlb"), "page"}}));
+  TBackupEntry* entry = Backups().ForceBackup(other);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->BackupMode(), TBackupMode::bmProjectCovert);
+  EXPECT_EQ(UnzipEntry(entry->BackupFilename(), QStringLiteral("Main.tvlk")), QByteArray("<old/>"));
+  EXPECT_EQ(UnzipEntry(entry->BackupFilename(), QStringLiteral("TVLB/x.tvlb")), QByteArray("page"));
+  EXPECT_TRUE(UnzipEntry(entry->BackupFilename(), QStringLiteral("Fesk.property")).contains("BackupMode=bmProjectCovert"));
+  EXPECT_THROW(Backups().ForceBackup(other + QStringLiteral(".missing")), EFileNotFoundError);
+}
+
+TEST_F(ProjectBackupTest, RestoreInPlaceWritesTheBackupAndReloads) {
+  WriteProject();
+  Open();
+  TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmNormal);
+  ASSERT_NE(entry, nullptr);
+  const QString backup = entry->BackupFilename();
+  // The project moves on and is saved.
+  manager_->GetDocument()->ProjectParam().Title = QStringLiteral("Renamed");
+  manager_->GetDocument()->AddPage(manager_->GetDocument()->GetMainModule(), QStringLiteral("Later"));
+  manager_->GetDocument()->SetIsModified(true);
+  ASSERT_TRUE(manager_->Save());
+  clock_ = clock_.addSecs(60);
+  const TBackupManager* before = manager_->BackupManager();
+
+  AlertWatcher alerts;
+  Backups().RestoreProject(entry);
+  EXPECT_TRUE(alerts.Shown().isEmpty()) << alerts.Shown().join(u'\n').toStdString();
+  EXPECT_EQ(ReadAll(file_), ReadAll(backup));
+  EXPECT_NE(manager_->BackupManager(), before);
+  EXPECT_EQ(manager_->GetName(), QStringLiteral("Demo"));
+  EXPECT_EQ(manager_->GetDocument()->GetAllPageCount(), 2);
+  // The state before the restore was backed up first.
+  EXPECT_EQ(BackupFiles().size(), 2);
+}
+
+TEST_F(ProjectBackupTest, RestoreWhileBusySaysSoAndChangesNothing) {
+  WriteProject();
+  Open();
+  TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmNormal);
+  ASSERT_NE(entry, nullptr);
+  manager_->GetDocument()->AddPage(manager_->GetDocument()->GetMainModule(), QStringLiteral("Later"));
+  manager_->GetDocument()->SetIsModified(true);
+  ASSERT_TRUE(manager_->Save());
+  const QByteArray saved = ReadAll(file_);
+  const TBackupManager* before = manager_->BackupManager();
+  manager_->SetWorkerStatus(TWorkerStatus::psWorking);
+  AlertWatcher alerts;
+  Backups().RestoreProject(entry);
+  EXPECT_TRUE(alerts.Showed(QStringLiteral("Errors in restoring historical projects.")));
+  EXPECT_EQ(ReadAll(file_), saved);
+  EXPECT_EQ(manager_->BackupManager(), before);
+  EXPECT_EQ(manager_->GetWorkerStatus(), TWorkerStatus::psWorking);
+}
+
+TEST_F(ProjectBackupTest, RestoreFailuresAreShown) {
+  WriteProject();
+  Open();
+  TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmNormal);
+  ASSERT_NE(entry, nullptr);
+  const QByteArray original = ReadAll(file_);
+  const QString backup = entry->BackupFilename();
+  {
+    WriteAll(backup, "damaged");
+    AlertWatcher alerts;
+    Backups().RestoreProject(entry);
+    EXPECT_TRUE(alerts.Showed(QStringLiteral("Backup files have been damaged.")));
+  }
+  {
+    QFile::remove(backup);
+    AlertWatcher alerts;
+    Backups().RestoreProject(entry);
+    EXPECT_TRUE(alerts.Showed(QStringLiteral("Restore projects [Demo] failed\r\n\r\nbackup files: %1 not found.")
+                                  .arg(QFileInfo(backup).fileName())))
+        << alerts.Shown().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(ReadAll(file_), original);
+}
+
+TEST_F(ProjectBackupTest, RestoreOfANeverSavedProjectOnlyAsksToSave) {
+  WriteProject();
+  Open();
+  TBackupEntry* entry = Backups().ForceBackup(TBackupMode::bmNormal);
+  ASSERT_NE(entry, nullptr);
+  QFile::remove(file_);  // the project's file vanished: it counts as never saved
+  AlertWatcher alerts;
+  Backups().RestoreProject(entry);
+  ASSERT_EQ(alerts.Shown().size(), 1);
+  EXPECT_TRUE(alerts.Showed(QStringLiteral("Save projects before restoring backup.")));
+  EXPECT_FALSE(QFile::exists(file_));
+  EXPECT_EQ(BackupFiles().size(), 1);
+}
+
+}  // namespace
+}  // namespace tavlo
