@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <new>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -241,6 +244,42 @@ TEST_F(BackupManagerTest, FailedWriteKeepsTheBackupOfTheSameSecond) {
   EXPECT_EQ(m.ForceBackup(TBackupMode::bmNormal), nullptr);
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_EQ(m.BackupList().size(), 1u);
+}
+
+TEST_F(BackupManagerTest, OnlyDiskSpaceAndMemoryFailuresInterruptTheUser) {
+  TFeskMessageStrs strs = MessageStrs();
+  strs[M::msgBackupErrorByOutOfMemory] =
+      QStringLiteral("The project backup didn’t complete successfully, because there is not enough memory.");
+  InstallMessageStrs(strs);
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    QString shown;
+  };
+  const QList<Case> cases = {
+      {"disk full", [] { throw EInOutError(QStringLiteral("No space left on device"), ENOSPC); },
+       QStringLiteral("because there is not enough disk space.")},
+      {"quota", [] { throw EInOutError(QStringLiteral("Disk quota exceeded"), EDQUOT); },
+       QStringLiteral("because there is not enough disk space.")},
+      {"memory", [] { throw std::bad_alloc(); }, QStringLiteral("because there is not enough memory.")},
+      {"other", [] { throw EInOutError(QStringLiteral("Permission denied"), EACCES); }, QString()},
+  };
+  for (const Case& c : cases) {
+    TBackupManager m(nullptr);
+    m.SetBackupCallback([&](QByteArray& stream) {
+      stream = MinimalProject();
+      c.fail();
+    });
+    AlertWatcher alerts;
+    EXPECT_EQ(m.ForceBackup(TBackupMode::bmNormal), nullptr) << c.name;
+    if (c.shown.isEmpty()) {
+      EXPECT_TRUE(alerts.Shown().isEmpty()) << c.name;
+    } else {
+      ASSERT_EQ(alerts.Shown().size(), 1) << c.name;
+      EXPECT_TRUE(alerts.Showed(c.shown)) << c.name;
+    }
+    EXPECT_TRUE(QDir(TBackupManager::BackupFolder()).entryList(QDir::Files).isEmpty()) << c.name;
+  }
 }
 
 TEST_F(BackupManagerTest, SimpleModeReadsOnlyFileNames) {
@@ -595,7 +634,12 @@ TEST_F(ProjectBackupTest, TheSixtyFirstBackupDeletesTheOldest) {
   EXPECT_EQ(Backups().BackupList().front()->BackupTime(), clock_);
   EXPECT_EQ(Backups().BackupList().back()->BackupTime(), At(QStringLiteral("2018-11-20 10:11:14")));
 
-  // Listed again from disk: the same sixty, newest first.
+  // Listed again from disk: the same sixty, newest first; another project's
+  // backups and a file naming this project but holding another are left out.
+  WriteBackupFile(QStringLiteral("OTHER"), QStringLiteral("Other"), clock_.addSecs(5),
+                  PropertyFor(QStringLiteral("OTHER"), QStringLiteral("Other"), QStringLiteral("2030-01-01 00:00:00")));
+  WriteBackupFile(id_, QStringLiteral("Demo"), clock_.addSecs(7),
+                  PropertyFor(QStringLiteral("OTHER"), QStringLiteral("Other"), QStringLiteral("2030-01-01 00:00:00")));
   Backups().LoadBackups();
   WaitLoaded(Backups());
   ASSERT_EQ(Backups().BackupList().size(), 60u);
