@@ -381,6 +381,30 @@ TEST_F(BackupManagerTest, BackupsMadeDuringAListingAreMergedIntoItsResult) {
             1);
 }
 
+TEST_F(BackupManagerTest, AManagerFreedDuringAListingGetsNoCompletion) {
+  for (int i = 0; i < 25; ++i) {
+    const QDateTime t = At(QStringLiteral("2018-01-01 00:00:00")).addSecs(i);
+    WriteBackupFile(QStringLiteral("P"), QStringLiteral("P"), t, PropertyFor(QStringLiteral("P"), QStringLiteral("P"), QStringLiteral("2018-01-01 00:00:00")));
+  }
+  int completions = 0;
+  auto m = std::make_unique<TBackupManager>(nullptr);
+  m->SetLoadCompleteCallback([&] { ++completions; });
+  m->LoadBackups();
+  m.reset();
+  // A second manager's listing completes; the first one's never arrives. A
+  // listing started again replaces the running one: one completion.
+  TBackupManager other(nullptr);
+  int otherCompletions = 0;
+  other.SetLoadCompleteCallback([&] { ++otherCompletions; });
+  other.LoadBackups();
+  other.LoadBackups();
+  WaitLoaded(other);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(other.BackupList().size(), 25u);
+  EXPECT_EQ(otherCompletions, 1);
+  EXPECT_EQ(completions, 0);
+}
+
 TEST_F(BackupManagerTest, ListingWithoutABackupFolderCompletesAtOnce) {
   TBackupManager m(nullptr);
   int completions = 0;
