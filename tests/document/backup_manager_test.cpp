@@ -124,18 +124,20 @@ void WaitLoaded(TBackupManager& m) { ASSERT_TRUE(test::WaitUntil([&] { return !m
 
 QDateTime At(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
-// Answers every message box shown while it lives and keeps its texts.
+// Answers every message box shown while it lives and keeps its texts; onShown
+// runs while the box is up, before it is answered.
 class AlertWatcher {
  public:
-  explicit AlertWatcher(int answer = 1) {
+  explicit AlertWatcher(int answer = 1, std::function<void()> onShown = {}) {
     timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+    QObject::connect(&timer_, &QTimer::timeout, [this, answer, onShown] {
       auto* dialog = qobject_cast<TFrm_Dialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       QStringList texts;
       for (QLabel* label : dialog->findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();
       shown_ << texts.join(u'|');
+      if (onShown) onShown();
       dialog->SetFormCanClose(true);
       dialog->done(answer);
     });
@@ -623,6 +625,26 @@ TEST_F(ProjectBackupTest, TimerWritesOnlyWhenTheProjectChanged) {
   clock_ = clock_.addSecs(60);
   EXPECT_NE(Backups().ForceBackup(TBackupMode::bmAdjustment), nullptr);
   EXPECT_EQ(BackupFiles().size(), 3);
+}
+
+TEST_F(ProjectBackupTest, AReloadDuringABackupFailureMessageReplacesTheManagerSafely) {
+  WriteProject();
+  Open();
+  TBackupManager* failing = &Backups();
+  failing->SetBackupCallback([](QByteArray& stream) {
+    stream = MinimalProject();
+    throw EInOutError(QStringLiteral("No space left on device"), ENOSPC);
+  });
+  // The message box runs the event loop; the project is reloaded meanwhile,
+  // which frees the backup manager whose timer tick is still running.
+  AlertWatcher alerts(1, [this] { manager_->ReloadProjectThrowException(false); });
+  Tick();
+  EXPECT_TRUE(alerts.Showed(QStringLiteral("because there is not enough disk space.")));
+  ASSERT_NE(manager_->BackupManager(), nullptr);
+  EXPECT_NE(manager_->BackupManager(), failing);
+  EXPECT_TRUE(Backups().GetBackupEnable());
+  EXPECT_EQ(manager_->GetWorkerStatus(), TWorkerStatus::psNormal);
+  EXPECT_TRUE(BackupFiles().isEmpty());
 }
 
 TEST_F(ProjectBackupTest, TimerRunsOnlyWhenEnabledAndBackupsAreInUse) {

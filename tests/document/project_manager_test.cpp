@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,8 +11,10 @@
 #include "document/project_default_strategy.h"
 #include "document/project_displays.h"
 #include "document/recent_projects.h"
+#include "document/document_globals.h"
 #include "document/team_index_info.h"
 #include "project_manager_fixture.h"
+#include "support/fake_document_user.h"
 
 namespace tavlo::test {
 namespace {
@@ -139,6 +142,55 @@ TEST_F(ProjectManagerTest, DemoProjectIsReadOnlyAndUpperCaseExtensionsStayOutOfT
   ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, upper, true));
   EXPECT_EQ(displays.tree->status, TProjectStatus::psNormal);
   EXPECT_FALSE(GetHistoryProjectManager().HistoryList().contains(upper));
+}
+
+TEST_F(ProjectManagerTest, LargeProjectsShowTheLoadingPanelWhileOpening) {
+  const QString small = MakeProject(QStringLiteral("Small"));
+  auto manager = NewManager();
+  ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, small, false));
+  EXPECT_TRUE(factory.alerts.filter(QStringLiteral("ShowOpenPropInfo")).isEmpty());
+
+  // Noise that does not compress makes the file pass 200 KiB.
+  TFeskPage* page = manager->GetDocument()->GetFirstPage();
+  QByteArray noise(600 * 1024, Qt::Uninitialized);
+  for (char& c : noise) c = "0123456789ABCDEF"[QRandomGenerator::global()->bounded(16)];
+  page->GetPageDocument()->GetControlsData().parent().append_child("noise").text().set(noise.constData());
+  page->SetIsModified(true);
+  ASSERT_TRUE(manager->Save());
+  ASSERT_GE(QFileInfo(small).size(), 204800);
+  factory.alerts.clear();
+
+  ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, small, false));
+  EXPECT_EQ(factory.alerts, (QStringList{QStringLiteral("ShowOpenPropInfo: ") + Text(M::msgProjectLoadingProjectAlert),
+                                         QStringLiteral("HideOpenPropInfo")}));
+}
+
+TEST_F(ProjectManagerTest, NewTeamProjectLocksItsHomePageAndReportsChanges) {
+  FakeDocumentUser user;
+  user.LogIn(QStringLiteral("42"));
+  SetCurrentProjectType(TFeskProjectType::ptTeamProject);
+  auto manager = NewManager();
+  TFeskProjectParams params = WebParams();
+  params.FProjectTitle = QStringLiteral("Team board");
+  const bool created = manager->CreateNew(nullptr, nullptr, params);
+  SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+  ASSERT_TRUE(created);
+  TFeskDocument* document = manager->GetDocument();
+  EXPECT_TRUE(manager->GetIsTeamProject());
+  EXPECT_EQ(manager->GetName(), QStringLiteral("Team board"));
+  EXPECT_EQ(document->GetMainModule()->Title(), QStringLiteral("Team board"));
+  EXPECT_TRUE(document->EnterpriseParams().IsModified);
+  EXPECT_EQ(document->EnterpriseParams().SyncVersion, 0);
+  EXPECT_EQ(document->EnterpriseParams().Author, 42);
+  EXPECT_EQ(document->GetFirstPage()->LockEidtorInfo().UserID, 42);
+  EXPECT_TRUE(document->EnterpriseParams().CreateTime.isValid());
+
+  QList<TEnterpriseProjectSyncState> states;
+  manager->SetOnSyncStateChange([&](TEnterpriseProjectSyncState s) { states.append(s); });
+  document->GetMainModule()->SetIsModified(false);
+  document->GetFirstPage()->SetIsModified(true);
+  ASSERT_FALSE(states.isEmpty());
+  EXPECT_EQ(states.count(TEnterpriseProjectSyncState::psNeedSync), states.size());
 }
 
 TEST_F(ProjectManagerTest, MissingFileIsAReadError) {

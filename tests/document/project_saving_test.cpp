@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
+#include <new>
 
 #include <pugixml.hpp>
 #include <sstream>
@@ -203,6 +205,53 @@ TEST_F(ProjectSavingTest, SaveAsWritesTheWholeProjectUnderTheNewName) {
   EXPECT_EQ(GetHistoryProjectManager().HistoryList().value(0), copy);
 }
 
+TEST_F(ProjectSavingTest, SaveAsTakesARelativeNameFromTheProgramFolder) {
+  const QString path = MakeProject(QStringLiteral("Relative"));
+  auto manager = OpenModified(path);
+  const QString name =
+      QDir(QCoreApplication::applicationDirPath()).relativeFilePath(folder + QStringLiteral("/Moved"));
+  ASSERT_TRUE(QDir::isRelativePath(name));
+  dialogs.saveNames.push_back(name);
+  // The working folder plays no part.
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(MakeTempFolder(QStringLiteral("elsewhere"))));
+  const bool saved = manager->SaveAs();
+  QDir::setCurrent(working);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(manager->FileName(), folder + QStringLiteral("/Moved.tvlp"));
+  EXPECT_TRUE(TProjectManager::ValidateFileFormat(manager->FileName()));
+}
+
+TEST_F(ProjectSavingTest, AFailingTreeLeavesTheManagerIdleAndBackingUp) {
+  const QString path = MakeProject(QStringLiteral("Listener"));
+  struct Case {
+    const char* name;
+    const char* failOn;
+    bool saveAs;
+  };
+  const Case cases[] = {
+      {"save, before writing", "BeforeSave", false},
+      {"save, after writing", "AfterSave", false},
+      {"save as, before writing", "BeforeSave", true},
+      {"save as, after writing", "AfterSave", true},
+  };
+  int copies = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto manager = OpenModified(path);
+    ASSERT_NE(displays.tree, nullptr);
+    displays.tree->failOn = QString::fromLatin1(c.failOn);
+    factory.alerts.clear();
+    if (c.saveAs) dialogs.saveNames.push_back(folder + QStringLiteral("/Copy%1.tvlp").arg(++copies));
+
+    EXPECT_FALSE(c.saveAs ? manager->SaveAs() : manager->Save());
+    EXPECT_EQ(factory.Alerts(), QStringList{QStringLiteral("tree failed")});
+    EXPECT_EQ(manager->GetWorkerStatus(), TWorkerStatus::psNormal);
+    ASSERT_NE(manager->BackupManager(), nullptr);
+    EXPECT_TRUE(manager->BackupManager()->GetBackupEnable());
+  }
+}
+
 TEST_F(ProjectSavingTest, SaveAsRefusesInvalidNamesAndCancelledDialogs) {
   const QString path = MakeProject(QStringLiteral("Named"));
   auto manager = OpenModified(path);
@@ -256,20 +305,25 @@ TEST_F(ProjectSavingTest, SaveErrorsAreReportedByTheirCause) {
   auto manager = std::make_unique<ReportingManager>();
   manager->SetDialogs(&dialogs);
   struct Case {
-    int errorCode;
+    const char* name;
+    std::exception_ptr error;
     M message;
   };
+  auto failedWrite = [](int errorCode) {
+    return std::make_exception_ptr(EInOutError(QStringLiteral("write failed"), errorCode));
+  };
   const Case cases[] = {
-      {EACCES, M::msgProjectSaveErrorByPermission},
-      {EBUSY, M::msgProjectSaveErrorByIsBeingUsed},
-      {ENOSPC, M::msgProjectSaveErrorByNotEnoughDiskSpace},
-      {ENOMEM, M::msgProjectSaveErrorByOutOfMemory},
+      {"EACCES", failedWrite(EACCES), M::msgProjectSaveErrorByPermission},
+      {"EBUSY", failedWrite(EBUSY), M::msgProjectSaveErrorByIsBeingUsed},
+      {"ENOSPC", failedWrite(ENOSPC), M::msgProjectSaveErrorByNotEnoughDiskSpace},
+      {"ENOMEM", failedWrite(ENOMEM), M::msgProjectSaveErrorByOutOfMemory},
+      {"bad_alloc", std::make_exception_ptr(std::bad_alloc()), M::msgProjectSaveErrorByOutOfMemory},
   };
   for (const Case& c : cases) {
     factory.alerts.clear();
-    manager->ShowSaveError(std::make_exception_ptr(EInOutError(QStringLiteral("write failed"), c.errorCode)),
-                           QStringLiteral("TProjectManager.Save"));
-    EXPECT_EQ(factory.Alerts(), QStringList{Text(c.message)}) << c.errorCode;
+    errno = 0;
+    manager->ShowSaveError(c.error, QStringLiteral("TProjectManager.Save"));
+    EXPECT_EQ(factory.Alerts(), QStringList{Text(c.message)}) << c.name;
   }
   EXPECT_TRUE(dialogs.log.isEmpty());
 
