@@ -20,6 +20,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "platform/main_thread.h"
+#include "project_manager_fixture.h"
 #include "support/fake_project_displays.h"
 #include "support/test_environment.h"
 #include "toolkit/dialog_form.h"
@@ -60,27 +61,9 @@ QStringList PythonEntries(const QString& archive) {
   return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-// A container holding the given entries, built with the project's ZIP layer.
-QByteArray Container(const QList<std::pair<QString, QByteArray>>& entries) {
-  QByteArray stream;
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  for (const auto& [name, bytes] : entries) zip.AddResource(name, bytes);
-  zip.AfterSave();
-  return stream;
-}
+using test::Container;
+using test::ReadAll;
+using test::WriteAll;
 
 QByteArray MinimalProject() { return Container({{QStringLiteral("Main.tvlk"), "<project/>"}}); }
 

@@ -49,15 +49,6 @@ class FileSizeLimit {
 
 QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
-QByteArray EntryOf(QByteArray container, const QString& entry) {
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(container, TDocumentOpenMode::omRead);
-  QByteArray bytes;
-  zip.LoadResource(entry, bytes);
-  zip.AfterSave();
-  return bytes;
-}
-
 QString IndexVersion(const QByteArray& container) {
   const QByteArray index = EntryOf(container, QStringLiteral("Main.tvlk"));
   pugi::xml_document doc;
@@ -168,11 +159,7 @@ TEST_F(ProjectSavingTest, InterruptedSaveKeepsThePreviousFileByteForByte) {
 TEST_F(ProjectSavingTest, InterruptedSaveAsKeepsAnExistingTarget) {
   const QString path = MakeProject(QStringLiteral("Source"));
   const QString target = folder + QStringLiteral("/Target.tvlp");
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("the user's other file");
-  }
+  WriteAll(target, "the user's other file");
   auto manager = OpenModified(path);
   dialogs.saveNames.push_back(target);
   {
@@ -383,11 +370,7 @@ TEST_F(ProjectSavingTest, ReloadWithBackupTakesASynchronisationBackup) {
 TEST_F(ProjectSavingTest, IndexOnlyUpgradeBacksUpTheFileBeforeSavingIt) {
   const QString path = MakeProject(QStringLiteral("Old"));
   const QByteArray old = WithOldIndex(ReadAll(path), "2.8");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(old);
-  }
+  WriteAll(path, old);
   const QString backups = TBackupManager::BackupFolder();
   const QStringList before = FilesIn(backups);
 
@@ -410,11 +393,7 @@ TEST_F(ProjectSavingTest, FailedReloadRestoresTheProjectFromTheBackupJustMade) {
   const QString path = MakeProject(QStringLiteral("Damaged"));
   auto manager = NewManager();
   ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, path, false));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("damaged by someone else");
-  }
+  WriteAll(path, "damaged by someone else");
   events.Clear();
 
   ASSERT_TRUE(manager->ReloadProject());
