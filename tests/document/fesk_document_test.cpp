@@ -22,7 +22,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
-#include "container_test_support.h"
+#include "document_test_support.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -39,6 +39,7 @@ using test::Python;
 using test::RawEntries;
 using test::RawEntry;
 using test::RawEntryOf;
+using test::RaisedMessage;
 using test::RawPosition;
 
 QString WritePicture(const QString& folder, const QString& name, QColor color) {
@@ -296,12 +297,7 @@ TEST_F(FeskDocument, FailedWriteRestoresModifiedFlagsAndClosesTheContainer) {
 
   // The index is stored after the flags were cleared.
   FailingStrategy::failOn = QStringLiteral("Main.tvlk");
-  try {
-    doc.Write(stream, false, true);
-    FAIL() << "the write should fail";
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("disk full"));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.Write(stream, false, true); }), QStringLiteral("disk full"));
   EXPECT_TRUE(about->IsModified());
   EXPECT_TRUE(about->IsSpecialModified());
   EXPECT_TRUE(doc.GetMainModule()->IsModified());
@@ -377,11 +373,7 @@ class NestingNotify : public RecordingUpdateNotify {
   void StartUpdate() override {
     RecordingUpdateNotify::StartUpdate();
     QByteArray other = MakeContainer({{QStringLiteral("Main.tvlk"), "<project/>"}});
-    try {
-      doc.Write(other, true, true);
-    } catch (const EOlvarError& e) {
-      refusal = e.Message();
-    }
+    refusal = RaisedMessage<EOlvarError>([&] { doc.Write(other, true, true); });
     indexRead = doc.EnterpriseGetMainIndexFilePath(other).has_value();
   }
   TFeskDocument& doc;
@@ -465,13 +457,8 @@ TEST_F(FeskDocument, OpenFailures) {
   {
     QByteArray stream = MakeContainer({{QStringLiteral("TVLB/a.tvlb"), "<zodido/>"}});
     TFeskDocument doc;
-    try {
-      doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
-      FAIL();
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Project Main.tvlk file not exists."));
-      EXPECT_EQ(dynamic_cast<const EOlvarError*>(&e), nullptr);
-    }
+    EXPECT_EQ(RaisedMessage<Exception>([&] { doc.Open(stream, TDocumentOpenMode::omReadWrite, QString()); }),
+              QStringLiteral("Project Main.tvlk file not exists."));
     EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
     EXPECT_EQ(doc.OpenMode(), TDocumentOpenMode::omRead);
     // The container was closed: the document can be used again.
@@ -486,12 +473,8 @@ TEST_F(FeskDocument, OpenFailures) {
   }
   {
     TFeskDocument doc;
-    try {
-      doc.Open(folder + QStringLiteral("/missing.tvlp"));
-      FAIL();
-    } catch (const EIngoreInfoError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Failed to read file!\r\n"))) << e.what();
-    }
+    const QString message = RaisedMessage<EIngoreInfoError>([&] { doc.Open(folder + QStringLiteral("/missing.tvlp")); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Failed to read file!\r\n"))) << message.toStdString();
   }
 }
 
@@ -514,12 +497,8 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
   for (TDocumentOpenMode mode : {TDocumentOpenMode::omRead, TDocumentOpenMode::omReadWrite}) {
     QByteArray stream = ReadProjectFile(zip);
     TFeskDocument doc;
-    try {
-      doc.Open(stream, mode, QString());
-      FAIL();
-    } catch (const EOlvarError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid project file: image key"))) << e.what();
-    }
+    const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, mode, QString()); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid project file: image key"))) << message.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(ImageCacheFolder()).absoluteFilePath(evil)));
   EXPECT_FALSE(QFileInfo::exists(test::RunFolder() + QStringLiteral("/evil.png")));
@@ -530,12 +509,8 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
     QByteArray stream = MakeContainer({{QStringLiteral("Main.tvlk"), IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), QString())},
                                        {QStringLiteral("TVLB/big.tvlb"), QByteArray(200 * 1024, ' ')}});
     TFeskDocument doc;
-    try {
-      doc.Open(stream, TDocumentOpenMode::omRead, QString());
-      FAIL();
-    } catch (const EOlvarError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid project file:"))) << e.what();
-    }
+    const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, TDocumentOpenMode::omRead, QString()); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid project file:"))) << message.toStdString();
   }
   ContainerLimits() = guard.saved;
 
@@ -553,12 +528,9 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
                                                               QStringLiteral("<page name=\"P\" ID=\"PG-1\"/>"))},
                        {QStringLiteral("TVLB/PG-1.tvlb"), page}});
     TFeskDocument doc;
-    try {
-      doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
-      FAIL() << version;
-    } catch (const EOlvarError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("nested too deeply"))) << e.what();
-    }
+    const QString message =
+        RaisedMessage<EOlvarError>([&] { doc.Open(stream, TDocumentOpenMode::omReadWrite, QString()); });
+    EXPECT_TRUE(message.contains(QStringLiteral("nested too deeply"))) << version << ": " << message.toStdString();
     EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
   }
 }
@@ -590,12 +562,7 @@ TEST_F(FeskDocument, ProgressStagesRoundHalfToEven) {
     doc.DocumentUpdateProgress(c.stage, c.total, c.position);
     EXPECT_EQ(notify.log, QStringList{QLatin1String(c.expected)}) << c.stage << " " << c.position;
   }
-  try {
-    doc.DocumentUpdateProgress(4, 1, 1);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("UnKnown Error."));
-  }
+  EXPECT_EQ(RaisedMessage<Exception>([&] { doc.DocumentUpdateProgress(4, 1, 1); }), QStringLiteral("UnKnown Error."));
 }
 
 TEST_F(FeskDocument, StatusRule) {

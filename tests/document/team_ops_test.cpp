@@ -8,13 +8,14 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
-#include "container_test_support.h"
+#include "document_test_support.h"
 
 namespace tavlo {
 namespace {
 
 using test::ContainerEntries;
 using test::MakeContainer;
+using test::RaisedMessage;
 
 void Parse(pugi::xml_document& doc, const QByteArray& bytes) {
   ASSERT_TRUE(doc.load_buffer(bytes.constData(), size_t(bytes.size()))) << bytes.toStdString();
@@ -103,39 +104,23 @@ TEST_F(TeamOps, DownloadedIndexKeepsTheLocalTrashOnly) {
 TEST_F(TeamOps, MergeFailures) {
   TFeskDocument doc;
   QByteArray garbage("<project><pages>");
-  try {
-    doc.ExtractDeleteData(garbage);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
-  }
-  QByteArray noIndex = MakeContainer({{QStringLiteral("TVLB/a.tvlb"), "<zodido/>"}});
-  QByteArray downloaded = kDownloaded;
-  try {
-    doc.EnterpriseUpdateIndexData(noIndex, downloaded);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.MergeLocalTrash main.tvlk missing."));
-  }
-  QByteArray brokenLocal = MakeContainer({{QStringLiteral("Main.tvlk"), "<project><trash>"}});
-  downloaded = kDownloaded;
-  try {
-    doc.EnterpriseUpdateIndexData(brokenLocal, downloaded);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.MergeLocalTrash DoMergeIndex Error."));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.ExtractDeleteData(garbage); }),
+            QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
   // A downloaded index nested past the limit is refused before anything walks it.
   QByteArray deep = "<project><pages>";
   for (int i = 0; i < 100000; ++i) deep += "<page ID=\"N\">";
   for (int i = 0; i < 100000; ++i) deep += "</page>";
   deep += "</pages></project>";
-  try {
-    doc.ExtractDeleteData(deep);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.ExtractDeleteData(deep); }),
+            QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
+  QByteArray noIndex = MakeContainer({{QStringLiteral("TVLB/a.tvlb"), "<zodido/>"}});
+  QByteArray downloaded = kDownloaded;
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.EnterpriseUpdateIndexData(noIndex, downloaded); }),
+            QStringLiteral("TFeskDocument.MergeLocalTrash main.tvlk missing."));
+  QByteArray brokenLocal = MakeContainer({{QStringLiteral("Main.tvlk"), "<project><trash>"}});
+  downloaded = kDownloaded;
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.EnterpriseUpdateIndexData(brokenLocal, downloaded); }),
+            QStringLiteral("TFeskDocument.MergeLocalTrash DoMergeIndex Error."));
   // Every failure closed the container again.
   EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
   QByteArray notZip("nothing");

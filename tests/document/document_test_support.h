@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the container tests: containers built and read entry by entry, and
-// what other ZIP readers make of a project file.
+// Helpers of the document tests: containers built and read entry by entry, what
+// other ZIP readers make of a project file, and the message of a failure.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,11 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <typeinfo>
 
 #include "document/container_limits.h"
 #include "document/project_default_strategy.h"
+#include "foundation/errors.h"
 
 namespace tavlo::test {
 
@@ -129,5 +131,19 @@ struct LimitsGuard {
   TContainerLimits saved = ContainerLimits();
   ~LimitsGuard() { ContainerLimits() = saved; }
 };
+
+// The message of the failure AProc raises, which must be an E and no subclass
+// of it; a test failure and an empty text when it raises nothing.
+template <class E, class F>
+QString RaisedMessage(F&& AProc) {
+  try {
+    AProc();
+  } catch (const Exception& e) {
+    EXPECT_TRUE(typeid(e) == typeid(E)) << "raised " << typeid(e).name() << ": " << e.Message().toStdString();
+    return e.Message();
+  }
+  ADD_FAILURE() << "nothing raised";
+  return QString();
+}
 
 }  // namespace tavlo::test
