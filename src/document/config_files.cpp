@@ -40,8 +40,9 @@ TAlphaColor RequiredColor(const QString& text) {
   return static_cast<TAlphaColor>(static_cast<quint64>(*value) & 0xFFFFFFFFu);
 }
 
-// Every page and master of the tree, the masters and the trash.
-QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& document) {
+}  // namespace
+
+QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& ADocument) {
   QList<TFeskAbstractPage*> pages;
   std::function<void(const TFeskAbstractNode*)> walk = [&](const TFeskAbstractNode* node) {
     for (TFeskAbstractNode* child : node->AllNodeItems()) {
@@ -49,13 +50,11 @@ QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& docume
       walk(child);
     }
   };
-  walk(document.GetMainModule());
-  walk(document.GetMasterModule());
-  if (document.GetTrashModule() != nullptr) walk(document.GetTrashModule());
+  walk(ADocument.GetMainModule());
+  walk(ADocument.GetMasterModule());
+  if (ADocument.GetTrashModule() != nullptr) walk(ADocument.GetTrashModule());
   return pages;
 }
-
-}  // namespace
 
 TAbstractDocumentReader::~TAbstractDocumentReader() = default;
 
