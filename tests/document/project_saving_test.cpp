@@ -389,6 +389,17 @@ TEST_F(ProjectSavingTest, IndexOnlyUpgradeBacksUpTheFileBeforeSavingIt) {
   EXPECT_EQ(GetHistoryProjectManager().HistoryList().value(0), path);
 }
 
+TEST_F(ProjectSavingTest, UpgradeSaveStaysOutOfTheRecentList) {
+  const QString path = MakeProject(QStringLiteral("Upgraded"));
+  WriteAll(path, WithOldIndex(ReadAll(path), "2.8"));
+  GetHistoryProjectManager().Clean(path);
+
+  auto manager = NewManager();
+  ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, path, false));
+  EXPECT_EQ(IndexVersion(ReadAll(path)), QStringLiteral("2.9"));
+  EXPECT_FALSE(GetHistoryProjectManager().HistoryList().contains(path));
+}
+
 TEST_F(ProjectSavingTest, FailedReloadRestoresTheProjectFromTheBackupJustMade) {
   const QString path = MakeProject(QStringLiteral("Damaged"));
   auto manager = NewManager();
