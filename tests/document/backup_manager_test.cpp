@@ -30,15 +30,6 @@ namespace {
 
 using M = TFeskMessageID;
 
-QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::SeparateChannels);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  if (exitCode) *exitCode = process.exitCode();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The raw bytes of one entry, read by unzip.
 QByteArray UnzipEntry(const QString& archive, const QString& entry) {
   QProcess process;
@@ -50,29 +41,25 @@ QByteArray UnzipEntry(const QString& archive, const QString& entry) {
 // Python's zipfile: the archive is sound; prints "name compress_type" per entry.
 QStringList PythonEntries(const QString& archive) {
   int code = -1;
-  const QString out = Run(QStringLiteral("python3"),
-                          {QStringLiteral("-c"),
-                           QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
-                                          "assert z.testzip() is None\n"
-                                          "for i in z.infolist(): print(i.filename, i.compress_type)\n"),
-                           archive},
-                          &code);
+  const QString out = test::Python(QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                                 "assert z.testzip() is None\n"
+                                                 "for i in z.infolist(): print(i.filename, i.compress_type)\n"),
+                                  {archive}, &code);
   EXPECT_EQ(code, 0) << out.toStdString();
   return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
-using test::Container;
 using test::ReadAll;
 using test::WriteAll;
 
-QByteArray MinimalProject() { return Container({{QStringLiteral("Main.tvlk"), "<project/>"}}); }
+QByteArray MinimalProject() { return test::MakeContainer({{QStringLiteral("Main.tvlk"), "<project/>"}}); }
 
 QString BackupPath(const QString& name) { return TBackupManager::BackupFolder() + u'/' + name; }
 
 // A backup file as a backup of project id would look, with its property text.
 QString WriteBackupFile(const QString& id, const QString& name, const QDateTime& time, const QByteArray& property) {
   const QString path = BackupPath(TBackupManager::MakeBackupFileName(id, name, time));
-  WriteAll(path, Container({{QStringLiteral("Main.tvlk"), "<project/>"},
+  WriteAll(path, test::MakeContainer({{QStringLiteral("Main.tvlk"), "<project/>"},
                             {QStringLiteral("Fesk.property"), property}}));
   return path;
 }
@@ -208,7 +195,7 @@ TEST_F(BackupManagerTest, ForcedBackupIsAZipWithThePropertyEntry) {
 
 TEST_F(BackupManagerTest, BackupThatIsNotAProjectIsDeletedAndNotListed) {
   TBackupManager m(nullptr);
-  m.SetBackupCallback([](QByteArray& stream) { stream = Container({{QStringLiteral("other"), "x"}}); });
+  m.SetBackupCallback([](QByteArray& stream) { stream = test::MakeContainer({{QStringLiteral("other"), "x"}}); });
   EXPECT_EQ(m.ForceBackup(TBackupMode::bmNormal), nullptr);
   EXPECT_TRUE(m.BackupList().empty());
   EXPECT_TRUE(QDir(TBackupManager::BackupFolder()).entryList(QDir::Files).isEmpty());
@@ -321,7 +308,7 @@ TEST_F(BackupManagerTest, NormalModeReadsThePropertiesAndGroupsProjects) {
   // Damaged and foreign files are skipped and left alone.
   WriteAll(BackupPath(QStringLiteral("{C}-Broken-20200105000000.tvlbbak")), "PK\x03\x04 cut off");
   WriteAll(BackupPath(QStringLiteral("{D}-NoIndex-20200105000000.tvlbbak")),
-           Container({{QStringLiteral("Fesk.property"), PropertyFor("D", "NoIndex", "2020-01-05 00:00:00")}}));
+           test::MakeContainer({{QStringLiteral("Fesk.property"), PropertyFor("D", "NoIndex", "2020-01-05 00:00:00")}}));
 
   TBackupManager m(nullptr);
   m.LoadBackups();
@@ -713,7 +700,7 @@ TEST_F(ProjectBackupTest, BackupOfAFileKeepsItsContent) {
   WriteProject();
   Open();
   const QString other = test::MakeTempFolder() + QStringLiteral("/Old.tvlp");
-  WriteAll(other, Container({{QStringLiteral("Main.tvlk"), "<old/>"}, {QStringLiteral("TVLB/x.tvlb"), "page"}}));
+  WriteAll(other, test::MakeContainer({{QStringLiteral("Main.tvlk"), "<old/>"}, {QStringLiteral("TVLB/x.tvlb"), "page"}}));
   TBackupEntry* entry = Backups().ForceBackup(other);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->BackupMode(), TBackupMode::bmProjectCovert);

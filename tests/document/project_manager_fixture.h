@@ -10,17 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QString>
 #include <memory>
-#include <utility>
 
 #include "core/editor_records.h"
 #include "document/fesk_document.h"
-#include "document/project_default_strategy.h"
 #include "document/project_events.h"
 #include "document/project_manager.h"
 #include "foundation/message_strs.h"
+#include "container_test_support.h"
 #include "support/fake_project_displays.h"
 #include "support/fake_project_events.h"
 #include "support/test_environment.h"
@@ -74,26 +72,6 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// A container holding the given entries, built with the project's ZIP layer.
-inline QByteArray Container(const QList<std::pair<QString, QByteArray>>& entries) {
-  QByteArray stream;
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  for (const auto& [name, bytes] : entries) zip.AddResource(name, bytes);
-  zip.AfterSave();
-  return stream;
-}
-
-// One entry of a container; empty when it has none of that name.
-inline QByteArray EntryOf(QByteArray container, const QString& entry) {
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(container, TDocumentOpenMode::omRead);
-  QByteArray bytes;
-  if (zip.IsExist(entry)) zip.LoadResource(entry, bytes);
-  zip.AfterSave();
-  return bytes;
 }
 
 class ProjectManagerFixture : public ::testing::Test {

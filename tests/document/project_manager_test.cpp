@@ -23,7 +23,7 @@ using M = TFeskMessageID;
 QString Text(M id) { return MessageStrs()[id]; }
 
 // A ZIP archive holding only the given entry.
-QByteArray ZipWith(const QString& entry, const QByteArray& bytes) { return Container({{entry, bytes}}); }
+QByteArray ZipWith(const QString& entry, const QByteArray& bytes) { return MakeContainer({{entry, bytes}}); }
 
 class ProjectManagerTest : public ProjectManagerFixture {};
 
@@ -208,7 +208,7 @@ TEST_F(ProjectManagerTest, TeamInfoIsClearedFromTheIndex) {
   ASSERT_TRUE(ClearStreamIndexTeamInfo(stream));
   EXPECT_TRUE(TProjectManager::ValidateFileFormat(stream));
   EXPECT_FALSE(TProjectManager::ValidateEnterpriseFileFormat(stream));
-  const QByteArray index = EntryOf(stream, QStringLiteral("Main.tvlk"));
+  const QByteArray index = ContainerEntry(stream, QStringLiteral("Main.tvlk"));
   EXPECT_FALSE(index.contains("OLD"));
   EXPECT_TRUE(index.contains("<params"));
   EXPECT_TRUE(index.contains("name=\"T\""));

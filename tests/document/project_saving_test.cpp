@@ -49,8 +49,8 @@ class FileSizeLimit {
 
 QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
-QString IndexVersion(const QByteArray& container) {
-  const QByteArray index = EntryOf(container, QStringLiteral("Main.tvlk"));
+QString IndexVersion(QByteArray container) {
+  const QByteArray index = ContainerEntry(container, QStringLiteral("Main.tvlk"));
   pugi::xml_document doc;
   doc.load_buffer(index.constData(), size_t(index.size()));
   return QString::fromUtf8(doc.document_element().child("params").child("projectParam").attribute("version").value());
@@ -383,9 +383,9 @@ TEST_F(ProjectSavingTest, IndexOnlyUpgradeBacksUpTheFileBeforeSavingIt) {
   QStringList added = FilesIn(backups);
   for (const QString& name : before) added.removeAll(name);
   ASSERT_EQ(added.size(), 1);
-  const QByteArray backup = ReadAll(backups + QLatin1Char('/') + added[0]);
+  QByteArray backup = ReadAll(backups + QLatin1Char('/') + added[0]);
   EXPECT_EQ(IndexVersion(backup), QStringLiteral("2.8"));
-  EXPECT_TRUE(EntryOf(backup, QStringLiteral("Fesk.property")).contains("BackupMode=bmProjectCovert"));
+  EXPECT_TRUE(ContainerEntry(backup, QStringLiteral("Fesk.property")).contains("BackupMode=bmProjectCovert"));
   EXPECT_EQ(GetHistoryProjectManager().HistoryList().value(0), path);
 }
 
