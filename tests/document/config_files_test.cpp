@@ -10,7 +10,7 @@
 #include "document/page_document.h"
 #include "foundation/errors.h"
 #include "foundation/xml_utils.h"
-#include "document_test_support.h"
+#include "container_test_support.h"
 #include "memory_document.h"
 
 namespace tavlo::test {

@@ -10,7 +10,7 @@
 #include "document/project_file.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
-#include "document_test_support.h"
+#include "container_test_support.h"
 #include "support/test_environment.h"
 
 namespace tavlo {

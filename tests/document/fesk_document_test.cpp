@@ -22,7 +22,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
-#include "document_test_support.h"
+#include "container_test_support.h"
 #include "support/test_environment.h"
 
 namespace tavlo {

@@ -14,7 +14,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "foundation/xml_utils.h"
-#include "document_test_support.h"
+#include "container_test_support.h"
 #include "memory_document.h"
 
 namespace tavlo::test {

@@ -8,7 +8,7 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
-#include "document_test_support.h"
+#include "container_test_support.h"
 
 namespace tavlo {
 namespace {
