@@ -462,13 +462,19 @@ void TFeskDocument::RestoreBeforeSaveNodeModified() {
 
 void TFeskDocument::SavePageToContainer(TFeskAbstractPage* APage, bool IsAlwaySave) {
   SaveThumbToContainer(APage);
-  if (!APage->IsLoaded() && IsAlwaySave)
-    SaveImageToZipForNotLoadXml(APage);
-  else
-    SaveImageToZipForLoadXml(APage);
-  QByteArray bytes;
-  APage->SaveToStream(bytes);
-  FDocumentStrategy->AddResource(APage->GetPath(), bytes);
+  try {
+    if (!APage->IsLoaded() && IsAlwaySave)
+      SaveImageToZipForNotLoadXml(APage);
+    else
+      SaveImageToZipForLoadXml(APage);
+    QByteArray bytes;
+    APage->SaveToStream(bytes);
+    FDocumentStrategy->AddResource(APage->GetPath(), bytes);
+  } catch (...) {
+    // The page on screen keeps showing its pictures after a failed save.
+    if (APage->IsLoaded()) ResolvePageImagePaths(APage);
+    throw;
+  }
   if (APage->IsLoaded()) ResolvePageImagePaths(APage);
 }
 

@@ -314,6 +314,14 @@ TEST_F(FeskDocument, FailedWriteRestoresModifiedFlagsAndClosesTheContainer) {
   // A failed copy to disk after a good write can still be undone.
   doc.RestoreBeforeSaveNodeModified();
   EXPECT_TRUE(about->IsModified());
+
+  // A page that fails to be stored still shows its pictures from the cache.
+  TFeskPage* home = doc.FindPageByID(b.home);
+  home->SetIsModified(true);
+  FailingStrategy::failOn = QStringLiteral("TVLB/") + b.home + QStringLiteral(".tvlb");
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.Write(stream, false, true); }), QStringLiteral("disk full"));
+  EXPECT_EQ(Urls(home), QStringList{ImageCacheFile(b.red)});
+  EXPECT_TRUE(home->IsModified());
 }
 
 TEST_F(FeskDocument, OldFormatProjectOpensUpgradedAndStamped) {
