@@ -5,17 +5,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
 #include <map>
-#include <new>
 
 #include "core/enum_names.h"
 #include "document/fesk_document.h"
+#include "document/file_failures.h"
 #include "document/project_default_strategy.h"
 #include "document/project_manager.h"
 #include "foundation/app_folders.h"
@@ -26,7 +26,6 @@
 #include "foundation/file_utils.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
-#include "foundation/save_file.h"
 #include "foundation/sys_utils.h"
 #include "platform/application.h"
 #include "toolkit/alert.h"
@@ -190,17 +189,6 @@ std::optional<QByteArray> ReadBackupProperty(const QString& path) {
 
 // A ZIP archive holding "Main.tvlk".
 bool IsProjectContainerFile(const QString& path) { return TProjectManager::ValidateFileFormat(path); }
-
-// Writes through a temporary file; a failure keeps the old file and raises
-// with errno of the failing call.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  QString reason;
-  errno = 0;
-  if (!SaveFileAtomically(path, bytes, &reason)) {
-    const int code = errno;
-    throw EInOutError(reason, code);
-  }
-}
 
 QString AbnormalBackupText(const QString& path) {
   return QStringLiteral("Check the backup file is abnormal. Filename: ") + path;
@@ -403,35 +391,34 @@ QString TBackupManager::MakeBackupFileName(const QString& ProjectID, const QStri
          SafeFileNamePart(ProjectName, kMaxNameLength) + u'-' + Time.toString(kStampFormat) + kBackupExtension;
 }
 
+template <typename TWork>
+auto TBackupManager::WithTimerStopped(TWork&& AWork) -> decltype(AWork()) {
+  SetBackupEnable(false);
+  // A failure's message box runs the event loop, in which the project (and
+  // with it this manager) may be released.
+  const QPointer<QObject> alive = FContext.get();
+  struct TRestart {
+    TBackupManager* manager;
+    const QPointer<QObject>& alive;
+    ~TRestart() {
+      if (alive) manager->SetBackupEnable(true);
+    }
+  } restart{this, alive};
+  return AWork();
+}
+
 void TBackupManager::DoBackupTimer() {
   if (FManager->GetWorkerStatus() != TWorkerStatus::psNormal) return;
-  SetBackupEnable(false);
-  try {
-    DoCreateBackupEntry(false, TBackupMode::bmNormal);
-  } catch (...) {
-    SetBackupEnable(true);
-    throw;
-  }
-  SetBackupEnable(true);
+  WithTimerStopped([this] { DoCreateBackupEntry(false, TBackupMode::bmNormal); });
 }
 
 TBackupEntry* TBackupManager::ForceBackup(TBackupMode ABackupMode) {
-  SetBackupEnable(false);
-  TBackupEntry* entry = nullptr;
-  try {
-    entry = DoCreateBackupEntry(true, ABackupMode);
-  } catch (...) {
-    SetBackupEnable(true);
-    throw;
-  }
-  SetBackupEnable(true);
-  return entry;
+  return WithTimerStopped([&] { return DoCreateBackupEntry(true, ABackupMode); });
 }
 
 TBackupEntry* TBackupManager::ForceBackup(const QString& AFileName) {
-  SetBackupEnable(false);
-  try {
-    QByteArray bytes = ReadProjectFileBytes(AFileName);
+  return WithTimerStopped([&] {
+    QByteArray bytes = ReadWholeFile(AFileName);
     const QString folder = BackupFolder();
     ForceDirectory(folder);
     auto entry = CreateBackupEntry(QString(), TBackupMode::bmProjectCovert);
@@ -439,28 +426,13 @@ TBackupEntry* TBackupManager::ForceBackup(const QString& AFileName) {
     const QString path = entry->BackupFilename();
     if (!TProjectManager::ValidateFileFormat(bytes)) throw Exception(AbnormalBackupText(path));
     try {
-      WriteFileAtomically(path, bytes);
+      WriteWholeFile(path, bytes);
     } catch (const std::exception& e) {
       throw EOlvarError(ErrorMessage(e) + u' ' + path);
     }
     CheckWrittenBackup(path);
-    TBackupEntry* result = AddBackupEntry(std::move(entry));
-    SetBackupEnable(true);
-    return result;
-  } catch (...) {
-    SetBackupEnable(true);
-    throw;
-  }
-}
-
-QByteArray TBackupManager::ReadProjectFileBytes(const QString& AFileName) {
-  QFile file(AFileName);
-  if (!file.exists()) throw EFileNotFoundError(QFileInfo(AFileName).fileName());
-  errno = 0;
-  if (!file.open(QIODevice::ReadOnly)) throw EInOutError(file.errorString(), errno);
-  QByteArray bytes = file.readAll();
-  if (bytes.size() != file.size()) throw EInOutError(file.errorString(), errno);
-  return bytes;
+    return AddBackupEntry(std::move(entry));
+  });
 }
 
 std::unique_ptr<TBackupEntry> TBackupManager::CreateBackupEntry(const QString& AFileName, TBackupMode ABackupMode) {
@@ -523,7 +495,7 @@ TBackupEntry* TBackupManager::DoCreateBackupEntry(bool IsForce, TBackupMode ABac
     // Checked before and after writing: a broken archive never replaces a
     // backup of the same name, and what reached the disk is read back.
     if (!TProjectManager::ValidateFileFormat(stream)) throw Exception(AbnormalBackupText(path));
-    WriteFileAtomically(path, stream);
+    WriteWholeFile(path, stream);
     CheckWrittenBackup(path);
     const QString projectName = entry->ProjectName();
     TBackupEntry* result = AddBackupEntry(std::move(entry));
@@ -534,9 +506,7 @@ TBackupEntry* TBackupManager::DoCreateBackupEntry(bool IsForce, TBackupMode ABac
     return result;
   } catch (const std::exception& e) {
     if (statusSet) FManager->SetWorkerStatus(TWorkerStatus::psNormal);
-    TLastErrorType kind = GetLastErrorType();
-    if (const auto* io = dynamic_cast<const EInOutError*>(&e)) kind = LastErrorTypeOf(io->ErrorCode());
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) kind = TLastErrorType::ertOutOfMemory;
+    const TLastErrorType kind = FailureTypeOf(e);
     QString message;
     if (kind == TLastErrorType::ertNotEnoughDiskSpace)
       message = Msg(TFeskMessageID::msgBackupErrorByNotEnoughDiskSpace);
@@ -550,6 +520,9 @@ TBackupEntry* TBackupManager::DoCreateBackupEntry(bool IsForce, TBackupMode ABac
     TLogger::GetInstance().Error(QStringLiteral("project backup error. info: ") + text);
     if (!message.isEmpty()) TAlert::Ok(message);
     return nullptr;
+  } catch (...) {
+    if (statusSet) FManager->SetWorkerStatus(TWorkerStatus::psNormal);
+    throw;
   }
 }
 
@@ -673,7 +646,7 @@ void TBackupManager::RestoreBackupFile(TBackupEntry* Entry) {
   const QString entryProjectPath = Entry->ProjectPath();
   if (!QFileInfo(backupFile).isFile()) throw EFileNotFoundError(QFileInfo(backupFile).fileName());
   if (!IsProjectContainerFile(backupFile)) throw EOlvarError(Msg(TFeskMessageID::msgBackupFileHasBeenDamaged));
-  const QByteArray bytes = ReadProjectFileBytes(backupFile);
+  const QByteArray bytes = ReadWholeFile(backupFile);
 
   DoCreateBackupEntry(false, TBackupMode::bmNormal);
 
@@ -687,9 +660,9 @@ void TBackupManager::RestoreBackupFile(TBackupEntry* Entry) {
     if (team) {
       const std::optional<QByteArray> personal = TeamProjectExportPersonalProject(bytes, true);
       if (!personal) throw EOlvarError(Msg(TFeskMessageID::msgBackupRestoreFailure));
-      WriteFileAtomically(entryProjectPath, *personal);
+      WriteWholeFile(entryProjectPath, *personal);
     } else {
-      WriteFileAtomically(FManager->FileName(), bytes);
+      WriteWholeFile(FManager->FileName(), bytes);
     }
   } catch (...) {
     FManager->SetWorkerStatus(TWorkerStatus::psNormal);
@@ -729,12 +702,12 @@ void TBackupManager::RestoreProject(TBackupEntry* Entry) {
 void TBackupManager::ExportBackupFile(TBackupEntry* Entry) {
   if (Entry == nullptr || !QFileInfo(Entry->BackupFilename()).isFile())
     throw Exception(QStringLiteral("file not found."));
-  const QByteArray bytes = ReadProjectFileBytes(Entry->BackupFilename());
+  const QByteArray bytes = ReadWholeFile(Entry->BackupFilename());
   ForceDirectory(QFileInfo(Entry->ProjectPath()).absolutePath());
   const std::optional<QByteArray> personal = TeamProjectExportPersonalProject(bytes, true);
   // Without a result nothing would be written, which must not pass for success.
   if (!personal) throw Exception(QStringLiteral("The backup cannot be turned into a personal project."));
-  WriteFileAtomically(Entry->ProjectPath(), *personal);
+  WriteWholeFile(Entry->ProjectPath(), *personal);
 }
 
 void TBackupManager::RestoreProjectByGlobal(TBackupEntry* Entry, const TBackupRestoreProc& Proc) {

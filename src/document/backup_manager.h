@@ -166,6 +166,10 @@ class TBackupManager {
  private:
   struct TScanResult;
 
+  // Runs AWork with the timer stopped and starts it again afterwards, also
+  // after an error, unless this manager was freed meanwhile.
+  template <typename TWork>
+  auto WithTimerStopped(TWork&& AWork) -> decltype(AWork());
   TBackupEntry* DoCreateBackupEntry(bool IsForce, TBackupMode ABackupMode);
   std::unique_ptr<TBackupEntry> CreateBackupEntry(const QString& AFileName, TBackupMode ABackupMode);
   void WriteBackupProperty(QByteArray& AStream, const TBackupEntry& AEntry) const;
@@ -176,7 +180,6 @@ class TBackupManager {
   void GroupBackups();
   void WaitForScan();
   QString MainModuleRandomCode() const;
-  static QByteArray ReadProjectFileBytes(const QString& AFileName);
 
   TBackupStreamCallback FBackupCallback;
   TBackupStreamCallback FBackupSuccessCallback;

@@ -1,5 +1,6 @@
 #include "document/config_files.h"
 
+#include <QSet>
 #include <pugixml.hpp>
 
 #include "core/color_value.h"
@@ -40,8 +41,9 @@ TAlphaColor RequiredColor(const QString& text) {
   return static_cast<TAlphaColor>(static_cast<quint64>(*value) & 0xFFFFFFFFu);
 }
 
-// Every page and master of the tree, the masters and the trash.
-QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& document) {
+}  // namespace
+
+QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& ADocument) {
   QList<TFeskAbstractPage*> pages;
   std::function<void(const TFeskAbstractNode*)> walk = [&](const TFeskAbstractNode* node) {
     for (TFeskAbstractNode* child : node->AllNodeItems()) {
@@ -49,13 +51,11 @@ QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& docume
       walk(child);
     }
   };
-  walk(document.GetMainModule());
-  walk(document.GetMasterModule());
-  if (document.GetTrashModule() != nullptr) walk(document.GetTrashModule());
+  walk(ADocument.GetMainModule());
+  walk(ADocument.GetMasterModule());
+  if (ADocument.GetTrashModule() != nullptr) walk(ADocument.GetTrashModule());
   return pages;
 }
-
-}  // namespace
 
 TAbstractDocumentReader::~TAbstractDocumentReader() = default;
 
@@ -186,6 +186,11 @@ void TFeskComLinkSourceWrapper::ReadParams(const QByteArray* AStream) {
 }
 
 void TFeskComLinkSourceWrapper::RebuildFromPages() {
+  // An equal record is never added twice and each target is cleaned once at
+  // the end: the same lists as cleaning after every link, without the cubic
+  // cost for a page that many links point to.
+  QList<TFeskPage*> targets;
+  QSet<TFeskPage*> seen;
   for (TFeskAbstractPage* page : AllPagesAndMasters(*FDocument)) {
     TFeskAbstractPageDocument* pageDocument = page->GetAbstractPageDocument();
     if (pageDocument == nullptr) continue;
@@ -193,13 +198,19 @@ void TFeskComLinkSourceWrapper::RebuildFromPages() {
     pageDocument->TraversalAllLink([&](const QString& AComID, pugi::xml_node ALink) {
       TFeskPage* target = FDocument->FindPageByID(Attr(ALink, "targetPageID"));
       if (target == nullptr) return;
-      TFeskComLinkSource* source = target->LinkSources().CreateComLinkSource();
+      if (!seen.contains(target)) {
+        seen.insert(target);
+        targets.append(target);
+      }
+      TFeskComLinkSources& sources = target->LinkSources();
+      if (sources.FindComLinkSource(TFeskLinkSourceQueryParameter{sourcePageID, AComID}) != nullptr) return;
+      TFeskComLinkSource* source = sources.CreateComLinkSource();
       source->SetSourcePageID(sourcePageID);
       source->SetComID(AComID);
       source->SetComLinkType(TFeskComLinkType::cltPageLink);
-      target->LinkSources().CheckAndCleanEqualLinkSource();
     });
   }
+  for (TFeskPage* target : std::as_const(targets)) target->LinkSources().CheckAndCleanEqualLinkSource();
 }
 
 void TFeskComLinkSourceWrapper::WriteParams(QByteArray& AStream) {

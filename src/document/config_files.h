@@ -4,6 +4,7 @@
 // "Config/Preview.xml", "Config/Colors.xml" and "Config/ComLinkSource.xml".
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace tavlo {
@@ -11,6 +12,7 @@ namespace tavlo {
 class TFeskPreviewParam;
 class TFeskColorParams;
 class TFeskAbstractDocument;
+class TFeskAbstractPage;
 
 inline constexpr const char* kPreviewConfigEntry = "Config/Preview.xml";
 inline constexpr const char* kColorsConfigEntry = "Config/Colors.xml";
@@ -19,6 +21,10 @@ inline constexpr const char* kComLinkSourceConfigEntry = "Config/ComLinkSource.x
 inline constexpr const char* kComLinkSourceVersion = "1.02";
 // More link sources per page than this on average are not stored.
 inline constexpr int kMaxLinkSourcesPerPage = 30;
+
+// Every page and master of the tree, the masters and the trash, parents before
+// children: the pages that carry link sources, images and stored data.
+QList<TFeskAbstractPage*> AllPagesAndMasters(const TFeskAbstractDocument& ADocument);
 
 // Base of the whole-file wrappers.
 class TAbstractDocumentReader {

@@ -31,7 +31,6 @@ namespace tavlo {
 
 namespace {
 
-const QString kIndexEntry = QStringLiteral("Main.tvlk");
 const QString kThumbEntryFolder = QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/");
 
 // Every node below ANode (not ANode itself), parents before children.
@@ -40,17 +39,6 @@ void CollectNodes(const TFeskAbstractNode* ANode, QList<TFeskAbstractNode*>& ALi
     AList.append(child);
     CollectNodes(child, AList);
   }
-}
-
-void ParseIndex(pugi::xml_document& ADocument, const QByteArray& ABytes, const QString& AWhat) {
-  const pugi::xml_parse_result result = ADocument.load_buffer(ABytes.constData(), static_cast<size_t>(ABytes.size()),
-                                                              pugi::parse_default, pugi::encoding_auto);
-  if (!result)
-    throw EOlvarError(QStringLiteral("%1 is not well-formed XML: %2 at offset %3")
-                          .arg(AWhat, QString::fromUtf8(result.description()))
-                          .arg(static_cast<qint64>(result.offset)));
-  if (!ADocument.document_element()) throw EOlvarError(AWhat + QStringLiteral(" has no root element"));
-  CheckXmlNestingDepth(ADocument, AWhat);
 }
 
 void SetAttr(pugi::xml_node ANode, const char* AName, const char* AValue) {
@@ -65,6 +53,53 @@ pugi::xml_node EnsureChild(pugi::xml_node ANode, const char* AName) {
 }
 
 }  // namespace
+
+const QString TFeskDocument::kIndexEntry = QStringLiteral("Main.tvlk");
+
+void TFeskDocument::ParseIndex(pugi::xml_document& ADocument, const QByteArray& ABytes) {
+  const QString what = QStringLiteral("Project index");
+  const pugi::xml_parse_result result = ADocument.load_buffer(ABytes.constData(), static_cast<size_t>(ABytes.size()),
+                                                              pugi::parse_default, pugi::encoding_auto);
+  if (!result)
+    throw EOlvarError(QStringLiteral("%1 is not well-formed XML: %2 at offset %3")
+                          .arg(what, QString::fromUtf8(result.description()))
+                          .arg(static_cast<qint64>(result.offset)));
+  if (!ADocument.document_element()) throw EOlvarError(what + QStringLiteral(" has no root element"));
+  CheckXmlNestingDepth(ADocument, what);
+}
+
+void TFeskDocument::InContainer(QByteArray& AStream, TDocumentOpenMode AOpenMode, TDocumentStatus AStatus,
+                                const std::function<void()>& AProc, const std::function<void()>& AOnFailure) {
+  // The strategy refuses a second archive; closing it here would pull the
+  // container from under the operation that has it.
+  if (FContainerOpen) throw EOlvarError(QStringLiteral("The project container is already open."));
+  FOpenMode = AOpenMode;
+  if (AStatus == TDocumentStatus::dsOpening)
+    FDocumentStatus = AStatus;
+  else
+    SetDocumentStatus(AStatus);
+  std::exception_ptr failure;
+  try {
+    FDocumentStrategy->BeforeSave(AStream, AOpenMode);
+    FContainerOpen = true;
+    AProc();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (FContainerOpen) {
+    FContainerOpen = false;
+    try {
+      FDocumentStrategy->AfterSave();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  FOpenMode = TDocumentOpenMode::omRead;
+  SetDocumentStatus(TDocumentStatus::dsNormal);
+  if (!failure) return;
+  if (AOnFailure) AOnFailure();
+  std::rethrow_exception(failure);
+}
 
 TFeskDocument::TFeskDocument()
     : FMainModule(std::make_unique<TFeskMainModule>(this)),
@@ -164,42 +199,26 @@ void TFeskDocument::Open(const QString& AFilename) {
 }
 
 void TFeskDocument::Open(QByteArray& AStream, TDocumentOpenMode AOpenMode, const QString& AWithoutExtensionFilename) {
-  FOpenMode = AOpenMode;
-  FDocumentStatus = TDocumentStatus::dsOpening;
-  try {
-    FDocumentStrategy->BeforeSave(AStream, AOpenMode);
-  } catch (...) {
-    FOpenMode = TDocumentOpenMode::omRead;
-    FDocumentStatus = TDocumentStatus::dsNormal;
-    throw;
-  }
-  FContainerOpen = true;
-  IDocumentPageDataManagement* manager = GetPageDataManagement();
-  const TPageDataManagementWorkerMode workerMode = manager->GetWorkerMode();
-  manager->SetWorkerMode(TPageDataManagementWorkerMode::wmManualManagement);
-  std::exception_ptr failure;
-  try {
-    QStringList updatedPages;
-    DoOpen(AWithoutExtensionFilename, updatedPages);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  manager->SetWorkerMode(workerMode);
-  FUpgradePictures.clear();
-  try {
-    if (IsNeedUpgradePageData() && DocumentUpdateNotify() != nullptr) DocumentUpdateNotify()->EndUpdate();
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  FContainerOpen = false;
-  try {
-    FDocumentStrategy->AfterSave();
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  FOpenMode = TDocumentOpenMode::omRead;
-  FDocumentStatus = TDocumentStatus::dsNormal;
-  if (failure) std::rethrow_exception(failure);
+  InContainer(AStream, AOpenMode, TDocumentStatus::dsOpening, [&] {
+    IDocumentPageDataManagement* manager = GetPageDataManagement();
+    const TPageDataManagementWorkerMode workerMode = manager->GetWorkerMode();
+    manager->SetWorkerMode(TPageDataManagementWorkerMode::wmManualManagement);
+    std::exception_ptr failure;
+    try {
+      QStringList updatedPages;
+      DoOpen(AWithoutExtensionFilename, updatedPages);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    manager->SetWorkerMode(workerMode);
+    FUpgradePictures.clear();
+    try {
+      if (IsNeedUpgradePageData() && DocumentUpdateNotify() != nullptr) DocumentUpdateNotify()->EndUpdate();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+  });
   ResetAllNodeModified();
 }
 
@@ -210,7 +229,7 @@ void TFeskDocument::DoOpen(const QString& AWithoutExtensionFilename, QStringList
     FDocumentStrategy->LoadResource(kIndexEntry, bytes);
     FIndexDom = std::make_unique<pugi::xml_document>();
     try {
-      ParseIndex(*FIndexDom, bytes, QStringLiteral("Project index"));
+      ParseIndex(*FIndexDom, bytes);
       ReadIndex(AWithoutExtensionFilename, AUpdatedPages);
     } catch (...) {
       FIndexDom.reset();
@@ -286,16 +305,15 @@ void TFeskDocument::ReadIndex(const QString& AWithoutExtensionFilename, QStringL
 
   if (indexWrotePictures) {
     AUpdatedPages.clear();
-    for (TFeskAbstractNode* node : AllPageNodes()) AUpdatedPages.append(node->ID());
+    for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) AUpdatedPages.append(page->ID());
   }
 }
 
-QList<TFeskAbstractNode*> TFeskDocument::AllPageNodes() const {
+QList<TFeskAbstractNode*> TFeskDocument::AllTreeNodes() const {
   QList<TFeskAbstractNode*> nodes;
   CollectNodes(FMainModule.get(), nodes);
   CollectNodes(FMasterModule.get(), nodes);
   CollectNodes(FTrashModule.get(), nodes);
-  nodes.removeIf([](TFeskAbstractNode* node) { return !node->IsPageKind(); });
   return nodes;
 }
 
@@ -309,10 +327,8 @@ void TFeskDocument::CopyEntriesToDataStore() {
 }
 
 void TFeskDocument::CheckEmptyPageSourceAndNewPageSource() {
-  for (TFeskAbstractNode* node : AllPageNodes()) {
-    auto* page = static_cast<TFeskAbstractPage*>(node);
+  for (TFeskAbstractPage* page : AllPagesAndMasters(*this))
     if (!page->IsLoaded() && !FDocumentDataStore->IsExist(page->GetPath())) page->CreateNew();
-  }
 }
 
 void TFeskDocument::ReadConfigFiles() {
@@ -349,13 +365,12 @@ void TFeskDocument::LoadUpdatedPages(const QStringList& APageIDs) {
 void TFeskDocument::DoOpenAfterSaveAllPageToDataStore() {
   const int total = std::max(1, GetAllPageCount());
   int position = 0;
-  for (TFeskAbstractNode* node : AllPageNodes()) {
-    auto* page = static_cast<TFeskAbstractPage*>(node);
+  for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) {
     if (page->IsLoaded()) {
       SavePageToDataStore(page);
       page->RecyclePage();
     }
-    if (node->NodeDataType() == TNodeDataType::ndtPageData) DocumentUpdateProgress(3, total, ++position);
+    if (page->NodeDataType() == TNodeDataType::ndtPageData) DocumentUpdateProgress(3, total, ++position);
   }
   DocumentUpdateProgress(3, total, total);
 }
@@ -386,10 +401,7 @@ TFeskAbstractNode* TFeskDocument::FindAnyNode(const QString& AID) const {
 }
 
 void TFeskDocument::ResetAllNodeModified() {
-  QList<TFeskAbstractNode*> nodes;
-  CollectNodes(FMainModule.get(), nodes);
-  CollectNodes(FMasterModule.get(), nodes);
-  CollectNodes(FTrashModule.get(), nodes);
+  QList<TFeskAbstractNode*> nodes = AllTreeNodes();
   nodes << FMainModule.get() << FMasterModule.get() << FTrashModule.get();
   for (TFeskAbstractNode* node : nodes) node->SetIsModified(false);
 }
@@ -397,10 +409,7 @@ void TFeskDocument::ResetAllNodeModified() {
 // Writing.
 
 QList<TFeskAbstractNode*> TFeskDocument::InternalExtractSaveNodes(bool IsAlwaySave) const {
-  QList<TFeskAbstractNode*> nodes;
-  CollectNodes(FMainModule.get(), nodes);
-  CollectNodes(FMasterModule.get(), nodes);
-  CollectNodes(FTrashModule.get(), nodes);
+  QList<TFeskAbstractNode*> nodes = AllTreeNodes();
   if (!IsAlwaySave) nodes.removeIf([](TFeskAbstractNode* node) { return !node->IsModified(); });
   return nodes;
 }
@@ -411,12 +420,7 @@ void TFeskDocument::Write(QByteArray& AStream, bool IsAlwaySave, bool IsUpdateMo
 
 void TFeskDocument::InternalWrite(QByteArray& AStream, const QList<TFeskAbstractNode*>& ASaveList, bool IsAlwaySave,
                                   bool IsUpdateModified) {
-  FOpenMode = TDocumentOpenMode::omReadWrite;
-  SetDocumentStatus(TDocumentStatus::dsSaving);
-  std::exception_ptr failure;
-  try {
-    FDocumentStrategy->BeforeSave(AStream, TDocumentOpenMode::omReadWrite);
-    FContainerOpen = true;
+  const auto write = [&] {
     for (TFeskAbstractNode* node : ASaveList)
       if (node->IsPageKind()) SavePageToContainer(static_cast<TFeskAbstractPage*>(node), IsAlwaySave);
     if (IsUpdateModified) {
@@ -439,23 +443,9 @@ void TFeskDocument::InternalWrite(QByteArray& AStream, const QList<TFeskAbstract
     if (FIsExtracting && IsTeamProject()) PutDeletedNodesBack(index);
     FDocumentStrategy->AddResource(kIndexEntry, index);
     if (!FIsExtracting) WriteConfigFiles();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (FContainerOpen) {
-    FContainerOpen = false;
-    try {
-      FDocumentStrategy->AfterSave();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  FOpenMode = TDocumentOpenMode::omRead;
-  SetDocumentStatus(TDocumentStatus::dsNormal);
-  if (failure) {
-    RestoreBeforeSaveNodeModified();
-    std::rethrow_exception(failure);
-  }
+  };
+  InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, write,
+              [this] { RestoreBeforeSaveNodeModified(); });
 }
 
 void TFeskDocument::RestoreBeforeSaveNodeModified() {
@@ -472,13 +462,19 @@ void TFeskDocument::RestoreBeforeSaveNodeModified() {
 
 void TFeskDocument::SavePageToContainer(TFeskAbstractPage* APage, bool IsAlwaySave) {
   SaveThumbToContainer(APage);
-  if (!APage->IsLoaded() && IsAlwaySave)
-    SaveImageToZipForNotLoadXml(APage);
-  else
-    SaveImageToZipForLoadXml(APage);
-  QByteArray bytes;
-  APage->SaveToStream(bytes);
-  FDocumentStrategy->AddResource(APage->GetPath(), bytes);
+  try {
+    if (!APage->IsLoaded() && IsAlwaySave)
+      SaveImageToZipForNotLoadXml(APage);
+    else
+      SaveImageToZipForLoadXml(APage);
+    QByteArray bytes;
+    APage->SaveToStream(bytes);
+    FDocumentStrategy->AddResource(APage->GetPath(), bytes);
+  } catch (...) {
+    // The page on screen keeps showing its pictures after a failed save.
+    if (APage->IsLoaded()) ResolvePageImagePaths(APage);
+    throw;
+  }
   if (APage->IsLoaded()) ResolvePageImagePaths(APage);
 }
 

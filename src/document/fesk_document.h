@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -124,8 +125,8 @@ class TFeskDocument : public TFeskAbstractDocument {
   void LoadUpdatedPages(const QStringList& APageIDs);
   void DoOpenAfterSaveAllPageToDataStore();
   void SavePageToDataStore(TFeskAbstractPage* APage);
-  // Pages and masters of the tree, the masters and the trash.
-  QList<TFeskAbstractNode*> AllPageNodes() const;
+  // Every node of the tree, the masters and the trash, parents first.
+  QList<TFeskAbstractNode*> AllTreeNodes() const;
   // A node of the tree, the masters or the trash, or one of the modules.
   TFeskAbstractNode* FindAnyNode(const QString& AID) const;
 
@@ -151,8 +152,18 @@ class TFeskDocument : public TFeskAbstractDocument {
   void RemovePagesData(const QStringList& ARemovePages);
   // Moves the records of "deletes" back to the end of "pages" and "masters".
   static void PutDeletedNodesBack(QByteArray& AIndexStream);
-  template <class F>
-  void InContainer(QByteArray& AStream, F&& AProc);
+
+  // The project index parsed from ABytes; raises EOlvarError when it is not
+  // well-formed, has no root or nests too deeply.
+  static void ParseIndex(pugi::xml_document& ADocument, const QByteArray& ABytes);
+  static const QString kIndexEntry;
+
+  // Runs AProc with the container in AStream open in AOpenMode and status
+  // AStatus; the container is closed, the mode returns to omRead and the status
+  // to dsNormal whatever happens, then AOnFailure runs before a failure goes
+  // on. Refused, changing nothing, while another operation has it open.
+  void InContainer(QByteArray& AStream, TDocumentOpenMode AOpenMode, TDocumentStatus AStatus,
+                   const std::function<void()>& AProc, const std::function<void()>& AOnFailure = {});
 
   std::unique_ptr<IDocumentStrategy> FDocumentStrategy;
   std::unique_ptr<IDocumentDataStore> FDocumentDataStore;

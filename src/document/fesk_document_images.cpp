@@ -7,6 +7,7 @@
 
 #include "core/document_image_list.h"
 #include "core/document_interfaces.h"
+#include "document/config_files.h"
 #include "document/fesk_document.h"
 #include "document/index_wrappers.h"
 #include "document/page_document.h"
@@ -182,10 +183,9 @@ QString TFeskDocument::ImportUpgradePicture(TFeskAbstractPage* APage, const QStr
 }
 
 void TFeskDocument::CleanupPageImages() {
-  for (TFeskAbstractNode* node : AllPageNodes()) {
-    for (const QString& key : static_cast<TFeskAbstractPage*>(node)->ImageList().Keys())
+  for (TFeskAbstractPage* page : AllPagesAndMasters(*this))
+    for (const QString& key : page->ImageList().Keys())
       if (TImageCacheEntity* entity = FImageList->GetItems(key)) ++entity->UseCount;
-  }
 }
 
 void TFeskDocument::CleanupUnusedImages() {

@@ -15,14 +15,6 @@ namespace tavlo {
 
 namespace {
 
-const QString kIndexEntry = QStringLiteral("Main.tvlk");
-
-bool ParseStream(pugi::xml_document& ADocument, const QByteArray& AStream) {
-  return ADocument.load_buffer(AStream.constData(), static_cast<size_t>(AStream.size()), pugi::parse_default,
-                               pugi::encoding_auto) &&
-         ADocument.document_element();
-}
-
 // Moves the children of AFrom to the end of ATo, the last one first.
 void MoveChildrenReversed(pugi::xml_node AFrom, pugi::xml_node ATo) {
   if (!AFrom) return;
@@ -35,35 +27,10 @@ void MoveChildrenReversed(pugi::xml_node AFrom, pugi::xml_node ATo) {
 
 }  // namespace
 
-template <class F>
-void TFeskDocument::InContainer(QByteArray& AStream, F&& AProc) {
-  FOpenMode = TDocumentOpenMode::omReadWrite;
-  SetDocumentStatus(TDocumentStatus::dsSaving);
-  std::exception_ptr failure;
-  try {
-    FDocumentStrategy->BeforeSave(AStream, TDocumentOpenMode::omReadWrite);
-    FContainerOpen = true;
-    AProc();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (FContainerOpen) {
-    FContainerOpen = false;
-    try {
-      FDocumentStrategy->AfterSave();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  FOpenMode = TDocumentOpenMode::omRead;
-  SetDocumentStatus(TDocumentStatus::dsNormal);
-  if (failure) std::rethrow_exception(failure);
-}
-
 void TFeskDocument::PutDeletedNodesBack(QByteArray& AIndexStream) {
   try {
     pugi::xml_document index;
-    if (!ParseStream(index, AIndexStream)) return;
+    ParseIndex(index, AIndexStream);
     pugi::xml_node root = index.document_element();
     pugi::xml_node pages = root.child("pages");
     pugi::xml_node deletes = root.child("deletes");
@@ -81,7 +48,7 @@ void TFeskDocument::PutDeletedNodesBack(QByteArray& AIndexStream) {
 std::optional<QByteArray> TFeskDocument::EnterpriseGetMainIndexFilePath(QByteArray& AStream) {
   std::optional<QByteArray> result;
   try {
-    InContainer(AStream, [&] {
+    InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, [&] {
       if (!FDocumentStrategy->IsExist(kIndexEntry)) return;
       QByteArray bytes;
       FDocumentStrategy->LoadResource(kIndexEntry, bytes);
@@ -96,8 +63,9 @@ std::optional<QByteArray> TFeskDocument::EnterpriseGetMainIndexFilePath(QByteArr
 
 void TFeskDocument::ExtractDeleteData(QByteArray& AIndexStream) {
   try {
+    // Also bounds the nesting the recursive step below walks.
     pugi::xml_document index;
-    if (!ParseStream(index, AIndexStream)) throw EOlvarError(QString());
+    ParseIndex(index, AIndexStream);
     TIndexDataUpdateManager::ExtractDeleteNodesByPagesNode(index);
     AIndexStream = WritePageXml(index);
   } catch (...) {
@@ -117,11 +85,11 @@ void TFeskDocument::DoMergeIndex(QByteArray& AIndexStream) {
     QByteArray localBytes;
     FDocumentStrategy->LoadResource(kIndexEntry, localBytes);
     pugi::xml_document local;
-    if (!ParseStream(local, localBytes)) throw EOlvarError(QString());
+    ParseIndex(local, localBytes);
     const pugi::xml_node trash = local.document_element().child("trash");
     if (!trash) return;
     pugi::xml_document index;
-    if (!ParseStream(index, AIndexStream)) throw EOlvarError(QString());
+    ParseIndex(index, AIndexStream);
     pugi::xml_node root = index.document_element();
     // Readers take the first "trash": a downloaded one would hide ours.
     while (pugi::xml_node old = root.child("trash")) root.remove_child(old);
@@ -133,7 +101,7 @@ void TFeskDocument::DoMergeIndex(QByteArray& AIndexStream) {
 }
 
 void TFeskDocument::EnterpriseUpdateIndexData(QByteArray& AStream, QByteArray& AIndexStream) {
-  InContainer(AStream, [&] {
+  InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, [&] {
     ExtractDeleteData(AIndexStream);
     MergeLocalTrash(AIndexStream);
   });
@@ -141,7 +109,7 @@ void TFeskDocument::EnterpriseUpdateIndexData(QByteArray& AStream, QByteArray& A
 
 void TFeskDocument::EnterpriseUpdatePagesData(QByteArray& AStream, QByteArray& AUpdateStream, bool AIsIndexFile,
                                               const QStringList& ARemovePages) {
-  InContainer(AStream, [&] {
+  InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, [&] {
     if (AIsIndexFile) {
       ExtractDeleteData(AUpdateStream);
       MergeLocalTrash(AUpdateStream);

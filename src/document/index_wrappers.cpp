@@ -382,6 +382,7 @@ namespace {
 struct TTreeReadState {
   QSet<QString> ReadIDs;
   TFeskPage* LastOpen = nullptr;
+  bool LastOpenSet = false;
   int MaxDepth = 0;
 };
 
@@ -423,9 +424,17 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
             page->SetRandomCode(Attr(e, "code", MakeRandomCode(kCodeLength)));
             page->SetThumbCode(Attr(e, "thumbCode", MakeRandomCode(kCodeLength)));
             if (AttrBool(e, "isLastOpen", false)) {
-              // Of several pages marked last open, the last one read keeps the mark.
+              // Of several pages marked last open, the last one read keeps the
+              // mark. The document clears the others once; after that only
+              // the one this section marked can carry it (a walk per page
+              // would make a crafted index quadratic).
               if (state.LastOpen != nullptr) state.LastOpen->SetIsLastOpenDirect(false);
-              page->SetIsLastOpen(true);
+              if (state.LastOpenSet) {
+                page->SetIsLastOpenDirect(true);
+              } else {
+                page->SetIsLastOpen(true);
+                state.LastOpenSet = true;
+              }
               state.LastOpen = page;
             }
             ReadImageKeys(e, page, AImageProc);

@@ -18,6 +18,7 @@
 #include "document/document_globals.h"
 #include "document/document_notify_sinks.h"
 #include "document/fesk_document.h"
+#include "document/file_failures.h"
 #include "document/format_upgrade.h"
 #include "document/page_document.h"
 #include "document/project_default_strategy.h"
@@ -87,6 +88,22 @@ void CollectMaxSize(TFeskAbstractNode* ANode, bool AOnlyPageSize, QPoint& AMax) 
     }
   }
   for (TFeskAbstractNode* child : ANode->GetNodeItems()) CollectMaxSize(child, AOnlyPageSize, AMax);
+}
+
+// Opens the bytes as a ZIP archive for reading and asks ATest of it; a stream
+// that is empty or no archive gives false.
+bool TestArchive(const QByteArray& AStream, bool (*ATest)(IDocumentStrategy&)) {
+  if (AStream.isEmpty()) return false;
+  try {
+    QByteArray copy = AStream;
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(copy, TDocumentOpenMode::omRead);
+    const bool result = ATest(zip);
+    zip.AfterSave();
+    return result;
+  } catch (...) {
+    return false;
+  }
 }
 
 QString TrimControlChars(const QString& AText) {
@@ -191,17 +208,7 @@ bool TProjectManager::ValidateFileFormat(IDocumentStrategy& AZip) {
 }
 
 bool TProjectManager::ValidateFileFormat(const QByteArray& AStream) {
-  if (AStream.isEmpty()) return false;
-  try {
-    QByteArray copy = AStream;
-    TProjectDefaultDocumentStrategy zip;
-    zip.BeforeSave(copy, TDocumentOpenMode::omRead);
-    const bool result = ValidateFileFormat(zip);
-    zip.AfterSave();
-    return result;
-  } catch (...) {
-    return false;
-  }
+  return TestArchive(AStream, [](IDocumentStrategy& zip) { return ValidateFileFormat(zip); });
 }
 
 bool TProjectManager::ValidateFileFormat(const QString& AFilename) {
@@ -229,17 +236,7 @@ bool TProjectManager::ValidateEnterpriseFileFormat(IDocumentStrategy& AZip) {
 }
 
 bool TProjectManager::ValidateEnterpriseFileFormat(const QByteArray& AStream) {
-  if (AStream.isEmpty()) return false;
-  try {
-    QByteArray copy = AStream;
-    TProjectDefaultDocumentStrategy zip;
-    zip.BeforeSave(copy, TDocumentOpenMode::omRead);
-    const bool result = ValidateEnterpriseFileFormat(zip);
-    zip.AfterSave();
-    return result;
-  } catch (...) {
-    return false;
-  }
+  return TestArchive(AStream, [](IDocumentStrategy& zip) { return ValidateEnterpriseFileFormat(zip); });
 }
 
 void TProjectManager::LoadProjectFile(const QString& AFilename) {
@@ -408,6 +405,9 @@ void TProjectManager::DoOpenProject(QWidget* AParent, QWidget* AMasterParent, co
   if (FPromptAlert && FPromptAlert->IsOpenProjectShowPrompt(filename))
     FPromptAlert->ShowOpenPropInfo(Msg(TFeskMessageID::msgProjectLoadingProjectAlert));
   SetWorkerStatus(TWorkerStatus::psOpening);
+  const auto hidePanel = [this] {
+    if (FPromptAlert) FPromptAlert->HideOpenPropInfo();
+  };
   try {
     LoadProjectFile(filename);
     CreateDocument();
@@ -441,12 +441,22 @@ void TProjectManager::DoOpenProject(QWidget* AParent, QWidget* AMasterParent, co
     SetBackupTimerEnabled(true);
   } catch (...) {
     FreeProject();
-    if (FPromptAlert) FPromptAlert->HideOpenPropInfo();
-    SetWorkerStatus(TWorkerStatus::psNormal);
+    EndWork(hidePanel);
     throw;
   }
-  if (FPromptAlert) FPromptAlert->HideOpenPropInfo();
-  SetWorkerStatus(TWorkerStatus::psNormal);
+  EndWork(hidePanel);
+}
+
+void TProjectManager::EndWork(const std::function<void()>& AEnd, bool AEnableBackups) {
+  struct TIdleAgain {
+    TProjectManager* manager;
+    bool enableBackups;
+    ~TIdleAgain() {
+      manager->SetWorkerStatus(TWorkerStatus::psNormal);
+      if (enableBackups) manager->SetBackupTimerEnabled(true);
+    }
+  } idle{this, AEnableBackups};
+  AEnd();
 }
 
 void TProjectManager::UpdateProjectStatus() {
@@ -594,7 +604,7 @@ bool TProjectManager::UpdatePagesData(const QString& AFilename, QByteArray& AStr
   QByteArray copy = ReadProjectFile(AFilename);
   if (!AIsIndexFile) UpgradePagesInStream(AStream);
   FDocument->EnterpriseUpdatePagesData(copy, AStream, AIsIndexFile, ARemovePages);
-  WriteStreamToFile(FFileName, copy);
+  WriteWholeFile(FFileName, copy);
   return true;
 }
 

@@ -172,15 +172,17 @@ class TProjectManager : public QObject {
   // Saving and reloading.
   bool DoSave(TProjectSaveStorageType AStorageType);
   void SaveToCurrentFile(TProjectSaveStorageType AStorageType);
+  // The tree and the receiver hear that a save ended; the manager is idle again.
+  void EndSave(TProjectSaveStorageType AStorageType, bool AEnableBackups);
   void DoSaveAsForError();
   void DoSaveProject(const QString& AFilename, TProjectSaveStorageType AStorageType);
   bool DoSaveAs(TProjectSaveStorageType AStorageType);
   QString ChooseSaveFileName();
   void ShowSaveError(std::exception_ptr AError, const QString& AModule);
   void DoReopenProject(QWidget* AParent, QWidget* AMasterParent);
-  // Writes the bytes over the file atomically; a failure keeps the old file
-  // and raises with errno of the failing call.
-  static void WriteStreamToFile(const QString& AFilename, const QByteArray& AStream);
+  // Ends an operation: runs AEnd, then the status is psNormal again (and the
+  // backup timer runs again when asked) even when AEnd raises.
+  void EndWork(const std::function<void()>& AEnd, bool AEnableBackups = false);
 
  private:
   QString FFileName;

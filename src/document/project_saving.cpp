@@ -1,5 +1,6 @@
 // Saving and reloading of the project manager.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -9,9 +10,9 @@
 
 #include "document/backup_manager.h"
 #include "document/fesk_document.h"
+#include "document/file_failures.h"
 #include "document/project_displays.h"
 #include "document/project_events.h"
-#include "document/project_file.h"
 #include "document/project_manager.h"
 #include "document/project_manager_dialogs.h"
 #include "foundation/assertions.h"
@@ -19,7 +20,6 @@
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
-#include "foundation/save_file.h"
 #include "foundation/service_settings.h"
 #include "foundation/sys_utils.h"
 
@@ -34,15 +34,6 @@ QString SaveErrorHelpURL() {
 }
 
 }  // namespace
-
-void TProjectManager::WriteStreamToFile(const QString& AFilename, const QByteArray& AStream) {
-  QString reason;
-  errno = 0;
-  if (!SaveFileAtomically(AFilename, AStream, &reason)) {
-    const int errorCode = errno;
-    throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(AFilename, reason), errorCode);
-  }
-}
 
 bool TProjectManager::Save() { return DoSave(TProjectSaveStorageType::sstNormal); }
 
@@ -64,11 +55,7 @@ bool TProjectManager::DoSave(TProjectSaveStorageType AStorageType) {
 void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
   if (!CanSaveNow()) return;
   SetWorkerStatus(TWorkerStatus::psSaving);
-  auto finish = [&] {
-    if (FProjectDisplay) FProjectDisplay->AfterSave();
-    FEventsAdapter->DoProjectSaveEvent(TProjectSaveEvent::evtAfterSave, AStorageType);
-    SetWorkerStatus(TWorkerStatus::psNormal);
-  };
+  const auto finish = [&] { EndSave(AStorageType, false); };
   try {
     FEventsAdapter->DoProjectSaveEvent(TProjectSaveEvent::evtBeforeSave, AStorageType);
     FProjectDisplay->BeforeSave();
@@ -85,7 +72,7 @@ void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
     }
     if (!written) DoSaveAsForError();
     try {
-      WriteStreamToFile(FFileName, FMemoryStream);
+      WriteWholeFile(FFileName, FMemoryStream);
     } catch (...) {
       FDocument->RestoreBeforeSaveNodeModified();
       throw;
@@ -98,6 +85,15 @@ void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
   if (!ValidateFileFormat(FFileName)) DoSaveProject(FFileName, AStorageType);
 }
 
+void TProjectManager::EndSave(TProjectSaveStorageType AStorageType, bool AEnableBackups) {
+  EndWork(
+      [&] {
+        if (FProjectDisplay) FProjectDisplay->AfterSave();
+        FEventsAdapter->DoProjectSaveEvent(TProjectSaveEvent::evtAfterSave, AStorageType);
+      },
+      AEnableBackups);
+}
+
 void TProjectManager::DoSaveAsForError() {
   QByteArray stream;
   FDocument->Write(stream, true, true);
@@ -108,12 +104,7 @@ void TProjectManager::DoSaveProject(const QString& AFilename, TProjectSaveStorag
   if (!(CanWork() || FWorkerStatus == TWorkerStatus::psOpening)) return;
   SetBackupTimerEnabled(false);
   SetWorkerStatus(TWorkerStatus::psSaving);
-  auto finish = [&] {
-    if (FProjectDisplay) FProjectDisplay->AfterSave();
-    FEventsAdapter->DoProjectSaveEvent(TProjectSaveEvent::evtAfterSave, AStorageType);
-    SetWorkerStatus(TWorkerStatus::psNormal);
-    SetBackupTimerEnabled(true);
-  };
+  const auto finish = [&] { EndSave(AStorageType, true); };
   try {
     FEventsAdapter->DoProjectSaveEvent(TProjectSaveEvent::evtBeforeSave, AStorageType);
     if (FProjectDisplay) FProjectDisplay->BeforeSave();
@@ -130,7 +121,7 @@ void TProjectManager::DoSaveProject(const QString& AFilename, TProjectSaveStorag
     QByteArray stream;
     FDocument->Write(stream, true, true);
     try {
-      WriteStreamToFile(AFilename, stream);
+      WriteWholeFile(AFilename, stream);
     } catch (...) {
       FDocument->RestoreBeforeSaveNodeModified();
       throw;
@@ -177,7 +168,8 @@ QString TProjectManager::ChooseSaveFileName() {
       QStringLiteral(".tvlp");
   QString path = FDialogs->AskSaveFileName(proposed);
   if (path.isEmpty()) return {};
-  path = QFileInfo(path).absoluteFilePath();
+  // A relative name is taken from the program's folder.
+  path = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(path));
   if (!path.endsWith(QStringLiteral(".tvlp"), Qt::CaseInsensitive)) path += QStringLiteral(".tvlp");
   return path;
 }
@@ -193,10 +185,7 @@ void TProjectManager::ShowSaveError(std::exception_ptr AError, const QString& AM
     TFeskLogger::Submit(AModule, message);
   } catch (const std::exception& e) {
     const QString text = QString::fromUtf8(e.what());
-    // A failed write carries errno of its own call; anything else reads errno now.
-    const auto* io = dynamic_cast<const EInOutError*>(&e);
-    const TLastErrorType kind = io != nullptr ? LastErrorTypeOf(io->ErrorCode()) : GetLastErrorType();
-    switch (kind) {
+    switch (FailureTypeOf(e)) {
       case TLastErrorType::ertPermissionError:
         message = Msg(TFeskMessageID::msgProjectSaveErrorByPermission);
         break;
@@ -264,7 +253,7 @@ void TProjectManager::ReloadProjectThrowException(bool ForceBackup) {
                                  QString::fromUtf8(e.what()));
     // The failed reopen released the document and the backup manager: put
     // the backup's content back over the file and open that.
-    WriteStreamToFile(FFileName, ReadProjectFile(backupFile));
+    WriteWholeFile(FFileName, ReadWholeFile(backupFile));
     DoReopenProject(keptParent.data(), keptMasterParent.data());
   }
 }

@@ -20,6 +20,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "platform/main_thread.h"
+#include "project_manager_fixture.h"
 #include "support/fake_project_displays.h"
 #include "support/test_environment.h"
 #include "toolkit/dialog_form.h"
@@ -28,15 +29,6 @@ namespace tavlo {
 namespace {
 
 using M = TFeskMessageID;
-
-QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::SeparateChannels);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  if (exitCode) *exitCode = process.exitCode();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The raw bytes of one entry, read by unzip.
 QByteArray UnzipEntry(const QString& archive, const QString& entry) {
@@ -49,47 +41,25 @@ QByteArray UnzipEntry(const QString& archive, const QString& entry) {
 // Python's zipfile: the archive is sound; prints "name compress_type" per entry.
 QStringList PythonEntries(const QString& archive) {
   int code = -1;
-  const QString out = Run(QStringLiteral("python3"),
-                          {QStringLiteral("-c"),
-                           QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
-                                          "assert z.testzip() is None\n"
-                                          "for i in z.infolist(): print(i.filename, i.compress_type)\n"),
-                           archive},
-                          &code);
+  const QString out = test::Python(QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                                 "assert z.testzip() is None\n"
+                                                 "for i in z.infolist(): print(i.filename, i.compress_type)\n"),
+                                  {archive}, &code);
   EXPECT_EQ(code, 0) << out.toStdString();
   return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::ReadAll;
+using test::WriteAll;
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-// A container holding the given entries, built with the project's ZIP layer.
-QByteArray Container(const QList<std::pair<QString, QByteArray>>& entries) {
-  QByteArray stream;
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  for (const auto& [name, bytes] : entries) zip.AddResource(name, bytes);
-  zip.AfterSave();
-  return stream;
-}
-
-QByteArray MinimalProject() { return Container({{QStringLiteral("Main.tvlk"), "<project/>"}}); }
+QByteArray MinimalProject() { return test::MakeContainer({{QStringLiteral("Main.tvlk"), "<project/>"}}); }
 
 QString BackupPath(const QString& name) { return TBackupManager::BackupFolder() + u'/' + name; }
 
 // A backup file as a backup of project id would look, with its property text.
 QString WriteBackupFile(const QString& id, const QString& name, const QDateTime& time, const QByteArray& property) {
   const QString path = BackupPath(TBackupManager::MakeBackupFileName(id, name, time));
-  WriteAll(path, Container({{QStringLiteral("Main.tvlk"), "<project/>"},
+  WriteAll(path, test::MakeContainer({{QStringLiteral("Main.tvlk"), "<project/>"},
                             {QStringLiteral("Fesk.property"), property}}));
   return path;
 }
@@ -124,18 +94,20 @@ void WaitLoaded(TBackupManager& m) { ASSERT_TRUE(test::WaitUntil([&] { return !m
 
 QDateTime At(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
-// Answers every message box shown while it lives and keeps its texts.
+// Answers every message box shown while it lives and keeps its texts; onShown
+// runs while the box is up, before it is answered.
 class AlertWatcher {
  public:
-  explicit AlertWatcher(int answer = 1) {
+  explicit AlertWatcher(int answer = 1, std::function<void()> onShown = {}) {
     timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+    QObject::connect(&timer_, &QTimer::timeout, [this, answer, onShown] {
       auto* dialog = qobject_cast<TFrm_Dialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       QStringList texts;
       for (QLabel* label : dialog->findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();
       shown_ << texts.join(u'|');
+      if (onShown) onShown();
       dialog->SetFormCanClose(true);
       dialog->done(answer);
     });
@@ -223,7 +195,7 @@ TEST_F(BackupManagerTest, ForcedBackupIsAZipWithThePropertyEntry) {
 
 TEST_F(BackupManagerTest, BackupThatIsNotAProjectIsDeletedAndNotListed) {
   TBackupManager m(nullptr);
-  m.SetBackupCallback([](QByteArray& stream) { stream = Container({{QStringLiteral("other"), "x"}}); });
+  m.SetBackupCallback([](QByteArray& stream) { stream = test::MakeContainer({{QStringLiteral("other"), "x"}}); });
   EXPECT_EQ(m.ForceBackup(TBackupMode::bmNormal), nullptr);
   EXPECT_TRUE(m.BackupList().empty());
   EXPECT_TRUE(QDir(TBackupManager::BackupFolder()).entryList(QDir::Files).isEmpty());
@@ -336,7 +308,7 @@ TEST_F(BackupManagerTest, NormalModeReadsThePropertiesAndGroupsProjects) {
   // Damaged and foreign files are skipped and left alone.
   WriteAll(BackupPath(QStringLiteral("{C}-Broken-20200105000000.tvlbbak")), "PK\x03\x04 cut off");
   WriteAll(BackupPath(QStringLiteral("{D}-NoIndex-20200105000000.tvlbbak")),
-           Container({{QStringLiteral("Fesk.property"), PropertyFor("D", "NoIndex", "2020-01-05 00:00:00")}}));
+           test::MakeContainer({{QStringLiteral("Fesk.property"), PropertyFor("D", "NoIndex", "2020-01-05 00:00:00")}}));
 
   TBackupManager m(nullptr);
   m.LoadBackups();
@@ -625,6 +597,26 @@ TEST_F(ProjectBackupTest, TimerWritesOnlyWhenTheProjectChanged) {
   EXPECT_EQ(BackupFiles().size(), 3);
 }
 
+TEST_F(ProjectBackupTest, AReloadDuringABackupFailureMessageReplacesTheManagerSafely) {
+  WriteProject();
+  Open();
+  TBackupManager* failing = &Backups();
+  failing->SetBackupCallback([](QByteArray& stream) {
+    stream = MinimalProject();
+    throw EInOutError(QStringLiteral("No space left on device"), ENOSPC);
+  });
+  // The message box runs the event loop; the project is reloaded meanwhile,
+  // which frees the backup manager whose timer tick is still running.
+  AlertWatcher alerts(1, [this] { manager_->ReloadProjectThrowException(false); });
+  Tick();
+  EXPECT_TRUE(alerts.Showed(QStringLiteral("because there is not enough disk space.")));
+  ASSERT_NE(manager_->BackupManager(), nullptr);
+  EXPECT_NE(manager_->BackupManager(), failing);
+  EXPECT_TRUE(Backups().GetBackupEnable());
+  EXPECT_EQ(manager_->GetWorkerStatus(), TWorkerStatus::psNormal);
+  EXPECT_TRUE(BackupFiles().isEmpty());
+}
+
 TEST_F(ProjectBackupTest, TimerRunsOnlyWhenEnabledAndBackupsAreInUse) {
   WriteProject();
   Open();
@@ -708,7 +700,7 @@ TEST_F(ProjectBackupTest, BackupOfAFileKeepsItsContent) {
   WriteProject();
   Open();
   const QString other = test::MakeTempFolder() + QStringLiteral("/Old.tvlp");
-  WriteAll(other, Container({{QStringLiteral("Main.tvlk"), "<old/>"}, {QStringLiteral("TVLB/x.tvlb"), "page"}}));
+  WriteAll(other, test::MakeContainer({{QStringLiteral("Main.tvlk"), "<old/>"}, {QStringLiteral("TVLB/x.tvlb"), "page"}}));
   TBackupEntry* entry = Backups().ForceBackup(other);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->BackupMode(), TBackupMode::bmProjectCovert);

@@ -10,6 +10,7 @@
 #include "document/page_document.h"
 #include "foundation/errors.h"
 #include "foundation/xml_utils.h"
+#include "container_test_support.h"
 #include "memory_document.h"
 
 namespace tavlo::test {
@@ -140,12 +141,8 @@ TEST(ConfigFilesTest, LinkSourcesAreNotStoredAboveThirtyPerPage) {
       EXPECT_EQ(SourceRecords(b2), SourceRecords(b));
       EXPECT_EQ(SourceRecords(a2).size(), 59);
     } else {
-      try {
-        TFeskComLinkSourceWrapper(&doc).WriteParams(stream);
-        FAIL() << "61 link sources on 2 pages were stored";
-      } catch (const EIngoreInfoError& e) {
-        EXPECT_EQ(e.Message(), "trigger raise exception not save com link source.");
-      }
+      EXPECT_EQ(RaisedMessage<EIngoreInfoError>([&] { TFeskComLinkSourceWrapper(&doc).WriteParams(stream); }),
+                "trigger raise exception not save com link source.");
       EXPECT_EQ(stream, "before");
     }
   }

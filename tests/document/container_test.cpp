@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "document/container_limits.h"
@@ -11,67 +10,24 @@
 #include "document/project_file.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
+#include "container_test_support.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
 namespace {
 
-QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  if (exitCode) *exitCode = process.exitCode();
-  return QString::fromUtf8(process.readAll());
-}
-
-QString Python(const QString& script, const QStringList& args = {}, int* exitCode = nullptr) {
-  return Run(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + args, exitCode);
-}
-
-// name -> "crc compressed-size sha1-of-raw-compressed-bytes" for every entry.
-QMap<QString, QString> RawEntries(const QString& filename) {
-  const QString script = QStringLiteral(R"(
-import sys, zipfile, struct, hashlib
-f = open(sys.argv[1], 'rb'); data = f.read()
-z = zipfile.ZipFile(sys.argv[1])
-for i in z.infolist():
-    o = i.header_offset
-    n, e = struct.unpack('<HH', data[o + 26:o + 30])
-    raw = data[o + 30 + n + e:o + 30 + n + e + i.compress_size]
-    print(i.filename + '\t%08x %d %s' % (i.CRC, i.compress_size, hashlib.sha1(raw).hexdigest()))
-)");
-  int code = -1;
-  const QString out = Python(script, {filename}, &code);
-  EXPECT_EQ(code, 0) << out.toStdString();
-  QMap<QString, QString> result;
-  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const auto parts = line.split(QLatin1Char('\t'));
-    if (parts.size() == 2) result.insert(parts[0], parts[1]);
-  }
-  return result;
-}
-
-void ExpectPeersAccept(const QString& filename) {
-  int code = -1;
-  QString out = Python(QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
-                                      "bad = z.testzip()\nassert bad is None, bad\n"),
-                       {filename}, &code);
-  EXPECT_EQ(code, 0) << out.toStdString();
-  out = Run(QStringLiteral("unzip"), {QStringLiteral("-t"), filename}, &code);
-  EXPECT_EQ(code, 0) << out.toStdString();
-}
+using test::ExpectPeersAccept;
+using test::LimitsGuard;
+using test::Python;
+using test::RawEntries;
+using test::RawEntryOf;
+using test::RawPosition;
 
 QByteArray Page(int n) {
   QByteArray xml = "\xEF\xBB\xBF<page>";
   for (int i = 0; i < 200; ++i) xml += "<control id=\"" + QByteArray::number(n * 1000 + i) + "\"/>";
   return xml + "</page>";
 }
-
-struct LimitsGuard {
-  TContainerLimits saved = ContainerLimits();
-  ~LimitsGuard() { ContainerLimits() = saved; }
-};
 
 TEST(ProjectContainer, RoundTripKeepsUntouchedEntriesBytesAndPeersReadIt) {
   const QString file = test::MakeTempFolder() + QStringLiteral("/p.tvlp");
@@ -87,7 +43,7 @@ TEST(ProjectContainer, RoundTripKeepsUntouchedEntriesBytesAndPeersReadIt) {
   }
   ExpectPeersAccept(file);
   const auto before = RawEntries(file);
-  ASSERT_EQ(before.keys().size(), names.size());
+  ASSERT_EQ(before.size(), names.size());
 
   QByteArray stream = ReadProjectFile(file);
   TProjectDefaultDocumentStrategy strategy;
@@ -111,10 +67,10 @@ TEST(ProjectContainer, RoundTripKeepsUntouchedEntriesBytesAndPeersReadIt) {
   const auto after = RawEntries(file);
   EXPECT_EQ(after.size(), names.size());
   for (const char* untouched : {"TVLB/b.tvlb", "Master/m.tvlb", "Images/x.png"})
-    EXPECT_EQ(after.value(untouched), before.value(untouched)) << untouched;
-  EXPECT_NE(after.value("Main.tvlk"), before.value("Main.tvlk"));
-  EXPECT_TRUE(after.contains("tvlb/a.tvlb"));
-  EXPECT_FALSE(after.contains("TVLB/a.tvlb"));
+    EXPECT_EQ(RawEntryOf(after, QLatin1String(untouched)), RawEntryOf(before, QLatin1String(untouched))) << untouched;
+  EXPECT_NE(RawEntryOf(after, QStringLiteral("Main.tvlk")), RawEntryOf(before, QStringLiteral("Main.tvlk")));
+  EXPECT_GE(RawPosition(after, QStringLiteral("tvlb/a.tvlb")), 0);
+  EXPECT_EQ(RawPosition(after, QStringLiteral("TVLB/a.tvlb")), -1);
 
   strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
   strategy.LoadResource(QStringLiteral("MAIN.tvlk"), loaded);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <sstream>
 #include <pugixml.hpp>
 
@@ -23,6 +22,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
+#include "container_test_support.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -30,67 +30,17 @@ namespace {
 
 const QString kImageFolder = QStringLiteral("0EDCD3EB-42DB-412B-9411-E5DD751EB4BA/");
 
-QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  if (exitCode) *exitCode = process.exitCode();
-  return QString::fromUtf8(process.readAll());
-}
-
-QString Python(const QString& script, const QStringList& args = {}, int* exitCode = nullptr) {
-  return Run(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + args, exitCode);
-}
-
-struct RawEntry {
-  QString name;
-  QString crcSizeSha;  // CRC, compressed size and SHA-1 of the compressed bytes
-};
-
-// Every entry in archive order, from the file's own bytes.
-QList<RawEntry> RawEntries(const QString& filename) {
-  const QString script = QStringLiteral(R"(
-import sys, zipfile, struct, hashlib
-data = open(sys.argv[1], 'rb').read()
-for i in zipfile.ZipFile(sys.argv[1]).infolist():
-    o = i.header_offset
-    n, e = struct.unpack('<HH', data[o + 26:o + 30])
-    raw = data[o + 30 + n + e:o + 30 + n + e + i.compress_size]
-    print(i.filename + '\t%08x %d %s' % (i.CRC, i.compress_size, hashlib.sha1(raw).hexdigest()))
-)");
-  int code = -1;
-  const QString out = Python(script, {filename}, &code);
-  EXPECT_EQ(code, 0) << out.toStdString();
-  QList<RawEntry> result;
-  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const auto parts = line.split(QLatin1Char('\t'));
-    if (parts.size() == 2) result.append({parts[0], parts[1]});
-  }
-  return result;
-}
-
-QString Find(const QList<RawEntry>& entries, const QString& name) {
-  for (const RawEntry& e : entries)
-    if (e.name == name) return e.crcSizeSha;
-  return QString();
-}
-
-int Position(const QList<RawEntry>& entries, const QString& name) {
-  for (int i = 0; i < entries.size(); ++i)
-    if (entries[i].name == name) return i;
-  return -1;
-}
-
-void ExpectPeersAccept(const QString& filename) {
-  int code = -1;
-  QString out = Python(QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
-                                      "bad = z.testzip()\nassert bad is None, bad\n"),
-                       {filename}, &code);
-  EXPECT_EQ(code, 0) << out.toStdString();
-  out = Run(QStringLiteral("unzip"), {QStringLiteral("-t"), filename}, &code);
-  EXPECT_EQ(code, 0) << out.toStdString();
-}
+using test::ContainerEntry;
+using test::ContainerEntryNames;
+using test::ExpectPeersAccept;
+using test::LimitsGuard;
+using test::MakeContainer;
+using test::Python;
+using test::RawEntries;
+using test::RawEntry;
+using test::RawEntryOf;
+using test::RaisedMessage;
+using test::RawPosition;
 
 QString WritePicture(const QString& folder, const QString& name, QColor color) {
   QImage image(8, 6, QImage::Format_ARGB32);
@@ -113,33 +63,6 @@ QStringList Urls(TFeskAbstractPage* page) {
   for (const pugi::xpath_node& n : page->GetAbstractPageDocument()->GetControlsData().select_nodes(".//URL"))
     urls << QString::fromUtf8(n.node().child_value());
   return urls;
-}
-
-QByteArray Entry(QByteArray& stream, const QString& name) {
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
-  QByteArray bytes;
-  if (strategy.IsExist(name)) strategy.LoadResource(name, bytes);
-  strategy.AfterSave();
-  return bytes;
-}
-
-QStringList EntryNames(QByteArray& stream) {
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
-  QStringList names = strategy.GetFileNames();
-  strategy.AfterSave();
-  return names;
-}
-
-// A container made entry by entry.
-QByteArray MakeContainer(const QList<QPair<QString, QByteArray>>& entries) {
-  QByteArray stream;
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  for (const auto& e : entries) strategy.AddResource(e.first, e.second);
-  strategy.AfterSave();
-  return stream;
 }
 
 QByteArray IndexXml(const QString& projectVersion, const QString& pageVersion, const QString& pages,
@@ -191,11 +114,6 @@ class FailingStrategy : public TProjectDefaultDocumentStrategy {
 class FailingFactory : public TProjectDefaultFactory {
  public:
   std::unique_ptr<IDocumentStrategy> CreateDocumentStrategy() override { return std::make_unique<FailingStrategy>(); }
-};
-
-struct LimitsGuard {
-  TContainerLimits saved = ContainerLimits();
-  ~LimitsGuard() { ContainerLimits() = saved; }
 };
 
 class FeskDocument : public ::testing::Test {
@@ -316,18 +234,18 @@ TEST_F(FeskDocument, SaveReopenEditSaveKeepsUntouchedEntriesAndPeersReadIt) {
   for (const QString& untouched : {page(b.about), page(b.contact), page(b.trashed),
                                    QStringLiteral("Master/") + b.master + QStringLiteral(".tvlb"), thumb,
                                    kImageFolder + b.red, kImageFolder + b.blue}) {
-    EXPECT_FALSE(Find(before, untouched).isEmpty()) << untouched.toStdString();
-    EXPECT_EQ(Find(after, untouched), Find(before, untouched)) << untouched.toStdString();
+    EXPECT_FALSE(RawEntryOf(before, untouched).isEmpty()) << untouched.toStdString();
+    EXPECT_EQ(RawEntryOf(after, untouched), RawEntryOf(before, untouched)) << untouched.toStdString();
   }
-  EXPECT_NE(Find(after, page(b.home)), Find(before, page(b.home)));
-  EXPECT_NE(Find(after, QStringLiteral("Main.tvlk")), Find(before, QStringLiteral("Main.tvlk")));
+  EXPECT_NE(RawEntryOf(after, page(b.home)), RawEntryOf(before, page(b.home)));
+  EXPECT_NE(RawEntryOf(after, QStringLiteral("Main.tvlk")), RawEntryOf(before, QStringLiteral("Main.tvlk")));
   // Rewritten entries are added anew, after everything left alone.
-  const int lastUntouched = Position(after, page(b.about));
+  const int lastUntouched = RawPosition(after, page(b.about));
   for (const char* rewritten : {"Main.tvlk", "Config/Preview.xml", "Config/Colors.xml", "Config/ComLinkSource.xml"})
-    EXPECT_GT(Position(after, QLatin1String(rewritten)), lastUntouched) << rewritten;
+    EXPECT_GT(RawPosition(after, QLatin1String(rewritten)), lastUntouched) << rewritten;
 
   // The stored page holds the key, not a local path.
-  const QByteArray stored = Entry(stream, page(b.home));
+  const QByteArray stored = ContainerEntry(stream, page(b.home));
   EXPECT_TRUE(stored.contains(("<URL>" + b.red + "</URL>").toUtf8()));
   EXPECT_TRUE(stored.contains("edited"));
 }
@@ -350,19 +268,19 @@ TEST_F(FeskDocument, SaveWithNothingModifiedRewritesIndexAndConfigOnly) {
   ASSERT_EQ(before.size(), after.size());
   for (const RawEntry& e : before) {
     if (e.name == QLatin1String("Main.tvlk") || e.name.startsWith(QLatin1String("Config/"))) {
-      EXPECT_GE(Position(after, e.name), after.size() - 4) << e.name.toStdString();
+      EXPECT_GE(RawPosition(after, e.name), after.size() - 4) << e.name.toStdString();
       continue;
     }
-    EXPECT_EQ(Find(after, e.name), e.crcSizeSha) << e.name.toStdString();
+    EXPECT_EQ(RawEntryOf(after, e.name), e.crcSizeSha) << e.name.toStdString();
   }
   // Save As writes every entry again; pages and thumbnails not loaded come
   // from the data store unchanged.
   QByteArray copy;
   doc.Write(copy, true, false);
-  EXPECT_EQ(EntryNames(copy).size(), before.size());
+  EXPECT_EQ(ContainerEntryNames(copy).size(), before.size());
   for (const RawEntry& e : before) {
     if (e.name == QLatin1String("Main.tvlk") || e.name.startsWith(QLatin1String("Config/"))) continue;
-    EXPECT_EQ(Entry(copy, e.name), Entry(stream, e.name)) << e.name.toStdString();
+    EXPECT_EQ(ContainerEntry(copy, e.name), ContainerEntry(stream, e.name)) << e.name.toStdString();
   }
 }
 
@@ -379,12 +297,7 @@ TEST_F(FeskDocument, FailedWriteRestoresModifiedFlagsAndClosesTheContainer) {
 
   // The index is stored after the flags were cleared.
   FailingStrategy::failOn = QStringLiteral("Main.tvlk");
-  try {
-    doc.Write(stream, false, true);
-    FAIL() << "the write should fail";
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("disk full"));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.Write(stream, false, true); }), QStringLiteral("disk full"));
   EXPECT_TRUE(about->IsModified());
   EXPECT_TRUE(about->IsSpecialModified());
   EXPECT_TRUE(doc.GetMainModule()->IsModified());
@@ -397,10 +310,18 @@ TEST_F(FeskDocument, FailedWriteRestoresModifiedFlagsAndClosesTheContainer) {
   FailingStrategy::failOn.clear();
   doc.Write(stream, false, true);
   EXPECT_FALSE(about->IsModified());
-  EXPECT_FALSE(Entry(stream, QStringLiteral("Main.tvlk")).isEmpty());
+  EXPECT_FALSE(ContainerEntry(stream, QStringLiteral("Main.tvlk")).isEmpty());
   // A failed copy to disk after a good write can still be undone.
   doc.RestoreBeforeSaveNodeModified();
   EXPECT_TRUE(about->IsModified());
+
+  // A page that fails to be stored still shows its pictures from the cache.
+  TFeskPage* home = doc.FindPageByID(b.home);
+  home->SetIsModified(true);
+  FailingStrategy::failOn = QStringLiteral("TVLB/") + b.home + QStringLiteral(".tvlb");
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.Write(stream, false, true); }), QStringLiteral("disk full"));
+  EXPECT_EQ(Urls(home), QStringList{ImageCacheFile(b.red)});
+  EXPECT_TRUE(home->IsModified());
 }
 
 TEST_F(FeskDocument, OldFormatProjectOpensUpgradedAndStamped) {
@@ -431,7 +352,7 @@ TEST_F(FeskDocument, OldFormatProjectOpensUpgradedAndStamped) {
   EXPECT_TRUE(doc.IsNeedUpgradePageData());
   EXPECT_TRUE(doc.IsNeedUpdateIndexData());
   pugi::xml_document index;
-  const QByteArray indexBytes = Entry(stream, QStringLiteral("Main.tvlk"));
+  const QByteArray indexBytes = ContainerEntry(stream, QStringLiteral("Main.tvlk"));
   ASSERT_TRUE(index.load_buffer(indexBytes.constData(), size_t(indexBytes.size())));
   const pugi::xml_node params = index.document_element().child("params");
   EXPECT_STREQ(params.child("pageParam").attribute("version").value(), "5.3");
@@ -440,7 +361,7 @@ TEST_F(FeskDocument, OldFormatProjectOpensUpgradedAndStamped) {
   EXPECT_STREQ(params.child("projectParam").attribute("minAllowVersion").value(), "2.9");
   // The page went through the converter exactly as its golden says.
   pugi::xml_document upgraded;
-  const QByteArray pageBytes = Entry(stream, QStringLiteral("TVLB/PG-1.tvlb"));
+  const QByteArray pageBytes = ContainerEntry(stream, QStringLiteral("TVLB/PG-1.tvlb"));
   ASSERT_TRUE(upgraded.load_buffer(pageBytes.constData(), size_t(pageBytes.size())));
   EXPECT_STREQ(upgraded.document_element().attribute("version").value(), "5.3");
   EXPECT_EQ(Canon(upgraded.document_element().child("controls")),
@@ -451,6 +372,38 @@ TEST_F(FeskDocument, OldFormatProjectOpensUpgradedAndStamped) {
   EXPECT_TRUE(notify.log.contains(QStringLiteral("etDocumentReadData:100")));
   EXPECT_EQ(notify.log.last(), QStringLiteral("end"));
   EXPECT_FALSE(doc.FindPageByID(QStringLiteral("PG-1"))->IsLoaded());
+}
+
+// Tries a write and a team read while the document's own open has the container.
+class NestingNotify : public RecordingUpdateNotify {
+ public:
+  explicit NestingNotify(TFeskDocument& doc) : doc(doc) {}
+  void StartUpdate() override {
+    RecordingUpdateNotify::StartUpdate();
+    QByteArray other = MakeContainer({{QStringLiteral("Main.tvlk"), "<project/>"}});
+    refusal = RaisedMessage<EOlvarError>([&] { doc.Write(other, true, true); });
+    indexRead = doc.EnterpriseGetMainIndexFilePath(other).has_value();
+  }
+  TFeskDocument& doc;
+  QString refusal;
+  bool indexRead = true;
+};
+
+TEST_F(FeskDocument, ANestedContainerOperationIsRefusedAndTheOpenCompletes) {
+  QByteArray stream = MakeContainer({{QStringLiteral("Main.tvlk"),
+                                      IndexXml(QStringLiteral("2.9"), QStringLiteral("5.2"),
+                                               QStringLiteral("<page name=\"P\" ID=\"PG-1\"/>"))},
+                                     {QStringLiteral("TVLB/PG-1.tvlb"), "<zodido version=\"5.2\"><controls/></zodido>"}});
+  TFeskDocument doc;
+  NestingNotify notify(doc);
+  doc.RegisterUpdateNotify(&notify);
+  doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
+  EXPECT_EQ(notify.refusal, QStringLiteral("The project container is already open."));
+  EXPECT_FALSE(notify.indexRead);
+  EXPECT_EQ(notify.log.last(), QStringLiteral("end"));
+  EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
+  EXPECT_FALSE(doc.GetIsModified());
+  EXPECT_TRUE(ContainerEntry(stream, QStringLiteral("TVLB/PG-1.tvlb")).contains("version=\"5.3\""));
 }
 
 class FakeIcons : public IPngIconSource {
@@ -480,14 +433,14 @@ TEST_F(FeskDocument, PicturesWrittenByTheUpgradeBecomeProjectImages) {
   ASSERT_EQ(doc.ImageList().Count(), 1);
   const QString key = doc.ImageList().Keys().first();
   EXPECT_TRUE(IsImageKey(key));
-  EXPECT_TRUE(EntryNames(stream).contains(kImageFolder + key));
+  EXPECT_TRUE(ContainerEntryNames(stream).contains(kImageFolder + key));
   TFeskPage* p = doc.FindPageByID(QStringLiteral("PG-1"));
   EXPECT_TRUE(p->ImageList().Contain(key));
   EXPECT_EQ(Urls(p), QStringList{ImageCacheFile(key)});
   QByteArray saved;
   doc.Write(saved, true, true);
-  EXPECT_TRUE(Entry(saved, QStringLiteral("TVLB/PG-1.tvlb")).contains(("<URL>" + key + "</URL>").toUtf8()));
-  EXPECT_TRUE(EntryNames(saved).contains(kImageFolder + key));
+  EXPECT_TRUE(ContainerEntry(saved, QStringLiteral("TVLB/PG-1.tvlb")).contains(("<URL>" + key + "</URL>").toUtf8()));
+  EXPECT_TRUE(ContainerEntryNames(saved).contains(kImageFolder + key));
 }
 
 TEST_F(FeskDocument, ReadOnlyOpenOfCurrentProjectChangesNothing) {
@@ -512,19 +465,14 @@ TEST_F(FeskDocument, OpenFailures) {
   {
     QByteArray stream = MakeContainer({{QStringLiteral("TVLB/a.tvlb"), "<zodido/>"}});
     TFeskDocument doc;
-    try {
-      doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
-      FAIL();
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Project Main.tvlk file not exists."));
-      EXPECT_EQ(dynamic_cast<const EOlvarError*>(&e), nullptr);
-    }
+    EXPECT_EQ(RaisedMessage<Exception>([&] { doc.Open(stream, TDocumentOpenMode::omReadWrite, QString()); }),
+              QStringLiteral("Project Main.tvlk file not exists."));
     EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
     EXPECT_EQ(doc.OpenMode(), TDocumentOpenMode::omRead);
     // The container was closed: the document can be used again.
     QByteArray fresh;
     doc.Write(fresh, true, true);
-    EXPECT_TRUE(EntryNames(fresh).contains(QStringLiteral("Main.tvlk")));
+    EXPECT_TRUE(ContainerEntryNames(fresh).contains(QStringLiteral("Main.tvlk")));
   }
   {
     QByteArray stream = MakeContainer({{QStringLiteral("Main.tvlk"), "<project><pages>"}});
@@ -533,12 +481,8 @@ TEST_F(FeskDocument, OpenFailures) {
   }
   {
     TFeskDocument doc;
-    try {
-      doc.Open(folder + QStringLiteral("/missing.tvlp"));
-      FAIL();
-    } catch (const EIngoreInfoError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Failed to read file!\r\n"))) << e.what();
-    }
+    const QString message = RaisedMessage<EIngoreInfoError>([&] { doc.Open(folder + QStringLiteral("/missing.tvlp")); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Failed to read file!\r\n"))) << message.toStdString();
   }
 }
 
@@ -561,12 +505,8 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
   for (TDocumentOpenMode mode : {TDocumentOpenMode::omRead, TDocumentOpenMode::omReadWrite}) {
     QByteArray stream = ReadProjectFile(zip);
     TFeskDocument doc;
-    try {
-      doc.Open(stream, mode, QString());
-      FAIL();
-    } catch (const EOlvarError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid project file: image key"))) << e.what();
-    }
+    const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, mode, QString()); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid project file: image key"))) << message.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(ImageCacheFolder()).absoluteFilePath(evil)));
   EXPECT_FALSE(QFileInfo::exists(test::RunFolder() + QStringLiteral("/evil.png")));
@@ -577,12 +517,8 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
     QByteArray stream = MakeContainer({{QStringLiteral("Main.tvlk"), IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), QString())},
                                        {QStringLiteral("TVLB/big.tvlb"), QByteArray(200 * 1024, ' ')}});
     TFeskDocument doc;
-    try {
-      doc.Open(stream, TDocumentOpenMode::omRead, QString());
-      FAIL();
-    } catch (const EOlvarError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid project file:"))) << e.what();
-    }
+    const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, TDocumentOpenMode::omRead, QString()); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid project file:"))) << message.toStdString();
   }
   ContainerLimits() = guard.saved;
 
@@ -600,12 +536,9 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
                                                               QStringLiteral("<page name=\"P\" ID=\"PG-1\"/>"))},
                        {QStringLiteral("TVLB/PG-1.tvlb"), page}});
     TFeskDocument doc;
-    try {
-      doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
-      FAIL() << version;
-    } catch (const EOlvarError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("nested too deeply"))) << e.what();
-    }
+    const QString message =
+        RaisedMessage<EOlvarError>([&] { doc.Open(stream, TDocumentOpenMode::omReadWrite, QString()); });
+    EXPECT_TRUE(message.contains(QStringLiteral("nested too deeply"))) << version << ": " << message.toStdString();
     EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
   }
 }
@@ -637,12 +570,7 @@ TEST_F(FeskDocument, ProgressStagesRoundHalfToEven) {
     doc.DocumentUpdateProgress(c.stage, c.total, c.position);
     EXPECT_EQ(notify.log, QStringList{QLatin1String(c.expected)}) << c.stage << " " << c.position;
   }
-  try {
-    doc.DocumentUpdateProgress(4, 1, 1);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("UnKnown Error."));
-  }
+  EXPECT_EQ(RaisedMessage<Exception>([&] { doc.DocumentUpdateProgress(4, 1, 1); }), QStringLiteral("UnKnown Error."));
 }
 
 TEST_F(FeskDocument, StatusRule) {
@@ -713,8 +641,8 @@ TEST_F(FeskDocument, LinkSourceFileDroppedAboveThirtyPerPage) {
     }
     QByteArray stream;
     doc.Write(stream, true, true);
-    EXPECT_EQ(EntryNames(stream).contains(QStringLiteral("Config/ComLinkSource.xml")), count == 60) << count;
-    EXPECT_TRUE(EntryNames(stream).contains(QStringLiteral("Config/Preview.xml")));
+    EXPECT_EQ(ContainerEntryNames(stream).contains(QStringLiteral("Config/ComLinkSource.xml")), count == 60) << count;
+    EXPECT_TRUE(ContainerEntryNames(stream).contains(QStringLiteral("Config/Preview.xml")));
   }
 }
 
@@ -737,16 +665,16 @@ TEST_F(FeskDocument, ImagesFollowThePages) {
   AddPictureControl(page, QStringLiteral("../../etc/passwd"), QStringLiteral("C5"));
   doc.Write(stream, true, true);
   EXPECT_EQ(doc.ImageList().Count(), 2);
-  QStringList images = EntryNames(stream).filter(kImageFolder);
+  QStringList images = ContainerEntryNames(stream).filter(kImageFolder);
   EXPECT_EQ(images.size(), 2);
   const QString key = MakeImageKey(red);
   EXPECT_TRUE(images.contains(kImageFolder + key));
   EXPECT_EQ(Urls(page), (QStringList{ImageCacheFile(key), ImageCacheFile(key),
                                      ImageCacheFile(MakeImageKey(folder + QStringLiteral("/copy.PNG2"))), QString(),
                                      QString()}));
-  const QByteArray stored = Entry(stream, QStringLiteral("TVLB/") + page->ID() + QStringLiteral(".tvlb"));
+  const QByteArray stored = ContainerEntry(stream, QStringLiteral("TVLB/") + page->ID() + QStringLiteral(".tvlb"));
   EXPECT_FALSE(stored.contains("not a picture"));
-  EXPECT_FALSE(EntryNames(stream).join(' ').contains(QStringLiteral("secret")));
+  EXPECT_FALSE(ContainerEntryNames(stream).join(' ').contains(QStringLiteral("secret")));
 
   // Removing the last component of a picture drops its entry on the next save.
   pugi::xml_node controls = page->GetPageDocument()->GetControlsData();
@@ -754,7 +682,7 @@ TEST_F(FeskDocument, ImagesFollowThePages) {
   page->SetIsModified(true);
   doc.Write(stream, false, true);
   EXPECT_EQ(doc.ImageList().Count(), 1);
-  EXPECT_FALSE(EntryNames(stream).contains(kImageFolder + key));
+  EXPECT_FALSE(ContainerEntryNames(stream).contains(kImageFolder + key));
 
   // An image the index lists without an entry disappears from every list.
   QByteArray broken = MakeContainer(

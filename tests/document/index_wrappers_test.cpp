@@ -14,6 +14,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "foundation/xml_utils.h"
+#include "container_test_support.h"
 #include "memory_document.h"
 
 namespace tavlo::test {
@@ -162,14 +163,7 @@ TEST_F(IndexWrappersTest, PageSizesDefaultByPlatform) {
 
   Parse(R"x(<project><params><projectParam platform="MtCustom"/></params></project>)x");
   TFeskProjectParam custom;
-  try {
-    TFeskProjectParamWrapper(&custom, Root()).ReadParams();
-    FAIL() << "a custom project without page size opened";
-  } catch (const EIngoreInfoError&) {
-    FAIL() << "wrong error kind";
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), kConfigInfo);
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { TFeskProjectParamWrapper(&custom, Root()).ReadParams(); }), kConfigInfo);
 
   Parse(R"x(<project><params><projectParam platform="MtWeb" pageSize="(wide,10)"/></params></project>)x");
   EXPECT_THROW(TFeskProjectParamWrapper(&custom, Root()).ReadParams(), EConvertError);
@@ -274,14 +268,7 @@ TEST_F(IndexWrappersTest, PageTreeDropsRepeatedIDsPerSection) {
 TEST_F(IndexWrappersTest, PageTreeRefusesUnknownElementsAndDeepNesting) {
   Parse(R"x(<project><pages><page name="P" ID="P"><folder name="X" ID="X"/></page></pages></project>)x");
   MemoryDocument doc;
-  try {
-    TFeskMainDataWrapper(&doc, Root()).ReadParams();
-    FAIL() << "an unknown element was read";
-  } catch (const EOlvarError&) {
-    FAIL() << "wrong error kind";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "UnKnown Error.");
-  }
+  EXPECT_EQ(RaisedMessage<Exception>([&] { TFeskMainDataWrapper(&doc, Root()).ReadParams(); }), "UnKnown Error.");
 
   auto nested = [](int depth) {
     std::string xml = "<project><pages>";
@@ -297,12 +284,8 @@ TEST_F(IndexWrappersTest, PageTreeRefusesUnknownElementsAndDeepNesting) {
 
   Parse(nested(limit + 1));
   MemoryDocument tooDeep;
-  try {
-    TFeskMainDataWrapper(&tooDeep, Root()).ReadParams();
-    FAIL() << "nesting beyond the limit was read";
-  } catch (const EOlvarError& e) {
-    EXPECT_TRUE(e.Message().contains(QString::number(limit))) << e.Message().toStdString();
-  }
+  const QString message = RaisedMessage<EOlvarError>([&] { TFeskMainDataWrapper(&tooDeep, Root()).ReadParams(); });
+  EXPECT_TRUE(message.contains(QString::number(limit))) << message.toStdString();
 }
 
 TEST_F(IndexWrappersTest, PersonalProjectsWriteNoTeamData) {

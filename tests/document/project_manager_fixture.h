@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "document/project_events.h"
 #include "document/project_manager.h"
 #include "foundation/message_strs.h"
+#include "container_test_support.h"
 #include "support/fake_project_displays.h"
 #include "support/fake_project_events.h"
 #include "support/test_environment.h"
@@ -61,6 +64,14 @@ inline void InstallProjectManagerTexts() {
 inline QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the file, making its folder first.
+inline void WriteAll(const QString& path, const QByteArray& bytes) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 class ProjectManagerFixture : public ::testing::Test {

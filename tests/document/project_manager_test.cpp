@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include "document/page_document.h"
-#include "document/project_default_strategy.h"
 #include "document/project_displays.h"
 #include "document/recent_projects.h"
 #include "document/document_globals.h"
@@ -24,20 +23,7 @@ using M = TFeskMessageID;
 QString Text(M id) { return MessageStrs()[id]; }
 
 // A ZIP archive holding only the given entry.
-QByteArray ZipWith(const QString& entry, const QByteArray& bytes) {
-  QByteArray stream;
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  zip.AddResource(entry, bytes);
-  zip.AfterSave();
-  return stream;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
+QByteArray ZipWith(const QString& entry, const QByteArray& bytes) { return MakeContainer({{entry, bytes}}); }
 
 class ProjectManagerTest : public ProjectManagerFixture {};
 
@@ -104,7 +90,7 @@ TEST_F(ProjectManagerTest, RefusesFilesThatAreNoProjectAndReleasesThePreviousOne
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString bad = folder + QStringLiteral("/bad.tvlp");
-    WriteFile(bad, c.bytes);
+    WriteAll(bad, c.bytes);
     auto manager = NewManager();
     ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, good, true));
     const QStringList recentBefore = GetHistoryProjectManager().HistoryList();
@@ -222,11 +208,7 @@ TEST_F(ProjectManagerTest, TeamInfoIsClearedFromTheIndex) {
   ASSERT_TRUE(ClearStreamIndexTeamInfo(stream));
   EXPECT_TRUE(TProjectManager::ValidateFileFormat(stream));
   EXPECT_FALSE(TProjectManager::ValidateEnterpriseFileFormat(stream));
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(stream, TDocumentOpenMode::omRead);
-  QByteArray index;
-  zip.LoadResource(QStringLiteral("Main.tvlk"), index);
-  zip.AfterSave();
+  const QByteArray index = ContainerEntry(stream, QStringLiteral("Main.tvlk"));
   EXPECT_FALSE(index.contains("OLD"));
   EXPECT_TRUE(index.contains("<params"));
   EXPECT_TRUE(index.contains("name=\"T\""));

@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
+#include <new>
 
 #include <pugixml.hpp>
 #include <sstream>
@@ -47,17 +49,8 @@ class FileSizeLimit {
 
 QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
-QByteArray EntryOf(QByteArray container, const QString& entry) {
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(container, TDocumentOpenMode::omRead);
-  QByteArray bytes;
-  zip.LoadResource(entry, bytes);
-  zip.AfterSave();
-  return bytes;
-}
-
-QString IndexVersion(const QByteArray& container) {
-  const QByteArray index = EntryOf(container, QStringLiteral("Main.tvlk"));
+QString IndexVersion(QByteArray container) {
+  const QByteArray index = ContainerEntry(container, QStringLiteral("Main.tvlk"));
   pugi::xml_document doc;
   doc.load_buffer(index.constData(), size_t(index.size()));
   return QString::fromUtf8(doc.document_element().child("params").child("projectParam").attribute("version").value());
@@ -166,11 +159,7 @@ TEST_F(ProjectSavingTest, InterruptedSaveKeepsThePreviousFileByteForByte) {
 TEST_F(ProjectSavingTest, InterruptedSaveAsKeepsAnExistingTarget) {
   const QString path = MakeProject(QStringLiteral("Source"));
   const QString target = folder + QStringLiteral("/Target.tvlp");
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("the user's other file");
-  }
+  WriteAll(target, "the user's other file");
   auto manager = OpenModified(path);
   dialogs.saveNames.push_back(target);
   {
@@ -201,6 +190,53 @@ TEST_F(ProjectSavingTest, SaveAsWritesTheWholeProjectUnderTheNewName) {
             (QStringList{QStringLiteral("DoProjectBeforeSaveAs ") + copy,
                          QStringLiteral("DoProjectAfterSaveAs ") + path}));
   EXPECT_EQ(GetHistoryProjectManager().HistoryList().value(0), copy);
+}
+
+TEST_F(ProjectSavingTest, SaveAsTakesARelativeNameFromTheProgramFolder) {
+  const QString path = MakeProject(QStringLiteral("Relative"));
+  auto manager = OpenModified(path);
+  const QString name =
+      QDir(QCoreApplication::applicationDirPath()).relativeFilePath(folder + QStringLiteral("/Moved"));
+  ASSERT_TRUE(QDir::isRelativePath(name));
+  dialogs.saveNames.push_back(name);
+  // The working folder plays no part.
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(MakeTempFolder(QStringLiteral("elsewhere"))));
+  const bool saved = manager->SaveAs();
+  QDir::setCurrent(working);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(manager->FileName(), folder + QStringLiteral("/Moved.tvlp"));
+  EXPECT_TRUE(TProjectManager::ValidateFileFormat(manager->FileName()));
+}
+
+TEST_F(ProjectSavingTest, AFailingTreeLeavesTheManagerIdleAndBackingUp) {
+  const QString path = MakeProject(QStringLiteral("Listener"));
+  struct Case {
+    const char* name;
+    const char* failOn;
+    bool saveAs;
+  };
+  const Case cases[] = {
+      {"save, before writing", "BeforeSave", false},
+      {"save, after writing", "AfterSave", false},
+      {"save as, before writing", "BeforeSave", true},
+      {"save as, after writing", "AfterSave", true},
+  };
+  int copies = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto manager = OpenModified(path);
+    ASSERT_NE(displays.tree, nullptr);
+    displays.tree->failOn = QString::fromLatin1(c.failOn);
+    factory.alerts.clear();
+    if (c.saveAs) dialogs.saveNames.push_back(folder + QStringLiteral("/Copy%1.tvlp").arg(++copies));
+
+    EXPECT_FALSE(c.saveAs ? manager->SaveAs() : manager->Save());
+    EXPECT_EQ(factory.Alerts(), QStringList{QStringLiteral("tree failed")});
+    EXPECT_EQ(manager->GetWorkerStatus(), TWorkerStatus::psNormal);
+    ASSERT_NE(manager->BackupManager(), nullptr);
+    EXPECT_TRUE(manager->BackupManager()->GetBackupEnable());
+  }
 }
 
 TEST_F(ProjectSavingTest, SaveAsRefusesInvalidNamesAndCancelledDialogs) {
@@ -256,20 +292,25 @@ TEST_F(ProjectSavingTest, SaveErrorsAreReportedByTheirCause) {
   auto manager = std::make_unique<ReportingManager>();
   manager->SetDialogs(&dialogs);
   struct Case {
-    int errorCode;
+    const char* name;
+    std::exception_ptr error;
     M message;
   };
+  auto failedWrite = [](int errorCode) {
+    return std::make_exception_ptr(EInOutError(QStringLiteral("write failed"), errorCode));
+  };
   const Case cases[] = {
-      {EACCES, M::msgProjectSaveErrorByPermission},
-      {EBUSY, M::msgProjectSaveErrorByIsBeingUsed},
-      {ENOSPC, M::msgProjectSaveErrorByNotEnoughDiskSpace},
-      {ENOMEM, M::msgProjectSaveErrorByOutOfMemory},
+      {"EACCES", failedWrite(EACCES), M::msgProjectSaveErrorByPermission},
+      {"EBUSY", failedWrite(EBUSY), M::msgProjectSaveErrorByIsBeingUsed},
+      {"ENOSPC", failedWrite(ENOSPC), M::msgProjectSaveErrorByNotEnoughDiskSpace},
+      {"ENOMEM", failedWrite(ENOMEM), M::msgProjectSaveErrorByOutOfMemory},
+      {"bad_alloc", std::make_exception_ptr(std::bad_alloc()), M::msgProjectSaveErrorByOutOfMemory},
   };
   for (const Case& c : cases) {
     factory.alerts.clear();
-    manager->ShowSaveError(std::make_exception_ptr(EInOutError(QStringLiteral("write failed"), c.errorCode)),
-                           QStringLiteral("TProjectManager.Save"));
-    EXPECT_EQ(factory.Alerts(), QStringList{Text(c.message)}) << c.errorCode;
+    errno = 0;
+    manager->ShowSaveError(c.error, QStringLiteral("TProjectManager.Save"));
+    EXPECT_EQ(factory.Alerts(), QStringList{Text(c.message)}) << c.name;
   }
   EXPECT_TRUE(dialogs.log.isEmpty());
 
@@ -329,11 +370,7 @@ TEST_F(ProjectSavingTest, ReloadWithBackupTakesASynchronisationBackup) {
 TEST_F(ProjectSavingTest, IndexOnlyUpgradeBacksUpTheFileBeforeSavingIt) {
   const QString path = MakeProject(QStringLiteral("Old"));
   const QByteArray old = WithOldIndex(ReadAll(path), "2.8");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(old);
-  }
+  WriteAll(path, old);
   const QString backups = TBackupManager::BackupFolder();
   const QStringList before = FilesIn(backups);
 
@@ -346,21 +383,28 @@ TEST_F(ProjectSavingTest, IndexOnlyUpgradeBacksUpTheFileBeforeSavingIt) {
   QStringList added = FilesIn(backups);
   for (const QString& name : before) added.removeAll(name);
   ASSERT_EQ(added.size(), 1);
-  const QByteArray backup = ReadAll(backups + QLatin1Char('/') + added[0]);
+  QByteArray backup = ReadAll(backups + QLatin1Char('/') + added[0]);
   EXPECT_EQ(IndexVersion(backup), QStringLiteral("2.8"));
-  EXPECT_TRUE(EntryOf(backup, QStringLiteral("Fesk.property")).contains("BackupMode=bmProjectCovert"));
+  EXPECT_TRUE(ContainerEntry(backup, QStringLiteral("Fesk.property")).contains("BackupMode=bmProjectCovert"));
   EXPECT_EQ(GetHistoryProjectManager().HistoryList().value(0), path);
+}
+
+TEST_F(ProjectSavingTest, UpgradeSaveStaysOutOfTheRecentList) {
+  const QString path = MakeProject(QStringLiteral("Upgraded"));
+  WriteAll(path, WithOldIndex(ReadAll(path), "2.8"));
+  GetHistoryProjectManager().Clean(path);
+
+  auto manager = NewManager();
+  ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, path, false));
+  EXPECT_EQ(IndexVersion(ReadAll(path)), QStringLiteral("2.9"));
+  EXPECT_FALSE(GetHistoryProjectManager().HistoryList().contains(path));
 }
 
 TEST_F(ProjectSavingTest, FailedReloadRestoresTheProjectFromTheBackupJustMade) {
   const QString path = MakeProject(QStringLiteral("Damaged"));
   auto manager = NewManager();
   ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, path, false));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("damaged by someone else");
-  }
+  WriteAll(path, "damaged by someone else");
   events.Clear();
 
   ASSERT_TRUE(manager->ReloadProject());

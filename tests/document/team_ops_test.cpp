@@ -6,34 +6,16 @@
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
-#include "document/project_default_strategy.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
+#include "container_test_support.h"
 
 namespace tavlo {
 namespace {
 
-QByteArray MakeContainer(const QList<QPair<QString, QByteArray>>& entries) {
-  QByteArray stream;
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  for (const auto& e : entries) strategy.AddResource(e.first, e.second);
-  strategy.AfterSave();
-  return stream;
-}
-
-QMap<QString, QByteArray> Entries(QByteArray& stream) {
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
-  QMap<QString, QByteArray> result;
-  for (const QString& name : strategy.GetFileNames()) {
-    QByteArray bytes;
-    strategy.LoadResource(name, bytes);
-    result.insert(name, bytes);
-  }
-  strategy.AfterSave();
-  return result;
-}
+using test::ContainerEntries;
+using test::MakeContainer;
+using test::RaisedMessage;
 
 void Parse(pugi::xml_document& doc, const QByteArray& bytes) {
   ASSERT_TRUE(doc.load_buffer(bytes.constData(), size_t(bytes.size()))) << bytes.toStdString();
@@ -101,7 +83,7 @@ TEST_F(TeamOps, DownloadedIndexKeepsTheLocalTrashOnly) {
   TFeskDocument doc;
   QByteArray downloaded = kDownloaded;
   doc.EnterpriseUpdateIndexData(stream, downloaded);
-  const QByteArray index = Entries(stream).value(QStringLiteral("Main.tvlk"));
+  const QByteArray index = ContainerEntries(stream).value(QStringLiteral("Main.tvlk"));
   EXPECT_EQ(index, downloaded);
   EXPECT_EQ(Ids(index, "pages"), QStringList{"P1"});
   // A page the server knows is recorded as deleted; one it never saw is gone.
@@ -114,7 +96,7 @@ TEST_F(TeamOps, DownloadedIndexKeepsTheLocalTrashOnly) {
   QByteArray plain = MakeContainer({{QStringLiteral("Main.tvlk"), "<project><pages/></project>"}});
   downloaded = kDownloaded;
   doc.EnterpriseUpdateIndexData(plain, downloaded);
-  const QByteArray stored = Entries(plain).value(QStringLiteral("Main.tvlk"));
+  const QByteArray stored = ContainerEntries(plain).value(QStringLiteral("Main.tvlk"));
   EXPECT_EQ(Ids(stored, "trash"), QStringList{"THEIRS"});
   EXPECT_EQ(Ids(stored, "deletes/pages"), QStringList{"X"});
 }
@@ -122,28 +104,23 @@ TEST_F(TeamOps, DownloadedIndexKeepsTheLocalTrashOnly) {
 TEST_F(TeamOps, MergeFailures) {
   TFeskDocument doc;
   QByteArray garbage("<project><pages>");
-  try {
-    doc.ExtractDeleteData(garbage);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.ExtractDeleteData(garbage); }),
+            QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
+  // A downloaded index nested past the limit is refused before anything walks it.
+  QByteArray deep = "<project><pages>";
+  for (int i = 0; i < 100000; ++i) deep += "<page ID=\"N\">";
+  for (int i = 0; i < 100000; ++i) deep += "</page>";
+  deep += "</pages></project>";
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.ExtractDeleteData(deep); }),
+            QStringLiteral("TFeskDocument.ExtractDeleteData Error."));
   QByteArray noIndex = MakeContainer({{QStringLiteral("TVLB/a.tvlb"), "<zodido/>"}});
   QByteArray downloaded = kDownloaded;
-  try {
-    doc.EnterpriseUpdateIndexData(noIndex, downloaded);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.MergeLocalTrash main.tvlk missing."));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.EnterpriseUpdateIndexData(noIndex, downloaded); }),
+            QStringLiteral("TFeskDocument.MergeLocalTrash main.tvlk missing."));
   QByteArray brokenLocal = MakeContainer({{QStringLiteral("Main.tvlk"), "<project><trash>"}});
   downloaded = kDownloaded;
-  try {
-    doc.EnterpriseUpdateIndexData(brokenLocal, downloaded);
-    FAIL();
-  } catch (const EOlvarError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("TFeskDocument.MergeLocalTrash DoMergeIndex Error."));
-  }
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.EnterpriseUpdateIndexData(brokenLocal, downloaded); }),
+            QStringLiteral("TFeskDocument.MergeLocalTrash DoMergeIndex Error."));
   // Every failure closed the container again.
   EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
   QByteArray notZip("nothing");
@@ -177,7 +154,7 @@ TEST_F(TeamOps, DownloadedPagesReplaceEntriesAndDeletedPagesGoUnlessTrashed) {
                                      {QStringLiteral("TVLB/NEW.tvlb"), "<zodido/>"},
                                      {QStringLiteral("Main.tvlk"), kDownloaded}});
   doc.EnterpriseUpdatePagesData(stream, update, false, {removed, trashed});
-  const QMap<QString, QByteArray> entries = Entries(stream);
+  const QMap<QString, QByteArray> entries = ContainerEntries(stream);
   EXPECT_TRUE(entries.value(page(kept)).contains("new"));
   EXPECT_TRUE(entries.contains(QStringLiteral("TVLB/NEW.tvlb")));
   EXPECT_FALSE(entries.contains(page(removed)));
@@ -193,7 +170,7 @@ TEST_F(TeamOps, DownloadedPagesReplaceEntriesAndDeletedPagesGoUnlessTrashed) {
   // An index alone is merged the same way.
   QByteArray index2 = kDownloaded;
   doc.EnterpriseUpdatePagesData(stream, index2, true, {});
-  EXPECT_EQ(Ids(Entries(stream).value(QStringLiteral("Main.tvlk")), "trash"), QStringList{trashed});
+  EXPECT_EQ(Ids(ContainerEntries(stream).value(QStringLiteral("Main.tvlk")), "trash"), QStringList{trashed});
 }
 
 TEST_F(TeamOps, ExtractPagesWritesTheListedPagesAndTheIndexOnly) {
@@ -207,7 +184,7 @@ TEST_F(TeamOps, ExtractPagesWritesTheListedPagesAndTheIndexOnly) {
 
   QByteArray upload;
   doc.ExtractPagesData(upload, {a->ID(), QStringLiteral("UNKNOWN")}, {m->ID()});
-  const QMap<QString, QByteArray> entries = Entries(upload);
+  const QMap<QString, QByteArray> entries = ContainerEntries(upload);
   EXPECT_EQ(entries.keys(), (QStringList{QStringLiteral("Main.tvlk"), QStringLiteral("Master/") + m->ID() + ".tvlb",
                                          QStringLiteral("TVLB/") + a->ID() + ".tvlb"}));
   EXPECT_EQ(Ids(entries.value(QStringLiteral("Main.tvlk")), "pages"), (QStringList{a->ID(), b->ID()}));
@@ -230,10 +207,10 @@ TEST_F(TeamOps, ExtractionOfATeamProjectPutsDeletedNodesBack) {
 
   QByteArray project;
   doc.Write(project, true, true);
-  EXPECT_EQ(Ids(Entries(project).value(QStringLiteral("Main.tvlk")), "deletes/pages"), QStringList{"GONE"});
+  EXPECT_EQ(Ids(ContainerEntries(project).value(QStringLiteral("Main.tvlk")), "deletes/pages"), QStringList{"GONE"});
   QByteArray upload;
   doc.ExtractPagesData(upload, {a->ID()}, {});
-  const QByteArray index = Entries(upload).value(QStringLiteral("Main.tvlk"));
+  const QByteArray index = ContainerEntries(upload).value(QStringLiteral("Main.tvlk"));
   EXPECT_EQ(Ids(index, "pages"), (QStringList{a->ID(), QStringLiteral("GONE")}));
   EXPECT_TRUE(Ids(index, "deletes/pages").isEmpty());
 }

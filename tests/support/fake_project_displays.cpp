@@ -4,6 +4,7 @@
 
 #include "document/page_tree.h"
 #include "document/project_manager_factory.h"
+#include "foundation/errors.h"
 
 namespace tavlo::test {
 
@@ -32,8 +33,14 @@ void FakeProjectDisplay::SetProjectStatus(TProjectStatus AStatus) {
   owner->log.append(QStringLiteral("SetProjectStatus ") + EnumToName(AStatus));
 }
 
-void FakeProjectDisplay::BeforeSave() { owner->log.append(QStringLiteral("BeforeSave")); }
-void FakeProjectDisplay::AfterSave() { owner->log.append(QStringLiteral("AfterSave")); }
+void FakeProjectDisplay::BeforeSave() {
+  owner->log.append(QStringLiteral("BeforeSave"));
+  if (failOn == QStringLiteral("BeforeSave")) throw EOlvarError(QStringLiteral("tree failed"));
+}
+void FakeProjectDisplay::AfterSave() {
+  owner->log.append(QStringLiteral("AfterSave"));
+  if (failOn == QStringLiteral("AfterSave")) throw EOlvarError(QStringLiteral("tree failed"));
+}
 void FakeProjectDisplay::UpdatePageModified(TFeskAbstractNode* APageItem) {
   owner->log.append(QStringLiteral("UpdatePageModified ") + TitleOf(APageItem));
 }

@@ -52,6 +52,8 @@ class FakeProjectDisplay final : public IProjectDisplay {
   bool functionEnabled = true;
   std::function<void()> onChange;
   QMenu* popupMenu = nullptr;
+  // "BeforeSave" or "AfterSave": that call raises EOlvarError("tree failed").
+  QString failOn;
 };
 
 class FakeMasterDisplay final : public IMasterDisplay {
