@@ -1,5 +1,8 @@
 #include "document/com_link_sources.h"
 
+#include <QSet>
+#include <utility>
+
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "foundation/assertions.h"
@@ -75,15 +78,23 @@ void TFeskComLinkSources::RemoveComLinkSource(TFeskComLinkSource* ALinkSource) {
 }
 
 void TFeskComLinkSources::CheckAndCleanEqualLinkSource() {
-  for (int i = static_cast<int>(FComLinkSources.size()) - 1; i >= 1; --i) {
-    for (int j = 0; j < i; ++j) {
-      if (FComLinkSources[j]->IsEqual(FComLinkSources[i].get())) {
-        FComLinkSources.erase(FComLinkSources.begin() + i);
-        FAbstractPage->SetIsModified(true);
-        break;
-      }
-    }
+  // Keeps the first of equal records, in one pass: a page may be the target
+  // of many thousands of links.
+  QSet<std::pair<QString, QString>> seen;
+  std::vector<std::unique_ptr<TFeskComLinkSource>> kept;
+  kept.reserve(FComLinkSources.size());
+  for (auto& source : FComLinkSources) {
+    const auto key = std::make_pair(source->SourcePageID(), source->ComID());
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    kept.push_back(std::move(source));
   }
+  if (kept.size() == FComLinkSources.size()) {
+    FComLinkSources = std::move(kept);
+    return;
+  }
+  FComLinkSources = std::move(kept);
+  FAbstractPage->SetIsModified(true);
 }
 
 void TFeskComLinkSources::CleanAllLinkSource() { FComLinkSources.clear(); }
