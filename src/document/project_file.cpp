@@ -1,38 +1,31 @@
 #include "document/project_file.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "document/container_limits.h"
+#include "document/file_failures.h"
 #include "foundation/errors.h"
 
 namespace tavlo {
 
 QByteArray ReadProjectFile(const QString& filename) {
-  QFile file(filename);
-  if (!file.exists()) throw EFileNotFoundError(QStringLiteral("File not found: ") + filename);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EOlvarError(QStringLiteral("Cannot read \"%1\": %2").arg(filename, file.errorString()));
-  if (static_cast<std::uint64_t>(file.size()) > ContainerLimits().MaxTotalSize)
+  // Refused before reading: the whole file would sit in memory.
+  const QFileInfo info(filename);
+  if (info.isFile() && static_cast<std::uint64_t>(info.size()) > ContainerLimits().MaxTotalSize)
     throw EOlvarError(QStringLiteral("Invalid project file: \"%1\" is too large").arg(filename));
-  QByteArray bytes = file.readAll();
-  if (bytes.size() != file.size())
-    throw EOlvarError(QStringLiteral("Cannot read \"%1\": %2").arg(filename, file.errorString()));
-  return bytes;
+  try {
+    return ReadWholeFile(filename);
+  } catch (const EInOutError& e) {
+    throw EOlvarError(QStringLiteral("Cannot read \"%1\": %2").arg(filename, e.Message()));
+  }
 }
 
 void WriteProjectFile(const QString& filename, const QByteArray& bytes) {
-  QSaveFile file(filename);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EOlvarError(QStringLiteral("Cannot write \"%1\": %2").arg(filename, file.errorString()));
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw EOlvarError(QStringLiteral("Cannot write \"%1\": %2").arg(filename, reason));
+  try {
+    WriteWholeFile(filename, bytes);
+  } catch (const EInOutError& e) {
+    throw EOlvarError(e.Message());
   }
-  if (!file.commit())
-    throw EOlvarError(QStringLiteral("Cannot write \"%1\": %2").arg(filename, file.errorString()));
 }
 
 }  // namespace tavlo

@@ -1,8 +1,8 @@
 #pragma once
 
-// Reading a project container file into memory and writing it back atomically:
-// the bytes go to a temporary file in the same folder, which then replaces the
-// old file, so a failed write keeps the old project.
+// A project container file read whole (refused above the container size cap)
+// and written back atomically, over the whole-file routines, with their
+// failures as EOlvarError.
 
 #include <QByteArray>
 #include <QString>
