@@ -36,7 +36,7 @@ namespace {
 
 const QString kBackupExtension = QStringLiteral(".tvlbbak");
 const QString kPropertyEntry = QStringLiteral("Fesk.property");
-const QString kIndexEntry = QStringLiteral("Main.tvlk");
+const QString& kIndexEntry = TFeskDocument::kIndexEntry;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString kStampFormat = QStringLiteral("yyyyMMddhhmmss");
 // Longest project name kept in a file name: with the identifier, the time

@@ -117,6 +117,12 @@ class TFeskDocument : public TFeskAbstractDocument {
   // The progress callback of opening and upgrading (stages 0 to 3).
   void DocumentUpdateProgress(int AStage, int ATotal, int APosition);
 
+  // The project index parsed from ABytes; raises EOlvarError when it is not
+  // well-formed, has no root or nests too deeply.
+  static void ParseIndex(pugi::xml_document& ADocument, const QByteArray& ABytes);
+  // The entry of the project index.
+  static const QString kIndexEntry;
+
  private:
   void DoOpen(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
   void ReadIndex(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
@@ -153,10 +159,6 @@ class TFeskDocument : public TFeskAbstractDocument {
   // Moves the records of "deletes" back to the end of "pages" and "masters".
   static void PutDeletedNodesBack(QByteArray& AIndexStream);
 
-  // The project index parsed from ABytes; raises EOlvarError when it is not
-  // well-formed, has no root or nests too deeply.
-  static void ParseIndex(pugi::xml_document& ADocument, const QByteArray& ABytes);
-  static const QString kIndexEntry;
 
   // Runs AProc with the container in AStream open in AOpenMode and status
   // AStatus; the container is closed, the mode returns to omRead and the status

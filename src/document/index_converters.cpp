@@ -9,6 +9,7 @@
 #include "core/enum_names.h"
 #include "document/format_upgrade.h"
 #include "document/format_version.h"
+#include "document/project_images.h"
 #include "document/upgrade_xml.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
@@ -18,8 +19,6 @@ namespace tavlo {
 using namespace upgrade;
 
 namespace {
-
-const char kImageFolder[] = "0EDCD3EB-42DB-412B-9411-E5DD751EB4BA";
 
 pugi::xml_node Root(pugi::xml_document& index) { return index.document_element(); }
 
@@ -133,7 +132,7 @@ QByteArray WriteDoc(const pugi::xml_document& doc) {
 void TIndexDataUpdateManager::ConvertIndex_1_3_AndBelow(pugi::xml_node root) {
   if (pugi::xml_node images = root.child("_images_")) {
     images.set_name("images");
-    const QString prefix = QLatin1String(kImageFolder);
+    const QString prefix = kImageFolderName;
     for (pugi::xml_node img : ElementChildren(images)) {
       const QString key = Attr(img, "key");
       if (img.attribute("key") && key.startsWith(prefix)) SetAttr(img, "key", key.mid(prefix.size() + 1));

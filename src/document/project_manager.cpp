@@ -41,7 +41,7 @@ namespace tavlo {
 
 namespace {
 
-const QString kIndexEntry = QStringLiteral("Main.tvlk");
+const QString& kIndexEntry = TFeskDocument::kIndexEntry;
 
 QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
@@ -227,8 +227,7 @@ bool TProjectManager::ValidateEnterpriseFileFormat(IDocumentStrategy& AZip) {
     QByteArray index;
     AZip.LoadResource(kIndexEntry, index);
     pugi::xml_document doc;
-    if (!doc.load_buffer(index.constData(), size_t(index.size()), pugi::parse_default, pugi::encoding_utf8))
-      return false;
+    TFeskDocument::ParseIndex(doc, index);
     return static_cast<bool>(doc.document_element().child("enterprise"));
   } catch (...) {
     return false;
