@@ -31,7 +31,6 @@ namespace tavlo {
 
 namespace {
 
-const QString kThumbEntryFolder = QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/");
 
 // Every node below ANode (not ANode itself), parents before children.
 void CollectNodes(const TFeskAbstractNode* ANode, QList<TFeskAbstractNode*>& AList) {
@@ -498,9 +497,9 @@ void TFeskDocument::SaveThumbToContainer(TFeskAbstractPage* APage) {
 }
 
 void TFeskDocument::RemovePageEntries(const QString& AID, bool AWithDataStore) {
-  QString entry = QStringLiteral("TVLB/") + AID + QStringLiteral(".tvlb");
-  if (!FDocumentStrategy->IsExist(entry)) entry = QStringLiteral("Master/") + AID + QStringLiteral(".tvlb");
-  const QString thumb = kThumbEntryFolder + AID + QStringLiteral(".png");
+  QString entry = PageEntryName(AID);
+  if (!FDocumentStrategy->IsExist(entry)) entry = MasterEntryName(AID);
+  const QString thumb = ThumbEntryName(AID);
   for (const QString& name : {entry, thumb}) {
     if (FDocumentStrategy->IsExist(name)) FDocumentStrategy->RemoveResource(name);
     if (AWithDataStore && FDocumentDataStore->IsExist(name)) FDocumentDataStore->RemoveResource(name);

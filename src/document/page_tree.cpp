@@ -21,10 +21,15 @@
 
 namespace tavlo {
 
+QString PageEntryName(const QString& AID) { return QStringLiteral("TVLB/") + AID + QStringLiteral(".tvlb"); }
+QString MasterEntryName(const QString& AID) { return QStringLiteral("Master/") + AID + QStringLiteral(".tvlb"); }
+QString ThumbEntryName(const QString& AID) {
+  return QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/") + AID + QStringLiteral(".png");
+}
+
 namespace {
 
 constexpr int kRandomCodeLength = 10;
-const QString kThumbFolder = QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/");
 const QString kPageVersion = QStringLiteral("5.3");
 
 QString TrimControlChars(const QString& s) {
@@ -609,7 +614,7 @@ void TFeskAbstractPage::SaveToStream(QByteArray& AStream) {
   store->LoadResource(GetPath(), AStream);
 }
 
-QString TFeskAbstractPage::GetThumbPath() const { return kThumbFolder + FID + QStringLiteral(".png"); }
+QString TFeskAbstractPage::GetThumbPath() const { return ThumbEntryName(FID); }
 
 TFeskAbstractPageDocument* TFeskAbstractPage::GetAbstractPageDocument() {
   if (!FIsLoaded && !FAbstractPageDocument) LoadPage();
@@ -668,7 +673,7 @@ std::unique_ptr<TFeskAbstractNode> TFeskPage::NewInstance(TFeskAbstractNode* APa
   return std::make_unique<TFeskPage>(AParentNode, AID);
 }
 
-QString TFeskPage::GetPath() const { return QStringLiteral("TVLB/") + FID + QStringLiteral(".tvlb"); }
+QString TFeskPage::GetPath() const { return PageEntryName(FID); }
 
 std::unique_ptr<TFeskAbstractPageDocument> TFeskPage::CreatePageDocument() const {
   return std::make_unique<TFeskPageDocument>();
@@ -732,7 +737,7 @@ std::unique_ptr<TFeskAbstractNode> TFeskMasterPage::NewInstance(TFeskAbstractNod
   return std::make_unique<TFeskMasterPage>(AParentNode, AID);
 }
 
-QString TFeskMasterPage::GetPath() const { return QStringLiteral("Master/") + FID + QStringLiteral(".tvlb"); }
+QString TFeskMasterPage::GetPath() const { return MasterEntryName(FID); }
 
 QString TFeskMasterPage::GetTreePath(const QString&) const { return FTitle; }
 

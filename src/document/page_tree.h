@@ -37,6 +37,11 @@ using TNodeDataTypes = TEnumSet<TNodeDataType>;
 
 using TFeskNodeList = QList<class TFeskAbstractNode*>;
 
+// Container entries of a page, a master page and their thumbnail, by node ID.
+QString PageEntryName(const QString& AID);
+QString MasterEntryName(const QString& AID);
+QString ThumbEntryName(const QString& AID);
+
 // Sent to a node's observers when the node is being freed; carries the node for
 // identification only.
 class TFeskNodeReleaseMessage : public TMessage {
