@@ -13,8 +13,9 @@ namespace tavlo {
 enum class TLastErrorType;
 
 // Raises EFileNotFoundError (the file's name) for a missing file and
-// EInOutError carrying errno when it cannot be read.
-QByteArray ReadWholeFile(const QString& AFilename);
+// EInOutError carrying errno when it cannot be read. AOpenForWriting opens it
+// for reading and writing, so a file the user may not change fails as well.
+QByteArray ReadWholeFile(const QString& AFilename, bool AOpenForWriting = false);
 // Replaces the file only once every byte is written; raises EInOutError
 // carrying errno of the failing call, the old file then untouched.
 void WriteWholeFile(const QString& AFilename, const QByteArray& ABytes);

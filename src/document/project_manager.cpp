@@ -1,9 +1,5 @@
 #include "document/project_manager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -51,13 +47,6 @@ TProjectManager::TTeamFileProc& TeamFileProc() {
 }
 
 // Closes a descriptor on every path out.
-struct TFdGuard {
-  int fd;
-  ~TFdGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 [[noreturn]] void RaiseReadError(int errorCode) {
   switch (LastErrorTypeOf(errorCode)) {
     case TLastErrorType::ertPermissionError:
@@ -249,25 +238,17 @@ void TProjectManager::LoadProjectFile(const QString& AFilename) {
   const bool readOnly = FReadonly || AFilename.trimmed() == GetDemoFilename();
   // Read the whole file and close it at once: no handle stays open while the
   // project is open, and saves replace the file atomically.
-  const QByteArray native = QFile::encodeName(AFilename);
-  TFdGuard file{::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC)};
-  if (file.fd < 0) RaiseReadError(errno);
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) RaiseReadError(errno);
-  if (S_ISDIR(info.st_mode)) RaiseReadError(EISDIR);
-  if (static_cast<std::uint64_t>(info.st_size) > ContainerLimits().MaxTotalSize)
+  const QFileInfo info(AFilename);
+  if (info.isFile() && static_cast<std::uint64_t>(info.size()) > ContainerLimits().MaxTotalSize)
     RaiseErrorText(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
   QByteArray bytes;
-  bytes.resize(static_cast<qsizetype>(info.st_size));
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(file.fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseReadError(errno);
-    if (n == 0) break;
-    done += n;
+  try {
+    bytes = ReadWholeFile(AFilename, !readOnly);
+  } catch (const EFileNotFoundError&) {
+    RaiseReadError(ENOENT);
+  } catch (const EInOutError& e) {
+    RaiseReadError(e.ErrorCode());
   }
-  bytes.truncate(done);
   if (!ValidateFileFormat(bytes)) RaiseErrorText(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
   FMemoryStream = bytes;
   FFileName = AFilename;
