@@ -67,10 +67,25 @@ QByteArray QuotedFormName(const QString& name) {
 
 }  // namespace
 
-QNetworkAccessManager& NetworkAccessManager() {
+namespace {
+
+QPointer<QNetworkAccessManager>& SharedManager() {
   static QPointer<QNetworkAccessManager> manager;
+  return manager;
+}
+
+// The manager's HTTP thread must be stopped while the application object is
+// still whole; as a plain child it went only after the event data was gone, and
+// a connection closing at that moment could crash the exit.
+void DropSharedManager() { delete SharedManager().data(); }
+
+}  // namespace
+
+QNetworkAccessManager& NetworkAccessManager() {
+  QPointer<QNetworkAccessManager>& manager = SharedManager();
   if (manager.isNull()) {
     manager = new QNetworkAccessManager(QCoreApplication::instance());
+    qAddPostRoutine(DropSharedManager);
   }
   return *manager;
 }
