@@ -148,7 +148,9 @@ class TFeskDocument : public TFeskAbstractDocument {
   // A picture a converter wrote while upgrading: copied into the cache and
   // made one of the project's images. Returns its cache path.
   QString ImportUpgradePicture(TFeskAbstractPage* APage, const QString& AFileName);
-  TImageCacheEntity* AddImageEntity(const QString& AFileName, const QString& AKey);
+  // The project's image of AKey, stored into the container; made from
+  // AFileName (copied into the cache) when the project has none yet.
+  TImageCacheEntity* StoreImageFile(const QString& AFileName, const QString& AKey);
 
   // Counts, per image, the pages whose image list names it.
   void CleanupPageImages();
