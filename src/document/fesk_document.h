@@ -77,7 +77,6 @@ class TFeskDocument : public TFeskAbstractDocument {
   // Opening and saving start only from dsNormal; dsNormal always applies.
   void SetDocumentStatus(TDocumentStatus Value);
 
-  IDocumentStrategy* GetDocumentStrategy() const { return FDocumentStrategy.get(); }
   TDocumentImageList& ImageList() const { return *FImageList; }
 
   // Images.
