@@ -17,6 +17,7 @@
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
 #include "document/project_default_strategy.h"
+#include "document/project_file.h"
 #include "document/project_manager.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
@@ -187,15 +188,13 @@ std::optional<QByteArray> ReadBackupProperty(const QString& path) {
   return result;
 }
 
-// A ZIP archive holding "Main.tvlk".
-bool IsProjectContainerFile(const QString& path) { return TProjectManager::ValidateFileFormat(path); }
-
 QString AbnormalBackupText(const QString& path) {
   return QStringLiteral("Check the backup file is abnormal. Filename: ") + path;
 }
 
+// What reached the disk must be a ZIP archive holding "Main.tvlk".
 void CheckWrittenBackup(const QString& path) {
-  if (IsProjectContainerFile(path)) return;
+  if (TProjectManager::ValidateFileFormat(path)) return;
   QFile::remove(path);
   throw Exception(AbnormalBackupText(path));
 }
@@ -645,8 +644,16 @@ void TBackupManager::RestoreBackupFile(TBackupEntry* Entry) {
   const bool team = Entry->GetProjectType() == TFeskProjectType::ptTeamProject;
   const QString entryProjectPath = Entry->ProjectPath();
   if (!QFileInfo(backupFile).isFile()) throw EFileNotFoundError(QFileInfo(backupFile).fileName());
-  if (!IsProjectContainerFile(backupFile)) throw EOlvarError(Msg(TFeskMessageID::msgBackupFileHasBeenDamaged));
-  const QByteArray bytes = ReadWholeFile(backupFile);
+  // Read once: the bytes checked are the bytes written back. A file that
+  // cannot be read counts as damaged.
+  QByteArray bytes;
+  try {
+    bytes = ReadProjectFile(backupFile);
+  } catch (const std::exception&) {
+    bytes.clear();
+  }
+  if (!TProjectManager::ValidateFileFormat(bytes))
+    throw EOlvarError(Msg(TFeskMessageID::msgBackupFileHasBeenDamaged));
 
   DoCreateBackupEntry(false, TBackupMode::bmNormal);
 
