@@ -46,7 +46,7 @@ TProjectManager::TTeamFileProc& TeamFileProc() {
   return proc;
 }
 
-// Closes a descriptor on every path out.
+// Why a project file could not be read, as the user is told.
 [[noreturn]] void RaiseReadError(int errorCode) {
   switch (LastErrorTypeOf(errorCode)) {
     case TLastErrorType::ertPermissionError:
