@@ -30,6 +30,7 @@
 #include "foundation/sys_utils.h"
 #include "platform/application.h"
 #include "toolkit/alert.h"
+#include "toolkit/toolkit_types.h"
 
 namespace tavlo {
 
@@ -723,7 +724,7 @@ void TBackupManager::RestoreProjectByGlobal(TBackupEntry* Entry, const TBackupRe
     const QString path = Entry->ProjectPath();
     if (Entry->GetProjectType() == TFeskProjectType::ptTeamProject) {
       TAlert::YesNo(Msg(TFeskMessageID::msgBackupExportCompleteAlert));
-      if ((TAlert::ModalResult == 6 || TAlert::ModalResult == 1) && Proc) Proc(path);
+      if ((TAlert::ModalResult == modal::mrYes || TAlert::ModalResult == modal::mrOk) && Proc) Proc(path);
     } else if (Proc) {
       Proc(path);
     }
