@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/http_request.h"
+#include "foundation/int_text.h"
 #include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/ui_hooks.h"
@@ -27,13 +28,6 @@ class ReleaseAtExit {
  private:
   std::function<void()> release_;
 };
-
-bool IsBlank(const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() > u' ') return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -125,7 +119,7 @@ void THTTP::DoExecute(THttpMethod method) {
 }
 
 void THTTP::DoRequestSuccess(const QString& text) {
-  if (IsBlank(text)) {
+  if (TrimBlanks(text).isEmpty()) {
     DoRequestFailed(THttpError::hEUnKnown);
     return;
   }
