@@ -69,10 +69,7 @@ void TFeskDrawerTitle::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), ToQColor(fillColor_));
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.setPen(QPen(ToQColor(strokeColor_), 1));
-  if (sides_.Contains(TSide::Top)) p.drawLine(r.topLeft(), r.topRight());
-  if (sides_.Contains(TSide::Bottom)) p.drawLine(r.bottomLeft(), r.bottomRight());
-  if (sides_.Contains(TSide::Left)) p.drawLine(r.topLeft(), r.bottomLeft());
-  if (sides_.Contains(TSide::Right)) p.drawLine(r.topRight(), r.bottomRight());
+  DrawSideLines(p, r, sides_);
 
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);

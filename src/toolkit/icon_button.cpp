@@ -195,10 +195,7 @@ void TLsIconButton::paintEvent(QPaintEvent*) {
     if (sides_ == AllSides()) {
       p.drawPath(MakeRectPath(r, radius_, radius_, corners_));
     } else {
-      if (sides_.Contains(TSide::Top)) p.drawLine(r.topLeft(), r.topRight());
-      if (sides_.Contains(TSide::Bottom)) p.drawLine(r.bottomLeft(), r.bottomRight());
-      if (sides_.Contains(TSide::Left)) p.drawLine(r.topLeft(), r.bottomLeft());
-      if (sides_.Contains(TSide::Right)) p.drawLine(r.topRight(), r.bottomRight());
+      DrawSideLines(p, r, sides_);
     }
   }
   QRectF inner = QRectF(rect()).adjusted(kInnerMargin, kInnerMargin, -kInnerMargin, -kInnerMargin);
