@@ -22,24 +22,13 @@ constexpr int kFadeMs = 100;
 
 using platform::TAlignLayout;
 
+// Alignments that leave the control its own width (or height).
 bool WidthFree(TAlignLayout a) {
-  switch (a) {
-    case TAlignLayout::None: case TAlignLayout::Left: case TAlignLayout::Right: case TAlignLayout::MostLeft:
-    case TAlignLayout::MostRight: case TAlignLayout::HorzCenter:
-      return true;
-    default:
-      return false;
-  }
+  return a == TAlignLayout::None || a == TAlignLayout::HorzCenter || platform::IsLeftRightFamily(a);
 }
 
 bool HeightFree(TAlignLayout a) {
-  switch (a) {
-    case TAlignLayout::None: case TAlignLayout::Top: case TAlignLayout::Bottom: case TAlignLayout::MostTop:
-    case TAlignLayout::MostBottom: case TAlignLayout::VertCenter:
-      return true;
-    default:
-      return false;
-  }
+  return a == TAlignLayout::None || a == TAlignLayout::VertCenter || platform::IsTopBottomFamily(a);
 }
 
 }  // namespace
