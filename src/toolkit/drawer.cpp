@@ -145,14 +145,9 @@ TFeskDrawerGroup::~TFeskDrawerGroup() {
 TFeskDrawerItem* TFeskDrawerGroup::AddItem(const QString& title, QWidget* content) {
   auto* item = new TFeskDrawerItem(this);
   item->SetTitleText(title);
-  item->SetTitleClick([this](QObject* sender) { TitleClicked(sender); });
   item->SetContentTargetCtrl(content);
   item->SetTitleHeight(30);
-  item->resize(width(), item->height());
-  item->show();
-  drawerList_ << item;
-  Relayout();
-  update();
+  AddItem(item);
   return item;
 }
 
@@ -238,7 +233,6 @@ void TFeskDrawerGroup::Animate(TFeskDrawerItem* item, int stopY) {
     AnimationStep(item);
   });
   connect(ani, &QVariantAnimation::finished, this, [this, item] { AnimationEnd(item); });
-  ani_ = ani;
   running_anims_ << ani;
   ++running_;
   ani->start(QAbstractAnimation::DeleteWhenStopped);
