@@ -196,9 +196,7 @@ void TLsSearchEdit::ShowPage(int page) {
     ++filled;
   }
   listView_->SetShowCount(filled);
-  listView_->LayoutItems();
   if (filled > 0) listView_->SetItemIndex(0);
-  listView_->update();
 
   bool pageBarShown = false;
   if (navigationBarMode_ == TNavigationBarMode::nbmUseBar) {
