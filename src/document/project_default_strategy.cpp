@@ -55,8 +55,8 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
     std::memcpy(data, stream.constData(), static_cast<size_t>(stream.size()));
   }
   FSource = zip_source_buffer_create(data, static_cast<zip_uint64_t>(stream.size()), 1, &error);
-  if (!FSource) std::free(data);
   if (!FSource) {
+    std::free(data);
     zip_error_fini(&error);
     Discard();
     throw EOlvarError(QStringLiteral("Out of memory"));
