@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <functional>
-#include <sstream>
 
 #include "core/document_interfaces.h"
 #include "core/enum_names.h"
 #include "document/container_limits.h"
 #include "document/format_version.h"
 #include "document/index_converters.h"
+#include "document/page_document.h"
 #include "document/page_converters.h"
 #include "document/page_upgrade_environment.h"
 #include "document/upgrade_xml.h"
@@ -107,14 +107,6 @@ void ParseOrRaise(pugi::xml_document& doc, const QByteArray& bytes, const QStrin
   CheckXmlNestingDepth(doc, what);
 }
 
-QByteArray WriteXml(const pugi::xml_document& doc, bool bom) {
-  std::ostringstream out;
-  unsigned flags = pugi::format_indent | pugi::format_no_declaration;
-  if (bom) flags |= pugi::format_write_bom;
-  doc.save(out, "  ", flags, pugi::encoding_utf8);
-  return QByteArray::fromStdString(out.str());
-}
-
 void RemoveMarker(pugi::xml_node root) { root.remove_attribute(M::kUpdateFlag); }
 
 }  // namespace
@@ -175,7 +167,7 @@ TPageUpgradeResult UpgradePageStream(const QByteArray& stream) {
   TPageUpgradeResult result;
   result.Updated = ToBool(Attr(root, M::kUpdateFlag), false);
   RemoveMarker(root);
-  result.Stream = WriteXml(doc, true);
+  result.Stream = WritePageXml(doc);
   result.PictureFiles = pictures.Files();
   return result;
 }
@@ -257,7 +249,7 @@ void UpgradeLegacyPages(IDocumentStrategy* strategy) {
       const TFeskLinkAnimateType t = NameToEnum<TFeskLinkAnimateType>(Attr(links, "animate"));
       SetAttr(links, "animate", EnumToName(t));
     }
-    strategy->AddResource(name, WriteXml(doc, true));
+    strategy->AddResource(name, WritePageXml(doc));
   }
 }
 
@@ -273,7 +265,7 @@ QString UpgradeComsXml(const QString& xml, int kind) {
   else if (kind == 4) run = root && !version.isEmpty() && !platform.isEmpty();
   if (run && root) UpgradePageXml(version, root, TryNameToEnum<TFeskPlatform>(platform));
   RemoveMarker(root);
-  return QString::fromUtf8(WriteXml(doc, false));
+  return WritePageXmlText(doc);
 }
 
 }  // namespace tavlo

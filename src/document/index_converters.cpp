@@ -2,13 +2,13 @@
 
 #include <QByteArray>
 #include <cstring>
-#include <sstream>
 
 #include "core/document_interfaces.h"
 #include "core/editor_types.h"
 #include "core/enum_names.h"
 #include "document/format_upgrade.h"
 #include "document/format_version.h"
+#include "document/page_document.h"
 #include "document/project_images.h"
 #include "document/upgrade_xml.h"
 #include "foundation/conversions.h"
@@ -118,13 +118,6 @@ void DoExtractDeleteNode(pugi::xml_node element, pugi::xml_node target, const ch
     }
     c = prev;
   }
-}
-
-QByteArray WriteDoc(const pugi::xml_document& doc) {
-  std::ostringstream out;
-  doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration | pugi::format_write_bom,
-           pugi::encoding_utf8);
-  return QByteArray::fromStdString(out.str());
 }
 
 }  // namespace
@@ -237,7 +230,7 @@ void TIndexDataUpdateManager::ConvertIndex_2_1_AndBelow(Doc& index, IDocumentStr
     pugi::xml_node c = colors.append_child("colors");
     SetAttr(c, "version", QStringLiteral("1.0"));
     for (pugi::xml_node f : ElementChildren(favourites)) c.append_copy(f);
-    if (strategy) strategy->AddResource(QStringLiteral("Config/Colors.xml"), WriteDoc(colors));
+    if (strategy) strategy->AddResource(QStringLiteral("Config/Colors.xml"), WritePageXml(colors));
     root.remove_child(others);
   }
   if (Attr(root, "name") != withoutExtensionFilename)

@@ -48,6 +48,12 @@ QByteArray WritePageXml(const pugi::xml_document& ADocument) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+QString WritePageXmlText(const pugi::xml_document& ADocument) {
+  QByteArray bytes = WritePageXml(ADocument);
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  return QString::fromUtf8(bytes);
+}
+
 void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes) {
   ADocument.reset();
   const pugi::xml_parse_result result =
@@ -125,11 +131,7 @@ void TFeskPageDocument::CreateNew() {
   FXmlDocument.append_child("zodido").append_child("controls");
 }
 
-QString TFeskPageDocument::WriteToString() const {
-  QByteArray bytes = WritePageXml(FXmlDocument);
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  return QString::fromUtf8(bytes);
-}
+QString TFeskPageDocument::WriteToString() const { return WritePageXmlText(FXmlDocument); }
 
 pugi::xml_node TFeskPageDocument::GetParamData() { return EnsureChild(Root(), "param"); }
 

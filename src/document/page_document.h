@@ -25,6 +25,8 @@ using TTraversalLinkProc = std::function<void(const QString& AComID, pugi::xml_n
 
 // Writes the stored form: UTF-8 with BOM, no declaration, two-space indent, LF.
 QByteArray WritePageXml(const pugi::xml_document& ADocument);
+// The same form as text, without the byte-order mark.
+QString WritePageXmlText(const pugi::xml_document& ADocument);
 // Parses the bytes; malformed XML raises EOlvarError.
 void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes);
 
