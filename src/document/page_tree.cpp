@@ -12,6 +12,7 @@
 #include "document/deleted_nodes.h"
 #include "document/document_finder.h"
 #include "document/document_notify.h"
+#include "document/format_version.h"
 #include "document/page_data_management.h"
 #include "document/page_document.h"
 #include "foundation/assertions.h"
@@ -30,7 +31,6 @@ QString ThumbEntryName(const QString& AID) {
 namespace {
 
 constexpr int kRandomCodeLength = 10;
-const QString kPageVersion = QStringLiteral("5.3");
 
 QString TrimControlChars(const QString& s) {
   qsizetype begin = 0;
@@ -592,8 +592,8 @@ void TFeskAbstractPage::LoadThumb() {
 void TFeskAbstractPage::CreateNew() {
   FAbstractPageDocument = CreatePageDocument();
   FAbstractPageDocument->CreateNew();
-  FAbstractPageDocument->SetPageVersion(kPageVersion);
-  FAbstractPageDocument->SetMinAllowVersion(kPageVersion);
+  FAbstractPageDocument->SetPageVersion(QLatin1String(kCurrentPageVersion));
+  FAbstractPageDocument->SetMinAllowVersion(QLatin1String(kCurrentPageVersion));
   FAbstractPageDocument->SetID(FID);
   FIsModified = true;
   FIsLoaded = true;
@@ -685,7 +685,7 @@ void TFeskPage::CreateNew() {
   TFeskAbstractDocument* doc = GetDocument();
   if (doc != nullptr) {
     const TFeskProjectParams& params = doc->ProjectParam().Params;
-    page->SetPageVersion(kPageVersion);
+    page->SetPageVersion(QLatin1String(kCurrentPageVersion));
     page->SetFeskPlatform(params.FeskPlatform);
     page->SetDefaultPageSize(params.FDefaultPageSize);
     page->SetPageSize(params.FDefaultPageSize);
