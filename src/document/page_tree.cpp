@@ -18,6 +18,7 @@
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
+#include "foundation/int_text.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -31,14 +32,6 @@ QString ThumbEntryName(const QString& AID) {
 namespace {
 
 constexpr int kRandomCodeLength = 10;
-
-QString TrimControlChars(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 32) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 32) --end;
-  return s.mid(begin, end - begin);
-}
 
 bool IsHiddenByDeletion(const TFeskAbstractNode* node) { return node->IsDeleted() || node->IsParentDeleted(); }
 
@@ -84,7 +77,7 @@ IObservable* TFeskAbstractNode::Observable() {
 
 void TFeskAbstractNode::SetTitle(const QString& Value) {
   if (Value.isEmpty() || Value == FTitle) return;
-  FTitle = TrimControlChars(Value);
+  FTitle = TrimBlanks(Value);
   if (TFeskAbstractDocument* doc = GetDocument()) doc->GetNotification()->NotifyTitleChange(this);
   SetIsModified(true);
   FIsSpecialModified = true;
