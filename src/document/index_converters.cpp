@@ -13,6 +13,7 @@
 #include "document/upgrade_xml.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
+#include "foundation/xml_utils.h"
 
 namespace tavlo {
 
@@ -147,8 +148,7 @@ void TIndexDataUpdateManager::ConvertIndex_1_5_AndBelow(Doc& index, IDocumentStr
   pugi::xml_node images = Child(Root(index), "images");
   QStringList keys;
   for (pugi::xml_node c : ElementChildren(images)) keys << Attr(c, "key");
-  while (images.first_attribute()) images.remove_attribute(images.first_attribute());
-  while (images.first_child()) images.remove_child(images.first_child());
+  ClearXMLNode(images);
   for (const QString& k : keys) SetAttr(images.append_child("image"), "key", k);
   const QString linkSource = QStringLiteral("Config/ComLinkSource.xml");
   if (mode == TDocumentOpenMode::omReadWrite && strategy && strategy->IsExist(linkSource))

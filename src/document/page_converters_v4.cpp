@@ -14,9 +14,6 @@
 
 namespace tavlo {
 
-void DealWithColor(pugi::xml_node cp, const char* colorName, const char* alphaName);
-QString SavePictureForPage(const QImage& image, pugi::xml_node root);
-
 using namespace upgrade;
 
 namespace {
@@ -201,9 +198,6 @@ void DoResetGroupZOrder(pugi::xml_node parent, QSet<QString>& ids) {
 
 }  // namespace
 
-// Writes a converted picture as a PNG named by a new identifier into the
-// temporary folder and marks the page; returns the file's path, empty when
-// it could not be written.
 QString SavePictureForPage(const QImage& image, pugi::xml_node root) {
   const QString folder = PageUpgradeEnvironment().TempPath();
   const QString path = QDir(folder).filePath(GetGUID() + QStringLiteral(".png"));

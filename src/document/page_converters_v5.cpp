@@ -18,8 +18,6 @@
 
 namespace tavlo {
 
-QString SavePictureForPage(const QImage& image, pugi::xml_node root);
-
 using namespace upgrade;
 
 namespace {
