@@ -109,6 +109,12 @@ void ParseOrRaise(pugi::xml_document& doc, const QByteArray& bytes, const QStrin
 
 void RemoveMarker(pugi::xml_node root) { root.remove_attribute(M::kUpdateFlag); }
 
+// The steps' "controls" argument: the page's "controls" element, or the root of a snippet.
+pugi::xml_node ControlsOf(pugi::xml_node root) {
+  const pugi::xml_node controls = root.child("controls");
+  return controls ? controls : root;
+}
+
 }  // namespace
 
 const QStringList& PageUpgradeSteps() {
@@ -138,15 +144,12 @@ QStringList SelectIndexSteps(const QString& version, TDocumentType kind) {
 }
 
 void RunPageUpgradeStep(const QString& tag, pugi::xml_node root, Platform platform) {
-  pugi::xml_node controls = root.child("controls");
-  if (!controls) controls = root;
   for (const PageStep& s : PageLadder())
-    if (tag == QLatin1String(s.tag)) s.run(controls, root, platform);
+    if (tag == QLatin1String(s.tag)) s.run(ControlsOf(root), root, platform);
 }
 
 void UpgradePageXml(const QString& version, pugi::xml_node root, Platform platform) {
-  pugi::xml_node controls = root.child("controls");
-  if (!controls) controls = root;
+  const pugi::xml_node controls = ControlsOf(root);
   for (const PageStep& s : PageLadder())
     if (CompareFormatVersion(version, QLatin1String(s.tag)) <= 0) s.run(controls, root, platform);
 }

@@ -208,8 +208,7 @@ void TFeskAbstractNode::InsertNode(int AIndex, TFeskAbstractNode* ANode, bool Au
   ANode->FParentNode = this;
   if (!IsNotify) return;
   if (team) {
-    ANode->SetIsDataModified(true);
-    ANode->FModifiedDate = QDateTime::currentDateTime();
+    ANode->SetIsDataModified(true);  // also dates the change
     ANode->SetIsDeleted(false);
   }
   SetIsModified(true);
