@@ -17,6 +17,7 @@
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
 #include "document/project_default_strategy.h"
+#include "document/project_file.h"
 #include "document/project_manager.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
@@ -29,6 +30,7 @@
 #include "foundation/sys_utils.h"
 #include "platform/application.h"
 #include "toolkit/alert.h"
+#include "toolkit/toolkit_types.h"
 
 namespace tavlo {
 
@@ -187,17 +189,12 @@ std::optional<QByteArray> ReadBackupProperty(const QString& path) {
   return result;
 }
 
-// A ZIP archive holding "Main.tvlk".
-bool IsProjectContainerFile(const QString& path) { return TProjectManager::ValidateFileFormat(path); }
-
-QString AbnormalBackupText(const QString& path) {
-  return QStringLiteral("Check the backup file is abnormal. Filename: ") + path;
-}
-
-void CheckWrittenBackup(const QString& path) {
-  if (IsProjectContainerFile(path)) return;
-  QFile::remove(path);
-  throw Exception(AbnormalBackupText(path));
+// A backup must be a ZIP archive holding "Main.tvlk". It is checked before it
+// is written: the atomic write then puts exactly these bytes on disk, and a
+// broken archive never replaces a backup of the same name.
+void CheckBackupBytes(const QByteArray& bytes, const QString& path) {
+  if (!TProjectManager::ValidateFileFormat(bytes))
+    throw Exception(QStringLiteral("Check the backup file is abnormal. Filename: ") + path);
 }
 
 QString ErrorMessage(const std::exception& e) {
@@ -424,13 +421,12 @@ TBackupEntry* TBackupManager::ForceBackup(const QString& AFileName) {
     auto entry = CreateBackupEntry(QString(), TBackupMode::bmProjectCovert);
     WriteBackupProperty(bytes, *entry);
     const QString path = entry->BackupFilename();
-    if (!TProjectManager::ValidateFileFormat(bytes)) throw Exception(AbnormalBackupText(path));
+    CheckBackupBytes(bytes, path);
     try {
       WriteWholeFile(path, bytes);
     } catch (const std::exception& e) {
       throw EOlvarError(ErrorMessage(e) + u' ' + path);
     }
-    CheckWrittenBackup(path);
     return AddBackupEntry(std::move(entry));
   });
 }
@@ -492,11 +488,8 @@ TBackupEntry* TBackupManager::DoCreateBackupEntry(bool IsForce, TBackupMode ABac
     path = entry->BackupFilename();
     WriteBackupProperty(stream, *entry);
     if (FBackupSuccessCallback) FBackupSuccessCallback(stream);
-    // Checked before and after writing: a broken archive never replaces a
-    // backup of the same name, and what reached the disk is read back.
-    if (!TProjectManager::ValidateFileFormat(stream)) throw Exception(AbnormalBackupText(path));
+    CheckBackupBytes(stream, path);
     WriteWholeFile(path, stream);
-    CheckWrittenBackup(path);
     const QString projectName = entry->ProjectName();
     TBackupEntry* result = AddBackupEntry(std::move(entry));
     FLastBackupMainModuleRandomCode = MainModuleRandomCode();
@@ -512,8 +505,8 @@ TBackupEntry* TBackupManager::DoCreateBackupEntry(bool IsForce, TBackupMode ABac
       message = Msg(TFeskMessageID::msgBackupErrorByNotEnoughDiskSpace);
     else if (kind == TLastErrorType::ertOutOfMemory)
       message = Msg(TFeskMessageID::msgBackupErrorByOutOfMemory);
-    // The atomic write leaves no half-written backup; a file written but
-    // refused by the check above is already gone.
+    // The atomic write leaves no half-written backup, and a refused archive
+    // was never written.
     entry.reset();
     const QString text = ErrorMessage(e);
     TFeskLogger::Submit(QStringLiteral("TBackupManager.DoCreateBackupEntry"), (message + u' ' + text).trimmed());
@@ -645,8 +638,16 @@ void TBackupManager::RestoreBackupFile(TBackupEntry* Entry) {
   const bool team = Entry->GetProjectType() == TFeskProjectType::ptTeamProject;
   const QString entryProjectPath = Entry->ProjectPath();
   if (!QFileInfo(backupFile).isFile()) throw EFileNotFoundError(QFileInfo(backupFile).fileName());
-  if (!IsProjectContainerFile(backupFile)) throw EOlvarError(Msg(TFeskMessageID::msgBackupFileHasBeenDamaged));
-  const QByteArray bytes = ReadWholeFile(backupFile);
+  // Read once: the bytes checked are the bytes written back. A file that
+  // cannot be read counts as damaged.
+  QByteArray bytes;
+  try {
+    bytes = ReadProjectFile(backupFile);
+  } catch (const std::exception&) {
+    bytes.clear();
+  }
+  if (!TProjectManager::ValidateFileFormat(bytes))
+    throw EOlvarError(Msg(TFeskMessageID::msgBackupFileHasBeenDamaged));
 
   DoCreateBackupEntry(false, TBackupMode::bmNormal);
 
@@ -716,7 +717,7 @@ void TBackupManager::RestoreProjectByGlobal(TBackupEntry* Entry, const TBackupRe
     const QString path = Entry->ProjectPath();
     if (Entry->GetProjectType() == TFeskProjectType::ptTeamProject) {
       TAlert::YesNo(Msg(TFeskMessageID::msgBackupExportCompleteAlert));
-      if ((TAlert::ModalResult == 6 || TAlert::ModalResult == 1) && Proc) Proc(path);
+      if ((TAlert::ModalResult == modal::mrYes || TAlert::ModalResult == modal::mrOk) && Proc) Proc(path);
     } else if (Proc) {
       Proc(path);
     }

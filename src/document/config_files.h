@@ -70,10 +70,10 @@ class TFeskComLinkSourceWrapper : public TAbstractDocumentReader {
   // instead of writing when there are more than 30 sources per page on average.
   void WriteParams(QByteArray& AStream) override;
 
+ private:
   // Rebuilds every page's and master's sources from the links on the pages.
   void RebuildFromPages();
 
- private:
   TFeskAbstractDocument* FDocument;
 };
 

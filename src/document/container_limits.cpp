@@ -25,6 +25,10 @@ bool IsSafeEntryName(const QString& name) {
   return true;
 }
 
+namespace {
+
+// Levels of elements below node (a childless element counts 1), found without
+// recursion.
 int XmlNestingDepth(const pugi::xml_node& node) {
   int deepest = 0;
   int depth = 0;
@@ -48,6 +52,8 @@ int XmlNestingDepth(const pugi::xml_node& node) {
   }
   return deepest;
 }
+
+}  // namespace
 
 void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what) {
   if (XmlNestingDepth(node) > ContainerLimits().MaxNestingDepth)

@@ -29,9 +29,6 @@ TContainerLimits& ContainerLimits();
 // leading "/" or drive, no backslash, no empty, "." or ".." component.
 bool IsSafeEntryName(const QString& name);
 
-// Levels of elements below node (a childless element counts 1), found without
-// recursion.
-int XmlNestingDepth(const pugi::xml_node& node);
 // Raises EOlvarError "Invalid project file: <what> is nested too deeply" when
 // the elements below node nest deeper than the limit.
 void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what);

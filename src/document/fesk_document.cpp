@@ -331,9 +331,11 @@ void TFeskDocument::CheckEmptyPageSourceAndNewPageSource() {
 }
 
 void TFeskDocument::ReadConfigFiles() {
+  // The open has just copied them into the data store; inflating them from the
+  // container again would only repeat that.
   const auto readEntry = [this](const QString& AName, QByteArray& ABytes) {
-    if (!FDocumentStrategy->IsExist(AName)) return false;
-    FDocumentStrategy->LoadResource(AName, ABytes);
+    if (!FDocumentDataStore->IsExist(AName)) return false;
+    FDocumentDataStore->LoadResource(AName, ABytes);
     return true;
   };
   QByteArray bytes;

@@ -77,7 +77,6 @@ class TFeskDocument : public TFeskAbstractDocument {
   // Opening and saving start only from dsNormal; dsNormal always applies.
   void SetDocumentStatus(TDocumentStatus Value);
 
-  IDocumentStrategy* GetDocumentStrategy() const { return FDocumentStrategy.get(); }
   TDocumentImageList& ImageList() const { return *FImageList; }
 
   // Images.
@@ -148,7 +147,9 @@ class TFeskDocument : public TFeskAbstractDocument {
   // A picture a converter wrote while upgrading: copied into the cache and
   // made one of the project's images. Returns its cache path.
   QString ImportUpgradePicture(TFeskAbstractPage* APage, const QString& AFileName);
-  TImageCacheEntity* AddImageEntity(const QString& AFileName, const QString& AKey);
+  // The project's image of AKey, stored into the container; made from
+  // AFileName (copied into the cache) when the project has none yet.
+  TImageCacheEntity* StoreImageFile(const QString& AFileName, const QString& AKey);
 
   // Counts, per image, the pages whose image list names it.
   void CleanupPageImages();

@@ -49,12 +49,12 @@ void TFeskDocument::ReadImagesIndex() {
     if (key.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) || key == QLatin1String(".."))
       throw EOlvarError(QStringLiteral("Invalid project file: image key \"%1\"").arg(key));
   }
+  // The reader takes key-shaped keys only.
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
   QStringList missing;
   for (const QString& key : FImageList->Keys()) {
-    const QString path = IsImageKey(key) ? ExtractImageToCache(*FDocumentStrategy, key) : QString();
+    const QString path = ExtractImageToCache(*FDocumentStrategy, key);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-      if (!IsImageKey(key)) TLogger::GetInstance().Warn(QStringLiteral("image key ignored: ") + key);
       missing.append(key);
       continue;
     }
@@ -98,19 +98,18 @@ void TFeskDocument::SaveImageToZipForLoadXml(TFeskAbstractPage* APage) {
           continue;
         }
       }
-      if (FImageList->Contain(key)) {
-        entity = FImageList->GetItems(key);
-        SaveImageEntityToZip(entity);
-      } else {
-        entity = AddImageEntity(file, key);
-      }
+      entity = StoreImageFile(file, key);
     }
     SetText(url, key);
     if (!pageImages.Contain(key)) pageImages.Add(key, entity);
   }
 }
 
-TImageCacheEntity* TFeskDocument::AddImageEntity(const QString& AFileName, const QString& AKey) {
+TImageCacheEntity* TFeskDocument::StoreImageFile(const QString& AFileName, const QString& AKey) {
+  if (TImageCacheEntity* known = FImageList->GetItems(AKey)) {
+    SaveImageEntityToZip(known);
+    return known;
+  }
   auto entity = std::make_unique<TImageCacheEntity>();
   entity->Key = AKey;
   entity->CachePath = ImageCacheFile(AKey);
@@ -175,9 +174,7 @@ void TFeskDocument::ResolvePageImagePaths(TFeskAbstractPage* APage) {
 QString TFeskDocument::ImportUpgradePicture(TFeskAbstractPage* APage, const QString& AFileName) {
   const QString key = MakeImageKey(AFileName);
   if (!IsImageKey(key)) return QString();
-  TImageCacheEntity* entity =
-      FImageList->Contain(key) ? FImageList->GetItems(key) : AddImageEntity(AFileName, key);
-  SaveImageEntityToZip(entity);
+  TImageCacheEntity* entity = StoreImageFile(AFileName, key);
   if (!APage->ImageList().Contain(key)) APage->ImageList().Add(key, entity);
   return entity->CachePath;
 }

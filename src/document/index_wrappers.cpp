@@ -10,6 +10,7 @@
 #include "document/abstract_document.h"
 #include "document/container_limits.h"
 #include "document/deleted_nodes.h"
+#include "document/format_upgrade.h"
 #include "document/format_version.h"
 #include "document/page_tree.h"
 #include "document/project_images.h"
@@ -102,24 +103,20 @@ void ReadTeamAttributes(pugi::xml_node e, TFeskAbstractNode& node) {
   node.SetLastEditor(AttrInt(e, "lasteditor", 0));
 }
 
+// A file may be opened while its version or its minimum allowed version is not
+// newer than this program's; otherwise EIngoreInfoError with the high-version
+// message.
+void CheckVersionGate(const QString& AVersion, const QString& AMinAllowVersion, const QString& ACurrentVersion) {
+  if (CompareFormatVersion(AVersion, ACurrentVersion) > 0 && CompareFormatVersion(AMinAllowVersion, ACurrentVersion) > 0)
+    throw EIngoreInfoError(MessageStrs()[TFeskMessageID::msgProjectOpenErrorByHighVersion]);
+}
+
 void CollectSubtreeIDs(const TFeskAbstractNode* node, QStringList& ids) {
   ids.append(node->ID());
   for (const TFeskAbstractNode* child : node->AllNodeItems()) CollectSubtreeIDs(child, ids);
 }
 
 }  // namespace
-
-// Version gate.
-
-bool PassesVersionGate(const QString& AVersion, const QString& AMinAllowVersion, const QString& ACurrentVersion) {
-  return CompareFormatVersion(AVersion, ACurrentVersion) <= 0 ||
-         CompareFormatVersion(AMinAllowVersion, ACurrentVersion) <= 0;
-}
-
-void CheckVersionGate(const QString& AVersion, const QString& AMinAllowVersion, const QString& ACurrentVersion) {
-  if (!PassesVersionGate(AVersion, AMinAllowVersion, ACurrentVersion))
-    throw EIngoreInfoError(MessageStrs()[TFeskMessageID::msgProjectOpenErrorByHighVersion]);
-}
 
 // Base.
 
@@ -155,15 +152,15 @@ TFeskPageParamWrapper::TFeskPageParamWrapper(TFeskPageParam* AParams, pugi::xml_
 void TFeskPageParamWrapper::ReadParams() {
   const pugi::xml_node e = ParamsChild("pageParam");
   FPageParam.Version = Attr(e, "version", QStringLiteral("1.0"));
-  FPageParam.MinAllowVersion = Attr(e, "minAllowVersion", QString::fromLatin1(kIndexPageVersion));
-  CheckVersionGate(FPageParam.Version, FPageParam.MinAllowVersion, QString::fromLatin1(kIndexPageVersion));
+  FPageParam.MinAllowVersion = Attr(e, "minAllowVersion", QLatin1String(kCurrentPageVersion));
+  CheckVersionGate(FPageParam.Version, FPageParam.MinAllowVersion, QLatin1String(kCurrentPageVersion));
 }
 
 void TFeskPageParamWrapper::WriteParams() {
   pugi::xml_node e = ParamsChild("pageParam");
   ClearXMLNode(e);
-  SetAttr(e, "version", QString::fromLatin1(kIndexPageVersion));
-  SetAttr(e, "minAllowVersion", QString::fromLatin1(kIndexPageVersion));
+  SetAttr(e, "version", QLatin1String(kCurrentPageVersion));
+  SetAttr(e, "minAllowVersion", QLatin1String(kCurrentPageVersion));
 }
 
 // Project parameters.
@@ -173,7 +170,7 @@ TFeskProjectParamWrapper::TFeskProjectParamWrapper(TFeskProjectParam* AParams, p
 
 void TFeskProjectParamWrapper::ReadParams() {
   const pugi::xml_node e = ParamsChild("projectParam");
-  const QString current = QString::fromLatin1(kIndexProjectVersion);
+  const QString current = QLatin1String(kCurrentIndexVersion);
   FProjectParam.Version = Attr(e, "version", QStringLiteral("1.0"));
   FProjectParam.MinAllowVersion = Attr(e, "minAllowVersion", current);
   CheckVersionGate(FProjectParam.Version, FProjectParam.MinAllowVersion, current);
@@ -202,7 +199,7 @@ void TFeskProjectParamWrapper::ReadParams() {
 }
 
 void TFeskProjectParamWrapper::WriteParams() {
-  const QString current = QString::fromLatin1(kIndexProjectVersion);
+  const QString current = QLatin1String(kCurrentIndexVersion);
   SetAttr(XmlNode(), "version", current);
   SetAttr(XmlNode(), "name", FProjectParam.Title);
   SetAttr(XmlNode(), "ID", FProjectParam.ID);

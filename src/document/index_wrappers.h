@@ -25,16 +25,6 @@ class TFeskMasterPage;
 // element names, and that page.
 using TImageReadCallback = std::function<void(const QString& AKey, TFeskAbstractPage* APage)>;
 
-// The format versions this program writes into the index.
-inline constexpr const char* kIndexPageVersion = "5.3";
-inline constexpr const char* kIndexProjectVersion = "2.9";
-
-// True when a file of AVersion with AMinAllowVersion may be opened by a program
-// of ACurrentVersion: either version is not newer than ACurrentVersion.
-bool PassesVersionGate(const QString& AVersion, const QString& AMinAllowVersion, const QString& ACurrentVersion);
-// Raises EIngoreInfoError with the high-version message when the gate fails.
-void CheckVersionGate(const QString& AVersion, const QString& AMinAllowVersion, const QString& ACurrentVersion);
-
 // Base of the index wrappers: the parameter object and the index root.
 class TAbstractDocumentIndexReader {
  public:

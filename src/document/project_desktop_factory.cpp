@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "foundation/errors.h"
+#include "foundation/assertions.h"
 #include "toolkit/alert.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
@@ -19,7 +19,7 @@ void TProjectDesktopManagerAlert::ShowOpenPropInfo(const QString& content) {
 }
 
 void TProjectDesktopManagerAlert::ShowOpenProgressPropInfo(const QString&, int) {
-  throw Exception(QStringLiteral("UnKnown Error."));
+  RaiseUnknownError();
 }
 
 void TProjectDesktopManagerAlert::HideOpenPropInfo() { TPopInfo::ReleaseSelf(); }

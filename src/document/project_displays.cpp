@@ -1,7 +1,5 @@
 #include "document/project_displays.h"
 
-#include "document/project_manager.h"
-
 namespace tavlo {
 
 namespace {

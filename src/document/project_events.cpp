@@ -6,7 +6,7 @@
 #include "document/page_tree.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
-#include "foundation/errors.h"
+#include "foundation/assertions.h"
 
 namespace tavlo {
 
@@ -69,7 +69,7 @@ void TProjectEventAdapter::UpdateDocumentForPageEvent(TFeskAbstractNode* ANode, 
       if (document != nullptr && page != nullptr) document->CleanLinkPageReferenceWhenRemovePage(page);
       break;
     default:
-      throw Exception(QStringLiteral("UnKnown Error."));
+      RaiseUnknownError();
   }
 }
 

@@ -28,6 +28,7 @@
 #include "foundation/assertions.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
+#include "foundation/int_text.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/sys_utils.h"
@@ -46,7 +47,7 @@ TProjectManager::TTeamFileProc& TeamFileProc() {
   return proc;
 }
 
-// Closes a descriptor on every path out.
+// Why a project file could not be read, as the user is told.
 [[noreturn]] void RaiseReadError(int errorCode) {
   switch (LastErrorTypeOf(errorCode)) {
     case TLastErrorType::ertPermissionError:
@@ -95,21 +96,13 @@ bool TestArchive(const QByteArray& AStream, bool (*ATest)(IDocumentStrategy&)) {
   }
 }
 
-QString TrimControlChars(const QString& AText) {
-  qsizetype begin = 0;
-  qsizetype end = AText.size();
-  while (begin < end && AText[begin].unicode() <= 32) ++begin;
-  while (end > begin && AText[end - 1].unicode() <= 32) --end;
-  return AText.mid(begin, end - begin);
-}
-
 }  // namespace
 
 QString TProjectManager::GetFileNameWithoutExtension(const QString& AFilename) {
   QString name = QFileInfo(AFilename).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
-  return TrimControlChars(name);
+  return TrimBlanks(name);
 }
 
 TProjectManager::TProjectManager(QObject* AOwner)

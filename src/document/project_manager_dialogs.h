@@ -6,14 +6,16 @@
 
 #include <QString>
 
+#include "toolkit/toolkit_types.h"
+
 namespace tavlo {
 
 class IProjectManagerDialogs {
  public:
-  // Answers of AskYesNoCancel.
-  static constexpr int mrYes = 6;
-  static constexpr int mrNo = 7;
-  static constexpr int mrCancel = 2;
+  // Answers of AskYesNoCancel: the toolkit's modal results.
+  static constexpr int mrYes = modal::mrYes;
+  static constexpr int mrNo = modal::mrNo;
+  static constexpr int mrCancel = modal::mrCancel;
 
   virtual ~IProjectManagerDialogs() = default;
   virtual int AskYesNoCancel(const QString& AText, const QString& ATitle) = 0;

@@ -82,7 +82,9 @@ void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
     throw;
   }
   finish();
-  if (!ValidateFileFormat(FFileName)) DoSaveProject(FFileName, AStorageType);
+  // The file holds exactly these bytes (the write replaces it whole), so they
+  // are checked without reading the file again.
+  if (!ValidateFileFormat(FMemoryStream)) DoSaveProject(FFileName, AStorageType);
 }
 
 void TProjectManager::EndSave(TProjectSaveStorageType AStorageType, bool AEnableBackups) {
@@ -132,7 +134,9 @@ void TProjectManager::DoSaveProject(const QString& AFilename, TProjectSaveStorag
     throw;
   }
   finish();
-  if (!ValidateFileFormat(FFileName)) RaiseOlvarError(Msg(TFeskMessageID::msgProjectSaveAsValidateFileError));
+  // The memory copy was just read back from the file.
+  if (!ValidateFileFormat(FMemoryStream))
+    RaiseOlvarError(Msg(TFeskMessageID::msgProjectSaveAsValidateFileError));
   if (AStorageType != TProjectSaveStorageType::sstProjectUpgrade) AddToRecentProjects(FFileName);
 }
 

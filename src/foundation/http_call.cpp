@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/http_request.h"
+#include "foundation/int_text.h"
 #include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/ui_hooks.h"
@@ -27,13 +28,6 @@ class ReleaseAtExit {
  private:
   std::function<void()> release_;
 };
-
-bool IsBlank(const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() > u' ') return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -125,11 +119,15 @@ void THTTP::DoExecute(THttpMethod method) {
 }
 
 void THTTP::DoRequestSuccess(const QString& text) {
-  if (IsBlank(text)) {
+  if (TrimBlanks(text).isEmpty()) {
     DoRequestFailed(THttpError::hEUnKnown);
     return;
   }
-  ReleaseAtExit release([this] { Release(); });
+  // A procedure may destroy the owner and with it this object; self tells.
+  const QPointer<THTTP> self(this);
+  ReleaseAtExit release([self] {
+    if (!self.isNull()) self->Release();
+  });
   HideBusyIndicator();
   try {
     const auto reply = nlohmann::ordered_json::parse(text.toStdString());
@@ -147,22 +145,31 @@ void THTTP::DoRequestSuccess(const QString& text) {
     if (value != 0) {
       DoFail(message, value);
     } else if (OnSuccess) {
-      OnSuccess(reply);
+      const TSuccess success = OnSuccess;
+      success(reply);
     }
   } catch (const std::exception& e) {
-    DoFail(QString::fromUtf8(e.what()), -2);
+    if (!self.isNull()) DoFail(QString::fromUtf8(e.what()), -2);
   }
 }
 
 void THTTP::DoRequestFailed(THttpError error) {
-  ReleaseAtExit release([this] { Release(); });
+  const QPointer<THTTP> self(this);
+  ReleaseAtExit release([self] {
+    if (!self.isNull()) self->Release();
+  });
   HideBusyIndicator();
   DoFail(RequestErrorText(error), -1);
 }
 
 void THTTP::DoFail(const QString& text, int code) {
-  if (OnFail) OnFail(text);
-  if (OnErrorCode) OnErrorCode(text, code);
+  // Copies: the first procedure may destroy the owner and with it this object,
+  // which then reports nothing more.
+  const QPointer<THTTP> self(this);
+  const TFail fail = OnFail;
+  const TErrorCode errorCode = OnErrorCode;
+  if (fail) fail(text);
+  if (errorCode && !self.isNull()) errorCode(text, code);
 }
 
 void THTTP::Release() {

@@ -1,13 +1,12 @@
 #include "foundation/http_downloader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "foundation/download_paths.h"
 #include "foundation/errors.h"
 #include "foundation/http_transport.h"
+#include "foundation/save_file.h"
 
 namespace tavlo {
 
@@ -143,17 +142,6 @@ bool CanReplace(const QString& path) {
   return (info.permissions() & QFileDevice::WriteOwner) != 0;
 }
 
-bool WriteAtomically(const QString& path, const QByteArray& data) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(data) != data.size()) {
-    file.cancelWriting();
-    file.commit();
-    return false;
-  }
-  return file.commit();
-}
-
 }  // namespace
 
 TFileDownloader::TFileDownloader(const QString& url) : TDownloader(url) {}
@@ -164,12 +152,12 @@ void TFileDownloader::SaveResult() {
   if (!QDir().mkpath(folder)) {
     throw EOlvarError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
   }
-  if (CanReplace(savePath_) && WriteAtomically(savePath_, downloadStream_)) return;
+  if (CanReplace(savePath_) && SaveFileAtomically(savePath_, downloadStream_)) return;
   if (!autoRename_) {
     throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(savePath_));
   }
   const QString renamed = MakeUniqueFileName(savePath_);
-  if (!WriteAtomically(renamed, downloadStream_)) {
+  if (!SaveFileAtomically(renamed, downloadStream_)) {
     throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(renamed));
   }
   savePath_ = renamed;

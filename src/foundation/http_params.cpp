@@ -3,16 +3,9 @@
 #include <QStringList>
 
 #include "foundation/errors.h"
+#include "foundation/int_text.h"
 
 namespace tavlo {
-
-QString TrimParamName(const QString& name) {
-  qsizetype begin = 0;
-  qsizetype end = name.size();
-  while (begin < end && name.at(begin).unicode() <= u' ') ++begin;
-  while (end > begin && name.at(end - 1).unicode() <= u' ') --end;
-  return name.mid(begin, end - begin);
-}
 
 void TParamHeaders::Append(std::unique_ptr<TParamPair> pair) {
   Remove(pair->Header);
@@ -20,12 +13,12 @@ void TParamHeaders::Append(std::unique_ptr<TParamPair> pair) {
 }
 
 void TParamHeaders::Add(const QString& header, const QString& value) {
-  Append(std::make_unique<TParamPair>(TrimParamName(header), value));
+  Append(std::make_unique<TParamPair>(TrimBlanks(header), value));
 }
 
 void TParamHeaders::AddFormHeader(const QString& header, const QString& value,
                                   TFormHeaderType type) {
-  Append(std::make_unique<TFormHeaderPair>(TrimParamName(header), value, type));
+  Append(std::make_unique<TFormHeaderPair>(TrimBlanks(header), value, type));
 }
 
 void TParamHeaders::Remove(const QString& name) {

@@ -67,9 +67,6 @@ class TParamHeaders {
   std::vector<std::unique_ptr<TParamPair>> list_;
 };
 
-// Removes blanks and control characters at both ends.
-QString TrimParamName(const QString& name);
-
 class TProxyParams {
  public:
   TProxyType ProxyType = TProxyType::PtNone;

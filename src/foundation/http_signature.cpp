@@ -1,11 +1,11 @@
 #include "foundation/http_signature.h"
 
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/http_params.h"
 #include "foundation/service_settings.h"
@@ -73,16 +73,6 @@ QString ArrayText(const Json& array) {
   return items.join(QLatin1Char(','));
 }
 
-QString DefaultNonce() {
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  QString code;
-  code.reserve(10);
-  for (int i = 0; i < 10; ++i) {
-    code += QLatin1Char(kChars[QRandomGenerator::system()->bounded(62)]);
-  }
-  return code;
-}
-
 TSignature::NonceSource& NonceSourceRef() {
   static TSignature::NonceSource source;
   return source;
@@ -124,7 +114,7 @@ QString TSortSignatureSource::SortJsonSource(const QString& source, QString& sig
 
 QString TSignature::BuildRandcode() {
   const NonceSource& source = NonceSourceRef();
-  return source ? source() : DefaultNonce();
+  return source ? source() : MakeRandomCode(10);
 }
 
 void TSignature::SetNonceSource(NonceSource source) { NonceSourceRef() = std::move(source); }

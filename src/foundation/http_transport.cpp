@@ -273,35 +273,28 @@ void THttpClientRequest::Header(TTransportDone done) {
   Watch(Manager().head(BuildRequest()), std::move(done));
 }
 
+const QByteArray& THttpClientRequest::PlainBody(const QByteArray* body) const {
+  static const QByteArray kNone;
+  if (body != nullptr) return *body;
+  return stream_ ? *stream_ : kNone;
+}
+
 void THttpClientRequest::Post(const QByteArray* body, TTransportDone done) {
   QNetworkAccessManager& manager = Manager();
-  QNetworkRequest request = BuildRequest();
+  const QNetworkRequest request = BuildRequest();
   QNetworkReply* reply = nullptr;
-  if (body != nullptr) {
-    reply = manager.post(request, *body);
-  } else if (stream_) {
-    reply = manager.post(request, *stream_);
-  } else if (formData_) {
+  if (body == nullptr && formData_) {
     reply = manager.post(request, formData_.get());
     formData_.release()->setParent(reply);
   } else {
-    reply = manager.post(request, QByteArray());
+    reply = manager.post(request, PlainBody(body));
   }
   Watch(reply, std::move(done));
 }
 
 void THttpClientRequest::Put(const QByteArray* body, TTransportDone done) {
   QNetworkAccessManager& manager = Manager();
-  QNetworkRequest request = BuildRequest();
-  QNetworkReply* reply = nullptr;
-  if (body != nullptr) {
-    reply = manager.put(request, *body);
-  } else if (stream_) {
-    reply = manager.put(request, *stream_);
-  } else {
-    reply = manager.put(request, QByteArray());
-  }
-  Watch(reply, std::move(done));
+  Watch(manager.put(BuildRequest(), PlainBody(body)), std::move(done));
 }
 
 void THttpClientRequest::Delete(TTransportDone done) {

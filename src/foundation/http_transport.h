@@ -95,6 +95,8 @@ class THttpClientRequest final : public TAbstractClientRequest {
 
  private:
   QNetworkRequest BuildRequest() const;
+  // The body handed in, else the encoded form fields, else nothing.
+  const QByteArray& PlainBody(const QByteArray* body) const;
   QNetworkAccessManager& Manager();
   void Watch(QNetworkReply* reply, TTransportDone done);
   void Finished(QNetworkReply* reply, const TTransportDone& done);

@@ -1,8 +1,8 @@
 #include "foundation/service_settings.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
+#include "foundation/ini_file.h"
 #include "foundation/sys_utils.h"
 #include "platform/data_paths.h"
 
@@ -41,26 +41,31 @@ void LoadServiceSettings() {
   TServiceSettings s = TServiceSettings::Defaults();
   const QString path = platform::DataRoot() + QStringLiteral("/services.ini");
   if (QFileInfo::exists(path)) {
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("services"));
-    auto read = [&ini](const char* key, QString& field) {
-      const QString name = QString::fromLatin1(key);
-      if (ini.contains(name)) field = ini.value(name).toString();
-    };
-    read("ApiBase", s.ApiBase);
-    read("WebBase", s.WebBase);
-    read("DocBase", s.DocBase);
-    read("PublishBase", s.PublishBase);
-    read("SupportMail", s.SupportMail);
-    read("CompanionURL", s.CompanionURL);
-    read("ChatGroupURL", s.ChatGroupURL);
-    read("TeamChatURL", s.TeamChatURL);
-    read("ChatGroupRedirectPath", s.ChatGroupRedirectPath);
-    read("TeamChatRedirectPath", s.TeamChatRedirectPath);
-    read("SigningSecret", s.SigningSecret);
-    read("ClientVersion", s.ClientVersion);
-    read("SystemName", s.SystemName);
-    read("UserAgent", s.UserAgent);
+    try {
+      // Values are taken as written: addresses and the user agent hold ";" and ",".
+      TMemoryIniFile ini;
+      ini.LoadFromFile(path);
+      const QString section = QStringLiteral("services");
+      auto read = [&](const char* key, QString& field) {
+        field = ini.ReadString(section, QString::fromLatin1(key), field);
+      };
+      read("ApiBase", s.ApiBase);
+      read("WebBase", s.WebBase);
+      read("DocBase", s.DocBase);
+      read("PublishBase", s.PublishBase);
+      read("SupportMail", s.SupportMail);
+      read("CompanionURL", s.CompanionURL);
+      read("ChatGroupURL", s.ChatGroupURL);
+      read("TeamChatURL", s.TeamChatURL);
+      read("ChatGroupRedirectPath", s.ChatGroupRedirectPath);
+      read("TeamChatRedirectPath", s.TeamChatRedirectPath);
+      read("SigningSecret", s.SigningSecret);
+      read("ClientVersion", s.ClientVersion);
+      read("SystemName", s.SystemName);
+      read("UserAgent", s.UserAgent);
+    } catch (const std::exception&) {
+      // An unreadable override leaves the defaults.
+    }
   }
   Current() = s;
   g_loaded = true;

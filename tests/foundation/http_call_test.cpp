@@ -202,6 +202,34 @@ TEST_F(ServiceCall, DestroyedOwnerMeansNoCallBackAndAnEmptyRegistry) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(ServiceCall, AProcedureThatClosesTheOwnerEndsTheCallThere) {
+  // A dialog that closes itself from the reply takes the call object with it.
+  server_.SetReply(QStringLiteral("/v6/ok"), StandInReply::Json(0));
+  server_.SetReply(QStringLiteral("/v6/err"), StandInReply::Json(7, QStringLiteral("Denied")));
+  for (const char* path : {"/ok", "/err"}) {
+    auto* window = new QWidget();
+    QPointer<QWidget> windowGuard(window);
+    auto* call = new THTTP(window, server_.ApiBase() + QString::fromLatin1(path));
+    QPointer<THTTP> guard(call);
+    QStringList calls;
+    call->OnSuccess = [&](const nlohmann::ordered_json&) {
+      calls << "success";
+      delete windowGuard.data();
+    };
+    call->OnFail = [&](const QString&) {
+      calls << "fail";
+      delete windowGuard.data();
+    };
+    call->OnErrorCode = [&](const QString&, int) { calls << "code"; };
+    call->Get();
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })) << path;
+    WaitUntil([] { return false; }, 100);
+    EXPECT_TRUE(windowGuard.isNull()) << path;
+    EXPECT_EQ(calls, QStringList{std::string_view(path) == "/ok" ? "success" : "fail"}) << path;
+    EXPECT_EQ(GetNetworkServiceGroup().Count(), 0) << path;
+  }
+}
+
 TEST_F(ServiceCall, WithoutIndicatorTheCallHidesAnIndicatorShownByAnother) {
   server_.SetReply(QStringLiteral("/v6/ok"), StandInReply::Json(0));
   auto* call = new THTTP(&owner_, server_.ApiBase() + QStringLiteral("/ok"));

@@ -1,8 +1,7 @@
 #include "support/fake_project_displays.h"
 
-#include <QFileInfo>
-
 #include "document/page_tree.h"
+#include "document/project_desktop_factory.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
 
@@ -89,8 +88,7 @@ FakeProjectDisplays::FakeProjectDisplays() {
 FakeProjectDisplays::~FakeProjectDisplays() { RegisterProjectDisplayFactory({}); }
 
 bool RecordingProjectAlert::IsOpenProjectShowPrompt(const QString& filename) {
-  const QFileInfo info(filename);
-  return info.exists() && info.size() >= 204800;
+  return TProjectDesktopManagerAlert().IsOpenProjectShowPrompt(filename);
 }
 void RecordingProjectAlert::ShowOpenPropInfo(const QString& content) {
   log->append(QStringLiteral("ShowOpenPropInfo: ") + content);

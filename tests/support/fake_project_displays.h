@@ -105,7 +105,7 @@ class FakeProjectDisplays {
 
 // The prompt alert: records "Alert: <text>", "ShowOpenPropInfo: <text>",
 // "HideOpenPropInfo", "ShowProjectConvertAlert: <file>" into a log the test owns.
-// Shows the loading panel for files of 204,800 bytes or more, as the desktop does.
+// Shows the loading panel for the files the desktop shows it for.
 class RecordingProjectAlert final : public IProjectAlert {
  public:
   explicit RecordingProjectAlert(QStringList* ALog) : log(ALog) {}
