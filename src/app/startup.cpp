@@ -5,11 +5,9 @@
 
 #include "core/enum_display_texts.h"
 #include "document/startup_registration.h"
-#include "foundation/before_request_callback.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/app_option.h"
-#include "foundation/font_manager.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
@@ -18,7 +16,6 @@
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "platform/application.h"
-#include "platform/data_paths.h"
 
 namespace tavlo::app {
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/editor_records.h"
+#include "foundation/assertions.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/json_writer.h"
@@ -93,6 +94,6 @@ void TColorValue::ParseValue(const QVariant& value) {
   }
 }
 
-QString TColorValue::ToString() const { throw Exception(QStringLiteral("UnKnown Error.")); }
+QString TColorValue::ToString() const { RaiseUnknownError(); }
 
 }  // namespace tavlo

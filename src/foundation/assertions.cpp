@@ -12,11 +12,14 @@ void RaiseOlvarError(const QString& message) { throw EOlvarError(message); }
 void RaiseIngoreInfoError(const QString& message) { throw EIngoreInfoError(message); }
 
 void AssertTrue(bool condition, const QString& message, std::source_location where) {
-  if (!condition) AssertTrueAt(false, message, where.file_name(), static_cast<int>(where.line()));
+  if (!condition) RaiseAssertionFailed(message, where.file_name(), static_cast<int>(where.line()));
 }
 
 void AssertTrueAt(bool condition, const QString& message, const char* file, int line) {
-  if (condition) return;
+  if (!condition) RaiseAssertionFailed(message, file, line);
+}
+
+void RaiseAssertionFailed(const QString& message, const char* file, int line) {
   const QString text = message.isEmpty() ? QStringLiteral("Assertion failed") : message;
   throw EAssertionFailed(QStringLiteral("%1 (%2, line %3)").arg(text, QString::fromUtf8(file)).arg(line));
 }

@@ -17,10 +17,13 @@ namespace tavlo {
 void AssertTrue(bool condition, const QString& message = QString(),
                 std::source_location where = std::source_location::current());
 void AssertTrueAt(bool condition, const QString& message, const char* file, int line);
+// The failure itself, for callers that tested the condition already.
+[[noreturn]] void RaiseAssertionFailed(const QString& message, const char* file, int line);
 
 // Assertion for places that pass their own __FILE__/__LINE__ (macros, generated code).
 #define TAVLO_ASSERT_TRUE(condition, message) \
   ::tavlo::AssertTrueAt(static_cast<bool>(condition), (message), __FILE__, __LINE__)
+#define TAVLO_ASSERTION_FAILED(message) ::tavlo::RaiseAssertionFailed((message), __FILE__, __LINE__)
 
 // The kind of a failed file operation, chosen from errno of the failing call.
 enum class TLastErrorType { ertPermissionError, ertIsBeingUsed, ertNotEnoughDiskSpace, ertOutOfMemory, ertOther };

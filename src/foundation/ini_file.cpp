@@ -39,13 +39,7 @@ void TCusIniFile::WriteBool(const QString& Section, const QString& Ident, bool V
 }
 
 double TCusIniFile::ReadFloat(const QString& Section, const QString& Name, double Default) const {
-  const QString text = ReadString(Section, Name, QString());
-  if (text.isEmpty()) return Default;
-  try {
-    return StrToFloatInvariant(text);
-  } catch (const EConvertError&) {
-    return Default;
-  }
+  return StrToFloatDefInvariant(ReadString(Section, Name, QString()), Default);
 }
 
 QTime TCusIniFile::ReadTime(const QString& Section, const QString& Name, const QTime& Default) const {

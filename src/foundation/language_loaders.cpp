@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "foundation/app_folders.h"
+#include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
 #include "foundation/ini_file.h"
@@ -17,6 +17,7 @@
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
 #include "foundation/properties_file.h"
+#include "foundation/save_file.h"
 
 // Outside any namespace, as the resource initialiser requires; the tables live
 // in a static library, so nothing registers them unless this runs.
@@ -29,13 +30,6 @@ namespace {
 const QString kIgnoreDataValue = QStringLiteral("__IgnoreDataValue__");
 const QString kLangKey = QStringLiteral("langKey");
 const QString kLangDisplay = QStringLiteral("langDisplay");
-
-[[noreturn]] void RaiseUnknownError() { throw Exception(QStringLiteral("UnKnown Error.")); }
-
-QString MessageOf(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
-  return QString::fromUtf8(e.what());
-}
 
 TFeskLangCode BuiltInCode(const QString& key) {
   for (const auto& id : BuiltInLanguages()) {
@@ -110,7 +104,7 @@ std::vector<TFeskLanguageID> TLanguageListLoader::GetApplyLanguages() {
     FIsLoaded = true;
     return result;
   } catch (const std::exception& e) {
-    const QString message = MessageOf(e);
+    const QString message = QString::fromUtf8(e.what());
     TLogger::GetInstance().Error(message.isEmpty()
                                      ? QStringLiteral("TLanguageIDLoader.GetLanguages error.")
                                      : QStringLiteral("TLanguageIDLoader.GetLanguages ") + message);
@@ -133,12 +127,9 @@ void TLanguageListLoader::SaveLanguageTypes(const std::vector<TFeskLanguageID>& 
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   ForceDirectory(GetLanguagePath());
-  QSaveFile file(LanguageListFileName());
-  const std::string text = out.str();
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !file.commit()) {
-    throw EOlvarError(file.errorString());
+  QString error;
+  if (!SaveFileAtomically(LanguageListFileName(), QByteArray::fromStdString(out.str()), &error)) {
+    throw EOlvarError(error);
   }
 }
 
@@ -211,7 +202,8 @@ void TLanguageConfig::SaveDefaultLanguage(const TFeskLanguageID& languageID) {
     ForceDirectory(GetConfigPath());
     properties.SaveToFile(LanguageConfigFileName());
   } catch (const std::exception& e) {
-    TLogger::GetInstance().Error(QStringLiteral("TLanguageConfig.SaveDefaultLanguage") + MessageOf(e));
+    TLogger::GetInstance().Error(QStringLiteral("TLanguageConfig.SaveDefaultLanguage") +
+                                 QString::fromUtf8(e.what()));
   } catch (...) {
     TLogger::GetInstance().Error(QStringLiteral("TLanguageConfig.SaveDefaultLanguage"));
   }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include "foundation/assertions.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/errors.h"
 #include "foundation/language_error_strs.h"
@@ -46,8 +47,6 @@ bool IsChineseCode(TFeskLangCode code) {
   return code == TFeskLangCode::zh_CN || code == TFeskLangCode::zh_TW;
 }
 bool IsJapaneseCode(TFeskLangCode code) { return code == TFeskLangCode::ja_JP; }
-
-[[noreturn]] void RaiseUnknownError() { throw Exception(QStringLiteral("UnKnown Error.")); }
 
 const TFeskLanguageID* FindIn(const std::vector<TFeskLanguageID>& list, const QString& key) {
   for (const auto& id : list) {
@@ -182,9 +181,8 @@ void TLanguageManager::SelectDefaultLanguage() {
     // A further language whose file went missing or broke must not stop every
     // start: log it and start in English. The stored choice stays, so the
     // language returns once its file is repaired.
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    TLogger::GetInstance().Error(QStringLiteral("load language %1 error: %2")
-                                     .arg(chosen->LangKey, own ? own->Message() : QString::fromUtf8(e.what())));
+    TLogger::GetInstance().Error(
+        QStringLiteral("load language %1 error: %2").arg(chosen->LangKey, QString::fromUtf8(e.what())));
     FLastErrorInfo.clear();
     const TFeskLanguageID* english = FindIn(list, kEnglishKey);
     if (english == nullptr) throw;

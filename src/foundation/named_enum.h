@@ -1,15 +1,15 @@
 #pragma once
 
 // Enumerations whose value names are stored in files. The macro declares the
-// type together with its name table (several types share names such as
-// "emNormal" and "asNormal", so a name is only looked up in its own type's table); the table is found through the type
-// (argument-dependent look-up of TavloEnumNameList), so each type has its own
-// names and a name is never looked up across types.
+// type together with its name table; the table is found through the type
+// (argument-dependent look-up of TavloEnumNameList). Several types share names
+// ("emNormal", "asNormal"...), so a name is only ever looked up in the table of
+// its own type.
 
 #include <QStringList>
 #include <string_view>
 
-#define TAVLO_ENUM(Name, ...)                                          \
+#define TAVLO_ENUM(Name, ...)                                                     \
   enum class Name : int { __VA_ARGS__ };                                          \
   [[maybe_unused]] inline constexpr std::string_view TavloEnumNameList(Name*) {   \
     return #__VA_ARGS__;                                                          \

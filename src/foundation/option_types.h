@@ -15,7 +15,7 @@ TAVLO_ENUM(TProjectTreeScope, esSelNodes, esWhole)
 TAVLO_ENUM(TFeskPlatform, MtMobile, MtPad, MtWeb, MtDesktop, MtBlank, MtCustom)
 TAVLO_ENUM(TAssetSortType, stSortByName, stSortByDate)
 TAVLO_ENUM(TFeskLinkAnimateType, AmNone, AmPushLeft, AmPushRight, AmPushUp, AmPushDown,
-                      AmSlideLeft, AmSlideRight, AmSlideUp, AmSlideDown, AmFade, AmIris)
+           AmSlideLeft, AmSlideRight, AmSlideUp, AmSlideDown, AmFade, AmIris)
 TAVLO_ENUM(TShellOS, SoIOS, SoAndroid)
 TAVLO_ENUM(TShellDrawMode, SmNormal, SmWireframe, SmNone)
 TAVLO_ENUM(TFeskRulerMode, rmPixel, rmPercent)

@@ -1,10 +1,11 @@
 #include "foundation/reflection.h"
-#include "foundation/serial_assert.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <map>
+
+#include "foundation/assertions.h"
 
 namespace tavlo {
 
@@ -140,11 +141,6 @@ TContext& Context() {
 
 }  // namespace
 
-void serial_detail::AssertionFailed(const char* what, const char* file, int line) {
-  throw EAssertionFailed(
-      QStringLiteral("%1 (%2, line %3)").arg(QString::fromLatin1(what), QString::fromLatin1(file)).arg(line));
-}
-
 void TSvRttiInfo::Initialize() { Context(); }
 
 void TSvRttiInfo::RegisterType(const TTypeInfo* type) {
@@ -251,10 +247,12 @@ const TMemberInfo* TSvRttiInfo::GetPropertyByName(const QString& propName, const
   return FindMember(type->GetProperties(), propName);
 }
 
-void TAttrUtils::ThrowNilDescribed() { TAVLO_SERIAL_ASSERT_FAILED("Described object must not be nil"); }
+void TAttrUtils::ThrowNilDescribed() {
+  TAVLO_ASSERTION_FAILED(QStringLiteral("Described object must not be nil"));
+}
 
 const TTypeInfo* MemberTypeOf(const TMemberInfo* member) {
-  if (member == nullptr) TAVLO_SERIAL_ASSERT_FAILED("Member must not be nil");
+  if (member == nullptr) TAVLO_ASSERTION_FAILED(QStringLiteral("Member must not be nil"));
   return member->Type();
 }
 

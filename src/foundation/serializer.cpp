@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "foundation/assertions.h"
 #include "foundation/collection_access.h"
 #include "foundation/serial_attributes.h"
 #include "foundation/text_records.h"
-#include "foundation/serial_assert.h"
 
 namespace tavlo {
 
@@ -199,7 +199,7 @@ TValue TAbstractSerializer<TNode>::Deserialize(const QByteArray& stream) {
 template <class TNode>
 TValue TAbstractSerializer<TNode>::ReadMember(TNode node, const TMemberMap& map, const TTypeInfo* type,
                                               const TValue& instance) {
-  if (!node) TAVLO_SERIAL_ASSERT_FAILED("Node must not be nil");
+  if (!node) TAVLO_ASSERTION_FAILED(QStringLiteral("Node must not be nil"));
   if (map.isList) return ReadCollection(node, map, type, instance);
   return ReadObject(node, map, type, instance);
 }

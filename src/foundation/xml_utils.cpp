@@ -23,7 +23,6 @@ bool TextToBool(const QString& text, bool Default) {
   } catch (const EConvertError&) {
     return Default;
   }
-  return Default;
 }
 
 float TextToFloat(const QString& text, float Default) {

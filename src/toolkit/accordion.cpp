@@ -15,7 +15,6 @@ constexpr TAlphaColor kBarFill = 0xFFF9F9F9;
 constexpr TAlphaColor kLine = 0xFFB9B9B9;
 constexpr TAlphaColor kInk = 0xFF1A1A1A;
 constexpr qreal kButton = 12;
-QColor C(TAlphaColor c) { return QColor::fromRgba(c); }
 int Px(qreal v) { return RoundHalfEvenInt(v); }
 }  // namespace
 
@@ -61,8 +60,8 @@ void TLsAccordionItemBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const qreal w = width();
   const qreal h = height();
-  if (isExpand_) painter.fillRect(rect(), C(kBarFill));
-  painter.setPen(QPen(C(kLine), 1));
+  if (isExpand_) painter.fillRect(rect(), ToQColor(kBarFill));
+  painter.setPen(QPen(ToQColor(kLine), 1));
   painter.drawLine(QPointF(0, 0.5), QPointF(w, 0.5));
   if (isExpand_ || item_->IsLast()) painter.drawLine(QPointF(0, h - 0.5), QPointF(w, h - 0.5));
 
@@ -82,7 +81,7 @@ void TLsAccordionItemBar::paintEvent(QPaintEvent*) {
   font.setPixelSize(12);
   font.setBold(true);
   painter.setFont(font);
-  painter.setPen(C(kInk));
+  painter.setPen(ToQColor(kInk));
   painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 
   painter.setRenderHint(QPainter::Antialiasing);
@@ -98,10 +97,10 @@ void TLsAccordionItemBar::paintEvent(QPaintEvent*) {
       path.lineTo(icon.left(), icon.bottom() + 1);
     }
     path.closeSubpath();
-    painter.fillPath(path, C(kInk));
+    painter.fillPath(path, ToQColor(kInk));
   } else {
-    painter.setPen(QPen(C(kInk), 1));
-    painter.setBrush(C(0xFFFFFFFF));
+    painter.setPen(QPen(ToQColor(kInk), 1));
+    painter.setBrush(ToQColor(0xFFFFFFFF));
     painter.drawRect(icon);
     const qreal cy = icon.center().y();
     painter.drawLine(QPointF(icon.left() + 2, cy), QPointF(icon.right() - 2, cy));
@@ -263,7 +262,7 @@ void TLsAccordion::ItemToggled(TLsAccordionItem* item) {
 
 void TLsAccordion::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), C(0xFFD0D0D0));
+  painter.fillRect(rect(), ToQColor(0xFFD0D0D0));
 }
 
 void TLsAccordion::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "foundation/int_text.h"
 #include "foundation/message_strs.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/main_form.h"
@@ -30,14 +31,6 @@ QPointer<TFrm_PromptAgain>& CurrentPromptAgain() {
 
 QString TitleOrPrompt(const QString& title) {
   return title.isEmpty() ? MessageStrs()[TFeskMessageID::msgPrompt] : title;
-}
-
-// Trims characters up to blank at both ends.
-QString TrimControls(const QString& text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text.at(begin).unicode() <= 32) ++begin;
-  while (end > begin && text.at(end - 1).unicode() <= 32) --end;
-  return text.mid(begin, end - begin);
 }
 
 }  // namespace
@@ -140,7 +133,7 @@ QString TAlert::InputText(const QString& AText, const QString& LabelText, const 
 bool TAlert::CheckInput(const QString& AText, const QString& LabelText, const QString& ResultText,
                         const QString& Caption) {
   const QString typed = InputText(AText, LabelText, ResultText, Caption);
-  return TrimControls(typed).toLower() == TrimControls(ResultText).toLower() &&
+  return TrimBlanks(typed).toLower() == TrimBlanks(ResultText).toLower() &&
          (ModalResult == modal::mrOk || ModalResult == modal::mrYes);
 }
 

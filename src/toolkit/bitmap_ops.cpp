@@ -62,9 +62,9 @@ QVector<TBitmapPiece> GetScale9Pieces(QSizeF size, const QRectF& c, const QRectF
   const qreal yB = d.bottom() - (H - c.bottom()) * sy;
   const qreal ob = c.bottom() != 0 ? ov : 0;
 
-  if (sides.testFlag(TSide::Left) && c.left() != 0)
+  if (sides.Contains(TSide::Left) && c.left() != 0)
     pieces.append({RectFCoords(0, c.top(), c.left(), c.bottom()), RectFCoords(d.left(), yT - ov, xL, yB + ov)});
-  if (sides.testFlag(TSide::Top) && c.top() != 0) {
+  if (sides.Contains(TSide::Top) && c.top() != 0) {
     const QRectF edge = RectFCoords(xL - ov, d.top(), xR + ov, yT);
     if (c.left() > 0)
       pieces.append({RectFCoords(0, 0, c.left(), c.top()), RectFCoords(d.left(), d.top(), xL, yT)});
@@ -73,9 +73,9 @@ QVector<TBitmapPiece> GetScale9Pieces(QSizeF size, const QRectF& c, const QRectF
       pieces.append({RectFCoords(c.right(), 0, W, c.top()), RectFCoords(xR, d.top(), d.right(), yT)});
     }
   }
-  if (sides.testFlag(TSide::Right) && c.right() != W && xR >= 0)
+  if (sides.Contains(TSide::Right) && c.right() != W && xR >= 0)
     pieces.append({RectFCoords(c.right(), c.top(), W, c.bottom()), RectFCoords(xR, yT - ov, d.right(), yB + ov)});
-  if (sides.testFlag(TSide::Bottom) && c.bottom() != H) {
+  if (sides.Contains(TSide::Bottom) && c.bottom() != H) {
     const QRectF edge = RectFCoords(xL - ov, yB - ob, xR + ov, d.bottom());
     pieces.append({RectFCoords(0, c.bottom(), c.left(), H), RectFCoords(d.left(), yB - ob, xL, d.bottom())});
     if (edge.width() >= 0) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFlags>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -8,14 +7,11 @@
 #include <QVector>
 
 #include "platform/alpha_color.h"
+#include "toolkit/sides.h"
 
 namespace tavlo {
 
 class TCanvas;
-
-enum class TSide : unsigned { Top = 1, Left = 2, Bottom = 4, Right = 8 };
-Q_DECLARE_FLAGS(TSides, TSide)
-inline constexpr TSides AllSides() { return TSides(0xF); }
 
 // One piece of a stretched picture: where it comes from in the picture's
 // pixels and where it goes.
@@ -76,5 +72,3 @@ void LoadBitmapFromResource(QImage* bitmap, const QString& resourceName);
 void LoadBitmapFromResourceWithoutRaise(QImage* bitmap, const QString& resourceName);
 
 }  // namespace tavlo
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(tavlo::TSides)

@@ -69,10 +69,7 @@ void TFeskDrawerTitle::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), ToQColor(fillColor_));
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.setPen(QPen(ToQColor(strokeColor_), 1));
-  if (sides_.Contains(TSide::Top)) p.drawLine(r.topLeft(), r.topRight());
-  if (sides_.Contains(TSide::Bottom)) p.drawLine(r.bottomLeft(), r.bottomRight());
-  if (sides_.Contains(TSide::Left)) p.drawLine(r.topLeft(), r.bottomLeft());
-  if (sides_.Contains(TSide::Right)) p.drawLine(r.topRight(), r.bottomRight());
+  DrawSideLines(p, r, sides_);
 
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
@@ -148,14 +145,9 @@ TFeskDrawerGroup::~TFeskDrawerGroup() {
 TFeskDrawerItem* TFeskDrawerGroup::AddItem(const QString& title, QWidget* content) {
   auto* item = new TFeskDrawerItem(this);
   item->SetTitleText(title);
-  item->SetTitleClick([this](QObject* sender) { TitleClicked(sender); });
   item->SetContentTargetCtrl(content);
   item->SetTitleHeight(30);
-  item->resize(width(), item->height());
-  item->show();
-  drawerList_ << item;
-  Relayout();
-  update();
+  AddItem(item);
   return item;
 }
 
@@ -241,7 +233,6 @@ void TFeskDrawerGroup::Animate(TFeskDrawerItem* item, int stopY) {
     AnimationStep(item);
   });
   connect(ani, &QVariantAnimation::finished, this, [this, item] { AnimationEnd(item); });
-  ani_ = ani;
   running_anims_ << ani;
   ++running_;
   ani->start(QAbstractAnimation::DeleteWhenStopped);

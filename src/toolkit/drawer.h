@@ -138,7 +138,6 @@ class TFeskDrawerGroup : public QWidget {
   int NextY(int index) const;
 
   QList<TFeskDrawerItem*> drawerList_;
-  QPointer<QVariantAnimation> ani_;
   QList<QPointer<QVariantAnimation>> running_anims_;
   float aniDuration_ = 0.01f;
   int running_ = 0;

@@ -22,24 +22,13 @@ constexpr int kFadeMs = 100;
 
 using platform::TAlignLayout;
 
+// Alignments that leave the control its own width (or height).
 bool WidthFree(TAlignLayout a) {
-  switch (a) {
-    case TAlignLayout::None: case TAlignLayout::Left: case TAlignLayout::Right: case TAlignLayout::MostLeft:
-    case TAlignLayout::MostRight: case TAlignLayout::HorzCenter:
-      return true;
-    default:
-      return false;
-  }
+  return a == TAlignLayout::None || a == TAlignLayout::HorzCenter || platform::IsLeftRightFamily(a);
 }
 
 bool HeightFree(TAlignLayout a) {
-  switch (a) {
-    case TAlignLayout::None: case TAlignLayout::Top: case TAlignLayout::Bottom: case TAlignLayout::MostTop:
-    case TAlignLayout::MostBottom: case TAlignLayout::VertCenter:
-      return true;
-    default:
-      return false;
-  }
+  return a == TAlignLayout::None || a == TAlignLayout::VertCenter || platform::IsTopBottomFamily(a);
 }
 
 }  // namespace
@@ -195,10 +184,7 @@ void TLsIconButton::paintEvent(QPaintEvent*) {
     if (sides_ == AllSides()) {
       p.drawPath(MakeRectPath(r, radius_, radius_, corners_));
     } else {
-      if (sides_.Contains(TSide::Top)) p.drawLine(r.topLeft(), r.topRight());
-      if (sides_.Contains(TSide::Bottom)) p.drawLine(r.bottomLeft(), r.bottomRight());
-      if (sides_.Contains(TSide::Left)) p.drawLine(r.topLeft(), r.bottomLeft());
-      if (sides_.Contains(TSide::Right)) p.drawLine(r.topRight(), r.bottomRight());
+      DrawSideLines(p, r, sides_);
     }
   }
   QRectF inner = QRectF(rect()).adjusted(kInnerMargin, kInnerMargin, -kInnerMargin, -kInnerMargin);

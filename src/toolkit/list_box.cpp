@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "foundation/conversions.h"
+#include "foundation/ui_services.h"
 #include "toolkit/fesk_form.h"
 #include "toolkit/main_form.h"
 
@@ -24,11 +25,7 @@ TLSListBox::TLSListBox(QWidget* parent) : QListWidget(parent) {
 
 int TLSListBox::GetMultiCount() const { return static_cast<int>(selectedItems().size()); }
 
-QWidget* TLSListBox::FindControlParentForm(QWidget* control) {
-  for (QWidget* w = control; w; w = w->parentWidget())
-    if (w->isWindow()) return w;
-  return nullptr;
-}
+QWidget* TLSListBox::FindControlParentForm(QWidget* control) { return tavlo::FindControlParentForm(control); }
 
 void TLSListBox::mousePressEvent(QMouseEvent* event) {
   QListWidget::mousePressEvent(event);

@@ -47,7 +47,6 @@ class TNumberCommit {
   // Runs a commit of the control's text; returns the text to show and whether
   // the change event is due.
   bool Commit(QString* text);
-  void Reset(const QString& committed) { committed_ = committed; }
 
  private:
   TNumberModel* model_;

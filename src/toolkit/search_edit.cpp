@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "foundation/errors.h"
+#include "foundation/int_text.h"
 #include "toolkit/search_data.h"
 
 namespace tavlo {
@@ -14,14 +15,6 @@ namespace {
 constexpr int kSearchDelayMs = 10;
 constexpr int kListMargin = 1;
 constexpr TAlphaColor kPromptColor = 0xFFC0C0C0;
-
-// Blanks and control characters (codes below 33) cut from both ends.
-QString TrimQuery(const QString& s) {
-  int b = 0, e = s.size();
-  while (b < e && s[b].unicode() < 33) ++b;
-  while (e > b && s[e - 1].unicode() < 33) --e;
-  return s.mid(b, e - b);
-}
 
 bool StartsNoSearch(int key) {
   switch (key) {
@@ -160,7 +153,7 @@ void TLsSearchEdit::CloseDropDown() { popup_->Close(); }
 
 void TLsSearchEdit::SearchNow() {
   timer_->stop();
-  QString q = TrimQuery(text());
+  QString q = TrimBlanks(text());
   if (q.isEmpty()) {
     CloseDropDown();
     return;
@@ -203,9 +196,7 @@ void TLsSearchEdit::ShowPage(int page) {
     ++filled;
   }
   listView_->SetShowCount(filled);
-  listView_->LayoutItems();
   if (filled > 0) listView_->SetItemIndex(0);
-  listView_->update();
 
   bool pageBarShown = false;
   if (navigationBarMode_ == TNavigationBarMode::nbmUseBar) {

@@ -75,7 +75,6 @@ void TSearchListView::SetCreateItemCount(int count) {
   items_.clear();
   for (int i = 0; i < count; ++i) {
     auto* item = new TSearchListViewItem(this);
-    item->setGeometry(0, i * itemHeight_, width(), itemHeight_);
     item->OnClick = [this](TSearchListViewItem* row) { ItemClicked(row); };
     item->show();
     items_ << item;

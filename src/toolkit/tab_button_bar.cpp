@@ -13,6 +13,7 @@
 
 #include "foundation/ui_services.h"
 #include "platform/canvas.h"
+#include "toolkit/sides.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo {
@@ -23,11 +24,9 @@ constexpr int kAutoScrollFirstDelay = 1000;
 constexpr int kAutoScrollRepeat = 150;
 constexpr qreal kLabelPadding = 4;
 
-enum Side : unsigned { kTop = 1, kRight = 2, kBottom = 4, kLeft = 8 };
-
 // An open outline along the chosen sides of a rectangle; a rounded corner is drawn
 // whenever one of its two sides is.
-QPainterPath SidesPath(const QRectF& r, qreal radius, TCorners corners, unsigned sides) {
+QPainterPath SidesPath(const QRectF& r, qreal radius, TCorners corners, TSides sides) {
   radius = std::min(radius, std::min(r.width(), r.height()) / 2);
   auto rad = [&](TCorner c) { return corners.testFlag(c) ? std::max<qreal>(radius, 0) : 0.0; };
   const qreal tl = rad(TCorner::TopLeft), tr = rad(TCorner::TopRight);
@@ -37,8 +36,8 @@ QPainterPath SidesPath(const QRectF& r, qreal radius, TCorners corners, unsigned
     QPointF from;
     std::function<void(QPainterPath&)> draw;
   };
-  const bool top = sides & kTop, right = sides & kRight, bottom = sides & kBottom,
-             left = sides & kLeft;
+  const bool top = sides.Contains(TSide::Top), right = sides.Contains(TSide::Right),
+             bottom = sides.Contains(TSide::Bottom), left = sides.Contains(TSide::Left);
   auto line = [](QPointF to) { return [to](QPainterPath& p) { p.lineTo(to); }; };
   auto arc = [](QRectF box, qreal start, QPointF to) {
     return [box, start, to](QPainterPath& p) {
@@ -207,21 +206,21 @@ void TLsTabButton::paintEvent(QPaintEvent*) {
   switch (bar.style_) {
     case TLsTabButtonBarStyle::tsButton: {
       r.adjust(0.5, 0.5, -0.5, -0.5);
-      unsigned sides = kTop | kBottom;
+      TSides sides{TSide::Top, TSide::Bottom};
       TCorners corners;
       qreal radius = bar.radius_;
       const bool first = index == 0, last = index == count - 1;
       if (count == 1) {
-        sides |= kRight;
+        sides.Include(TSide::Right);
         corners = AllCorners();
       } else if (first) {
-        sides |= kLeft;
+        sides.Include(TSide::Left);
         corners = TCorners(TCorner::TopLeft) | TCorner::BottomLeft;
       } else if (last && count == 2) {
-        sides |= kLeft | kRight;
+        sides = AllSides();
         corners = AllCorners();
       } else if (last) {
-        sides |= kRight;
+        sides.Include(TSide::Right);
         corners = TCorners(TCorner::TopRight) | TCorner::BottomRight;
       } else {
         radius = 0;
@@ -251,7 +250,7 @@ void TLsTabButton::paintEvent(QPaintEvent*) {
       }
       const TCorners corners = down ? TCorners(TCorner::BottomLeft) | TCorner::BottomRight
                                     : TCorners(TCorner::TopLeft) | TCorner::TopRight;
-      const unsigned sides = kLeft | kRight | (down ? kBottom : kTop);
+      const TSides sides{TSide::Left, TSide::Right, down ? TSide::Bottom : TSide::Top};
       TAlphaColor fill = bar.itemColor_;
       if (selected_) fill = bar.selColor_;
       else if (mouseState_ == TMouseState::MsOver) fill = bar.itemOverColor_;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 
 #include "app/startup.h"
@@ -10,23 +9,18 @@
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "platform/data_paths.h"
+#include "support/test_environment.h"
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(path.section(u'/', 0, -2));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // A stored further language whose table file is gone: start-up goes on in
 // English and says why in the log.
 TEST(StartUp, LoadsTheDefaultLanguageAfterTheLoggerAndSurvivesAMissingLanguageFile) {
-  Write(tavlo::GetLanguagePath() + QStringLiteral("/language.xml"),
-        "<languages><language langKey=\"fr-FR\" langDisplay=\"Fran\xC3\xA7" "ais\"/></languages>");
-  Write(tavlo::GetConfigPath() + QStringLiteral("/language.property"),
-        "langKey=fr-FR\r\nlangDisplay=Fran\xC3\xA7" "ais\r\n");
+  tavlo::test::WriteFileBytes(
+      tavlo::GetLanguagePath() + QStringLiteral("/language.xml"),
+      "<languages><language langKey=\"fr-FR\" langDisplay=\"Fran\xC3\xA7" "ais\"/></languages>");
+  tavlo::test::WriteFileBytes(tavlo::GetConfigPath() + QStringLiteral("/language.property"),
+                              "langKey=fr-FR\r\nlangDisplay=Fran\xC3\xA7" "ais\r\n");
   tavlo::ResetLogging();
   tavlo::app::InitialiseUnits();
   EXPECT_TRUE(tavlo::MessageStrs()[tavlo::TFeskMessageID::msgOK].isEmpty());

@@ -1,26 +1,11 @@
 #include "language_test_support.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "foundation/app_folders.h"
 #include "foundation/language_loaders.h"
 
 namespace tavlo::test {
-
-void WriteFileBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
-  file.write(bytes);
-}
-
-QByteArray ReadFileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
 
 QStringList EnglishTableLines() {
   FakeLocale locale;

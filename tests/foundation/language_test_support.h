@@ -6,12 +6,9 @@
 #include "foundation/language_types.h"
 #include "foundation/log_appenders.h"
 #include "foundation/log_levels.h"
+#include "support/test_environment.h"
 
 namespace tavlo::test {
-
-// Writes bytes to a file, creating its folder.
-void WriteFileBytes(const QString& path, const QByteArray& bytes);
-QByteArray ReadFileBytes(const QString& path);
 
 // The lines of the built-in en-US table ("Key=Text"), without comments.
 QStringList EnglishTableLines();

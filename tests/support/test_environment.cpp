@@ -1,8 +1,12 @@
 #include "support/test_environment.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 #include <QUuid>
@@ -36,6 +40,22 @@ QString OutputFolder() {
 
 QString FixturePath(const QString& relative) {
   return QStringLiteral(TAVLO_FIXTURES_DIR) + QStringLiteral("/") + relative;
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    ADD_FAILURE() << "cannot write " << path.toStdString();
+    return;
+  }
+  file.write(bytes);
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
 }
 
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {

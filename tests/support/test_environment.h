@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,11 @@ QString MakeTempFolder(const QString& hint = QStringLiteral("t"));
 QString OutputFolder();
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& relative);
+
+// Writes bytes to a file, creating its folder; a file that cannot be opened fails the test.
+void WriteFileBytes(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString& path);
 
 // Processes events until pred() holds or timeoutMs passes; returns pred().
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);

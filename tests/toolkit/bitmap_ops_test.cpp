@@ -50,7 +50,7 @@ TEST(Scale9, PiecesWithAndWithoutOverlap) {
 
   const auto noCentre = GetScale9Pieces(kSkin, kCenter, d, false, false, false, false, AllSides());
   EXPECT_FALSE(HasPieceFrom(noCentre, kCenter));
-  const auto topOnly = GetScale9Pieces(kSkin, kCenter, d, false, false, false, false, TSide::Top);
+  const auto topOnly = GetScale9Pieces(kSkin, kCenter, d, false, false, false, false, TSides{TSide::Top});
   EXPECT_EQ(topOnly.size(), 3);
 }
 
