@@ -11,6 +11,7 @@
 #include "document/format_version.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
+#include "document/upgrade_xml.h"
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "foundation/int_text.h"
@@ -20,13 +21,8 @@ namespace tavlo {
 
 namespace {
 
-QString Attr(pugi::xml_node node, const char* name, const QString& whenMissing = QString()) {
-  return GetAttrStr(node, QString::fromLatin1(name), whenMissing);
-}
-
-void SetAttr(pugi::xml_node node, const char* name, const QString& value) {
-  SetAttrStr(node, QString::fromLatin1(name), value);
-}
+using upgrade::Attr;
+using upgrade::SetAttr;
 
 QString ChildText(pugi::xml_node node, const char* name) { return GetChildStr(node, QString::fromLatin1(name)); }
 

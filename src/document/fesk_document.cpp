@@ -19,6 +19,7 @@
 #include "document/project_file.h"
 #include "document/project_images.h"
 #include "document/project_manager_factory.h"
+#include "document/upgrade_xml.h"
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
@@ -31,24 +32,12 @@ namespace tavlo {
 
 namespace {
 
-
 // Every node below ANode (not ANode itself), parents before children.
 void CollectNodes(const TFeskAbstractNode* ANode, QList<TFeskAbstractNode*>& AList) {
   for (TFeskAbstractNode* child : ANode->AllNodeItems()) {
     AList.append(child);
     CollectNodes(child, AList);
   }
-}
-
-void SetAttr(pugi::xml_node ANode, const char* AName, const char* AValue) {
-  pugi::xml_attribute attr = ANode.attribute(AName);
-  if (!attr) attr = ANode.append_attribute(AName);
-  attr.set_value(AValue);
-}
-
-pugi::xml_node EnsureChild(pugi::xml_node ANode, const char* AName) {
-  pugi::xml_node child = ANode.child(AName);
-  return child ? child : ANode.append_child(AName);
 }
 
 }  // namespace
@@ -261,13 +250,13 @@ void TFeskDocument::ReadIndex(const QString& AWithoutExtensionFilename, QStringL
   if (readWrite) {
     if (ProjectParam().Version != QLatin1String(kCurrentIndexVersion) ||
         PageParam().Version != QLatin1String(kCurrentPageVersion)) {
-      pugi::xml_node params = EnsureChild(index.document_element(), "params");
-      pugi::xml_node pageParam = EnsureChild(params, "pageParam");
-      SetAttr(pageParam, "version", kCurrentPageVersion);
-      SetAttr(pageParam, "minAllowVersion", kCurrentPageVersion);
-      pugi::xml_node projectParam = EnsureChild(params, "projectParam");
-      SetAttr(projectParam, "version", kCurrentIndexVersion);
-      SetAttr(projectParam, "minAllowVersion", kCurrentIndexVersion);
+      pugi::xml_node params = upgrade::Child(index.document_element(), "params");
+      pugi::xml_node pageParam = upgrade::Child(params, "pageParam");
+      upgrade::SetAttr(pageParam, "version", QLatin1String(kCurrentPageVersion));
+      upgrade::SetAttr(pageParam, "minAllowVersion", QLatin1String(kCurrentPageVersion));
+      pugi::xml_node projectParam = upgrade::Child(params, "projectParam");
+      upgrade::SetAttr(projectParam, "version", QLatin1String(kCurrentIndexVersion));
+      upgrade::SetAttr(projectParam, "minAllowVersion", QLatin1String(kCurrentIndexVersion));
       FDocumentStrategy->AddResource(kIndexEntry, WritePageXml(index));
     }
     if (IsNeedUpgradePageData()) {

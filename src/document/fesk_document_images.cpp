@@ -12,6 +12,7 @@
 #include "document/index_wrappers.h"
 #include "document/page_document.h"
 #include "document/project_images.h"
+#include "document/upgrade_xml.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
@@ -21,12 +22,8 @@ namespace tavlo {
 
 namespace {
 
-QString Text(const pugi::xml_node& ANode) { return QString::fromUtf8(ANode.child_value()); }
-
-void SetText(pugi::xml_node ANode, const QString& AText) {
-  while (ANode.first_child()) ANode.remove_child(ANode.first_child());
-  if (!AText.isEmpty()) ANode.append_child(pugi::node_pcdata).set_value(AText.toUtf8().constData());
-}
+using upgrade::SetText;
+using upgrade::Text;
 
 // The URL elements of a page document, collected before any is changed.
 QList<pugi::xml_node> UrlNodes(TFeskAbstractPageDocument* ADocument) {

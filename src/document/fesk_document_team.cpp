@@ -9,6 +9,7 @@
 #include "document/index_converters.h"
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
+#include "document/upgrade_xml.h"
 #include "foundation/errors.h"
 
 namespace tavlo {
@@ -92,7 +93,7 @@ void TFeskDocument::DoMergeIndex(QByteArray& AIndexStream) {
     ParseIndex(index, AIndexStream);
     pugi::xml_node root = index.document_element();
     // Readers take the first "trash": a downloaded one would hide ours.
-    while (pugi::xml_node old = root.child("trash")) root.remove_child(old);
+    upgrade::RemoveChildren(root, "trash");
     root.append_copy(trash);
     AIndexStream = WritePageXml(index);
   } catch (...) {

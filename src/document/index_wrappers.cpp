@@ -14,6 +14,7 @@
 #include "document/format_version.h"
 #include "document/page_tree.h"
 #include "document/project_images.h"
+#include "document/upgrade_xml.h"
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
@@ -27,13 +28,8 @@ namespace {
 
 constexpr int kCodeLength = 10;
 
-QString Attr(pugi::xml_node node, const char* name, const QString& whenMissing = QString()) {
-  return GetAttrStr(node, QString::fromLatin1(name), whenMissing);
-}
-
-void SetAttr(pugi::xml_node node, const char* name, const QString& value) {
-  SetAttrStr(node, QString::fromLatin1(name), value);
-}
+using upgrade::Attr;
+using upgrade::SetAttr;
 
 bool AttrBool(pugi::xml_node node, const char* name, bool whenUnreadable) {
   return StoredToBool(Attr(node, name), whenUnreadable);

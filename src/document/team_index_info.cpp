@@ -5,6 +5,7 @@
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/project_default_strategy.h"
+#include "document/upgrade_xml.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -22,11 +23,8 @@ bool ClearStreamIndexTeamInfo(QByteArray& AStream) {
     pugi::xml_document doc;
     TFeskDocument::ParseIndex(doc, index);
     pugi::xml_node root = doc.document_element();
-    const QByteArray id = GetGUID().toUtf8();
-    pugi::xml_attribute attr = root.attribute("ID");
-    if (!attr) attr = root.append_attribute("ID");
-    attr.set_value(id.constData());
-    while (pugi::xml_node team = root.child("enterprise")) root.remove_child(team);
+    upgrade::SetAttr(root, "ID", GetGUID());
+    upgrade::RemoveChildren(root, "enterprise");
     zip.AddResource(entry, WritePageXml(doc));
     zip.AfterSave();
     AStream = result;
