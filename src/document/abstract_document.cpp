@@ -184,25 +184,21 @@ TFeskAbstractNode* TFeskAbstractDocument::AddNewNode(const QString& ATitle, TFes
       RaiseUnknownError();
   }
   TFeskAbstractNode* node = owned.get();
-  bool added = false;
+  SuspendNotification();
   try {
-    SuspendNotification();
-    try {
-      node->SetTitle(title);
-      node->SetIsFolder(AKind == TNodeDataType::ndtModuleData);
-    } catch (...) {
-      RestartNotification();
-      throw;
-    }
+    node->SetTitle(title);
+    node->SetIsFolder(AKind == TNodeDataType::ndtModuleData);
+  } catch (...) {
     RestartNotification();
-    AParentNode->AddNode(owned.release(), true, true);
-    added = true;
+    throw;
+  }
+  RestartNotification();
+  AParentNode->AddNode(owned.release(), true, true);
+  try {
     GetNotification()->NotfiyAddNode(node);
   } catch (...) {
-    if (added) {
-      AParentNode->RemoveNode(node, false);
-      delete node;
-    }
+    AParentNode->RemoveNode(node, false);
+    delete node;
     throw;
   }
   return node;

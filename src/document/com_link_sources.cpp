@@ -89,12 +89,9 @@ void TFeskComLinkSources::CheckAndCleanEqualLinkSource() {
     seen.insert(key);
     kept.push_back(std::move(source));
   }
-  if (kept.size() == FComLinkSources.size()) {
-    FComLinkSources = std::move(kept);
-    return;
-  }
+  const bool dropped = kept.size() != FComLinkSources.size();
   FComLinkSources = std::move(kept);
-  FAbstractPage->SetIsModified(true);
+  if (dropped) FAbstractPage->SetIsModified(true);
 }
 
 void TFeskComLinkSources::CleanAllLinkSource() { FComLinkSources.clear(); }

@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <functional>
-#include <sstream>
 
 #include "core/document_interfaces.h"
 #include "core/enum_names.h"
 #include "document/container_limits.h"
 #include "document/format_version.h"
 #include "document/index_converters.h"
+#include "document/page_document.h"
 #include "document/page_converters.h"
 #include "document/page_upgrade_environment.h"
 #include "document/upgrade_xml.h"
@@ -107,15 +107,13 @@ void ParseOrRaise(pugi::xml_document& doc, const QByteArray& bytes, const QStrin
   CheckXmlNestingDepth(doc, what);
 }
 
-QByteArray WriteXml(const pugi::xml_document& doc, bool bom) {
-  std::ostringstream out;
-  unsigned flags = pugi::format_indent | pugi::format_no_declaration;
-  if (bom) flags |= pugi::format_write_bom;
-  doc.save(out, "  ", flags, pugi::encoding_utf8);
-  return QByteArray::fromStdString(out.str());
-}
-
 void RemoveMarker(pugi::xml_node root) { root.remove_attribute(M::kUpdateFlag); }
+
+// The steps' "controls" argument: the page's "controls" element, or the root of a snippet.
+pugi::xml_node ControlsOf(pugi::xml_node root) {
+  const pugi::xml_node controls = root.child("controls");
+  return controls ? controls : root;
+}
 
 }  // namespace
 
@@ -146,15 +144,12 @@ QStringList SelectIndexSteps(const QString& version, TDocumentType kind) {
 }
 
 void RunPageUpgradeStep(const QString& tag, pugi::xml_node root, Platform platform) {
-  pugi::xml_node controls = root.child("controls");
-  if (!controls) controls = root;
   for (const PageStep& s : PageLadder())
-    if (tag == QLatin1String(s.tag)) s.run(controls, root, platform);
+    if (tag == QLatin1String(s.tag)) s.run(ControlsOf(root), root, platform);
 }
 
 void UpgradePageXml(const QString& version, pugi::xml_node root, Platform platform) {
-  pugi::xml_node controls = root.child("controls");
-  if (!controls) controls = root;
+  const pugi::xml_node controls = ControlsOf(root);
   for (const PageStep& s : PageLadder())
     if (CompareFormatVersion(version, QLatin1String(s.tag)) <= 0) s.run(controls, root, platform);
 }
@@ -175,7 +170,7 @@ TPageUpgradeResult UpgradePageStream(const QByteArray& stream) {
   TPageUpgradeResult result;
   result.Updated = ToBool(Attr(root, M::kUpdateFlag), false);
   RemoveMarker(root);
-  result.Stream = WriteXml(doc, true);
+  result.Stream = WritePageXml(doc);
   result.PictureFiles = pictures.Files();
   return result;
 }
@@ -257,7 +252,7 @@ void UpgradeLegacyPages(IDocumentStrategy* strategy) {
       const TFeskLinkAnimateType t = NameToEnum<TFeskLinkAnimateType>(Attr(links, "animate"));
       SetAttr(links, "animate", EnumToName(t));
     }
-    strategy->AddResource(name, WriteXml(doc, true));
+    strategy->AddResource(name, WritePageXml(doc));
   }
 }
 
@@ -273,7 +268,7 @@ QString UpgradeComsXml(const QString& xml, int kind) {
   else if (kind == 4) run = root && !version.isEmpty() && !platform.isEmpty();
   if (run && root) UpgradePageXml(version, root, TryNameToEnum<TFeskPlatform>(platform));
   RemoveMarker(root);
-  return QString::fromUtf8(WriteXml(doc, false));
+  return WritePageXmlText(doc);
 }
 
 }  // namespace tavlo

@@ -10,14 +10,12 @@
 #include <pugixml.hpp>
 
 #include "core/document_types.h"
+#include "document/format_version.h"
 #include "foundation/option_types.h"
 
 namespace tavlo {
 
 class IDocumentStrategy;
-
-inline constexpr const char* kCurrentIndexVersion = "2.9";
-inline constexpr const char* kCurrentPageVersion = "5.3";
 
 // The tags of the page steps, in the order they run.
 const QStringList& PageUpgradeSteps();

@@ -2,17 +2,18 @@
 
 #include <QByteArray>
 #include <cstring>
-#include <sstream>
 
 #include "core/document_interfaces.h"
 #include "core/editor_types.h"
 #include "core/enum_names.h"
 #include "document/format_upgrade.h"
 #include "document/format_version.h"
+#include "document/page_document.h"
 #include "document/project_images.h"
 #include "document/upgrade_xml.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
+#include "foundation/xml_utils.h"
 
 namespace tavlo {
 
@@ -120,13 +121,6 @@ void DoExtractDeleteNode(pugi::xml_node element, pugi::xml_node target, const ch
   }
 }
 
-QByteArray WriteDoc(const pugi::xml_document& doc) {
-  std::ostringstream out;
-  doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration | pugi::format_write_bom,
-           pugi::encoding_utf8);
-  return QByteArray::fromStdString(out.str());
-}
-
 }  // namespace
 
 void TIndexDataUpdateManager::ConvertIndex_1_3_AndBelow(pugi::xml_node root) {
@@ -154,8 +148,7 @@ void TIndexDataUpdateManager::ConvertIndex_1_5_AndBelow(Doc& index, IDocumentStr
   pugi::xml_node images = Child(Root(index), "images");
   QStringList keys;
   for (pugi::xml_node c : ElementChildren(images)) keys << Attr(c, "key");
-  while (images.first_attribute()) images.remove_attribute(images.first_attribute());
-  while (images.first_child()) images.remove_child(images.first_child());
+  ClearXMLNode(images);
   for (const QString& k : keys) SetAttr(images.append_child("image"), "key", k);
   const QString linkSource = QStringLiteral("Config/ComLinkSource.xml");
   if (mode == TDocumentOpenMode::omReadWrite && strategy && strategy->IsExist(linkSource))
@@ -237,7 +230,7 @@ void TIndexDataUpdateManager::ConvertIndex_2_1_AndBelow(Doc& index, IDocumentStr
     pugi::xml_node c = colors.append_child("colors");
     SetAttr(c, "version", QStringLiteral("1.0"));
     for (pugi::xml_node f : ElementChildren(favourites)) c.append_copy(f);
-    if (strategy) strategy->AddResource(QStringLiteral("Config/Colors.xml"), WriteDoc(colors));
+    if (strategy) strategy->AddResource(QStringLiteral("Config/Colors.xml"), WritePageXml(colors));
     root.remove_child(others);
   }
   if (Attr(root, "name") != withoutExtensionFilename)

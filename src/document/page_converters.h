@@ -4,10 +4,13 @@
 // next one, in place. "controls" is the page's "controls" element (the root
 // when it has none), "root" the page root element.
 
+#include <QString>
 #include <optional>
 #include <pugixml.hpp>
 
 #include "foundation/option_types.h"
+
+class QImage;
 
 namespace tavlo {
 
@@ -50,5 +53,15 @@ class TComDataUpdateManager {
   // The update marker a converter sets when the page refers to a new file.
   static constexpr const char* kUpdateFlag = "___page__update__flag__";
 };
+
+// Shared by the steps of several versions.
+
+// Replaces the Windows colour colorName and its separate opacity alphaName of
+// the property element cp by one ARGB colour.
+void DealWithColor(pugi::xml_node cp, const char* colorName, const char* alphaName);
+// Writes a converted picture as a PNG named by a new identifier into the
+// temporary folder and marks the page; returns the file's path, empty when
+// it could not be written.
+QString SavePictureForPage(const QImage& image, pugi::xml_node root);
 
 }  // namespace tavlo

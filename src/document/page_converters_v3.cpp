@@ -9,6 +9,7 @@
 #include "document/upgrade_xml.h"
 #include "foundation/conversions.h"
 #include "foundation/sys_utils.h"
+#include "foundation/xml_utils.h"
 #include "toolkit/graphics_utils.h"
 
 namespace tavlo {
@@ -63,7 +64,6 @@ void ConvertCanvasAndShapeShapeBorderType(pugi::xml_node cp) {
 
 }  // namespace
 
-// Shared with the later steps.
 void DealWithColor(pugi::xml_node cp, const char* colorName, const char* alphaName) {
   const quint32 color = ToColor(ChildText(cp, colorName), 0);
   const double alpha = ToFloat(ChildText(cp, alphaName), 1.0);
@@ -196,10 +196,7 @@ void TComDataUpdateManager::Convert_2_5_AndBelow(Node controls) {
 }
 
 void TComDataUpdateManager::Convert_2_6_AndBelow(Node root) {
-  if (pugi::xml_node param = root.child("param")) {
-    while (param.first_attribute()) param.remove_attribute(param.first_attribute());
-    while (param.first_child()) param.remove_child(param.first_child());
-  }
+  if (pugi::xml_node param = root.child("param")) ClearXMLNode(param);
   for (pugi::xml_node c : Controls(root)) {
     pugi::xml_node cp = Cp(c);
     if (!cp || !TypeIn(c, {"Phone", "IPhone"})) continue;

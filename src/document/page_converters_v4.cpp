@@ -9,14 +9,10 @@
 #include "document/page_upgrade_environment.h"
 #include "document/upgrade_xml.h"
 #include "foundation/conversions.h"
-#include "foundation/file_utils.h"
-#include "foundation/logger.h"
+#include "foundation/int_text.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
-
-void DealWithColor(pugi::xml_node cp, const char* colorName, const char* alphaName);
-QString SavePictureForPage(const QImage& image, pugi::xml_node root);
 
 using namespace upgrade;
 
@@ -32,13 +28,6 @@ void EncodeAttr(pugi::xml_node node, const char* name) {
 void EncodeChild(pugi::xml_node node, const char* name) {
   pugi::xml_node c = Child(node, name);
   SetText(c, URLEncodeText(Text(c)));
-}
-
-QString TrimControls(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20) ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20) --e;
-  return s.mid(b, e - b);
 }
 
 void AddBorderToPanelOrScrollControl(pugi::xml_node container) {
@@ -209,9 +198,6 @@ void DoResetGroupZOrder(pugi::xml_node parent, QSet<QString>& ids) {
 
 }  // namespace
 
-// Writes a converted picture as a PNG named by a new identifier into the
-// temporary folder and marks the page; returns the file's path, empty when
-// it could not be written.
 QString SavePictureForPage(const QImage& image, pugi::xml_node root) {
   const QString folder = PageUpgradeEnvironment().TempPath();
   const QString path = QDir(folder).filePath(GetGUID() + QStringLiteral(".png"));
@@ -272,7 +258,7 @@ void TComDataUpdateManager::Convert_3_5_AndBelow(Node root) {
       const bool line = TypeIn(c, {"Line"});
       const QString def = chinese ? (line ? QStringLiteral("线段") : QStringLiteral("箭头"))
                                   : (line ? QStringLiteral("Line") : QStringLiteral("Arrow"));
-      if (text && TrimControls(Text(text)) == TrimControls(URLEncodeText(def))) SetText(text, QString());
+      if (text && TrimBlanks(Text(text)) == TrimBlanks(URLEncodeText(def))) SetText(text, QString());
     }
     if (cp && TypeIn(c, {"RadioButton", "RadioButtonGroup"})) {
       const bool right = ChildText(cp, "radioDirection") == QLatin1String("rdRadioRight");

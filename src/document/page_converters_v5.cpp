@@ -18,8 +18,6 @@
 
 namespace tavlo {
 
-QString SavePictureForPage(const QImage& image, pugi::xml_node root);
-
 using namespace upgrade;
 
 namespace {
@@ -225,8 +223,8 @@ void ConvertImageFitMode(pugi::xml_node control) {
     SetChild(control, "fitMode", mode >= 0 && mode < names.size() ? names[mode] : names[0]);
   }
   if (TypeIn(control, {"Image", "Icon"})) {
-    if (pugi::xml_node f = control.child("FlipHorizontal")) Rename(f, "flipHorizontal");
-    if (pugi::xml_node f = control.child("FlipVertical")) Rename(f, "flipVertical");
+    if (pugi::xml_node f = control.child("FlipHorizontal")) f.set_name("flipHorizontal");
+    if (pugi::xml_node f = control.child("FlipVertical")) f.set_name("flipVertical");
   }
 }
 

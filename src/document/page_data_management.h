@@ -48,7 +48,6 @@ class TFeskDocumentPageDataManagement final : public IDocumentPageDataManagement
   void RegisterCleanPageDataEvent(TCleanPageDataEvent AEvent) override;
 
   const QList<TFeskAbstractPage*>& LoadPageList() const { return FLoadPageList; }
-  int CacheCounter() const { return FCacheCounter; }
 
  private:
   void CleanUp();

@@ -48,6 +48,12 @@ QByteArray WritePageXml(const pugi::xml_document& ADocument) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+QString WritePageXmlText(const pugi::xml_document& ADocument) {
+  QByteArray bytes = WritePageXml(ADocument);
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  return QString::fromUtf8(bytes);
+}
+
 void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes) {
   ADocument.reset();
   const pugi::xml_parse_result result =
@@ -82,7 +88,7 @@ QSet<QString> TFeskAbstractPageDocument::GetAllComIds() const {
   return ids;
 }
 
-void TFeskAbstractPageDocument::DoTraversalAllLink(const TTraversalLinkProc& AProc) const {
+void TFeskAbstractPageDocument::TraversalAllLink(const TTraversalLinkProc& AProc) const {
   const pugi::xml_node controls = GetControlsData();
   if (!controls || !AProc) return;
   std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
@@ -98,36 +104,34 @@ void TFeskAbstractPageDocument::DoTraversalAllLink(const TTraversalLinkProc& APr
   walk(controls);
 }
 
-// Page document.
-
-QString TFeskPageDocument::GetPageVersion() const { return GetAttrStr(Root(), QStringLiteral("version")); }
-void TFeskPageDocument::SetPageVersion(const QString& Value) { SetAttrStr(Root(), QStringLiteral("version"), Value); }
-QString TFeskPageDocument::GetMinAllowVersion() const {
+QString TFeskAbstractPageDocument::GetPageVersion() const { return GetAttrStr(Root(), QStringLiteral("version")); }
+void TFeskAbstractPageDocument::SetPageVersion(const QString& Value) {
+  SetAttrStr(Root(), QStringLiteral("version"), Value);
+}
+QString TFeskAbstractPageDocument::GetMinAllowVersion() const {
   return GetAttrStr(Root(), QStringLiteral("minAllowVersion"));
 }
-void TFeskPageDocument::SetMinAllowVersion(const QString& Value) {
+void TFeskAbstractPageDocument::SetMinAllowVersion(const QString& Value) {
   SetAttrStr(Root(), QStringLiteral("minAllowVersion"), Value);
 }
-QString TFeskPageDocument::GetID() const { return GetAttrStr(Root(), QStringLiteral("ID")); }
-void TFeskPageDocument::SetID(const QString& Value) { SetAttrStr(Root(), QStringLiteral("ID"), Value); }
-pugi::xml_node TFeskPageDocument::GetControlsData() const { return Root().child("controls"); }
+QString TFeskAbstractPageDocument::GetID() const { return GetAttrStr(Root(), QStringLiteral("ID")); }
+void TFeskAbstractPageDocument::SetID(const QString& Value) { SetAttrStr(Root(), QStringLiteral("ID"), Value); }
+pugi::xml_node TFeskAbstractPageDocument::GetControlsData() const { return Root().child("controls"); }
+
+void TFeskAbstractPageDocument::LoadFromStream(const QByteArray& AStream) { ReadPageXml(FXmlDocument, AStream); }
+
+void TFeskAbstractPageDocument::SaveToStream(QByteArray& AStream) const {
+  AStream.append(WritePageXml(FXmlDocument));
+}
+
+// Page document.
 
 void TFeskPageDocument::CreateNew() {
   FXmlDocument.reset();
   FXmlDocument.append_child("zodido").append_child("controls");
 }
 
-void TFeskPageDocument::LoadFromStream(const QByteArray& AStream) { ReadPageXml(FXmlDocument, AStream); }
-
-void TFeskPageDocument::SaveToStream(QByteArray& AStream) const { AStream.append(WritePageXml(FXmlDocument)); }
-
-void TFeskPageDocument::TraversalAllLink(const TTraversalLinkProc& AProc) const { DoTraversalAllLink(AProc); }
-
-QString TFeskPageDocument::WriteToString() const {
-  QByteArray bytes = WritePageXml(FXmlDocument);
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  return QString::fromUtf8(bytes);
-}
+QString TFeskPageDocument::WriteToString() const { return WritePageXmlText(FXmlDocument); }
 
 pugi::xml_node TFeskPageDocument::GetParamData() { return EnsureChild(Root(), "param"); }
 
@@ -336,28 +340,10 @@ QHash<QString, int> TFeskPageDocument::GetMasterReference() const {
 
 // Master document.
 
-QString TFeskMasterDocument::GetPageVersion() const { return GetAttrStr(Root(), QStringLiteral("version")); }
-void TFeskMasterDocument::SetPageVersion(const QString& Value) { SetAttrStr(Root(), QStringLiteral("version"), Value); }
-QString TFeskMasterDocument::GetMinAllowVersion() const {
-  return GetAttrStr(Root(), QStringLiteral("minAllowVersion"));
-}
-void TFeskMasterDocument::SetMinAllowVersion(const QString& Value) {
-  SetAttrStr(Root(), QStringLiteral("minAllowVersion"), Value);
-}
-QString TFeskMasterDocument::GetID() const { return GetAttrStr(Root(), QStringLiteral("ID")); }
-void TFeskMasterDocument::SetID(const QString& Value) { SetAttrStr(Root(), QStringLiteral("ID"), Value); }
-pugi::xml_node TFeskMasterDocument::GetControlsData() const { return Root().child("controls"); }
-
 void TFeskMasterDocument::CreateNew() {
   FXmlDocument.reset();
   FXmlDocument.append_child("master").append_child("controls").append_child("control");
 }
-
-void TFeskMasterDocument::LoadFromStream(const QByteArray& AStream) { ReadPageXml(FXmlDocument, AStream); }
-
-void TFeskMasterDocument::SaveToStream(QByteArray& AStream) const { AStream.append(WritePageXml(FXmlDocument)); }
-
-void TFeskMasterDocument::TraversalAllLink(const TTraversalLinkProc& AProc) const { DoTraversalAllLink(AProc); }
 
 pugi::xml_node TFeskMasterDocument::GetMasterCtrlData() {
   pugi::xml_node root = Root();

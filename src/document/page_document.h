@@ -25,50 +25,45 @@ using TTraversalLinkProc = std::function<void(const QString& AComID, pugi::xml_n
 
 // Writes the stored form: UTF-8 with BOM, no declaration, two-space indent, LF.
 QByteArray WritePageXml(const pugi::xml_document& ADocument);
+// The same form as text, without the byte-order mark.
+QString WritePageXmlText(const pugi::xml_document& ADocument);
 // Parses the bytes; malformed XML raises EOlvarError.
 void ReadPageXml(pugi::xml_document& ADocument, const QByteArray& ABytes);
 
+// Pages and masters share the root attributes, the "controls" element and the
+// stored form; they differ in the root they build and their typed accessors.
 class TFeskAbstractPageDocument {
  public:
   TFeskAbstractPageDocument();
   virtual ~TFeskAbstractPageDocument();
 
-  virtual QString GetPageVersion() const = 0;
-  virtual void SetPageVersion(const QString& Value) = 0;
-  virtual QString GetMinAllowVersion() const = 0;
-  virtual void SetMinAllowVersion(const QString& Value) = 0;
-  virtual QString GetID() const = 0;
-  virtual void SetID(const QString& Value) = 0;
-  virtual pugi::xml_node GetControlsData() const = 0;
+  virtual QString GetPageVersion() const;
+  virtual void SetPageVersion(const QString& Value);
+  virtual QString GetMinAllowVersion() const;
+  virtual void SetMinAllowVersion(const QString& Value);
+  virtual QString GetID() const;
+  virtual void SetID(const QString& Value);
+  // A null node when there is no "controls" element.
+  virtual pugi::xml_node GetControlsData() const;
   virtual void CreateNew() = 0;
   // Reads the whole stream.
-  virtual void LoadFromStream(const QByteArray& AStream) = 0;
+  virtual void LoadFromStream(const QByteArray& AStream);
   // Appends the stored form to the stream.
-  virtual void SaveToStream(QByteArray& AStream) const = 0;
-  virtual void TraversalAllLink(const TTraversalLinkProc& AProc) const = 0;
+  virtual void SaveToStream(QByteArray& AStream) const;
+  // For every "link" below "controls": the ID of the control holding its link list, and the link.
+  virtual void TraversalAllLink(const TTraversalLinkProc& AProc) const;
   // All non-empty "controlID" values below "controls".
   virtual QSet<QString> GetAllComIds() const;
 
  protected:
   pugi::xml_node Root() const { return FXmlDocument.document_element(); }
-  void DoTraversalAllLink(const TTraversalLinkProc& AProc) const;
 
   pugi::xml_document FXmlDocument;
 };
 
 class TFeskPageDocument final : public TFeskAbstractPageDocument {
  public:
-  QString GetPageVersion() const override;
-  void SetPageVersion(const QString& Value) override;
-  QString GetMinAllowVersion() const override;
-  void SetMinAllowVersion(const QString& Value) override;
-  QString GetID() const override;
-  void SetID(const QString& Value) override;
-  pugi::xml_node GetControlsData() const override;
   void CreateNew() override;
-  void LoadFromStream(const QByteArray& AStream) override;
-  void SaveToStream(QByteArray& AStream) const override;
-  void TraversalAllLink(const TTraversalLinkProc& AProc) const override;
 
   QString WriteToString() const;
   // The "param" element, added when absent.
@@ -109,17 +104,7 @@ class TFeskPageDocument final : public TFeskAbstractPageDocument {
 
 class TFeskMasterDocument final : public TFeskAbstractPageDocument {
  public:
-  QString GetPageVersion() const override;
-  void SetPageVersion(const QString& Value) override;
-  QString GetMinAllowVersion() const override;
-  void SetMinAllowVersion(const QString& Value) override;
-  QString GetID() const override;
-  void SetID(const QString& Value) override;
-  pugi::xml_node GetControlsData() const override;
   void CreateNew() override;
-  void LoadFromStream(const QByteArray& AStream) override;
-  void SaveToStream(QByteArray& AStream) const override;
-  void TraversalAllLink(const TTraversalLinkProc& AProc) const override;
 
   // The first "control" under "controls", added when missing.
   pugi::xml_node GetMasterCtrlData();

@@ -12,11 +12,13 @@
 #include "document/deleted_nodes.h"
 #include "document/document_finder.h"
 #include "document/document_notify.h"
+#include "document/format_version.h"
 #include "document/page_data_management.h"
 #include "document/page_document.h"
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
+#include "foundation/int_text.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -30,15 +32,6 @@ QString ThumbEntryName(const QString& AID) {
 namespace {
 
 constexpr int kRandomCodeLength = 10;
-const QString kPageVersion = QStringLiteral("5.3");
-
-QString TrimControlChars(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 32) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 32) --end;
-  return s.mid(begin, end - begin);
-}
 
 bool IsHiddenByDeletion(const TFeskAbstractNode* node) { return node->IsDeleted() || node->IsParentDeleted(); }
 
@@ -84,7 +77,7 @@ IObservable* TFeskAbstractNode::Observable() {
 
 void TFeskAbstractNode::SetTitle(const QString& Value) {
   if (Value.isEmpty() || Value == FTitle) return;
-  FTitle = TrimControlChars(Value);
+  FTitle = TrimBlanks(Value);
   if (TFeskAbstractDocument* doc = GetDocument()) doc->GetNotification()->NotifyTitleChange(this);
   SetIsModified(true);
   FIsSpecialModified = true;
@@ -215,8 +208,7 @@ void TFeskAbstractNode::InsertNode(int AIndex, TFeskAbstractNode* ANode, bool Au
   ANode->FParentNode = this;
   if (!IsNotify) return;
   if (team) {
-    ANode->SetIsDataModified(true);
-    ANode->FModifiedDate = QDateTime::currentDateTime();
+    ANode->SetIsDataModified(true);  // also dates the change
     ANode->SetIsDeleted(false);
   }
   SetIsModified(true);
@@ -592,8 +584,8 @@ void TFeskAbstractPage::LoadThumb() {
 void TFeskAbstractPage::CreateNew() {
   FAbstractPageDocument = CreatePageDocument();
   FAbstractPageDocument->CreateNew();
-  FAbstractPageDocument->SetPageVersion(kPageVersion);
-  FAbstractPageDocument->SetMinAllowVersion(kPageVersion);
+  FAbstractPageDocument->SetPageVersion(QLatin1String(kCurrentPageVersion));
+  FAbstractPageDocument->SetMinAllowVersion(QLatin1String(kCurrentPageVersion));
   FAbstractPageDocument->SetID(FID);
   FIsModified = true;
   FIsLoaded = true;
@@ -685,7 +677,7 @@ void TFeskPage::CreateNew() {
   TFeskAbstractDocument* doc = GetDocument();
   if (doc != nullptr) {
     const TFeskProjectParams& params = doc->ProjectParam().Params;
-    page->SetPageVersion(kPageVersion);
+    page->SetPageVersion(QLatin1String(kCurrentPageVersion));
     page->SetFeskPlatform(params.FeskPlatform);
     page->SetDefaultPageSize(params.FDefaultPageSize);
     page->SetPageSize(params.FDefaultPageSize);

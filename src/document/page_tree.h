@@ -71,8 +71,7 @@ class TFeskAbstractNode {
   void SetIsSpecialModified(bool Value) { FIsSpecialModified = Value; }
   TNodeDataType NodeDataType() const { return FNodeDataType; }
   int GetLevel() const;
-  const QString& IndexTitle() const { return FIndexTitle; }
-  QString GetIndexTitle() const { return FIndexTitle; }
+  const QString& GetIndexTitle() const { return FIndexTitle; }
   void SetTitleIndex();
   QString GetTitleWithIndex() const;
   // Children; in team projects without deleted ones and those under a deleted ancestor.
@@ -166,7 +165,6 @@ class TFeskAbstractNode {
 
  protected:
   void NotifyTitleChangeToRoot(TFeskAbstractNode* ANode) const;
-  void SetModifiedDirect(bool Value) { FIsModified = Value; }
   // Team-project creation data: author, dates, not deleted, modified, never synchronised.
   void InitTeamCreation();
 

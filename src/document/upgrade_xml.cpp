@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cstring>
 
+#include "core/stored_values.h"
 #include "foundation/conversions.h"
 
 namespace tavlo::upgrade {
@@ -119,23 +120,10 @@ qint64 ToInt(const QString& text, qint64 def) {
 
 double ToFloat(const QString& text, double def) { return StrToFloatDefInvariant(text, def); }
 
-bool ToBool(const QString& text, bool def) {
-  const QString t = text.trimmed();
-  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const qint64 v = t.toLongLong(&ok);
-  return ok ? v != 0 : def;
-}
+bool ToBool(const QString& text, bool def) { return StoredToBool(text, def); }
 
-QString ColorText(TAlphaColor color) { return QString::number(color); }
-QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-QString NumText(double value) { return FloatToStrInvariant(value); }
-
-void Rename(pugi::xml_node node, const char* name) { node.set_name(name); }
-
-pugi::xml_node AppendCopy(pugi::xml_node parent, const pugi::xml_node& source) {
-  return parent.append_copy(source);
-}
+QString ColorText(TAlphaColor color) { return ColorToStored(color); }
+QString BoolText(bool value) { return BoolToStored(value); }
+QString NumText(double value) { return FloatToStored(value); }
 
 }  // namespace tavlo::upgrade

@@ -41,7 +41,8 @@ void SetAttrColor(pugi::xml_node node, const char* name, TAlphaColor color);
 QString Attr(const pugi::xml_node& node, const char* name, const QString& def = QString());
 void RemoveChildren(pugi::xml_node node, const char* name);
 
-// Readers with a default for text that does not convert.
+// Readers with a default for text that does not convert; values are read and
+// written in the stored forms of core/stored_values.h.
 qint64 ToInt(const QString& text, qint64 def);
 double ToFloat(const QString& text, double def);
 bool ToBool(const QString& text, bool def);
@@ -51,10 +52,5 @@ inline quint32 ToColor(const QString& text, quint32 def) {
 QString ColorText(TAlphaColor color);
 QString BoolText(bool value);
 QString NumText(double value);
-
-// Renames a node (element name).
-void Rename(pugi::xml_node node, const char* name);
-// Appends a deep copy of source to parent.
-pugi::xml_node AppendCopy(pugi::xml_node parent, const pugi::xml_node& source);
 
 }  // namespace tavlo::upgrade

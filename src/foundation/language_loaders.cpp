@@ -60,7 +60,7 @@ QString BuiltInTableResourceName(const QString& languageKey) {
 
 TLanguageListLoader::TLanguageListLoader(ILanguageDefaultLocale* defaultLocale)
     : FDefaultLocale(defaultLocale) {
-  if (FDefaultLocale == nullptr) throw EAssertionFailed(QStringLiteral("TLanguageListLoader: no default locale"));
+  AssertTrue(FDefaultLocale != nullptr, QStringLiteral("TLanguageListLoader: no default locale"));
 }
 
 std::vector<TFeskLanguageID> TLanguageListLoader::ReadListFile() const {
@@ -214,9 +214,8 @@ void TLanguageConfig::SaveDefaultLanguage(const TFeskLanguageID& languageID) {
 TLanguageMessageLoader::TLanguageMessageLoader(ILanguageDefaultLocale* defaultLocale,
                                                IMessageLoaderErrorCallback* errorCallback)
     : FDefaultLocale(defaultLocale), FLoaderErrorCallback(errorCallback) {
-  if (FDefaultLocale == nullptr || FLoaderErrorCallback == nullptr) {
-    throw EAssertionFailed(QStringLiteral("TLanguageMessageLoader: missing locale or error callback"));
-  }
+  AssertTrue(FDefaultLocale != nullptr && FLoaderErrorCallback != nullptr,
+             QStringLiteral("TLanguageMessageLoader: missing locale or error callback"));
   InitLanguageTableResources();
 }
 

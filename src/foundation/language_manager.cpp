@@ -58,7 +58,7 @@ const TFeskLanguageID* FindIn(const std::vector<TFeskLanguageID>& list, const QS
 }  // namespace
 
 TLanguageManager::TLanguageManager(std::shared_ptr<ILanguageFactory> factory) {
-  if (!factory) throw EAssertionFailed(QStringLiteral("TLanguageManager: no language factory"));
+  AssertTrue(factory != nullptr, QStringLiteral("TLanguageManager: no language factory"));
   FObservable = CreateObservable();
   FConfig = factory->CreateConfig();
   FLanguageListLoader = factory->CreateListLoader(this);
@@ -87,7 +87,7 @@ void TLanguageManager::InitErrorMessages() { InitLanguageErrorStrs(IsChineseCode
 // ---- locale groups ----
 
 bool TLanguageManager::IsDefaultLanguage(const QString& languageKey) const {
-  if (languageKey.isEmpty()) throw EAssertionFailed(QStringLiteral("IsDefaultLanguage: empty language key"));
+  AssertTrue(!languageKey.isEmpty(), QStringLiteral("IsDefaultLanguage: empty language key"));
   for (auto locale : kLocales) {
     if (LocaleGroup(locale).contains(languageKey)) return true;
   }

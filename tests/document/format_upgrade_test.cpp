@@ -150,9 +150,11 @@ bool LoadGolden(const QString& path, pugi::xml_document& doc, const QString& tem
   return bool(doc.load_buffer(bytes.constData(), size_t(bytes.size())));
 }
 
-TEST_F(FormatUpgrade, EveryPageStepMatchesItsGolden) {
-  QStringList covered;
-  for (const QString& path : GoldenFiles(QStringLiteral("page"))) {
+// Runs check(tag, case) on every <golden> case of the step files in folder and
+// notes each step that has a file in covered.
+template <typename Check>
+void ForEachGoldenCase(const QString& folder, const QString& temp, QStringList& covered, Check check) {
+  for (const QString& path : GoldenFiles(folder)) {
     const QString tag = TagOfFile(path);
     covered << tag;
     pugi::xml_document golden;
@@ -160,57 +162,56 @@ TEST_F(FormatUpgrade, EveryPageStepMatchesItsGolden) {
     int n = 0;
     for (pugi::xml_node g : golden.document_element().children("golden")) {
       SCOPED_TRACE(QStringLiteral("step %1 case %2").arg(tag).arg(n++).toStdString());
-      CountGuids();
-      chinese = QLatin1String(g.attribute("language").value()) == QLatin1String("zh");
-      pugi::xml_document page;
-      page.append_copy(FirstElement(g.child("before")));
-      const auto platform = TryNameToEnum<TFeskPlatform>(QString::fromUtf8(g.attribute("platform").value()));
-      RunPageUpgradeStep(tag, page.document_element(), platform);
-      EXPECT_EQ(Canon(page.document_element()), Canon(FirstElement(g.child("after"))));
+      check(tag, g);
     }
   }
+}
+
+TEST_F(FormatUpgrade, EveryPageStepMatchesItsGolden) {
+  QStringList covered;
+  ForEachGoldenCase(QStringLiteral("page"), temp, covered, [&](const QString& tag, pugi::xml_node g) {
+    CountGuids();
+    chinese = QLatin1String(g.attribute("language").value()) == QLatin1String("zh");
+    pugi::xml_document page;
+    page.append_copy(FirstElement(g.child("before")));
+    const auto platform = TryNameToEnum<TFeskPlatform>(QString::fromUtf8(g.attribute("platform").value()));
+    RunPageUpgradeStep(tag, page.document_element(), platform);
+    EXPECT_EQ(Canon(page.document_element()), Canon(FirstElement(g.child("after"))));
+  });
   for (const QString& tag : PageUpgradeSteps())
     EXPECT_TRUE(covered.contains(tag)) << "no golden for " << tag.toStdString();
 }
 
 TEST_F(FormatUpgrade, EveryIndexStepMatchesItsGolden) {
   QStringList covered;
-  for (const QString& path : GoldenFiles(QStringLiteral("index"))) {
-    const QString tag = TagOfFile(path);
-    covered << tag;
-    pugi::xml_document golden;
-    ASSERT_TRUE(LoadGolden(path, golden, temp)) << path.toStdString();
-    int n = 0;
-    for (pugi::xml_node g : golden.document_element().children("golden")) {
-      SCOPED_TRACE(QStringLiteral("step %1 case %2").arg(tag).arg(n++).toStdString());
-      MapStrategy strategy;
-      for (pugi::xml_node e : g.child("entries").children("entry"))
-        strategy.AddResource(QString::fromUtf8(e.attribute("name").value()), ToBytes(FirstElement(e)));
-      pugi::xml_document index;
-      index.append_copy(FirstElement(g.child("before")));
-      const QString file = QString::fromUtf8(g.attribute("filename").value());
-      const TDocumentOpenMode mode = QLatin1String(g.attribute("mode").value()) == QLatin1String("omRead")
-                                         ? TDocumentOpenMode::omRead
-                                         : TDocumentOpenMode::omReadWrite;
-      if (g.attribute("raises")) {
-        EXPECT_ANY_THROW(RunIndexUpgradeStep(tag, index, mode, file, &strategy));
-        continue;
-      }
-      RunIndexUpgradeStep(tag, index, mode, file, &strategy);
-      EXPECT_EQ(Canon(index.document_element()), Canon(FirstElement(g.child("after"))));
-      // Entries the container must hold afterwards, parsed and compared.
-      for (pugi::xml_node e : g.child("expectEntries").children("entry")) {
-        const QString name = QString::fromUtf8(e.attribute("name").value());
-        ASSERT_TRUE(strategy.IsExist(name)) << name.toStdString();
-        const QByteArray bytes = strategy.entries[name];
-        pugi::xml_document actual;
-        ASSERT_TRUE(actual.load_buffer(bytes.constData(), size_t(bytes.size())));
-        EXPECT_EQ(Canon(actual.document_element()), Canon(FirstElement(e))) << name.toStdString();
-      }
-      for (pugi::xml_node e : g.child("expectEntries").children("absent"))
-        EXPECT_FALSE(strategy.IsExist(QString::fromUtf8(e.attribute("name").value())));
+  ForEachGoldenCase(QStringLiteral("index"), temp, covered, [&](const QString& tag, pugi::xml_node g) {
+    MapStrategy strategy;
+    for (pugi::xml_node e : g.child("entries").children("entry"))
+      strategy.AddResource(QString::fromUtf8(e.attribute("name").value()), ToBytes(FirstElement(e)));
+    pugi::xml_document index;
+    index.append_copy(FirstElement(g.child("before")));
+    const QString file = QString::fromUtf8(g.attribute("filename").value());
+    const TDocumentOpenMode mode = QLatin1String(g.attribute("mode").value()) == QLatin1String("omRead")
+                                       ? TDocumentOpenMode::omRead
+                                       : TDocumentOpenMode::omReadWrite;
+    if (g.attribute("raises")) {
+      EXPECT_ANY_THROW(RunIndexUpgradeStep(tag, index, mode, file, &strategy));
+      return;
     }
-  }
+    RunIndexUpgradeStep(tag, index, mode, file, &strategy);
+    EXPECT_EQ(Canon(index.document_element()), Canon(FirstElement(g.child("after"))));
+    // Entries the container must hold afterwards, parsed and compared.
+    for (pugi::xml_node e : g.child("expectEntries").children("entry")) {
+      const QString name = QString::fromUtf8(e.attribute("name").value());
+      ASSERT_TRUE(strategy.IsExist(name)) << name.toStdString();
+      const QByteArray bytes = strategy.entries[name];
+      pugi::xml_document actual;
+      ASSERT_TRUE(actual.load_buffer(bytes.constData(), size_t(bytes.size())));
+      EXPECT_EQ(Canon(actual.document_element()), Canon(FirstElement(e))) << name.toStdString();
+    }
+    for (pugi::xml_node e : g.child("expectEntries").children("absent"))
+      EXPECT_FALSE(strategy.IsExist(QString::fromUtf8(e.attribute("name").value())));
+  });
   for (const char* tag : {"1.3", "1.5", "1.6", "1.7", "1.8", "2.0", "2.1", "2.2", "2.3", "2.5", "2.8", "2.9"})
     EXPECT_TRUE(covered.contains(QLatin1String(tag))) << "no golden for " << tag;
 }
