@@ -23,13 +23,6 @@ namespace {
 
 constexpr qint64 kCacheMaxAgeDays = 3;
 
-// The clock the file routines use for ages (tests install a fixed one).
-QDateTime FileClockNow() {
-  FileClock clock = SetFileClock(nullptr);
-  SetFileClock(clock);
-  return clock ? clock() : QDateTime::currentDateTime();
-}
-
 bool WriteCacheFile(const QString& path, const QByteArray& bytes, QString& error) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {

@@ -333,6 +333,8 @@ QDateTime FileCreationTime(const QString& fileName) {
   return {};
 }
 
+QDateTime FileClockNow() { return Now(); }
+
 FileClock SetFileClock(FileClock clock) {
   QMutexLocker locker(&ClockLock());
   FileClock previous = std::move(CurrentClock());

@@ -58,6 +58,8 @@ QDateTime FileCreationTime(const QString& fileName);
 // restores the system clock. Returns the previous clock.
 using FileClock = std::function<QDateTime()>;
 FileClock SetFileClock(FileClock clock);
+// The time of the clock in force.
+QDateTime FileClockNow();
 
 // MD5 digests as 32 upper-case hexadecimal digits.
 QString GetFileMD5(const QString& fileName);
