@@ -16,6 +16,7 @@
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
 #include "document/format_upgrade.h"
+#include "document/format_version.h"
 #include "document/page_document.h"
 #include "document/project_default_strategy.h"
 #include "document/project_displays.h"
@@ -401,8 +402,8 @@ void TProjectManager::DoOpenProject(QWidget* AParent, QWidget* AMasterParent, co
       }
       SetBackupTimerEnabled(false);
     }
-    FDocument->PageParam().Version = QStringLiteral("5.3");
-    FDocument->ProjectParam().Version = QStringLiteral("2.9");
+    FDocument->PageParam().Version = QString::fromLatin1(kCurrentPageVersion);
+    FDocument->ProjectParam().Version = QString::fromLatin1(kCurrentIndexVersion);
     CreateProjectTree(AParent);
     if (FProjectDisplay) FProjectDisplay->LoadProject(true);
     CreateTrashDisplay(AParent);
