@@ -22,6 +22,7 @@
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/assertions.h"
+#include "foundation/conversions.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
@@ -70,18 +71,6 @@ std::optional<QByteArray> TeamProjectExportPersonalProject(const QByteArray& str
 }
 
 QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
-
-// The language texts take their arguments as "%s", in order.
-QString FormatText(QString text, const QStringList& args) {
-  qsizetype from = 0;
-  for (const QString& arg : args) {
-    const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-    if (at < 0) break;
-    text.replace(at, 2, arg);
-    from = at + arg.size();
-  }
-  return text;
-}
 
 // Characters a file name may not hold, and control characters, become "_";
 // the result is capped so the backup's file name stays short.
@@ -688,7 +677,7 @@ void TBackupManager::RestoreProject(TBackupEntry* Entry) {
     manager->ReloadProjectThrowException(false);
   } catch (const EFileNotFoundError& e) {
     TFeskLogger::Submit(module, e.Message());
-    TAlert::Ok(FormatText(Msg(TFeskMessageID::msgBackupRestoreFailureByFileNotFound), {projectName, e.Message()}));
+    TAlert::Ok(FormatArgs(Msg(TFeskMessageID::msgBackupRestoreFailureByFileNotFound), {projectName, e.Message()}));
   } catch (const EIngoreInfoError& e) {
     TAlert::Ok(e.Message());
   } catch (const EOlvarError& e) {

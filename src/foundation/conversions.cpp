@@ -615,4 +615,18 @@ RandomSource SetRandomSource(RandomSource source) {
   return previous;
 }
 
+QString FormatArgs(const QString& text, const QStringList& args) {
+  QString result;
+  qsizetype from = 0;
+  for (const QString& arg : args) {
+    const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+    if (at < 0) break;
+    result += QStringView(text).mid(from, at - from);
+    result += arg;
+    from = at + 2;
+  }
+  result += QStringView(text).mid(from);
+  return result;
+}
+
 }  // namespace tavlo

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -61,6 +62,10 @@ void JSONToRectFArray(const QString& text, QList<QRectF>& rects);
 // Form encoding of free text: letters, digits and !$'()*-._@ pass, a blank
 // becomes "+", everything else the %XX forms of its UTF-8 bytes. Never raises.
 QString URLEncodeText(const QString& text);
+
+// Fills the "%s" marks of a text in order with the arguments; surplus marks or
+// arguments stay as they are, and inserted text is never searched again.
+QString FormatArgs(const QString& text, const QStringList& args);
 // Malformed input (a "%" without two hex digits, bytes that are not UTF-8) comes back unchanged.
 QString URLDecodeText(const QString& text);
 

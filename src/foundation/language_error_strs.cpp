@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "foundation/conversions.h"
+
 namespace tavlo {
 
 namespace {
@@ -48,10 +50,7 @@ const QString& LanguageErrorStr(TLanguageErrorStr index) {
 void InitLanguageErrorStrs(bool chinese) { Current() = chinese ? ChineseTexts() : EnglishTexts(); }
 
 QString FormatLanguageErrorStr(TLanguageErrorStr index, const QString& arg) {
-  QString text = LanguageErrorStr(index);
-  const qsizetype at = text.indexOf(QLatin1String("%s"));
-  if (at >= 0) text.replace(at, 2, arg);
-  return text;
+  return FormatArgs(LanguageErrorStr(index), {arg});
 }
 
 }  // namespace tavlo

@@ -1,5 +1,6 @@
 #include "foundation/url_helper.h"
 
+#include "foundation/conversions.h"
 #include "foundation/language_types.h"
 #include "foundation/service_settings.h"
 #include "platform/message_bus.h"
@@ -239,16 +240,7 @@ void TURLHelper::RefreshURLs() {
 }
 
 QString TURLHelper::Format(const QString& url, const QStringList& values) {
-  QString result;
-  qsizetype from = 0;
-  int next = 0;
-  for (;;) {
-    const qsizetype at = url.indexOf(QLatin1String("%s"), from);
-    if (at < 0 || next >= values.size()) break;
-    result += url.mid(from, at - from) + values.at(next++);
-    from = at + 2;
-  }
-  return result + url.mid(from);
+  return FormatArgs(url, values);
 }
 
 void TURLHelper::Initialise() {

@@ -125,6 +125,23 @@ TEST(Conversions, UrlEncodingRoundTripsAndKeepsMalformedInput) {
   }
 }
 
+TEST(Conversions, FormatArgsFillsMarksInOrder) {
+  struct Case {
+    QString text;
+    QStringList args;
+    QString result;
+  } cases[] = {
+      {"a %s b %s", {"1", "2"}, "a 1 b 2"},
+      {"%s%s", {"x"}, "x%s"},                   // surplus mark stays
+      {"none", {"x"}, "none"},                  // surplus argument is dropped
+      {"%s and %s", {"%s", "y"}, "%s and y"},   // inserted text is not searched
+      {"", {}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatArgs(c.text, c.args), c.result) << c.text.toStdString();
+  }
+}
+
 TEST(Conversions, RandomCodes) {
   EXPECT_EQ(MakeRandomCode(0), QString());
   EXPECT_EQ(MakeRandomCode(-3), QString());
