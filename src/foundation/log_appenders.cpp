@@ -4,11 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace tavlo {
 
 TQueuePrintWriter::TQueuePrintWriter(QString filename) : filename_(std::move(filename)) {}
 
-TQueuePrintWriter::~TQueuePrintWriter() { Flush(); }
+TQueuePrintWriter::~TQueuePrintWriter() {
+  Flush();
+  CloseFile();
+}
 
 void TQueuePrintWriter::Flush() {
   QMutexLocker guard(&lock_);
@@ -21,18 +30,50 @@ void TQueuePrintWriter::DoPrint(const QString& message) {
   WriteQueue();
 }
 
+void TQueuePrintWriter::CloseFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TQueuePrintWriter::EnsureOpen() {
+  struct stat info {};
+  if (fd_ >= 0) {
+    // A file deleted behind our back has no links left: start a new one.
+    if (::fstat(fd_, &info) == 0 && info.st_nlink > 0) return true;
+    CloseFile();
+  }
+  if (!QFileInfo::exists(filename_) && !QDir().mkpath(QFileInfo(filename_).absolutePath())) {
+    return false;
+  }
+  fd_ = ::open(QFile::encodeName(filename_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+               0644);
+  return fd_ >= 0;
+}
+
+namespace {
+
+// One write per line: O_APPEND makes each whole write land at the end as a unit.
+bool WriteWhole(int fd, const QByteArray& bytes) {
+  for (;;) {
+    const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (written == bytes.size()) return true;
+    if (written < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace
+
 void TQueuePrintWriter::WriteQueue() {
   if (queue_.empty()) return;
-  QFile file(filename_);
-  bool ok = true;
-  if (!file.exists()) ok = QDir().mkpath(QFileInfo(filename_).absolutePath());
-  ok = ok && file.open(QIODevice::WriteOnly | QIODevice::Append);
+  bool ok = EnsureOpen();
   while (ok && !queue_.empty()) {
-    const QByteArray bytes = queue_.front().toUtf8();
-    ok = file.write(bytes) == bytes.size() && file.flush();
+    ok = WriteWhole(fd_, queue_.front().toUtf8());
     if (ok) queue_.pop_front();
   }
-  // Logging never fails towards its caller: what could not be written is dropped.
+  // Logging never fails towards its caller: what could not be written is dropped,
+  // and the next line starts from a fresh open.
+  if (!ok) CloseFile();
   queue_.clear();
 }
 

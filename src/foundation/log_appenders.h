@@ -46,9 +46,9 @@ class TAbstractPrintWriter {
   virtual void DoPrint(const QString& message) = 0;
 };
 
-// Appends each line to a file at once under a lock: the file is opened and closed
-// per line so other programs may read or delete it between lines. A line that
-// cannot be written is dropped without notice.
+// Appends each line to a file at once under a lock. The file stays open in append
+// mode and each line goes out in one write, so lines of other processes sharing the
+// file never interleave with ours; a file deleted behind our back is created anew. A line that cannot be written is dropped without notice.
 class TQueuePrintWriter : public TAbstractPrintWriter {
  public:
   explicit TQueuePrintWriter(QString filename);
@@ -61,8 +61,11 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
 
  private:
   void WriteQueue();
+  bool EnsureOpen();
+  void CloseFile();
 
   QMutex lock_;
+  int fd_ = -1;
   std::deque<QString> queue_;
   QString filename_;
 };

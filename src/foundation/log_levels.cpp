@@ -1,5 +1,6 @@
 #include "foundation/log_levels.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "foundation/assertions.h"
@@ -35,9 +36,18 @@ QString TNormalFileFormat::Format(const TLoggingEvent* event) const {
   if (event == nullptr) return {};
   QString line;
   if (event->PID() != 0) line += QString::number(event->PID()) + QLatin1Char(' ');
-  // Fixed picture, never the locale's: the file is read by people and tools alike.
-  line += event->StartTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  line += QLatin1Char(' ') + event->Level()->ToString() + QStringLiteral(": ") + event->Msg();
+  // Fixed picture "yyyy-MM-dd HH:mm:ss", never the locale's: the file is read by people
+  // and tools alike. Written by hand since every line pays for it.
+  const QDateTime stamp = event->StartTime();
+  const QDate date = stamp.date();
+  const QTime time = stamp.time();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d ", date.year(), date.month(),
+                date.day(), time.hour(), time.minute(), time.second());
+  line += QLatin1StringView(text);
+  line += event->Level()->ToString();
+  line += QLatin1StringView(": ");
+  line += event->Msg();
   return line;
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <memory>
@@ -163,4 +167,68 @@ TEST_F(LoggerTest, ConcurrentWritersNeverInterleaveWithinALine) {
   for (const QString& line : lines) {
     ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
   }
+}
+
+TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
+  const QString path = test::MakeTempFolder() + QStringLiteral("/day.log");
+  TQueuePrintWriter writer(path);
+  writer.Println(QStringLiteral("first"));
+  ASSERT_TRUE(QFile::remove(path));
+  writer.Println(QStringLiteral("after removal"));
+  EXPECT_EQ(ReadAll(path), QStringLiteral("after removal\r\n"));
+  // Lines written by others meanwhile stay; ours follow them.
+  QFile other(path);
+  ASSERT_TRUE(other.open(QIODevice::Append));
+  other.write("other\r\n");
+  other.close();
+  writer.Println(QStringLiteral("last"));
+  EXPECT_EQ(ReadAll(path), QStringLiteral("after removal\r\nother\r\nlast\r\n"));
+}
+
+namespace {
+
+constexpr int kChildLines = 2000;
+const char kChildFileVariable[] = "TAVLO_LOG_CHILD_FILE";
+
+QString ChildLine(qint64 pid, int i) {
+  return QStringLiteral("process %1 line %2 %3").arg(pid).arg(i).arg(QString(60, QLatin1Char('y')));
+}
+
+}  // namespace
+
+// Runs only inside the child processes the next test starts.
+TEST(LogWriterChild, WritesLines) {
+  const QString path = qEnvironmentVariable(kChildFileVariable);
+  if (path.isEmpty()) GTEST_SKIP() << "only run as a child of another test";
+  TQueuePrintWriter writer(path);
+  for (int i = 0; i < kChildLines; ++i) writer.Println(ChildLine(QCoreApplication::applicationPid(), i));
+}
+
+TEST(LogWriter, TwoProcessesSharingAFileLeaveOnlyWholeLines) {
+  const QString path = test::MakeTempFolder() + QStringLiteral("/shared.log");
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (int c = 0; c < 2; ++c) {
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildFileVariable), path);
+    child->setProcessEnvironment(env);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=LogWriterChild.WritesLines")});
+    children.push_back(std::move(child));
+  }
+  for (auto& child : children) {
+    ASSERT_TRUE(child->waitForFinished(120000));
+    ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().toStdString();
+  }
+  const QStringList lines = ReadAll(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2 * kChildLines);
+  const QRegularExpression whole(QStringLiteral("^process (\\d+) line (\\d+) y{60}$"));
+  QHash<QString, int> next;
+  for (const QString& line : lines) {
+    const auto match = whole.match(line);
+    ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+    // Each process's lines stay in its own order.
+    EXPECT_EQ(match.captured(2).toInt(), next[match.captured(1)]++);
+  }
+  EXPECT_EQ(next.size(), 2);
 }
