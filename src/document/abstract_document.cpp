@@ -35,9 +35,17 @@ void TFeskAbstractDocument::RestartNotification() {
 }
 
 void TFeskAbstractDocument::SetLastOpenPage(TFeskPage* APage) {
-  TraverseAllPages([APage](TFeskPage* page) {
-    if (page != APage) page->SetIsLastOpenDirect(false);
-  });
+  const quint64 generation = TFeskAbstractNode::TreeGeneration();
+  if (FLastOpenPage != nullptr && FLastOpenGeneration == generation) {
+    // Nothing was added, moved or freed since the last walk: only that page can be marked.
+    if (FLastOpenPage != APage) FLastOpenPage->SetIsLastOpenDirect(false);
+  } else {
+    TraverseAllPages([APage](TFeskPage* page) {
+      if (page != APage) page->SetIsLastOpenDirect(false);
+    });
+  }
+  FLastOpenPage = APage;
+  FLastOpenGeneration = generation;
 }
 
 bool TFeskAbstractDocument::GetIsModified() const {

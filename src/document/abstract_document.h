@@ -107,6 +107,9 @@ class TFeskAbstractDocument {
   std::unique_ptr<TFeskColorParams> FColorParams;
   std::unique_ptr<TFeskEnterpriseParam> FEnterpriseParam;
   QMutex FLock;
+  // The page last marked last-open, trusted while no tree has changed since.
+  TFeskPage* FLastOpenPage = nullptr;
+  quint64 FLastOpenGeneration = 0;
 };
 
 }  // namespace tavlo

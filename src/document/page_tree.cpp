@@ -62,7 +62,18 @@ TFeskAbstractNode::TFeskAbstractNode(TFeskAbstractNode* AParentNode, const QStri
   SetDefaultLockInfo(true);
 }
 
+namespace {
+
+std::atomic<quint64> treeGeneration{1};
+
+}  // namespace
+
+quint64 TFeskAbstractNode::TreeGeneration() { return treeGeneration.load(std::memory_order_acquire); }
+
+void TFeskAbstractNode::TreeChanged() { treeGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 TFeskAbstractNode::~TFeskAbstractNode() {
+  TreeChanged();
   if (FObservable) FObservable->NotifyObservers(new TFeskNodeReleaseMessage(this), true);
   const TFeskNodeList children = FNodeItems;
   FNodeItems.clear();
@@ -90,8 +101,7 @@ void TFeskAbstractNode::SetIsModified(bool Value) {
   doc->GetNotification()->NotifyModifiedChange(this);
   if (!FIsModified) return;
   FRandomCode = MakeNewRandomCode(FRandomCode, kRandomCodeLength);
-  SetIsDataModified(true);
-  FModifiedDate = QDateTime::currentDateTime();
+  SetIsDataModified(true);  // dates the change
   IDocumentUserInfo* user = GetDocumentUserInfo();
   if (user != nullptr && user->IsLoggedIn()) FLastEditor = LoggedInUserIDAsInt();
 }
@@ -206,6 +216,7 @@ void TFeskAbstractNode::InsertNode(int AIndex, TFeskAbstractNode* ANode, bool Au
     FNodeItems.insert(AIndex, ANode);
   }
   ANode->FParentNode = this;
+  TreeChanged();
   if (!IsNotify) return;
   if (team) {
     ANode->SetIsDataModified(true);  // also dates the change
@@ -246,6 +257,7 @@ void TFeskAbstractNode::RemoveNode(TFeskAbstractNode* ANode, bool IsNeedFree) {
   ANode->SetIsModified(true);
   FNodeItems.removeAll(ANode);
   ANode->FParentNode = nullptr;
+  TreeChanged();
   if (IsNeedFree) {
     std::function<void(TFeskAbstractNode*)> record = [&](TFeskAbstractNode* node) {
       for (TFeskAbstractNode* child : node->FNodeItems) record(child);
@@ -311,12 +323,31 @@ std::unique_ptr<TFeskAbstractNode> TFeskAbstractNode::Clone(bool ADeep, bool IsC
   return clone;
 }
 
-TFeskAbstractNode* TFeskAbstractNode::FindNodeByID(const QString& AID) const {
+TFeskAbstractNode* TFeskAbstractNode::WalkForID(const QString& AID) const {
   for (TFeskAbstractNode* child : FNodeItems) {
     if (child->FID == AID) return child;
-    if (TFeskAbstractNode* found = child->FindNodeByID(AID)) return found;
+    if (TFeskAbstractNode* found = child->WalkForID(AID)) return found;
   }
   return nullptr;
+}
+
+TFeskAbstractNode* TFeskAbstractNode::FindNodeByID(const QString& AID) const {
+  if (FParentNode != nullptr) return WalkForID(AID);
+  QMutexLocker guard(&FIDIndexLock);
+  const quint64 generation = TreeGeneration();
+  if (!FIDIndex || FIDIndex->Generation != generation) {
+    if (!FIDIndex) FIDIndex = std::make_unique<TIDIndex>();
+    FIDIndex->Nodes.clear();
+    std::function<void(const TFeskAbstractNode*)> add = [&](const TFeskAbstractNode* node) {
+      for (TFeskAbstractNode* child : node->FNodeItems) {
+        if (!FIDIndex->Nodes.contains(child->FID)) FIDIndex->Nodes.insert(child->FID, child);  // first in tree order wins
+        add(child);
+      }
+    };
+    add(this);
+    FIDIndex->Generation = generation;
+  }
+  return FIDIndex->Nodes.value(AID);
 }
 
 bool TFeskAbstractNode::IsParentDeleted() const {
@@ -837,6 +868,7 @@ void TFeskMainMasterModule::SetSortType(TAssetSortType Value) {
 }
 
 void TFeskMainMasterModule::Sort() {
+  TreeChanged();
   if (FSortType == TAssetSortType::stSortByName) {
     std::stable_sort(FNodeItems.begin(), FNodeItems.end(), [](const TFeskAbstractNode* a, const TFeskAbstractNode* b) {
       return a->Title().compare(b->Title(), Qt::CaseInsensitive) < 0;

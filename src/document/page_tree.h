@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 #include "core/document_types.h"
@@ -129,7 +130,11 @@ class TFeskAbstractNode {
   std::unique_ptr<TFeskAbstractNode> Clone(bool ADeep, bool IsChangeID) const;
   QString GetUniqueChildTitle(const TFeskAbstractNode* ANode) const;
 
+  // The first node of that ID below this one, in tree order. A root node answers
+  // from an index that any change of any tree renews.
   TFeskAbstractNode* FindNodeByID(const QString& AID) const;
+  // Changes whenever a node is inserted, removed, reordered or freed anywhere.
+  static quint64 TreeGeneration();
   bool IsExistNode(const QString& AID) const { return FindNodeByID(AID) != nullptr; }
   bool IsParentDeleted() const;
   bool IsTrashNode() const;
@@ -191,10 +196,20 @@ class TFeskAbstractNode {
   bool FIsSpecialModified = false;
   TNodeDataType FNodeDataType = TNodeDataType::ndtPageData;
 
+ protected:
+  static void TreeChanged();
+
  private:
+  struct TIDIndex {
+    quint64 Generation = 0;
+    QHash<QString, TFeskAbstractNode*> Nodes;
+  };
+  TFeskAbstractNode* WalkForID(const QString& AID) const;
   void DoMoveToTrash();
   std::unique_ptr<IObservable> FObservable;
   QMutex FObservableLock;
+  mutable std::unique_ptr<TIDIndex> FIDIndex;
+  mutable QMutex FIDIndexLock;
   void DoGetNodeList(TFeskAbstractNode* ANode, TFeskNodeList& AList, TFeskAbstractDocument* ADocument);
 };
 

@@ -38,6 +38,62 @@ TEST_F(PageTreeTest, NewPagesGetUniqueTitles) {
   EXPECT_EQ(Titles(main->GetNodeItems()), (QStringList{"Page", "Page1", "Page2", "Page 3", "Folder"}));
 }
 
+TEST_F(PageTreeTest, FindingByIDFollowsEveryChangeOfTheTree) {
+  TFeskMainModule* main = doc.GetMainModule();
+  TFeskModule* folder = doc.AddModule(main, QStringLiteral("Shop"));
+  TFeskPage* cart = doc.AddPage(folder, QStringLiteral("Cart"));
+  const QString cartID = cart->ID();
+  EXPECT_EQ(doc.FindPageByID(cartID), cart);
+  EXPECT_EQ(doc.FindNodeByID(folder->ID()), folder);
+
+  // Added after the index was built.
+  TFeskPage* home = doc.AddPage(main, QStringLiteral("Home"));
+  EXPECT_EQ(doc.FindPageByID(home->ID()), home);
+  // Detached without freeing, then put back elsewhere.
+  folder->RemoveNode(cart, false);
+  EXPECT_EQ(doc.FindPageByID(cartID), nullptr);
+  main->InsertNode(0, cart, false, false);
+  EXPECT_EQ(doc.FindPageByID(cartID), cart);
+  // Freed with its folder: neither it nor the folder's other pages are found.
+  TFeskPage* shelf = doc.AddPage(folder, QStringLiteral("Shelf"));
+  const QString shelfID = shelf->ID();
+  const QString folderID = folder->ID();
+  main->RemoveNode(folder, true);
+  EXPECT_EQ(doc.FindNodeByID(folderID), nullptr);
+  EXPECT_EQ(doc.FindPageByID(shelfID), nullptr);
+  EXPECT_EQ(doc.FindPageByID(cartID), cart);
+  // A subtree search still looks below its own node only.
+  TFeskModule* other = doc.AddModule(main, QStringLiteral("Other"));
+  EXPECT_EQ(other->FindNodeByID(cartID), nullptr);
+}
+
+TEST_F(PageTreeTest, OnlyOnePageStaysMarkedLastOpenAcrossSwitchesAndTreeChanges) {
+  TFeskMainModule* main = doc.GetMainModule();
+  QList<TFeskPage*> pages;
+  for (int i = 0; i < 4; ++i) pages.append(doc.AddPage(main, QString()));
+  auto marked = [&] {
+    QList<TFeskPage*> result;
+    doc.TraverseAllPages([&](TFeskPage* page) {
+      if (page->IsLastOpen()) result.append(page);
+    });
+    return result;
+  };
+  pages[0]->SetIsLastOpen(true);
+  pages[1]->SetIsLastOpen(true);
+  EXPECT_EQ(marked(), QList<TFeskPage*>{pages[1]});
+  // A page marked without the document's knowledge, then a tree change: a full walk follows.
+  pages[2]->SetIsLastOpenDirect(true);
+  TFeskPage* added = doc.AddPage(main, QString());
+  pages[3]->SetIsLastOpen(true);
+  EXPECT_EQ(marked(), QList<TFeskPage*>{pages[3]});
+  // The marked page is freed; the next switch must not touch it.
+  main->RemoveNode(pages[3], true);
+  added->SetIsLastOpen(true);
+  EXPECT_EQ(marked(), QList<TFeskPage*>{added});
+  pages[0]->SetIsLastOpen(true);
+  EXPECT_EQ(marked(), QList<TFeskPage*>{pages[0]});
+}
+
 TEST_F(PageTreeTest, TitlesAreTrimmedAndPathsFollowTheKind) {
   TFeskModule* folder = doc.AddModule(doc.GetMainModule(), QStringLiteral("  Shop\t"));
   TFeskPage* page = doc.AddPage(folder, QStringLiteral("Cart"));
