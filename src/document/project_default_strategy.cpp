@@ -122,7 +122,8 @@ void TProjectDefaultDocumentStrategy::CheckWriteLimits() {
       const char* name = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
       const QString what = QString::fromUtf8(name ? name : "");
       Discard();
-      RefuseWrite(QStringLiteral("one of its parts (\"%1\") would be larger than %2").arg(what, SizeText(limits.MaxEntrySize)));
+      RefuseWrite(QStringLiteral("one of its parts (\"%1\") would be larger than %2")
+                      .arg(what, SizeText(limits.MaxEntrySize)));
     }
     total += size;
     if (total > limits.MaxTotalSize) {
