@@ -150,6 +150,8 @@ class TFeskDocument : public TFeskAbstractDocument {
   // The project's image of AKey, stored into the container; made from
   // AFileName (copied into the cache) when the project has none yet.
   TImageCacheEntity* StoreImageFile(const QString& AFileName, const QString& AKey);
+  // Writes the cache copy of a project image again from the open container.
+  void RestoreCacheFile(TImageCacheEntity* AEntity);
 
   // Counts, per image, the pages whose image list names it.
   void CleanupPageImages();

@@ -76,14 +76,18 @@ void TFeskDocument::SaveImageToZipForLoadXml(TFeskAbstractPage* APage) {
       SaveImageEntityToZip(entity);
     } else {
       const QFileInfo info(text);
-      if (!info.isFile()) continue;
       const QString file = info.absoluteFilePath();
-      // The cache file of a known image carries its key as its name.
+      // The cache file of a known image carries its key as its name. The key
+      // and its entry stay even when the cache copy went missing meanwhile:
+      // the container still holds the picture.
       const QString name = info.fileName();
-      if (IsInImageCache(file) && FImageList->Contain(name) &&
+      if (info.isAbsolute() && IsInImageCache(file) && FImageList->Contain(name) &&
           QFileInfo(FImageList->GetItems(name)->CachePath).absoluteFilePath() == file) {
         key = name;
+        entity = FImageList->GetItems(key);
+        SaveImageEntityToZip(entity);
       } else {
+        if (!info.isFile()) continue;
         // Only pictures may be pulled into a project, never any other file.
         if (!IsPullablePicture(file)) {
           TLogger::GetInstance().Warn(QStringLiteral("not a picture, left out of the project: ") + file);
@@ -94,8 +98,8 @@ void TFeskDocument::SaveImageToZipForLoadXml(TFeskAbstractPage* APage) {
           TLogger::GetInstance().Warn(QStringLiteral("picture name cannot make a key: ") + file);
           continue;
         }
+        entity = StoreImageFile(file, key);
       }
-      entity = StoreImageFile(file, key);
     }
     SetText(url, key);
     if (!pageImages.Contain(key)) pageImages.Add(key, entity);
@@ -161,10 +165,30 @@ void TFeskDocument::ResolvePageImagePaths(TFeskAbstractPage* APage) {
     // pictures only, so any other text is cleared.
     QString path;
     if (IsImageKey(text)) {
-      TImageCacheEntity* entity = FImageList->GetItems(text);
-      path = entity != nullptr ? entity->CachePath : ImageCacheFile(text);
+      if (TImageCacheEntity* entity = FImageList->GetItems(text)) {
+        // A project picture whose cache copy went missing keeps its path, so
+        // the next save still finds its key; while the container is open the
+        // copy is made again from it.
+        path = entity->CachePath;
+        if (!path.isEmpty() && !QFileInfo::exists(path) && FContainerOpen) RestoreCacheFile(entity);
+        if (!path.isEmpty()) {
+          SetText(url, path);
+          continue;
+        }
+      } else {
+        path = ImageCacheFile(text);
+      }
     }
     SetText(url, !path.isEmpty() && QFileInfo(path).isFile() ? path : QString());
+  }
+}
+
+void TFeskDocument::RestoreCacheFile(TImageCacheEntity* AEntity) {
+  try {
+    ExtractImageToCache(*FDocumentStrategy, AEntity->Key);
+  } catch (const Exception& e) {
+    // The page shows no picture until the next open; its key stays.
+    TLogger::GetInstance().Error(QStringLiteral("restore image cache file error: ") + e.Message());
   }
 }
 

@@ -1,9 +1,9 @@
 // Page steps up to the 3.0 form: the old property lists, Windows colours with
 // separate opacities, then the restructuring into "basic" and "textSet".
 
+#include <QColor>
 #include <QHash>
 
-#include "core/color_names.h"
 #include "document/page_converters.h"
 #include "document/page_upgrade_environment.h"
 #include "document/upgrade_xml.h"
@@ -25,6 +25,21 @@ const char* const kShapeTypes[] = {"SbEllipse", "SbRectangle", "SbDiamond",
 
 bool SameText(const QString& a, const char* b) {
   return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// A colour of the standard name table (the SVG/CSS names) or a "#RRGGBB" or
+// "#AARRGGBB" text.
+TAlphaColor NamedColorValue(const QString& text, bool& ok) {
+  ok = false;
+  if (text.startsWith(QLatin1Char('#'))) {
+    if (text.size() != 7 && text.size() != 9) return 0;
+  } else if (!QColor::colorNames().contains(text, Qt::CaseInsensitive)) {
+    return 0;
+  }
+  const QColor color(text);
+  if (!color.isValid()) return 0;
+  ok = true;
+  return static_cast<TAlphaColor>(color.rgba());
 }
 
 void ResetZOrder(pugi::xml_node parent) {
@@ -139,10 +154,8 @@ void ConvertInterlaceColorValue(pugi::xml_node cp) {
   const QString t = Text(c).trimmed();
   bool ok = false;
   TAlphaColor color = static_cast<TAlphaColor>(t.toLongLong(&ok));
-  if (!ok) {
-    color = ParseColorByText(t);
-    if (color == 0) color = 0xFFF0F0F0u;
-  }
+  if (!ok) color = NamedColorValue(t, ok);
+  if (!ok) color = 0xFFF0F0F0u;
   SetText(c, ColorText(color));
 }
 

@@ -296,6 +296,9 @@ std::unique_ptr<TFeskAbstractNode> TFeskAbstractNode::Clone(bool ADeep, bool IsC
       clone->FSyncVersion = 0;
       clone->FLastEditor = clone->FAuthor;
       clone->SetLockInfoIsMine();
+    } else if (clone->FNodeDataType == TNodeDataType::ndtMasterPageData) {
+      // Every project stores a master's creation date; a copy is created now.
+      clone->FCreateDate = QDateTime::currentDateTime();
     }
     if (ADeep) {
       for (TFeskAbstractNode* child : GetNodeItems()) {

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <QLocale>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +20,10 @@ namespace {
 
 [[noreturn]] void RaiseFormatError(const QString& what) {
   throw EOlvarError(QStringLiteral("Invalid project file: ") + what);
+}
+
+QString SizeText(std::uint64_t bytes) {
+  return QLocale::c().formattedDataSize(static_cast<qint64>(bytes), 0, QLocale::DataSizeIecFormat);
 }
 
 }  // namespace
@@ -96,12 +102,49 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   }
 }
 
+void TProjectDefaultDocumentStrategy::CheckWriteLimits() {
+  // The caps an open enforces, checked before anything is written: a file
+  // beyond them could not be opened again, nor its backups.
+  const TContainerLimits& limits = ContainerLimits();
+  std::uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    std::uint64_t size = 0;
+    if (const auto added = FAdded.constFind(i); added != FAdded.constEnd()) {
+      size = static_cast<std::uint64_t>(added.value().size());
+    } else {
+      zip_stat_t st;
+      if (zip_stat_index(FZipFile, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        continue;  // deleted
+      size = st.size;
+    }
+    if (size > limits.MaxEntrySize) {
+      const char* name = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
+      const QString what = QString::fromUtf8(name ? name : "");
+      Discard();
+      RefuseWrite(QStringLiteral("one of its parts (\"%1\") would be larger than %2")
+                      .arg(what, SizeText(limits.MaxEntrySize)));
+    }
+    total += size;
+    if (total > limits.MaxTotalSize) {
+      Discard();
+      RefuseWrite(QStringLiteral("it would be larger than %1").arg(SizeText(limits.MaxTotalSize)));
+    }
+  }
+}
+
+void TProjectDefaultDocumentStrategy::RefuseWrite(const QString& reason) {
+  throw EIngoreInfoError(QStringLiteral("The project cannot be saved: ") + reason +
+                         QStringLiteral(", more than a project file may hold. Nothing was written."));
+}
+
 void TProjectDefaultDocumentStrategy::AfterSave() {
   if (!FZipFile) return;
   if (!FWritable) {
     Discard();
     return;
   }
+  CheckWriteLimits();
   if (zip_close(FZipFile) != 0) {
     zip_error_t* error = zip_get_error(FZipFile);
     const QString message =
@@ -130,6 +173,11 @@ void TProjectDefaultDocumentStrategy::AfterSave() {
   // empty ZIP so the stream can be opened again.
   if (result.isEmpty()) {
     result = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+  }
+  // An open refuses a file larger than the total before reading it.
+  if (static_cast<std::uint64_t>(result.size()) > ContainerLimits().MaxTotalSize) {
+    Discard();
+    RefuseWrite(QStringLiteral("it would be larger than %1").arg(SizeText(ContainerLimits().MaxTotalSize)));
   }
   *FStream = result;
   Discard();

@@ -35,6 +35,9 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   std::int64_t Locate(const QString& path) const;
   void RequireOpen() const;
   void Discard();
+  // Raises EIngoreInfoError when the container would break the size caps.
+  void CheckWriteLimits();
+  [[noreturn]] static void RefuseWrite(const QString& reason);
 
   zip* FZipFile = nullptr;
   zip_source* FSource = nullptr;

@@ -3,11 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QThread>
+#include <pugixml.hpp>
 
 #include "core/document_interfaces.h"
+#include "document/container_limits.h"
+#include "document/page_document.h"
+#include "document/upgrade_xml.h"
 #include "foundation/app_folders.h"
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
@@ -22,6 +28,7 @@ const QLatin1String kImageFolderName("0EDCD3EB-42DB-412B-9411-E5DD751EB4BA");
 namespace {
 
 constexpr qint64 kCacheMaxAgeDays = 3;
+constexpr qsizetype kMaxExtensionLength = 64;
 
 bool WriteCacheFile(const QString& path, const QByteArray& bytes, QString& error) {
   QFile file(path);
@@ -35,9 +42,22 @@ bool WriteCacheFile(const QString& path, const QByteArray& bytes, QString& error
 }  // namespace
 
 bool IsImageKey(const QString& key) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^[0-9A-Fa-f]{32}(\\.[A-Za-z0-9_\\-]{1,16})?$"));
-  return pattern.match(key).hasMatch();
+  static const QRegularExpression digest(QStringLiteral("^[0-9A-Fa-f]{32}"));
+  if (!digest.match(key).hasMatch()) return false;
+  if (key.size() == 32) return true;
+  if (key.at(32) != QLatin1Char('.')) return false;
+  // The extension stands as it was in the picture's file name; it only has to
+  // stay one harmless part of a file name here and in the container (which
+  // refuses ":" in entry names).
+  const QStringView extension = QStringView(key).mid(33);
+  if (extension.isEmpty() || extension.size() > kMaxExtensionLength || extension == u"." || extension == u"..")
+    return false;
+  for (const QChar c : extension) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+        c.category() == QChar::Other_Control)
+      return false;
+  }
+  return true;
 }
 
 QString MakeImageKey(const QString& fileName) {
@@ -106,6 +126,76 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key) {
       TLogger::GetInstance().Error(QStringLiteral("set file create time error. path = ") + path);
   }
   return path;
+}
+
+void ImportUpgradePictures(IDocumentStrategy& strategy, const QStringList& pageIds, const QStringList& pictureFiles) {
+  QSet<QString> files;
+  for (const QString& file : pictureFiles) files.insert(QFileInfo(file).absoluteFilePath());
+  if (files.isEmpty() || pageIds.isEmpty()) return;
+  const QSet<QString> pages(pageIds.begin(), pageIds.end());
+  QHash<QString, QString> keyOfFile;
+  QHash<QString, QStringList> keysOfPage;
+  for (const QString& name : strategy.GetFileNames()) {
+    if (!name.endsWith(QLatin1String(".tvlb"), Qt::CaseInsensitive)) continue;
+    const QString id = QFileInfo(name).completeBaseName();
+    if (!pages.contains(id)) continue;
+    QByteArray bytes;
+    strategy.LoadResource(name, bytes);
+    pugi::xml_document page;
+    ReadPageXml(page, bytes);
+    bool changed = false;
+    for (const pugi::xpath_node& hit : page.select_nodes("//URL")) {
+      const QFileInfo info(upgrade::Text(hit.node()));
+      if (!info.isAbsolute() || !files.contains(info.absoluteFilePath()) || !info.isFile()) continue;
+      const QString file = info.absoluteFilePath();
+      QString key = keyOfFile.value(file);
+      if (key.isEmpty()) {
+        key = MakeImageKey(file);
+        if (!IsImageKey(key)) continue;
+        const QString entry = ImageEntryName(key);
+        if (!strategy.IsExist(entry)) {
+          QFile picture(file);
+          if (!picture.open(QIODevice::ReadOnly))
+            throw EOlvarError(QStringLiteral("Cannot read the picture %1: %2").arg(file, picture.errorString()));
+          strategy.AddResource(entry, picture.readAll());
+        }
+        keyOfFile.insert(file, key);
+      }
+      upgrade::SetText(hit.node(), key);
+      QStringList& keys = keysOfPage[id];
+      if (!keys.contains(key)) keys.append(key);
+      changed = true;
+    }
+    if (changed) strategy.AddResource(name, WritePageXml(page));
+  }
+
+  const QString indexEntry = QStringLiteral("Main.tvlk");
+  if (keysOfPage.isEmpty() || !strategy.IsExist(indexEntry)) return;
+  QByteArray bytes;
+  strategy.LoadResource(indexEntry, bytes);
+  pugi::xml_document index;
+  ReadPageXml(index, bytes);
+  CheckXmlNestingDepth(index, QStringLiteral("Project index"));
+  pugi::xml_node root = index.document_element();
+  const auto addKey = [](pugi::xml_node images, const QString& key) {
+    const QByteArray text = key.toUtf8();
+    if (!images.find_child_by_attribute("image", "key", text.constData()))
+      images.append_child("image").append_attribute("key").set_value(text.constData());
+  };
+  pugi::xml_node projectImages = upgrade::Child(root, "images");
+  for (const QStringList& keys : std::as_const(keysOfPage))
+    for (const QString& key : keys) addKey(projectImages, key);
+  for (const char* section : {"pages", "trash", "masters"}) {
+    for (const char* kind : {"page", "master"}) {
+      for (pugi::xml_node node : upgrade::Descendants(root.child(section), kind)) {
+        const auto it = keysOfPage.constFind(upgrade::Attr(node, "ID").trimmed());
+        if (it == keysOfPage.constEnd()) continue;
+        pugi::xml_node images = upgrade::Child(node, "images");
+        for (const QString& key : *it) addKey(images, key);
+      }
+    }
+  }
+  strategy.AddResource(indexEntry, WritePageXml(index));
 }
 
 bool IsPullablePicture(const QString& fileName, qint64 maxBytes) {

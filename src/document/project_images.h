@@ -6,6 +6,7 @@
 // so only key-shaped texts are ever turned into paths.
 
 #include <QString>
+#include <QStringList>
 
 namespace tavlo {
 
@@ -14,8 +15,9 @@ class IDocumentStrategy;
 // The container folder of pictures, also the cache folder's name.
 extern const QLatin1String kImageFolderName;
 
-// 32 hexadecimal digits, optionally followed by "." and a short extension of
-// letters, digits, "_" or "-". Nothing else can name a picture.
+// 32 hexadecimal digits, optionally followed by "." and an extension of at
+// most 64 characters that is a single safe file-name part: no "/", "\\" or
+// ":", no control character, not "." or "..". Nothing else can name a picture.
 bool IsImageKey(const QString& key);
 // The key of a picture file: upper-case MD5 of its bytes + its extension.
 QString MakeImageKey(const QString& fileName);
@@ -33,6 +35,13 @@ bool IsInImageCache(const QString& fileName);
 // still match the key; otherwise it is written again. Raises EOlvarError
 // "Failed to load image. " + reason when the cache file cannot be written.
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key);
+
+// Makes the picture files the page converters wrote while upgrading the pages
+// pageIds of a container the container's own images, as opening a project
+// does: each file is stored under its key, the URL texts naming it become the
+// key, and the container's index, when it has one, lists the key for the
+// project and for the page. Other texts are left alone.
+void ImportUpgradePictures(IDocumentStrategy& strategy, const QStringList& pageIds, const QStringList& pictureFiles);
 
 // Whether a picture a page names may be pulled into the project on save: the
 // project's own cache files always; other files only when they read as a

@@ -22,6 +22,7 @@
 #include "document/project_displays.h"
 #include "document/project_events.h"
 #include "document/project_file.h"
+#include "document/project_images.h"
 #include "document/project_manager_dialogs.h"
 #include "document/project_manager_factory.h"
 #include "document/recent_projects.h"
@@ -558,7 +559,11 @@ QPoint TProjectManager::GetMaxValidSize(const TFeskNodeList& ANodes, bool IsOnly
 void TProjectManager::UpgradePagesInStream(QByteArray& AStream) {
   std::unique_ptr<IDocumentStrategy> strategy = GetProjectManagerFactory().CreateDocumentStrategy();
   strategy->BeforeSave(AStream, TDocumentOpenMode::omReadWrite);
-  UpgradePagesData(strategy.get());
+  QStringList pictureFiles;
+  const QStringList updated = UpgradePagesData(strategy.get(), {}, &pictureFiles);
+  // The pictures the converters wrote travel inside the downloaded pages, or
+  // the local open would clear their paths.
+  ImportUpgradePictures(*strategy, updated, pictureFiles);
   strategy->AfterSave();
 }
 

@@ -8,6 +8,8 @@
 #include <pugixml.hpp>
 
 #include "core/document_image_list.h"
+#include "core/stored_values.h"
+#include "document/clone_node_hubs.h"
 #include "document/com_link_sources.h"
 #include "document/container_limits.h"
 #include "document/document_globals.h"
@@ -17,6 +19,7 @@
 #include "document/project_default_strategy.h"
 #include "document/project_file.h"
 #include "document/project_images.h"
+#include "document/project_manager.h"
 #include "document/project_manager_factory.h"
 #include "foundation/app_folders.h"
 #include "foundation/errors.h"
@@ -511,11 +514,11 @@ TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
   EXPECT_FALSE(QFileInfo::exists(QDir(ImageCacheFolder()).absoluteFilePath(evil)));
   EXPECT_FALSE(QFileInfo::exists(test::RunFolder() + QStringLiteral("/evil.png")));
 
-  // An entry larger than the cap.
-  ContainerLimits().MaxEntrySize = 64 * 1024;
+  // An entry larger than the cap (which a write would refuse to make).
   {
     QByteArray stream = MakeContainer({{QStringLiteral("Main.tvlk"), IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), QString())},
                                        {QStringLiteral("TVLB/big.tvlb"), QByteArray(200 * 1024, ' ')}});
+    ContainerLimits().MaxEntrySize = 64 * 1024;
     TFeskDocument doc;
     const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, TDocumentOpenMode::omRead, QString()); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid project file:"))) << message.toStdString();
@@ -694,6 +697,155 @@ TEST_F(FeskDocument, ImagesFollowThePages) {
   reopened.Open(broken, TDocumentOpenMode::omRead, QString());
   EXPECT_EQ(reopened.ImageList().Count(), 0);
   EXPECT_EQ(reopened.FindPageByID(QStringLiteral("PG-A"))->ImageList().Count(), 0);
+}
+
+TEST_F(FeskDocument, APictureWhoseCacheCopyVanishedStaysInTheProject) {
+  struct Case {
+    const char* name;
+    bool reopen;  // the page is loaded only after the copy went
+  } cases[] = {{"while its page was loaded", false}, {"before its page was loaded", true}};
+  const QString red = WritePicture(folder, QStringLiteral("red.png"), Qt::red);
+  const QString key = MakeImageKey(red);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray stream;
+    TFeskDocument built;
+    TFeskPage* page = built.AddPage(built.GetMainModule(), QStringLiteral("A"));
+    AddPictureControl(page, red, QStringLiteral("C1"));
+    built.Write(stream, true, true);
+    TFeskDocument reopened;
+    TFeskDocument* doc = &built;
+    if (c.reopen) {
+      reopened.Open(stream, TDocumentOpenMode::omReadWrite, QString());
+      doc = &reopened;
+      page = reopened.FindPageByID(page->ID());
+      ASSERT_NE(page, nullptr);
+      ASSERT_FALSE(page->IsLoaded());
+    }
+    ASSERT_TRUE(QFile::remove(ImageCacheFile(key)));
+
+    page->GetPageDocument()->SetRemark(QStringLiteral("edited"));
+    page->SetIsModified(true);
+    doc->Write(stream, false, true);
+    EXPECT_TRUE(ContainerEntryNames(stream).contains(kImageFolder + key));
+    EXPECT_TRUE(doc->ImageList().Contain(key));
+    EXPECT_TRUE(page->ImageList().Contain(key));
+    const QByteArray stored = ContainerEntry(stream, QStringLiteral("TVLB/") + page->ID() + QStringLiteral(".tvlb"));
+    EXPECT_TRUE(stored.contains(("<URL>" + key + "</URL>").toUtf8())) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("edited"));
+    // The copy is made again from the container.
+    EXPECT_EQ(Urls(page), QStringList{ImageCacheFile(key)});
+    EXPECT_TRUE(QFileInfo(ImageCacheFile(key)).isFile());
+
+    TFeskDocument again;
+    again.Open(stream, TDocumentOpenMode::omRead, QString());
+    EXPECT_TRUE(again.FindPageByID(page->ID())->ImageList().Contain(key));
+  }
+}
+
+TEST_F(FeskDocument, PicturesKeepTheExtensionsOfTheirFiles) {
+  const QStringList names = {QStringLiteral("logo.my pic"), QStringLiteral("logo.p!ng"),
+                             QString::fromUtf8("logo.bild-\xc3\xa4\xe5\x9b\xbe"),
+                             QStringLiteral("logo.") + QString(40, QLatin1Char('x'))};
+  QByteArray stream;
+  QString id;
+  QStringList keys;
+  {
+    TFeskDocument doc;
+    TFeskPage* page = doc.AddPage(doc.GetMainModule(), QStringLiteral("A"));
+    id = page->ID();
+    for (const QString& name : names) {
+      const QString path = WritePicture(folder, name, Qt::red);
+      AddPictureControl(page, path, name);
+      keys << MakeImageKey(path);
+    }
+    doc.Write(stream, true, true);
+  }
+  TFeskDocument doc;
+  doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
+  TFeskPage* page = doc.FindPageByID(id);
+  QStringList cached;
+  for (const QString& key : keys) {
+    SCOPED_TRACE(key.toStdString());
+    EXPECT_TRUE(ContainerEntryNames(stream).contains(kImageFolder + key));
+    EXPECT_TRUE(doc.ImageList().Contain(key));
+    EXPECT_TRUE(page->ImageList().Contain(key));
+    cached << ImageCacheFile(key);
+  }
+  EXPECT_EQ(Urls(page), cached);
+  for (const QString& path : cached) EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+}
+
+TEST_F(FeskDocument, DownloadedPagesBringThePicturesTheirUpgradeWrote) {
+  FakeIcons icons;
+  PageUpgradeEnvironment().IconSource = &icons;
+  const QByteArray oldPage =
+      "<zodido version=\"4.2\"><controls><control controlTypeID=\"Icon\" controlID=\"I1\"><controlProperties>"
+      "<icon><ID>ICON-1</ID><iconFontName/></icon></controlProperties></control></controls></zodido>";
+  const QString pages = QStringLiteral("<page name=\"P\" ID=\"PG-1\"/><page name=\"Q\" ID=\"PG-2\"/>");
+  QByteArray local = MakeContainer(
+      {{QStringLiteral("Main.tvlk"), IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), pages)},
+       {QStringLiteral("TVLB/PG-1.tvlb"), "<zodido version=\"5.3\"><controls/></zodido>"},
+       {QStringLiteral("TVLB/PG-2.tvlb"), "<zodido version=\"5.3\"><controls/></zodido>"}});
+  QByteArray download = MakeContainer(
+      {{QStringLiteral("Main.tvlk"), IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), pages)},
+       {QStringLiteral("TVLB/PG-1.tvlb"), oldPage}});
+  TProjectManager manager;
+  ASSERT_EQ(manager.UpdatePagesDataToStream(&download), &download);
+  PageUpgradeEnvironment().IconSource = nullptr;
+  {
+    TFeskDocument doc;
+    doc.Open(local, TDocumentOpenMode::omReadWrite, QString());
+    doc.EnterpriseUpdatePagesData(local, download, false, {});
+  }
+
+  TFeskDocument doc;
+  doc.Open(local, TDocumentOpenMode::omReadWrite, QString());
+  ASSERT_EQ(doc.ImageList().Count(), 1);
+  const QString key = doc.ImageList().Keys().first();
+  EXPECT_TRUE(IsImageKey(key));
+  EXPECT_TRUE(ContainerEntryNames(local).contains(kImageFolder + key));
+  TFeskPage* page = doc.FindPageByID(QStringLiteral("PG-1"));
+  EXPECT_TRUE(page->ImageList().Contain(key));
+  EXPECT_EQ(doc.FindPageByID(QStringLiteral("PG-2"))->ImageList().Count(), 0);
+  EXPECT_EQ(Urls(page), QStringList{ImageCacheFile(key)});
+  EXPECT_TRUE(QFileInfo(ImageCacheFile(key)).isFile());
+}
+
+TEST_F(FeskDocument, ADuplicatedMasterIsStoredWithItsOwnCreationDate) {
+  QByteArray stream;
+  QString id;
+  QDateTime created;
+  {
+    TFeskDocument doc;
+    TFeskMasterPage* master = doc.AddMaster(QStringLiteral("Header"));
+    master->SetCreateDate(QDateTime::currentDateTime().addDays(-30));
+    const QDateTime before = QDateTime::currentDateTime();
+    doc.GetCloneHubs()->BeforeClone();
+    std::unique_ptr<TFeskAbstractNode> clone = master->Clone(true, true);
+    doc.GetCloneHubs()->AfterClone();
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_TRUE(clone);
+    created = clone->CreateDate();
+    EXPECT_TRUE(created.isValid());
+    EXPECT_LE(before, created);
+    EXPECT_LE(created, after);
+    id = clone->ID();
+    doc.GetMasterModule()->AddNode(clone.release(), true, true);
+    doc.Write(stream, true, true);
+  }
+  pugi::xml_document index;
+  const QByteArray indexBytes = ContainerEntry(stream, QStringLiteral("Main.tvlk"));
+  ASSERT_TRUE(index.load_buffer(indexBytes.constData(), size_t(indexBytes.size())));
+  const pugi::xml_node stored =
+      index.document_element().child("masters").find_child_by_attribute("master", "ID", id.toUtf8().constData());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(QString::fromUtf8(stored.attribute("createDate").value()), DateTimeToStored(created));
+
+  TFeskDocument reopened;
+  reopened.Open(stream, TDocumentOpenMode::omRead, QString());
+  ASSERT_NE(reopened.FindMasterByID(id), nullptr);
+  EXPECT_EQ(DateTimeToStored(reopened.FindMasterByID(id)->CreateDate()), DateTimeToStored(created));
 }
 
 }  // namespace

@@ -182,6 +182,33 @@ TEST_F(FormatUpgrade, EveryPageStepMatchesItsGolden) {
     EXPECT_TRUE(covered.contains(tag)) << "no golden for " << tag.toStdString();
 }
 
+TEST_F(FormatUpgrade, InterlaceColoursReadStandardNamesAndHexTexts) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"red", "4294901760"},                     // 0xFFFF0000
+      {"Black", "4278190080"},                   // 0xFF000000
+      {" LightGoldenrodYellow ", "4294638290"},  // 0xFFFAFAD2
+      {"transparent", "0"},
+      {"#80FF0000", "2164195328"},               // alpha from the text
+      {"#00ff00", "4278255360"},                 // opaque
+      {"#F00", "4293980400"},                    // not a form it reads: 0xFFF0F0F0
+      {"no colour", "4293980400"},
+      {"", "4293980400"},
+      {"4281545523", "4281545523"},              // a number stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    pugi::xml_document page;
+    pugi::xml_node control = page.append_child("page").append_child("controls").append_child("control");
+    control.append_attribute("controlTypeID").set_value("Grid");
+    control.append_child("controlProperties").append_child("interlaceColor").text().set(c.text);
+    RunPageUpgradeStep(QStringLiteral("3.0"), page.document_element(), std::nullopt);
+    EXPECT_STREQ(control.child("controlProperties").child_value("interlaceColor"), c.expected);
+  }
+}
+
 TEST_F(FormatUpgrade, EveryIndexStepMatchesItsGolden) {
   QStringList covered;
   ForEachGoldenCase(QStringLiteral("index"), temp, covered, [&](const QString& tag, pugi::xml_node g) {

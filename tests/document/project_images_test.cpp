@@ -39,7 +39,17 @@ TEST(ProjectImages, OnlyKeyShapedTextsBecomePaths) {
                {hex + "/../../x", false},     {hex + ".png/x", false},
                {"../../.bashrc", false},      {hex.left(31) + ".png", false},
                {hex + ".", false},            {"/tmp/" + hex + ".png", false},
-               {QString(), false}};
+               {QString(), false},
+               // Any extension a file name may carry is the picture's own.
+               {hex + ".my pic", true},       {hex + ".p!ng", true},
+               {hex + QString::fromUtf8(".bild-\xc3\xa4\xe5\x9b\xbe"), true},
+               {hex + ".tar.gz", true},       {hex + "." + QString(64, 'x'), true},
+               {hex + "." + QString(65, 'x'), false},
+               {hex + "..", false},           {hex + "...", false},
+               {hex + ".a\\b", false},        {hex + ".a:b", false},
+               {hex + ".a\nb", false},        {hex + QStringLiteral(".a\u0085b"), false},
+               {hex + ".a" + QChar(0) + "b", false},
+               {hex + "png", false},          {hex + " .png", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsImageKey(c.key), c.valid) << c.key.toStdString();
     EXPECT_EQ(ImageCacheFile(c.key).isEmpty(), !c.valid) << c.key.toStdString();

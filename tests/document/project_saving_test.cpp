@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "document/backup_manager.h"
+#include "document/page_document.h"
 #include "document/project_default_strategy.h"
 #include "document/project_displays.h"
 #include "document/recent_projects.h"
@@ -171,6 +172,49 @@ TEST_F(ProjectSavingTest, InterruptedSaveAsKeepsAnExistingTarget) {
   EXPECT_TRUE(manager->CanSave());
   EXPECT_EQ(events.CallsOf(QStringLiteral("DoProjectAfterSaveAs")),
             QStringList{QStringLiteral("DoProjectAfterSaveAs ") + path});
+}
+
+TEST_F(ProjectSavingTest, ASaveBeyondTheSizeCapsIsRefusedAndKeepsTheFile) {
+  struct Case {
+    const char* name;
+    bool onePart;  // else the whole project
+  } cases[] = {{"one part too large", true}, {"the whole project too large", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LimitsGuard guard;
+    const QString path = MakeProject(QStringLiteral("Large%1").arg(++n));
+    auto manager = OpenModified(path);
+    ASSERT_NE(manager->GetDocument(), nullptr);
+    const QByteArray before = ReadAll(path);
+    QByteArray copy = before;
+    qint64 total = 0;
+    for (const QByteArray& bytes : ContainerEntries(copy)) total += bytes.size();
+    auto* page = static_cast<TFeskPage*>(manager->GetDocument()->GetMainModule()->AllNodeItems().first());
+    page->GetPageDocument()->SetRemark(QString(40000, QLatin1Char('x')));
+    page->SetIsModified(true);
+    if (c.onePart)
+      ContainerLimits().MaxEntrySize = 32 * 1024;
+    else
+      ContainerLimits().MaxTotalSize = static_cast<std::uint64_t>(total) + 16 * 1024;
+    factory.alerts.clear();
+
+    EXPECT_FALSE(manager->Save());
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(FilesIn(folder).filter(QStringLiteral("Large%1").arg(n)), QStringList{QFileInfo(path).fileName()});
+    const QStringList alerts = factory.Alerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("The project cannot be saved: "))) << alerts[0].toStdString();
+    EXPECT_TRUE(manager->CanSave());
+    EXPECT_EQ(manager->GetWorkerStatus(), TWorkerStatus::psNormal);
+
+    // Within the caps the same changes are saved and open again.
+    ContainerLimits() = guard.saved;
+    ASSERT_TRUE(manager->Save());
+    auto reopened = NewManager();
+    ASSERT_TRUE(reopened->OpenProject(nullptr, nullptr, path, false));
+    EXPECT_EQ(reopened->GetDocument()->GetAllPageCount(), 3);
+  }
 }
 
 TEST_F(ProjectSavingTest, SaveAsWritesTheWholeProjectUnderTheNewName) {
