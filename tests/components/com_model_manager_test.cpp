@@ -201,6 +201,12 @@ TEST_F(Catalogue, EveryModelHasADisplayNameInEveryLanguage) {
   EXPECT_EQ(manager().GetModel("Webcam")->GetDisplayName(), "Avatar");
   EXPECT_EQ(manager().GetModel("TextArea")->GetDisplayName(), "Text Area");
   EXPECT_EQ(manager().GetModel("ContentPanel")->GetDisplayName(), "Stack Panel");
+  // "(", ")" and blanks are left out of the message name.
+  EXPECT_EQ(manager().GetModel("Avatar(Mobile)")->GetDisplayName(),
+            MessageStrs()[TFeskMessageID::msgComTitleAvatarMobile]);
+  EXPECT_EQ(manager().GetModel("Top ActionBar")->GetDisplayName(),
+            MessageStrs()[TFeskMessageID::msgComTitleTopActionBar]);
+  EXPECT_FALSE(MessageStrs()[TFeskMessageID::msgComTitleTopActionBar].isEmpty());
   for (int language = 0; language < 4; ++language) {
     InstallMessageStrs(BuiltInTable(language));
     manager().ResetComModelDispalyName();
