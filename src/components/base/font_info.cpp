@@ -1,0 +1,101 @@
+#include "components/base/font_info.h"
+
+#include "core/stored_values.h"
+
+namespace tavlo {
+
+namespace {
+
+TFontStyles StylesOf(bool bold, bool italic) {
+  if (bold && italic) return TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic};
+  if (bold) return TFontStyles{TFontStyle::fsBold};
+  if (italic) return TFontStyles{TFontStyle::fsItalic};
+  return TFontStyles{};
+}
+
+QString Attribute(pugi::xml_node node, const char* name) {
+  return QString::fromUtf8(node.attribute(name).value());
+}
+
+}  // namespace
+
+TFeskFontInfo::TFeskFontInfo() : FFontInfo(std::make_unique<TFontInfo>()) {}
+
+void TFeskFontInfo::SetDefaultFontFamily(const QString& AFontFaimliy) {
+  FDefaultFontFamily = AFontFaimliy;
+  LoadFamily(AFontFaimliy);
+}
+
+void TFeskFontInfo::SetFamily(const QString& Value) {
+  if (Value == FFontInfo->Family) return;
+  LoadFamily(Value);
+  Raise(FOnFamilyChange);
+}
+
+void TFeskFontInfo::SetWeightStyle(const QString& Value) {
+  if (Value.isEmpty() || Value == GetWeightStyle() || FFamilyMembers == nullptr) return;
+  if (const TFontInfo* face = FFamilyMembers->GetFontInfoByWeightStyle(Value)) FFontInfo->Assign(face);
+  SyncFontStyle();
+}
+
+void TFeskFontInfo::SetFontStyle(const TFontStyles& Value) {
+  if (Value == FFontStyle) return;
+  FFontStyle = Value;
+  if (FFamilyMembers != nullptr) {
+    if (const TFontInfo* face = FFamilyMembers->GetFontInfoByStyle(Value)) FFontInfo->Assign(face);
+    Raise(FOnWeightChange);
+  }
+  Raise(FOnFontStyleChange);
+}
+
+QStringList TFeskFontInfo::GetFontWeightStyleList() const {
+  return FFamilyMembers != nullptr ? FFamilyMembers->WeightStyles() : QStringList();
+}
+
+void TFeskFontInfo::LoadFamily(const QString& AFamily) {
+  TFontManager& fonts = GetFontManager();
+  TFontFamilyMember* members = AFamily.isEmpty() ? nullptr : fonts.FindFamilyMember(AFamily);
+  if (members == nullptr && !FDefaultFontFamily.isEmpty()) members = fonts.FindFamilyMember(FDefaultFontFamily);
+  FFamilyMembers = members;
+  if (members == nullptr || members->List().empty()) {
+    FFamilyMembers = nullptr;
+    FFontInfo->Family.clear();
+    return;
+  }
+  const TFontInfo* face = members->GetFontInfoByStyle(FFontStyle);
+  FFontInfo->Assign(face != nullptr ? face : members->GetDefault());
+  Raise(FOnWeightChange);
+  SyncFontStyle();
+}
+
+void TFeskFontInfo::SyncFontStyle() { SetFontStyle(StylesOf(FFontInfo->IsBold, FFontInfo->IsItalic)); }
+
+void TFeskFontInfo::XMLToProperty(pugi::xml_node AXmlNode) {
+  const pugi::xml_node font = AXmlNode.child("font");
+  FFontInfo->Weight = font.attribute("weight").as_int(0);
+  FFontInfo->IsBold = StoredToBool(Attribute(font, "isBold"), false);
+  FFontInfo->IsItalic = StoredToBool(Attribute(font, "isItalic"), false);
+  FFontInfo->Family = StoredToText(Attribute(font, "family"));
+  FFontInfo->DisplayName = StoredToText(Attribute(font, "displayName"));
+  FFontInfo->PostScript = StoredToText(Attribute(font, "postScript"));
+  FFontInfo->Family.clear();
+}
+
+void TFeskFontInfo::PropertyToXML(pugi::xml_node AXmlNode) const {
+  pugi::xml_node font = AXmlNode.child("font");
+  if (!font) font = AXmlNode.append_child("font");
+  const auto set = [&font](const char* name, const QString& value) {
+    pugi::xml_attribute attr = font.attribute(name);
+    if (!attr) attr = font.append_attribute(name);
+    attr.set_value(value.toUtf8().constData());
+  };
+  set("family", TextToStored(FFontInfo->Family));
+  set("displayName", TextToStored(FFontInfo->DisplayName));
+  set("postScript", TextToStored(FFontInfo->PostScript));
+  set("weightStyle", TextToStored(FFontInfo->StyleName));
+  set("weight", QString::number(FFontInfo->Weight));
+  set("isBold", BoolToStored(FFontInfo->IsBold));
+  set("isItalic", BoolToStored(FFontInfo->IsItalic));
+}
+
+}  // namespace tavlo
