@@ -1,9 +1,11 @@
 // Four threads writing 10,000 Info lines each through the logger, beside the same
-// lines appended with plain buffered writes; the ratio of the two is the figure.
+// lines appended with plain buffered writes. BM_LoggerThroughputRatio runs both in
+// each iteration and reports the logger's throughput as a share of the plain one.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -32,44 +34,67 @@ void RunThreads(Fn body) {
   for (auto& thread : threads) thread->wait();
 }
 
+// Each returns the seconds its writing took, leaving set-up out.
+double LoggerRun() {
+  QTemporaryDir dir;
+  tavlo::ResetLogging();
+  tavlo::SetLogPath(dir.path() + QStringLiteral("/logs"));
+  tavlo::SetDefaultLogLevel(tavlo::TLevel::Info());
+  tavlo::SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
+  QElapsedTimer timer;
+  timer.start();
+  RunThreads([](int t) {
+    auto& logger = tavlo::TLogger::GetInstance();
+    for (int i = 0; i < kLinesPerThread; ++i) logger.Info(Line(t, i));
+  });
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  tavlo::ResetLogging();
+  return seconds;
+}
+
+double PlainRun() {
+  QTemporaryDir dir;
+  QFile file(dir.path() + QStringLiteral("/plain.log"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return 0;
+  QMutex lock;
+  QElapsedTimer timer;
+  timer.start();
+  RunThreads([&](int t) {
+    for (int i = 0; i < kLinesPerThread; ++i) {
+      const QByteArray bytes = (Line(t, i) + QStringLiteral("\r\n")).toUtf8();
+      QMutexLocker guard(&lock);
+      file.write(bytes);
+    }
+  });
+  file.close();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
 void BM_LoggerFourThreads(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    QTemporaryDir dir;
-    tavlo::ResetLogging();
-    tavlo::SetLogPath(dir.path() + QStringLiteral("/logs"));
-    tavlo::SetDefaultLogLevel(tavlo::TLevel::Info());
-    tavlo::SetLogProcessID(static_cast<qint32>(QCoreApplication::applicationPid()));
-    state.ResumeTiming();
-    RunThreads([](int t) {
-      auto& logger = tavlo::TLogger::GetInstance();
-      for (int i = 0; i < kLinesPerThread; ++i) logger.Info(Line(t, i));
-    });
-  }
+  for (auto _ : state) state.SetIterationTime(LoggerRun());
   state.SetItemsProcessed(state.iterations() * kThreads * kLinesPerThread);
 }
 
 void BM_PlainBufferedWritesFourThreads(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    QTemporaryDir dir;
-    QFile file(dir.path() + QStringLiteral("/plain.log"));
-    file.open(QIODevice::WriteOnly | QIODevice::Append);
-    QMutex lock;
-    state.ResumeTiming();
-    RunThreads([&](int t) {
-      for (int i = 0; i < kLinesPerThread; ++i) {
-        const QByteArray bytes = (Line(t, i) + QStringLiteral("\r\n")).toUtf8();
-        QMutexLocker guard(&lock);
-        file.write(bytes);
-      }
-    });
-    file.close();
-  }
+  for (auto _ : state) state.SetIterationTime(PlainRun());
   state.SetItemsProcessed(state.iterations() * kThreads * kLinesPerThread);
+}
+
+void BM_LoggerThroughputRatio(benchmark::State& state) {
+  double logger = 0;
+  double plain = 0;
+  for (auto _ : state) {
+    const double loggerRun = LoggerRun();
+    const double plainRun = PlainRun();
+    logger += loggerRun;
+    plain += plainRun;
+    state.SetIterationTime(loggerRun + plainRun);
+  }
+  state.counters["throughput_vs_plain"] = logger > 0 ? plain / logger : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoggerFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainBufferedWritesFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoggerFourThreads)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PlainBufferedWritesFourThreads)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoggerThroughputRatio)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();

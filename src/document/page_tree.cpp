@@ -35,13 +35,11 @@ constexpr int kRandomCodeLength = 10;
 
 bool IsHiddenByDeletion(const TFeskAbstractNode* node) { return node->IsDeleted() || node->IsParentDeleted(); }
 
-// Runs fn inside a load bracket of the page-data manager.
+// Runs fn inside a load bracket of the page-data manager; without a manager there
+// is no loaded-page list to keep.
 template <typename Fn>
 void InLoadBracket(IDocumentPageDataManagement* manager, Fn fn) {
-  if (manager == nullptr) {
-    fn(nullptr);
-    return;
-  }
+  if (manager == nullptr) return;
   manager->BeginLoadPageData();
   try {
     fn(manager);

@@ -25,14 +25,20 @@ QString FormatGeneralFloat(double value, int digits) {
   std::string out = value < 0 ? "-" : "";
   if (exponent >= digits || exponent < -5) {
     out += mantissa[0];
-    if (mantissa.size() > 1) out += "." + mantissa.substr(1);
-    out += "E" + std::to_string(exponent);
+    if (mantissa.size() > 1) {
+      out += '.';
+      out.append(mantissa, 1);
+    }
+    out += 'E';
+    out += std::to_string(exponent);
   } else if (exponent >= 0) {
     const size_t intDigits = static_cast<size_t>(exponent) + 1;
     if (mantissa.size() <= intDigits) {
       out += mantissa + std::string(intDigits - mantissa.size(), '0');
     } else {
-      out += mantissa.substr(0, intDigits) + "." + mantissa.substr(intDigits);
+      out.append(mantissa, 0, intDigits);
+      out += '.';
+      out.append(mantissa, intDigits);
     }
   } else {
     out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;

@@ -25,8 +25,9 @@ void TQueuePrintWriter::Flush() {
 }
 
 void TQueuePrintWriter::DoPrint(const QString& message) {
+  QByteArray bytes = message.toUtf8();  // outside the lock: other threads wait less
   QMutexLocker guard(&lock_);
-  queue_.push_back(message);
+  queue_.push_back(std::move(bytes));
   WriteQueue();
 }
 
@@ -68,7 +69,7 @@ void TQueuePrintWriter::WriteQueue() {
   if (queue_.empty()) return;
   bool ok = EnsureOpen();
   while (ok && !queue_.empty()) {
-    ok = WriteWhole(fd_, queue_.front().toUtf8());
+    ok = WriteWhole(fd_, queue_.front());
     if (ok) queue_.pop_front();
   }
   // Logging never fails towards its caller: what could not be written is dropped,

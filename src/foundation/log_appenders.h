@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <deque>
@@ -66,7 +67,7 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
 
   QMutex lock_;
   int fd_ = -1;
-  std::deque<QString> queue_;
+  std::deque<QByteArray> queue_;
   QString filename_;
 };
 
