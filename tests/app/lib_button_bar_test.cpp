@@ -6,6 +6,7 @@
 
 #include "app/lib_button_bar.h"
 #include "foundation/language_manager.h"
+#include "support/test_environment.h"
 #include "toolkit/hint_manager.h"
 
 namespace tavlo {
@@ -44,6 +45,9 @@ TEST_F(LibButtonBarTest, TabsSitInVisualOrderWithTheirTypesAsTagsAndShortcutHint
   EXPECT_EQ(Hint(bar->Tab(TLibType::LtMaster)), QStringLiteral("Master (Ctrl+Tab)"));
   EXPECT_EQ(Hint(bar->RectLayout()), QStringLiteral("Expand"));
   EXPECT_EQ(bar->RectTitle()->Fill(), 0xFFD9D9D9u);
+
+  bar->SetLibType(TLibType::LtIcon);
+  EXPECT_TRUE(bar->grab(QRect(0, 0, 300, 24)).save(test::OutputFolder() + QStringLiteral("/lib_button_bar.png")));
 }
 
 TEST_F(LibButtonBarTest, EveryTabClickAndEverySetRefreshesAndRaisesTheCallback) {
