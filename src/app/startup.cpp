@@ -1,25 +1,68 @@
 #include "app/startup.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMainWindow>
-#include <cstdlib>
+#include <memory>
 
+#include "app/multi_instance_manager.h"
+#include "core/app_status.h"
 #include "core/enum_display_texts.h"
+#include "core/export_app_resource.h"
+#include "core/image_cache.h"
+#include "document/document_globals.h"
+#include "document/recent_projects.h"
 #include "document/startup_registration.h"
+#include "foundation/app_folders.h"
+#include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
-#include "foundation/app_option.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
 #include "foundation/logger.h"
 #include "foundation/option_types.h"
+#include "foundation/runtime_options.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "platform/application.h"
+#include "platform/instance_ipc.h"
+#include "toolkit/hint_manager.h"
 
 namespace tavlo::app {
 
-// Units set themselves up before anything else runs, in layer order.
+namespace {
+
+constexpr char kPresenceName[] = "Olvar_Tavlo_21EA5DA6-603F-41F0-8558-063050B36184";
+
+TAppRestoreParams& RestoreParams() {
+  static TAppRestoreParams params;
+  return params;
+}
+
+std::unique_ptr<platform::TPresenceMarker>& PresenceMarker() {
+  static std::unique_ptr<platform::TPresenceMarker> marker;
+  return marker;
+}
+
+// Until the error-feedback manager exists, unhandled exceptions go to the log.
+void InstallExceptionHandler() {
+  platform::SetUnhandledExceptionHandler([](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      TLogger::GetInstance().Error(QString::fromUtf8(e.what()));
+    } catch (...) {
+      TLogger::GetInstance().Error(QStringLiteral("UnKnown Error."));
+    }
+  });
+}
+
+}  // namespace
+
+const TAppRestoreParams& ViewerRestoreParams() { return RestoreParams(); }
+
+// The units in their fixed order; each later subsystem adds its row where it belongs.
 void InitialiseUnits() {
   // [invariant number formats]
   InitInvariantFormats();
@@ -32,27 +75,113 @@ void InitialiseUnits() {
   GetLanguageManager();
   // [endpoint tables]
   TURLHelper::Initialise();
+  // [run mode]
+  SetViewerMode(false);
   // [serialiser type registry]
   RegisterAppOptionTypes();
+  // [hint manager]
+  GetHintManager();
+  // [application status]
+  GetAppStatusManager();
+  // [runtime options]
+  TAppRuntimeOptions::Reset();
+  // [image cache]
+  FeskImageCache();
+  // [recent projects]
+  GetHistoryProjectManager();
+  // [enumeration texts]
   RegisterOptionEnumStrings();
-  // [enumeration display texts of the component model]
   RegisterCoreEnumTexts(EnumStrManager());
+  // [multi-instance service: reads the shared block before the run mode is known]
+  CreateMultiInstanceManager();
 }
 
-// The start-up steps that follow, in their fixed order.
-void ApplicationStart() {
+void FinaliseUnits() {
+  // The last unit started ends first: the presence marker goes.
+  PresenceMarker().reset();
+  // [multi-instance service: writes its view of the shared block back]
+  FreeMultiInstanceManager();
+  // [recent projects]
+  ResetHistoryProjectManager();
+  // [runtime options]
+  TAppRuntimeOptions::Reset();
+  // [application status]
+  FreeAppStatusManager();
+}
+
+bool InitLanguage() { return GetLanguageManager().LoadDefaultLanguage(); }
+
+TStartResult ApplicationStart() {
   // [registration: log path, default level Info, process id; font catalogue;
   //  before-request hook; desktop project factory]
   InitRegisterClass();
-  // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
-  // [default language]
-  if (!GetLanguageManager().LoadDefaultLanguage()) {
+  if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));
-    std::exit(EXIT_FAILURE);
+    return TStartResult::Halt;
   }
   // [settings]
   GetAppOption();
+  InstallExceptionHandler();
+  GetAppRunMode();
+  if (CheckAndOpenExternalProject()) return TStartResult::HandedOver;
+  return TStartResult::RunWindow;
+}
+
+void GetAppRunMode() {
+  const std::unique_ptr<TFeskExportAppResource> resource = CreateExportAppResource();
+  if (!resource->GetIsPreview()) {
+    SetViewerMode(false);
+    return;
+  }
+  TAppRestoreParams params;
+  resource->ResotreSource(params);
+  if (params.ProjectPath.isEmpty() || !QFileInfo(params.ProjectPath).isFile()) {
+    SetViewerMode(false);
+    return;
+  }
+  RestoreParams() = params;
+  SetTempPath(params.PreviewDir);
+  SetIconLibPath(params.IconLibPath);
+  if (TMultiInstanceManager* manager = GetMultiInstanceManager()) manager->SetEnable(false);
+  SetViewerMode(true);
+}
+
+bool CheckAndOpenExternalProject() {
+  // Only the first argument counts.
+  const QString path = QCoreApplication::arguments().value(1);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  TMultiInstanceManager* manager = GetMultiInstanceManager();
+  if (manager == nullptr || !manager->IsProjectOpened(path)) return false;
+  manager->OpenProjectByExternalInstance(path);
+  return true;
+}
+
+int WinApplicationStart() {
+  // Marks that the program runs; never waited on, so instances run side by side.
+  if (TMultiInstanceManager* manager = GetMultiInstanceManager(); manager && !manager->Folder().isEmpty()) {
+    PresenceMarker() = std::make_unique<platform::TPresenceMarker>(
+        manager->Folder() + QLatin1Char('/') + QLatin1String(kPresenceName));
+  }
+  // Placeholder until the real main window exists.
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("Tavlo"));
+  window.resize(1280, 800);
+  if (TMultiInstanceManager* manager = GetMultiInstanceManager()) {
+    manager->SetOnActivate([&window] {
+      window.showNormal();
+      window.raise();
+      window.activateWindow();
+    });
+  }
+  window.show();
+  // [after the window is shown]
+  GetAppOption().Save();
+  const int result = QCoreApplication::exec();
+  if (TMultiInstanceManager* manager = GetMultiInstanceManager()) manager->SetOnActivate(nullptr);
+  // [on close]
+  GetAppOption().Save();
+  return result;
 }
 
 int RunApplication(int argc, char** argv) {
@@ -60,29 +189,20 @@ int RunApplication(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tavlo"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION_TEXT));
 
-  // Until the error-feedback manager exists, unhandled exceptions go to the log.
-  platform::SetUnhandledExceptionHandler([](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      TLogger::GetInstance().Error(QString::fromUtf8(e.what()));
-    } catch (...) {
-      TLogger::GetInstance().Error(QStringLiteral("UnKnown Error."));
-    }
-  });
   InitialiseUnits();
-  ApplicationStart();
-
-  // Placeholder until the real main window exists.
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Tavlo"));
-  window.resize(1280, 800);
-  window.show();
-  // [after the window is shown]
-  GetAppOption().Save();
-  const int result = application.exec();
-  // [on close]
-  GetAppOption().Save();
+  int result = 0;
+  switch (ApplicationStart()) {
+    case TStartResult::Halt:
+      result = EXIT_FAILURE;
+      break;
+    case TStartResult::HandedOver:
+      result = 0;
+      break;
+    case TStartResult::RunWindow:
+      result = WinApplicationStart();
+      break;
+  }
+  FinaliseUnits();
   return result;
 }
 

@@ -4,7 +4,7 @@ namespace tavlo {
 
 namespace {
 TFeskProjectType gProjectType = TFeskProjectType::ptPersonalProject;
-bool gPreviewerMode = false;
+bool gViewerMode = false;
 IDocumentUserInfo* gUserInfo = nullptr;
 }  // namespace
 
@@ -12,8 +12,8 @@ TFeskProjectType GetCurrentProjectType() { return gProjectType; }
 void SetCurrentProjectType(TFeskProjectType value) { gProjectType = value; }
 bool IsTeamProjectType() { return gProjectType == TFeskProjectType::ptTeamProject; }
 
-bool IsPreviewerMode() { return gPreviewerMode; }
-void SetPreviewerMode(bool value) { gPreviewerMode = value; }
+bool IsViewerMode() { return gViewerMode; }
+void SetViewerMode(bool value) { gViewerMode = value; }
 
 void SetDocumentUserInfo(IDocumentUserInfo* info) { gUserInfo = info; }
 IDocumentUserInfo* GetDocumentUserInfo() { return gUserInfo; }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Application-wide state the page tree reads: the current project type, the
-// previewer mode, and who is logged in (registered by the accounts subsystem).
+// viewer mode, and who is logged in (registered by the accounts subsystem).
 
 #include <QDateTime>
 #include <QString>
@@ -23,8 +23,8 @@ TFeskProjectType GetCurrentProjectType();
 void SetCurrentProjectType(TFeskProjectType value);
 bool IsTeamProjectType();
 
-bool IsPreviewerMode();
-void SetPreviewerMode(bool value);
+bool IsViewerMode();
+void SetViewerMode(bool value);
 
 // The logged-in user as the page tree needs it.
 class IDocumentUserInfo {

@@ -184,7 +184,7 @@ QString TFeskAbstractNode::GetTreePath(const QString& ADelimiter) const {
 }
 
 bool TFeskAbstractNode::IsLockedEditor() const {
-  if (!IsTeamProjectType() || IsPreviewerMode()) return true;
+  if (!IsTeamProjectType() || IsViewerMode()) return true;
   IDocumentUserInfo* user = GetDocumentUserInfo();
   const QString userID = user != nullptr && user->IsLoggedIn() ? user->UserID() : QString();
   return QString::number(FLockEditor.UserID) == userID;
@@ -439,7 +439,7 @@ void TFeskAbstractNode::SetLockEidtorInfo(const TEnterprisePageLockInfo& Value) 
 }
 
 void TFeskAbstractNode::SetLockInfoIsMine() {
-  if (IsPreviewerMode() || !IsTeamProjectType()) return;
+  if (IsViewerMode() || !IsTeamProjectType()) return;
   FLockEditor.PageID = FID;
   IDocumentUserInfo* user = GetDocumentUserInfo();
   if (user == nullptr || !user->IsLoggedIn()) return;

@@ -247,10 +247,10 @@ TEST_F(PageTreeTest, PageLocksFollowTheLoggedInUser) {
   EXPECT_EQ(page->LockEidtorInfo().PageID, page->ID());
   EXPECT_FALSE(page->CanLockCurrentPage());  // locked by anybody, me included
   EXPECT_EQ(doc.GetMainModule()->GetAllVisibleMyLockNodesID(false), page->ID());
-  SetPreviewerMode(true);
+  SetViewerMode(true);
   TFeskPage* other = doc.AddPage(doc.GetMainModule(), QString());
   EXPECT_TRUE(other->IsLockedEditor());
-  SetPreviewerMode(false);
+  SetViewerMode(false);
 }
 
 }  // namespace

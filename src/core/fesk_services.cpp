@@ -1,0 +1,30 @@
+#include "core/fesk_services.h"
+
+#include <algorithm>
+
+namespace tavlo {
+
+std::vector<IServiceBase*>& TFeskServices::List() {
+  static std::vector<IServiceBase*> list;
+  return list;
+}
+
+void TFeskServices::RegisterService(IServiceBase* service, int index) {
+  auto& list = List();
+  if (service == nullptr || std::find(list.begin(), list.end(), service) != list.end()) return;
+  if (index < 0 || index >= static_cast<int>(list.size())) {
+    list.push_back(service);
+  } else {
+    list.insert(list.begin() + index, service);
+  }
+}
+
+bool TFeskServices::UnRegisterService(IServiceBase* service) {
+  auto& list = List();
+  const auto it = std::find(list.begin(), list.end(), service);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace tavlo

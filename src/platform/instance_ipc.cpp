@@ -1,0 +1,252 @@
+#include "platform/instance_ipc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavlo::platform {
+
+namespace {
+
+constexpr int kMaxRequestBytes = 64;
+const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
+
+// Opens a file of this user only, never through a symbolic link.
+int OpenPrivateFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  if ((st.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
+  return fd;
+}
+
+}  // namespace
+
+bool EnsurePrivateFolder(const QString& folder) {
+  const QByteArray name = QFile::encodeName(folder);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+    QDir().mkpath(QFileInfo(folder).path());
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    return false;
+  }
+  if ((st.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0) return false;
+  return true;
+}
+
+QString InstanceFolder() {
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  const QString folder =
+      QDir::cleanPath(runtime + QStringLiteral("/Tavlo-") + QString::number(::geteuid()));
+  return EnsurePrivateFolder(folder) ? folder : QString();
+}
+
+// ---- shared block ----
+
+TSharedBlock::TSharedBlock(QString path) : path_(std::move(path)) {}
+
+TSharedBlock::~TSharedBlock() { Close(); }
+
+bool TSharedBlock::Open() {
+  if (IsOpen()) return true;
+  if (path_.isEmpty()) return false;
+  fd_ = OpenPrivateFile(path_);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  // Growing only: the added bytes read as zero, so a fresh block is empty.
+  if (::fstat(fd_, &st) != 0 || (st.st_size < kSize && ::ftruncate(fd_, kSize) != 0)) {
+    Close();
+    return false;
+  }
+  void* mapped = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (mapped == MAP_FAILED) {
+    Close();
+    return false;
+  }
+  data_ = static_cast<unsigned char*>(mapped);
+  return true;
+}
+
+void TSharedBlock::Close() {
+  if (data_ != nullptr) ::munmap(data_, kSize);
+  data_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+QByteArray TSharedBlock::Read() const {
+  if (!IsOpen()) return {};
+  const unsigned char* n = data_ + kTextCapacity;
+  const quint32 length = quint32(n[0]) | (quint32(n[1]) << 8) | (quint32(n[2]) << 16) |
+                         (quint32(n[3]) << 24);
+  if (length > quint32(kTextCapacity)) return {};
+  return QByteArray(reinterpret_cast<const char*>(data_), qsizetype(length));
+}
+
+bool TSharedBlock::Write(const QByteArray& text) {
+  if (!IsOpen() || text.size() > kTextCapacity) return false;
+  std::memcpy(data_, text.constData(), size_t(text.size()));
+  const quint32 length = quint32(text.size());
+  unsigned char* n = data_ + kTextCapacity;
+  n[0] = length & 0xFF;
+  n[1] = (length >> 8) & 0xFF;
+  n[2] = (length >> 16) & 0xFF;
+  n[3] = (length >> 24) & 0xFF;
+  return true;
+}
+
+// ---- lock ----
+
+TNamedLock::TNamedLock(QString path) : path_(std::move(path)) {}
+
+TNamedLock::~TNamedLock() {
+  Unlock();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TNamedLock::Lock(int timeoutMs) {
+  if (held_) return true;
+  if (fd_ < 0 && !path_.isEmpty()) fd_ = OpenPrivateFile(path_);
+  if (fd_ < 0) return false;
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return true;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (waited.elapsed() >= timeoutMs) return false;
+    QThread::msleep(5);
+  }
+}
+
+void TNamedLock::Unlock() {
+  if (!held_) return;
+  ::flock(fd_, LOCK_UN);
+  held_ = false;
+}
+
+// ---- presence marker ----
+
+TPresenceMarker::TPresenceMarker(const QString& path) {
+  if (path.isEmpty()) return;
+  fd_ = OpenPrivateFile(path);
+  if (fd_ >= 0 && ::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+TPresenceMarker::~TPresenceMarker() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// ---- instance server ----
+
+TInstanceServer::TInstanceServer(QString folder, qint64 instanceID, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), instanceID_(instanceID) {}
+
+TInstanceServer::~TInstanceServer() = default;
+
+QString TInstanceServer::SocketPath(const QString& folder, qint64 instanceID) {
+  return folder + QStringLiteral("/instance-") + QString::number(instanceID);
+}
+
+bool TInstanceServer::Listen() {
+  if (folder_.isEmpty()) return false;
+  if (server_ == nullptr) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Liveness probes queue up while the event loop is busy; each must still connect.
+    server_->setListenBacklogSize(256);
+    connect(server_, &QLocalServer::newConnection, this, &TInstanceServer::AcceptConnections);
+  }
+  if (server_->isListening()) return true;
+  const QString path = SocketPath(folder_, instanceID_);
+  // A socket left by a dead instance that had the same ID.
+  QLocalServer::removeServer(path);
+  return server_->listen(path);
+}
+
+bool TInstanceServer::IsListening() const { return server_ != nullptr && server_->isListening(); }
+
+void TInstanceServer::AcceptConnections() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    struct ucred peer {};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.uid != ::geteuid()) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
+    if (socket->bytesAvailable() > 0) ReadRequest(socket);
+  }
+}
+
+void TInstanceServer::ReadRequest(QLocalSocket* socket) {
+  const QByteArray seen = socket->peek(kMaxRequestBytes + 1);
+  if (!seen.contains('\n')) {
+    if (seen.size() > kMaxRequestBytes) socket->abort();
+    return;
+  }
+  const QByteArray request = socket->readLine(kMaxRequestBytes + 1);
+  if (request != kActivateRequest) {
+    socket->abort();
+    return;
+  }
+  socket->write(kAcknowledge);
+  socket->flush();
+  socket->disconnectFromServer();
+  if (OnActivate) OnActivate();
+}
+
+bool TInstanceServer::IsAlive(const QString& folder, qint64 instanceID, int timeoutMs) {
+  if (folder.isEmpty() || instanceID <= 0) return false;
+  QLocalSocket socket;
+  socket.connectToServer(SocketPath(folder, instanceID));
+  const bool alive = socket.waitForConnected(timeoutMs);
+  socket.abort();
+  return alive;
+}
+
+bool TInstanceServer::SendActivate(const QString& folder, qint64 instanceID, int timeoutMs) {
+  if (folder.isEmpty() || instanceID <= 0) return false;
+  QLocalSocket socket;
+  socket.connectToServer(SocketPath(folder, instanceID));
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  socket.write(kActivateRequest);
+  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  QByteArray reply;
+  while (reply.size() < kAcknowledge.size() && socket.waitForReadyRead(timeoutMs)) {
+    reply += socket.read(kAcknowledge.size() - reply.size());
+  }
+  return reply == kAcknowledge;
+}
+
+}  // namespace tavlo::platform

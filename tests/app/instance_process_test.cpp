@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "app/multi_instance_manager.h"
+#include "platform/instance_ipc.h"
+#include "support/test_environment.h"
+
+namespace tavlo {
+namespace {
+
+constexpr int kStartMs = 60000;  // generous: the machine may be busy
+const QString kLockName = QStringLiteral("Tavlo-multi-F44386C5-6288-4264-9A42-AA176AFC816E");
+
+// A child program whose standard output is collected as it comes.
+class Child {
+ public:
+  Child(const QString& program, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput,
+                     [this] { output_ += process_.readAllStandardOutput(); });
+    process_.start(program, args);
+  }
+  ~Child() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(kStartMs);
+    }
+  }
+  QProcess& Process() { return process_; }
+  int Lines(const QByteArray& line) const { return int(output_.count(line + '\n')); }
+  bool WaitForLines(const QByteArray& line, int count) {
+    return test::WaitUntil([&] { return Lines(line) >= count; }, kStartMs);
+  }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+};
+
+TEST(InstanceProcesses, AKilledLockHolderIsDroppedAndItsLockIsFreeAtOnce) {
+  const QString folder = test::MakeTempFolder(QStringLiteral("killed")) + QStringLiteral("/ipc");
+  ASSERT_TRUE(platform::EnsurePrivateFolder(folder));
+  Child holder(QStringLiteral(TAVLO_INSTANCE_PEER), {QStringLiteral("hold"), folder, QStringLiteral("910001")});
+  ASSERT_TRUE(holder.WaitForLines("ready", 1));
+  {
+    platform::TNamedLock busy(folder + QLatin1Char('/') + kLockName);
+    EXPECT_FALSE(busy.Lock(50));
+  }
+
+  holder.Process().kill();
+  ASSERT_TRUE(holder.Process().waitForFinished(kStartMs));
+
+  TMultiInstanceManager second(folder, 910002);
+  EXPECT_EQ(second.ProcessService().Handles(), QList<qint64>{910001});  // it counted itself in
+  EXPECT_EQ(second.GetProcessCount(), 0);
+  platform::TNamedLock third(folder + QLatin1Char('/') + kLockName);
+  EXPECT_TRUE(third.Lock(2000));
+}
+
+// The real program against a peer that has a project open.
+TEST(InstanceProcesses, TheProgramHandsAListedProjectOverAndOtherwiseStartsNormally) {
+  const QString dir = test::MakeTempFolder(QStringLiteral("projects"));
+  const QString project = dir + QStringLiteral("/P.tvlp");
+  const QString unlisted = dir + QStringLiteral("/Q.tvlp");
+  test::WriteFileBytes(project, "PK");
+  test::WriteFileBytes(unlisted, "PK");
+  Child peer(QStringLiteral(TAVLO_INSTANCE_PEER), {QStringLiteral("list"), project});
+  ASSERT_TRUE(peer.WaitForLines("ready", 1));
+
+  struct Case {
+    const char* name;
+    QStringList args;
+    bool handedOver;
+  };
+  const std::vector<Case> cases = {
+      {"listed project", {project}, true},
+      {"a second argument changes nothing", {project, unlisted}, true},
+      {"unlisted project", {unlisted}, false},
+      {"missing file", {dir + QStringLiteral("/missing.tvlp")}, false},
+      {"a listed project as second argument only", {unlisted, project}, false},
+  };
+  int activations = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child program(QStringLiteral(TAVLO_PROGRAM), c.args);
+    if (c.handedOver) {
+      ASSERT_TRUE(program.Process().waitForFinished(kStartMs));
+      EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.Process().exitCode(), 0);
+      ++activations;
+      EXPECT_TRUE(peer.WaitForLines("activate", activations));
+    } else {
+      // Up once its own socket answers; it must then keep running.
+      const QString folder = platform::InstanceFolder();
+      ASSERT_TRUE(test::WaitUntil(
+          [&] {
+            return platform::TInstanceServer::IsAlive(folder, program.Process().processId(), 1000);
+          },
+          kStartMs));
+      EXPECT_FALSE(program.Process().waitForFinished(2000));
+      EXPECT_EQ(program.Process().state(), QProcess::Running);
+      program.Process().terminate();
+      program.Process().waitForFinished(kStartMs);
+    }
+    EXPECT_EQ(peer.Lines("activate"), activations);
+  }
+}
+
+}  // namespace
+}  // namespace tavlo

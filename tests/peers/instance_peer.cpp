@@ -1,0 +1,40 @@
+// A second program for the process tests: it takes part in the instances' shared
+// state and says on stdout what happens to it.
+//   hold <folder> <id>  counts itself in, then keeps the shared lock until killed
+//   list <project>      counts itself in, lists the project and reports "activate" requests
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "app/multi_instance_manager.h"
+#include "platform/instance_ipc.h"
+
+namespace {
+void Say(const char* line) {
+  std::fputs(line, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() == 4 && args[1] == QLatin1String("hold")) {
+    tavlo::TMultiInstanceManager manager(args[2], args[3].toLongLong());
+    manager.IncrementProcessCount();
+    tavlo::platform::TNamedLock lock(args[2] +
+                                     QStringLiteral("/Tavlo-multi-F44386C5-6288-4264-9A42-AA176AFC816E"));
+    if (!lock.Lock(60000)) return 3;
+    Say("ready");
+    return app.exec();
+  }
+  if (args.size() == 3 && args[1] == QLatin1String("list")) {
+    tavlo::TMultiInstanceManager manager;
+    manager.IncrementProcessCount();
+    manager.SetOpenProject(args[2]);
+    manager.SetOnActivate([] { Say("activate"); });
+    Say("ready");
+    return app.exec();
+  }
+  return 2;
+}
