@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <cstdlib>
 
+#include "app/panels/simple_project_tree.h"
 #include "core/enum_display_texts.h"
 #include "document/startup_registration.h"
 #include "foundation/conversions.h"
@@ -44,6 +45,7 @@ void ApplicationStart() {
   // [registration: log path, default level Info, process id; font catalogue;
   //  before-request hook; desktop project factory]
   InitRegisterClass();
+  RegisterProjectTreeDisplay();
   // [log "application start."]
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   // [default language]
