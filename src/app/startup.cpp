@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/multi_instance_manager.h"
+#include "app/panels/simple_project_tree.h"
 #include "core/app_status.h"
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
@@ -115,6 +116,7 @@ TStartResult ApplicationStart() {
   // [registration: log path, default level Info, process id; font catalogue;
   //  before-request hook; desktop project factory]
   InitRegisterClass();
+  RegisterProjectTreeDisplay();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));

@@ -5,6 +5,8 @@
 // register a creation hook at start-up so the project layer can build them
 // without depending on widgets.
 
+#include <QRectF>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -27,10 +29,44 @@ inline bool IsProjectStatusIdle(TProjectStatus status) {
   return status == TProjectStatus::psNormal || status == TProjectStatus::psReadonly;
 }
 
+// The commands of the page tree, in their stored order.
+TAVLO_ENUM(TProjectAction, paNewPage, paInsertPage, paNewChildPage, paNewModule, paNewChildModule,
+           paNewPageFromTemplate, paMoveNext, paMovePrivious, paCloneSingle, paCopySingle, paNewClassfiyModule,
+           paDelete, paClone, paRename, paCopy, paPaste, paCut, paAddTemplate, paCopyTo, paMoveTo,
+           paChangePageStatus, paImportFragment, paLockPage, paUnLockPage, paUnlockAllPages, paCreateSpecialPage,
+           paImportTemplate, paShowNode)
+
 // The page tree of the open project. Deleting the display frees its control.
 class IProjectDisplay {
  public:
   virtual ~IProjectDisplay() = default;
+  // Whether the command can run now (the main window asks before showing its menu).
+  virtual bool CanExecuteAction(TProjectAction AAction) = 0;
+  // Runs the command. AArgument carries what the command reads: a TFeskPageStatus
+  // for paChangePageStatus, a file path for paImportTemplate, a bool for
+  // paShowNode. Returns the page or folder created by the first six commands,
+  // else nullptr.
+  virtual TFeskAbstractNode* ExecuteAction(TProjectAction AAction, const QVariant& AArgument = {}) = 0;
+  // The thumbnail pop-up beside the tree; it stays away from ADenyRect (main
+  // window coordinates, empty denies nothing).
+  virtual void DisplayThumbInZoomer(TFeskPage* APage, const QRectF& ADenyRect) = 0;
+  virtual void CloseZoomer() = 0;
+  // Opens the page with that ID; nothing when the tree does not show it.
+  virtual void OpenPage(const QString& APageID) = 0;
+  // Opens the page, or with nullptr the open page again, scrolling it into view.
+  virtual void EnsurePageVisualArea(TFeskPage* APage) = 0;
+  // Pages among the selected nodes and below them; deleted subtrees not counted.
+  virtual int GetSelectedPageCount() = 0;
+  // Folders among the selected nodes.
+  virtual int GetSelectedModuleWithoutChildCount() = 0;
+  // Makes the document's nesting and order those of the tree.
+  virtual void UpdatePageItemIndex() = 0;
+  // Recomputes every item's caption.
+  virtual void UpdatePageIndexTile() = 0;
+  // Bracket a fragment import; AParent null means the import failed.
+  virtual void BeforeImportFragment() = 0;
+  virtual void AfterImportFragment(TFeskAbstractNode* AParent, const TFeskNodeList& ASourceList) = 0;
+  virtual void UpdatePageItem(TFeskAbstractNode* APageItem, bool AForceUpdate) = 0;
   // Fills the tree from the manager's document.
   virtual void LoadProject(bool AIsShowAllNode) = 0;
   virtual TProjectStatus GetProjectStatus() const = 0;
@@ -95,6 +131,12 @@ struct TProjectDisplayFactory {
   std::function<std::unique_ptr<IMasterDisplay>(TProjectManager* AManager, QWidget* AParent)> CreateMasterDisplay;
   std::function<std::unique_ptr<ITrashDisplay>(TProjectManager* AManager, QWidget* AParent)> CreateTrashDisplay;
 };
+
+// The project's fragment import: an empty path asks the user for a file. The
+// page tree's import commands stay disabled while none is registered.
+using TFragmentImportProc = std::function<void(TProjectManager* AManager, const QString& AFilename)>;
+void RegisterFragmentImport(TFragmentImportProc AProc);
+const TFragmentImportProc& GetFragmentImport();
 
 // The main window registers its panels at start-up; tests register fakes.
 // Registering an empty factory removes them.

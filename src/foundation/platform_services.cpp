@@ -147,11 +147,11 @@ bool TLinuxPlatform::GetConnectionState() {
   return !GetUsingIPAddress().isEmpty();
 }
 
-void TLinuxPlatform::SetWindowTopMost(QWidget* FMXForm) {
-  if (FMXForm == nullptr) return;
-  const bool visible = FMXForm->isVisible();
-  FMXForm->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (visible) FMXForm->show();
+void TLinuxPlatform::SetWindowTopMost(QWidget* AForm) {
+  if (AForm == nullptr) return;
+  const bool visible = AForm->isVisible();
+  AForm->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (visible) AForm->show();
 }
 
 QString TLinuxPlatform::GetAppVersionStr() {

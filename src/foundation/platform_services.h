@@ -37,7 +37,7 @@ class TCustomPlatform {
   // First IP addresses of the adapters that have an address and a gateway.
   virtual QString GetUsingIPAddress() = 0;
   virtual bool GetConnectionState() = 0;
-  virtual void SetWindowTopMost(QWidget* FMXForm) = 0;
+  virtual void SetWindowTopMost(QWidget* AForm) = 0;
   virtual QString GetAppVersionStr() = 0;
   virtual QString GetCPUID() = 0;
   // Usable screen area (without panels and docks): width in x, height in y.
@@ -58,7 +58,7 @@ class TLinuxPlatform : public TCustomPlatform {
   QString GetUsingIPAddress() override;
   bool GetConnectionState() override;
   // Keeps the window above others.
-  void SetWindowTopMost(QWidget* FMXForm) override;
+  void SetWindowTopMost(QWidget* AForm) override;
   QString GetAppVersionStr() override;
   QString GetCPUID() override;
   QPointF GetAvailableScreenSize() override;

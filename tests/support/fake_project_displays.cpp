@@ -1,6 +1,8 @@
 #include "support/fake_project_displays.h"
 
+#include "document/fesk_document.h"
 #include "document/page_tree.h"
+#include "document/project_manager.h"
 #include "document/project_desktop_factory.h"
 #include "document/project_manager_factory.h"
 #include "foundation/errors.h"
@@ -50,6 +52,34 @@ void FakeProjectDisplay::UpdateItemLockInfo(TFeskAbstractNode* AItem) {
   owner->log.append(QStringLiteral("UpdateItemLockInfo ") + TitleOf(AItem));
 }
 void FakeProjectDisplay::UpdateLastOpenPage() { owner->log.append(QStringLiteral("UpdateLastOpenPage")); }
+TFeskAbstractNode* FakeProjectDisplay::ExecuteAction(TProjectAction AAction, const QVariant&) {
+  owner->log.append(QStringLiteral("ExecuteAction ") + EnumToName(AAction));
+  return nullptr;
+}
+void FakeProjectDisplay::DisplayThumbInZoomer(TFeskPage* APage, const QRectF&) {
+  owner->log.append(QStringLiteral("DisplayThumbInZoomer ") + TitleOf(APage));
+}
+void FakeProjectDisplay::CloseZoomer() { owner->log.append(QStringLiteral("CloseZoomer")); }
+void FakeProjectDisplay::OpenPage(const QString& APageID) {
+  TFeskDocument* document = manager != nullptr ? manager->GetDocument() : nullptr;
+  if (document != nullptr) {
+    if (TFeskPage* page = document->FindPageByID(APageID)) currentPage = page;
+  }
+  owner->log.append(QStringLiteral("OpenPage ") + APageID);
+}
+void FakeProjectDisplay::EnsurePageVisualArea(TFeskPage* APage) {
+  if (APage != nullptr) currentPage = APage;
+  owner->log.append(QStringLiteral("EnsurePageVisualArea ") + TitleOf(APage));
+}
+void FakeProjectDisplay::UpdatePageItemIndex() { owner->log.append(QStringLiteral("UpdatePageItemIndex")); }
+void FakeProjectDisplay::UpdatePageIndexTile() { owner->log.append(QStringLiteral("UpdatePageIndexTile")); }
+void FakeProjectDisplay::BeforeImportFragment() { owner->log.append(QStringLiteral("BeforeImportFragment")); }
+void FakeProjectDisplay::AfterImportFragment(TFeskAbstractNode* AParent, const TFeskNodeList& ASourceList) {
+  owner->log.append(QStringLiteral("AfterImportFragment %1 %2").arg(TitleOf(AParent)).arg(ASourceList.size()));
+}
+void FakeProjectDisplay::UpdatePageItem(TFeskAbstractNode* APageItem, bool AForceUpdate) {
+  owner->log.append(QStringLiteral("UpdatePageItem %1 %2").arg(TitleOf(APageItem)).arg(AForceUpdate));
+}
 
 void FakeMasterDisplay::RefreshMasters() { owner->log.append(QStringLiteral("RefreshMasters")); }
 

@@ -42,6 +42,20 @@ class FakeProjectDisplay final : public IProjectDisplay {
   void SetOnChange(std::function<void()> AOnChange) override { onChange = std::move(AOnChange); }
   QMenu* GetPopupMenu() const override { return popupMenu; }
   void SetPopupMenu(QMenu* AMenu) override { popupMenu = AMenu; }
+  // Answers from enabledActions; runs record "ExecuteAction <name>" and return nullptr.
+  bool CanExecuteAction(TProjectAction AAction) override { return enabledActions.contains(AAction); }
+  TFeskAbstractNode* ExecuteAction(TProjectAction AAction, const QVariant& AArgument = {}) override;
+  void DisplayThumbInZoomer(TFeskPage* APage, const QRectF& ADenyRect) override;
+  void CloseZoomer() override;
+  void OpenPage(const QString& APageID) override;
+  void EnsurePageVisualArea(TFeskPage* APage) override;
+  int GetSelectedPageCount() override { return static_cast<int>(selected.size()); }
+  int GetSelectedModuleWithoutChildCount() override { return 0; }
+  void UpdatePageItemIndex() override;
+  void UpdatePageIndexTile() override;
+  void BeforeImportFragment() override;
+  void AfterImportFragment(TFeskAbstractNode* AParent, const TFeskNodeList& ASourceList) override;
+  void UpdatePageItem(TFeskAbstractNode* APageItem, bool AForceUpdate) override;
 
   FakeProjectDisplays* owner;
   TProjectManager* manager;
@@ -52,6 +66,7 @@ class FakeProjectDisplay final : public IProjectDisplay {
   bool functionEnabled = true;
   std::function<void()> onChange;
   QMenu* popupMenu = nullptr;
+  QList<TProjectAction> enabledActions;
   // "BeforeSave" or "AfterSave": that call raises EOlvarError("tree failed").
   QString failOn;
 };
