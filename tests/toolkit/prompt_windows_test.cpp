@@ -36,10 +36,10 @@ TEST_F(PromptWindows, ToastStaysItsDurationThenFades) {
   EXPECT_EQ(toast->width(), 320);
   EXPECT_EQ(toast->Timer()->interval(), 1200);
   EXPECT_EQ(toast->geometry().center().x(), QRect(0, 0, 800, 600).center().x());
-  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull() || toast->IsFading(); }, 10000));
+  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull() || toast->IsFading(); }));
   const qint64 shown = clock.elapsed();
   EXPECT_GE(shown, 1100);
-  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull(); }, 10000));
+  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull(); }));
   EXPECT_GE(clock.elapsed() - shown, 900);
 }
 
