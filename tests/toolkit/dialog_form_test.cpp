@@ -123,7 +123,9 @@ TEST_F(DialogForm, ACentredButtonRowHoldsEveryButtonAndSitsInTheMiddle) {
 }
 
 TEST_F(DialogForm, AnOwnerlessDialogCentresOnTheScreenOfTheMainWindow) {
-  if (QGuiApplication::screens().size() < 2) {
+  const bool child = qEnvironmentVariableIsSet("TAVLO_TWO_SCREENS");
+  ASSERT_TRUE(!child || QGuiApplication::screens().size() == 2) << "the desktop of two screens did not come up";
+  if (!child) {
     // Runs itself again on an offscreen desktop of two screens side by side.
     const QString config = test::MakeTempFolder() + QStringLiteral("/screens.json");
     test::WriteFileBytes(config, R"({"screens": [
@@ -132,6 +134,7 @@ TEST_F(DialogForm, AnOwnerlessDialogCentresOnTheScreenOfTheMainWindow) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("TAVLO_TWO_SCREENS"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
