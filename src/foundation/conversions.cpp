@@ -427,7 +427,14 @@ QString FormatFloatInvariant(const QString& format, double value) {
 
 QString VarToStrInvariant(const QVariant& value) {
   const int type = value.metaType().id();
-  if (type == QMetaType::Double || type == QMetaType::Float) return FloatToStrInvariant(value.toDouble());
+  if (type == QMetaType::Double) return FloatToStrInvariant(value.toDouble());
+  if (type == QMetaType::Float) {
+    // A single holds about seven digits: 0.1f is written 0.1, not as the
+    // double it widens to (0.100000001490116).
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value.toFloat()).ptr;
+    return FloatToStrInvariant(QByteArray(digits, end - digits).toDouble());
+  }
   return value.toString();
 }
 

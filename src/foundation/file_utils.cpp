@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -98,6 +98,16 @@ FileClock& CurrentClock() {
   return clock;
 }
 
+StatxCall& StatxSlot() {
+  static StatxCall call = nullptr;
+  return call;
+}
+
+StatxCall CurrentStatx() {
+  QMutexLocker locker(&ClockLock());
+  return StatxSlot() != nullptr ? StatxSlot() : &::statx;
+}
+
 QDateTime Now() {
   QMutexLocker locker(&ClockLock());
   return CurrentClock() ? CurrentClock()() : QDateTime::currentDateTimeUtc();
@@ -112,16 +122,26 @@ bool FileIdentity(const QString& path, dev_t& dev, ino_t& ino) {
   return true;
 }
 
-bool SameFile(const QString& a, const QString& b) {
-  if (a == b) return true;
+// Whether dest names the file source reads. A link standing at dest is an
+// entry of its own (it gets replaced), even when it points at source.
+bool SameFile(const QString& source, const QString& dest) {
+  if (source == dest) return true;
   dev_t da{}, db{};
   ino_t ia{}, ib{};
-  return FileIdentity(a, da, ia) && FileIdentity(b, db, ib) && da == db && ia == ib;
+  struct stat st{};
+  if (!FileIdentity(source, da, ia) || !EntryStatus(dest, st)) return false;
+  db = st.st_dev;
+  ib = st.st_ino;
+  return da == db && ia == ib;
 }
 
 QString HexDigest(QCryptographicHash& hash) { return QString::fromLatin1(hash.result().toHex().toUpper()); }
 
 void CopyTree(const QString& source, const QString& dest) {
+  // A link standing where a folder is to be made is replaced, never entered:
+  // the copy must not land in the link's target.
+  struct stat destStatus{};
+  if (EntryStatus(dest, destStatus) && S_ISLNK(destStatus.st_mode)) DeleteFileIfExists(dest, true);
   ForceDirectory(dest);
   std::error_code ec;
   const Listing listing = ListEntries(source, ec);
@@ -219,14 +239,11 @@ void ForceCopyFile(const QString& source, const QString& dest) {
     const int err = errno != 0 ? errno : ENOENT;
     RaiseIO(err, QStringLiteral("Cannot copy \"%1\"").arg(source));
   }
-  // Written beside the target and renamed over it only when complete; a
-  // read-only target is replaced all the same.
-  struct stat st{};
-  if (EntryStatus(dst, st) && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
-    ::chmod(QFile::encodeName(dst).constData(), (st.st_mode & 07777) | S_IWUSR);
-  }
-  QSaveFile out(dst);
-  if (!out.open(QIODevice::WriteOnly)) {
+  // Written beside the target and renamed over it only when complete. The
+  // rename replaces the entry at dest itself: a read-only file, or a symbolic
+  // link, whose target is never written.
+  QTemporaryFile out(dst + QStringLiteral(".XXXXXX"));
+  if (!out.open()) {
     const int err = errno != 0 ? errno : EACCES;
     RaiseIO(err, QStringLiteral("Cannot write \"%1\"").arg(dest));
   }
@@ -235,13 +252,14 @@ void ForceCopyFile(const QString& source, const QString& dest) {
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) RaiseIO(errno != 0 ? errno : EIO, QStringLiteral("Cannot read \"%1\"").arg(source));
     if (n == 0) break;
-    if (out.write(buffer, n) != n) {
-      const int err = errno != 0 ? errno : EIO;
-      out.cancelWriting();
-      RaiseIO(err, QStringLiteral("Cannot write \"%1\"").arg(dest));
-    }
+    if (out.write(buffer, n) != n) RaiseIO(errno != 0 ? errno : EIO, QStringLiteral("Cannot write \"%1\"").arg(dest));
   }
-  if (!out.commit()) RaiseIO(errno != 0 ? errno : EIO, QStringLiteral("Cannot write \"%1\"").arg(dest));
+  if (!out.flush() || ::fsync(out.handle()) != 0 ||
+      ::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(dst).constData()) != 0) {
+    RaiseIO(errno != 0 ? errno : EIO, QStringLiteral("Cannot write \"%1\"").arg(dest));
+  }
+  out.setAutoRemove(false);
+  out.close();
   QFile::setPermissions(dst, in.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
@@ -326,11 +344,24 @@ QStringList ListFiles(const QString& dir, const QString& ending) {
 QDateTime FileCreationTime(const QString& fileName) {
   const QByteArray name = QFile::encodeName(DocumentsBased(fileName));
   struct statx sx{};
-  if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+  if (CurrentStatx()(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0) {
     const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_mtime;
     return QDateTime::fromMSecsSinceEpoch(t.tv_sec * 1000LL + t.tv_nsec / 1000000, Qt::UTC);
   }
+  // Without statx (older kernels, sandboxes that refuse it) the modification
+  // time stands in; an invalid time would make every file look new.
+  struct stat st{};
+  if (::lstat(name.constData(), &st) == 0) {
+    return QDateTime::fromMSecsSinceEpoch(st.st_mtim.tv_sec * 1000LL + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+  }
   return {};
+}
+
+StatxCall SetStatxCall(StatxCall call) {
+  QMutexLocker locker(&ClockLock());
+  const StatxCall previous = StatxSlot();
+  StatxSlot() = call;
+  return previous;
 }
 
 QDateTime FileClockNow() { return Now(); }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QIODevice;
+struct statx;
 
 namespace tavlo {
 
@@ -52,7 +53,8 @@ qint64 FileSizeOf(const QString& fileName);
 QStringList ListFiles(const QString& dir, const QString& ending = QString());
 
 // When a file was created: its birth time where the file system keeps one,
-// otherwise its last modification. Of a symbolic link, the link's own time.
+// otherwise its last modification (also where the system has no statx call).
+// Of a symbolic link, the link's own time.
 QDateTime FileCreationTime(const QString& fileName);
 // "Now" for the age of files; tests install a fixed clock. An empty function
 // restores the system clock. Returns the previous clock.
@@ -60,6 +62,11 @@ using FileClock = std::function<QDateTime()>;
 FileClock SetFileClock(FileClock clock);
 // The time of the clock in force.
 QDateTime FileClockNow();
+// The system's statx call, through which file times are read; tests install
+// one that fails as it does where the kernel or a sandbox lacks it. Null
+// restores the system's call. Returns the previous one.
+using StatxCall = int (*)(int dirFd, const char* path, int flags, unsigned int mask, struct statx* buffer);
+StatxCall SetStatxCall(StatxCall call);
 
 // MD5 digests as 32 upper-case hexadecimal digits.
 QString GetFileMD5(const QString& fileName);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <nlohmann/json.hpp>
 
+#include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/http_request.h"
 #include "foundation/int_text.h"
@@ -39,11 +40,8 @@ QString HeaderParamText(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     default:
-      return value.toString();
+      return VarToStrInvariant(value);
   }
 }
 

@@ -1,10 +1,15 @@
 #include "foundation/shell.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QUrl>
+
+#include "platform/main_thread.h"
 
 namespace tavlo {
 
@@ -20,6 +25,24 @@ DesktopOpener& CurrentOpener() {
   return opener;
 }
 
+QString& FileManagerBusAddress() {
+  static QString address;
+  return address;
+}
+
+// A file manager that is started on demand may take a few seconds to answer.
+constexpr int kFileManagerTimeoutMs = 10000;
+
+QDBusConnection FileManagerBus() {
+  QString address;
+  {
+    QMutexLocker locker(&OpenerLock());
+    address = FileManagerBusAddress();
+  }
+  if (address.isEmpty()) return QDBusConnection::sessionBus();
+  return QDBusConnection::connectToBus(address, QStringLiteral("tavlo-file-manager ") + address);
+}
+
 bool Open(const QUrl& url) {
   DesktopOpener opener;
   {
@@ -33,8 +56,29 @@ bool Open(const QUrl& url) {
 
 void ShowInExplorer(const QString& path) {
   const QFileInfo info(path);
-  // Revealing a single file is not portable across file managers; its folder opens.
-  Open(QUrl::fromLocalFile(info.isFile() ? info.absolutePath() : info.absoluteFilePath()));
+  if (!info.isFile()) {
+    Open(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return;
+  }
+  const QUrl file = QUrl::fromLocalFile(info.absoluteFilePath());
+  const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+  platform::QueueOnMainThread([file, folder] {
+    QDBusConnection bus = FileManagerBus();
+    if (!bus.isConnected()) {
+      Open(folder);
+      return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {
+      // No file manager on the bus, or it failed: the folder still opens.
+      if (done->isError()) Open(folder);
+      done->deleteLater();
+    });
+  });
 }
 
 void ShellOpen(const QString& path) { Open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())); }
@@ -54,6 +98,13 @@ bool OpenURL(const QString& url, bool /*maximized*/) {
 
 bool RunProgram(const QString& fileName, const QStringList& args, bool /*show*/) {
   return QProcess::startDetached(fileName, args);
+}
+
+QString SetFileManagerBusAddress(const QString& address) {
+  QMutexLocker locker(&OpenerLock());
+  QString previous = FileManagerBusAddress();
+  FileManagerBusAddress() = address;
+  return previous;
 }
 
 DesktopOpener SetDesktopOpener(DesktopOpener opener) {

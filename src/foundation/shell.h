@@ -10,7 +10,11 @@ namespace tavlo {
 
 // Desktop calls. Failures (no program for the file type) are silent.
 
-// Shows a file in its folder (the folder is opened), or opens the folder Path.
+// Shows a file selected in its folder by asking the desktop's file manager over
+// D-Bus (org.freedesktop.FileManager1.ShowItems); when no file manager takes the
+// call, the file's folder is opened instead. A folder path opens the folder.
+// Runs on the main thread; the answer of the file manager is awaited there
+// without blocking.
 void ShowInExplorer(const QString& path);
 // Opens a local file or folder with its default program. Only for paths the
 // program itself made; links taken from documents or service replies go
@@ -33,5 +37,9 @@ bool IsOpenableLink(const QString& url);
 // QDesktopServices. Returns the previous opener.
 using DesktopOpener = std::function<bool(const QUrl&)>;
 DesktopOpener SetDesktopOpener(DesktopOpener opener);
+
+// The D-Bus address on which ShowInExplorer looks for the file manager; empty
+// means the session bus. Tests point it at a private bus. Returns the previous.
+QString SetFileManagerBusAddress(const QString& address);
 
 }  // namespace tavlo

@@ -15,6 +15,7 @@
 #include "platform/message_bus.h"
 #include "platform/resource_manager.h"
 #include "toolkit/form_messages.h"
+#include "toolkit/main_form.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/style_book.h"
 #include "toolkit/virtual_keys.h"
@@ -132,12 +133,10 @@ void TFrmDialogBase::LayoutButtons() {
                                                             {btnYes_, TDialogButtonType::BtYes},
                                                             {btnNo_, TDialogButtonType::BtNo},
                                                             {btnCancel_, TDialogButtonType::BtCancel}};
-  int running = 0;
   for (const auto& [button, type] : all) {
     button->setVisible(buttonTypes_.Contains(type));
     if (!buttonTypes_.Contains(type)) continue;
     if (buttonsAtCenter_) button->resize(86, button->height());
-    running += button->width();
   }
   if (buttonTypes_.Count() == 1) {
     for (const auto& [button, type] : all) {
@@ -145,6 +144,15 @@ void TFrmDialogBase::LayoutButtons() {
       button->setProperty(kRightMargin, 0);
       button->resize(86, button->height());
     }
+  }
+  // A centred row is as wide as its buttons and the gaps between them, so no
+  // margin pushes its leftmost button out of the row.
+  int running = 0;
+  bool rightmost = true;
+  for (QPushButton* button : {btnCancel_, btnOk_, btnYes_, btnNo_}) {
+    if (button->isHidden()) continue;
+    running += button->width() + (rightmost ? 0 : button->property(kRightMargin).toInt());
+    rightmost = false;
   }
   layBtns_->setProperty("runningWidth", running);
   LayoutFrame();
@@ -167,9 +175,11 @@ void TFrmDialogBase::LayoutFrame() {
   }
   // Cancel outermost right, then OK, Yes and No towards the left.
   int right = layBtns_->width();
+  bool rightmost = true;
   for (QPushButton* button : {btnCancel_, btnOk_, btnYes_, btnNo_}) {
     if (button->isHidden()) continue;
-    right -= button->property(kRightMargin).toInt();
+    if (!(buttonsAtCenter_ && rightmost)) right -= button->property(kRightMargin).toInt();
+    rightmost = false;
     button->setGeometry(right - button->width(), 0, button->width(), rowHeight);
     right -= button->width();
   }
@@ -428,7 +438,9 @@ void TFrm_Dialog::SetFormCanClose(bool value) {
 void TFrm_Dialog::showEvent(QShowEvent* event) {
   TFrmDialogBase::showEvent(event);
   if (IsCenterAlign) {
-    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    // An ownerless dialog belongs on the display of the main window.
+    QWidget* anchor = parentWidget() != nullptr ? parentWidget() : MainForm();
+    QScreen* screen = anchor != nullptr ? anchor->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
       const QRect area = screen->availableGeometry();
       move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);

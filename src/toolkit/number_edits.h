@@ -80,7 +80,9 @@ class TNumberControlState {
   std::function<void(QObject* sender)> OnChange;
 
  protected:
-  // The text the control's code assignment shows (the Part's SetText rule).
+  // The text shown when code assigns text. The model verifies it first; with
+  // auto-correct and empty text allowed, a control that shows a non-empty text
+  // other than the model's takes the model's text instead of the one assigned.
   QString TextToAssign(const QString& text, const QString& current);
   // Commits the control's text; returns whether the change event is due.
   bool CommitText(QString* text) { return commit_.Commit(text); }

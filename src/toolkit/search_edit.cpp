@@ -94,6 +94,8 @@ TLsSearchEdit::TLsSearchEdit(QWidget* parent) : QLineEdit(parent) {
 
 TLsSearchEdit::~TLsSearchEdit() = default;
 
+bool TLsSearchEdit::SearchPending() const { return timer_->isActive(); }
+
 void TLsSearchEdit::SetPromptText(const QString& value) {
   promptText_ = value;
   setPlaceholderText(value);

@@ -97,6 +97,8 @@ class TLsSearchEdit : public QLineEdit {
   int DropWidth() const;
   // Runs the delayed search at once.
   void SearchNow();
+  // Whether a search is waiting for its delay after typing.
+  bool SearchPending() const;
   void ShowPage(int page);
   void CloseDropDown();
 

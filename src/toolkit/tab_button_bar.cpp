@@ -324,7 +324,6 @@ void TLsTabButtonBar::SetDataProvider(std::vector<TItemData> items) {
   text_ = texts.join(',');
   // One tab per item: the joined text is not split again, so a comma or a quote
   // inside an item's text cannot change the number of tabs.
-  for (TLsTabButton* tab : items_) tab->SetTagObject(nullptr);
   RebuildTabs(texts);
   for (int i = 0; i < items_.size(); ++i) items_[i]->SetTagObject(dataProvider_[i].Data);
   if (style_ == TLsTabButtonBarStyle::tsOld) RebuildMenu();
@@ -333,7 +332,14 @@ void TLsTabButtonBar::SetDataProvider(std::vector<TItemData> items) {
 void TLsTabButtonBar::RebuildTabs(const QStringList& texts) {
   startIndex_ = 0;
   setUpdatesEnabled(false);
-  qDeleteAll(items_);
+  // A selection or click handler may replace the tabs while the clicked tab is
+  // still handling its mouse release: the old tabs leave the bar now and are
+  // freed once control is back in the event loop.
+  for (TLsTabButton* tab : items_) {
+    tab->hide();
+    tab->SetTagObject(nullptr);
+    tab->deleteLater();
+  }
   items_.clear();
   selItem_ = nullptr;
   for (int i = 0; i < texts.size(); ++i) items_ << CreateButton(texts[i], i, texts.size());
@@ -504,6 +510,8 @@ void TLsTabButtonBar::KeepSelectedInView() {
 
 void TLsTabButtonBar::TabClicked(TLsTabButton* tab) {
   SetSelectedItem(tab);
+  // A selection handler that replaced the tabs has made this click stale.
+  if (!items_.contains(tab)) return;
   if (OnItemClick) OnItemClick(tab, tab->TagObject());
 }
 

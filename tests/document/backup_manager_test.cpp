@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include <QApplication>
@@ -600,18 +601,22 @@ TEST_F(ProjectBackupTest, TimerWritesOnlyWhenTheProjectChanged) {
 TEST_F(ProjectBackupTest, AReloadDuringABackupFailureMessageReplacesTheManagerSafely) {
   WriteProject();
   Open();
-  TBackupManager* failing = &Backups();
-  failing->SetBackupCallback([](QByteArray& stream) {
+  // The manager is known by what it holds, not by its address: a freed
+  // manager's address may well be reused by its replacement.
+  auto witness = std::make_shared<int>(0);
+  const std::weak_ptr<int> failingAlive = witness;
+  Backups().SetBackupCallback([witness](QByteArray& stream) {
     stream = MinimalProject();
     throw EInOutError(QStringLiteral("No space left on device"), ENOSPC);
   });
+  witness.reset();
   // The message box runs the event loop; the project is reloaded meanwhile,
   // which frees the backup manager whose timer tick is still running.
   AlertWatcher alerts(1, [this] { manager_->ReloadProjectThrowException(false); });
   Tick();
   EXPECT_TRUE(alerts.Showed(QStringLiteral("because there is not enough disk space.")));
   ASSERT_NE(manager_->BackupManager(), nullptr);
-  EXPECT_NE(manager_->BackupManager(), failing);
+  EXPECT_TRUE(failingAlive.expired()) << "the failing manager was replaced and freed";
   EXPECT_TRUE(Backups().GetBackupEnable());
   EXPECT_EQ(manager_->GetWorkerStatus(), TWorkerStatus::psNormal);
   EXPECT_TRUE(BackupFiles().isEmpty());
@@ -722,13 +727,18 @@ TEST_F(ProjectBackupTest, RestoreInPlaceWritesTheBackupAndReloads) {
   manager_->GetDocument()->SetIsModified(true);
   ASSERT_TRUE(manager_->Save());
   clock_ = clock_.addSecs(60);
-  const TBackupManager* before = manager_->BackupManager();
+  // The manager in force is known by a callback it holds, not by its address.
+  auto witness = std::make_shared<int>(0);
+  const std::weak_ptr<int> beforeAlive = witness;
+  Backups().SetLoadCompleteCallback([witness] {});
+  witness.reset();
 
   AlertWatcher alerts;
   Backups().RestoreProject(entry);
   EXPECT_TRUE(alerts.Shown().isEmpty()) << alerts.Shown().join(u'\n').toStdString();
   EXPECT_EQ(ReadAll(file_), ReadAll(backup));
-  EXPECT_NE(manager_->BackupManager(), before);
+  EXPECT_TRUE(beforeAlive.expired()) << "the restore replaced the backup manager";
+  EXPECT_NE(manager_->BackupManager(), nullptr);
   EXPECT_EQ(manager_->GetName(), QStringLiteral("Demo"));
   EXPECT_EQ(manager_->GetDocument()->GetAllPageCount(), 2);
   // The state before the restore was backed up first.
@@ -744,13 +754,17 @@ TEST_F(ProjectBackupTest, RestoreWhileBusySaysSoAndChangesNothing) {
   manager_->GetDocument()->SetIsModified(true);
   ASSERT_TRUE(manager_->Save());
   const QByteArray saved = ReadAll(file_);
-  const TBackupManager* before = manager_->BackupManager();
+  // The manager in force is known by a callback it holds, not by its address.
+  auto witness = std::make_shared<int>(0);
+  const std::weak_ptr<int> beforeAlive = witness;
+  Backups().SetLoadCompleteCallback([witness] {});
+  witness.reset();
   manager_->SetWorkerStatus(TWorkerStatus::psWorking);
   AlertWatcher alerts;
   Backups().RestoreProject(entry);
   EXPECT_TRUE(alerts.Showed(QStringLiteral("Errors in restoring historical projects.")));
   EXPECT_EQ(ReadAll(file_), saved);
-  EXPECT_EQ(manager_->BackupManager(), before);
+  EXPECT_FALSE(beforeAlive.expired()) << "the backup manager was kept";
   EXPECT_EQ(manager_->GetWorkerStatus(), TWorkerStatus::psWorking);
 }
 

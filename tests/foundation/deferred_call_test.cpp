@@ -18,11 +18,10 @@ TEST(DeferredCall, ZeroDelayRunsInlineOthersRunLaterInDelayOrder) {
   CallByTimeOut(1, [&] { order += 'b'; });
   CallByTimeOut(0, [&] { order += 'a'; });
   EXPECT_EQ(order, QStringLiteral("a"));  // the delayed ones wait for the event loop
-  ASSERT_TRUE(WaitUntil([&] { return order.size() == 3; }));
-  EXPECT_EQ(order, QStringLiteral("abc"));
-  QThread::msleep(60);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(order, QStringLiteral("abc"));  // each ran exactly once
+  // A later call marks the end; each one before it ran exactly once.
+  CallByTimeOut(80, [&] { order += 'z'; });
+  ASSERT_TRUE(WaitUntil([&] { return order.endsWith(u'z'); }));
+  EXPECT_EQ(order, QStringLiteral("abcz"));
 }
 
 TEST(DeferredCall, DestroyingTheOwnerCancels) {

@@ -48,8 +48,14 @@ class ErrorReports : public ::testing::Test {
 TEST_F(ErrorReports, NothingIsSentWithoutAnEndpoint) {
   TFeskLogger::SetURL(QString());
   TFeskLogger::Submit(QStringLiteral("TProjectManager.ReloadProject"), QStringLiteral("/p.tvlp"));
-  WaitUntil([] { return false; }, 200);
-  EXPECT_TRUE(server_.Requests().isEmpty());
+  // A report sent afterwards with an endpoint marks the point by which the
+  // first one would have arrived.
+  TFeskLogger::SetURL(TURLHelper::URLs().FFeedbackError);
+  TFeskLogger::Submit(QStringLiteral("Marker"));
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  test::DrainPostedEvents();
+  ASSERT_EQ(server_.Requests().size(), 1);
+  EXPECT_EQ(PartData(server_.Requests().at(0).Parts(), "module"), "Marker");
 }
 
 TEST_F(ErrorReports, FieldsInOrderAndTheEmailOnlyForALoggedInUser) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
@@ -150,6 +152,87 @@ TEST(FileUtils, DeleteOldFilesCountsWholeDaysOnTheInjectedClock) {
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/sub")));  // emptied, so removed
   EXPECT_TRUE(QFileInfo(dir).isDir());                           // the top folder stays
   SetFileClock(previous);
+}
+
+TEST(FileUtils, WithoutStatxTheAgeComesFromTheModificationTime) {
+  // As on a kernel or in a sandbox without the call.
+  const StatxCall previousStatx = SetStatxCall([](int, const char*, int, unsigned int, struct statx*) {
+    errno = ENOSYS;
+    return -1;
+  });
+  const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+  const FileClock previousClock = SetFileClock([&] { return now; });
+  struct Case {
+    const char* name;
+    qint64 ageSeconds;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"seven days", 7 * 24 * 3600, true},
+      {"thirty days", 30 * 24 * 3600, true},
+      {"six days and 23 hours", (6 * 24 + 23) * 3600, false},
+      {"just written", 0, false},
+  };
+  const QString dir = MakeTempFolder();
+  for (const Case& c : cases) {
+    const QString file = dir + QStringLiteral("/sub/") + QString::fromLatin1(c.name);
+    WriteFile(file, "x");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(now.addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(FileCreationTime(file), now.addSecs(-c.ageSeconds)) << c.name;
+  }
+  DeleteOldFiles(dir, 7);
+  for (const Case& c : cases) {
+    EXPECT_EQ(QFileInfo::exists(dir + QStringLiteral("/sub/") + QString::fromLatin1(c.name)), !c.deleted) << c.name;
+  }
+  SetFileClock(previousClock);
+  SetStatxCall(previousStatx);
+  EXPECT_TRUE(FileCreationTime(dir + QStringLiteral("/sub/just written")).isValid());
+}
+
+TEST(FileUtils, CopiesReplaceALinkAtTheDestinationAndLeaveItsTargetAlone) {
+  const QString base = MakeTempFolder();
+  const QString outside = base + QStringLiteral("/outside");
+  WriteFile(outside + QStringLiteral("/precious.txt"), "precious");
+  WriteFile(outside + QStringLiteral("/dir/inner.txt"), "inner");
+  const QString source = base + QStringLiteral("/source");
+  WriteFile(source + QStringLiteral("/file.txt"), "new file");
+  WriteFile(source + QStringLiteral("/dir/inner.txt"), "new inner");
+  WriteFile(source + QStringLiteral("/dir/more.txt"), "more");
+
+  // A single file copied onto a link to a file elsewhere.
+  const QString single = base + QStringLiteral("/single.txt");
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), single));
+  ForceCopyFile(source + QStringLiteral("/file.txt"), single);
+  EXPECT_FALSE(QFileInfo(single).isSymLink());
+  EXPECT_EQ(ReadFile(single), QByteArray("new file"));
+
+  // A tree copied where links stand for one of its files and one of its folders,
+  // and where the whole destination is a link.
+  const QString dest = base + QStringLiteral("/dest");
+  QDir().mkpath(dest);
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), dest + QStringLiteral("/file.txt")));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/dir"), dest + QStringLiteral("/dir")));
+  CopyDirectory(source, dest);
+  const QString linkedDest = base + QStringLiteral("/linked");
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/dir"), linkedDest));
+  CopyDirectory(source, linkedDest);
+
+  for (const QString& root : {dest, linkedDest}) {
+    SCOPED_TRACE(root.toStdString());
+    EXPECT_FALSE(QFileInfo(root).isSymLink());
+    EXPECT_FALSE(QFileInfo(root + QStringLiteral("/file.txt")).isSymLink());
+    EXPECT_FALSE(QFileInfo(root + QStringLiteral("/dir")).isSymLink());
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/file.txt")), QByteArray("new file"));
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/dir/inner.txt")), QByteArray("new inner"));
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/dir/more.txt")), QByteArray("more"));
+  }
+  EXPECT_EQ(ReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+  EXPECT_EQ(ReadFile(outside + QStringLiteral("/dir/inner.txt")), QByteArray("inner"));
+  EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/dir/more.txt")));
+  EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/dir/file.txt")));
 }
 
 TEST(FileUtils, DeleteFileIfExistsAndListFiles) {

@@ -79,19 +79,44 @@ TEST_F(ServiceCall, GetSendsParametersThenClientVersion) {
                             MakeHeaderParam(QStringLiteral(""), QStringLiteral("skipped")),
                             MakeHeaderParam(QStringLiteral("b"), 2.5),
                             MakeHeaderParam(QStringLiteral("c"), true),
-                            MakeHeaderParam(QStringLiteral("d"), QStringLiteral("x&id=1"))});
+                            MakeHeaderParam(QStringLiteral("d"), QStringLiteral("x&id=1")),
+                            MakeHeaderParam(QStringLiteral("e"), 1e16),
+                            MakeHeaderParam(QStringLiteral("f"), 0.1f)});
   ASSERT_TRUE(out.success);
   EXPECT_EQ(out.reply["payload"]["n"], 1);
   EXPECT_EQ(out.reply["code"], 0);
   const auto& seen = server_.Requests().at(0);
   EXPECT_EQ(seen.method, "GET");
-  EXPECT_EQ(seen.QueryNames(), (QStringList{"Token", "a", "b", "c", "d", "clientversion"}));
+  EXPECT_EQ(seen.QueryNames(), (QStringList{"Token", "a", "b", "c", "d", "e", "f", "clientversion"}));
+  EXPECT_EQ(seen.QueryValue(QStringLiteral("e")), QStringLiteral("1E16"));
+  EXPECT_EQ(seen.QueryValue(QStringLiteral("f")), QStringLiteral("0.1"));
   EXPECT_EQ(seen.QueryValue(QStringLiteral("Token")), QStringLiteral("tok"));
   EXPECT_EQ(seen.QueryValue(QStringLiteral("b")), QStringLiteral("2.5"));
   EXPECT_EQ(seen.QueryValue(QStringLiteral("c")), QStringLiteral("True"));
   EXPECT_EQ(seen.QueryValue(QStringLiteral("d")), QStringLiteral("x&id=1"));
   EXPECT_EQ(seen.QueryValue(QStringLiteral("clientversion")), QStringLiteral("3.4.1.2"));
   EXPECT_EQ(busy_.events, (QStringList{"show", "hide"}));
+}
+
+TEST(ServiceCallParams, NumbersAreSentAsInvariantFloatText) {
+  test::CommaDecimalLocale comma;
+  const std::pair<QVariant, const char*> cases[] = {
+      {QVariant(1e16), "1E16"},
+      {QVariant(0.1f), "0.1"},
+      {QVariant(2.5f), "2.5"},
+      {QVariant(1.5), "1.5"},
+      {QVariant(2.0), "2"},
+      {QVariant(1.0 / 3), "0.333333333333333"},
+      {QVariant(1e-7), "1E-7"},
+      {QVariant(-0.25), "-0.25"},
+      {QVariant(123456789012345678LL), "123456789012345678"},
+      {QVariant(42), "42"},
+      {QVariant(true), "True"},
+      {QVariant(QStringLiteral("1,5")), "1,5"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(HeaderParamText(value), QString::fromLatin1(text)) << value.toString().toStdString();
+  }
 }
 
 TEST_F(ServiceCall, TokenTravelsOnceAndParametersAreNotDroppedBySimilarText) {
@@ -181,7 +206,7 @@ TEST_F(ServiceCall, PostSendsFormFieldsAndCommonParametersInTheQuery) {
 
 TEST_F(ServiceCall, DestroyedOwnerMeansNoCallBackAndAnEmptyRegistry) {
   StandInReply slow = StandInReply::Json(0);
-  slow.delayMs = 300;
+  slow.held = true;  // answered only once the owner is gone
   server_.SetReply(QStringLiteral("/v6/slow"), slow);
   auto* window = new QWidget();
   auto* call = new THTTP(window, server_.ApiBase() + QStringLiteral("/slow"));
@@ -197,8 +222,8 @@ TEST_F(ServiceCall, DestroyedOwnerMeansNoCallBackAndAnEmptyRegistry) {
   QMetaObject::invokeMethod(qApp, [window] { delete window; }, Qt::QueuedConnection);
   ASSERT_TRUE(WaitUntil([&] { return guard.isNull() && request.isNull(); }));
   EXPECT_EQ(GetNetworkServiceGroup().Count(), 0);
-  WaitUntil([&] { return server_.PendingReplies() == 0; }, 1000);
-  WaitUntil([] { return false; }, 100);
+  server_.ReleaseHeldReplies();
+  test::DrainPostedEvents();
   EXPECT_EQ(calls, 0);
 }
 
@@ -223,7 +248,7 @@ TEST_F(ServiceCall, AProcedureThatClosesTheOwnerEndsTheCallThere) {
     call->OnErrorCode = [&](const QString&, int) { calls << "code"; };
     call->Get();
     ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })) << path;
-    WaitUntil([] { return false; }, 100);
+    test::DrainPostedEvents();
     EXPECT_TRUE(windowGuard.isNull()) << path;
     EXPECT_EQ(calls, QStringList{std::string_view(path) == "/ok" ? "success" : "fail"}) << path;
     EXPECT_EQ(GetNetworkServiceGroup().Count(), 0) << path;

@@ -27,14 +27,12 @@ class ProxyProcess {
     port_ = port;
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(program, arguments);
-    if (!process_.waitForStarted(5000)) return false;
-    return WaitUntil(
-        [&] {
-          QTcpSocket probe;
-          probe.connectToHost(QStringLiteral("127.0.0.1"), port_);
-          return probe.waitForConnected(100);
-        },
-        5000);
+    if (!process_.waitForStarted(60000)) return false;
+    return WaitUntil([&] {
+      QTcpSocket probe;
+      probe.connectToHost(QStringLiteral("127.0.0.1"), port_);
+      return probe.waitForConnected(100);
+    });
   }
   void Stop() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -73,7 +71,7 @@ class ThroughProxy : public ::testing::Test {
     request->SuccessProc = [&](const QString& text) { result = text; };
     request->FailProc = [&](THttpError) { result = QStringLiteral("<failed>"); };
     request->Start();
-    EXPECT_TRUE(WaitUntil([&] { return !result.isEmpty(); }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return !result.isEmpty(); }));
     return result;
   }
 
@@ -170,7 +168,7 @@ TEST_F(ThroughProxy, ConnectionTestUsesTheGivenProxyOnly) {
   THttpService::TestProxy(Proxy(TProxyType::PtSocksProxy, port), url, &owner, collect);
   THttpService::TestProxy(Proxy(TProxyType::PtSocksProxy, test::FreeLoopbackPort()), url, &owner,
                           collect);
-  ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }));
   results.sort();
   EXPECT_EQ(results, (QStringList{QString(), QStringLiteral("proxy ok")}));
   EXPECT_EQ(GetHttpRequestSetting().ProxyParams(), nullptr) << "the settings in force are untouched";

@@ -129,7 +129,7 @@ TEST_F(RequestOverHttp, FailuresReachTheFailureProceduresEventFirstAndAreLoggedR
 
 TEST_F(RequestOverHttp, DestroyedOwnerCancelsWithoutCallBack) {
   StandInReply slow = StandInReply::Text("late", "text/plain");
-  slow.delayMs = 300;
+  slow.held = true;  // answered only once the owner is gone, however slow the machine
   server_.SetReply(QStringLiteral("/slow"), slow);
   auto* owner = new QWidget();
   QPointer<THttpRequest> request = new THttpRequest(Url(QStringLiteral("/slow")));
@@ -143,8 +143,8 @@ TEST_F(RequestOverHttp, DestroyedOwnerCancelsWithoutCallBack) {
   QMetaObject::invokeMethod(qApp, [owner] { delete owner; }, Qt::QueuedConnection);
   EXPECT_TRUE(WaitUntil([&] { return request.isNull(); }));
   EXPECT_EQ(GetNetworkServiceGroup().Count(), 0);
-  WaitUntil([&] { return server_.PendingReplies() == 0; }, 1000);
-  WaitUntil([] { return false; }, 100);
+  server_.ReleaseHeldReplies();
+  test::DrainPostedEvents();
   EXPECT_EQ(calls, 0);
 }
 
@@ -167,10 +167,12 @@ TEST_F(RequestOverHttp, StartTwiceRunsOnce) {
   auto* request = new THttpRequest(Url(QStringLiteral("/x")));
   int calls = 0;
   request->SuccessProc = [&](const QString&) { ++calls; };
+  QPointer<THttpRequest> guard(request);
   request->Start();
   request->Start();
-  ASSERT_TRUE(WaitUntil([&] { return calls > 0; }));
-  WaitUntil([] { return false; }, 100);
+  // The request frees itself after its one exchange; a second run would still hold it.
+  ASSERT_TRUE(WaitUntil([&] { return calls > 0 && guard.isNull(); }));
+  test::DrainPostedEvents();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(server_.Requests().size(), 1);
 }
@@ -253,10 +255,10 @@ TEST_F(RequestOverHttp, SignedHeadFailsBeforeSendingAnything) {
   request->SetMethod(THttpMethod::HmHeader);
   request->SetSignatureMode(TSignatureMode::smSignParameter);
   bool failed = false;
+  QPointer<THttpRequest> guard(request);
   request->FailProc = [&](THttpError) { failed = true; };
   request->Start();
-  ASSERT_TRUE(WaitUntil([&] { return failed; }));
-  WaitUntil([] { return false; }, 100);
+  ASSERT_TRUE(WaitUntil([&] { return failed && guard.isNull(); }));
   EXPECT_TRUE(server_.Requests().isEmpty());
 }
 
@@ -337,7 +339,7 @@ namespace {
 
 TEST_F(RequestOverHttp, ReadTimeoutEndsAStalledExchange) {
   StandInReply stalled = StandInReply::Text("late", "text/plain");
-  stalled.delayMs = 2000;
+  stalled.held = true;  // never answered while the request waits
   server_.SetReply(QStringLiteral("/stalled"), stalled);
   auto* request = new THttpRequest(Url(QStringLiteral("/stalled")));
   request->SetReadTimeout(200);
@@ -345,13 +347,13 @@ TEST_F(RequestOverHttp, ReadTimeoutEndsAStalledExchange) {
   request->SuccessProc = [&](const QString&) { result = 1; };
   request->FailProc = [&](THttpError) { result = 0; };
   request->Start();
-  ASSERT_TRUE(WaitUntil([&] { return result >= 0; }, 1500));
+  ASSERT_TRUE(WaitUntil([&] { return result >= 0; }));
   EXPECT_EQ(result, 0);
 }
 
 TEST_F(RequestOverHttp, AbortAllCancelsEveryListedRequest) {
   StandInReply slow = StandInReply::Text("late", "text/plain");
-  slow.delayMs = 300;
+  slow.held = true;
   server_.SetReply(QStringLiteral("/slow"), slow);
   int calls = 0;
   for (int i = 0; i < 2; ++i) {
@@ -363,8 +365,8 @@ TEST_F(RequestOverHttp, AbortAllCancelsEveryListedRequest) {
   ASSERT_TRUE(server_.WaitForRequests(2));
   GetNetworkServiceGroup().AbortAllRequest();
   EXPECT_TRUE(WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; }));
-  WaitUntil([&] { return server_.PendingReplies() == 0; }, 1000);
-  WaitUntil([] { return false; }, 100);
+  server_.ReleaseHeldReplies();
+  test::DrainPostedEvents();
   EXPECT_EQ(calls, 0);
 }
 
@@ -407,7 +409,7 @@ TEST(RequestOverTls, PeerIsVerified) {
     request->SuccessProc = [&](const QString& text) { result = text; };
     request->FailProc = [&](THttpError) { result = QStringLiteral("<failed>"); };
     request->Start();
-    EXPECT_TRUE(WaitUntil([&] { return !result.isEmpty(); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return !result.isEmpty(); }));
     return result;
   };
   // A certificate nobody vouches for is refused.

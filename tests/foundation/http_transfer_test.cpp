@@ -196,7 +196,7 @@ TEST_F(Transfers, NoAutoRenameFailsAndLeavesTheReadOnlyFile) {
 
 TEST_F(Transfers, CancelledDownloadCallsNothingWritesNothingAndEnds) {
   StandInReply slow = StandInReply::Text(QByteArray(4096, 'x'), "application/octet-stream");
-  slow.delayMs = 300;
+  slow.held = true;  // answered only once the owner is gone
   server_.SetReply(QStringLiteral("/big"), slow);
   auto* window = new QWidget();
   auto* download = new TFileDownload(window);
@@ -209,8 +209,8 @@ TEST_F(Transfers, CancelledDownloadCallsNothingWritesNothingAndEnds) {
   QMetaObject::invokeMethod(qApp, [window] { delete window; }, Qt::QueuedConnection);
   ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
   EXPECT_TRUE(WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; }));
-  WaitUntil([&] { return server_.PendingReplies() == 0; }, 1000);
-  WaitUntil([] { return false; }, 100);
+  server_.ReleaseHeldReplies();
+  test::DrainPostedEvents();
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(QFile::exists(target));
 }

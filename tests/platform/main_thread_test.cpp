@@ -56,8 +56,9 @@ TEST(MainThread, CallLaterRunsInDelayOrderAndDropsCallsOfDestroyedOwners) {
   CallLater(doomed.get(), 5, [&] { order += 'x'; });
   doomed.reset();
   EXPECT_TRUE(order.isEmpty());
-  ASSERT_TRUE(WaitUntil([&] { return order.size() >= 3; }));
-  QThread::msleep(20);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(order, QStringLiteral("abc"));
+  // A later call marks the end: by the time it ran, a call run twice or a
+  // dropped one run all the same would show before it.
+  CallLater(owner.get(), 60, [&] { order += 'z'; });
+  ASSERT_TRUE(WaitUntil([&] { return order.endsWith(u'z'); }));
+  EXPECT_EQ(order, QStringLiteral("abcz"));
 }

@@ -167,6 +167,12 @@ QList<StandInRequest> ServiceStandIn::RequestsTo(const QString& path) const {
   return found;
 }
 
+void ServiceStandIn::ReleaseHeldReplies() {
+  const QList<std::function<void()>> held = std::move(held_);
+  held_.clear();
+  for (const auto& send : held) send();
+}
+
 bool ServiceStandIn::WaitForRequests(int count, int timeoutMs) const {
   return WaitUntil([&] { return requests_.size() >= count; }, timeoutMs);
 }
@@ -210,6 +216,14 @@ void ServiceStandIn::Respond(const QHttpServerRequest& request, QTcpSocket* sock
     for (const auto& [name, value] : reply.headers) responder->writeHeader(name, value);
     responder->writeBody(head ? QByteArray() : reply.body);
   };
+  if (reply.held) {
+    ++pending_;
+    held_.append([this, send] {
+      --pending_;
+      send();
+    });
+    return;
+  }
   if (reply.delayMs <= 0) {
     send();
     return;

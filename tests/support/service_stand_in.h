@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QtHttpServer/QAbstractHttpServer>
+#include <functional>
+
+#include "support/test_environment.h"
 
 class QSslCertificate;
 class QSslKey;
@@ -45,6 +48,7 @@ struct StandInReply {
   QByteArray body;
   QByteArray contentType = "application/json; charset=utf-8";
   int delayMs = 0;  // the reply is held back this long
+  bool held = false;  // the reply waits for ReleaseHeldReplies()
   QList<QPair<QByteArray, QByteArray>> headers;
 
   // A reply of the services' convention: {"code":..,"message":..,"payload":..}.
@@ -80,9 +84,11 @@ class ServiceStandIn : public QAbstractHttpServer {
   QList<StandInRequest> RequestsTo(const QString& path) const;
   void ClearRequests() { requests_.clear(); }
   // Processes events until count requests have arrived or timeoutMs has passed.
-  bool WaitForRequests(int count, int timeoutMs = 5000) const;
-  // Replies held back by a delay and not yet sent.
+  bool WaitForRequests(int count, int timeoutMs = kGenerousWaitMs) const;
+  // Replies held back by a delay or held, and not yet sent.
   int PendingReplies() const { return pending_; }
+  // Sends every held reply now (to clients still connected).
+  void ReleaseHeldReplies();
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -96,6 +102,7 @@ class ServiceStandIn : public QAbstractHttpServer {
   QMap<QString, StandInReply> replies_;
   QList<StandInRequest> requests_;
   int pending_ = 0;
+  QList<std::function<void()>> held_;
 };
 
 // Splits a multipart body by the boundary of its content type.

@@ -22,7 +22,13 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadFileBytes(const QString& path);
 
 // Processes events until pred() holds or timeoutMs passes; returns pred().
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+// The default limit is generous on purpose: a loaded CI machine can be many
+// times slower than an idle one, and a wait that holds ends at once anyway.
+constexpr int kGenerousWaitMs = 120000;
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = kGenerousWaitMs);
+// Delivers every event already posted (deferred deletes included), without
+// waiting for anything new.
+void DrainPostedEvents();
 
 // Switches the C and Qt number locale to a comma-decimal one for its lifetime.
 class CommaDecimalLocale {

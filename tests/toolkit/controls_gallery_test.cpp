@@ -127,7 +127,7 @@ TEST(ControlsGallery, RendersTheControlsToPictures) {
   }
   drawer.show();
   drawer.SetOpenItemIndex(1);
-  ASSERT_TRUE(test::WaitUntil([&] { return !drawer.Animating(); }, 2000));
+  ASSERT_TRUE(test::WaitUntil([&] { return !drawer.Animating(); }));
   Save(drawer.grab().toImage(), QStringLiteral("drawer.png"));
 
   // Search edit with its drop-down and page bar.

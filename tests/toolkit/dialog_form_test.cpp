@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -10,6 +13,7 @@
 #include "support/test_environment.h"
 #include "toolkit/dialog_form.h"
 #include "toolkit/form_messages.h"
+#include "toolkit/main_form.h"
 #include "toolkit/speed_button.h"
 #include "toolkit_texts.h"
 
@@ -24,7 +28,7 @@ constexpr Keys kBothKeys{TDialogShortKeyType::StReturn, TDialogShortKeyType::StE
 // A dialog as the application designs one: controls on the form, then DoCreateInitia.
 class SampleDialog : public TFrm_Dialog {
  public:
-  SampleDialog(Buttons buttons, Keys keys, QSize content = QSize(500, 200)) {
+  SampleDialog(Buttons buttons, Keys keys, QSize content = QSize(500, 200), bool atCenter = false) {
     auto* label = new QLabel(QStringLiteral("Designed content"), this);
     label->move(20, 20);
     label->adjustSize();
@@ -32,7 +36,7 @@ class SampleDialog : public TFrm_Dialog {
     edit->setGeometry(20, 50, 200, 24);
     resize(content);
     setWindowTitle(QStringLiteral("Sample"));
-    DoCreateInitia(buttons, keys, false);
+    DoCreateInitia(buttons, keys, atCenter);
   }
   void InitStringResource() override { ++stringLoads; }
   QLineEdit* edit = nullptr;
@@ -85,6 +89,74 @@ TEST_F(DialogForm, ButtonRowLayout) {
   EXPECT_LT(ok, c);
   EXPECT_EQ(c - (all.ButtonOK()->geometry().right() + 1), 10);
   EXPECT_EQ(all.ButtonOK()->height(), 30);
+}
+
+TEST_F(DialogForm, ACentredButtonRowHoldsEveryButtonAndSitsInTheMiddle) {
+  using T = TDialogButtonType;
+  const std::vector<std::pair<const char*, Buttons>> cases = {
+      {"cancel", {T::BtCancel}},
+      {"ok and cancel", {T::BtOk, T::BtCancel}},
+      {"yes and no", {T::BtYes, T::BtNo}},
+      {"all four", {T::BtYes, T::BtNo, T::BtOk, T::BtCancel}},
+  };
+  for (const auto& [name, buttons] : cases) {
+    SCOPED_TRACE(name);
+    SampleDialog d(buttons, kBothKeys, QSize(500, 200), true);
+    QWidget* row = d.ButtonRow();
+    QList<QPushButton*> shown;
+    for (QPushButton* b : {d.ButtonNo(), d.ButtonYes(), d.ButtonOK(), d.ButtonCancel()})
+      if (!b->isHidden()) shown << b;
+    ASSERT_EQ(shown.size(), buttons.Count());
+    // Every button lies wholly inside the row: none is clipped by it.
+    for (QPushButton* b : shown) {
+      EXPECT_EQ(b->width(), 86);
+      EXPECT_GE(b->x(), 0) << b->text().toStdString();
+      EXPECT_LE(b->geometry().right() + 1, row->width()) << b->text().toStdString();
+    }
+    // The row spans exactly the buttons and their ten-pixel gaps, centred in the bar.
+    EXPECT_EQ(shown.first()->x(), 0);
+    EXPECT_EQ(shown.last()->geometry().right() + 1, row->width());
+    for (int i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i]->x() - (shown[i - 1]->geometry().right() + 1), 10);
+    const int bar = row->parentWidget()->width();
+    EXPECT_LE(std::abs(row->x() - (bar - row->width() - row->x())), 1);
+  }
+}
+
+TEST_F(DialogForm, AnOwnerlessDialogCentresOnTheScreenOfTheMainWindow) {
+  const bool child = qEnvironmentVariableIsSet("TAVLO_TWO_SCREENS");
+  ASSERT_TRUE(!child || QGuiApplication::screens().size() == 2) << "the desktop of two screens did not come up";
+  if (!child) {
+    // Runs itself again on an offscreen desktop of two screens side by side.
+    const QString config = test::MakeTempFolder() + QStringLiteral("/screens.json");
+    test::WriteFileBytes(config, R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768},
+        {"name": "right", "x": 1024, "y": 0, "width": 1600, "height": 1000}]})");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("TAVLO_TWO_SCREENS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DialogForm.AnOwnerlessDialogCentresOnTheScreenOfTheMainWindow")});
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    return;
+  }
+  QScreen* second = QGuiApplication::screens().at(1);
+  ASSERT_NE(second, QGuiApplication::primaryScreen());
+  QWidget mainWindow;
+  mainWindow.setGeometry(second->geometry().adjusted(100, 100, -100, -100));
+  mainWindow.show();
+  ASSERT_EQ(mainWindow.screen(), second);
+  SetMainForm(&mainWindow);
+  SampleDialog d({TDialogButtonType::BtOk}, kBothKeys);
+  d.show();
+  const QRect area = second->availableGeometry();
+  EXPECT_EQ(d.pos(), QPoint(area.left() + (area.width() - d.width()) / 2, area.top() + (area.height() - d.height()) / 2));
+  SetMainForm(nullptr);
 }
 
 TEST_F(DialogForm, KeysAndCloseGiveTheirResults) {

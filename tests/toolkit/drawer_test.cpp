@@ -19,7 +19,7 @@ struct Group {
     group.show();
   }
   QList<QRect> Settled() {
-    EXPECT_TRUE(test::WaitUntil([&] { return !group.Animating(); }, 2000));
+    EXPECT_TRUE(test::WaitUntil([&] { return !group.Animating(); }));
     QList<QRect> v;
     for (auto* item : group.Items()) v << item->geometry();
     return v;

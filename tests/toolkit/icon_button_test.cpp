@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cmath>
 
 #include "platform/align_layout.h"
@@ -59,19 +60,36 @@ TEST(IconButton, PictureSetsBitmapSizeButNotTheIconArea) {
 
 TEST(IconButton, FadeStartsFromTheColourShown) {
   TLsIconButton button;
+  // Away from the pointer, and with the window's own events handled, so only
+  // the events sent below move the fade.
+  button.move(300, 300);
   button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&button, test::kGenerousWaitMs));
+  test::DrainPostedEvents();
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(&button, &enter);
   const TAlphaColor resting = 0x00F0F0F0;
-  ASSERT_TRUE(test::WaitUntil([&] { return AlphaOf(button.BackgroundColor()) > 40; }, 2000));
+  // The fade's time is driven by hand, so a slow machine cannot skip past the
+  // moments looked at.
+  auto* fade = button.findChild<QVariantAnimation*>();
+  ASSERT_NE(fade, nullptr);
+  ASSERT_TRUE(button.Fading());
+  fade->pause();
+  fade->setCurrentTime(fade->duration() / 2);
+  const TAlphaColor midway = button.BackgroundColor();
+  EXPECT_GT(AlphaOf(midway), 0);
+  EXPECT_NE(midway, resting);
+
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&button, &leave);
-  const TAlphaColor midway = button.BackgroundColor();
-  EXPECT_NE(midway, resting);
-  QTest::qWait(5);
-  EXPECT_LE(AlphaOf(button.BackgroundColor()), AlphaOf(midway));
+  ASSERT_TRUE(button.Fading());
+  fade->pause();
+  EXPECT_EQ(fade->startValue().value<QColor>().alpha(), static_cast<int>(AlphaOf(midway)));  // from the colour shown
+  fade->setCurrentTime(fade->duration() / 2);
+  EXPECT_LT(AlphaOf(button.BackgroundColor()), AlphaOf(midway));
   EXPECT_GT(AlphaOf(button.BackgroundColor()), 0);
-  ASSERT_TRUE(test::WaitUntil([&] { return !button.Fading(); }, 2000));
+  fade->resume();
+  ASSERT_TRUE(test::WaitUntil([&] { return !button.Fading(); }));
   EXPECT_EQ(button.BackgroundColor(), resting);
 }
 

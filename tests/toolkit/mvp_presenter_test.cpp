@@ -61,7 +61,7 @@ TEST(Purgatory, ReleaseTwiceFreesOnceOnTheNextTick) {
   EXPECT_TRUE(presenter->Released());
   EXPECT_EQ(ComponentPurgatory()->Count(), 1);
   EXPECT_FALSE(presenter.isNull());  // alive until the timer ticks
-  ASSERT_TRUE(test::WaitUntil([&] { return presenter.isNull(); }, 2000));
+  ASSERT_TRUE(test::WaitUntil([&] { return presenter.isNull(); }));
   EXPECT_EQ(ComponentPurgatory()->Count(), 0);
   EXPECT_FALSE(ComponentPurgatory()->TimerActive());
 }
@@ -215,7 +215,7 @@ TEST(SingleViewPresenter, FormViewShowsModallyAndOnlyCloseViewClosesIt) {
   QPointer<SinglePresenter> guard(presenter);
   presenter->Release();
   EXPECT_TRUE(presenter->Released());
-  ASSERT_TRUE(test::WaitUntil([&] { return guard.isNull(); }, 2000));
+  ASSERT_TRUE(test::WaitUntil([&] { return guard.isNull(); }));
 }
 
 TEST(SingleViewPresenter, ControlViewBindingsAndAViewDestroyedElsewhere) {

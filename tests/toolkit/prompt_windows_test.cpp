@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,11 +37,19 @@ TEST_F(PromptWindows, ToastStaysItsDurationThenFades) {
   EXPECT_EQ(toast->width(), 320);
   EXPECT_EQ(toast->Timer()->interval(), 1200);
   EXPECT_EQ(toast->geometry().center().x(), QRect(0, 0, 800, 600).center().x());
-  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull() || toast->IsFading(); }, 10000));
-  const qint64 shown = clock.elapsed();
-  EXPECT_GE(shown, 1100);
-  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull(); }, 10000));
-  EXPECT_GE(clock.elapsed() - shown, 900);
+  EXPECT_TRUE(toast->Timer()->isSingleShot());
+  EXPECT_FALSE(toast->IsFading());
+  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull() || toast->IsFading(); }));
+  // A lower bound only: a loaded machine makes the toast stay longer, never shorter.
+  EXPECT_GE(clock.elapsed(), 1100);
+  // The fade's length is read from the fade itself rather than timed, since
+  // a busy machine may notice its start late.
+  ASSERT_FALSE(toast.isNull());
+  auto* fade = toast->findChild<QPropertyAnimation*>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->duration(), 1000);
+  EXPECT_EQ(fade->endValue().toDouble(), 0.0);
+  ASSERT_TRUE(test::WaitUntil([&] { return toast.isNull(); }));
 }
 
 TEST_F(PromptWindows, ToastSizeClickAndStacking) {

@@ -46,13 +46,14 @@ void ShowFocused(TLsSearchEdit& edit) {
   edit.show();
   edit.activateWindow();
   edit.setFocus();
-  ASSERT_TRUE(test::WaitUntil([&] { return edit.hasFocus(); }, 2000));
+  ASSERT_TRUE(test::WaitUntil([&] { return edit.hasFocus(); }));
 }
 
-// Types the text into the box and waits for the delayed search to run.
+// Types the text into the box and waits for the delayed search to run,
+// however long the machine takes to fire its timer.
 void Type(TLsSearchEdit& edit, const QString& text) {
   QTest::keyClicks(&edit, text);
-  QTest::qWait(30);
+  ASSERT_TRUE(test::WaitUntil([&] { return !edit.SearchPending(); }));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "support/test_environment.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/tab_button_bar.h"
 
@@ -196,4 +199,69 @@ TEST(TabButtonBar, FlatStylePaintsLinesInTheSelectionColour) {
   EXPECT_EQ(img.pixel(150, 29), sel);
   EXPECT_EQ(img.pixel(50, 27), sel);   // underline of the selected tab
   EXPECT_NE(img.pixel(150, 27), sel);
+}
+
+TEST(TabButtonBar, AHandlerThatReplacesTheTabsDuringAClickLeavesTheClickedTabAliveUntilTheEventEnds) {
+  // Each handler rebuilds the bar while the clicked tab is still handling its
+  // mouse release; the tab must outlive that release.
+  struct Case {
+    const char* name;
+    int clicked;  // index of the clicked tab
+    std::function<void(TLsTabButtonBar&, std::function<void()>)> attach;
+  };
+  const QList<Case> cases = {
+      {"selection", 1,
+       [](TLsTabButtonBar& bar, std::function<void()> rebuild) {
+         bar.OnSelected = [rebuild](QObject*, int i) {
+           if (i == 1) rebuild();
+         };
+       }},
+      {"change", 2,
+       [](TLsTabButtonBar& bar, std::function<void()> rebuild) {
+         bar.OnChange = [&bar, rebuild](QObject*) {
+           if (bar.SelectedIndex() == 2) rebuild();
+         };
+       }},
+      {"click on the selected tab", 0,
+       [](TLsTabButtonBar& bar, std::function<void()> rebuild) {
+         bar.OnItemClick = [rebuild](QObject*, QObject*) { rebuild(); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLsTabButtonBar bar;
+    bar.resize(300, 30);
+    QObject data;
+    bar.SetDataProvider({TItemData(QStringLiteral("a"), &data), TItemData(QStringLiteral("b"), &data),
+                         TItemData(QStringLiteral("c"), &data)});
+    bar.show();
+    QPointer<TLsTabButton> clicked = bar.Items()[c.clicked];
+    bool aliveInHandler = false;
+    int rebuilds = 0;
+    c.attach(bar, [&] {
+      if (rebuilds++ > 0) return;
+      bar.SetText(QStringLiteral("x,y"));
+      aliveInHandler = !clicked.isNull() && clicked->isHidden();
+    });
+    QStringList clicks;
+    if (!bar.OnItemClick) {
+      bar.OnItemClick = [&](QObject* sender, QObject*) {
+        clicks << qobject_cast<TLsTabButton*>(sender)->Text();
+      };
+    }
+    QTest::mouseClick(clicked.data(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_TRUE(aliveInHandler);
+    // The replaced tab is not reported as clicked.
+    EXPECT_TRUE(clicks.isEmpty()) << clicks.join(u',').toStdString();
+    ASSERT_EQ(bar.Items().size(), 2);
+    EXPECT_EQ(bar.Items()[0]->Text(), QStringLiteral("x"));
+    EXPECT_EQ(bar.SelectedIndex(), 0);
+    EXPECT_FALSE(bar.Items().contains(clicked.data()));
+    // Freed once the event has ended.
+    EXPECT_TRUE(test::WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return clicked.isNull();
+    }));
+  }
 }
