@@ -64,6 +64,7 @@ TAVLO_ENUM(TGaperMode, gmNone, gmHori, gmVert)
 TAVLO_ENUM(TProjectCloseTrigger, _ctCreateNew, _ctOpenFile, _ctCustom, _ctExit, _ctLogout)
 TAVLO_ENUM(THotKey, tsmNormal, tsmCtrl, tsmShift)
 TAVLO_ENUM(TTableInsertMode, timPrepend, timAppend)
+TAVLO_ENUM(TLibType, LtCom, LtIcon, LtMaster, LtUserLibs)
 
 using TPageProps = TEnumSet<TPageProp>;
 using TAutoFitTypes = TEnumSet<TAutoFitType>;
