@@ -1,0 +1,28 @@
+#pragma once
+
+// The 13 interaction commands by their stored names, with the language
+// messages of their titles. The editor frames and run-time parsers of each
+// command are registered by their own libraries.
+
+#include <QList>
+#include <QString>
+
+#include "foundation/message_ids.h"
+
+namespace tavlo {
+
+struct TInteractiveCommandName {
+  QString Name;
+  TFeskMessageID Title;
+  // The command completes when the run time fires it, not when it ends.
+  bool IsFire;
+};
+
+// In registry order; names are compared exactly.
+const QList<TInteractiveCommandName>& InteractiveCommandNames();
+// The title in the current language; empty for an unknown name or before the
+// first language is loaded.
+QString GetCommandTitle(const QString& AName);
+bool GetCommandIsFire(const QString& AName);
+
+}  // namespace tavlo

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "core/page_worker_interfaces.h"
+
+namespace tavlo::test {
+
+// A page editor that records what components, parameters and undo ask of it.
+// Every call appends "Name" or "Name:arguments" to calls; answers come from the
+// public fields. It owns nothing it hands out.
+class FakePageWorker : public IPageWorkerLayer,
+                       public IWorkerEditor,
+                       public IPageWorkerParams,
+                       public IFeskPageWorker {
+ public:
+  FakePageWorker() = default;
+
+  QStringList calls;
+  // Calls whose name is name (the part before ":").
+  int CountOf(const QString& name) const;
+
+  // Answers.
+  TPageWorkerStatus status = TPageWorkerStatus::WsNormal;
+  float scaleValue = 1;
+  bool isPreview = false;
+  TFeskPlatform platform = TFeskPlatform::MtWeb;
+  QSize contentSize{1024, 768};
+  QSize layerSize{1200, 900};
+  TFeskPage* currentPage = nullptr;
+  TFeskRootGroup* rootGroup = nullptr;
+  TFeskGroup* activeGroup = nullptr;
+  TFeskPageDocument* pageDocument = nullptr;
+  TUndoManager* undoManager = nullptr;
+  IFeskSelectFrame* selFrame = nullptr;
+  ICurvedLineAdujster* curveAdjuster = nullptr;
+  IComponentEditor* componentEditor = nullptr;
+  QRectF availableArea{0, 0, 1024, 768};
+  bool topComOnPos = false;
+  // The current page's flags.
+  bool pageModified = false;
+  bool pageSpecialModified = false;
+  bool isLoadingContentPanelData = false;
+  bool isValueFromInspector = false;
+
+  // IPageWorkerLayer
+  IWorkerEditor* GetWorkerEditor() override { return this; }
+  TFeskPageDocument* GetPageDocument() override { return pageDocument; }
+  float GetScaleValue() override { return scaleValue; }
+  TFeskPlatform GetPageDocumentPlatform() override { return platform; }
+  QSize GetLayerContentSize() override { return contentSize; }
+  QSize GetLayerSize() override { return layerSize; }
+  bool GetIsPreview() override { return isPreview; }
+  TFeskPage* GetCurrentPage() override { return currentPage; }
+  TFeskRootGroup* GetContentGroup() override { return rootGroup; }
+  bool IsTopComOnPos(QPointF AMousePos) override;
+  QRectF GetActualVisualWorkContentRect() override { return availableArea; }
+
+  // IWorkerEditor
+  void NotifyPropertiesChange(TFeskComponent* ACom, const QStringList& APropNames) override;
+  void UpdateSelection(bool AIsRaiseEvent) override;
+  void DispatchLibraryChange(TLibType LibType) override;
+  void DisplayPropertiesInInspector(const QString& APropName, bool AIsShow,
+                                    bool AIsUpdateAtOnce) override;
+  void EnabledPropertiesInInspector(const QString& APropName, bool AIsEnabaled) override;
+  IComponentEditor* GetCurrentComponentEditor() override { return componentEditor; }
+  void SetCurrentComponentEditor(IComponentEditor* AEditor) override;
+
+  // IPageWorkerParams
+  void ApplyParamChange() override { calls << QStringLiteral("ApplyParamChange"); }
+  void ApplySnapAlignLinesColor() override { calls << QStringLiteral("ApplySnapAlignLinesColor"); }
+  void ApplyFreezeState() override { calls << QStringLiteral("ApplyFreezeState"); }
+  void ApplyIsDispalyLinkArea() override { calls << QStringLiteral("ApplyIsDispalyLinkArea"); }
+  void ApplyIsDisplayLinkAreaWhenHover() override {
+    calls << QStringLiteral("ApplyIsDisplayLinkAreaWhenHover");
+  }
+  void ApplyIsDisplayCommentComs() override { calls << QStringLiteral("ApplyIsDisplayCommentComs"); }
+
+  // IFeskPageWorker
+  TPageWorkerStatus GetWorkerStatus() override { return status; }
+  TFeskGroup* GetActiveGroup() override { return activeGroup; }
+  TFeskRootGroup* GetRootGroup() override { return rootGroup; }
+  TUndoManager* GetUndoManager() override { return undoManager; }
+  IFeskSelectFrame* GetSelFrame() override { return selFrame; }
+  ICurvedLineAdujster* GetCurveAdjuster() override { return curveAdjuster; }
+  bool GetIsLoadingContentPanelData() override { return isLoadingContentPanelData; }
+  void SetIsLoadingContentPanelData(bool AValue) override { isLoadingContentPanelData = AValue; }
+  bool GetIsValueFromInspector() override { return isValueFromInspector; }
+  void SetIsValueFromInspector(bool AValue) override { isValueFromInspector = AValue; }
+  bool GetCurrentPageIsSpecialModified() override { return pageSpecialModified; }
+  void SetCurrentPageIsModified(bool AValue) override;
+  void DoContentChanged(TPageContentChangedType AType) override;
+  void WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  void ShowTopLayer() override { calls << QStringLiteral("ShowTopLayer"); }
+  void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                         QPointF point) override;
+  void CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender, Qt::MouseButton Button,
+                                             Qt::KeyboardModifiers Shift, float X, float Y,
+                                             bool& Missed) override;
+  QPointF VerifyComPos(float posX, float PosY, float W, float H) override;
+  QRectF GetComsAvailablePositionArea() override { return availableArea; }
+  void RecordComLayoutRatios(TFeskComponent* Com, float OffsetX, float OffsetY,
+                             TControl* control) override;
+  void AdjustComBound(TFeskComponent* Com, float OffsetX, float OffsetY,
+                      TControl* AControl) override;
+  void UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
+               QList<TFeskComponent*>* ResultComList) override;
+  void UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
+                   bool IsSelComsAfterUnGroup) override;
+  void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  void OffsetSelection(float X, float Y, bool IsChange) override {}
+  void HideTextInputer(int CloseResult) override;
+  void ClearTextInputer() override { calls << QStringLiteral("ClearTextInputer"); }
+  void RemoveComInteractive(TFeskComponent* ACom) override;
+  void ClearInvalidInteractiveTarget(const QList<TFeskComponent*>& AComList) override;
+  void StartOnLoadInteraction(TFeskGroup* AGroup) override;
+  void BeforeStopPreviewAction() override { calls << QStringLiteral("BeforeStopPreviewAction"); }
+  void Clear(bool ADelayFreeCom, bool NeedSave) override;
+  void updateAssistToolbar() override { calls << QStringLiteral("updateAssistToolbar"); }
+};
+
+}  // namespace tavlo::test
