@@ -40,6 +40,17 @@ void CollectNodes(const TFeskAbstractNode* ANode, QList<TFeskAbstractNode*>& ALi
   }
 }
 
+// Entries the document reads back from its data store: the index, pages,
+// masters, thumbnails and the Config files. Anything else a peer wrote is not
+// inflated; it stays in the container, which an in-place save copies through
+// with its compressed bytes unchanged.
+bool IsDataStoreEntry(const QString& AName) {
+  if (AName.endsWith(QLatin1Char('/'))) return false;
+  for (const char* folder : {"TVLB/", "Master/", "9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/", "Config/"})
+    if (AName.startsWith(QLatin1String(folder), Qt::CaseInsensitive)) return true;
+  return AName.compare(TFeskDocument::kIndexEntry, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 const QString TFeskDocument::kIndexEntry = QStringLiteral("Main.tvlk");
@@ -307,7 +318,7 @@ QList<TFeskAbstractNode*> TFeskDocument::AllTreeNodes() const {
 
 void TFeskDocument::CopyEntriesToDataStore() {
   for (const QString& name : FDocumentStrategy->GetFileNames()) {
-    if (name.startsWith(kImageFolderName, Qt::CaseInsensitive)) continue;
+    if (!IsDataStoreEntry(name)) continue;
     QByteArray bytes;
     FDocumentStrategy->LoadResource(name, bytes);
     FDocumentDataStore->AddResource(name, bytes);
@@ -315,8 +326,16 @@ void TFeskDocument::CopyEntriesToDataStore() {
 }
 
 void TFeskDocument::CheckEmptyPageSourceAndNewPageSource() {
-  for (TFeskAbstractPage* page : AllPagesAndMasters(*this))
-    if (!page->IsLoaded() && !FDocumentDataStore->IsExist(page->GetPath())) page->CreateNew();
+  FPagesWithoutData.clear();
+  for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) {
+    if (page->IsLoaded() || FDocumentDataStore->IsExist(page->GetPath())) continue;
+    // The project stays usable, but the user must learn that this content is
+    // gone rather than find an empty page.
+    TLogger::GetInstance().Warn(QStringLiteral("page id = ") + page->ID() +
+                                QStringLiteral(" has no data in the project file; it is opened empty."));
+    FPagesWithoutData.append(page->ID());
+    page->CreateNew();
+  }
 }
 
 void TFeskDocument::ReadConfigFiles() {

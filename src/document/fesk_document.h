@@ -109,8 +109,11 @@ class TFeskDocument : public TFeskAbstractDocument {
   // Writes the listed pages and masters with the index into a new container.
   void ExtractPagesData(QByteArray& AStream, const QStringList& APageArray, const QStringList& AMasterArray);
 
-  // Every page and master without stored data gets a new empty document.
+  // Every page and master without stored data gets a new empty document; their
+  // IDs are kept for PagesWithoutData.
   void CheckEmptyPageSourceAndNewPageSource();
+  // Pages and masters the last open found no entry for (opened empty).
+  const QStringList& PagesWithoutData() const { return FPagesWithoutData; }
   // Clears the modified flags of every node and of the three modules.
   void ResetAllNodeModified();
   // The progress callback of opening and upgrading (stages 0 to 3).
@@ -179,6 +182,7 @@ class TFeskDocument : public TFeskAbstractDocument {
   std::unique_ptr<TDocumentImageList> FImageList;
   std::unique_ptr<pugi::xml_document> FIndexDom;
   QStringList FPreviousModified;  // IDs: nodes may be freed before a restore
+  QStringList FPagesWithoutData;
   // Picture files written by the converters during this open.
   QSet<QString> FUpgradePictures;
   TDocumentOpenMode FOpenMode = TDocumentOpenMode::omRead;

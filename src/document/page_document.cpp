@@ -13,6 +13,10 @@
 
 namespace tavlo {
 
+int ClampPageCoordinate(qint64 AValue) {
+  return static_cast<int>(std::clamp<qint64>(AValue, -kMaxPageCoordinate, kMaxPageCoordinate));
+}
+
 namespace {
 
 QString Text(const pugi::xml_node& node) { return QString::fromUtf8(node.child_value()); }
@@ -166,7 +170,8 @@ void TFeskPageDocument::SetScreenOrientation(TFeskScreenOrientation Value) {
 }
 
 QSize TFeskPageDocument::GetDefaultPageSize() const {
-  return QSize(GetAttrInt(Root(), QStringLiteral("defaultW"), 0), GetAttrInt(Root(), QStringLiteral("defaultH"), 0));
+  return QSize(ClampPageCoordinate(GetAttrInt(Root(), QStringLiteral("defaultW"), 0)),
+               ClampPageCoordinate(GetAttrInt(Root(), QStringLiteral("defaultH"), 0)));
 }
 void TFeskPageDocument::SetDefaultPageSize(const QSize& Value) {
   SetAttrInt(Root(), QStringLiteral("defaultW"), Value.width());
@@ -178,7 +183,7 @@ QSize TFeskPageDocument::GetPageSize() const {
   bool okH = false;
   const int w = GetAttrStr(Root(), QStringLiteral("measureW"), QStringLiteral("0")).toInt(&okW);
   const int h = GetAttrStr(Root(), QStringLiteral("measureH"), QStringLiteral("0")).toInt(&okH);
-  return okW && okH ? QSize(w, h) : QSize(0, 0);
+  return okW && okH ? QSize(ClampPageCoordinate(w), ClampPageCoordinate(h)) : QSize(0, 0);
 }
 void TFeskPageDocument::SetPageSize(const QSize& Value) {
   SetAttrInt(Root(), QStringLiteral("measureW"), Value.width());
@@ -305,18 +310,21 @@ void TFeskPageDocument::SetGuideLineValueList(const QList<TGuideLineValue>* Valu
 }
 
 QRect TFeskPageDocument::GetValidRectWithXML() const {
-  int left = 0, top = 0, right = 0, bottom = 0;
+  qint64 left = 0, top = 0, right = 0, bottom = 0;
+  const auto read = [](const pugi::xml_node& AControl, const char* AName) -> qint64 {
+    return ClampPageCoordinate(GetAttrInt64(AControl, QString::fromLatin1(AName), 0));
+  };
   for (pugi::xml_node c = GetControlsData().child("control"); c; c = c.next_sibling("control")) {
-    const int x = GetAttrInt(c, QStringLiteral("x"), 0);
-    const int y = GetAttrInt(c, QStringLiteral("y"), 0);
-    const int w = GetAttrInt(c, QStringLiteral("w"), 0);
-    const int h = GetAttrInt(c, QStringLiteral("h"), 0);
+    const qint64 x = read(c, "x");
+    const qint64 y = read(c, "y");
+    const qint64 w = read(c, "w");
+    const qint64 h = read(c, "h");
     left = std::min({left, x, x + w});
     top = std::min({top, y, y + h});
     right = std::max({right, x, x + w});
     bottom = std::max({bottom, y, y + h});
   }
-  return QRect(left, top, right - left, bottom - top);
+  return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
 QStringList TFeskPageDocument::GetAllRefMasterID() const {

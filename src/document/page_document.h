@@ -23,6 +23,12 @@ namespace tavlo {
 // Component ID and the "link" element that names a target.
 using TTraversalLinkProc = std::function<void(const QString& AComID, pugi::xml_node ALink)>;
 
+// Page sizes and control positions and sizes read from a file are kept within
+// this many pixels of the origin: far beyond any page the editor shows, far
+// below where sums of them could overflow.
+inline constexpr int kMaxPageCoordinate = 1000000;
+int ClampPageCoordinate(qint64 AValue);
+
 // Writes the stored form: UTF-8 with BOM, no declaration, two-space indent, LF.
 QByteArray WritePageXml(const pugi::xml_document& ADocument);
 // The same form as text, without the byte-order mark.

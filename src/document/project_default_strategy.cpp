@@ -26,6 +26,20 @@ QString SizeText(std::uint64_t bytes) {
   return QLocale::c().formattedDataSize(static_cast<qint64>(bytes), 0, QLocale::DataSizeIecFormat);
 }
 
+// The container's own rule: ASCII letters match without regard to case, every
+// other byte exactly.
+QByteArray FoldName(QByteArray name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+// Folder entries that other tools add ("TVLB/") are harmless; their name
+// without the slash must be safe like any other.
+bool IsSafeStoredName(const QString& name) {
+  return IsSafeEntryName(name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name);
+}
+
 }  // namespace
 
 TProjectDefaultDocumentStrategy::TProjectDefaultDocumentStrategy() = default;
@@ -39,6 +53,7 @@ void TProjectDefaultDocumentStrategy::Discard() {
   FSource = nullptr;
   FStream = nullptr;
   FAdded.clear();
+  FIndex.clear();
   FWritable = false;
   FInflated = 0;
 }
@@ -99,6 +114,29 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
       RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(name));
     }
     total += st.size;
+  }
+  IndexEntries();
+}
+
+void TProjectDefaultDocumentStrategy::IndexEntries() {
+  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
+  FIndex.reserve(static_cast<qsizetype>(count));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
+    const QString name = QString::fromUtf8(raw ? raw : "");
+    // Names are checked here, not only when we add them: an entry that would
+    // leave its folder must not reach the next save or an extraction.
+    if (!raw || !IsSafeStoredName(name)) {
+      Discard();
+      RaiseFormatError(QStringLiteral("unsafe entry name \"%1\"").arg(name));
+    }
+    const QByteArray key = FoldName(QByteArray(raw));
+    if (FIndex.contains(key)) {
+      // Readers disagree on which copy counts, and a save would keep both.
+      Discard();
+      RaiseFormatError(QStringLiteral("duplicate entry name \"%1\"").arg(name));
+    }
+    FIndex.insert(key, i);
   }
 }
 
@@ -191,7 +229,7 @@ std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const 
   RequireOpen();
   const QByteArray name = path.toUtf8();
   if (name.isEmpty() || name.contains('\0')) return -1;
-  return zip_name_locate(FZipFile, name.constData(), ZIP_FL_NOCASE);
+  return FIndex.value(FoldName(name), -1);
 }
 
 bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Locate(path) >= 0; }
@@ -205,6 +243,13 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
     return;
   }
   const TContainerLimits& limits = ContainerLimits();
+  // libzip checks the CRC only at the end: an entry inflating far past what
+  // it declares is stopped as soon as it passes that size.
+  std::uint64_t declared = limits.MaxEntrySize;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(FZipFile, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+    declared = st.size;
   zip_file_t* file = zip_fopen_index(FZipFile, static_cast<zip_uint64_t>(index), 0);
   if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(path), zip_get_error(FZipFile));
   QByteArray bytes;
@@ -218,15 +263,19 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
       throw EOlvarError(message);
     }
     if (n == 0) break;
+    FInflated += static_cast<std::uint64_t>(n);
     const auto size = static_cast<std::uint64_t>(bytes.size()) + static_cast<std::uint64_t>(n);
-    if (size > limits.MaxEntrySize || FInflated + size > limits.MaxTotalSize) {
+    if (size > declared) {
+      zip_fclose(file);
+      RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(path));
+    }
+    if (size > limits.MaxEntrySize || FInflated > limits.MaxTotalSize) {
       zip_fclose(file);
       RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(path));
     }
     bytes.append(buffer, static_cast<qsizetype>(n));
   }
   zip_fclose(file);
-  FInflated += static_cast<std::uint64_t>(bytes.size());
   stream = bytes;
 }
 
@@ -255,6 +304,7 @@ void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QBy
   }
   zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
   FAdded.insert(index, stream);
+  FIndex.insert(FoldName(name), index);
 }
 
 void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
@@ -263,6 +313,7 @@ void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   if (zip_delete(FZipFile, static_cast<zip_uint64_t>(index)) != 0)
     RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
   FAdded.remove(index);
+  FIndex.remove(FoldName(path.toUtf8()));
 }
 
 QStringList TProjectDefaultDocumentStrategy::GetFileNames() {

@@ -1,8 +1,11 @@
 #pragma once
 
 // The project container: a ZIP archive held in memory. Entry names are found
-// without regard to ASCII case; replacing an entry deletes it and adds the new
-// bytes; entries left alone are copied into the result without recompression.
+// without regard to ASCII case through one folded-name index per open archive,
+// so two entries whose names differ only in case, and names that would leave
+// their folder, make the open fail. Replacing an entry deletes it and adds the
+// new bytes; entries left alone are copied into the result without
+// recompression.
 
 #include <QHash>
 #include <cstdint>
@@ -30,6 +33,9 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   QStringList GetFileNames() override;
 
   bool IsOpen() const { return FZipFile != nullptr; }
+  // Uncompressed bytes read from the archive since it was opened, counted as
+  // they are inflated (also those of an entry that was then refused).
+  std::uint64_t InflatedBytes() const { return FInflated; }
 
  private:
   std::int64_t Locate(const QString& path) const;
@@ -38,12 +44,15 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // Raises EIngoreInfoError when the container would break the size caps.
   void CheckWriteLimits();
   [[noreturn]] static void RefuseWrite(const QString& reason);
+  // Fills FIndex from the archive's directory; refuses duplicate and unsafe names.
+  void IndexEntries();
 
   zip* FZipFile = nullptr;
   zip_source* FSource = nullptr;
   QByteArray* FStream = nullptr;
   bool FWritable = false;
   QHash<std::int64_t, QByteArray> FAdded;  // entries added while open, by index
+  QHash<QByteArray, std::int64_t> FIndex;  // ASCII-folded UTF-8 name to entry index
   std::uint64_t FInflated = 0;
 };
 

@@ -355,6 +355,7 @@ bool TProjectManager::OpenProject(QWidget* AParent, QWidget* AMasterParent, cons
   const QString module = QStringLiteral("TProjectManager.OpenProject");
   try {
     DoOpenProject(AParent, AMasterParent, AFilename, IsAddHistory);
+    ReportPagesWithoutData();
     return true;
   } catch (const EIngoreInfoError& e) {
     logError(e.Message());
@@ -370,6 +371,18 @@ bool TProjectManager::OpenProject(QWidget* AParent, QWidget* AMasterParent, cons
     PromptAlert(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
   }
   return false;
+}
+
+void TProjectManager::ReportPagesWithoutData() {
+  if (!FDocument || FDocument->PagesWithoutData().isEmpty()) return;
+  QStringList titles;
+  for (const QString& id : FDocument->PagesWithoutData()) {
+    const TFeskAbstractNode* node = FDocument->FindAllPageByID(id);
+    if (node == nullptr) node = FDocument->FindMasterByID(id);
+    titles.append(node != nullptr && !node->Title().isEmpty() ? node->Title() : id);
+  }
+  PromptAlert(QStringLiteral("The project file holds no content for these pages; they are shown empty: ") +
+              titles.join(QStringLiteral(", ")));
 }
 
 void TProjectManager::DoOpenProject(QWidget* AParent, QWidget* AMasterParent, const QString& AFilename,

@@ -125,6 +125,9 @@ class TProjectManager : public QObject {
 
   // Shows the text through the prompt alert.
   void PromptAlert(const QString& AText);
+  // Tells the user which pages of the project just opened had no content in
+  // the file.
+  void ReportPagesWithoutData();
   IProjectAlert* GetPromptAlert() const { return FPromptAlert.get(); }
   // The save and close questions; the desktop dialogs unless replaced (not owned).
   IProjectManagerDialogs& Dialogs() const { return *FDialogs; }

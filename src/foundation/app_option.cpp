@@ -9,6 +9,7 @@
 #include "foundation/save_file.h"
 #include "foundation/serial_attributes.h"
 #include "foundation/serial_formats.h"
+#include "foundation/settings_files.h"
 #include "foundation/type_builder.h"
 
 namespace tavlo {
@@ -730,11 +731,16 @@ bool TAppOption::Save() {
 
 std::unique_ptr<TAppOption> LoadAppOption() {
   try {
+    const QString fileName = TAppOption::GetFileName();
+    // Far too large to be ours: damaged, kept aside for a look and replaced by
+    // the defaults, like a broken option file.
+    if (IsOversizedSettingsFile(fileName)) {
+      KeepDamagedFile(fileName);
+      return std::make_unique<TAppOption>();
+    }
     if (IsNeedConvertOption()) ConvertOldOption();
-    QFile file(TAppOption::GetFileName());
-    if (!file.exists()) return std::make_unique<TAppOption>();
-    if (!file.open(QIODevice::ReadOnly)) return std::make_unique<TAppOption>();
-    std::unique_ptr<TAppOption> option = DeserializeObject<TAppOption>(file.readAll(), kJsonFormat);
+    if (!QFileInfo::exists(fileName)) return std::make_unique<TAppOption>();
+    std::unique_ptr<TAppOption> option = DeserializeObject<TAppOption>(ReadSettingsFile(fileName), kJsonFormat);
     if (!option) return std::make_unique<TAppOption>();
     option->ComponentSkinType = TFeskComponentSkinType::McWireframe;
     return option;

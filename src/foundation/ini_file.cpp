@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/int_text.h"
 #include "foundation/save_file.h"
+#include "foundation/settings_files.h"
 
 namespace tavlo {
 
@@ -95,13 +96,8 @@ QStringList TCusIniFile::InternalReadSections(const QString& Section, bool Recur
 }
 
 void TCusIniFile::LoadFromFile(const QString& AFilename) {
-  QFile file(AFilename);
-  if (!file.exists()) throw EFileNotFoundError(AFilename);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw EOlvarError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFilename, file.errorString()));
-  }
   QBuffer buffer;
-  buffer.setData(file.readAll());
+  buffer.setData(ReadSettingsFile(AFilename));
   buffer.open(QIODevice::ReadOnly);
   LoadFromStream(buffer);
 }
@@ -122,20 +118,42 @@ void TCusIniFile::SaveToStream(QIODevice& AStream) { DoSaveToStream(AStream); }
 
 // ---- TMemoryIniFile ----
 
-bool TMemoryIniFile::SameText(const QString& A, const QString& B) const {
-  return A.compare(B, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+QString TMemoryIniFile::Fold(const QString& Text) const { return FCaseSensitive ? Text : Text.toCaseFolded(); }
+
+void TMemoryIniFile::SetCaseSensitive(bool Value) {
+  if (FCaseSensitive == Value) return;
+  FCaseSensitive = Value;
+  IndexSections();
+}
+
+void TMemoryIniFile::IndexKeys(TSection& Section) const {
+  Section.Keys.clear();
+  // From the end, so the first line of a key is the one found.
+  for (qsizetype i = Section.Lines.size() - 1; i >= 0; --i) {
+    const QString& line = Section.Lines.at(i);
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq >= 0) Section.Keys.insert(Fold(line.left(eq)), i);
+  }
+}
+
+void TMemoryIniFile::IndexSections() {
+  FSectionIndex.clear();
+  for (size_t i = FSections.size(); i-- > 0;) {
+    FSectionIndex.insert(Fold(FSections[i].Name), i);
+    IndexKeys(FSections[i]);
+  }
 }
 
 TMemoryIniFile::TSection& TMemoryIniFile::AddSection(const QString& Name) {
-  FSections.push_back(TSection{Name, {}});
+  FSections.push_back(TSection{Name, {}, {}});
+  const QString key = Fold(Name);
+  if (!FSectionIndex.contains(key)) FSectionIndex.insert(key, FSections.size() - 1);
   return FSections.back();
 }
 
 const TMemoryIniFile::TSection* TMemoryIniFile::FindSection(const QString& Name) const {
-  for (const TSection& s : FSections) {
-    if (SameText(s.Name, Name)) return &s;
-  }
-  return nullptr;
+  const auto it = FSectionIndex.constFind(Fold(Name));
+  return it == FSectionIndex.cend() ? nullptr : &FSections[it.value()];
 }
 
 TMemoryIniFile::TSection* TMemoryIniFile::FindSection(const QString& Name) {
@@ -143,12 +161,17 @@ TMemoryIniFile::TSection* TMemoryIniFile::FindSection(const QString& Name) {
 }
 
 qsizetype TMemoryIniFile::IndexOfKey(const TSection& Section, const QString& Ident) const {
-  for (qsizetype i = 0; i < Section.Lines.size(); ++i) {
-    const QString& line = Section.Lines.at(i);
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq >= 0 && SameText(line.left(eq), Ident)) return i;
+  return Section.Keys.value(Fold(Ident), -1);
+}
+
+void TMemoryIniFile::PutLine(TSection& Section, const QString& Ident, const QString& Line) {
+  const qsizetype i = IndexOfKey(Section, Ident);
+  if (i >= 0) {
+    Section.Lines[i] = Line;
+    return;
   }
-  return -1;
+  Section.Lines.append(Line);
+  Section.Keys.insert(Fold(Ident), Section.Lines.size() - 1);
 }
 
 QString TMemoryIniFile::ReadString(const QString& Section, const QString& Ident,
@@ -164,13 +187,7 @@ QString TMemoryIniFile::ReadString(const QString& Section, const QString& Ident,
 void TMemoryIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
   TSection* s = FindSection(Section);
   if (s == nullptr) s = &AddSection(Section);
-  const QString line = Ident + u'=' + Value;
-  const qsizetype i = IndexOfKey(*s, Ident);
-  if (i >= 0) {
-    s->Lines[i] = line;
-  } else {
-    s->Lines.append(line);
-  }
+  PutLine(*s, Ident, Ident + u'=' + Value);
 }
 
 QStringList TMemoryIniFile::ReadSection(const QString& Section) const {
@@ -197,22 +214,25 @@ QStringList TMemoryIniFile::ReadSectionValues(const QString& Section) const {
 }
 
 void TMemoryIniFile::EraseSection(const QString& Section) {
-  for (auto it = FSections.begin(); it != FSections.end(); ++it) {
-    if (SameText(it->Name, Section)) {
-      FSections.erase(it);
-      return;
-    }
-  }
+  const auto it = FSectionIndex.constFind(Fold(Section));
+  if (it == FSectionIndex.cend()) return;
+  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(it.value()));
+  IndexSections();
 }
 
 void TMemoryIniFile::DeleteKey(const QString& Section, const QString& Ident) {
   TSection* s = FindSection(Section);
   if (s == nullptr) return;
   const qsizetype i = IndexOfKey(*s, Ident);
-  if (i >= 0) s->Lines.removeAt(i);
+  if (i < 0) return;
+  s->Lines.removeAt(i);
+  IndexKeys(*s);
 }
 
-void TMemoryIniFile::Clear() { FSections.clear(); }
+void TMemoryIniFile::Clear() {
+  FSections.clear();
+  FSectionIndex.clear();
+}
 
 QStringList TMemoryIniFile::GetStrings() const {
   QStringList list;
@@ -231,7 +251,11 @@ void TMemoryIniFile::SetStrings(const QStringList& List) {
     const QString line = TrimBlanks(raw);
     if (line.isEmpty() || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
-      current = &AddSection(TrimBlanks(line.mid(1, line.size() - 2)));
+      // A repeated header continues the first section of that name: a second
+      // one could never be read.
+      const QString name = TrimBlanks(line.mid(1, line.size() - 2));
+      current = FindSection(name);
+      if (current == nullptr) current = &AddSection(name);
       continue;
     }
     if (current == nullptr) continue;
@@ -239,7 +263,8 @@ void TMemoryIniFile::SetStrings(const QStringList& List) {
     if (eq < 0) {
       current->Lines.append(line);
     } else {
-      current->Lines.append(TrimBlanks(line.left(eq)) + u'=' + TrimBlanks(line.mid(eq + 1)));
+      const QString key = TrimBlanks(line.left(eq));
+      PutLine(*current, key, key + u'=' + TrimBlanks(line.mid(eq + 1)));
     }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -61,7 +62,10 @@ class TCusIniFile {
   virtual void DoLoadFromStream(QIODevice& Stream) = 0;
 };
 
-// The ini file held in memory: sections in file order, each with its lines.
+// The ini file held in memory: sections in file order, each with its lines,
+// found by name through an index. A section that appears again in a loaded
+// text is merged into the first one, and a key read again replaces the earlier
+// line in place, so the last value of a key wins.
 class TMemoryIniFile : public TCusIniFile {
  public:
   // Without an encoding the byte-order mark decides on load (UTF-8 without one).
@@ -86,7 +90,7 @@ class TMemoryIniFile : public TCusIniFile {
   void SetStrings(const QStringList& List);
 
   bool CaseSensitive() const { return FCaseSensitive; }
-  void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+  void SetCaseSensitive(bool Value);
   std::optional<TTextEncoding> Encoding() const { return FEncoding; }
   void SetEncoding(std::optional<TTextEncoding> Value) { FEncoding = Value; }
 
@@ -98,15 +102,23 @@ class TMemoryIniFile : public TCusIniFile {
   struct TSection {
     QString Name;
     QStringList Lines;
+    QHash<QString, qsizetype> Keys;  // folded key to its first line
   };
-  // Appends an empty section without looking for an existing one.
+  // Appends an empty section without looking for an existing one; lookups
+  // keep finding the first of a name.
   TSection& AddSection(const QString& Name);
   const TSection* FindSection(const QString& Name) const;
   TSection* FindSection(const QString& Name);
   qsizetype IndexOfKey(const TSection& Section, const QString& Ident) const;
-  bool SameText(const QString& A, const QString& B) const;
+  // Sets the key's line (replacing it in place) or appends it.
+  void PutLine(TSection& Section, const QString& Ident, const QString& Line);
+  // The form names and keys are indexed under: case-folded unless case-sensitive.
+  QString Fold(const QString& Text) const;
+  void IndexKeys(TSection& Section) const;
+  void IndexSections();
 
   std::vector<TSection> FSections;
+  QHash<QString, size_t> FSectionIndex;  // folded name to its first section
   std::optional<TTextEncoding> FEncoding;
   bool FCaseSensitive = false;
 };

@@ -41,17 +41,17 @@ TJsonSerializer::~TJsonSerializer() = default;
 TJsonSerializer::TNode TJsonSerializer::GetRootNode(const QString&) { return FRootJson.get(); }
 
 int TJsonSerializer::GetChildCount(TNode node) {
-  if (!node->is_array()) TAVLO_ASSERTION_FAILED(QStringLiteral("JSON array expected"));
+  if (!node->is_array()) throw EXmlSerializationError(QStringLiteral("JSON array expected"));
   return static_cast<int>(node->size());
 }
 
 TJsonSerializer::TNode TJsonSerializer::GetChildByIndex(TNode node, int index) {
-  if (!node->is_array()) TAVLO_ASSERTION_FAILED(QStringLiteral("JSON array expected"));
+  if (!node->is_array()) throw EXmlSerializationError(QStringLiteral("JSON array expected"));
   return &(*node)[static_cast<size_t>(index)];
 }
 
 TJsonSerializer::TNode TJsonSerializer::FindChildNode(TNode node, const QString& name) {
-  if (!node->is_object()) TAVLO_ASSERTION_FAILED(QStringLiteral("JSON object expected"));
+  if (!node->is_object()) throw EXmlSerializationError(QStringLiteral("JSON object expected"));
   const std::string key = name.toStdString();
   for (auto& pair : node->get_ref<ordered_json::object_t&>())
     if (pair.first == key) return &pair.second;
@@ -91,7 +91,7 @@ void TJsonSerializer::WriteString(TNode node, const QString& name, bool, const Q
 
 TJsonSerializer::TNode TJsonSerializer::ValueAt(TNode node, const QString& name, int index) {
   if (index == -1) return FindChildNode(node, name);
-  if (!node->is_array()) TAVLO_ASSERTION_FAILED(QStringLiteral("JSON array expected"));
+  if (!node->is_array()) throw EXmlSerializationError(QStringLiteral("JSON array expected"));
   if (index < 0 || static_cast<size_t>(index) >= node->size()) return nullptr;
   return &(*node)[static_cast<size_t>(index)];
 }

@@ -18,6 +18,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/properties_file.h"
 #include "foundation/save_file.h"
+#include "foundation/settings_files.h"
 
 // Outside any namespace, as the resource initialiser requires; the tables live
 // in a static library, so nothing registers them unless this runs.
@@ -65,10 +66,15 @@ TLanguageListLoader::TLanguageListLoader(ILanguageDefaultLocale* defaultLocale)
 
 std::vector<TFeskLanguageID> TLanguageListLoader::ReadListFile() const {
   std::vector<TFeskLanguageID> result;
-  QFile file(LanguageListFileName());
-  if (!file.exists()) return result;
-  if (!file.open(QIODevice::ReadOnly)) throw EOlvarError(file.errorString());
-  const QByteArray bytes = file.readAll();
+  const QString fileName = LanguageListFileName();
+  if (!QFileInfo::exists(fileName)) return result;
+  if (IsOversizedSettingsFile(fileName)) {
+    KeepDamagedFile(fileName);
+    throw EOlvarError(QStringLiteral("The language list \"%1\" is damaged: it is larger than %2 bytes.")
+                          .arg(fileName)
+                          .arg(kMaxSettingsFileSize));
+  }
+  const QByteArray bytes = ReadSettingsFile(fileName);
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
   if (!parsed) throw EOlvarError(QString::fromUtf8(parsed.description()));
@@ -182,6 +188,10 @@ TFeskLanguageID TLanguageConfig::GetDefaultLanguageID() const {
   TFeskLanguageID result;
   try {
     if (!QFileInfo::exists(LanguageConfigFileName())) return result;
+    if (IsOversizedSettingsFile(LanguageConfigFileName())) {
+      KeepDamagedFile(LanguageConfigFileName());
+      return result;
+    }
     TProperties properties;
     properties.SetDefaultEncoding(TTextEncoding::Utf8);
     properties.LoadFromFile(LanguageConfigFileName());
@@ -233,12 +243,19 @@ QByteArray TLanguageMessageLoader::OpenTable(const QString& languageKey) const {
     TLogger::GetInstance().Warn(QStringLiteral("Language key \"%1\" cannot name a file").arg(languageKey));
     throw EOlvarError(LanguageErrorStr(TLanguageErrorStr::FileNotFound));
   }
-  QFile file(LanguageTableFileName(languageKey));
-  if (!file.exists()) throw EOlvarError(LanguageErrorStr(TLanguageErrorStr::FileNotFound));
-  if (!file.open(QIODevice::ReadOnly)) RaiseUnknownError();
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) RaiseUnknownError();
-  return bytes;
+  const QString fileName = LanguageTableFileName(languageKey);
+  if (!QFileInfo::exists(fileName)) throw EOlvarError(LanguageErrorStr(TLanguageErrorStr::FileNotFound));
+  if (IsOversizedSettingsFile(fileName)) {
+    KeepDamagedFile(fileName);
+    throw EOlvarError(QStringLiteral("The language file \"%1\" is damaged: it is larger than %2 bytes.")
+                          .arg(fileName)
+                          .arg(kMaxSettingsFileSize));
+  }
+  try {
+    return ReadSettingsFile(fileName);
+  } catch (const EOlvarError&) {
+    RaiseUnknownError();
+  }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/json_writer.h"
 #include "foundation/save_file.h"
+#include "foundation/settings_files.h"
 #include "foundation/text_records.h"
 
 namespace tavlo {
@@ -21,9 +22,7 @@ QString LegacyFileName() { return GetTavloPath() + QStringLiteral("/options.fsko
 QString CurrentFileName() { return GetTavloPath() + QStringLiteral("/options2.fsko"); }
 
 ordered_json ParseFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw EOlvarError(QStringLiteral("cannot read %1").arg(path));
-  const QByteArray text = file.readAll();
+  const QByteArray text = ReadSettingsFile(path);
   ordered_json value = ordered_json::parse(text.begin(), text.end());
   if (!value.is_object()) throw EConvertError(QStringLiteral("JSON object expected"));
   return value;

@@ -6,6 +6,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/save_file.h"
+#include "foundation/settings_files.h"
 #include "foundation/text_encoding.h"
 
 namespace tavlo {
@@ -30,12 +31,7 @@ QByteArray TAppOptionBase::DataText() const {
   return QByteArray::fromStdString(text);
 }
 
-void TAppOptionBase::KeepBrokenFile() const {
-  const QString name = GetFileName();
-  const QString backup = name + QStringLiteral(".bak");
-  QFile::remove(backup);
-  QFile::copy(name, backup);
-}
+void TAppOptionBase::KeepBrokenFile() const { KeepDamagedFile(GetFileName()); }
 
 void TAppOptionBase::ForceFileFolder() const { ForceFileDirectory(GetFileName()); }
 
@@ -57,12 +53,11 @@ void TAppOptionBase::Open() {
     LoadDefault();
     return;
   }
-  QFile file(name);
-  if (file.open(QIODevice::ReadOnly) &&
-      ParseData(DecodeTextDetect(file.readAll(), TTextEncoding::Utf8))) {
-    return;
+  try {
+    if (ParseData(DecodeTextDetect(ReadSettingsFile(name), TTextEncoding::Utf8))) return;
+  } catch (const std::exception&) {
+    // Unreadable or far too large: damaged like a file that does not parse.
   }
-  file.close();
   KeepBrokenFile();
   LoadDefault();
 }

@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/int_text.h"
 #include "foundation/save_file.h"
+#include "foundation/settings_files.h"
 
 namespace tavlo {
 
@@ -66,12 +67,10 @@ void TProperties::LoadFromStream(QIODevice& AStream) {
 }
 
 void TProperties::LoadFromFile(const QString& AFilename) {
-  QFile file(AFilename);
-  if (!file.exists()) throw EFileNotFoundError(AFilename);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw EOlvarError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFilename, file.errorString()));
-  }
-  LoadFromStream(file);
+  QByteArray bytes = ReadSettingsFile(AFilename);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  LoadFromStream(buffer);
 }
 
 void TProperties::ParseLines(const QStringList& Lines) {

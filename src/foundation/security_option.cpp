@@ -8,6 +8,7 @@
 #include "foundation/cipher_keys.h"
 #include "foundation/logger.h"
 #include "foundation/save_file.h"
+#include "foundation/settings_files.h"
 #include "foundation/text_encoding.h"
 
 namespace tavlo {
@@ -22,13 +23,15 @@ void TSecurityOptionBase::Open() {
     LoadDefault();
     return;
   }
-  QFile file(name);
-  QByteArray plain;
-  if (file.open(QIODevice::ReadOnly) && TDesUtil::DecryptBytes(file.readAll(), GetFileKey(), plain) &&
-      ParseData(DecodeTextDetect(plain, TTextEncoding::Utf8))) {
-    return;
+  try {
+    QByteArray plain;
+    if (TDesUtil::DecryptBytes(ReadSettingsFile(name), GetFileKey(), plain) &&
+        ParseData(DecodeTextDetect(plain, TTextEncoding::Utf8))) {
+      return;
+    }
+  } catch (const std::exception&) {
+    // Unreadable or far too large: damaged like a file that does not decipher.
   }
-  file.close();
   KeepBrokenFile();
   LoadDefault();
 }

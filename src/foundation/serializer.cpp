@@ -199,7 +199,9 @@ TValue TAbstractSerializer<TNode>::Deserialize(const QByteArray& stream) {
 template <class TNode>
 TValue TAbstractSerializer<TNode>::ReadMember(TNode node, const TMemberMap& map, const TTypeInfo* type,
                                               const TValue& instance) {
-  if (!node) TAVLO_ASSERTION_FAILED(QStringLiteral("Node must not be nil"));
+  // Only a document that did not parse leaves no node: a damaged file, which
+  // callers must be able to tell from a fault of the program.
+  if (!node) throw EXmlSerializationError(QStringLiteral("The document is damaged: it is not well-formed"));
   if (map.isList) return ReadCollection(node, map, type, instance);
   return ReadObject(node, map, type, instance);
 }

@@ -491,25 +491,33 @@ TEST_F(FeskDocument, OpenFailures) {
 
 TEST_F(FeskDocument, CraftedContainersAreRefusedAndWriteNothingOutside) {
   LimitsGuard guard;
-  // A key that climbs out of the image folder, with an entry of that name.
+  // A key that climbs out of the image folder, with an entry of that name (the
+  // entry's name alone refuses the open) and without one (the key does).
   const QString evil = QStringLiteral("../../../evil.png");
-  const QString zip = folder + QStringLiteral("/evil.tvlp");
-  int code = -1;
-  const QString out = Python(
-      QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                     "z.writestr('Main.tvlk', sys.argv[2])\n"
-                     "z.writestr('0EDCD3EB-42DB-412B-9411-E5DD751EB4BA/' + sys.argv[3], b'owned')\nz.close()\n"),
-      {zip,
-       QString::fromUtf8(IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), QString(),
-                                  QStringLiteral("<images><image key=\"%1\"/></images>").arg(evil))),
-       evil},
-      &code);
-  ASSERT_EQ(code, 0) << out.toStdString();
-  for (TDocumentOpenMode mode : {TDocumentOpenMode::omRead, TDocumentOpenMode::omReadWrite}) {
-    QByteArray stream = ReadProjectFile(zip);
-    TFeskDocument doc;
-    const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, mode, QString()); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid project file: image key"))) << message.toStdString();
+  const struct {
+    const char* entry;
+    const char* refusal;
+  } variants[] = {{"0EDCD3EB-42DB-412B-9411-E5DD751EB4BA/../../../evil.png", "Invalid project file: unsafe entry name"},
+                  {"Other/evil.png", "Invalid project file: image key"}};
+  for (const auto& variant : variants) {
+    const QString zip = folder + QStringLiteral("/evil.tvlp");
+    int code = -1;
+    const QString out = Python(
+        QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                       "z.writestr('Main.tvlk', sys.argv[2])\n"
+                       "z.writestr(sys.argv[3], b'owned')\nz.close()\n"),
+        {zip,
+         QString::fromUtf8(IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"), QString(),
+                                    QStringLiteral("<images><image key=\"%1\"/></images>").arg(evil))),
+         QLatin1String(variant.entry)},
+        &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
+    for (TDocumentOpenMode mode : {TDocumentOpenMode::omRead, TDocumentOpenMode::omReadWrite}) {
+      QByteArray stream = ReadProjectFile(zip);
+      TFeskDocument doc;
+      const QString message = RaisedMessage<EOlvarError>([&] { doc.Open(stream, mode, QString()); });
+      EXPECT_TRUE(message.startsWith(QLatin1String(variant.refusal))) << message.toStdString();
+    }
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(ImageCacheFolder()).absoluteFilePath(evil)));
   EXPECT_FALSE(QFileInfo::exists(test::RunFolder() + QStringLiteral("/evil.png")));
@@ -630,6 +638,57 @@ TEST_F(FeskDocument, PagesWithoutDataGetEmptyDocuments) {
   EXPECT_FALSE(b->IsLoaded());  // given back to the store after the read-write open
   EXPECT_TRUE(b->GetPageDocument()->GetAllComIds().isEmpty());
   EXPECT_FALSE(b->IsModified());
+  // Shown empty, but not without a word.
+  EXPECT_EQ(doc.PagesWithoutData(), QStringList{QStringLiteral("PG-B")});
+}
+
+TEST_F(FeskDocument, EntriesTheProgramDoesNotReadAreNotInflatedAndSaveUnchanged) {
+  const QString file = folder + QStringLiteral("/Peer.tvlp");
+  Built b;
+  {
+    TFeskDocument doc;
+    b = BuildProject(doc);
+    QByteArray stream;
+    doc.Write(stream, true, true);
+    WriteProjectFile(file, stream);
+  }
+  // A peer's entries: one whose deflated bytes are damaged (reading it fails
+  // its check) and a folder entry.
+  int code = -1;
+  const QString out = Python(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'a', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('Peer/', b'')
+    z.writestr('Peer/notes.bin', b'peer data ' * 500)
+data = bytearray(open(sys.argv[1], 'rb').read())
+info = zipfile.ZipFile(sys.argv[1]).getinfo('Peer/notes.bin')
+start = info.header_offset + 30 + len(info.filename) + len(info.extra)
+for i in range(start + 4, start + info.compress_size - 4):
+    data[i] ^= 0x55
+open(sys.argv[1], 'wb').write(data)
+)"),
+                             {file}, &code);
+  ASSERT_EQ(code, 0) << out.toStdString();
+  const QList<RawEntry> before = RawEntries(file);
+
+  QByteArray stream = ReadProjectFile(file);
+  TFeskDocument doc;
+  doc.Open(stream, TDocumentOpenMode::omReadWrite, QStringLiteral("Peer"));
+  EXPECT_FALSE(doc.GetDocumentDataStore()->IsExist(QStringLiteral("Peer/notes.bin")));
+  EXPECT_TRUE(doc.PagesWithoutData().isEmpty());
+  TFeskPage* home = doc.FindPageByID(b.home);
+  home->GetPageDocument()->SetRemark(QStringLiteral("edited"));
+  home->SetIsModified(true);
+  doc.Write(stream, false, true);
+  WriteProjectFile(file, stream);
+
+  const QList<RawEntry> after = RawEntries(file);
+  for (const char* name : {"Peer/", "Peer/notes.bin"}) {
+    EXPECT_FALSE(RawEntryOf(before, QLatin1String(name)).isEmpty()) << name;
+    EXPECT_EQ(RawEntryOf(after, QLatin1String(name)), RawEntryOf(before, QLatin1String(name))) << name;
+  }
+  EXPECT_NE(RawEntryOf(after, QStringLiteral("TVLB/") + b.home + QStringLiteral(".tvlb")),
+            RawEntryOf(before, QStringLiteral("TVLB/") + b.home + QStringLiteral(".tvlb")));
 }
 
 TEST_F(FeskDocument, LinkSourceFileDroppedAboveThirtyPerPage) {

@@ -56,6 +56,30 @@ TEST(PageDocumentTest, AccessorsReadTheStoredPage) {
   EXPECT_EQ(links, QStringList{"c1>OTHER-PAGE"});
 }
 
+TEST(PageDocumentTest, ExtentsOfControlsAtTheEdgesOfIntegersStayClampedAndSane) {
+  const int M = kMaxPageCoordinate;
+  struct Case {
+    const char* controls;
+    QRect expected;
+  } cases[] = {
+      {R"(<control x="2147483647" y="0" w="120" h="10"/>)", QRect(0, 0, M + 120, 10)},
+      {R"(<control x="-2147483648" y="-2147483648" w="-5" h="2147483647"/>)", QRect(-M - 5, -M, M + 5, M)},
+      {R"(<control x="10" y="10" w="2147483647" h="99999999999999"/>)", QRect(0, 0, M + 10, M + 10)},
+      {R"(<control x="-99999999999" w="-99999999999"/><control x="2147483647" w="2147483647"/>)",
+       QRect(-2 * M, 0, 4 * M, 0)},
+      {R"(<control x="100" y="100" w="50" h="50"/><control x="x" w="1e9"/>)", QRect(0, 0, 150, 150)},
+  };
+  for (const Case& c : cases) {
+    TFeskPageDocument page;
+    page.LoadFromStream(QByteArray("<zodido><controls>") + c.controls + "</controls></zodido>");
+    EXPECT_EQ(page.GetValidRectWithXML(), c.expected) << c.controls;
+  }
+  TFeskPageDocument page;
+  page.LoadFromStream(R"(<zodido measureW="2147483647" measureH="-2147483648" defaultW="2147483647"/>)");
+  EXPECT_EQ(page.GetPageSize(), QSize(M, -M));
+  EXPECT_EQ(page.GetDefaultPageSize(), QSize(M, 0));
+}
+
 TEST(PageDocumentTest, WritersFollowTheDefaultRules) {
   TFeskPageDocument page;
   page.LoadFromStream(StoredPage());

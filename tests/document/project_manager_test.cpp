@@ -352,6 +352,40 @@ TEST_F(ProjectManagerTest, MaxValidSizeOfPages) {
   pages[0]->GetPageDocument()->SetPageSize(QSize(300, 900));
   pages[1]->GetPageDocument()->SetPageSize(QSize(700, 500));
   EXPECT_EQ(manager->GetMaxValidSize({document->GetMainModule()}, true), QPoint(700, 900));
+
+  // Content at the far edge of the integers is measured clamped, not wrapped.
+  pugi::xml_node control = pages[1]->GetPageDocument()->GetControlsData().append_child("control");
+  control.append_attribute("x").set_value("2147483647");
+  control.append_attribute("w").set_value("120");
+  control.append_attribute("h").set_value("40");
+  EXPECT_EQ(manager->GetMaxValidSize({document->GetMainModule()}, false), QPoint(kMaxPageCoordinate + 120, 40));
+}
+
+TEST_F(ProjectManagerTest, PagesWhoseContentIsMissingAreReportedAfterOpening) {
+  const QString path = MakeProject(QStringLiteral("Holes"));
+  QString secondID;
+  {
+    auto manager = NewManager();
+    ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, path, false));
+    EXPECT_TRUE(factory.Alerts().isEmpty());
+    for (TFeskPage* page : manager->GetDocument()->GetAllPages())
+      if (page->Title() == QLatin1String("Second")) secondID = page->ID();
+  }
+  ASSERT_FALSE(secondID.isEmpty());
+  QByteArray bytes = ReadAll(path);
+  {
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(bytes, TDocumentOpenMode::omReadWrite);
+    zip.RemoveResource(QStringLiteral("TVLB/") + secondID + QStringLiteral(".tvlb"));
+    zip.AfterSave();
+  }
+  WriteAll(path, bytes);
+  factory.alerts.clear();
+  auto manager = NewManager();
+  ASSERT_TRUE(manager->OpenProject(nullptr, nullptr, path, false));
+  ASSERT_EQ(factory.Alerts().size(), 1);
+  EXPECT_TRUE(factory.Alerts()[0].endsWith(QStringLiteral("they are shown empty: Second")))
+      << factory.Alerts()[0].toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/data_paths.h"
 #include "support/test_environment.h"
 #include "file_size_limit.h"
+#include "oversized_file.h"
 
 namespace tavlo {
 namespace {
@@ -124,6 +125,22 @@ TEST(AppOption, UnreadableFileGivesDefaultsAndNextSaveRewritesIt) {
                                                        QFile::WriteOther),
             QFile::Permissions());
   ResetAppOption();
+}
+
+TEST(AppOption, FarTooLargeFileIsKeptAsideAndGivesDefaults) {
+  // A large legacy file is not converted (and, as always, never moved).
+  test::MakeOversizedFile(LegacyPath());
+  EXPECT_TRUE(IsNeedConvertOption());
+  ConvertOldOption();
+  EXPECT_FALSE(QFileInfo::exists(SettingsPath()));
+  EXPECT_FALSE(QFileInfo::exists(LegacyPath() + QStringLiteral(".bak")));
+  QFile::remove(LegacyPath());
+
+  test::MakeOversizedFile(SettingsPath());
+  auto option = LoadAppOption();
+  EXPECT_EQ(Text(*option), Golden());
+  EXPECT_TRUE(test::KeptAsBackup(SettingsPath()));
+  QFile::remove(SettingsPath() + QStringLiteral(".bak"));
 }
 
 TEST(AppOption, SaveAndLoadRoundTripsEveryKindOfValue) {

@@ -75,17 +75,51 @@ TEST(IniFile, WritersAndLookupIgnoreCaseByDefault) {
 TEST(IniFile, ParsingDropsCommentsAndOrphanLinesAndTrims) {
   TMemoryIniFile ini = FromText(
       "orphan=1\n; comment\n[ A ]\n  key  =  spaced value  \n;hidden=1\nnoequals\n"
-      "a=b=c\n\n[Empty]\n[A]\nkey=second\n");
-  EXPECT_EQ(ini.ReadSections(), QStringList({"A", "Empty", "A"}));
-  EXPECT_EQ(ini.ReadString("A", "key", ""), "spaced value");  // first section of the name wins
+      "a=b=c\n\n[Empty]\n");
+  EXPECT_EQ(ini.ReadSections(), QStringList({"A", "Empty"}));
+  EXPECT_EQ(ini.ReadString("A", "key", ""), "spaced value");
   EXPECT_EQ(ini.ReadString("A", "a", ""), "b=c");
   EXPECT_EQ(ini.ReadSectionValues("A"), QStringList({"key=spaced value", "noequals", "a=b=c"}));
   EXPECT_FALSE(ini.SectionExists("Empty"));
   EXPECT_TRUE(ini.ReadSections().contains("Empty"));
   EXPECT_FALSE(ini.ValueExists("A", "orphan"));
   EXPECT_EQ(ini.GetStrings(),
-            QStringList({"[A]", "key=spaced value", "noequals", "a=b=c", "", "[Empty]", "", "[A]",
-                         "key=second", ""}));
+            QStringList({"[A]", "key=spaced value", "noequals", "a=b=c", "", "[Empty]", ""}));
+}
+
+TEST(IniFile, RepeatedSectionsMergeIntoTheFirstAndTheLastValueOfAKeyWins) {
+  // A second header of a name (in any case) continues the first section; a
+  // key read again replaces its line where it first stood.
+  TMemoryIniFile ini = FromText("[A]\nk=1\nx=1\nx=2\n[B]\nk=b\n[a]\nK=3\nnew=4\n[ A ]\nnew=5\n");
+  EXPECT_EQ(ini.ReadSections(), QStringList({"A", "B"}));
+  EXPECT_EQ(ini.ReadSectionValues("A"), QStringList({"K=3", "x=2", "new=5"}));
+  EXPECT_EQ(ini.ReadString("a", "k", ""), "3");
+  EXPECT_EQ(ini.ReadString("B", "k", ""), "b");
+
+  // Lookups stay right after the sections shift.
+  ini.EraseSection("a");
+  EXPECT_EQ(ini.ReadSections(), QStringList({"B"}));
+  EXPECT_EQ(ini.ReadString("B", "K", ""), "b");
+  EXPECT_EQ(ini.ReadString("A", "x", "gone"), "gone");
+  ini.WriteString("A", "x", "again");
+  ini.WriteString("B", "z", "1");
+  ini.DeleteKey("B", "k");
+  EXPECT_EQ(ini.ReadString("B", "z", ""), "1");
+  EXPECT_EQ(ini.GetStrings(), QStringList({"[B]", "z=1", "", "[A]", "x=again", ""}));
+
+  // Case-sensitive files keep names that differ in case apart; turning the
+  // sensitivity off finds the first of them.
+  TMemoryIniFile cs;
+  cs.SetCaseSensitive(true);
+  QBuffer buffer;
+  buffer.setData("[S]\nk=1\nK=2\n[s]\nk=3\n");
+  buffer.open(QIODevice::ReadOnly);
+  cs.LoadFromStream(buffer);
+  EXPECT_EQ(cs.ReadSections(), QStringList({"S", "s"}));
+  EXPECT_EQ(cs.ReadString("s", "k", ""), "3");
+  EXPECT_EQ(cs.ReadString("S", "K", ""), "2");
+  cs.SetCaseSensitive(false);
+  EXPECT_EQ(cs.ReadString("s", "K", ""), "1");
 }
 
 TEST(IniFile, SubSectionListing) {

@@ -13,6 +13,7 @@
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
 #include "language_test_support.h"
+#include "oversized_file.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -258,6 +259,31 @@ TEST(LanguageMessageLoader, MissingUnnamedOrUnsafeTableFilesFail) {
     }
   }
   EXPECT_THROW(loader.LoadOrignLanguage({TFeskLangCode::custom, QStringLiteral("de-DE"), QString()}), Exception);
+  EXPECT_EQ(callback.calls, 0);
+}
+
+TEST(LanguageFiles, FarTooLargeFilesAreDamagedKeptAsideAndGiveTheDefaults) {
+  FakeLocale locale;
+  test::MakeOversizedFile(LanguageListFileName());
+  TLanguageListLoader list(&locale);
+  EXPECT_EQ(Keys(list.GetApplyLanguages()), kBuiltIn);
+  EXPECT_TRUE(test::KeptAsBackup(LanguageListFileName()));
+
+  test::MakeOversizedFile(LanguageConfigFileName());
+  EXPECT_EQ(TLanguageConfig().GetDefaultLanguageID(), TFeskLanguageID());
+  EXPECT_TRUE(test::KeptAsBackup(LanguageConfigFileName()));
+
+  RecordingCallback callback;
+  TLanguageMessageLoader loader(&locale, &callback);
+  const QString table = LanguageTableFileName(QStringLiteral("fr-FR"));
+  test::MakeOversizedFile(table);
+  try {
+    loader.LoadLanguage(BuiltInLanguages()[2], {TFeskLangCode::custom, QStringLiteral("fr-FR"), QString()});
+    ADD_FAILURE() << "an oversized table was read";
+  } catch (const EOlvarError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("is damaged"))) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(test::KeptAsBackup(table));
   EXPECT_EQ(callback.calls, 0);
 }
 

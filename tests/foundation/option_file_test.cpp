@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "file_size_limit.h"
+#include "oversized_file.h"
 #include "foundation/cipher.h"
 #include "foundation/cipher_keys.h"
 #include "foundation/option_file.h"
@@ -131,6 +132,25 @@ TEST(OptionFile, MissingOrBrokenFilesGiveTheDefaultsWrittenAtOnce) {
   EXPECT_TRUE(reopened->Data()->empty());
   reopened->Clear();
   EXPECT_TRUE(reopened->Data()->empty());
+}
+
+TEST(OptionFile, FarTooLargeFilesAreDamagedKeptAsideAndGiveTheDefaults) {
+  const QString folder = test::MakeTempFolder();
+  const QString plain = folder + "/plain.json";
+  const QString secret = folder + "/secret.dat";
+  test::MakeOversizedFile(plain);
+  test::MakeOversizedFile(secret);
+  auto option = TAppOptionBase::Create<TPlainOption>(plain);
+  auto secure = TAppOptionBase::Create<TSecretOption>(secret);
+  ASSERT_NE(option->Data(), nullptr);
+  ASSERT_NE(secure->Data(), nullptr);
+  EXPECT_EQ(*option->Data(), ordered_json::parse(kDefault));
+  EXPECT_EQ(*secure->Data(), ordered_json::parse(kDefault));
+  EXPECT_TRUE(test::KeptAsBackup(plain));
+  EXPECT_TRUE(test::KeptAsBackup(secret));
+  // The defaults took the old name.
+  EXPECT_EQ(ordered_json::parse(ReadAll(plain).toStdString()), ordered_json::parse(kDefault));
+  EXPECT_TRUE(QFileInfo::exists(secret));
 }
 
 TEST(OptionFile, UnwritableLocationChangesNothingAndRaisesNothing) {

@@ -245,19 +245,34 @@ TEST(JsonSerializer, ListsAreReplacedAndNestedObjectsMadeOnlyForData) {
 }
 
 TEST(JsonSerializer, BadInputFailsTheWholeRead) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"not json", "unparsable"},
-      {"[1,2]", "array at the root"},
-      {R"({"Count":1.5})", "float for an integer"},
-      {R"({"Count":"ten"})", "word for an integer"},
-      {R"({"Third":"abc"})", "word for a float"},
-      {R"({"Tints":"[tkRed,tkPink]"})", "unknown set member"},
-      {R"({"Pairs":{"Key":"x"}})", "object where a list belongs"},
-      {R"({"Nested":[1]})", "array where an object belongs"},
+  // A damaged text raises the serialiser's format error, never the assertion
+  // type of a program fault; values that do not convert raise a conversion error.
+  enum TRaised { Format, Conversion };
+  const struct {
+    const char* text;
+    TRaised raised;
+    const char* what;
+  } cases[] = {
+      {"not json", Format, "unparsable"},
+      {"", Format, "empty"},
+      {R"({"Count":1)", Format, "cut short"},
+      {"[1,2]", Format, "array at the root"},
+      {"7", Format, "number at the root"},
+      {R"({"Pairs":{"Key":"x"}})", Format, "object where a list belongs"},
+      {R"({"Nested":[1]})", Format, "array where an object belongs"},
+      {R"({"Count":1.5})", Conversion, "float for an integer"},
+      {R"({"Count":"ten"})", Conversion, "word for an integer"},
+      {R"({"Third":"abc"})", Conversion, "word for a float"},
+      {R"({"Tints":"[tkRed,tkPink]"})", Conversion, "unknown set member"},
   };
-  for (const auto& [text, what] : cases) EXPECT_ANY_THROW(FromJson(text)) << what;
-  EXPECT_THROW(FromJson(R"({"Count":1.5})"), EConvertError);
-  EXPECT_THROW(FromJson("not json"), EAssertionFailed);
+  for (const auto& c : cases) {
+    if (c.raised == Format)
+      EXPECT_THROW(FromJson(c.text), EXmlSerializationError) << c.what;
+    else
+      EXPECT_THROW(FromJson(c.text), EConvertError) << c.what;
+  }
+  for (const char* xml : {"", "not xml", "<TSample><Flag>True</TSample>", "<?xml version=\"1.0\"?>"})
+    EXPECT_THROW(DeserializeObject<TSample>(xml, 0), EXmlSerializationError) << xml;
   EXPECT_THROW(SerializeValue(TSample::StaticType(), TValue(), 2), Exception);
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// The shared driver of the reader harnesses. Each harness defines FuzzSetUp
+// and FuzzOne; the driver either feeds it the files (or folders of files)
+// named on the command line, once each, or runs a bounded mutation loop:
+//
+//   fuzz_<reader> FILE|FOLDER...
+//   fuzz_<reader> --mutate SECONDS OUTDIR FILE|FOLDER...
+//
+// A refusal of bad input (an exception of the program's family) is the
+// expected outcome. A crash, a sanitizer report, an assertion failure or any
+// other exception is a finding: the process aborts. In the loop every input is
+// first written to OUTDIR/current, so the input of a finding survives it, and
+// "tried N" lines report progress on standard output.
+
+#include <QByteArray>
+#include <functional>
+#include <random>
+
+namespace tavlo::fuzz {
+
+using TRandom = std::mt19937_64;
+using TMutator = std::function<QByteArray(const QByteArray&, TRandom&)>;
+
+// Generic byte mutations stacked one to six deep: bit flips, interesting bytes
+// and numbers, inserted tokens, deleted, repeated and swapped ranges.
+QByteArray MutateBytes(const QByteArray& AInput, TRandom& ARandom);
+
+// A harness may replace the mutator (in FuzzSetUp), for example to mutate the
+// entries of an archive rather than its bytes.
+void SetMutator(TMutator AMutator);
+
+}  // namespace tavlo::fuzz
+
+// Called once before the first input.
+void FuzzSetUp();
+// Reads one input; raises what the reader raises.
+void FuzzOne(const QByteArray& AData);
