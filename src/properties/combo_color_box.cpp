@@ -10,6 +10,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/deferred_call.h"
 #include "foundation/message_strs.h"
+#include "properties/color_picker.h"
 #include "properties/color_pictures.h"
 #include "properties/color_selectors.h"
 #include "toolkit/dialog_form.h"
@@ -62,7 +63,21 @@ void TLsComboColorBox::SetIsUseAlpha(bool value) {
 
 void TLsComboColorBox::SetShowPicker(bool value) {
   FShowPicker = value;
-  if (FAlphaWorker) FAlphaWorker->resize(value ? 104 : 120, 22);
+  if (!FPopup) return;
+  if (!FPicker) {
+    FPicker = new TPicker(FButtonLayout);
+    FPicker->OnClick = [this](QObject*) {
+      Close(true);
+      FPicker->Start();
+    };
+    FPicker->OnPickColorChanged = [this](QObject*, TAlphaColor color) {
+      FPicker->Stop();
+      DoColorChanged(color);
+    };
+  }
+  FAlphaWorker->resize(value ? 104 : 120, 22);
+  FPicker->setVisible(value);
+  UpdatePopupLayout();
 }
 
 void TLsComboColorBox::SetExpandModes(TLsColorBoxExpandModes value) {
@@ -264,8 +279,8 @@ void TLsComboColorBox::UpdatePopupLayout() {
   if (!FPopup) return;
   // Buttons after the slider, left to right.
   int bx = FAlphaWorker->isHidden() ? 2 : FAlphaWorker->x() + FAlphaWorker->width();
-  for (TLSSpeedButton* b : {FMoreButton, FCopyButton, FNullColorButton}) {
-    if (b->isHidden() && b != FMoreButton) continue;
+  for (TLSSpeedButton* b : {FMoreButton, FCopyButton, FNullColorButton, static_cast<TLSSpeedButton*>(FPicker)}) {
+    if (!b || b->isHidden()) continue;
     b->move(bx, 2);
     bx += b->width();
   }

@@ -21,6 +21,7 @@ class TFavColorSelector;
 class TFormUIManager;
 class TGradientWorker;
 class TLSSpeedButton;
+class TPicker;
 class TRecentColorSelector;
 
 // A colour box that opens a drop-down colour editor when clicked. The drop-down
@@ -85,6 +86,7 @@ class TLsComboColorBox : public TLsColorBox {
   TLSSpeedButton* NullColorButton() const { return FNullColorButton; }
   TLSSpeedButton* CopyButton() const { return FCopyButton; }
   TLSSpeedButton* MoreButton() const { return FMoreButton; }
+  TPicker* Picker() const { return FPicker; }
   // t of the layout: the top of the lower sections.
   int LowerSectionsTop() const;
 
@@ -120,6 +122,7 @@ class TLsComboColorBox : public TLsColorBox {
   TLSSpeedButton* FMoreButton = nullptr;
   TLSSpeedButton* FCopyButton = nullptr;
   TLSSpeedButton* FNullColorButton = nullptr;
+  TPicker* FPicker = nullptr;
   TColorSelector* FColorGrid = nullptr;
   TRecentColorSelector* FRecentColorSelector = nullptr;
   TAdvColorPanel* FAdvPanel = nullptr;
