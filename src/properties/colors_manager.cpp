@@ -136,7 +136,11 @@ void TFeskColorsManager::Save() {
 
 TFeskColorsManager& GetColorsManager() {
   auto& manager = ColorsManagerInstance();
-  if (!manager) manager = std::make_unique<TFeskColorsManager>();
+  if (!manager) {
+    manager = std::make_unique<TFeskColorsManager>();
+    // Groups clearing their selection close an open drop-down through it.
+    RegisterColorsManagerClose();
+  }
   return *manager;
 }
 

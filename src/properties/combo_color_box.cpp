@@ -378,6 +378,7 @@ void TLsComboColorBox::DropDown(bool IsDispatchEvent) {
   FPopup->raise();
   GetColorsManager().SetCurrentColorBox(this);
   FHookManager = &FormUIManagerOf(form);
+  FHookedOnDialog = qobject_cast<TFrmDialogBase*>(form) != nullptr;
   FHookManager->HookMouseDown(MakeHook<TMouseEvent>(this, &TLsComboColorBox::FormMouseDown));
   FHookManager->HookFormResize(MakeHook<TFormNotifyEvent>(this, &TLsComboColorBox::FormResize));
   if (IsDispatchEvent && OnPopupBox) OnPopupBox(this);
@@ -386,11 +387,18 @@ void TLsComboColorBox::DropDown(bool IsDispatchEvent) {
 void TLsComboColorBox::Close(bool IsDispatchEvent) {
   if (ColorsManagerInstance() && ColorsManagerInstance()->CurrentColorBox() == this)
     ColorsManagerInstance()->SetCurrentColorBox(nullptr);
-  if (!FCurrentActiveForm || !FPopup) return;
   if (FHookManager) {
-    FHookManager->UnHookMouseDown(MakeHook<TMouseEvent>(this, &TLsComboColorBox::FormMouseDown));
-    FHookManager->UnHookFormResize(MakeHook<TFormNotifyEvent>(this, &TLsComboColorBox::FormResize));
+    // A dialog being destroyed has already freed its manager with its members.
+    const bool managerGone = FHookedOnDialog && !qobject_cast<TFrmDialogBase*>(FCurrentActiveForm.data());
+    if (!managerGone) {
+      FHookManager->UnHookMouseDown(MakeHook<TMouseEvent>(this, &TLsComboColorBox::FormMouseDown));
+      FHookManager->UnHookFormResize(MakeHook<TFormNotifyEvent>(this, &TLsComboColorBox::FormResize));
+    }
     FHookManager = nullptr;
+  }
+  if (!FCurrentActiveForm || !FPopup) {
+    FCurrentActiveForm = nullptr;
+    return;
   }
   FPopup->hide();
   FCurrentActiveForm = nullptr;

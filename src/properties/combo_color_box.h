@@ -110,7 +110,8 @@ class TLsComboColorBox : public TLsColorBox {
   void FormResize(QObject* sender);
   void ToggleExpandMode(TLsColorBoxExpandMode mode);
 
-  QWidget* FPopup = nullptr;
+  // Owned; a child of the form while shown, which may free it first.
+  QPointer<QWidget> FPopup;
   QLabel* FFillKindText = nullptr;
   QComboBox* FFillKindCombobox = nullptr;
   TGradientWorker* FGradientWorker = nullptr;
@@ -148,6 +149,7 @@ class TLsComboColorBox : public TLsColorBox {
   bool FSyncThreadDoing = false;
   QPointer<QWidget> FCurrentActiveForm;
   TFormUIManager* FHookManager = nullptr;
+  bool FHookedOnDialog = false;
   QRect FStateButtonRect;
 };
 

@@ -194,6 +194,26 @@ TEST_F(ComboColorBoxTest, DropDownIsBuiltOnFirstOpen) {
   EXPECT_FALSE(box_->AdvPanel()->isHidden());
 }
 
+TEST(ComboColorBoxLifetimeTest, TheFormMayFreeTheDropDownBeforeTheBox) {
+  auto* form = new QWidget;
+  form->resize(400, 400);
+  auto* box = new TLsComboColorBox(form);
+  form->show();
+  box->DropDown(false);
+  ASSERT_TRUE(GetColorsManager().GetIsPopup());
+  QPointer<QWidget> popup = box->Popup();
+  // The box moves into a container made after the drop-down, so the form frees
+  // the drop-down first.
+  auto* later = new QWidget(form);
+  box->setParent(later);
+  delete form;
+  EXPECT_TRUE(popup.isNull());
+  EXPECT_FALSE(GetColorsManager().GetIsPopup());
+  // No hook of the freed box is left behind.
+  GetRootUI().GetManager().ExecHookMouseDown(Qt::LeftButton, {}, 390, 390);
+  FreeColorsManager();
+}
+
 TEST_F(ComboColorBoxTest, EndToEndPickFavouriteCloseSaveAndLoad) {
   const QString folder = test::MakeTempFolder(QStringLiteral("e2e"));
   const QString path = folder + QStringLiteral("/GlobalColors.xml");
