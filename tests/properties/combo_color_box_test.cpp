@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "core/app_status.h"
 #include "core/color_dropdown_close.h"
+#include "properties/color_picker.h"
 #include "properties/color_selectors.h"
 #include "support/test_environment.h"
 #include "toolkit/form_ui_manager.h"
@@ -192,6 +194,30 @@ TEST_F(ComboColorBoxTest, DropDownIsBuiltOnFirstOpen) {
   EXPECT_EQ(box_->ColorEdit()->text(), "336699");
   EXPECT_EQ(box_->AdvPanel()->Color(), 0xFF336699u);
   EXPECT_FALSE(box_->AdvPanel()->isHidden());
+}
+
+TEST_F(ComboColorBoxTest, PickerClosesTheDropDownAndItsColourBecomesTheBoxColour) {
+  FreeAppStatusManager();
+  window_.setStyleSheet(QStringLiteral("background: #204080;"));
+  box_->SetShowPicker(true);
+  box_->SetColor(0xFFFFFFFFu);
+  Open();
+  ASSERT_NE(box_->Picker(), nullptr);
+  EXPECT_FALSE(box_->Picker()->isHidden());
+  QTest::mouseClick(box_->Picker(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(box_->IsDroppedDown());
+  EXPECT_EQ(closed_, 1);
+  ASSERT_NE(box_->Picker()->PickPanel(), nullptr);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
+
+  QWidget* panel = box_->Picker()->PickPanel();
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(500, 300), panel->mapToGlobal(QPointF(500, 300)),
+                 Qt::LeftButton, Qt::NoButton, {});
+  QCoreApplication::sendEvent(panel, &up);
+  EXPECT_EQ(box_->Color(), 0xFF204080u);
+  EXPECT_EQ(box_->Picker()->PickPanel(), nullptr);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  FreeAppStatusManager();
 }
 
 TEST(ComboColorBoxLifetimeTest, TheFormMayFreeTheDropDownBeforeTheBox) {
