@@ -11,6 +11,7 @@
 #include "properties/color_picker.h"
 #include "properties/color_selectors.h"
 #include "support/test_environment.h"
+#include "toolkit/dialog_form.h"
 #include "toolkit/form_ui_manager.h"
 #include "toolkit/speed_button.h"
 
@@ -218,6 +219,33 @@ TEST_F(ComboColorBoxTest, PickerClosesTheDropDownAndItsColourBecomesTheBoxColour
   EXPECT_EQ(box_->Picker()->PickPanel(), nullptr);
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
   FreeAppStatusManager();
+}
+
+TEST(ComboColorBoxDialogTest, InADialogItsOwnHooksCloseTheDropDown) {
+  auto* dialog = new TFrmDialogBase;
+  dialog->resize(500, 500);
+  auto* box = new TLsComboColorBox(dialog->ContentArea());
+  box->move(5, 5);
+  int closed = 0;
+  box->OnCloseBox = [&](QObject*) { ++closed; };
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  box->DropDown(false);
+  ASSERT_TRUE(box->IsDroppedDown());
+  ASSERT_EQ(box->Popup()->parentWidget(), dialog);
+  const QPoint inside = box->Popup()->geometry().center();
+  QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, inside);
+  EXPECT_TRUE(box->IsDroppedDown());
+  QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, QPoint(495, 495));
+  EXPECT_FALSE(box->IsDroppedDown());
+  EXPECT_EQ(closed, 1);
+
+  // Freed while open: the box must not reach the dialog's freed hook manager.
+  box->DropDown(false);
+  ASSERT_TRUE(box->IsDroppedDown());
+  delete dialog;
+  EXPECT_FALSE(GetColorsManager().GetIsPopup());
+  FreeColorsManager();
 }
 
 TEST(ComboColorBoxLifetimeTest, TheFormMayFreeTheDropDownBeforeTheBox) {
