@@ -15,6 +15,7 @@
 #include "properties/color_selectors.h"
 #include "toolkit/dialog_form.h"
 #include "toolkit/form_ui_manager.h"
+#include "toolkit/hint_manager.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo {
@@ -466,7 +467,7 @@ void TLsComboColorBox::SyncSubControls(QObject* Sender, TAlphaColor AColor, bool
     FColorShower->SetColor(AColor);
   }
   if (!IsCommit) return;
-  setToolTip(QStringLiteral("#") + ColorToHexDigits(AColor));
+  GetHintManager().SetHint(this, QStringLiteral("#") + ColorToHexDigits(AColor));
   FColor = AColor;
   if (!FPopup) return;
   for (TColorSelectorBase* s : std::initializer_list<TColorSelectorBase*>{
