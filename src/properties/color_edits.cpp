@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <cmath>
 
+#include "platform/control_bitmap.h"
 #include "properties/color_box.h"
 #include "properties/color_pictures.h"
 
@@ -439,6 +440,32 @@ void TAdvColorPanel::SetColor(TAlphaColor value) {
   FQuad->update();
   FHueTrack->SetValue(FHsla.H);
   if (OnChanging) OnChanging(this);
+}
+
+// --- screenshots ------------------------------------------------------------
+
+QImage TAlphaWorker::MakeScreenshotWithNotScenceScale() const {
+  return MakeControlBitmap(const_cast<TAlphaWorker*>(this));
+}
+
+QImage TAlphaWorker::MakeScreenshotScaleSize(QSizeF scale) const {
+  return MakeControlBitmapScaled(const_cast<TAlphaWorker*>(this), scale);
+}
+
+QImage TGradientTracker::MakeScreenshotWithNotScenceScale() const {
+  return MakeControlBitmap(const_cast<TGradientTracker*>(this));
+}
+
+QImage TGradientTracker::MakeScreenshotScaleSize(QSizeF scale) const {
+  return MakeControlBitmapScaled(const_cast<TGradientTracker*>(this), scale);
+}
+
+QImage TGradientWorker::MakeScreenshotWithNotScenceScale() const {
+  return MakeControlBitmap(const_cast<TGradientWorker*>(this));
+}
+
+QImage TGradientWorker::MakeScreenshotScaleSize(QSizeF scale) const {
+  return MakeControlBitmapScaled(const_cast<TGradientWorker*>(this), scale);
 }
 
 }  // namespace tavlo

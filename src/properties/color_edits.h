@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -77,6 +78,8 @@ class TAlphaWorker : public QWidget {
   void SetValue(float value);
   TAlphaEdit* AlphaEdit() const { return FAlphaEdit; }
   QSlider* TrackBar() const { return FTrackBar; }
+  QImage MakeScreenshotWithNotScenceScale() const;
+  QImage MakeScreenshotScaleSize(QSizeF scale) const;
 
   TAlphaChangeEvent OnChanging;
   TAlphaChangeEvent OnChanged;
@@ -140,6 +143,8 @@ class TGradientTracker : public QWidget {
   TLsColorBox* ColorBox() const { return FColorBox; }
   TControlPoint* StartPoint() const { return FStartPoint; }
   TControlPoint* StopPoint() const { return FStopPoint; }
+  QImage MakeScreenshotWithNotScenceScale() const;
+  QImage MakeScreenshotScaleSize(QSizeF scale) const;
   TNotifyEvent OnSelectChanged;
 
   // The markers overhang the bar by half their width on each side.
@@ -170,6 +175,8 @@ class TGradientWorker : public QWidget {
   bool IsStopPointSelected() const;
   TGradientTracker* Tracker() const { return FGradientTracker; }
   TAngleEdit* AngleEdit() const { return FAnlgeEdit; }
+  QImage MakeScreenshotWithNotScenceScale() const;
+  QImage MakeScreenshotScaleSize(QSizeF scale) const;
 
   TNotifyEvent OnSelectChanged;
   TNotifyEvent OnAngleChanged;

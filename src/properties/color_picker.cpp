@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/control_bitmap.h"
 #include "core/app_status.h"
 #include "properties/color_edits.h"
 #include "properties/color_pictures.h"
@@ -175,6 +176,16 @@ void TPicker::PanelMouseUp(QMouseEvent* event) {
   ReadColor(event->position());
   FMapBmdSuccess = false;
   if (OnPickColorChanged) OnPickColorChanged(this, FColor);
+}
+
+// --- screenshots ------------------------------------------------------------
+
+QImage TMagnifier::MakeScreenshotWithNotScenceScale() const {
+  return MakeControlBitmap(const_cast<TMagnifier*>(this));
+}
+
+QImage TMagnifier::MakeScreenshotScaleSize(QSizeF scale) const {
+  return MakeControlBitmapScaled(const_cast<TMagnifier*>(this), scale);
 }
 
 }  // namespace tavlo

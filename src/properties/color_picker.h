@@ -21,6 +21,8 @@ class TMagnifier : public QWidget {
   void SetBmpData(const QImage* value) { FBmpData = value; update(); }
   QPoint MousePos() const { return FMousePos; }
   void SetMousePos(QPoint value);
+  QImage MakeScreenshotWithNotScenceScale() const;
+  QImage MakeScreenshotScaleSize(QSizeF scale) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/control_bitmap.h"
 #include "foundation/message_strs.h"
 #include "properties/color_box.h"
 #include "properties/color_pictures.h"
@@ -280,6 +281,16 @@ void TFavColorSelector::UpdateBlocks() {
     else FAddButton->move(0, last->y() + 20);
   }
   FAddButton->setVisible(shown < 2 * FColorsColMaxlCount);
+}
+
+// --- screenshots ------------------------------------------------------------
+
+QImage TColorBlock::MakeScreenshotWithNotScenceScale() const {
+  return MakeControlBitmap(const_cast<TColorBlock*>(this));
+}
+
+QImage TColorBlock::MakeScreenshotScaleSize(QSizeF scale) const {
+  return MakeControlBitmapScaled(const_cast<TColorBlock*>(this), scale);
 }
 
 }  // namespace tavlo

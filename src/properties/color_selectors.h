@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <vector>
 
@@ -34,6 +35,8 @@ class TColorBlock : public QWidget {
   // Selects with or without notification.
   void DoSelect(bool value, bool notify, bool isCauseByMouse);
   bool Hovered() const { return FHovered; }
+  QImage MakeScreenshotWithNotScenceScale() const;
+  QImage MakeScreenshotScaleSize(QSizeF scale) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -121,6 +121,9 @@ TEST(ColorSelectorTest, GridHas248SwatchesAtTheirPlaces) {
     EXPECT_EQ(grid.Items()[p.index]->pos(), p.pos) << p.index;
     EXPECT_EQ(grid.Items()[p.index]->Color(), p.rgb) << p.index;
   }
+  const QImage shot = grid.Items()[224]->MakeScreenshotWithNotScenceScale();
+  EXPECT_EQ(shot.size(), QSize(14, 14));
+  EXPECT_EQ(shot.pixelColor(7, 7), QColor(Qt::red));
 }
 
 TEST(ColorSelectorTest, SelectionKeepsOffGridAndPrefersTheFirstOfEqualSwatches) {
