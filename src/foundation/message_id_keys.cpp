@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1728];
-const char* const kMessageIDKeys[1728] = {
+extern const char* const kMessageIDKeys[1731];
+const char* const kMessageIDKeys[1731] = {
     "OK",
     "Cancel",
     "Yes",
@@ -203,6 +203,9 @@ const char* const kMessageIDKeys[1728] = {
     "CloudViewProject",
     "ColorBlack",
     "ColorBlue",
+    "ColorFillKind",
+    "ColorFillLinearGradient",
+    "ColorFillSolid",
     "ColorGreen",
     "ColorGrey",
     "ColorLocalFav",

@@ -208,6 +208,9 @@ enum class TFeskMessageID : int {
   msgCloudViewProject,
   msgColorBlack,
   msgColorBlue,
+  msgColorFillKind,
+  msgColorFillLinearGradient,
+  msgColorFillSolid,
   msgColorGreen,
   msgColorGrey,
   msgColorLocalFav,
@@ -1740,7 +1743,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1728;
+inline constexpr int kMessageIDCount = 1731;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);
