@@ -12,11 +12,6 @@
 namespace tavlo {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(SettingsFiles, ReadingStopsAtTheCapBeforeReadingTheFile) {
   const QString folder = test::MakeTempFolder();
   const QString atCap = folder + QStringLiteral("/at-cap.ini");
