@@ -9,7 +9,6 @@
 #include "document/project_manager.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
-#include "foundation/resource_utils.h"
 #include "toolkit/toolkit_types.h"
 
 namespace tavlo {
@@ -30,17 +29,7 @@ TFrmProjectPaste::TFrmProjectPaste(QWidget* AOwner, TClipboardType AClipboardTyp
   FTreeView->CloseSlideMode();
   FTreeView->CloseMoveOverMode();
   FTreeView->OnChange = [this] { UpdateOK(); };
-  static const char* const kKeys[] = {
-      "tree_icon_white",    "tree_icon_white_selected", "tree_icon_blue",   "tree_icon_blue_selected",
-      "tree_icon_green",    "tree_icon_green_selected", "tree_icon_red",    "tree_icon_red_selected",
-      "tree_icon_yellow",   "tree_icon_yellow_selected", "tree_icon_gray",  "tree_icon_gray_selected",
-      "tree_folder_white",  "tree_folder_white_open",   "tree_folder_blue", "tree_folder_blue_open",
-      "tree_folder_green",  "tree_folder_green_open",   "tree_folder_red",  "tree_folder_red_open",
-      "tree_folder_yellow", "tree_folder_yellow_open",  "tree_folder_gray", "tree_folder_gray_open",
-      "tree_icon_main_floder"};
-  for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i)
-    if (std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(QString::fromLatin1(kKeys[i])))
-      FTreeView->AddIconBitmap(static_cast<TTreeIconType>(i), std::make_unique<QPixmap>(QPixmap::fromImage(*image)));
+  FTreeView->LoadPageIcons();
 
   resize(500, 650);
   DoCreateInitia({TDialogButtonType::BtOk, TDialogButtonType::BtCancel},

@@ -12,6 +12,7 @@
 #include "document/document_globals.h"
 #include "document/page_tree.h"
 #include "foundation/errors.h"
+#include "foundation/resource_utils.h"
 #include "toolkit/fesk_form.h"
 #include "toolkit/hint_manager.h"
 #include "toolkit/main_form.h"
@@ -360,6 +361,27 @@ TFeskTreeView::~TFeskTreeView() {
   FContentSlideTimer.stop();
   FDestroying = true;
   clear();
+}
+
+namespace {
+
+// Keys of the icon pictures, in the order of TTreeIconType.
+const char* const kIconKeys[] = {
+    "tree_icon_white",   "tree_icon_white_selected",  "tree_icon_blue",   "tree_icon_blue_selected",
+    "tree_icon_green",   "tree_icon_green_selected",  "tree_icon_red",    "tree_icon_red_selected",
+    "tree_icon_yellow",  "tree_icon_yellow_selected", "tree_icon_gray",   "tree_icon_gray_selected",
+    "tree_folder_white", "tree_folder_white_open",    "tree_folder_blue", "tree_folder_blue_open",
+    "tree_folder_green", "tree_folder_green_open",    "tree_folder_red",  "tree_folder_red_open",
+    "tree_folder_yellow", "tree_folder_yellow_open",  "tree_folder_gray", "tree_folder_gray_open",
+    "tree_icon_main_floder"};
+
+}  // namespace
+
+void TFeskTreeView::LoadPageIcons() {
+  for (int i = 0; i < static_cast<int>(std::size(kIconKeys)); ++i) {
+    if (std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(QString::fromLatin1(kIconKeys[i])))
+      AddIconBitmap(static_cast<TTreeIconType>(i), std::make_unique<QPixmap>(QPixmap::fromImage(*image)));
+  }
 }
 
 void TFeskTreeView::AddIconBitmap(TTreeIconType AIconType, std::unique_ptr<QPixmap> ABitmap) {

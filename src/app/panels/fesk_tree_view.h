@@ -151,6 +151,8 @@ class TFeskTreeView : public QTreeWidget, public IDragTarget {
 
   // Takes ownership; a key already present raises.
   void AddIconBitmap(TTreeIconType AIconType, std::unique_ptr<QPixmap> ABitmap);
+  // The page and folder pictures of every status colour, from the resources.
+  void LoadPageIcons();
   void AddLockBitmap(TItemLockType ALockType, std::unique_ptr<QPixmap> ABitmap);
   const QPixmap* GetIconBitmap(TTreeIconType AIconType) const;
   const QPixmap* GetLockBitmap(TItemLockType ALockType) const;

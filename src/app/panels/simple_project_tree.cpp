@@ -15,7 +15,6 @@
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
-#include "foundation/resource_utils.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
 
@@ -24,16 +23,6 @@ static void InitTreeIconResources() { Q_INIT_RESOURCE(tree_icons); }
 namespace tavlo {
 
 namespace {
-
-// Keys of the icon pictures, in the order of TTreeIconType.
-const char* const kIconKeys[] = {
-    "tree_icon_white",   "tree_icon_white_selected",  "tree_icon_blue",   "tree_icon_blue_selected",
-    "tree_icon_green",   "tree_icon_green_selected",  "tree_icon_red",    "tree_icon_red_selected",
-    "tree_icon_yellow",  "tree_icon_yellow_selected", "tree_icon_gray",   "tree_icon_gray_selected",
-    "tree_folder_white", "tree_folder_white_open",    "tree_folder_blue", "tree_folder_blue_open",
-    "tree_folder_green", "tree_folder_green_open",    "tree_folder_red",  "tree_folder_red_open",
-    "tree_folder_yellow", "tree_folder_yellow_open",  "tree_folder_gray", "tree_folder_gray_open",
-    "tree_icon_main_floder"};
 
 // Runs a loading step; any failure inside becomes the step's own error.
 template <typename F>
@@ -77,10 +66,7 @@ TFeskSimpleProjectTree::TFeskSimpleProjectTree(QWidget* AOwner, TProjectManager*
   SetDragFlagColor(0xFF41C7D6);
   SetDisableDragPromptColor(IsTeamProjectType() ? 0xFFFF461F : 0xFF41C7D6);
   InitTreeIconResources();
-  for (int i = 0; i < static_cast<int>(std::size(kIconKeys)); ++i) {
-    if (std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(QString::fromLatin1(kIconKeys[i])))
-      AddIconBitmap(static_cast<TTreeIconType>(i), std::make_unique<QPixmap>(QPixmap::fromImage(*image)));
-  }
+  LoadPageIcons();
   if (AOwner != nullptr && AOwner->layout() == nullptr) {
     auto* layout = new QVBoxLayout(AOwner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,18 +90,22 @@ TFeskPage* TFeskSimpleProjectTree::FirstPage() const {
 
 TFeskTreeViewItem* TFeskSimpleProjectTree::CreatePageItem(TFeskAbstractNode* ANode, TFeskTreeViewItem* AParent) {
   auto* item = new TFeskTreeViewItem(this, AParent, ANode);
-  item->setExpanded(false);
-  item->CalcShowText();
-  if (FClickTypes.Contains(TTreeClickType::tctClick)) item->OnClick = [this](TFeskTreeViewItem* i) { DoItemClick(i); };
-  if (FClickTypes.Contains(TTreeClickType::tctDoubleClick))
-    item->OnDoubleClick = [this](TFeskTreeViewItem* i) { DoItemClick(i); };
-  item->SetIsModified(false);
-  item->ChangeItemShowInfo();
-  if (IsTeam()) {
-    item->OnLockImageClick = [this](TFeskTreeViewItem* i) { DoLockImageClick(i); };
-    item->ChangeItemLockInfo();
-  }
+  SetUpPageItem(item, true);
   return item;
+}
+
+void TFeskSimpleProjectTree::SetUpPageItem(TFeskTreeViewItem* AItem, bool ACalcCaption) {
+  AItem->setExpanded(false);
+  if (ACalcCaption) AItem->CalcShowText();
+  if (FClickTypes.Contains(TTreeClickType::tctClick)) AItem->OnClick = [this](TFeskTreeViewItem* i) { DoItemClick(i); };
+  if (FClickTypes.Contains(TTreeClickType::tctDoubleClick))
+    AItem->OnDoubleClick = [this](TFeskTreeViewItem* i) { DoItemClick(i); };
+  AItem->SetIsModified(false);
+  AItem->ChangeItemShowInfo();
+  if (IsTeam()) {
+    AItem->OnLockImageClick = [this](TFeskTreeViewItem* i) { DoLockImageClick(i); };
+    AItem->ChangeItemLockInfo();
+  }
 }
 
 TFeskTreeViewItem* TFeskSimpleProjectTree::CreatePageItem(TFeskAbstractNode* ANode, TFeskTreeViewItem* AParent,
@@ -124,17 +114,7 @@ TFeskTreeViewItem* TFeskSimpleProjectTree::CreatePageItem(TFeskAbstractNode* ANo
                                                           bool ASkipCaption) {
   auto* item = new TFeskTreeViewItem(this, AParent, ANode, AIndex);
   if (AOnCreated) AOnCreated(item);
-  item->setExpanded(false);
-  if (!ASkipCaption) item->CalcShowText();
-  if (FClickTypes.Contains(TTreeClickType::tctClick)) item->OnClick = [this](TFeskTreeViewItem* i) { DoItemClick(i); };
-  if (FClickTypes.Contains(TTreeClickType::tctDoubleClick))
-    item->OnDoubleClick = [this](TFeskTreeViewItem* i) { DoItemClick(i); };
-  item->SetIsModified(false);
-  item->ChangeItemShowInfo();
-  if (IsTeam()) {
-    item->OnLockImageClick = [this](TFeskTreeViewItem* i) { DoLockImageClick(i); };
-    item->ChangeItemLockInfo();
-  }
+  SetUpPageItem(item, !ASkipCaption);
   for (TFeskAbstractNode* child : ANode->AllNodeItems())
     TFeskSimpleProjectTree::CreatePageItem(child, item, -1, AOnCreated, false);
   return item;

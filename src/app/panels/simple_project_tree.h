@@ -40,6 +40,8 @@ class TFeskSimpleProjectTree : public TFeskTreeView, public IProjectDisplay {
   std::function<void(TFeskTreeViewItem*)> OnItemClick;
 
   virtual TFeskTreeViewItem* CreatePageItem(TFeskAbstractNode* ANode, TFeskTreeViewItem* AParent);
+  // Click, modified-marker and lock wiring every page item gets.
+  void SetUpPageItem(TFeskTreeViewItem* AItem, bool ACalcCaption);
   // With its subtree; AIndex -1 appends. AOnCreated runs for every new item.
   virtual TFeskTreeViewItem* CreatePageItem(TFeskAbstractNode* ANode, TFeskTreeViewItem* AParent, int AIndex,
                                             const std::function<void(TFeskTreeViewItem*)>& AOnCreated,
