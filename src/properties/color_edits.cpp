@@ -70,8 +70,21 @@ void TColorEdit::keyPressEvent(QKeyEvent* event) {
 
 // --- TAlphaEdit -------------------------------------------------------------
 
-TAlphaEdit::TAlphaEdit(QWidget* parent) : QLineEdit(parent) {
+TDigitsEdit::TDigitsEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+}
+
+void TDigitsEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  Commit();
+}
+
+void TDigitsEdit::keyPressEvent(QKeyEvent* event) {
+  QLineEdit::keyPressEvent(event);
+  if (IsEnter(event)) Commit();
+}
+
+TAlphaEdit::TAlphaEdit(QWidget* parent) : TDigitsEdit(parent) {
   setMaxLength(3);
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (text.isEmpty()) setText(QStringLiteral("0"));
@@ -85,16 +98,6 @@ void TAlphaEdit::Commit() {
   value = std::clamp(value, 0, 100);
   if (text() != QString::number(value)) setText(QString::number(value));
   if (OnAlphaTextChanged) OnAlphaTextChanged(this, value / 100.f);
-}
-
-void TAlphaEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  Commit();
-}
-
-void TAlphaEdit::keyPressEvent(QKeyEvent* event) {
-  QLineEdit::keyPressEvent(event);
-  if (IsEnter(event)) Commit();
 }
 
 // --- TAlphaWorker -----------------------------------------------------------
@@ -137,8 +140,7 @@ void TAlphaWorker::resizeEvent(QResizeEvent*) {
 
 // --- TAngleEdit -------------------------------------------------------------
 
-TAngleEdit::TAngleEdit(QWidget* parent) : QLineEdit(parent) {
-  setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+TAngleEdit::TAngleEdit(QWidget* parent) : TDigitsEdit(parent) {
   setText(QStringLiteral("0"));
 }
 
@@ -151,16 +153,6 @@ void TAngleEdit::Commit() {
   else if (value > 360) t = QStringLiteral("360");
   if (t != text()) setText(t);
   if (OnAngleTextChanged) OnAngleTextChanged(this, text().toInt());
-}
-
-void TAngleEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  Commit();
-}
-
-void TAngleEdit::keyPressEvent(QKeyEvent* event) {
-  QLineEdit::keyPressEvent(event);
-  if (IsEnter(event)) Commit();
 }
 
 // --- TControlPoint ----------------------------------------------------------

@@ -53,8 +53,20 @@ class TColorEdit : public QLineEdit {
   bool FIsEditting = false;
 };
 
+// A field of digits that commits its value when it loses focus or on Enter.
+class TDigitsEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TDigitsEdit(QWidget* parent = nullptr);
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  virtual void Commit() = 0;
+};
+
 // The opacity field: 0 to 100.
-class TAlphaEdit : public QLineEdit {
+class TAlphaEdit : public TDigitsEdit {
   Q_OBJECT
  public:
   explicit TAlphaEdit(QWidget* parent = nullptr);
@@ -62,11 +74,7 @@ class TAlphaEdit : public QLineEdit {
   TAlphaChangeEvent OnAlphaTextChanged;
 
  protected:
-  void focusOutEvent(QFocusEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  void Commit();
+  void Commit() override;
 };
 
 // The opacity field beside a slider.
@@ -93,7 +101,7 @@ class TAlphaWorker : public QWidget {
 };
 
 // The angle field: 0 to 360 degrees.
-class TAngleEdit : public QLineEdit {
+class TAngleEdit : public TDigitsEdit {
   Q_OBJECT
  public:
   explicit TAngleEdit(QWidget* parent = nullptr);
@@ -101,11 +109,7 @@ class TAngleEdit : public QLineEdit {
   TAngleChangeEvent OnAngleTextChanged;
 
  protected:
-  void focusOutEvent(QFocusEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  void Commit();
+  void Commit() override;
 };
 
 // A gradient stop marker, a pentagon pointing up.

@@ -19,6 +19,12 @@
 
 namespace tavlo::fuzz {
 
+bool PutFile(const QString& AFileName, const QByteArray& AData) {
+  QDir().mkpath(QFileInfo(AFileName).absolutePath());
+  QFile file(AFileName);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(AData) == AData.size();
+}
+
 namespace {
 
 TMutator& Mutator() {

@@ -14,6 +14,7 @@
 // "tried N" lines report progress on standard output.
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <random>
 
@@ -29,6 +30,10 @@ QByteArray MutateBytes(const QByteArray& AInput, TRandom& ARandom);
 // A harness may replace the mutator (in FuzzSetUp), for example to mutate the
 // entries of an archive rather than its bytes.
 void SetMutator(TMutator AMutator);
+
+// Writes an input where a reader expects its file (folders made as needed);
+// false when it cannot be written.
+bool PutFile(const QString& AFileName, const QByteArray& AData);
 
 }  // namespace tavlo::fuzz
 

@@ -2,7 +2,6 @@
 // back through the typed readers, and written out again.
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 
 #include "foundation/ini_file.h"
 #include "fuzz_driver.h"
@@ -16,11 +15,7 @@ QString FileName() { return QDir::tempPath() + QStringLiteral("/fuzz.ini"); }
 void FuzzSetUp() {}
 
 void FuzzOne(const QByteArray& AData) {
-  {
-    QFile file(FileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    file.write(AData);
-  }
+  if (!fuzz::PutFile(FileName(), AData)) return;
   TMemoryIniFile ini;
   ini.LoadFromFile(FileName());
   for (const QString& section : ini.ReadSections()) {

@@ -29,12 +29,6 @@ class TIgnoredErrors : public IMessageLoaderErrorCallback {
   void CallbackLoadErrorInfo(bool, const QString&) override {}
 };
 
-void Put(const QString& AFileName, const QByteArray& AData) {
-  QDir().mkpath(QFileInfo(AFileName).absolutePath());
-  QFile file(AFileName);
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(AData);
-}
-
 }  // namespace
 
 void FuzzSetUp() {}
@@ -44,17 +38,17 @@ void FuzzOne(const QByteArray& AData) {
   TIgnoredErrors errors;
   const TFeskLanguageID english = BuiltInLanguages()[2];
 
-  Put(LanguageListFileName(), AData);
+  fuzz::PutFile(LanguageListFileName(), AData);
   TLanguageListLoader list(&locale);
   for (const TFeskLanguageID& id : list.GetApplyLanguages()) (void)list.CheckLanguageExist(id.LangKey);
 
   QFile::remove(LanguageConfigFileName());
-  Put(LegacyLanguageConfigFileName(), AData);
+  fuzz::PutFile(LegacyLanguageConfigFileName(), AData);
   TLanguageConfig config;  // converts the older choice
-  Put(LanguageConfigFileName(), AData);
+  fuzz::PutFile(LanguageConfigFileName(), AData);
   (void)config.GetDefaultLanguageID();
 
-  Put(LanguageTableFileName(QStringLiteral("fr-FR")), AData);
+  fuzz::PutFile(LanguageTableFileName(QStringLiteral("fr-FR")), AData);
   TLanguageMessageLoader loader(&locale, &errors);
   const TFeskLanguageID french{TFeskLangCode::custom, QStringLiteral("fr-FR"), QStringLiteral("French")};
   (void)loader.LoadLanguage(english, french);

@@ -1,7 +1,6 @@
 // A property file read from disk, every item read back, written out again.
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 
 #include "foundation/properties_file.h"
 #include "fuzz_driver.h"
@@ -15,11 +14,7 @@ QString FileName() { return QDir::tempPath() + QStringLiteral("/fuzz.property");
 void FuzzSetUp() {}
 
 void FuzzOne(const QByteArray& AData) {
-  {
-    QFile file(FileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    file.write(AData);
-  }
+  if (!fuzz::PutFile(FileName(), AData)) return;
   TProperties properties;
   properties.LoadFromFile(FileName());
   for (int i = 0; i < properties.Count(); ++i) (void)properties.GetProperty(properties.Items(i).Name);
