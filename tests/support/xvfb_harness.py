@@ -1,0 +1,252 @@
+"""Outside checks that drive the real program on a private X server.
+
+A check script hands its body to main(). main() runs the script again under
+`xvfb-run -a` and calls the body there; without xvfb-run it prints why and
+exits with SKIPPED (77, the CTest SKIP_RETURN_CODE). Two checks may pick the
+same display number at once; the run that lost is simply repeated.
+
+    import xvfb_harness as xh
+
+    def body(args):
+        with xh.Session() as session:
+            program = session.start(args[0], ["P.tvlp"])
+            window = program.find_window("^Tavlo$")
+            program.close_window(window)
+            xh.expect(program.wait_exit() == 0, "the window closed with an error")
+
+    xh.main(body)
+
+Each Session has fresh XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
+XDG_RUNTIME_DIR folders (the attributes of the same names; arrange files there
+before start()), removed afterwards with every program still running killed.
+Programs run with QT_QPA_PLATFORM=xcb and an English locale.
+
+There is no window manager, so:
+- send_keys() first gives the window the input focus (`xdotool windowfocus
+  --sync`), then types through the X test extension;
+- close_window() sends WM_DELETE_WINDOW as a window manager would, the way a
+  user's click on the close box arrives (`xdotool windowclose` destroys the
+  window instead, which no user can do).
+
+Every wait polls its condition against a deadline (TIMEOUT seconds by default,
+generous for a loaded machine); nothing sleeps a fixed time. A failed check
+raises CheckFailed; main() then prints the message and each program's output
+and exits with 1.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+SKIPPED = 77
+TIMEOUT = 120.0
+POLL = 0.05
+
+_INNER = "TAVLO_XVFB_INNER"
+_STARTED = "TAVLO_XVFB_STARTED"
+_ATTEMPTS = 5
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def wait_until(condition, timeout=TIMEOUT, what="a condition"):
+    """Polls condition() until it gives a true value, which it returns."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise CheckFailed(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL)
+
+
+class Program:
+    """One run of a program inside a Session."""
+
+    def __init__(self, session, executable, args, name):
+        self.name = name
+        self._log = session.root / f"{name}.log"
+        self._logfile = open(self._log, "wb")
+        self.process = subprocess.Popen(
+            [str(executable), *map(str, args)],
+            env=session.environment(),
+            stdin=subprocess.DEVNULL,
+            stdout=self._logfile,
+            stderr=subprocess.STDOUT,
+            start_new_session=True,
+        )
+
+    def output(self):
+        self._logfile.flush()
+        return self._log.read_text(errors="replace")
+
+    def running(self):
+        return self.process.poll() is None
+
+    def find_window(self, name_regex, timeout=TIMEOUT):
+        """The id of the first mapped window whose title matches name_regex."""
+        search = subprocess.Popen(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", name_regex],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            text=True,
+        )
+        try:
+            wait_until(lambda: search.poll() is not None or not self.running(), timeout,
+                       f"a window named /{name_regex}/")
+            if search.poll() is None:
+                raise CheckFailed(f"{self.name} ended with {self.process.returncode} "
+                                  f"before a window named /{name_regex}/ appeared")
+            ids = search.stdout.read().split()
+            expect(search.returncode == 0 and ids, f"no window named /{name_regex}/")
+            return int(ids[0])
+        finally:
+            if search.poll() is None:
+                search.kill()
+            search.wait()
+            search.stdout.close()
+
+    def send_keys(self, window, *keys):
+        """Focuses window, then types keys (xdotool key names such as Return)."""
+        _xdotool("windowfocus", "--sync", str(window))
+        _xdotool("key", *keys)
+
+    def close_window(self, window):
+        """Asks window to close, as a window manager would for the close box."""
+        from Xlib import X, display, protocol
+
+        connection = display.Display()
+        try:
+            target = connection.create_resource_object("window", window)
+            protocols = connection.intern_atom("WM_PROTOCOLS")
+            delete = connection.intern_atom("WM_DELETE_WINDOW")
+            expect(delete in (target.get_wm_protocols() or []),
+                   f"window {window} does not take WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(
+                window=target, client_type=protocols,
+                data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            target.send_event(event, event_mask=X.NoEventMask)
+            connection.sync()
+        finally:
+            connection.close()
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """The exit code; a negative number is the signal that ended it."""
+        wait_until(lambda: not self.running(), timeout, f"{self.name} to end")
+        return self.process.returncode
+
+    def stop(self):
+        if self.running():
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        self._logfile.close()
+
+
+class Session:
+    """Fresh user folders for the programs started in it."""
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="tavlo-x-"))
+        self.XDG_DATA_HOME = self.root / "data"
+        self.XDG_CONFIG_HOME = self.root / "config"
+        self.XDG_CACHE_HOME = self.root / "cache"
+        self.XDG_RUNTIME_DIR = self.root / "runtime"
+        for folder in (self.XDG_DATA_HOME, self.XDG_CONFIG_HOME, self.XDG_CACHE_HOME,
+                       self.XDG_RUNTIME_DIR):
+            folder.mkdir(mode=0o700)
+        self.programs = []
+
+    def environment(self):
+        env = {k: v for k, v in os.environ.items() if k not in (_INNER, _STARTED)}
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+            env[name] = str(getattr(self, name))
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("LC_ALL", None)
+        env.pop("LANGUAGE", None)
+        env["LANG"] = "en_US.UTF-8"
+        return env
+
+    def write(self, path, data):
+        """Writes bytes or UTF-8 text, creating the folders on the way."""
+        path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data.encode() if isinstance(data, str) else data)
+
+    def start(self, executable, args=()):
+        program = Program(self, executable, args, f"program-{len(self.programs) + 1}")
+        self.programs.append(program)
+        return program
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        if error is not None:
+            for program in self.programs:
+                print(f"--- output of {program.name} ({' '.join(program.process.args)}):")
+                print(program.output())
+        for program in self.programs:
+            program.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+
+def _xdotool(*args):
+    result = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True, timeout=TIMEOUT)
+    expect(result.returncode == 0, f"xdotool {' '.join(args)} failed: {result.stdout}")
+
+
+def _run_under_xvfb(argv):
+    """Runs the script under xvfb-run; repeats a run whose X server never came up."""
+    for attempt in range(1, _ATTEMPTS + 1):
+        with tempfile.TemporaryDirectory(prefix="tavlo-xvfb-") as scratch:
+            started = Path(scratch) / "started"
+            env = dict(os.environ, **{_INNER: "1", _STARTED: str(started)})
+            runner = subprocess.Popen(
+                ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
+                 sys.executable, *argv],
+                env=env, start_new_session=True)
+            try:
+                code = runner.wait(timeout=4 * TIMEOUT)
+            except subprocess.TimeoutExpired:
+                os.killpg(runner.pid, signal.SIGKILL)
+                runner.wait()
+                print(f"the check did not end within {4 * TIMEOUT:.0f} s")
+                return 1
+            if started.exists():
+                return code
+        print(f"xvfb-run could not start an X server (attempt {attempt} of {_ATTEMPTS})", flush=True)
+    return 1
+
+
+def main(body):
+    """Runs body(arguments) on a private X server; exits with the result."""
+    if os.environ.get(_INNER) != "1":
+        missing = [tool for tool in ("xvfb-run", "xdotool") if shutil.which(tool) is None]
+        if missing:
+            print(f"SKIPPED: {' and '.join(missing)} missing; scripts/install-deps installs "
+                  f"{'it' if len(missing) == 1 else 'them'}")
+            sys.exit(SKIPPED)
+        sys.exit(_run_under_xvfb(sys.argv))
+    Path(os.environ[_STARTED]).touch()
+    try:
+        body(sys.argv[1:])
+    except CheckFailed as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
+    print("PASSED")
+    sys.exit(0)
