@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "core/editor_records.h"
+#include "platform/alpha_color.h"
 
 namespace tavlo {
 
@@ -23,8 +24,8 @@ class TFontSelectorFace : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setPen(QPen(QColor::fromRgba(0xFFB9B9B9), 1));
-    painter.setBrush(QColor::fromRgba(0xFFFFFFFF));
+    painter.setPen(QPen(ToQColor(0xFFB9B9B9), 1));
+    painter.setBrush(ToQColor(0xFFFFFFFF));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
 };

@@ -18,8 +18,6 @@ constexpr int kTopBit = 2;
 constexpr int kRightBit = 4;
 constexpr int kBottomBit = 8;
 
-QColor Color(TAlphaColor c) { return QColor::fromRgba(c); }
-
 }  // namespace
 
 // ---- one side ----
@@ -95,8 +93,8 @@ void TRectanglePanel::resizeEvent(QResizeEvent* event) {
 
 void TRectanglePanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(QPen(Color(0xFF666666), 1));
-  painter.setBrush(Color(0xFFFFFFFF));
+  painter.setPen(QPen(ToQColor(0xFF666666), 1));
+  painter.setBrush(ToQColor(0xFFFFFFFF));
   painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   const qreal l = kSideInset;
   const qreal t = kSideInset;
@@ -105,7 +103,7 @@ void TRectanglePanel::paintEvent(QPaintEvent*) {
   const auto side = [&](const TRectangleBorderShower* shower, QPointF from, QPointF to) {
     const TAlphaColor stroke = shower->StrokeColor();
     if (stroke == 0) return;
-    painter.setPen(QPen(Color(stroke), 1, Qt::DashLine));
+    painter.setPen(QPen(ToQColor(stroke), 1, Qt::DashLine));
     painter.drawLine(from, to);
   };
   side(FLeftBorder, {l, t}, {l, b});
@@ -161,8 +159,8 @@ void TRectangleBorderModeSelector::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const bool enabled = isEnabled();
   const QRectF face = QRectF(0, 0, kFaceSize, kFaceSize).adjusted(1.5, 1.5, -1.5, -1.5);
-  painter.fillRect(face, Color(enabled ? 0xFFF0F0F0 : 0xFFEDEDED));
-  painter.setPen(QPen(Color(enabled ? 0xFF666666 : 0xFFA0A0A0), 1));
+  painter.fillRect(face, ToQColor(enabled ? 0xFFF0F0F0 : 0xFFEDEDED));
+  painter.setPen(QPen(ToQColor(enabled ? 0xFF666666 : 0xFFA0A0A0), 1));
   if (FPanel->LeftBorder()->Selected()) painter.drawLine(face.topLeft(), face.bottomLeft());
   if (FPanel->TopBorder()->Selected()) painter.drawLine(face.topLeft(), face.topRight());
   if (FPanel->RightBorder()->Selected()) painter.drawLine(face.topRight(), face.bottomRight());
