@@ -11,6 +11,7 @@
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
 #include "core/image_cache.h"
+#include "core/prop_map.h"
 #include "document/document_globals.h"
 #include "document/recent_projects.h"
 #include "document/startup_registration.h"
@@ -76,6 +77,8 @@ void InitialiseUnits() {
   GetLanguageManager();
   // [endpoint tables]
   TURLHelper::Initialise();
+  // [property-name table: filled by each language change from here on]
+  TPropMap::Initialise();
   // [run mode]
   SetViewerMode(false);
   // [serialiser type registry]

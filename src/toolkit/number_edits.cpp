@@ -223,8 +223,12 @@ TNumberComboEdit::TNumberComboEdit(QWidget* parent)
     : QComboBox(parent), TNumberControlState(1000000000) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);  // typing "6" must stay 6, not become the listed 60
   lineEdit()->installEventFilter(this);
   SetNumberType(TNumValueType::Integer);
+  // A pick from the list is committed once Qt has put the picked text in the
+  // field; closing the list comes before that, so it cannot commit.
+  connect(this, &QComboBox::activated, this, [this](int) { CommitNow(); });
 }
 
 TNumberComboEdit::~TNumberComboEdit() {
@@ -257,11 +261,6 @@ void TNumberComboEdit::wheelEvent(QWheelEvent* event) {
   if (index > count() - 1) index = count() - 1;
   setCurrentIndex(index);
   event->accept();
-}
-
-void TNumberComboEdit::hidePopup() {
-  QComboBox::hidePopup();
-  CommitNow();
 }
 
 bool TNumberComboEdit::eventFilter(QObject* watched, QEvent* event) {

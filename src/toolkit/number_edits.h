@@ -132,7 +132,6 @@ class TNumberComboEdit : public QComboBox, public TNumberControlState {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
-  void hidePopup() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTest>
@@ -142,4 +143,39 @@ TEST(NumberComboEdit, WheelStepsThroughTheListWithinItsEnds) {
   signedCombo.SetMinValue(-5);
   signedCombo.SetNumberType(TNumValueType::Integer);
   EXPECT_EQ(signedCombo.FilterChar(), QStringLiteral("-0123456789"));
+}
+
+TEST(NumberComboEdit, APickFromTheListIsCommittedOnce) {
+  TNumberComboEdit combo;
+  combo.SetMinValue(8);
+  combo.SetMaxValue(300);
+  combo.addItems({QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("18")});
+  combo.setEditText(QStringLiteral("12"));
+  QList<qint32> reports;
+  combo.OnChange = [&](QObject*) { reports << combo.Value(); };
+  combo.show();
+  combo.showPopup();
+  QAbstractItemView* list = combo.view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  const QRect item = list->visualRect(list->model()->index(2, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+  ASSERT_TRUE(test::WaitUntil([&] { return !list->isVisible(); }));
+  EXPECT_EQ(combo.currentText(), QStringLiteral("18"));
+  EXPECT_EQ(reports, QList<qint32>{18});
+}
+
+TEST(NumberComboEdit, TypedDigitsAreNotCompletedFromTheList) {
+  TNumberComboEdit combo;
+  combo.SetMinValue(1);
+  combo.SetMaxValue(300);
+  combo.addItems({QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("72")});
+  QList<qint32> reports;
+  combo.OnChange = [&](QObject*) { reports << combo.Value(); };
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(combo.lineEdit(), &in);
+  combo.lineEdit()->selectAll();
+  QTest::keyClicks(combo.lineEdit(), QStringLiteral("6"));
+  QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(combo.currentText(), QStringLiteral("6"));
+  EXPECT_EQ(reports, QList<qint32>{6});
 }
