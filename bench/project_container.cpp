@@ -123,7 +123,8 @@ std::unique_ptr<TFeskDocument> OpenProject(QByteArray& stream) {
 void InflateWithLibzip(const QByteArray& stream, const QStringList& names) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(stream.constData(), static_cast<zip_uint64_t>(stream.size()), 0, &error);
+  zip_source_t* source =
+      zip_source_buffer_create(stream.constData(), static_cast<zip_uint64_t>(stream.size()), 0, &error);
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
   QByteArray bytes;
   for (const QString& name : names) {

@@ -1,5 +1,6 @@
 #include "document/project_images.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,8 +81,12 @@ bool CacheFileMatchesKey(const QString& path, const QString& key) {
     if (known != CacheRecords().constEnd() && known.value() == *now) return true;
   }
   const bool matches = GetFileMD5(path).compare(key.left(32), Qt::CaseInsensitive) == 0;
+  // A file changed again within the file system's clock tick would keep its
+  // time: only a time safely in the past is trusted.
+  const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+  const bool settled = qAbs(nowNs - now->ModifiedNs) > 2000000000LL;
   QMutexLocker guard(&cacheRecordsLock);
-  if (matches && StatCacheFile(path) == now)
+  if (matches && settled && StatCacheFile(path) == now)
     CacheRecords().insert(path, *now);
   else
     CacheRecords().remove(path);
