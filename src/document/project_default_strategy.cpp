@@ -64,7 +64,6 @@ void TProjectDefaultDocumentStrategy::Discard() {
   FAdded.clear();
   FIndex.clear();
   FWritable = false;
-  FOverCallerBytes = false;
   FInflated = 0;
 }
 
@@ -73,13 +72,20 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   FWritable = openMode == TDocumentOpenMode::omReadWrite;
   zip_error_t error;
   zip_error_init(&error);
-  // Read over the caller's bytes, without a copy; our reference keeps them
-  // alive whatever the caller does with its array meanwhile.
+  // A read-only archive reads the caller's bytes, without a copy; our
+  // reference keeps them alive whatever the caller does with its array. A
+  // writable one gets its own copy: libzip writes into the buffer it was given.
   FOpenedBytes = stream;
-  FOverCallerBytes = !stream.isEmpty();
-  FSource = zip_source_buffer_create(FOpenedBytes.constData(), static_cast<zip_uint64_t>(FOpenedBytes.size()), 0,
-                                     &error);
+  void* data = const_cast<char*>(FOpenedBytes.constData());
+  if (FWritable && !stream.isEmpty()) {
+    data = std::malloc(static_cast<size_t>(stream.size()));
+    if (data) std::memcpy(data, stream.constData(), static_cast<size_t>(stream.size()));
+  }
+  const bool owned = data != FOpenedBytes.constData();
+  FSource = data ? zip_source_buffer_create(data, static_cast<zip_uint64_t>(stream.size()), owned ? 1 : 0, &error)
+                 : nullptr;
   if (!FSource) {
+    if (owned) std::free(data);
     zip_error_fini(&error);
     Discard();
     throw EOlvarError(QStringLiteral("Out of memory"));
@@ -87,7 +93,7 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   // The archive takes a reference; ours keeps the source alive after closing
   // so the written result can be read back.
   zip_source_keep(FSource);
-  int flags = FOverCallerBytes ? ZIP_RDONLY : ZIP_CREATE;
+  int flags = FWritable ? ZIP_CREATE : ZIP_RDONLY;
   if (!FWritable && stream.isEmpty()) flags = 0;
   FZipFile = zip_open_from_source(FSource, flags, &error);
   if (!FZipFile) {
@@ -142,41 +148,6 @@ void TProjectDefaultDocumentStrategy::IndexEntries() {
   }
 }
 
-void TProjectDefaultDocumentStrategy::EnsureWritable() {
-  if (!FWritable || !FOverCallerBytes) return;
-  // libzip owns this copy: when it writes the archive it shares, overwrites or
-  // frees the buffer it was given. The copy holds the same entries in the same
-  // order, so the index stays as it is.
-  const auto size = static_cast<size_t>(FOpenedBytes.size());
-  void* data = std::malloc(size);
-  if (!data) throw EOlvarError(QStringLiteral("Out of memory"));
-  std::memcpy(data, FOpenedBytes.constData(), size);
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(data, static_cast<zip_uint64_t>(size), 1, &error);
-  if (!source) {
-    std::free(data);
-    zip_error_fini(&error);
-    throw EOlvarError(QStringLiteral("Out of memory"));
-  }
-  zip_source_keep(source);
-  zip* archive = zip_open_from_source(source, 0, &error);
-  if (!archive) {
-    const QString message =
-        QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    zip_source_free(source);
-    zip_source_free(source);
-    throw EOlvarError(message);
-  }
-  zip_error_fini(&error);
-  zip_discard(FZipFile);
-  zip_source_free(FSource);
-  FZipFile = archive;
-  FSource = source;
-  FOverCallerBytes = false;
-}
-
 void TProjectDefaultDocumentStrategy::CheckWriteLimits() {
   // The caps an open enforces, checked before anything is written: a file
   // beyond them could not be opened again, nor its backups.
@@ -215,8 +186,7 @@ void TProjectDefaultDocumentStrategy::RefuseWrite(const QString& reason) {
 
 void TProjectDefaultDocumentStrategy::AfterSave() {
   if (!FZipFile) return;
-  // Nothing was changed: the stream holds the archive as it is.
-  if (!FWritable || FOverCallerBytes) {
+  if (!FWritable) {
     Discard();
     return;
   }
@@ -326,7 +296,6 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
 void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QByteArray& stream) {
   RequireOpen();
   if (!IsSafeEntryName(path)) throw EOlvarError(QStringLiteral("Invalid entry name: ") + path);
-  EnsureWritable();
   RemoveResource(path);
   // libzip reads the added bytes only when the archive is closed; the source
   // owns its own copy.
@@ -355,7 +324,6 @@ void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QBy
 void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   const std::int64_t index = Locate(path);
   if (index < 0) return;
-  EnsureWritable();
   if (zip_delete(FZipFile, static_cast<zip_uint64_t>(index)) != 0)
     RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
   FAdded.remove(index);
@@ -377,7 +345,6 @@ QStringList TProjectDefaultDocumentStrategy::GetFileNames() {
 void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer, const QStringList& ANames) {
   RequireOpen();
   if (AContainer.isEmpty()) return;
-  EnsureWritable();
   zip_error_t error;
   zip_error_init(&error);
   // Only read, so no copy; the reference below keeps the bytes until closing.

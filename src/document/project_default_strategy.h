@@ -70,18 +70,14 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   [[noreturn]] static void RefuseWrite(const QString& reason);
   // Fills FIndex from the archive's directory; refuses duplicate and unsafe names.
   void IndexEntries();
-  // An archive opened over the caller's bytes is read-only: libzip writes into
-  // the buffer it was given. The first change reopens it over a private copy.
-  void EnsureWritable();
   // The archive and entry an entry's bytes are read from.
   std::pair<zip*, std::uint64_t> ReadSource(std::int64_t index) const;
 
   zip* FZipFile = nullptr;
   zip_source* FSource = nullptr;
   QByteArray* FStream = nullptr;
-  QByteArray FOpenedBytes;  // keeps the bytes an archive over the caller's buffer reads
+  QByteArray FOpenedBytes;  // keeps the bytes a read-only archive reads
   bool FWritable = false;
-  bool FOverCallerBytes = false;
   struct TRawSource {
     zip* Archive;
     QByteArray Bytes;
