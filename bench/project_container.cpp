@@ -27,10 +27,12 @@
 #include "document/page_tree.h"
 #include "document/project_file.h"
 #include "document/project_manager_factory.h"
+#include "support/against_floor.h"
 
 namespace {
 
 using namespace tavlo;
+using tavlo::bench::RunAgainstFloor;
 
 constexpr int kPages = 500;
 constexpr int kComponents = 150;
@@ -94,23 +96,6 @@ Project& TheProject() {
 }
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
-
-// Runs the operation and its floor once per iteration and reports the ratio of
-// their summed times; the iteration time is the operation's.
-template <class Op, class Floor>
-void RunAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor) {
-  double measured = 0;
-  double underneath = 0;
-  for (auto _ : state) {
-    const double a = op();
-    const double b = floor();
-    measured += a;
-    underneath += b;
-    state.SetIterationTime(a);
-  }
-  state.counters["vs_floor"] = underneath > 0 ? measured / underneath : 0;
-  state.counters["floor_ms"] = underneath * 1e3 / static_cast<double>(state.iterations());
-}
 
 std::unique_ptr<TFeskDocument> OpenProject(QByteArray& stream) {
   stream = ReadProjectFile(TheProject().file);
