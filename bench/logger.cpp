@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/logger.h"
+#include "support/against_floor.h"
 
 namespace {
 
@@ -81,16 +82,7 @@ void BM_PlainBufferedWritesFourThreads(benchmark::State& state) {
 }
 
 void BM_LoggerThroughputRatio(benchmark::State& state) {
-  double logger = 0;
-  double plain = 0;
-  for (auto _ : state) {
-    const double loggerRun = LoggerRun();
-    const double plainRun = PlainRun();
-    logger += loggerRun;
-    plain += plainRun;
-    state.SetIterationTime(loggerRun + plainRun);
-  }
-  state.counters["throughput_vs_plain"] = logger > 0 ? plain / logger : 0;
+  tavlo::bench::RunAgainstFloor(state, LoggerRun, PlainRun, "throughput_vs_plain", true);
 }
 
 }  // namespace

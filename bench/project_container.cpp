@@ -1,10 +1,19 @@
 // A project of 500 pages of 150 components and 200 pictures through the
-// container document: open, first page load, save after editing one page and
-// Save As. Each is measured beside the cost of the bytes underneath (reading,
-// inflating, copying or writing the same amount with plain calls); the ratio
-// is the figure.
+// container document. Each operation is timed in the same iteration as its
+// floor, the cost of the bytes it must move with plain calls, and reported as
+// a ratio ("vs_floor"):
+// - open, up to the first page loaded, against reading the file and inflating
+//   with libzip the entries an open must read (the index, the configuration
+//   files, the first page);
+// - save after editing one page, against writing the same number of bytes to a
+//   new file and fdatasync;
+// - switching the open page at 250 and 2,000 pages, which should stay flat.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -12,16 +21,18 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "document/config_files.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
-#include "document/project_default_strategy.h"
 #include "document/project_file.h"
 #include "document/project_manager_factory.h"
+#include "support/against_floor.h"
 
 namespace {
 
 using namespace tavlo;
+using tavlo::bench::RunAgainstFloor;
 
 constexpr int kPages = 500;
 constexpr int kComponents = 150;
@@ -40,14 +51,20 @@ void FillPage(TFeskPage* page, int number, const QString& picture) {
   }
 }
 
+void UseDefaultFactory() {
+  TProjectManagerFactory::Reset();
+  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+}
+
 struct Project {
   QTemporaryDir dir;
   QString file;
   qint64 bytes = 0;
   QString editPage;
   Project() {
-    TProjectManagerFactory::Reset();
-    TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+    // The picture cache lives below the data folder; keep it out of the user's.
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    UseDefaultFactory();
     file = dir.path() + QStringLiteral("/bench.tvlp");
     QRandomGenerator random(42);
     TFeskDocument doc;
@@ -78,137 +95,134 @@ Project& TheProject() {
   return project;
 }
 
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
 std::unique_ptr<TFeskDocument> OpenProject(QByteArray& stream) {
-  Project& p = TheProject();
-  stream = ReadProjectFile(p.file);
+  stream = ReadProjectFile(TheProject().file);
   auto doc = std::make_unique<TFeskDocument>();
   doc->Open(stream, TDocumentOpenMode::omReadWrite, QStringLiteral("bench"));
   return doc;
 }
 
-// Open: the file into memory, the index into the page tree, the pages into the
-// data store, the pictures into the cache.
-void BM_Open(benchmark::State& state) {
+// The file into memory and the entries an open needs inflated with libzip.
+void InflateWithLibzip(const QByteArray& stream, const QStringList& names) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source =
+      zip_source_buffer_create(stream.constData(), static_cast<zip_uint64_t>(stream.size()), 0, &error);
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+  QByteArray bytes;
+  for (const QString& name : names) {
+    zip_stat_t st;
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &st) != 0) continue;
+    bytes.resize(static_cast<qsizetype>(st.size));
+    zip_file_t* file = zip_fopen(archive, name.toUtf8().constData(), 0);
+    benchmark::DoNotOptimize(zip_fread(file, bytes.data(), st.size));
+    zip_fclose(file);
+  }
+  zip_discard(archive);
+  zip_error_fini(&error);
+}
+
+void BM_OpenToFirstPage(benchmark::State& state) {
   TheProject();
+  QString firstPage;
+  {
+    QByteArray stream;
+    firstPage = OpenProject(stream)->GetFirstPage()->GetPath();
+  }
+  const QStringList needed{TFeskDocument::kIndexEntry, QLatin1String(kPreviewConfigEntry),
+                           QLatin1String(kColorsConfigEntry), QLatin1String(kComLinkSourceConfigEntry), firstPage};
+  std::unique_ptr<TFeskDocument> doc;
   QByteArray stream;
-  for (auto _ : state) benchmark::DoNotOptimize(OpenProject(stream).get());
+  RunAgainstFloor(
+      state,
+      [&] {
+        QElapsedTimer timer;
+        timer.start();
+        doc = OpenProject(stream);
+        doc->GetFirstPage()->LoadPage();
+        benchmark::DoNotOptimize(doc->GetFirstPage()->LoadedPageDocument());
+        const double seconds = Seconds(timer);
+        doc.reset();
+        stream.clear();
+        return seconds;
+      },
+      [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray bytes = ReadProjectFile(TheProject().file);
+        InflateWithLibzip(bytes, needed);
+        return Seconds(timer);
+      });
   state.counters["file_MB"] = double(TheProject().bytes) / 1e6;
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-// Underneath: reading the file and inflating every entry once.
-void BM_OpenBytes(benchmark::State& state) {
-  Project& p = TheProject();
-  for (auto _ : state) {
-    QByteArray stream = ReadProjectFile(p.file);
-    TProjectDefaultDocumentStrategy strategy;
-    strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
-    QByteArray bytes;
-    for (const QString& name : strategy.GetFileNames()) strategy.LoadResource(name, bytes);
-    strategy.AfterSave();
-    benchmark::DoNotOptimize(bytes.data());
-  }
-}
-BENCHMARK(BM_OpenBytes)->Unit(benchmark::kMillisecond);
-
-// First page load: a page's bytes from the data store into a parsed page
-// document with its picture paths resolved; given back to the store after.
-void BM_FirstPageLoad(benchmark::State& state) {
-  QByteArray stream;
-  std::unique_ptr<TFeskDocument> doc = OpenProject(stream);
-  TFeskPage* page = doc->GetFirstPage();
-  for (auto _ : state) {
-    page->LoadPage();
-    benchmark::DoNotOptimize(page->LoadedPageDocument());
-    state.PauseTiming();
-    doc->CleanPageData(page);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_FirstPageLoad)->Unit(benchmark::kMicrosecond);
-
-// Underneath: copying and parsing the same bytes.
-void BM_FirstPageBytes(benchmark::State& state) {
-  QByteArray stream = ReadProjectFile(TheProject().file);
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
-  QByteArray page;
-  strategy.LoadResource(strategy.GetFileNames().filter(QStringLiteral("TVLB/")).first(), page);
-  strategy.AfterSave();
-  for (auto _ : state) {
-    QByteArray copy(page.constData(), page.size());
-    pugi::xml_document xml;
-    xml.load_buffer(copy.constData(), size_t(copy.size()));
-    benchmark::DoNotOptimize(xml.first_child());
-  }
-}
-BENCHMARK(BM_FirstPageBytes)->Unit(benchmark::kMicrosecond);
-
-// Save after editing one page: that page, the index and the configuration files
-// go into the container, the rest is copied as it stands; the file is replaced
-// atomically.
+// One page changed, written into the container with the index and the
+// configuration files; the file replaced atomically (synced) as a save does.
 void BM_SaveAfterEdit(benchmark::State& state) {
   QByteArray stream;
   std::unique_ptr<TFeskDocument> doc = OpenProject(stream);
   const QString target = TheProject().dir.path() + QStringLiteral("/edited.tvlp");
+  const QByteArray plainTarget = (TheProject().dir.path() + QStringLiteral("/plain.bin")).toUtf8();
   TFeskPage* page = doc->FindPageByID(TheProject().editPage);
   int edit = 0;
-  for (auto _ : state) {
-    page->GetPageDocument()->SetRemark(QString::number(++edit));
-    page->SetIsModified(true);
-    doc->Write(stream, false, true);
-    WriteProjectFile(target, stream);
-  }
+  RunAgainstFloor(
+      state,
+      [&] {
+        page->GetPageDocument()->SetRemark(QString::number(++edit));
+        page->SetIsModified(true);
+        QElapsedTimer timer;
+        timer.start();
+        doc->Write(stream, false, true);
+        WriteProjectFile(target, stream);
+        return Seconds(timer);
+      },
+      [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const int fd = ::open(plainTarget.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, stream.constData(), static_cast<size_t>(stream.size())));
+        ::fdatasync(fd);
+        ::close(fd);
+        return Seconds(timer);
+      });
 }
-BENCHMARK(BM_SaveAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-// Save As: every page and picture written again into the container.
+// Save As: every page and picture written again into a new container.
 void BM_SaveAs(benchmark::State& state) {
   QByteArray stream;
   std::unique_ptr<TFeskDocument> doc = OpenProject(stream);
   const QString target = TheProject().dir.path() + QStringLiteral("/copy.tvlp");
   for (auto _ : state) {
-    doc->Write(stream, true, true);
-    WriteProjectFile(target, stream);
+    QByteArray fresh;
+    doc->Write(fresh, true, true);
+    WriteProjectFile(target, fresh);
   }
 }
 BENCHMARK(BM_SaveAs)->Unit(benchmark::kMillisecond);
 
-// Underneath both saves: writing the same number of bytes to a file.
-void BM_SaveBytes(benchmark::State& state) {
-  Project& p = TheProject();
-  const QByteArray bytes = ReadProjectFile(p.file);
-  const QString target = p.dir.path() + QStringLiteral("/plain.tvlp");
+// Switching the open page: finding it by ID and marking it the last open one.
+// The time per switch should not grow with the page count.
+void BM_PageSwitch(benchmark::State& state) {
+  UseDefaultFactory();
+  const int pages = static_cast<int>(state.range(0));
+  TFeskDocument doc;
+  TFeskModule* folder = nullptr;
+  QStringList ids;
+  for (int i = 0; i < pages; ++i) {
+    if (i % 10 == 0) folder = doc.AddModule(doc.GetMainModule(), QStringLiteral("Folder %1").arg(i / 10));
+    ids.append(doc.AddPage(folder, QStringLiteral("Page %1").arg(i))->ID());
+  }
+  qsizetype next = 0;
   for (auto _ : state) {
-    QFile file(target);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-    file.close();
+    TFeskPage* page = doc.FindPageByID(ids[next]);
+    page->SetIsLastOpen(true);
+    next = (next + 997) % ids.size();
   }
 }
-BENCHMARK(BM_SaveBytes)->Unit(benchmark::kMillisecond);
-
-// Underneath Save As: deflating every entry again and writing the result.
-void BM_SaveAsBytes(benchmark::State& state) {
-  Project& p = TheProject();
-  QByteArray stream = ReadProjectFile(p.file);
-  TProjectDefaultDocumentStrategy strategy;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
-  QList<QByteArray> entries;
-  for (const QString& name : strategy.GetFileNames()) {
-    QByteArray bytes;
-    strategy.LoadResource(name, bytes);
-    entries.append(bytes);
-  }
-  strategy.AfterSave();
-  const QString target = p.dir.path() + QStringLiteral("/deflated.bin");
-  for (auto _ : state) {
-    QFile file(target);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    for (const QByteArray& bytes : entries) file.write(qCompress(bytes, 6));
-    file.close();
-  }
-}
-BENCHMARK(BM_SaveAsBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageSwitch)->Arg(250)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

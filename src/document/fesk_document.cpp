@@ -18,6 +18,8 @@
 #include "document/page_document.h"
 #include "document/project_file.h"
 #include "document/project_images.h"
+#include "document/project_default_data_store.h"
+#include "document/project_default_strategy.h"
 #include "document/project_manager_factory.h"
 #include "document/upgrade_xml.h"
 #include "foundation/assertions.h"
@@ -40,15 +42,26 @@ void CollectNodes(const TFeskAbstractNode* ANode, QList<TFeskAbstractNode*>& ALi
   }
 }
 
+// Page, master and thumbnail entries: the data store keeps them compressed.
+bool IsPageOrThumbEntry(const QString& AName) {
+  for (const char* folder : {"TVLB/", "Master/", "9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/"})
+    if (AName.startsWith(QLatin1String(folder), Qt::CaseInsensitive)) return !AName.endsWith(QLatin1Char('/'));
+  return false;
+}
+
 // Entries the document reads back from its data store: the index, pages,
-// masters, thumbnails and the Config files. Anything else a peer wrote is not
-// inflated; it stays in the container, which an in-place save copies through
-// with its compressed bytes unchanged.
+// masters, thumbnails and the three configuration files. Pictures go to the
+// image cache; anything else (what a peer wrote) is not inflated, but kept as
+// it is stored and written into every container the document writes.
 bool IsDataStoreEntry(const QString& AName) {
-  if (AName.endsWith(QLatin1Char('/'))) return false;
-  for (const char* folder : {"TVLB/", "Master/", "9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/", "Config/"})
-    if (AName.startsWith(QLatin1String(folder), Qt::CaseInsensitive)) return true;
+  if (IsPageOrThumbEntry(AName)) return true;
+  for (const char* config : {kPreviewConfigEntry, kColorsConfigEntry, kComLinkSourceConfigEntry})
+    if (AName.compare(QLatin1String(config), Qt::CaseInsensitive) == 0) return true;
   return AName.compare(TFeskDocument::kIndexEntry, Qt::CaseInsensitive) == 0;
+}
+
+bool IsImageEntry(const QString& AName) {
+  return AName.startsWith(kImageFolderName + QLatin1Char('/'), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -205,7 +218,7 @@ void TFeskDocument::Open(QByteArray& AStream, TDocumentOpenMode AOpenMode, const
     std::exception_ptr failure;
     try {
       QStringList updatedPages;
-      DoOpen(AWithoutExtensionFilename, updatedPages);
+      DoOpen(AStream, AWithoutExtensionFilename, updatedPages);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -221,7 +234,8 @@ void TFeskDocument::Open(QByteArray& AStream, TDocumentOpenMode AOpenMode, const
   ResetAllNodeModified();
 }
 
-void TFeskDocument::DoOpen(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages) {
+void TFeskDocument::DoOpen(const QByteArray& AStream, const QString& AWithoutExtensionFilename,
+                           QStringList& AUpdatedPages) {
   if (!FDocumentStrategy->IsExist(kIndexEntry)) RaiseErrorText(QStringLiteral("Project Main.tvlk file not exists."));
   {
     QByteArray bytes;
@@ -237,6 +251,7 @@ void TFeskDocument::DoOpen(const QString& AWithoutExtensionFilename, QStringList
     FIndexDom.reset();
   }
   CopyEntriesToDataStore();
+  KeepUnreadEntries(AStream);
   CheckEmptyPageSourceAndNewPageSource();
   ReadConfigFiles();
   LoadUpdatedPages(AUpdatedPages);
@@ -317,12 +332,37 @@ QList<TFeskAbstractNode*> TFeskDocument::AllTreeNodes() const {
 }
 
 void TFeskDocument::CopyEntriesToDataStore() {
+  auto* zip = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get());
+  auto* store = dynamic_cast<TProjectDefaultDocumentDataStore*>(FDocumentDataStore.get());
   for (const QString& name : FDocumentStrategy->GetFileNames()) {
     if (!IsDataStoreEntry(name)) continue;
+    // Pages, masters and thumbnails stay compressed until first used.
+    if (zip && store && IsPageOrThumbEntry(name)) {
+      TStoredEntry entry;
+      if (zip->LoadStoredResource(name, entry)) {
+        store->AddStoredResource(name, std::move(entry));
+        continue;
+      }
+    }
     QByteArray bytes;
     FDocumentStrategy->LoadResource(name, bytes);
     FDocumentDataStore->AddResource(name, bytes);
   }
+}
+
+void TFeskDocument::KeepUnreadEntries(const QByteArray& AStream) {
+  QStringList names;
+  for (const QString& name : FDocumentStrategy->GetFileNames())
+    if (!IsDataStoreEntry(name) && !IsImageEntry(name)) names.append(name);
+  // Entries an upgrade just added are ours; the rest stand as the file had them.
+  FUnreadEntries = CopyEntriesRaw(AStream, names);
+}
+
+void TFeskDocument::WriteUnreadEntries() {
+  if (FUnreadEntries.isEmpty()) return;
+  // Only the ZIP container can take entries in their stored form.
+  if (auto* zip = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get()))
+    zip->AddEntriesRaw(FUnreadEntries);
 }
 
 void TFeskDocument::CheckEmptyPageSourceAndNewPageSource() {
@@ -451,7 +491,10 @@ void TFeskDocument::InternalWrite(QByteArray& AStream, const QList<TFeskAbstract
     QByteArray index = BuildIndex();
     if (FIsExtracting && IsTeamProject()) PutDeletedNodesBack(index);
     FDocumentStrategy->AddResource(kIndexEntry, index);
-    if (!FIsExtracting) WriteConfigFiles();
+    if (!FIsExtracting) {
+      WriteConfigFiles();
+      WriteUnreadEntries();
+    }
   };
   InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, write,
               [this] { RestoreBeforeSaveNodeModified(); });
@@ -548,19 +591,30 @@ QByteArray TFeskDocument::BuildIndex() {
 void TFeskDocument::WriteConfigFiles() {
   QByteArray bytes;
   TFeskPreviewParamWrapper(&PreviewParam()).WriteParams(bytes);
-  FDocumentStrategy->AddResource(QLatin1String(kPreviewConfigEntry), bytes);
+  StoreChangedEntry(QLatin1String(kPreviewConfigEntry), bytes);
   bytes.clear();
   TFeskColorParamWrapper(&ColorParams()).WriteParams(bytes);
-  FDocumentStrategy->AddResource(QLatin1String(kColorsConfigEntry), bytes);
+  StoreChangedEntry(QLatin1String(kColorsConfigEntry), bytes);
   bytes.clear();
   try {
     TFeskComLinkSourceWrapper(this).WriteParams(bytes);
-    FDocumentStrategy->AddResource(QLatin1String(kComLinkSourceConfigEntry), bytes);
+    StoreChangedEntry(QLatin1String(kComLinkSourceConfigEntry), bytes);
   } catch (const EIngoreInfoError&) {
     // Too many to be worth storing: the next open rebuilds them from the pages.
     if (FDocumentStrategy->IsExist(QLatin1String(kComLinkSourceConfigEntry)))
       FDocumentStrategy->RemoveResource(QLatin1String(kComLinkSourceConfigEntry));
   }
+}
+
+void TFeskDocument::StoreChangedEntry(const QString& AName, const QByteArray& ABytes) {
+  // An unchanged entry keeps its stored bytes: inflating a small file costs
+  // less than deflating it again, and the file's bytes stay as they were.
+  if (FDocumentStrategy->IsExist(AName)) {
+    QByteArray stored;
+    FDocumentStrategy->LoadResource(AName, stored);
+    if (stored == ABytes) return;
+  }
+  FDocumentStrategy->AddResource(AName, ABytes);
 }
 
 }  // namespace tavlo

@@ -126,7 +126,7 @@ class TFeskDocument : public TFeskAbstractDocument {
   static const QString kIndexEntry;
 
  private:
-  void DoOpen(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
+  void DoOpen(const QByteArray& AStream, const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
   void ReadIndex(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
   void CopyEntriesToDataStore();
   void ReadConfigFiles();
@@ -146,6 +146,12 @@ class TFeskDocument : public TFeskAbstractDocument {
   void RemovePageEntries(const QString& AID, bool AWithDataStore);
   QByteArray BuildIndex();
   void WriteConfigFiles();
+  // Replaces the entry unless it already holds exactly these bytes.
+  void StoreChangedEntry(const QString& AName, const QByteArray& ABytes);
+  // Keeps, as they are stored, the entries of the container in AStream that
+  // the document does not read, and puts them into every container it writes.
+  void KeepUnreadEntries(const QByteArray& AStream);
+  void WriteUnreadEntries();
 
   // A picture a converter wrote while upgrading: copied into the cache and
   // made one of the project's images. Returns its cache path.
@@ -182,6 +188,9 @@ class TFeskDocument : public TFeskAbstractDocument {
   std::unique_ptr<TDocumentImageList> FImageList;
   std::unique_ptr<pugi::xml_document> FIndexDom;
   QStringList FPreviousModified;  // IDs: nodes may be freed before a restore
+  // A small container of the entries read from the project that the document
+  // does not read itself (what peers wrote), compressed bytes as they were.
+  QByteArray FUnreadEntries;
   QStringList FPagesWithoutData;
   // Picture files written by the converters during this open.
   QSet<QString> FUpgradePictures;

@@ -13,22 +13,40 @@ QString TProjectDefaultDocumentDataStore::Key(const QString& path) {
 }
 
 bool TProjectDefaultDocumentDataStore::IsExist(const QString& path) {
-  return FCacheStream.contains(Key(path));
+  const QString key = Key(path);
+  return FCacheStream.contains(key) || FStored.contains(key);
 }
 
 void TProjectDefaultDocumentDataStore::LoadResource(const QString& path, QByteArray& stream) {
-  const auto it = FCacheStream.constFind(Key(path));
-  if (it == FCacheStream.constEnd()) throw Exception(QStringLiteral("ID not exist."));
-  stream = it.value();
+  const QString key = Key(path);
+  const auto it = FCacheStream.constFind(key);
+  if (it != FCacheStream.constEnd()) {
+    stream = it.value();
+    return;
+  }
+  const auto stored = FStored.constFind(key);
+  if (stored == FStored.constEnd()) throw Exception(QStringLiteral("ID not exist."));
+  stream = InflateStoredEntry(stored.value(), path);
 }
 
 void TProjectDefaultDocumentDataStore::AddResource(const QString& path, const QByteArray& stream) {
   if (path.isEmpty()) throw EAssertionFailed(QStringLiteral("Empty path for the document data store"));
-  FCacheStream.insert(Key(path), stream);
+  const QString key = Key(path);
+  FStored.remove(key);
+  FCacheStream.insert(key, stream);
+}
+
+void TProjectDefaultDocumentDataStore::AddStoredResource(const QString& path, TStoredEntry entry) {
+  if (path.isEmpty()) throw EAssertionFailed(QStringLiteral("Empty path for the document data store"));
+  const QString key = Key(path);
+  FCacheStream.remove(key);
+  FStored.insert(key, std::move(entry));
 }
 
 void TProjectDefaultDocumentDataStore::RemoveResource(const QString& path) {
-  FCacheStream.remove(Key(path));
+  const QString key = Key(path);
+  FCacheStream.remove(key);
+  FStored.remove(key);
 }
 
 }  // namespace tavlo

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "core/document_interfaces.h"
+#include "document/project_default_strategy.h"
 
 namespace tavlo {
 
@@ -17,12 +18,17 @@ class TProjectDefaultDocumentDataStore : public IDocumentDataStore {
   void AddResource(const QString& path, const QByteArray& stream) override;
   void RemoveResource(const QString& path) override;
 
-  int Count() const { return static_cast<int>(FCacheStream.size()); }
+  // Keeps the entry as the container stores it; it is inflated and checked
+  // when loaded.
+  void AddStoredResource(const QString& path, TStoredEntry entry);
+
+  int Count() const { return static_cast<int>(FCacheStream.size() + FStored.size()); }
 
  private:
   static QString Key(const QString& path);
   // Implicitly shared copies: a caller changing its array never changes ours.
   QHash<QString, QByteArray> FCacheStream;
+  QHash<QString, TStoredEntry> FStored;  // not inflated yet; never also in FCacheStream
 };
 
 }  // namespace tavlo

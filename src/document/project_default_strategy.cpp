@@ -1,14 +1,18 @@
 #include "document/project_default_strategy.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <QLocale>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "document/container_limits.h"
 #include "foundation/errors.h"
+#include "foundation/logger.h"
 
 namespace tavlo {
 
@@ -47,11 +51,16 @@ TProjectDefaultDocumentStrategy::TProjectDefaultDocumentStrategy() = default;
 TProjectDefaultDocumentStrategy::~TProjectDefaultDocumentStrategy() { Discard(); }
 
 void TProjectDefaultDocumentStrategy::Discard() {
+  // Entries copied raw read from the other archives: this one goes first.
   if (FZipFile) zip_discard(FZipFile);
+  for (const TRawSource& raw : std::as_const(FRawSources)) zip_discard(raw.Archive);
   if (FSource) zip_source_free(FSource);
   FZipFile = nullptr;
   FSource = nullptr;
   FStream = nullptr;
+  FOpenedBytes.clear();
+  FRawSources.clear();
+  FRawAdded.clear();
   FAdded.clear();
   FIndex.clear();
   FWritable = false;
@@ -63,21 +72,20 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   FWritable = openMode == TDocumentOpenMode::omReadWrite;
   zip_error_t error;
   zip_error_init(&error);
-  // libzip owns its copy: when it writes the archive it may share or free
-  // the buffer it was given, which must then be its own allocation.
-  void* data = nullptr;
-  if (!stream.isEmpty()) {
+  // A read-only archive reads the caller's bytes, without a copy; our
+  // reference keeps them alive whatever the caller does with its array. A
+  // writable one gets its own copy: libzip writes into the buffer it was given.
+  FOpenedBytes = stream;
+  void* data = const_cast<char*>(FOpenedBytes.constData());
+  if (FWritable && !stream.isEmpty()) {
     data = std::malloc(static_cast<size_t>(stream.size()));
-    if (!data) {
-      zip_error_fini(&error);
-      Discard();
-      throw EOlvarError(QStringLiteral("Out of memory"));
-    }
-    std::memcpy(data, stream.constData(), static_cast<size_t>(stream.size()));
+    if (data) std::memcpy(data, stream.constData(), static_cast<size_t>(stream.size()));
   }
-  FSource = zip_source_buffer_create(data, static_cast<zip_uint64_t>(stream.size()), 1, &error);
+  const bool owned = data != FOpenedBytes.constData();
+  FSource = data ? zip_source_buffer_create(data, static_cast<zip_uint64_t>(stream.size()), owned ? 1 : 0, &error)
+                 : nullptr;
   if (!FSource) {
-    std::free(data);
+    if (owned) std::free(data);
     zip_error_fini(&error);
     Discard();
     throw EOlvarError(QStringLiteral("Out of memory"));
@@ -225,6 +233,11 @@ void TProjectDefaultDocumentStrategy::RequireOpen() const {
   if (!FZipFile) throw EOlvarError(QStringLiteral("zip object is not opened."));
 }
 
+std::pair<zip*, std::uint64_t> TProjectDefaultDocumentStrategy::ReadSource(std::int64_t index) const {
+  if (const auto raw = FRawAdded.constFind(index); raw != FRawAdded.constEnd()) return raw.value();
+  return {FZipFile, static_cast<std::uint64_t>(index)};
+}
+
 std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const {
   RequireOpen();
   const QByteArray name = path.toUtf8();
@@ -243,16 +256,17 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
     return;
   }
   const TContainerLimits& limits = ContainerLimits();
+  const auto [archive, entry] = ReadSource(index);
   // libzip checks the CRC only at the end: an entry inflating far past what
   // it declares is stopped as soon as it passes that size.
   std::uint64_t declared = limits.MaxEntrySize;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(FZipFile, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-    declared = st.size;
-  zip_file_t* file = zip_fopen_index(FZipFile, static_cast<zip_uint64_t>(index), 0);
-  if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(path), zip_get_error(FZipFile));
+  if (zip_stat_index(archive, entry, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) declared = st.size;
+  zip_file_t* file = zip_fopen_index(archive, entry, 0);
+  if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(path), zip_get_error(archive));
   QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(declared, 64ull * 1024 * 1024)));
   char buffer[64 * 1024];
   for (;;) {
     const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
@@ -313,6 +327,7 @@ void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   if (zip_delete(FZipFile, static_cast<zip_uint64_t>(index)) != 0)
     RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
   FAdded.remove(index);
+  FRawAdded.remove(index);
   FIndex.remove(FoldName(path.toUtf8()));
 }
 
@@ -325,6 +340,124 @@ QStringList TProjectDefaultDocumentStrategy::GetFileNames() {
     if (name) names << QString::fromUtf8(name);
   }
   return names;
+}
+
+void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer, const QStringList& ANames) {
+  RequireOpen();
+  if (AContainer.isEmpty()) return;
+  zip_error_t error;
+  zip_error_init(&error);
+  // Only read, so no copy; the reference below keeps the bytes until closing.
+  zip_source_t* source =
+      zip_source_buffer_create(AContainer.constData(), static_cast<zip_uint64_t>(AContainer.size()), 0, &error);
+  zip* other = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (!other) {
+    const QString message =
+        QStringLiteral("Invalid project file: ") + QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    if (source) zip_source_free(source);
+    throw EOlvarError(message);
+  }
+  zip_error_fini(&error);
+  FRawSources.append({other, AContainer});
+  QSet<QByteArray> wanted;
+  for (const QString& name : ANames) wanted.insert(FoldName(name.toUtf8()));
+  const zip_int64_t count = zip_get_num_entries(other, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(other, static_cast<zip_uint64_t>(i), 0);
+    if (!raw || !IsSafeStoredName(QString::fromUtf8(raw))) continue;
+    const QByteArray key = FoldName(QByteArray(raw));
+    if ((!wanted.isEmpty() && !wanted.contains(key)) || FIndex.contains(key)) continue;
+    // The stored form itself: libzip neither inflates nor deflates it again.
+    zip_source_t* copy = zip_source_zip(FZipFile, other, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED, 0, 0);
+    if (!copy) {
+      TLogger::GetInstance().Warn(QStringLiteral("Entry \"%1\" cannot be copied unchanged, left out: %2")
+                                      .arg(QString::fromUtf8(raw), QString::fromUtf8(zip_strerror(FZipFile))));
+      continue;
+    }
+    const zip_int64_t index = zip_file_add(FZipFile, raw, copy, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(copy);
+      RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(QString::fromUtf8(raw)), zip_get_error(FZipFile));
+    }
+    // Left at the default, libzip would deflate an entry stored as is; any
+    // compressed one it keeps as it comes.
+    zip_stat_t st;
+    if (zip_stat_index(other, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_METHOD) &&
+        st.comp_method == ZIP_CM_STORE)
+      zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    FRawAdded.insert(index, {other, static_cast<std::uint64_t>(i)});
+    FIndex.insert(key, index);
+  }
+}
+
+QByteArray CopyEntriesRaw(const QByteArray& AContainer, const QStringList& ANames) {
+  QByteArray result;
+  if (ANames.isEmpty()) return result;
+  TProjectDefaultDocumentStrategy target;
+  target.BeforeSave(result, TDocumentOpenMode::omReadWrite);
+  target.AddEntriesRaw(AContainer, ANames);
+  target.AfterSave();
+  return result;
+}
+
+bool TProjectDefaultDocumentStrategy::LoadStoredResource(const QString& APath, TStoredEntry& AEntry) {
+  const std::int64_t index = Locate(APath);
+  if (index < 0 || FAdded.contains(index) || FRawAdded.contains(index)) return false;
+  const auto entry = static_cast<zip_uint64_t>(index);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  constexpr zip_uint64_t needed =
+      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+  if (zip_stat_index(FZipFile, entry, 0, &st) != 0 || (st.valid & needed) != needed) return false;
+  if (st.encryption_method != ZIP_EM_NONE || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE))
+    return false;
+  zip_file_t* file = zip_fopen_index(FZipFile, entry, ZIP_FL_COMPRESSED);
+  if (!file) return false;
+  QByteArray data(static_cast<qsizetype>(st.comp_size), Qt::Uninitialized);
+  const zip_int64_t read = data.isEmpty() ? 0 : zip_fread(file, data.data(), st.comp_size);
+  zip_fclose(file);
+  if (read < 0 || static_cast<zip_uint64_t>(read) != st.comp_size)
+    RaiseFormatError(QStringLiteral("cannot read \"%1\"").arg(APath));
+  AEntry.Data = std::move(data);
+  AEntry.Size = st.size;
+  AEntry.Crc = st.crc;
+  AEntry.Deflated = st.comp_method == ZIP_CM_DEFLATE;
+  return true;
+}
+
+QByteArray InflateStoredEntry(const TStoredEntry& AEntry, const QString& APath) {
+  if (AEntry.Size > ContainerLimits().MaxEntrySize)
+    RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(APath));
+  // One byte more than declared shows an entry inflating past its size
+  // without inflating any further.
+  QByteArray bytes(static_cast<qsizetype>(AEntry.Size) + 1, Qt::Uninitialized);
+  std::uint64_t produced = 0;
+  if (AEntry.Deflated) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw EOlvarError(QStringLiteral("Out of memory"));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AEntry.Data.constData()));
+    z.avail_in = static_cast<uInt>(AEntry.Data.size());
+    z.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    z.avail_out = static_cast<uInt>(bytes.size());
+    const int result = inflate(&z, Z_FINISH);
+    produced = z.total_out;
+    inflateEnd(&z);
+    if (produced > AEntry.Size)
+      RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(APath));
+    if (result != Z_STREAM_END) RaiseFormatError(QStringLiteral("cannot read \"%1\"").arg(APath));
+  } else {
+    produced = static_cast<std::uint64_t>(AEntry.Data.size());
+    if (produced > AEntry.Size)
+      RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(APath));
+    std::memcpy(bytes.data(), AEntry.Data.constData(), static_cast<size_t>(produced));
+  }
+  bytes.truncate(static_cast<qsizetype>(produced));
+  const auto crc = static_cast<std::uint32_t>(
+      crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), bytes.size()));
+  if (produced != AEntry.Size || crc != AEntry.Crc)
+    RaiseFormatError(QStringLiteral("cannot read \"%1\": the data is damaged").arg(APath));
+  return bytes;
 }
 
 }  // namespace tavlo

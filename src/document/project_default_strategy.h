@@ -8,7 +8,9 @@
 // recompression.
 
 #include <QHash>
+#include <QList>
 #include <cstdint>
+#include <utility>
 
 #include "core/document_interfaces.h"
 
@@ -16,6 +18,19 @@ struct zip;
 struct zip_source;
 
 namespace tavlo {
+
+// An entry as the container stores it: the compressed bytes and what
+// inflating and checking them needs.
+struct TStoredEntry {
+  QByteArray Data;
+  std::uint64_t Size = 0;  // declared uncompressed size
+  std::uint32_t Crc = 0;
+  bool Deflated = false;   // else stored as is
+};
+
+// The entry's bytes; raises EOlvarError "Invalid project file: ..." naming
+// APath when they inflate past the declared size or fail their CRC.
+QByteArray InflateStoredEntry(const TStoredEntry& AEntry, const QString& APath);
 
 class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
  public:
@@ -32,6 +47,15 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   bool IsExist(const QString& path) override;
   QStringList GetFileNames() override;
 
+  // Adds the entries of the container AContainer that this one lacks (all of
+  // them, or those named in ANames) with their stored bytes unchanged: the
+  // compressed data, CRC and sizes as they are. An entry that cannot be copied
+  // so (an encrypted one) is left out and logged.
+  void AddEntriesRaw(const QByteArray& AContainer, const QStringList& ANames = {});
+  // The entry as stored, without inflating it; false for an entry that cannot
+  // be handed out so (added while open, encrypted, another method).
+  bool LoadStoredResource(const QString& APath, TStoredEntry& AEntry);
+
   bool IsOpen() const { return FZipFile != nullptr; }
   // Uncompressed bytes read from the archive since it was opened, counted as
   // they are inflated (also those of an entry that was then refused).
@@ -46,14 +70,26 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   [[noreturn]] static void RefuseWrite(const QString& reason);
   // Fills FIndex from the archive's directory; refuses duplicate and unsafe names.
   void IndexEntries();
+  // The archive and entry an entry's bytes are read from.
+  std::pair<zip*, std::uint64_t> ReadSource(std::int64_t index) const;
 
   zip* FZipFile = nullptr;
   zip_source* FSource = nullptr;
   QByteArray* FStream = nullptr;
+  QByteArray FOpenedBytes;  // keeps the bytes a read-only archive reads
   bool FWritable = false;
+  struct TRawSource {
+    zip* Archive;
+    QByteArray Bytes;
+  };
+  QList<TRawSource> FRawSources;  // containers entries were copied from raw, open until closing
+  QHash<std::int64_t, std::pair<zip*, std::uint64_t>> FRawAdded;  // those entries, by index
   QHash<std::int64_t, QByteArray> FAdded;  // entries added while open, by index
   QHash<QByteArray, std::int64_t> FIndex;  // ASCII-folded UTF-8 name to entry index
   std::uint64_t FInflated = 0;
 };
+
+// A new container holding the named entries of AContainer as they are stored.
+QByteArray CopyEntriesRaw(const QByteArray& AContainer, const QStringList& ANames);
 
 }  // namespace tavlo

@@ -1,14 +1,19 @@
 #include "document/project_images.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QImageReader>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
+#include <optional>
 #include <pugixml.hpp>
+
+#include <sys/stat.h>
 
 #include "core/document_interfaces.h"
 #include "document/container_limits.h"
@@ -37,6 +42,55 @@ bool WriteCacheFile(const QString& path, const QByteArray& bytes, QString& error
     return false;
   }
   return true;
+}
+
+// What a cache file was like when its bytes were last found to match its key.
+// The cache folder is shared with other instances, so a file is trusted again
+// without hashing only while it is the same file, unchanged.
+struct TCacheFileRecord {
+  qint64 Size = -1;
+  qint64 ModifiedNs = -1;
+  quint64 Inode = 0;
+  quint64 Device = 0;
+  bool operator==(const TCacheFileRecord&) const = default;
+};
+
+std::optional<TCacheFileRecord> StatCacheFile(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TCacheFileRecord{static_cast<qint64>(st.st_size),
+                          static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          static_cast<quint64>(st.st_ino), static_cast<quint64>(st.st_dev)};
+}
+
+QMutex cacheRecordsLock;
+QHash<QString, TCacheFileRecord>& CacheRecords() {
+  static QHash<QString, TCacheFileRecord> records;
+  return records;
+}
+
+// The digest part of the key is the MD5 of the picture: a cached copy that no
+// longer matches it was changed behind our back. Hashed only when the file is
+// not the one last found to match.
+bool CacheFileMatchesKey(const QString& path, const QString& key) {
+  const std::optional<TCacheFileRecord> now = StatCacheFile(path);
+  if (!now) return false;
+  {
+    QMutexLocker guard(&cacheRecordsLock);
+    const auto known = CacheRecords().constFind(path);
+    if (known != CacheRecords().constEnd() && known.value() == *now) return true;
+  }
+  const bool matches = GetFileMD5(path).compare(key.left(32), Qt::CaseInsensitive) == 0;
+  // A file changed again within the file system's clock tick would keep its
+  // time: only a time safely in the past is trusted.
+  const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+  const bool settled = qAbs(nowNs - now->ModifiedNs) > 2000000000LL;
+  QMutexLocker guard(&cacheRecordsLock);
+  if (matches && settled && StatCacheFile(path) == now)
+    CacheRecords().insert(path, *now);
+  else
+    CacheRecords().remove(path);
+  return matches;
 }
 
 }  // namespace
@@ -102,9 +156,7 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key) {
       const qint64 days = qAbs(FileCreationTime(path).secsTo(now)) / (24 * 60 * 60);
       stale = days > kCacheMaxAgeDays;
     }
-    // The digest part of the key is the MD5 of the picture: a cached copy
-    // that no longer matches it was changed behind our back.
-    if (!stale) stale = GetFileMD5(path).compare(key.left(32), Qt::CaseInsensitive) != 0;
+    if (!stale) stale = !CacheFileMatchesKey(path, key);
     if (stale) DeleteFileIfExists(path);
   }
   if (!QFileInfo::exists(path)) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "document/container_limits.h"
 #include "document/project_default_data_store.h"
@@ -201,6 +202,63 @@ TEST(ProjectDataStore, CopiesInAndOutAndMatchesNamesLikeTheContainer) {
     EXPECT_EQ(e.Message(), QStringLiteral("ID not exist."));
   }
   EXPECT_THROW(store.AddResource(QString(), QByteArray("x")), Exception);
+}
+
+TEST(ProjectDataStore, PagesKeptAsStoredAreCheckedWhenLoaded) {
+  const QByteArray page = QByteArray("<page>") + QByteArray(3000, 'a') + QByteArray("</page>");
+  QByteArray stream = test::MakeContainer({{QStringLiteral("TVLB/A.tvlb"), page}});
+  TProjectDefaultDocumentStrategy zip;
+  zip.BeforeSave(stream, TDocumentOpenMode::omRead);
+  TStoredEntry stored;
+  ASSERT_TRUE(zip.LoadStoredResource(QStringLiteral("tvlb/a.TVLB"), stored));
+  EXPECT_FALSE(zip.LoadStoredResource(QStringLiteral("TVLB/missing.tvlb"), stored));
+  zip.AfterSave();
+  ASSERT_TRUE(stored.Deflated);
+  EXPECT_LT(stored.Data.size(), page.size());
+
+  struct Case {
+    const char* what;
+    std::function<void(TStoredEntry&)> change;
+    const char* message;  // nothing: loads the page
+  } cases[] = {
+      {"as stored", [](TStoredEntry&) {}, nullptr},
+      {"wrong CRC", [](TStoredEntry& e) { e.Crc ^= 1; }, "cannot read \"TVLB/A.tvlb\": the data is damaged"},
+      {"declares less", [](TStoredEntry& e) { e.Size -= 10; }, "entry \"TVLB/A.tvlb\" is larger than it declares"},
+      {"declares more", [](TStoredEntry& e) { e.Size += 10; }, "cannot read \"TVLB/A.tvlb\": the data is damaged"},
+      {"cut short", [](TStoredEntry& e) { e.Data.chop(5); }, "cannot read \"TVLB/A.tvlb\""},
+      {"stored as is", [&](TStoredEntry& e) { e = {page, stored.Size, stored.Crc, false}; }, nullptr},
+      {"stored, longer", [&](TStoredEntry& e) { e = {page + "x", stored.Size, stored.Crc, false}; },
+       "entry \"TVLB/A.tvlb\" is larger than it declares"},
+  };
+  for (const Case& c : cases) {
+    TProjectDefaultDocumentDataStore store;
+    TStoredEntry entry = stored;
+    c.change(entry);
+    store.AddStoredResource(QStringLiteral("TVLB/A.tvlb"), entry);
+    EXPECT_TRUE(store.IsExist(QStringLiteral("tvlb/a.tvlb"))) << c.what;
+    QByteArray loaded;
+    if (c.message == nullptr) {
+      store.LoadResource(QStringLiteral("TVLB/A.tvlb"), loaded);
+      EXPECT_EQ(loaded, page) << c.what;
+    } else {
+      EXPECT_EQ(test::RaisedMessage<EOlvarError>([&] { store.LoadResource(QStringLiteral("TVLB/A.tvlb"), loaded); }),
+                QStringLiteral("Invalid project file: ") + QString::fromUtf8(c.message))
+          << c.what << ": " << QString::fromUtf8(c.message).toStdString();
+      // The bytes stay in the store, as after any failed load.
+      EXPECT_TRUE(store.IsExist(QStringLiteral("TVLB/A.tvlb"))) << c.what;
+    }
+  }
+  // Replacing or removing the path drops the stored form.
+  TProjectDefaultDocumentDataStore store;
+  store.AddStoredResource(QStringLiteral("TVLB/A.tvlb"), stored);
+  store.AddResource(QStringLiteral("tvlb/A.tvlb"), QByteArray("new"));
+  QByteArray loaded;
+  store.LoadResource(QStringLiteral("TVLB/A.tvlb"), loaded);
+  EXPECT_EQ(loaded, QByteArray("new"));
+  EXPECT_EQ(store.Count(), 1);
+  store.AddStoredResource(QStringLiteral("TVLB/A.tvlb"), stored);
+  store.RemoveResource(QStringLiteral("TVLB/A.tvlb"));
+  EXPECT_FALSE(store.IsExist(QStringLiteral("TVLB/A.tvlb")));
 }
 
 TEST(ProjectFile, WriteReplacesAtomicallyAndFailuresKeepTheOldFile) {

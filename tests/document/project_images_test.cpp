@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -94,6 +95,21 @@ TEST(ProjectImages, ExtractionWritesOnlyIntoTheCacheAndRefreshesBadCopies) {
   // A cached copy whose bytes no longer match the key is written again.
   WriteFile(path, "tampered");
   EXPECT_EQ(ExtractImageToCache(strategy, key), ImageCacheFile(key));
+  EXPECT_EQ(ReadFile(ImageCacheFile(key)), picture);
+
+  // A copy found to match once and changed behind the program afterwards (same
+  // size, another time) is hashed again and refused.
+  const auto setModified = [](const QString& file, const QDateTime& time) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+  };
+  setModified(ImageCacheFile(key), QDateTime::currentDateTime().addSecs(-3600));
+  ExtractImageToCache(strategy, key);
+  ASSERT_EQ(ReadFile(ImageCacheFile(key)), picture);
+  WriteFile(ImageCacheFile(key), QByteArray(picture).replace('p', 'q'));
+  setModified(ImageCacheFile(key), QDateTime::currentDateTime().addSecs(-1800));
+  ExtractImageToCache(strategy, key);
   EXPECT_EQ(ReadFile(ImageCacheFile(key)), picture);
 
   // An old copy is written again; a recent one is reused as it stands.

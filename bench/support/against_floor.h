@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs an operation and its floor (the same work done with plain calls) once
+// per iteration, both returning their seconds; the operation's time is the
+// iteration time. Reports the ratio of the summed times as the counter name:
+// operation over floor, or with floorOverOperation floor over operation (the
+// operation's throughput as a share of the floor's).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace tavlo::bench {
+
+template <class Op, class Floor>
+void RunAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, const std::string& name = "vs_floor",
+                     bool floorOverOperation = false) {
+  double measured = 0;
+  double underneath = 0;
+  for (auto _ : state) {
+    const double a = op();
+    const double b = floor();
+    measured += a;
+    underneath += b;
+    state.SetIterationTime(a);
+  }
+  const double ratio = floorOverOperation ? (measured > 0 ? underneath / measured : 0)
+                                          : (underneath > 0 ? measured / underneath : 0);
+  state.counters[name] = ratio;
+  state.counters["floor_ms"] = underneath * 1e3 / static_cast<double>(state.iterations());
+}
+
+}  // namespace tavlo::bench
