@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/editor_records.h"
 #include "core/interaction_types.h"
 #include "core/link_area.h"
 #include "platform/alpha_color.h"
@@ -74,6 +73,11 @@ class TInteractiveCmdParamList : public TInteractiveList<TInteractiveCommandPara
   bool HasParam(const QString& ParamName) const { return Find(ParamName) != nullptr; }
   // The first parameter of that name, or none.
   TInteractiveCommandParam* Find(const QString& ParamName) const;
+};
+
+struct TKeyValue {
+  QString Key;
+  QVariant Value;
 };
 
 using TCmdValueChange =
