@@ -4,6 +4,7 @@
 // and the project code.
 
 #include <QList>
+#include <QObject>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -16,7 +17,6 @@
 #include "platform/canvas.h"
 
 class QImage;
-class QObject;
 
 namespace tavlo {
 
@@ -111,10 +111,14 @@ struct TRectRatios {
   bool isMostBottom = false;
 };
 
-// Pictures of an enumeration shown with pictures, one per value; not owned.
-class TIconEnum {
+// Wraps one enumeration or set property shown with pictures: a subclass
+// publishes that property with Q_PROPERTY. Icons holds one picture per value;
+// not owned.
+class TIconEnum : public QObject {
+  Q_OBJECT
+
  public:
-  virtual ~TIconEnum() = default;
+  explicit TIconEnum(QObject* parent = nullptr) : QObject(parent) {}
   QList<const QImage*> Icons;
 };
 
