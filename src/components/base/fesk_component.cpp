@@ -44,6 +44,7 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
   InitTrigger(FLastHoverTrigger);
   InitTrigger(FOldTrigger);
   FModel = ComModelManager().GetModel(FTypeID);
+  TControl::SetSize(GetDefaultSize());
 
   // Identity. Placing the component among its parent group's items is the
   // group's part of creation.
