@@ -14,9 +14,13 @@ class ColorKind : public TFeskComponent {
   Q_CLASSINFO("ColorProperties", "Color")
   Q_PROPERTY(quint32 Color READ GetColor WRITE SetColor)
   Q_PROPERTY(bool SizeLocked READ SizeLocked WRITE SetSizeLocked)
+  Q_PROPERTY(QObject* Helper READ Helper)
 
  public:
   using TFeskComponent::TFeskComponent;
+  // An object value of a kind the by-name access does not know.
+  QObject* Helper() { return &helper; }
+  QObject helper;
   // Whether the editor knew the value came by name while the setter ran.
   bool setByName = false;
   void SetColor(TAlphaColor Value) override {
@@ -354,6 +358,12 @@ TEST_F(ComponentByName, PublicAndUnknownNamesAreUnreachableAndSilent) {
   EXPECT_EQ(com->Color(), 0xFFFFFFFFu);
   EXPECT_TRUE(log->lines.isEmpty());
   EXPECT_EQ(worker.CountOf("NotifyPropertiesChange"), 0);
+}
+
+TEST_F(ComponentByName, UnreadableObjectValueIsLoggedAndUnassigned) {
+  auto com = Make<ColorKind>(QStringLiteral("Shape"));
+  EXPECT_FALSE(com->GetComponentPropValue(QStringLiteral("Helper")).isValid());
+  EXPECT_EQ(log->lines, QStringList{"GetComponentPropValue error: TypeID = Shape PropName = Helper"});
 }
 
 TEST_F(ComponentByName, UnconvertibleWriteKeepsTheValue) {

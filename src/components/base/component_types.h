@@ -65,22 +65,11 @@ TComPropertyChangeEvent PropertyChangeEvent(
 }
 
 // Trigger events a component offers, in order; each record is owned by the list.
-class TEventRecoList {
+class TEventRecoList : public TInteractiveList<TEventReco> {
  public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TEventReco* Items(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
-  TEventReco* Add(std::unique_ptr<TEventReco> AReco) {
-    FItems.push_back(std::move(AReco));
-    return FItems.back().get();
-  }
-  void Delete(int index) { FItems.erase(FItems.begin() + index); }
-  void Clear() { FItems.clear(); }
   // Index of the first record with that caption; -1 when none.
   int IndexOfCaption(const QString& ACaption) const;
   QStringList EventTypes() const;
-
- private:
-  std::vector<std::unique_ptr<TEventReco>> FItems;
 };
 
 }  // namespace tavlo
