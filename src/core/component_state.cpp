@@ -23,6 +23,10 @@ bool TFeskComStateList::ExistItem(const QString& propName) const {
   return false;
 }
 
+void TFeskComStateList::Add(const TFeskComState& state) {
+  FItems.push_back(std::make_unique<TFeskComState>(state));
+}
+
 void TFeskComStateList::UpdateItem(const TFeskComState* sourceState) {
   if (FSourceCom == nullptr) throw Exception(QStringLiteral("Acom must be a TFeskComponent type."));
   if (sourceState == nullptr) throw Exception(QStringLiteral("AState can not be nil."));

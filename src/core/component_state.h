@@ -59,6 +59,8 @@ class TFeskComStateList {
   // Merges an edited state: a checked state is added or updated (value and flag),
   // an unchecked one removes the entry of its pair.
   void UpdateItem(const TFeskComState* sourceState);
+  // Appends a copy as it stands (reading a stored list).
+  void Add(const TFeskComState& state);
   void DisposeAll();
 
  private:

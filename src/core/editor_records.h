@@ -79,12 +79,6 @@ struct TGuideLineValue {
   float Value = 0;
 };
 
-struct TKeyValue {
-  TKeyValue(QString key, QVariant value) : Key(std::move(key)), Value(std::move(value)) {}
-  QString Key;
-  QVariant Value;
-};
-
 struct TUndoKeyValue {
   TUndoKeyValue(QString propName, QVariant value)
       : PropName(std::move(propName)), Value(std::move(value)) {}

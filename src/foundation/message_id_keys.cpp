@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1731];
-const char* const kMessageIDKeys[1731] = {
+extern const char* const kMessageIDKeys[1732];
+const char* const kMessageIDKeys[1732] = {
     "OK",
     "Cancel",
     "Yes",
@@ -1526,6 +1526,7 @@ const char* const kMessageIDKeys[1731] = {
     "StartupWhatNew",
     "State",
     "StateMouseOver",
+    "StateMouseDown",
     "StateSetState",
     "StateWhatIsState",
     "Static",

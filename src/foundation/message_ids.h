@@ -1531,6 +1531,7 @@ enum class TFeskMessageID : int {
   msgStartupWhatNew,
   msgState,
   msgStateMouseOver,
+  msgStateMouseDown,
   msgStateSetState,
   msgStateWhatIsState,
   msgStatic,
@@ -1743,7 +1744,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1731;
+inline constexpr int kMessageIDCount = 1732;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

@@ -1,0 +1,527 @@
+#include "components/base/fesk_component.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QtMath>
+
+#include "components/base/com_model.h"
+#include "components/base/com_model_manager.h"
+#include "components/base/com_xml_reader.h"
+#include "components/base/component_markers.h"
+#include "core/component_state.h"
+#include "core/published_props.h"
+#include "document/page_document.h"
+#include "foundation/app_option.h"
+#include "foundation/assertions.h"
+#include "foundation/message_strs.h"
+#include "foundation/sys_utils.h"
+
+namespace tavlo {
+
+namespace {
+
+// The type-identifier check runs before the control itself is made.
+QGraphicsItem* CheckedNoOwner(const QString& AComTypeID) {
+  if (AComTypeID.isEmpty()) RaiseErrorText(QStringLiteral("Com type ID error. "));
+  return nullptr;
+}
+
+std::unique_ptr<TRange> NewRange(float value, float min, float max, float step) {
+  return std::make_unique<TRange>(value, min, max, step);
+}
+
+// Copies a range into a field (ranges are copied, never shared).
+void CopyRange(TRange& target, const TRange* source) { target.CopyFrom(source); }
+
+}  // namespace
+
+TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComTypeID,
+                               IPageWorkerLayer* APageLayer, int AZOrder)
+    : TFeskDispatcherControl(CheckedNoOwner(AComTypeID)),
+      FPageLayer(APageLayer),
+      FParentGroup(AParentGroup),
+      FTypeID(AComTypeID) {
+  InitTrigger(FCurrentHoverTrigger);
+  InitTrigger(FLastHoverTrigger);
+  InitTrigger(FOldTrigger);
+  FModel = ComModelManager().GetModel(FTypeID);
+  TControl::SetSize(GetDefaultSize());
+
+  // Identity. Placing the component among its parent group's items is the
+  // group's part of creation.
+  FID = FParentGroup != nullptr ? GetGUID() : kRootGroupID;
+  Q_UNUSED(AZOrder);
+
+  FVerticalProgress = NewRange(0, 0, 100, 10);
+  FHorizontalProgress = NewRange(0, 0, 100, 10);
+  FAlpha = NewRange(1, 0, 1, 0.1f);
+  FAlpha100 = NewRange(100, 0, 100, 10);
+  FRotation = NewRange(0, -360, 360, 1);
+  FLinkAniDuration = NewRange(400, 0, 1000000, 100);
+  FLinkAniAutoDelay = NewRange(0, 0, 1000000, 100);
+
+  FSelStroke = TStrokeBrush(TBrushKind::Solid, 0xFF41C7D6u, 1);
+  FSelFill = TBrush(TBrushKind::Solid, 0xFF41C7D6u);
+  FNoShowStroke = TStrokeBrush(TBrushKind::Solid, 0x30000000u, 1);
+  FNoShowStroke.Dash = TStrokeDash::Dash;
+  FNoShowFill = TBrush(TBrushKind::Solid, 0x30FFFF00u);
+
+  // Links: the flags follow the editor option; the default link comes with
+  // the creation routine, as it calls doAfterLinkAdded.
+  const TWorkerData& worker = GetAppOption().Worker();
+  FLinkFlagVisible = worker.IsShowComLinkFlag;
+  FInteractiveFlagVisible = worker.IsShowComLinkFlag;
+  FRemarkTextFlagVisible = worker.IsShowComLinkFlag;
+  FLinks = std::make_unique<TFeskLinks>();
+  FLinks->SetAnimate(FParentGroup == nullptr || IsMobilePlatform() ? worker.LastLinkAnimateType
+                                                                    : TFeskLinkAnimateType::AmNone);
+
+  InitiaInteractiveRecord(FLastInteractiveRec);
+  FInteractiveEntries = std::make_unique<TInteractiveEntries>();
+  AddEntry(nullptr);
+  FInteractiveCmdsSupported = std::make_unique<TInteractiveCommandList>();
+
+  FStates = std::make_unique<TFeskComStateList>(this);
+  FStatesSupported.push_back(
+      {QStringLiteral("state_mouseOver"), MessageStrs()[TFeskMessageID::msgStateMouseOver]});
+  FStatesSupported.push_back(
+      {QStringLiteral("state_mouseDown"), MessageStrs()[TFeskMessageID::msgStateMouseDown]});
+
+  FXmlDocument = std::make_unique<pugi::xml_document>();
+  FXmlNode = FXmlDocument->append_child("control");
+  FXmlReader = std::make_unique<TFeskComXmlReader>(FTypeID);
+
+  FIsCommentCom = false;  // the marker is asked once the object is complete
+  setFlag(ItemIsFocusable, false);
+
+  FShadowOffset = NewRange(3, 0, 10, 1);
+  FShadowAngle = NewRange(45, 0, 360, 45);
+  FShadowBlur = NewRange(0.5f, 0, 1, 0.1f);
+}
+
+TFeskComponent::~TFeskComponent() {
+  MarkDestroying();
+  // The effect belongs to the item and goes with it.
+  FShadowEffect = nullptr;
+}
+
+void TFeskComponent::AfterConstruction() {
+  DoConstruct();
+  FNormalSizeMode = FSizeModes;
+  doAfterConstruction();
+  FIsCreateRunning = false;
+}
+
+void TFeskComponent::DoConstruct() {
+  RegisterPublishedEnum<TPageLinkEventType>();
+  FCaption = GetDisplayName();
+  AddLink(QString(), nullptr);
+  InitInteractiveCmdsSupported();
+  LoadModelDefaults();
+  FIsCommentCom = dynamic_cast<ICommentCom*>(this) != nullptr;
+}
+
+QString TFeskComponent::GetDisplayName() {
+  return FModel != nullptr ? FModel->GetDisplayName() : QString();
+}
+
+TFeskPlatform TFeskComponent::PagePlatform() const {
+  return FPageLayer != nullptr ? FPageLayer->GetPageDocumentPlatform() : ComModelManager().Platforms();
+}
+
+bool TFeskComponent::IsMobilePlatform() const {
+  const TFeskPlatform p = PagePlatform();
+  return p == TFeskPlatform::MtMobile || p == TFeskPlatform::MtPad;
+}
+
+bool TFeskComponent::IsWebPlatform() const { return PagePlatform() == TFeskPlatform::MtWeb; }
+
+bool TFeskComponent::IsLandscape() const {
+  TFeskPageDocument* document = FPageLayer != nullptr ? FPageLayer->GetPageDocument() : nullptr;
+  return document != nullptr && document->GetScreenOrientation() == TFeskScreenOrientation::MoLandscape;
+}
+
+float TFeskComponent::GetDefaultButtonHeight() const { return IsMobilePlatform() ? 48 : 28; }
+
+float TFeskComponent::GetDefaultCheckBoxHeight() const {
+  if (IsMobilePlatform()) return 36;
+  return IsWebPlatform() ? 19 : 16;
+}
+
+float TFeskComponent::GetDefaultInputHeight() const { return IsMobilePlatform() ? 39 : 24; }
+
+float TFeskComponent::GetDefaultItemHeight() const { return IsMobilePlatform() ? 48 : 25; }
+
+int TFeskComponent::GetDefaultTextSize() const {
+  return IsMobilePlatform() || IsWebPlatform() ? 14 : 12;
+}
+
+void TFeskComponent::LoadModelDefaults() {
+  if (FModel == nullptr) return;
+  FCanvasPadding = FModel->GetPadding();
+  FMeasuredW = FModel->GetMeasureWidthByPlatform(PagePlatform());
+  FMeasuredH = FModel->GetMeasureHeightByPlatform(PagePlatform());
+}
+
+QRectF TFeskComponent::PaddedRect() const {
+  return LocalRect().adjusted(FCanvasPadding.left(), FCanvasPadding.top(), -FCanvasPadding.right(),
+                              -FCanvasPadding.bottom());
+}
+
+void TFeskComponent::DispatchPropertyChange(const QString& APropName, const QVariant& AValue) {
+  DispatchEvent(std::make_unique<TFeskComPropertyChangeMessage>(APropName, AValue, nullptr, false),
+                false);
+}
+
+// Geometry.
+
+void TFeskComponent::SetPoisition(float AX, float AY) {
+  SetX(AX);
+  SetY(AY);
+}
+
+void TFeskComponent::SetWidth(float Value) {
+  const QSizeF min = GetMinSize();
+  if (min.width() != 0 && min.height() != 0 && Value < min.width()) return;
+  TControl::SetSize(QSizeF(Value, Height()));
+}
+
+void TFeskComponent::SetHeight(float Value) {
+  const QSizeF min = GetMinSize();
+  if (min.width() != 0 && min.height() != 0 && Value < min.height()) return;
+  TControl::SetSize(QSizeF(Width(), Value));
+}
+
+void TFeskComponent::SetSize(const QSizeF& Value) { TControl::SetSize(Value); }
+
+void TFeskComponent::SetScaleX(float Value) {
+  FScaleX = Value;
+  setTransform(QTransform::fromScale(FScaleX, FScaleY));
+}
+
+void TFeskComponent::SetScaleY(float Value) {
+  FScaleY = Value;
+  setTransform(QTransform::fromScale(FScaleX, FScaleY));
+}
+
+void TFeskComponent::SetRotationCenter(const QPointF& Value) {
+  FRotationCenter = Value;
+  setTransformOriginPoint(FRotationCenter.x() * Width(), FRotationCenter.y() * Height());
+}
+
+void TFeskComponent::Resize() {
+  setTransformOriginPoint(FRotationCenter.x() * Width(), FRotationCenter.y() * Height());
+}
+
+void TFeskComponent::SetRotation(const TRange* Value) {
+  CopyRange(*FRotation, Value);
+  setRotation(FRotation->Value);
+}
+
+void TFeskComponent::SetSizeModes(const TComSizeModes& Value) {
+  if (FSizeModes == Value) return;
+  FSizeModes = Value;
+  Repaint();
+}
+
+void TFeskComponent::DoSetSizeLocked(bool Value) {
+  if (FSizeLocked == Value) return;
+  FSizeLocked = Value;
+  if (Value) {
+    FNormalSizeMode = FSizeModes;
+    FSizeModes = TComSizeModes();
+  } else if (!FIsAutoSize) {
+    FSizeModes = FNormalSizeMode;
+  }
+  DispatchPropertyChange(QStringLiteral("SizeLocked"), Value);
+  if (metaObject()->indexOfProperty("SizeLocked") >= 0 && FPageLayer != nullptr &&
+      FPageLayer->GetWorkerEditor() != nullptr) {
+    FPageLayer->GetWorkerEditor()->NotifyPropertiesChange(this, {QStringLiteral("SizeLocked")});
+  }
+  for (const char* name : {"IsAutoSize", "Width", "Height"}) {
+    SetPropEnabled(QString::fromLatin1(name), !Value);
+  }
+}
+
+void TFeskComponent::SetIsAutoSize(bool Value) {
+  FIsAutoSize = Value;
+  DoSetIsAutoSize(Value);
+  for (const char* name : {"SizeLocked", "Width", "Height"}) {
+    SetPropEnabled(QString::fromLatin1(name), !Value);
+  }
+}
+
+void TFeskComponent::SetHitTest(bool Value) {
+  TControl::SetHitTest(FIsPreview ? Value && FIsShowInParent : Value);
+}
+
+QRectF TFeskComponent::GetValidBound() {
+  const QRectF bounds = mapRectToParent(LocalRect());
+  return QRectF(QPointF(GetX(), GetY()), bounds.bottomRight());
+}
+
+bool TFeskComponent::IntersectsWith(const QRectF& ARect) {
+  return ARect.intersects(QRectF(GetX(), GetY(), Width(), Height()));
+}
+
+void TFeskComponent::GetCoreRect(QRectF& ARect) { ARect = LocalRect(); }
+
+bool TFeskComponent::DoContainSelectionPoint(QPointF APoint) { return LocalRect().contains(APoint); }
+
+// Property panel.
+
+void TFeskComponent::SetPropVisible(const QString& APropName, bool AVisible, bool ARefresh) {
+  if (FPageLayer == nullptr || FPageLayer->GetWorkerEditor() == nullptr) return;
+  FPageLayer->GetWorkerEditor()->DisplayPropertiesInInspector(APropName, AVisible, ARefresh);
+}
+
+void TFeskComponent::SetPropEnabled(const QString& APropName, bool AEnabled) {
+  if (FPageLayer == nullptr || FPageLayer->GetWorkerEditor() == nullptr) return;
+  FPageLayer->GetWorkerEditor()->EnabledPropertiesInInspector(APropName, AEnabled);
+}
+
+void TFeskComponent::UpdatePropsEnabled() {
+  SetPropEnabled(QStringLiteral("SizeLocked"), !FIsAutoSize);
+  SetPropEnabled(QStringLiteral("IsAutoSize"), !FSizeLocked);
+  SetPropEnabled(QStringLiteral("VScrollProgress"), FIsShowVerticalbar);
+  SetPropEnabled(QStringLiteral("HScrollProgress"), FIsShowHorizontalBar);
+}
+
+// Appearance.
+
+TAlphaColor TFeskComponent::GetColor() { return FColor; }
+
+void TFeskComponent::SetColor(TAlphaColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetBorderColor(TAlphaColor Value) {
+  if (FBorderColor == Value) return;
+  FBorderColor = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetBorderVisible(bool Value) {
+  if (FBorderVisible == Value) return;
+  FBorderVisible = Value;
+  DoSetBorderVisible(Value);
+}
+
+void TFeskComponent::SetAlpha(const TRange* Value) {
+  CopyRange(*FAlpha, Value);
+  SetOpacity(FAlpha->Value);
+  Repaint();
+}
+
+TRange* TFeskComponent::GetAlpha100() {
+  FAlpha100->CopyFromNewDatas(FAlpha->Value * 100, FAlpha->Min * 100, FAlpha->Max * 100,
+                              FAlpha->Frequency * 100);
+  return FAlpha100.get();
+}
+
+void TFeskComponent::SetAlpha100(TRange* Value) {
+  if (Value == nullptr) return;
+  FAlpha->CopyFromNewDatas(Value->Value / 100, Value->Min / 100, Value->Max / 100,
+                           Value->Frequency / 100);
+  SetAlpha(FAlpha.get());
+}
+
+void TFeskComponent::SetStatus(TFeskComStatus2 Value) {
+  if (FStatus == Value) return;
+  FStatus = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetCanMove(bool Value) {
+  if (FCanMove == Value) return;
+  FCanMove = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetAlias(const QString& Value) {
+  FAlias = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetIsCommentCom(bool Value) {
+  FIsCommentCom = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetIsDrawNoShowState(bool Value) {
+  FIsDrawNoShowState = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetIsMakingSnapShot(bool Value) {
+  FIsMakeSnapshot = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetLinkFlagVisible(bool Value) {
+  FLinkFlagVisible = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetInteractiveFlagVisible(bool Value) {
+  FInteractiveFlagVisible = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetLinkAreaOpacity(float Value) {
+  FLinkAreaOpacity = Value;
+  doLinkAreaOpacityChanged();
+  Repaint();
+}
+
+void TFeskComponent::SetIsHovered(bool Value) {
+  // Clearing the hover of the siblings is the parent group's part.
+  FIsHovered = Value;
+  Repaint();
+}
+
+void TFeskComponent::SetIsEditing(bool Value) {
+  FIsEditing = Value;
+  setFlag(ItemIsFocusable, Value);
+  doSetIsEditing(Value);
+}
+
+// Shadow.
+
+void TFeskComponent::SetUseShadowEffect(bool Value) {
+  if (FIsUseShadowEffect == Value) return;
+  FIsUseShadowEffect = Value;
+  ApplyShadow();
+}
+
+void TFeskComponent::SetShadowAngle(const TRange* Value) {
+  CopyRange(*FShadowAngle, Value);
+  ApplyShadow();
+}
+
+void TFeskComponent::SetShadowBlur(const TRange* Value) {
+  CopyRange(*FShadowBlur, Value);
+  ApplyShadow();
+}
+
+void TFeskComponent::SetShadowOffset(const TRange* Value) {
+  CopyRange(*FShadowOffset, Value);
+  ApplyShadow();
+}
+
+void TFeskComponent::SetShadowColor(TAlphaColor Value) {
+  if (FShadowColor == Value) return;
+  FShadowColor = Value;
+  ApplyShadow();
+}
+
+void TFeskComponent::ApplyShadow() {
+  if (!FIsUseShadowEffect) {
+    if (FShadowEffect != nullptr) FShadowEffect->setEnabled(false);
+    return;
+  }
+  if (FShadowEffect == nullptr) {
+    FShadowEffect = new QGraphicsDropShadowEffect();
+    setGraphicsEffect(FShadowEffect);  // the item owns it from here
+  }
+  FShadowEffect->setEnabled(true);
+  FShadowParams.Direction = FShadowAngle->Value;
+  FShadowParams.Opacity = FShadowBlur->Value;
+  FShadowParams.Color = FShadowColor;
+  FShadowParams.Softness = 0.3f;
+  FShadowParams.Distance = FShadowOffset->Value;
+  // Direction runs clockwise on a y-down canvas; the opacity scales the
+  // colour's own alpha; softness 1 blurs over ten pixels.
+  const double radians = qDegreesToRadians(static_cast<double>(FShadowParams.Direction));
+  FShadowEffect->setOffset(FShadowParams.Distance * qCos(radians),
+                           FShadowParams.Distance * qSin(radians));
+  QColor color = ToQColor(FShadowParams.Color);
+  color.setAlphaF(color.alphaF() * FShadowParams.Opacity);
+  FShadowEffect->setColor(color);
+  FShadowEffect->setBlurRadius(FShadowParams.Softness * 10);
+  FShadowEffect->update();
+}
+
+// Scroll bars.
+
+void TFeskComponent::SetShowHorizontalScrollBar(bool Value) {
+  FIsShowHorizontalBar = Value;
+  UpdatePropsEnabled();
+  Repaint();
+}
+
+void TFeskComponent::SetShowVerticalScrollBar(bool Value) {
+  FIsShowVerticalbar = Value;
+  UpdatePropsEnabled();
+  Repaint();
+}
+
+void TFeskComponent::SetHScrollProgress(const TRange* Value) {
+  CopyRange(*FHorizontalProgress, Value);
+  Repaint();
+}
+
+void TFeskComponent::SetVScrollProgress(const TRange* Value) {
+  CopyRange(*FVerticalProgress, Value);
+  Repaint();
+}
+
+void TFeskComponent::SetHorizontalScrollBarRect(const QRectF& ARect) {
+  FHorizontalScrollBarRectF = ARect;
+  FIsUseNewHorizontalRectF = true;
+}
+
+void TFeskComponent::SetVerticalScrollBarRect(const QRectF& ARect) {
+  FVerticalScrollBarRectF = ARect;
+  FIsUseNewVerticalRectF = true;
+}
+
+float TFeskComponent::GetScrollBarWidth() const {
+  return FIsShowHorizontalBar || FIsShowVerticalbar ? 14 : 0;
+}
+
+// Remark.
+
+void TFeskComponent::SetRemarkText(const QString& Value) {
+  if (FRemarkText == Value) return;
+  FRemarkText = Value;
+  Repaint();
+}
+
+// Visibility and lock.
+
+void TFeskComponent::SetIsShow(bool Value) {
+  FIsShow = Value;
+  const auto* parent = FParentGroup != nullptr ? qobject_cast<TFeskComponent*>(parentObject()) : nullptr;
+  DoSetIsShowInParent(Value && (parent == nullptr || parent->IsShowInParent()));
+  DoSetIsShow(Value);
+  Repaint();
+}
+
+void TFeskComponent::DoSetIsShowInParent(bool Value) { FIsShowInParent = Value && FIsShow; }
+
+void TFeskComponent::SetIsLocked(bool Value, bool IsUpdateSel) {
+  FIsLocked = Value;
+  NotifyPropertyChange(QStringLiteral("Locked"), Value);
+  DispatchPropertyChange(QStringLiteral("Locked"), Value);
+}
+
+void TFeskComponent::ResumeDrawing() {
+  --FSuspendDrawingCounter;
+  if (FSuspendDrawingCounter != 0) return;
+  doDrawingResumed();
+  Repaint();
+}
+
+// Preview and interaction hooks.
+
+void TFeskComponent::doBeforeStopPreviewAction() {
+  if (FOnBeforeStopPreviewFinished) FOnBeforeStopPreviewFinished(this);
+}
+
+void TFeskComponent::doAfterInteractionFinish(bool ByTerminate) {
+  if (FOnInteractionFinish) FOnInteractionFinish(this);
+}
+
+}  // namespace tavlo
