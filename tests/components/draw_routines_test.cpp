@@ -7,7 +7,9 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "components/base/components_resources.h"
 #include "platform/canvas.h"
+#include "platform/resource_manager.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -278,6 +280,20 @@ TEST(DrawRoutines, PasswordDotsStandEveryHalfFontSizeInsideTheRectangle) {
     if (c.text.isEmpty()) {
       EXPECT_EQ(InkSum(image, image.rect()), 0);
     }
+  }
+}
+
+TEST(DrawRoutines, EditorMarksLoadByName) {
+  InitComponentResources();
+  // The flags keep their screen size at every zoom, so their pixel size is part of the layout.
+  for (const char* name : {"linkFlag", "linkedSource", "entryFlag", "remarkFlag"}) {
+    const QImage image = platform::ResourceManager().GetPicRes(QString::fromLatin1(name)).toImage();
+    EXPECT_EQ(image.size(), QSize(16, 16)) << name;
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+    }
+    EXPECT_GT(opaque, 30) << name;
   }
 }
 

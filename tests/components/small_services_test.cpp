@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSet>
 
 #include "components/base/auto_fill_texter.h"
@@ -138,7 +139,8 @@ TEST_F(AutoFillTexter, MissingOrEmptyFileGivesNoText) {
 }
 
 TEST_F(AutoFillTexter, ShippedParagraphsAreOnePerLine) {
-  const QString shipped = qEnvironmentVariable("TAVLO_SOURCE_DIR") + "/resources/dat/paraDemo.dat";
+  // The build puts the file into "dat" beside the program, at the top of the build folder.
+  const QString shipped = QFileInfo(TAVLO_TEST_OUTPUT_DIR).absolutePath() + "/dat/paraDemo.dat";
   TFeskAutoFillTexter::LoadParagraphs(shipped);
   const QStringList& paragraphs = TFeskAutoFillTexter::Paragraphs();
   EXPECT_GE(paragraphs.size(), 5);
