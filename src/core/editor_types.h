@@ -34,6 +34,7 @@ TAVLO_ENUM(TFeskComStatus, MfEnabled, MfSelected, MfDisabled, MfSelectedAndDisab
 TAVLO_ENUM(TFeskComStatus1, CsEnabled, CsInFocus, CsDisabled)
 TAVLO_ENUM(TFeskComStatus2, MsEnabled, MsDisabled)
 TAVLO_ENUM(THoriDirection, HdLeft, HdRight)
+TAVLO_ENUM(TRotationAngle, TdZero, TdNinety, TdOneHundredEighty, TdTwoHundredSeventy)
 TAVLO_ENUM(TVertDirection, VdTop, VdBottom)
 TAVLO_ENUM(THoriAlign, HaLeft, HaCenter, HaRight)
 TAVLO_ENUM(TVertAlign, VaTop, VaMiddle, VaBottom)

@@ -4,6 +4,7 @@
 // libraries, the interface language, the editor settings and the temporary
 // folder. Higher layers register their parts at start-up; tests replace them.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,24 @@
 
 namespace tavlo {
 
-// Looks up the PNG picture of an icon by its identifier in the icon libraries.
+// Looks up icons by their identifiers in the icon libraries: PNG pictures and
+// icon-font glyphs.
 class IPngIconSource {
  public:
   virtual ~IPngIconSource() = default;
   // A null image when no library holds a PNG icon of that identifier.
   virtual QImage FindPngIcon(const QString& id) = 0;
+  // The SVG text of a glyph (see SvgGlyphId), its size attributes stripped;
+  // empty when no icon-font library holds it.
+  virtual QByteArray FindSvgGlyph(const QString& id) { return {}; }
 };
+
+// A glyph's identifier: font name, "_", the code as four upper-case
+// hexadecimal digits, ".svg".
+inline QString SvgGlyphId(const QString& fontName, int code) {
+  return fontName + u'_' + QString::number(code, 16).toUpper().rightJustified(4, u'0') +
+         QStringLiteral(".svg");
+}
 
 struct TPageUpgradeEnvironment {
   // Not owned; none until the icon libraries register themselves.
