@@ -127,6 +127,4 @@ void CopySize(const QSize& source, QSize& destination) { destination = source; }
 
 }  // namespace tavlo
 
-// Compiled here, apart from the other meta-object code of the folder: TKeyValue
-// has a second, different definition in interaction_model.h.
 #include "moc_editor_records.cpp"

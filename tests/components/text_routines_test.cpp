@@ -30,6 +30,9 @@ TEST(TextRoutines, StripTextMarkup) {
       {"&both&", "both"},
       // Marks need text right inside them.
       {"a * b * c", "a * b * c"},
+      // Marks inside a word are not markup: the letter before them is kept.
+      {"for*bold*", "for*bold*"},
+      {"fer_soft_ and mor-gone-", "fer_soft_ and mor-gone-"},
       {"plain text", "plain text"},
       {"", ""},
   };
