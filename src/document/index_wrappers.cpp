@@ -39,6 +39,15 @@ int AttrInt(pugi::xml_node node, const char* name, int whenUnreadable) {
   return StoredToInt(Attr(node, name), whenUnreadable);
 }
 
+// The ID a page, folder or master is known by; a node without one would have
+// no entry to keep its data in, so the index is damaged.
+QString NodeID(pugi::xml_node node, const char* what) {
+  const QString id = TrimBlanks(Attr(node, "ID"));
+  if (id.isEmpty())
+    RaiseOlvarError(QStringLiteral("The project index holds a %1 without an ID.").arg(QLatin1String(what)));
+  return id;
+}
+
 QDateTime AttrDate(pugi::xml_node node, const char* name) {
   return StoredToDateTime(Attr(node, name), QDateTime::currentDateTime());
 }
@@ -398,8 +407,8 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
           if (depth > state.MaxDepth)
             RaiseOlvarError(QStringLiteral("The project index nests pages deeper than %1 levels.").arg(state.MaxDepth));
 
-          const QString id = TrimBlanks(Attr(e, "ID"));
           const bool isFolder = AttrBool(e, "isfolder", false);
+          const QString id = NodeID(e, isFolder ? "folder" : "page");
           std::unique_ptr<TFeskAbstractNode> node;
           if (isFolder) {
             node = std::make_unique<TFeskModule>(parent, id);
@@ -513,7 +522,7 @@ void TFeskMasterDataWrapper::ReadParams(const TImageReadCallback& AImageProc) {
   const bool team = IsTeam();
   for (pugi::xml_node e : RootChild("masters").children()) {
     if (e.type() != pugi::node_element) continue;
-    auto master = std::make_unique<TFeskMasterPage>(module, TrimBlanks(Attr(e, "ID")));
+    auto master = std::make_unique<TFeskMasterPage>(module, NodeID(e, "master"));
     if (pugi::xml_node refs = e.child("refPages")) {
       for (const QString& id : master->PageReferences().keys()) master->RemovePageReference(id);
       for (pugi::xml_node ref : refs.children("page")) {

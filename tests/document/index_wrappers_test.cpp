@@ -288,6 +288,30 @@ TEST_F(IndexWrappersTest, PageTreeRefusesUnknownElementsAndDeepNesting) {
   EXPECT_TRUE(message.contains(QString::number(limit))) << message.toStdString();
 }
 
+TEST_F(IndexWrappersTest, NodesWithoutAnIDAreRefusedAsADamagedIndex) {
+  const struct {
+    const char* xml;
+    const char* refusal;
+  } cases[] = {
+      {R"x(<project><pages><page name="P"/></pages></project>)x", "page"},
+      {R"x(<project><pages><page name="P" ID="P"><page name="C" ID="  "/></page></pages></project>)x", "page"},
+      {R"x(<project><pages><page name="F" isfolder="True" IDx="F"/></pages></project>)x", "folder"},
+      {R"x(<project><trash><page name="T" ID=""/></trash></project>)x", "page"},
+      {R"x(<project><masters><master name="M"/></masters></project>)x", "master"},
+  };
+  for (const auto& c : cases) {
+    Parse(c.xml);
+    MemoryDocument doc;
+    const QString message = RaisedMessage<EOlvarError>([&] {
+      TFeskMainDataWrapper(&doc, Root()).ReadParams();
+      TFeskMainRecoveryDataWrapper(&doc, Root()).ReadParams();
+      TFeskMasterDataWrapper(&doc, Root()).ReadParams();
+    });
+    EXPECT_EQ(message, QStringLiteral("The project index holds a %1 without an ID.").arg(QLatin1String(c.refusal)))
+        << c.xml;
+  }
+}
+
 TEST_F(IndexWrappersTest, PersonalProjectsWriteNoTeamData) {
   MemoryDocument doc;
   TFeskPage* page = doc.AddPage(doc.GetMainModule(), "Home");

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,48 @@ QByteArray MutateBytes(const QByteArray& AInput, TRandom& ARandom) {
 
 namespace {
 
+// Inputs run so far, the one running included. A finding ends the process
+// through SIGABRT (sanitizers, assertions) or SIGALRM (a hang); the handler
+// prints the exact count before the process dies, so the summary counts every
+// input tried, not only those up to the last progress line.
+std::atomic<long long> gTried{0};
+
+void WriteTried(int) {
+  char text[40] = "tried ";
+  char digits[24];
+  int n = 0;
+  for (unsigned long long v = static_cast<unsigned long long>(gTried.load()); n == 0 || v; v /= 10)
+    digits[n++] = static_cast<char>('0' + v % 10);
+  int at = 6;
+  while (n) text[at++] = digits[--n];
+  text[at++] = '\n';
+  (void)!::write(STDOUT_FILENO, text, static_cast<size_t>(at));
+}
+
+void DieCounted(int ASignal) {
+  WriteTried(ASignal);
+  std::signal(ASignal, SIG_DFL);
+  std::raise(ASignal);
+}
+
+bool PutCurrent(int AFile, const QByteArray& AInput) {
+  return ::ftruncate(AFile, 0) == 0 && ::pwrite(AFile, AInput.constData(), static_cast<size_t>(AInput.size()), 0) >= 0;
+}
+
+// Runs one input written first to the current file; false when it cannot be written.
+bool RunCurrent(int AFile, const QByteArray& AInput) {
+  if (!PutCurrent(AFile, AInput)) return false;
+  ++gTried;
+  ::alarm(20);  // a hang ends the process by SIGALRM
+  RunOne(AInput);
+  ::alarm(0);
+  if (gTried % 500 == 0) {
+    std::printf("tried %lld\n", gTried.load());
+    std::fflush(stdout);
+  }
+  return true;
+}
+
 int MutateLoop(qint64 ASeconds, const QString& AOutDir, const QStringList& ASeedArgs) {
   QList<QByteArray> seeds;
   for (const QString& file : InputFiles(ASeedArgs)) seeds << ReadFile(file);
@@ -155,12 +198,16 @@ int MutateLoop(qint64 ASeconds, const QString& AOutDir, const QStringList& ASeed
   const QByteArray current = QDir(AOutDir).absoluteFilePath(QStringLiteral("current")).toLocal8Bit();
   const int fd = ::open(current.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return 2;
+  std::signal(SIGABRT, DieCounted);
+  std::signal(SIGALRM, DieCounted);
   TRandom random(std::random_device{}());
   // The seeds themselves first, then mutations of them.
-  for (const QByteArray& seed : seeds) RunOne(seed);
+  for (const QByteArray& seed : seeds)
+    if (!RunCurrent(fd, seed)) return 2;
+  std::printf("seeds read %lld\n", static_cast<long long>(seeds.size()));
+  std::fflush(stdout);
   QElapsedTimer clock;
   clock.start();
-  qint64 tried = seeds.size();
   while (clock.elapsed() < ASeconds * 1000) {
     QByteArray input = seeds[Pick(random, seeds.size())];
     if (random() % 16 == 0) {
@@ -168,18 +215,9 @@ int MutateLoop(qint64 ASeconds, const QString& AOutDir, const QStringList& ASeed
       const QByteArray& other = seeds[Pick(random, seeds.size())];
       input = input.left(Pick(random, input.size() + 1)) + other.mid(Pick(random, other.size() + 1));
     }
-    input = Mutator()(input, random);
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, input.constData(), static_cast<size_t>(input.size()), 0) < 0)
-      return 2;
-    ::alarm(20);  // a hang ends the process by SIGALRM
-    RunOne(input);
-    ::alarm(0);
-    if (++tried % 500 == 0) {
-      std::printf("tried %lld\n", static_cast<long long>(tried));
-      std::fflush(stdout);
-    }
+    if (!RunCurrent(fd, Mutator()(input, random))) return 2;
   }
-  std::printf("tried %lld\n", static_cast<long long>(tried));
+  WriteTried(0);
   ::close(fd);
   return 0;
 }
