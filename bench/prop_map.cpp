@@ -5,18 +5,9 @@
 #include "core/prop_map.h"
 #include "foundation/language_loaders.h"
 #include "foundation/message_strs.h"
+#include "support/built_in_locale.h"
 
 namespace {
-
-class BuiltInLocale : public tavlo::ILanguageDefaultLocale, public tavlo::IMessageLoaderErrorCallback {
- public:
-  bool IsDefaultLanguage(const QString& key) const override { return key == QLatin1String("en-US"); }
-  tavlo::TFeskLanguageLocale GetLanguageLocale(const QString&) const override {
-    return tavlo::TFeskLanguageLocale::mslEnglish;
-  }
-  QStringList GetDefaultLanguageListByLocale(tavlo::TFeskLanguageLocale) const override { return {}; }
-  void CallbackLoadErrorInfo(bool, const QString&) override {}
-};
 
 void InstallEnglish() {
   BuiltInLocale locale;
