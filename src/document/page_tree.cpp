@@ -19,6 +19,7 @@
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/int_text.h"
+#include "foundation/local_clock.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -154,7 +155,7 @@ bool TFeskAbstractNode::GetIsShowNodeInTree() const {
 
 void TFeskAbstractNode::SetIsDataModified(bool Value) {
   FIsDataModified = Value;
-  FModifiedDate = QDateTime::currentDateTime();
+  FModifiedDate = LocalNow();
 }
 
 void TFeskAbstractNode::SetIsDeleted(bool Value) {
@@ -287,7 +288,7 @@ std::unique_ptr<TFeskAbstractNode> TFeskAbstractNode::Clone(bool ADeep, bool IsC
     clone->AssignNode(*this);
     if (doc != nullptr && doc->IsTeamProject()) {
       clone->FAuthor = LoggedInUserIDAsInt();
-      clone->FCreateDate = QDateTime::currentDateTime();
+      clone->FCreateDate = LocalNow();
       clone->FModifiedDate = clone->FCreateDate;
       clone->SetIsDeleted(false);
       clone->SetIsModified(true);
@@ -296,7 +297,7 @@ std::unique_ptr<TFeskAbstractNode> TFeskAbstractNode::Clone(bool ADeep, bool IsC
       clone->SetLockInfoIsMine();
     } else if (clone->FNodeDataType == TNodeDataType::ndtMasterPageData) {
       // Every project stores a master's creation date; a copy is created now.
-      clone->FCreateDate = QDateTime::currentDateTime();
+      clone->FCreateDate = LocalNow();
     }
     if (ADeep) {
       for (TFeskAbstractNode* child : GetNodeItems()) {
@@ -426,7 +427,7 @@ void TFeskAbstractNode::SetDefaultLockInfo(bool IsNotified) {
   FLockEditor.UserName.clear();
   FLockEditor.UserEmail.clear();
   FLockEditor.UserID = 0;
-  FLockEditor.LockTime = QDateTime::currentDateTime();
+  FLockEditor.LockTime = LocalNow();
   if (!IsNotified) return;
   TFeskAbstractDocument* doc = GetDocument();
   if (doc != nullptr && doc->GetCanUpdate()) doc->GetNotification()->NotifyNodeLockChange(this);
@@ -446,7 +447,7 @@ void TFeskAbstractNode::SetLockInfoIsMine() {
   FLockEditor.UserID = LoggedInUserIDAsInt();
   FLockEditor.UserName = user->NickName();
   FLockEditor.UserEmail = user->Email();
-  FLockEditor.LockTime = QDateTime::currentDateTime();
+  FLockEditor.LockTime = LocalNow();
   TFeskAbstractDocument* doc = GetDocument();
   if (doc != nullptr && doc->GetCanUpdate()) doc->GetNotification()->NotifyNodeLockChange(this);
 }
@@ -528,7 +529,7 @@ TFeskAbstractNode* TFeskAbstractNode::GetNextNode(TNodeDataType ADataType) const
 
 void TFeskAbstractNode::InitTeamCreation() {
   FAuthor = LoggedInUserIDAsInt();
-  FCreateDate = QDateTime::currentDateTime();
+  FCreateDate = LocalNow();
   FModifiedDate = FCreateDate;
   FIsDeleted = false;
   FIsModified = true;
@@ -776,7 +777,7 @@ std::unique_ptr<TFeskAbstractPageDocument> TFeskMasterPage::CreatePageDocument()
 
 void TFeskMasterPage::CreateNew() {
   TFeskAbstractPage::CreateNew();
-  FCreateDate = QDateTime::currentDateTime();
+  FCreateDate = LocalNow();
 }
 
 TFeskMasterDocument* TFeskMasterPage::GetMasterDocument() {

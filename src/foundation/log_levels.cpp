@@ -1,10 +1,10 @@
 #include "foundation/log_levels.h"
 
-#include <atomic>
 #include <cstdio>
 #include <limits>
 
 #include "foundation/assertions.h"
+#include "foundation/local_clock.h"
 
 namespace tavlo {
 
@@ -26,29 +26,6 @@ TAVLO_LEVEL(Debug, 20000, "Debug")
 TAVLO_LEVEL(Trace, 10000, "Trace")
 TAVLO_LEVEL(ALL, std::numeric_limits<qint32>::min(), "ALL")
 #undef TAVLO_LEVEL
-
-namespace {
-
-// The local time of now. Asking the system for the local time looks the zone up again on
-// every call, which every log line would pay for; the offset is kept for the minute it was
-// read in, as zone changes fall on whole minutes.
-QDateTime LocalNow() {
-  static std::atomic<qint64> cachedMinute{-1};
-  static std::atomic<int> cachedOffset{0};
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  const qint64 minute = now / 60000;
-  int offset = 0;
-  if (cachedMinute.load(std::memory_order_acquire) == minute) {
-    offset = cachedOffset.load(std::memory_order_relaxed);
-  } else {
-    offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
-    cachedOffset.store(offset, std::memory_order_relaxed);
-    cachedMinute.store(minute, std::memory_order_release);
-  }
-  return QDateTime::fromMSecsSinceEpoch(now, Qt::OffsetFromUTC, offset);
-}
-
-}  // namespace
 
 TLoggingEvent::TLoggingEvent(const TLevel* level, QString message, const std::exception* error)
     : level_(level),
