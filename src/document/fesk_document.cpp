@@ -334,7 +334,12 @@ QList<TFeskAbstractNode*> TFeskDocument::AllTreeNodes() const {
 void TFeskDocument::CopyEntriesToDataStore() {
   auto* zip = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get());
   auto* store = dynamic_cast<TProjectDefaultDocumentDataStore*>(FDocumentDataStore.get());
-  for (const QString& name : FDocumentStrategy->GetFileNames()) {
+  // The index first: the container still holds it from reading it just before.
+  QStringList names = FDocumentStrategy->GetFileNames();
+  std::stable_partition(names.begin(), names.end(), [](const QString& name) {
+    return name.compare(kIndexEntry, Qt::CaseInsensitive) == 0;
+  });
+  for (const QString& name : std::as_const(names)) {
     if (!IsDataStoreEntry(name)) continue;
     // Pages, masters and thumbnails stay compressed until first used.
     if (zip && store && IsPageOrThumbEntry(name)) {

@@ -63,6 +63,8 @@ void TProjectDefaultDocumentStrategy::Discard() {
   FRawAdded.clear();
   FAdded.clear();
   FIndex.clear();
+  FLastReadIndex = -1;
+  FLastRead.clear();
   FWritable = false;
   FInflated = 0;
 }
@@ -255,6 +257,10 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
     stream = added.value();
     return;
   }
+  if (index == FLastReadIndex) {
+    stream = FLastRead;
+    return;
+  }
   const TContainerLimits& limits = ContainerLimits();
   const auto [archive, entry] = ReadSource(index);
   // libzip checks the CRC only at the end: an entry inflating far past what
@@ -290,6 +296,10 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
     bytes.append(buffer, static_cast<qsizetype>(n));
   }
   zip_fclose(file);
+  // Large entries are not kept: nothing reads them twice in a row.
+  constexpr qsizetype kMaxKeptRead = 8 * 1024 * 1024;
+  FLastReadIndex = bytes.size() <= kMaxKeptRead ? index : -1;
+  FLastRead = FLastReadIndex >= 0 ? bytes : QByteArray();
   stream = bytes;
 }
 
@@ -328,6 +338,10 @@ void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
     RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
   FAdded.remove(index);
   FRawAdded.remove(index);
+  if (index == FLastReadIndex) {
+    FLastReadIndex = -1;
+    FLastRead.clear();
+  }
   FIndex.remove(FoldName(path.toUtf8()));
 }
 

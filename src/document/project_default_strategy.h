@@ -87,6 +87,10 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   QHash<std::int64_t, QByteArray> FAdded;  // entries added while open, by index
   QHash<QByteArray, std::int64_t> FIndex;  // ASCII-folded UTF-8 name to entry index
   std::uint64_t FInflated = 0;
+  // The entry read last, kept so that reading it again (the index, once to parse
+  // it and once for the data store) does not inflate it twice.
+  std::int64_t FLastReadIndex = -1;
+  QByteArray FLastRead;
 };
 
 // A new container holding the named entries of AContainer as they are stored.

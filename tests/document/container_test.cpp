@@ -80,6 +80,37 @@ TEST(ProjectContainer, RoundTripKeepsUntouchedEntriesBytesAndPeersReadIt) {
   strategy.AfterSave();
 }
 
+TEST(ProjectContainer, AnEntryReadTwiceInARowIsInflatedOnceAndAChangeIsSeen) {
+  QByteArray stream;
+  {
+    TProjectDefaultDocumentStrategy strategy;
+    strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+    strategy.AddResource(QStringLiteral("Main.tvlk"), Page(0));
+    strategy.AddResource(QStringLiteral("TVLB/a.tvlb"), Page(1));
+    strategy.AfterSave();
+  }
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  const auto size = [](int i) { return static_cast<std::uint64_t>(Page(i).size()); };
+  QByteArray loaded;
+  strategy.LoadResource(QStringLiteral("Main.tvlk"), loaded);
+  strategy.LoadResource(QStringLiteral("main.TVLK"), loaded);
+  EXPECT_EQ(loaded, Page(0));
+  EXPECT_EQ(strategy.InflatedBytes(), size(0));
+  // Another read in between: the first is inflated again.
+  strategy.LoadResource(QStringLiteral("TVLB/a.tvlb"), loaded);
+  strategy.LoadResource(QStringLiteral("Main.tvlk"), loaded);
+  EXPECT_EQ(strategy.InflatedBytes(), 2 * size(0) + size(1));
+  // A replaced or removed entry never reads as what it was.
+  strategy.AddResource(QStringLiteral("Main.tvlk"), QByteArray("new"));
+  strategy.LoadResource(QStringLiteral("Main.tvlk"), loaded);
+  EXPECT_EQ(loaded, QByteArray("new"));
+  strategy.LoadResource(QStringLiteral("TVLB/a.tvlb"), loaded);
+  strategy.RemoveResource(QStringLiteral("TVLB/a.tvlb"));
+  EXPECT_THROW(strategy.LoadResource(QStringLiteral("TVLB/a.tvlb"), loaded), EOlvarError);
+  strategy.AfterSave();
+}
+
 TEST(ProjectContainer, OpenErrorsLeaveTheStrategyUsable) {
   TProjectDefaultDocumentStrategy strategy;
   QByteArray garbage("this is not a zip archive at all");
