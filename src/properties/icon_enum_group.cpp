@@ -1,9 +1,12 @@
 #include "properties/icon_enum_group.h"
 
 #include <QImage>
+#include <QMetaProperty>
 #include <QPixmap>
+#include <algorithm>
 
 #include "core/editor_records.h"
+#include "core/published_props.h"
 #include "foundation/assertions.h"
 #include "toolkit/speed_button.h"
 
@@ -12,6 +15,30 @@ namespace tavlo {
 TIconEnumGroup::TIconEnumGroup(QWidget* parent) : TLsButtonGroup(parent) {
   SetButtonSize(20);
   SetHoriGap(2);
+}
+
+TIconEnumData IconEnumDataOf(const TIconEnum& object) {
+  QList<QMetaProperty> props = PublishedProperties(*object.metaObject());
+  std::stable_sort(props.begin(), props.end(), [](const QMetaProperty& a, const QMetaProperty& b) {
+    return qstricmp(a.name(), b.name()) < 0;
+  });
+  for (const QMetaProperty& prop : std::as_const(props)) {
+    const TPublishedEnumInfo* info = FindPublishedEnum(prop.metaType());
+    if (info == nullptr || prop.metaType().id() == QMetaType::Bool) continue;
+    TIconEnumData data;
+    data.PropName = QString::fromLatin1(prop.name());
+    data.TypeName = info->TypeName;
+    data.Kind = info->IsSet ? TIconEnumDataKind::tkSet : TIconEnumDataKind::tkEnumeration;
+    data.ValueNames = info->Names;
+    const QString text = PublishedEnumText(*info, prop.read(&object));
+    data.Value = info->IsSet ? QLatin1Char('[') + text + QLatin1Char(']') : text;
+    return data;
+  }
+  return {};
+}
+
+void TIconEnumGroup::SetIconEnum(TIconEnum* Value) {
+  SetIconEnum(Value, Value != nullptr ? IconEnumDataOf(*Value) : TIconEnumData());
 }
 
 void TIconEnumGroup::SetIconEnum(TIconEnum* Value, const TIconEnumData& data) {

@@ -24,6 +24,11 @@ struct TIconEnumData {
   QString Value;           // a value name, or the set's text "[a,b]"
 };
 
+// The data property of an icon enumeration object: of its published properties,
+// sorted by name, the first enumeration other than Boolean or set; kind unknown
+// when there is none.
+TIconEnumData IconEnumDataOf(const TIconEnum& object);
+
 // One picture button per value of an enumeration (one pressed at a time) or a
 // set (each toggles on its own). Showing a value reports nothing; a press
 // raises OnChange, after which the owner reads SelectedIndex or the pressed
@@ -38,6 +43,8 @@ class TIconEnumGroup : public TLsButtonGroup {
   // ("...properites not found...") or the icon list is short of a picture per
   // value ("...Icons''s count not enough.").
   void SetIconEnum(TIconEnum* Value, const TIconEnumData& data);
+  // The same, with the data property found in the object's published ones.
+  void SetIconEnum(TIconEnum* Value);
 
   const TIconEnumData& DataPropInfo() const { return FDataPropInfo; }
   TIconEnumDataKind DataTypeKind() const { return FDataPropInfo.Kind; }

@@ -11,6 +11,7 @@
 
 #include "core/editor_records.h"
 #include "core/editor_types.h"
+#include "core/published_props.h"
 #include "core/sync_state_pictures.h"
 #include "foundation/errors.h"
 #include "properties/font_selector.h"
@@ -71,6 +72,45 @@ TEST_F(IconEnumGroupTest, RefusesDataWithoutAValueTypeOrAPicturePerValue) {
     EXPECT_EQ(e.Message(), "TLsSpeedButtnGroup:Icons''s count not enough.");
   }
   EXPECT_TRUE(group_.Items().isEmpty());
+}
+
+TAVLO_ENUM(TTestArrow, arUp, arDown, arLeft, arRight)
+
+// Published in this order, but by name Bold (a Boolean) comes first, then
+// Direction, which the group shows; Sides is never reached.
+class TTestArrowIcons : public TIconEnum {
+  Q_OBJECT
+  Q_PROPERTY(tavlo::TEnumSet<tavlo::TShapeBorderMode> Sides READ GetSides WRITE SetSides)
+  Q_PROPERTY(bool Bold READ GetBold WRITE SetBold)
+  Q_PROPERTY(tavlo::TTestArrow Direction READ GetDirection WRITE SetDirection)
+
+ public:
+  TTestArrowIcons() { RegisterPublishedEnums<TShapeBorderMode, TTestArrow>(); }
+  TEnumSet<TShapeBorderMode> GetSides() const { return sides_; }
+  void SetSides(TEnumSet<TShapeBorderMode> v) { sides_ = v; }
+  bool GetBold() const { return bold_; }
+  void SetBold(bool v) { bold_ = v; }
+  TTestArrow GetDirection() const { return direction_; }
+  void SetDirection(TTestArrow v) { direction_ = v; }
+
+ private:
+  TEnumSet<TShapeBorderMode> sides_;
+  bool bold_ = true;
+  TTestArrow direction_ = TTestArrow::arLeft;
+};
+
+TEST_F(IconEnumGroupTest, TheDataPropertyIsFoundInThePublishedOnesByName) {
+  TTestArrowIcons arrows;
+  arrows.Icons = icons_.Icons;
+  group_.SetIconEnum(&arrows);
+  EXPECT_EQ(group_.DataPropInfo().PropName, "Direction");
+  EXPECT_EQ(group_.DataTypeKind(), TIconEnumDataKind::tkEnumeration);
+  EXPECT_EQ(group_.GetDataPropType(), "TTestArrow");
+  EXPECT_EQ(group_.SelectedIndex(), 2);
+
+  // A plain icon enumeration publishes nothing the group can show.
+  EXPECT_EQ(IconEnumDataOf(icons_).Kind, TIconEnumDataKind::tkUnknown);
+  EXPECT_THROW(group_.SetIconEnum(&icons_), Exception);
 }
 
 TEST_F(IconEnumGroupTest, ASetChecksExactlyTheNamedMembersAndTogglesEachOnItsOwn) {
@@ -279,3 +319,5 @@ TEST(SyncButton, ShowsThePictureOfItsStateAndRepaintsOnlyOnAChange) {
 
 }  // namespace
 }  // namespace tavlo
+
+#include "small_editor_controls_test.moc"
