@@ -71,6 +71,8 @@ void TProjectDefaultDocumentStrategy::Discard() {
 
 void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOpenMode openMode) {
   if (FZipFile) throw EOlvarError(QStringLiteral("zip object is not freed."));
+  FLastReadIndex = -1;
+  FLastRead.clear();
   FWritable = openMode == TDocumentOpenMode::omReadWrite;
   zip_error_t error;
   zip_error_init(&error);
