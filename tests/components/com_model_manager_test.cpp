@@ -4,27 +4,14 @@
 
 #include "components/base/com_model_manager.h"
 #include "foundation/errors.h"
-#include "foundation/language_loaders.h"
 #include "foundation/message_strs.h"
 #include "platform/resource_manager.h"
+#include "support/english_texts.h"
 
 namespace tavlo {
 namespace {
 
-class BuiltInLocale : public ILanguageDefaultLocale, public IMessageLoaderErrorCallback {
- public:
-  bool IsDefaultLanguage(const QString&) const override { return true; }
-  TFeskLanguageLocale GetLanguageLocale(const QString&) const override { return TFeskLanguageLocale::mslEnglish; }
-  QStringList GetDefaultLanguageListByLocale(TFeskLanguageLocale) const override { return {}; }
-  void CallbackLoadErrorInfo(bool, const QString&) override {}
-};
-
-// The built-in table of one language, as stored.
-TFeskMessageStrs BuiltInTable(int index) {
-  BuiltInLocale locale;
-  TLanguageMessageLoader loader(&locale, &locale);
-  return loader.LoadOrignLanguage(BuiltInLanguages()[static_cast<std::size_t>(index)]);
-}
+using test::BuiltInTable;
 
 // The shipped catalogue, loaded for the wireframe skin with the English texts.
 class Catalogue : public ::testing::Test {

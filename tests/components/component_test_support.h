@@ -11,23 +11,13 @@
 #include "components/base/com_default_data.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_component.h"
-#include "foundation/language_loaders.h"
 #include "foundation/log_appenders.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "support/english_texts.h"
 #include "support/fake_page_worker.h"
 
 namespace tavlo::test {
-
-class EnglishLocale : public ILanguageDefaultLocale, public IMessageLoaderErrorCallback {
- public:
-  bool IsDefaultLanguage(const QString&) const override { return true; }
-  TFeskLanguageLocale GetLanguageLocale(const QString&) const override {
-    return TFeskLanguageLocale::mslEnglish;
-  }
-  QStringList GetDefaultLanguageListByLocale(TFeskLanguageLocale) const override { return {}; }
-  void CallbackLoadErrorInfo(bool, const QString&) override {}
-};
 
 // The lines the root logger writes while it is installed.
 class LogLines final : public TAppender {
@@ -43,9 +33,7 @@ class ComponentTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ResetComModelManager();
     ResetComDefaultDataMaps();
-    EnglishLocale locale;
-    TLanguageMessageLoader loader(&locale, &locale);
-    InstallMessageStrs(loader.LoadOrignLanguage(BuiltInLanguages()[2]));
+    InstallMessageStrs(BuiltInTable(2));
     ComModelManager().SetLocaleSource([] { return TFeskLanguageLocale::mslEnglish; });
     ComModelManager().Init(TFeskComponentSkinType::McWireframe);
     ASSERT_TRUE(ComModelManager().Load());
