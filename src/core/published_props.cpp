@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -118,15 +119,8 @@ QString PropertyTypeName(const QMetaProperty& prop) {
   return scope < 0 ? name : name.mid(scope + 2);
 }
 
-// The first published enumeration or set property of a TIconEnum.
 QMetaProperty IconEnumProperty(const TIconEnum& icon, const TPublishedEnumInfo** info) {
-  for (const QMetaProperty& p : PublishedProperties(*icon.metaObject())) {
-    if (const TPublishedEnumInfo* found = FindPublishedEnum(p.metaType())) {
-      *info = found;
-      return p;
-    }
-  }
-  return {};
+  return FirstPublishedEnumProperty(*icon.metaObject(), TPublishedOrder::Declaration, true, info);
 }
 
 bool WriteObjectProperty(QObject& object, const QMetaProperty& prop, const QVariant& value) {
@@ -243,6 +237,24 @@ QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name) {
     }
   }
   return caseless;
+}
+
+QMetaProperty FirstPublishedEnumProperty(const QMetaObject& cls, TPublishedOrder order, bool withBoolean,
+                                         const TPublishedEnumInfo** info) {
+  QList<QMetaProperty> props = PublishedProperties(cls);
+  if (order == TPublishedOrder::ByName) {
+    std::stable_sort(props.begin(), props.end(), [](const QMetaProperty& a, const QMetaProperty& b) {
+      return qstricmp(a.name(), b.name()) < 0;
+    });
+  }
+  for (const QMetaProperty& p : std::as_const(props)) {
+    if (!withBoolean && p.metaType().id() == QMetaType::Bool) continue;
+    if (const TPublishedEnumInfo* found = FindPublishedEnum(p.metaType())) {
+      if (info != nullptr) *info = found;
+      return p;
+    }
+  }
+  return {};
 }
 
 QList<QMetaProperty> PublishedProperties(const QMetaObject& cls) {

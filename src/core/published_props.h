@@ -113,6 +113,13 @@ bool IsColorProperty(const QMetaObject& cls, QByteArrayView propName);
 QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name);
 // Every published property, base class first, each class in declaration order.
 QList<QMetaProperty> PublishedProperties(const QMetaObject& cls);
+// The first published enumeration or set property of the class, with its
+// registry entry (info); invalid when there is none. Reading and writing an
+// icon enumeration by name go in declaration order, Booleans counted; the icon
+// group goes by name and skips Booleans.
+enum class TPublishedOrder { Declaration, ByName };
+QMetaProperty FirstPublishedEnumProperty(const QMetaObject& cls, TPublishedOrder order, bool withBoolean,
+                                         const TPublishedEnumInfo** info);
 // True when the property holds a QObject (a pointer to a QObject class).
 bool IsObjectProperty(const QMetaProperty& prop);
 // The object a value of an object-valued property holds; nullptr otherwise.

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
-#include <algorithm>
 
 #include "core/editor_records.h"
 #include "core/published_props.h"
@@ -18,23 +17,18 @@ TIconEnumGroup::TIconEnumGroup(QWidget* parent) : TLsButtonGroup(parent) {
 }
 
 TIconEnumData IconEnumDataOf(const TIconEnum& object) {
-  QList<QMetaProperty> props = PublishedProperties(*object.metaObject());
-  std::stable_sort(props.begin(), props.end(), [](const QMetaProperty& a, const QMetaProperty& b) {
-    return qstricmp(a.name(), b.name()) < 0;
-  });
-  for (const QMetaProperty& prop : std::as_const(props)) {
-    const TPublishedEnumInfo* info = FindPublishedEnum(prop.metaType());
-    if (info == nullptr || prop.metaType().id() == QMetaType::Bool) continue;
-    TIconEnumData data;
-    data.PropName = QString::fromLatin1(prop.name());
-    data.TypeName = info->TypeName;
-    data.Kind = info->IsSet ? TIconEnumDataKind::tkSet : TIconEnumDataKind::tkEnumeration;
-    data.ValueNames = info->Names;
-    const QString text = PublishedEnumText(*info, prop.read(&object));
-    data.Value = info->IsSet ? QLatin1Char('[') + text + QLatin1Char(']') : text;
-    return data;
-  }
-  return {};
+  const TPublishedEnumInfo* info = nullptr;
+  const QMetaProperty prop =
+      FirstPublishedEnumProperty(*object.metaObject(), TPublishedOrder::ByName, false, &info);
+  if (!prop.isValid()) return {};
+  TIconEnumData data;
+  data.PropName = QString::fromLatin1(prop.name());
+  data.TypeName = info->TypeName;
+  data.Kind = info->IsSet ? TIconEnumDataKind::tkSet : TIconEnumDataKind::tkEnumeration;
+  data.ValueNames = info->Names;
+  const QString text = PublishedEnumText(*info, prop.read(&object));
+  data.Value = info->IsSet ? QLatin1Char('[') + text + QLatin1Char(']') : text;
+  return data;
 }
 
 void TIconEnumGroup::SetIconEnum(TIconEnum* Value) {
