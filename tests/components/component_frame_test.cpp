@@ -234,6 +234,18 @@ TEST_F(ComponentFrameTest, PreviewShowsOnlyTheHoveredAreaWhenAreasAreHidden) {
   // Annotation kinds draw no areas.
   com->SetIsCommentCom(true);
   EXPECT_TRUE(InkBounds(Render(com.get(), QStringLiteral("preview_comment"))).isEmpty());
+
+  // A link without a page, over an entry with events, shows in the entry colour.
+  auto entryCom = MakeFrame(QStringLiteral("Button"), QSizeF(100, 40));
+  auto target = MakeFrame();
+  entryCom->SetLinkAreaOpacity(1);
+  const QImage none = Render(entryCom.get(), QStringLiteral("preview_entry_none"));
+  EXPECT_TRUE(InkBounds(none).isEmpty());
+  entryCom->AddInteractiveCmd(entryCom->InteractiveEntries()->Items(0), QStringLiteral("atClick"), false,
+                              QStringLiteral("Visibility"), target.get());
+  const QImage entry = Render(entryCom.get(), QStringLiteral("preview_entry_area"));
+  EXPECT_TRUE(Near(entry.pixel(50, 20), 0xFF0000FFu));
+  EXPECT_EQ(InkBounds(entry), QRect(0, 0, 100, 40));
 }
 
 TEST_F(ComponentFrameTest, NinePatchSkinDrawsItsEightSlices) {

@@ -22,17 +22,24 @@ TAbstractBasicControl::TAbstractBasicControl(QGraphicsItem* parent) : TControl(p
 
 TAbstractBasicControl::~TAbstractBasicControl() = default;
 
+void PaintWithCanvas(QPainter* painter, TCanvas*& slot, const std::function<void(TCanvas&)>& draw) {
+  painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                          QPainter::SmoothPixmapTransform);
+  TCanvas canvas(painter);
+  slot = &canvas;
+  struct Reset {
+    TCanvas*& slot;
+    ~Reset() { slot = nullptr; }
+  } reset{slot};
+  draw(canvas);
+}
+
 void TAbstractBasicControl::Paint(QPainter* painter) {
   TControl::Paint(painter);
-  painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  TCanvas canvas(painter);
-  FCanvas = &canvas;
-  struct Reset {
-    TCanvas*& canvas;
-    ~Reset() { canvas = nullptr; }
-  } reset{FCanvas};
-  PrepareContent();
-  DrawContent();
+  PaintWithCanvas(painter, FCanvas, [this](TCanvas&) {
+    PrepareContent();
+    DrawContent();
+  });
 }
 
 // ---- TBasicShape ----

@@ -4,6 +4,7 @@
 // an icon. They draw without any of the component machinery.
 
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "core/editor_types.h"
@@ -21,6 +22,10 @@ class IIconAssetData;
 class ISvgAssetData;
 class TRange;
 class TBasicSvgImage;
+
+// Runs draw with a canvas over the painter (smooth drawing), which slot points
+// to while it runs.
+void PaintWithCanvas(QPainter* painter, TCanvas*& slot, const std::function<void(TCanvas&)>& draw);
 
 // A control that brings its cached drawing data up to date, then draws on the
 // canvas it is being painted on.

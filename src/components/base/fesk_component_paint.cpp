@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include "components/base/basic_controls.h"
 #include "components/base/com_model.h"
 #include "components/base/component_markers.h"
 #include "components/base/components_resources.h"
@@ -59,26 +60,19 @@ bool TFeskComponent::IsPaintingPreview() const {
 void TFeskComponent::Paint(QPainter* painter) {
   TFeskDispatcherControl::Paint(painter);
   if (!IsDrawingEnabled()) return;
-  painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                          QPainter::SmoothPixmapTransform);
-  TCanvas canvas(painter);
-  FCanvas = &canvas;
-  struct Reset {
-    TCanvas*& canvas;
-    ~Reset() { canvas = nullptr; }
-  } reset{FCanvas};
-
   // The item's absolute opacity is already on the painter: drawing at 1 here
   // is drawing at the component's own opacity.
-  if (FIsShowInParent) {
-    if (FModel != nullptr) DrawComSkin();
-    FillBackground();
-  } else if (FIsDrawNoShowState && !IsPaintingPreview()) {
-    const QRectF r = LocalRect().adjusted(0.5, 0.5, -0.5, -0.5);
-    canvas.FillRect(r, 0, 0, AllCorners(), 1, FNoShowFill);
-    canvas.DrawRect(r, 0, 0, AllCorners(), 1, FNoShowStroke);
-  }
-  AfterPaint();
+  PaintWithCanvas(painter, FCanvas, [this](TCanvas& canvas) {
+    if (FIsShowInParent) {
+      if (FModel != nullptr) DrawComSkin();
+      FillBackground();
+    } else if (FIsDrawNoShowState && !IsPaintingPreview()) {
+      const QRectF r = LocalRect().adjusted(0.5, 0.5, -0.5, -0.5);
+      canvas.FillRect(r, 0, 0, AllCorners(), 1, FNoShowFill);
+      canvas.DrawRect(r, 0, 0, AllCorners(), 1, FNoShowStroke);
+    }
+    AfterPaint();
+  });
 }
 
 void TFeskComponent::FillBackground() {
