@@ -346,6 +346,11 @@ TEST_F(ComponentFrameTest, SnapshotLeavesSelectionAndFlagsAsTheyWere) {
   EXPECT_TRUE(Shows(painted, QPoint(82, 42), Picture("linkFlag"), QRect(), true));
   const QPoint remark = com->RemarkTextFlag()->Position().toPoint() + QPoint(8, 8);
   EXPECT_FALSE(Near(painted.pixel(remark), 0xFF00FF00u));
+
+  // An emptied remark hides its flag.
+  com->SetRemarkText(QString());
+  com->UpdateRemarkFlag();
+  EXPECT_FALSE(com->RemarkTextFlag()->Visible());
 }
 
 }  // namespace
