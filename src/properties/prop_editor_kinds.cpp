@@ -134,9 +134,10 @@ bool InheritsClassNamed(const QObject& AObject, const char* AName) {
 QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const QString& APropName) {
   const QString cls = TPropMap::FindPropControlClassName(APropName);
   const auto is = [&cls](const char* name) { return cls.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-  // The row's property object at the time of an edit; null until a fill.
-  const auto objOf = [L] { return L->PropObject(); };
   TPropertyValueBuidler* b = &B;
+  // The row's property object at the time of an edit; null until a fill, and
+  // while the builder fills editors (showing a value is no edit).
+  const auto objOf = [L, b]() -> TFeskPropObject* { return b->FIsAssginValueDoing ? nullptr : L->PropObject(); };
 
   if (is("TButton")) {
     auto* button = new QPushButton(L);
@@ -159,7 +160,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     QObject::connect(edit, &QLineEdit::editingFinished, b, [b, edit, objOf] {
       TFeskPropObject* obj = objOf();
       // One text report at a time; panels do not reload under it.
-      if (obj == nullptr || b->FIsAssginValueDoing || b->FIsPropNotifyPageWorker) return;
+      if (obj == nullptr || b->FIsPropNotifyPageWorker) return;
       if (obj->Value().toString() == edit->text() && obj->Value().isValid()) return;
       b->FIsPropNotifyPageWorker = true;
       try {
@@ -179,7 +180,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     check->resize(16, 16);
     QObject::connect(check, &QCheckBox::toggled, b, [b, objOf](bool checked) {
       TFeskPropObject* obj = objOf();
-      if (obj != nullptr && !b->FIsAssginValueDoing) b->ReportValue(obj, checked, nullptr);
+      if (obj != nullptr) b->ReportValue(obj, checked, nullptr);
     });
     L->SetEditor(check, TPropEditorAlign::paLeft);
     return check;
@@ -190,7 +191,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     new TDropDownWidthKeeper(box, b);
     QObject::connect(box, &QComboBox::currentIndexChanged, b, [b, box, objOf](int index) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || index < 0 || b->FIsAssginValueDoing) return;
+      if (obj == nullptr || index < 0) return;
       const QString name = obj->GetPropName();
       const QString mode = box->property("tavloListMode").toString();
       if (mode == QLatin1String("SelectedIndex")) {
@@ -216,7 +217,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     box->resize(44, 22);
     const auto report = [b, box, objOf](QObject*) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || b->FIsAssginValueDoing) return;
+      if (obj == nullptr) return;
       const TAlphaColor color = box->Color();
       if (box->property(kLastColor).isValid() && box->property(kLastColor).toUInt() == color) return;
       // The components already hold the colours reported while picking, so
@@ -240,7 +241,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     if (auto* edit = spin->findChild<QLineEdit*>()) edit->setMaxLength(7);
     QObject::connect(spin, &QDoubleSpinBox::valueChanged, b, [b, spin, objOf](double value) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || b->FIsAssginValueDoing) return;
+      if (obj == nullptr) return;
       if (static_cast<float>(value) == spin->PreValue()) return;
       spin->SetPreValue(static_cast<float>(value));
       if (spin->property("tavloRange").toBool()) {
@@ -261,7 +262,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     auto* panel = new TSetPropPanel(L);
     panel->OnValueChange = [b, panel, objOf](QObject*) {
       TFeskPropObject* obj = objOf();
-      if (obj != nullptr && !b->FIsAssginValueDoing) b->ReportValue(obj, panel->GetValue(), nullptr);
+      if (obj != nullptr) b->ReportValue(obj, panel->GetValue(), nullptr);
     };
     L->SetEditor(panel, TPropEditorAlign::paClient);
     return panel;
@@ -278,7 +279,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     combo->SetNumberType(TNumValueType::Integer);
     combo->OnChange = [b, combo, objOf](QObject*) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || b->FIsAssginValueDoing) return;
+      if (obj == nullptr) return;
       combo->SetOldValue(combo->Value());
       b->ReportValue(obj, combo->Value(), nullptr);
     };
@@ -290,7 +291,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     selector->SetData(SelectableFontFamilies());
     selector->OnChanged = [b, selector, objOf](QObject*) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || b->FIsAssginValueDoing || selector->FontName().isEmpty()) return;
+      if (obj == nullptr || selector->FontName().isEmpty()) return;
       b->ReportValue(obj, selector->FontName(), nullptr);
     };
     L->SetEditor(selector, TPropEditorAlign::paClient);
@@ -304,7 +305,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     group->resize(400, 20);
     group->OnChange = [b, group, objOf](QObject*) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || b->FIsAssginValueDoing) return;
+      if (obj == nullptr) return;
       auto undo = std::make_shared<TUndoValueImpl>();
       b->ReportValue(obj, WriteIconGroupSelection(*b, *group, obj->GetPropName(), undo.get()), undo);
     };
@@ -315,7 +316,7 @@ QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const
     auto* picker = new TRectangleBorderModeSelector(L);
     picker->OnChange = [b, picker, objOf](QObject*) {
       TFeskPropObject* obj = objOf();
-      if (obj == nullptr || b->FIsAssginValueDoing) return;
+      if (obj == nullptr) return;
       const TPublishedEnumInfo* info = FindPublishedEnum(
           FindPublishedProperty(*b->LastCom()->metaObject(), obj->GetPropName()).metaType());
       if (info == nullptr) return;
@@ -425,10 +426,7 @@ void TPropEditorFill::Fill(TPropertyValueBuidler& B, QWidget* AControl, TFeskPro
   if (IsColorProperty(*com->metaObject(), prop.name())) {
     auto* box = Expect<TLsComboColorBox>(*com, name, AControl);
     box->resize(name == QLatin1String("TextColor") ? 22 : 44, box->height());
-    if (auto* row = qobject_cast<TPropLayout*>(AControl->parentWidget())) {
-      row->SetClipsChildren(false);
-      row->LayoutChildren();
-    }
+    if (auto* row = qobject_cast<TPropLayout*>(AControl->parentWidget())) row->LayoutChildren();
     const auto color = static_cast<TAlphaColor>(value.toLongLong() & 0xFFFFFFFF);
     box->SetLocalFavoriteColors(&GlobalFavoriteColors());
     box->SetLocalRecentColors(&GlobalRecentColors());

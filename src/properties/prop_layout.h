@@ -35,9 +35,6 @@ class TPropLayout : public QWidget {
   // The width of the title area; the editor takes what is right of it.
   int LeftWidth() const { return FLeftWidth; }
   void SetLeftWidth(int Value);
-  // False once a colour box may overhang the row.
-  bool ClipsChildren() const { return FClipsChildren; }
-  void SetClipsChildren(bool Value) { FClipsChildren = Value; }
 
   void LayoutChildren();
 
@@ -52,7 +49,6 @@ class TPropLayout : public QWidget {
   QWidget* FEditor = nullptr;
   TPropEditorAlign FEditorAlign = TPropEditorAlign::paClient;
   int FLeftWidth = 0;
-  bool FClipsChildren = true;
   QString FPropName;
 };
 

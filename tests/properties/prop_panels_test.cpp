@@ -153,5 +153,30 @@ TEST_F(Panels, ARefreshShowsChangedValuesAndReportsNothing) {
   EXPECT_EQ(panel.FindRow(QStringLiteral("X"))->PropObject(), nullptr);
 }
 
+TEST_F(Panels, ALanguageChangeRetitlesTheRowsAndGroupsAndKeepsTheLoadedRows) {
+  TCommonPropertyPanel panel;
+  panel.resize(260, 400);
+  panel.Initia();
+  auto* button = Add<FakeButton>(QStringLiteral("Button"));
+  panel.LoadProperties({button});
+  const TFeskPropObject* caption = panel.Builder()->FindPropObject(QStringLiteral("Caption"));
+
+  TFeskMessageStrs other = BuiltInTable(2);
+  other[TFeskMessageID::msgPropTitleCaption] = QStringLiteral("Heading");
+  other[TFeskMessageID::msgPropGroupIdBase] = QStringLiteral("Basics");
+  InstallMessageStrs(other);
+  TPropMap::Rebuild();
+  // The loaded rows still know their entries until the next load.
+  EXPECT_EQ(caption->Entry()->Name, "Caption");
+  panel.ResetPropTitleString();
+  EXPECT_EQ(panel.FindRow(QStringLiteral("Caption"))->TextControl()->text(), "Heading");
+  EXPECT_NE(GroupNamed(panel, QStringLiteral("Basics")), nullptr);
+  panel.LoadProperties({button});
+  EXPECT_EQ(panel.Builder()->FindPropObject(QStringLiteral("Caption"))->Entry()->Title, "Heading");
+
+  InstallMessageStrs(BuiltInTable(2));
+  TPropMap::Rebuild();
+}
+
 }  // namespace
 }  // namespace tavlo::test
