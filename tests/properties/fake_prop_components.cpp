@@ -3,12 +3,17 @@
 #include <QImage>
 
 #include "core/published_props.h"
+#include "core/editor_types.h"
 #include "foundation/enum_str_manager.h"
 
 namespace tavlo::test {
 
 void RegisterFakePropEnums() {
-  RegisterPublishedEnums<TFakeCurlyDirection, TFakeTextStyle>();
+  RegisterPublishedEnums<TFakeCurlyDirection, TFakeTextStyle, TShapeBorderMode, TFeskYesAndNo>();
+  EnumStrManager().RegisterEnumType<TFeskYesAndNo>(
+      EnumTypeName<TFeskYesAndNo>(), {{TFeskYesAndNo::MBNone, QStringLiteral("MBNone"), QStringLiteral("None")},
+                                      {TFeskYesAndNo::MBYes, QStringLiteral("MBYes"), QStringLiteral("Yes")},
+                                      {TFeskYesAndNo::MBNo, QStringLiteral("MBNo"), QStringLiteral("No")}});
   EnumStrManager().RegisterEnumType<TFakeCurlyDirection>(
       EnumTypeName<TFakeCurlyDirection>(),
       {{TFakeCurlyDirection::fcLeft, QStringLiteral("fcLeft"), QStringLiteral("Curl left")},

@@ -197,4 +197,45 @@ class FakeMismatchCom : public TFeskComponent {
   void SetText(bool) {}
 };
 
+// Sets: the border sides and an arrow's shown points.
+class FakeSetCom : public TFeskComponent {
+  Q_OBJECT
+  Q_PROPERTY(tavlo::TEnumSet<tavlo::TShapeBorderMode> BorderMode READ BorderMode WRITE SetBorderMode)
+  Q_PROPERTY(tavlo::TEnumSet<tavlo::test::TFakeTextStyle> ArrowPointShowModes READ Points WRITE SetPoints)
+
+ public:
+  using TFeskComponent::TFeskComponent;
+  TEnumSet<TShapeBorderMode> BorderMode() const { return border_; }
+  void SetBorderMode(TEnumSet<TShapeBorderMode> v) { border_ = v; }
+  TEnumSet<TFakeTextStyle> Points() const { return points_; }
+  void SetPoints(TEnumSet<TFakeTextStyle> v) { points_ = v; }
+
+ private:
+  TEnumSet<TShapeBorderMode> border_{TShapeBorderMode::bmLeft, TShapeBorderMode::bmRight};
+  TEnumSet<TFakeTextStyle> points_{TFakeTextStyle::ftItalic};
+};
+
+// The legacy combo box, known by its class name: its first item line is its
+// caption.
+class TFeskComboBox : public FakeListCom {
+  Q_OBJECT
+
+ public:
+  using FakeListCom::FakeListCom;
+};
+
+// An alert-like kind with its button selection.
+class FakeAlertCom : public TFeskComponent {
+  Q_OBJECT
+  Q_PROPERTY(tavlo::TFeskYesAndNo BtnSelection READ Selection WRITE SetSelection)
+
+ public:
+  using TFeskComponent::TFeskComponent;
+  TFeskYesAndNo Selection() const { return selection_; }
+  void SetSelection(TFeskYesAndNo v) { selection_ = v; }
+
+ private:
+  TFeskYesAndNo selection_ = TFeskYesAndNo::MBYes;
+};
+
 }  // namespace tavlo::test

@@ -65,6 +65,7 @@ class PropPanelTest : public ComponentTest {
   // Builds the properties of the components and makes and fills the editor of
   // one of them in a row of its own.
   QWidget* FillEditor(const QList<TFeskComponent*>& list, const QString& name) {
+    for (const auto& row : rows_) row->SetPropObject(nullptr);  // as a panel's load does
     builder.ClearPropObjects();
     builder.SetCurrentComList(list);
     builder.BuildComPropjects();

@@ -9,6 +9,9 @@
 #include "prop_panel_test_support.h"
 #include "properties/combo_color_box.h"
 #include "properties/icon_enum_group.h"
+#include "properties/rectangle_border_mode_selector.h"
+#include "properties/set_prop_panel.h"
+#include "toolkit/check_box.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/number_edits.h"
 #include "toolkit/small_controls.h"
@@ -297,6 +300,57 @@ TEST_F(Editors, AnIconGroupWritesItsSelectionIntoEveryHolder) {
   ASSERT_NE(reports[0].undo, nullptr);
   EXPECT_EQ(reports[0].undo->GetPropName(), "Styles");
   EXPECT_EQ(reports[0].undo->GetValues(), (QList<QVariant>{"[ftItalic]", "[ftItalic]"}));
+}
+
+TEST_F(Editors, SetsGoToTheBorderPickerOrTheSetEditor) {
+  auto* com = Add<FakeSetCom>(QStringLiteral("Label"));
+  Record();
+  auto* picker = qobject_cast<TRectangleBorderModeSelector*>(FillEditor({com}, QStringLiteral("BorderMode")));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->GetBorder(), 5);
+  EXPECT_TRUE(reports.isEmpty());
+  picker->Panel()->TopBorder()->SetSelected(true);
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports[0].value, QVariant("[bmLeft,bmTop,bmRight]"));
+  ASSERT_NE(reports[0].undo, nullptr);  // empty: the editor reads the previous values
+  EXPECT_TRUE(reports[0].undo->GetPropName().isEmpty());
+
+  auto* panel = qobject_cast<TSetPropPanel*>(FillEditor({com}, QStringLiteral("ArrowPointShowModes")));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetValue(), "ftItalic");
+  EXPECT_EQ(reports.size(), 1);
+  panel->SetObjectList()[0].second->click();
+  ASSERT_EQ(reports.size(), 2);
+  EXPECT_EQ(reports[1].value, QVariant("ftBold,ftItalic"));
+}
+
+TEST_F(Editors, TheLegacyComboBoxListsItsItemsWithoutItsCaptionLine) {
+  auto* legacy = Add<TFeskComboBox>(QStringLiteral("ComboBox"));
+  legacy->SetItems({"Choose", "A", "B"});
+  legacy->SetSelectedIndex(2);
+  Record();
+  auto* box = qobject_cast<QComboBox*>(FillEditor({legacy}, QStringLiteral("SelectedIndex")));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 2);
+  EXPECT_EQ(box->currentText(), "B");
+  ClickListItem(box, 0);
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports[0].value, QVariant(1));
+}
+
+TEST_F(Editors, AnAlertsButtonSelectionShowsItsCaptionsOnceTheAlertRegisters) {
+  auto* alert = Add<FakeAlertCom>(QStringLiteral("Alert"));
+  auto* box = qobject_cast<QComboBox*>(FillEditor({alert}, QStringLiteral("BtnSelection")));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentText(), "Yes");  // the display texts until an alert kind registers
+  RegisterAlertButtonSelectionText([](const QObject& com, int ordinal) -> std::optional<QString> {
+    if (qobject_cast<const FakeAlertCom*>(&com) == nullptr) return std::nullopt;
+    return QStringList{"-", "Agree", "Refuse"}[ordinal];
+  });
+  box = qobject_cast<QComboBox*>(FillEditor({alert}, QStringLiteral("BtnSelection")));
+  RegisterAlertButtonSelectionText(nullptr);
+  EXPECT_EQ(box->itemText(2), "Refuse");
+  EXPECT_EQ(box->currentText(), "Agree");
 }
 
 TEST_F(Editors, AnEditorThatDoesNotFitTheTypeShowsTheMismatchAndFails) {
