@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/component_state.h"
@@ -11,6 +12,7 @@
 #include "properties/icon_enum_group.h"
 #include "properties/rectangle_border_mode_selector.h"
 #include "properties/set_prop_panel.h"
+#include "toolkit/alert_forms.h"
 #include "toolkit/check_box.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/number_edits.h"
@@ -351,6 +353,36 @@ TEST_F(Editors, AnAlertsButtonSelectionShowsItsCaptionsOnceTheAlertRegisters) {
   RegisterAlertButtonSelectionText(nullptr);
   EXPECT_EQ(box->itemText(2), "Refuse");
   EXPECT_EQ(box->currentText(), "Agree");
+}
+
+TEST_F(Editors, ARemarkButtonShowsTheFirstLineAndReportsTheTextTakenWithOk) {
+  auto* com = Add<FakeButton>(QStringLiteral("Button"));
+  com->SetRemarkText(QStringLiteral("one\ntwo"));
+  Record();
+  auto* button = qobject_cast<QPushButton*>(FillEditor({com}, QStringLiteral("RemarkText")));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "one");
+  struct Case {
+    int result;
+    qsizetype reports;
+    QString caption;
+  };
+  for (const Case& c : {Case{2, 0, "one"}, Case{1, 1, "..."}}) {
+    QString shown;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* dialog = qobject_cast<TFrm_Input*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = dialog->Text();
+      dialog->SetText(QString());
+      dialog->SetFormCanClose(true);
+      dialog->done(c.result);
+    });
+    button->click();
+    EXPECT_EQ(shown, "one\ntwo");
+    EXPECT_EQ(reports.size(), c.reports) << c.result;
+    EXPECT_EQ(button->text(), c.caption) << c.result;
+  }
+  EXPECT_EQ(reports[0].value, QVariant(QString()));
 }
 
 TEST_F(Editors, AnEditorThatDoesNotFitTheTypeShowsTheMismatchAndFails) {
