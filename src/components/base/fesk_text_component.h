@@ -109,16 +109,11 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   // info, the font styles, and the text size in pixels.
   QFont GetTextFont() const;
 
-  // The canvas the component draws on: the temporary canvas while it is set
-  // (painting, or painting into a bitmap), else none.
-  TCanvas* TempCanvas() const { return FTempCanvas; }
-  void SetTempCanvas(TCanvas* Value) { FTempCanvas = Value; }
-
   // Measuring: at once on the page editor surface, otherwise at the next paint.
   void RequestMeasure(bool Flag);
   bool IsNeedMeasureSize() const { return FIsNeedMeasureSize; }
   // Measures now; false when there was nothing to measure on (drawing
-  // suspended, neither a temporary canvas nor a scene).
+  // suspended, or neither a canvas being painted on nor a scene).
   bool MeasureText();
 
   // Splits the text into items (mode 0 at line breaks, mode 1 at commas; other
@@ -160,8 +155,8 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   virtual QPointF GetTextInputPos() { return QPointF(0, 0); }
   virtual void doLineSpacingChanged() {}
   virtual void doSelectedColorChanged(TAlphaColor Value) {}
-  // Font and fill of the temporary canvas from the text settings; nothing
-  // without one.
+  // Font and fill of the canvas being painted on from the text settings;
+  // nothing outside painting.
   virtual void ApplyCanvasFont();
 
   // Overrides of the component base.
@@ -174,13 +169,11 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   void InitInteractiveCmdsSupported() override;
   void PropertyToXML(pugi::xml_node ComNode) override;
   void XMLToProperty(pugi::xml_node ComNode) override;
-  // The first step of painting: measures when a measure is pending.
-  virtual void doBeforePaint();
 
  protected:
   void DoConstruct() override;
-  // Paints with the painter as the temporary canvas (unless one is set).
-  void Paint(QPainter* painter) override;
+  // Measures when a measure is pending.
+  void doBeforePaint() override;
 
   // Whether the class publishes the property (any letter case).
   bool PublishesProperty(const char* APropName) const;
@@ -218,7 +211,6 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   bool FCanInputTextWhenPreview = false;
   bool FIsInputingWhenPreview = false;
   QRectF FInputRect;
-  TCanvas* FTempCanvas = nullptr;
 };
 
 }  // namespace tavlo
