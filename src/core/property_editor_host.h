@@ -46,7 +46,7 @@ inline QRectF ScrollBoxPlacementArea() { return QRectF(0, 0, 6000, 6000); }
 class IFontWeightStyleCom {
  public:
   virtual ~IFontWeightStyleCom() = default;
-  virtual QStringList GetFontWeightStyleList() = 0;
+  virtual QStringList GetFontWeightStyleList() const = 0;
   virtual QString GetFontWeightStyle() = 0;
 };
 

@@ -79,7 +79,7 @@ class FakeTextCom : public TFeskComponent, public IFontWeightStyleCom {
   void SetTextFontFamily(const QString& v) { family_ = v; }
   QString GetFontWeightStyle() override { return weight_; }
   void SetFontWeightStyle(const QString& v) { weight_ = v; }
-  QStringList GetFontWeightStyleList() override { return {"Regular", "Bold", "Light"}; }
+  QStringList GetFontWeightStyleList() const override { return {"Regular", "Bold", "Light"}; }
   float TextSize() const { return size_; }
   void SetTextSize(float v) { size_ = v; }
   quint32 TextColor() const { return textColor_; }

@@ -11,6 +11,7 @@
 #include "components/base/fesk_component.h"
 #include "components/base/text_enums.h"
 #include "components/base/text_interfaces.h"
+#include "core/property_editor_host.h"
 #include "foundation/font_manager.h"
 
 namespace tavlo {
@@ -28,7 +29,9 @@ class TFeskFontInfo;
 // (Q_PROPERTY with the accessors below); several behaviours ask whether the
 // class publishes "LineSpacingMultiple", "IsAutoSize", "StylesEnum",
 // "FontWeightStyle", "SelectedIndex" or "MultilineText".
-class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
+class TFeskTextComponent : public TFeskComponent,
+                           public IComTextInputer,
+                           public IFontWeightStyleCom {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "TextColor")
   Q_PROPERTY(QStringList Items READ Items)
@@ -104,7 +107,7 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   TFontStylesEnum* GetStylesEnum();
   void SetStylesEnum(TFontStylesEnum* Value);
   int GetFontWeight() const;
-  QStringList GetFontWeightStyleList() const;
+  QStringList GetFontWeightStyleList() const override;
   // The font ApplyCanvasFont puts on the canvas: family and weight of the font
   // info, the font styles, and the text size in pixels.
   QFont GetTextFont() const;
@@ -135,7 +138,7 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   bool IsInputAtPoint(float X, float Y) override { return true; }
 
   // Virtual operations, in slot order.
-  virtual QString GetFontWeightStyle();
+  QString GetFontWeightStyle() override;
   virtual void SetFontWeightStyle(const QString& Value);
   virtual void SetTextHAlign(THoriAlign Value);
   virtual void SetTextVAlign(TVertAlign Value);
