@@ -88,7 +88,7 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   std::unique_ptr<TArchiveBytes> FArchiveBytes;  // a writable archive's own source
   QString FSaveTarget;
   QByteArray* FStream = nullptr;
-  QByteArray FOpenedBytes;  // keeps the bytes a read-only archive reads
+  QByteArray FOpenedBytes;  // keeps the bytes the archive reads alive
   bool FWritable = false;
   struct TRawSource {
     zip* Archive;
