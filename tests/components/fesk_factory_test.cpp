@@ -1,25 +1,13 @@
 #include <QSet>
 
 #include "components/base/fesk_childable_group.h"
-#include "components/base/fesk_factory.h"
+#include "factory_test_support.h"
 #include "foundation/errors.h"
-#include "group_test_support.h"
 
 namespace tavlo::test {
 namespace {
 
-class FactoryTest : public GroupTest {
- protected:
-  static void SetUpTestSuite() {
-    GroupTest::SetUpTestSuite();
-    ResetFeskFactory();
-    RegisterBaseKinds(FeskFactory());
-  }
-  static void TearDownTestSuite() {
-    ResetFeskFactory();
-    GroupTest::TearDownTestSuite();
-  }
-};
+using FactoryTest = KindsTest;
 
 TEST_F(FactoryTest, AnIdentifierWithoutKindIsLoggedThenRaisedAndNothingIsMade) {
   for (const QString& id : {QStringLiteral("Group"), QStringLiteral("group"), QString()}) {
