@@ -1,6 +1,5 @@
-#include "group_test_support.h"
-
 #include "foundation/errors.h"
+#include "group_test_support.h"
 
 namespace tavlo::test {
 namespace {
@@ -111,14 +110,15 @@ TEST_F(ComponentTreeTest, WhatMayBeCreatedWhere) {
     const char* typeID;
     bool allowed;
   };
-  for (const Case& c : {Case{group, "PopupMenu", false}, Case{root, "PopupMenu", true},
-                        Case{group, "PopupPanel", false}, Case{group, "SlidingDrawer", false},
-                        Case{group, "AlertWindow", false}, Case{group, "HoverPanel", false},
-                        Case{group, "Timer", true}, Case{group, "Button", true},
-                        Case{root, "Master", true}, Case{group, "Master", false},
-                        Case{nullptr, "Master", false}}) {
+  for (const Case& c :
+       {Case{group, "PopupMenu", false}, Case{root, "PopupMenu", true},
+        Case{group, "PopupPanel", false}, Case{group, "SlidingDrawer", false},
+        Case{group, "AlertWindow", false}, Case{group, "HoverPanel", false},
+        Case{group, "Timer", true}, Case{group, "Button", true}, Case{root, "Master", true},
+        Case{group, "Master", false}, Case{nullptr, "Master", false}}) {
     SCOPED_TRACE(c.typeID);
-    EXPECT_EQ(TFeskComponent::CanCreateComToHere(c.where, QString::fromLatin1(c.typeID)), c.allowed);
+    EXPECT_EQ(TFeskComponent::CanCreateComToHere(c.where, QString::fromLatin1(c.typeID)),
+              c.allowed);
   }
 }
 

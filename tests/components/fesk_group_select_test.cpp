@@ -1,7 +1,6 @@
-#include "group_test_support.h"
-
 #include "components/base/group_kind_interfaces.h"
 #include "core/color_dropdown_close.h"
+#include "group_test_support.h"
 
 namespace tavlo::test {
 namespace {
@@ -121,13 +120,13 @@ TEST_F(GroupSelectTest, WhetherDeletionIsAllowed) {
   };
   using M = TModeGroupEditMode;
   using S = TPageWorkerStatus;
-  for (const Case& c : {Case{M::emNormal, 0, S::WsNormal, false}, Case{M::emNormal, 1, S::WsNormal, true},
-                        Case{M::emDeleteLastChildDeny, 3, S::WsNormal, true},
-                        Case{M::emDeleteLastChildDeny, 0, S::WsNormal, false},
-                        Case{M::emCreateDeleteChildDeny, 1, S::WsNormal, false},
-                        Case{M::emReadonly, 1, S::WsNormal, false},
-                        Case{M::emReadonly, 0, S::WsClearingPage, true},
-                        Case{M::emCreateDeleteChildDeny, 0, S::WsDestroy, true}}) {
+  for (const Case& c :
+       {Case{M::emNormal, 0, S::WsNormal, false}, Case{M::emNormal, 1, S::WsNormal, true},
+        Case{M::emDeleteLastChildDeny, 3, S::WsNormal, true},
+        Case{M::emDeleteLastChildDeny, 0, S::WsNormal, false},
+        Case{M::emCreateDeleteChildDeny, 1, S::WsNormal, false},
+        Case{M::emReadonly, 1, S::WsNormal, false}, Case{M::emReadonly, 0, S::WsClearingPage, true},
+        Case{M::emCreateDeleteChildDeny, 0, S::WsDestroy, true}}) {
     SCOPED_TRACE((EnumToName(c.mode) + u' ' + QString::number(c.selected)).toStdString());
     group->SetEditMode(c.mode);
     worker.status = c.status;
@@ -195,10 +194,9 @@ TEST_F(GroupSelectTest, AGroupLeftWithOneChildIsDissolved) {
     bool autoUnGroup;
     QStringList calls;
   };
-  for (const Case& c :
-       {Case{true, false, true, {"EndEditGroup:false", "UnGroup:false,false"}},
-        Case{false, false, true, {"UnGroupItem:false,false"}}, Case{false, true, true, {}},
-        Case{false, false, false, {}}}) {
+  for (const Case& c : {Case{true, false, true, {"EndEditGroup:false", "UnGroup:false,false"}},
+                        Case{false, false, true, {"UnGroupItem:false,false"}},
+                        Case{false, true, true, {}}, Case{false, false, false, {}}}) {
     SCOPED_TRACE(c.calls.join(u' ').toStdString());
     TFeskGroup* group = AddGroup(root);
     group->SetIsAllowEmpty(c.allowEmpty);

@@ -1,8 +1,7 @@
-#include "group_test_support.h"
-
 #include <QMenu>
 
 #include "foundation/errors.h"
+#include "group_test_support.h"
 
 namespace tavlo::test {
 namespace {
@@ -259,7 +258,12 @@ TEST_F(GroupModelTest, APressOnEmptySpaceGoesToTheEditor) {
     QStringList calls;
   };
   for (const Case& c :
-       {Case{"empty space", {60, 70}, Qt::LeftButton, Qt::NoModifier, false, false,
+       {Case{"empty space",
+             {60, 70},
+             Qt::LeftButton,
+             Qt::NoModifier,
+             false,
+             false,
              {"WorkerMouseDown:160,170"}},
         Case{"on a child", {10, 10}, Qt::LeftButton, Qt::NoModifier, false, false, {}},
         Case{"right button", {60, 70}, Qt::RightButton, Qt::NoModifier, false, false, {}},
@@ -370,8 +374,8 @@ TEST_F(GroupModelTest, InteractionTargetUnderThePoint) {
     QPointF point;
     TFeskComponent* expected;
   };
-  for (const Case& c : {Case{{120, 120}, target}, Case{{205, 205}, plain}, Case{{305, 305}, inPanel},
-                        Case{{500, 500}, nullptr}}) {
+  for (const Case& c : {Case{{120, 120}, target}, Case{{205, 205}, plain},
+                        Case{{305, 305}, inPanel}, Case{{500, 500}, nullptr}}) {
     TFeskComponent* found = inPlain;
     root->FindTopInteractiveTargetCom(c.point, found);
     EXPECT_EQ(found, c.expected) << c.point.x();

@@ -247,7 +247,9 @@ class TFeskGroup : public TFeskGroupBase {
   bool IsChildrenLayoutAutoSize() const { return FIsChildrenLayoutAutoSize; }
   void SetIsChildrenLayoutAutoSize(bool Value) { FIsChildrenLayoutAutoSize = Value; }
   TGroupChildCoordinateMode ChildrenCoordinateMode() const { return FChildrenCoordinateMode; }
-  void SetChildrenCoordinateMode(TGroupChildCoordinateMode Value) { FChildrenCoordinateMode = Value; }
+  void SetChildrenCoordinateMode(TGroupChildCoordinateMode Value) {
+    FChildrenCoordinateMode = Value;
+  }
   bool IsAllowEmpty() const { return FIsAllowEmpty; }
   void SetIsAllowEmpty(bool Value) { FIsAllowEmpty = Value; }
   QSizeF EmptySize() const { return FEmptySize; }
@@ -335,6 +337,8 @@ class TFeskGroup : public TFeskGroupBase {
   // Puts the visual children in the order of Items.
   void RestackChildCom(TFeskComponent* ACom, int AOldIndex, int ANewIndex);
   void DoNotifyComRemovedNotification(TFeskComponent* ACom);
+  // Asks the worker editor to update the selection display.
+  void UpdateWorkerSelection(bool AIsRaiseEvent);
   void OnChildPreviewStopFinished(QObject* Sender);
   void RestoreClipRecords();
 
