@@ -1,4 +1,6 @@
+#include <QGraphicsView>
 #include <QMenu>
+#include <QTest>
 
 #include "foundation/errors.h"
 #include "group_test_support.h"
@@ -283,6 +285,38 @@ TEST_F(GroupModelTest, APressOnEmptySpaceGoesToTheEditor) {
   worker.calls.clear();
   group->OnSelfMouseDown(group, Qt::RightButton, Qt::ShiftModifier, 60, 70);
   EXPECT_EQ(worker.calls, QStringList({"WorkerMouseDown:160,170"}));
+}
+
+TEST_F(GroupModelTest, PressesOnAViewReachTheEditorOnceAndDoubleClicksEndEditing) {
+  root->SetIsEditing(true);
+  TFeskGroup* group = AddGroup(root);
+  group->SetPosition(QPointF(100, 100));
+  group->SetSize(QSizeF(200, 200));
+  AddCom(group, QRectF(0, 0, 50, 50));
+  QGraphicsView view(&scene);
+  view.setSceneRect(0, 0, 375, 667);
+  view.resize(420, 720);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  worker.activeGroup = root;
+  const QPoint onGroup = view.mapFromScene(QPointF(160, 170));
+
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onGroup);
+  EXPECT_EQ(worker.calls, QStringList({"WorkerMouseDown:160,170"}));
+
+  // A double click arrives as a press, a release and the double click.
+  worker.calls.clear();
+  const QPoint twice = view.mapFromScene(QPointF(280, 270));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, twice);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, twice);
+  EXPECT_EQ(worker.CountOf(QStringLiteral("WorkerMouseDown")), 1);
+  EXPECT_EQ(worker.CountOf(QStringLiteral("EndEditGroup")), 1);
+
+  // A press on a child stays with the child.
+  worker.calls.clear();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    view.mapFromScene(QPointF(110, 110)));
+  EXPECT_EQ(worker.CountOf(QStringLiteral("WorkerMouseDown")), 0);
 }
 
 TEST_F(GroupModelTest, DoubleClickAndClicksOutsideEndTheActiveGroupsEditing) {

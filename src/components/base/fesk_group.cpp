@@ -584,8 +584,21 @@ void TFeskGroup::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
 
 void TFeskGroup::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
   TFeskGroupBase::MouseDown(button, shift, point);
+  if (FIsDoubleClickPress) return;
   OnSelfMouseDown(this, button, shift, static_cast<float>(point.x()),
                   static_cast<float>(point.y()));
+}
+
+void TFeskGroup::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+  // The handlers may free the group.
+  struct TPressFlag {
+    QPointer<TFeskGroup> Group;
+    ~TPressFlag() {
+      if (Group != nullptr) Group->FIsDoubleClickPress = false;
+    }
+  } flag{this};
+  FIsDoubleClickPress = true;
+  TFeskGroupBase::mouseDoubleClickEvent(event);
 }
 
 void TFeskGroup::DblClick() {
@@ -615,7 +628,9 @@ void TFeskGroup::BeforeStopPreviewAction() {
 }
 
 void TFeskGroup::OnChildPreviewStopFinished(QObject*) {
-  TFeskGroup* root = IsRootGroup() ? this : ParentGroup()->RootGroup();
+  TFeskGroup* root = IsRootGroup()                ? this
+                     : ParentGroup() != nullptr ? ParentGroup()->RootGroup()
+                                                : RootGroup();
   root->DoBeforeStopPreviewAllFinished();
 }
 

@@ -321,6 +321,7 @@ class TFeskGroup : public TFeskGroupBase {
   void DblClick() override;
   void Resize() override;
   void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
   // Removes one child without the before-delete event and the notifications.
   void InternalRemoveCom(TFeskComponent* Com, bool IsAddUndo, bool AutoUnGroup);
@@ -376,6 +377,8 @@ class TFeskGroup : public TFeskGroupBase {
   std::vector<TFeskGroupClipChilrenRecord> FGroupClipchildrenRecordList;
   bool FImmediatelyResolveChildNodes = true;
   bool FIsStopEditChangedNotify = false;
+  // The second press of a double click is not handed to the editor.
+  bool FIsDoubleClickPress = false;
 };
 
 }  // namespace tavlo
