@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/page_worker_interfaces.h"
@@ -39,6 +40,10 @@ class FakePageWorker : public IPageWorkerLayer,
   QRectF availableArea{0, 0, 1024, 768};
   bool topComOnPos = false;
   QPointF workerOrigin;
+  // Run after the call is recorded: what the editor does when it dissolves a
+  // group or ends its editing.
+  std::function<void(TFeskGroup*)> unGroupItemAction;
+  std::function<void(TFeskGroup*)> endEditGroupAction;
   // The current page's flags.
   bool pageModified = false;
   bool pageSpecialModified = false;

@@ -101,9 +101,8 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
 TFeskComponent::~TFeskComponent() {
   MarkDestroying();
   // A component freed on its own leaves its group's lists.
-  if (auto* group = qobject_cast<TFeskGroup*>(parentObject()); group != nullptr && !group->IsDestroying()) {
-    group->ForgetChild(this);
-  }
+  auto* group = qobject_cast<TFeskGroup*>(parentObject());
+  if (group != nullptr && !group->IsDestroying()) group->ForgetChild(this);
   // The effect belongs to the item and goes with it.
   FShadowEffect = nullptr;
 }

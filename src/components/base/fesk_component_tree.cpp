@@ -19,7 +19,8 @@ void TFeskComponent::DoChangeZOrder(int NewIndex, bool IsAddUndo) {
 }
 
 void TFeskComponent::BringtoFrontSelf() {
-  if (FParentGroup != nullptr) DoChangeZOrder(static_cast<int>(FParentGroup->Items().size()) - 1, false);
+  if (FParentGroup != nullptr)
+    DoChangeZOrder(static_cast<int>(FParentGroup->Items().size()) - 1, false);
 }
 
 void TFeskComponent::SendToBackSelf() { DoChangeZOrder(0, false); }
@@ -61,9 +62,9 @@ bool TFeskComponent::CanCreateComToHere(TFeskGroup* AGroup, const QString& AType
   if (ATypeID == QLatin1String("Master")) return inRoot;
   // A root group has no parent group, so no pop-up kind encloses it.
   if (inRoot) return true;
-  static const QStringList popupKinds = {QStringLiteral("PopupPanel"), QStringLiteral("PopupMenu"),
-                                         QStringLiteral("SlidingDrawer"), QStringLiteral("AlertWindow"),
-                                         QStringLiteral("HoverPanel")};
+  static const QStringList popupKinds = {
+      QStringLiteral("PopupPanel"), QStringLiteral("PopupMenu"), QStringLiteral("SlidingDrawer"),
+      QStringLiteral("AlertWindow"), QStringLiteral("HoverPanel")};
   return !popupKinds.contains(ATypeID);
 }
 

@@ -207,9 +207,8 @@ TComSelectionMode TFeskGroup::GetComSelecionMode() const {
 }
 
 bool TFeskGroup::SelItemsCanMove() const {
-  return !FSelItems.isEmpty() &&
-         std::all_of(FSelItems.cbegin(), FSelItems.cend(),
-                     [](TFeskComponent* com) { return com->CanMove(); });
+  return !FSelItems.isEmpty() && std::all_of(FSelItems.cbegin(), FSelItems.cend(),
+                                             [](TFeskComponent* com) { return com->CanMove(); });
 }
 
 bool TFeskGroup::SelItemsCanSize() const {
@@ -218,11 +217,13 @@ bool TFeskGroup::SelItemsCanSize() const {
                      [](TFeskComponent* com) { return !com->SizeModes().IsEmpty(); });
 }
 
-void TFeskGroup::RefreshSels() {
+void TFeskGroup::UpdateWorkerSelection(bool AIsRaiseEvent) {
   if (PageLayer() != nullptr && PageLayer()->GetWorkerEditor() != nullptr) {
-    PageLayer()->GetWorkerEditor()->UpdateSelection(false);
+    PageLayer()->GetWorkerEditor()->UpdateSelection(AIsRaiseEvent);
   }
 }
+
+void TFeskGroup::RefreshSels() { UpdateWorkerSelection(false); }
 
 // Lookups.
 
@@ -475,7 +476,8 @@ void TFeskGroup::SetInvisualComsBringtoFront() {
       invisual.append(com);
     }
   }
-  for (TFeskComponent* com : invisual) com->DoChangeZOrder(static_cast<int>(FItems.size()) - 1, false);
+  for (TFeskComponent* com : invisual)
+    com->DoChangeZOrder(static_cast<int>(FItems.size()) - 1, false);
 }
 
 // Editing state and mouse.
@@ -582,7 +584,21 @@ void TFeskGroup::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
 
 void TFeskGroup::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
   TFeskGroupBase::MouseDown(button, shift, point);
-  OnSelfMouseDown(this, button, shift, static_cast<float>(point.x()), static_cast<float>(point.y()));
+  if (FIsDoubleClickPress) return;
+  OnSelfMouseDown(this, button, shift, static_cast<float>(point.x()),
+                  static_cast<float>(point.y()));
+}
+
+void TFeskGroup::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+  // The handlers may free the group.
+  struct TPressFlag {
+    QPointer<TFeskGroup> Group;
+    ~TPressFlag() {
+      if (Group != nullptr) Group->FIsDoubleClickPress = false;
+    }
+  } flag{this};
+  FIsDoubleClickPress = true;
+  TFeskGroupBase::mouseDoubleClickEvent(event);
 }
 
 void TFeskGroup::DblClick() {
@@ -605,13 +621,16 @@ void TFeskGroup::BeforeStopPreviewAction() {
   TFeskComList all;
   GetAllChildComs(all);
   for (TFeskComponent* com : all) {
-    com->SetOnBeforeStopPreviewFinished([this](QObject* Sender) { OnChildPreviewStopFinished(Sender); });
+    com->SetOnBeforeStopPreviewFinished(
+        [this](QObject* Sender) { OnChildPreviewStopFinished(Sender); });
     com->doBeforeStopPreviewAction();
   }
 }
 
 void TFeskGroup::OnChildPreviewStopFinished(QObject*) {
-  TFeskGroup* root = IsRootGroup() ? this : ParentGroup()->RootGroup();
+  TFeskGroup* root = IsRootGroup()                ? this
+                     : ParentGroup() != nullptr ? ParentGroup()->RootGroup()
+                                                : RootGroup();
   root->DoBeforeStopPreviewAllFinished();
 }
 

@@ -247,7 +247,9 @@ class TFeskGroup : public TFeskGroupBase {
   bool IsChildrenLayoutAutoSize() const { return FIsChildrenLayoutAutoSize; }
   void SetIsChildrenLayoutAutoSize(bool Value) { FIsChildrenLayoutAutoSize = Value; }
   TGroupChildCoordinateMode ChildrenCoordinateMode() const { return FChildrenCoordinateMode; }
-  void SetChildrenCoordinateMode(TGroupChildCoordinateMode Value) { FChildrenCoordinateMode = Value; }
+  void SetChildrenCoordinateMode(TGroupChildCoordinateMode Value) {
+    FChildrenCoordinateMode = Value;
+  }
   bool IsAllowEmpty() const { return FIsAllowEmpty; }
   void SetIsAllowEmpty(bool Value) { FIsAllowEmpty = Value; }
   QSizeF EmptySize() const { return FEmptySize; }
@@ -319,6 +321,7 @@ class TFeskGroup : public TFeskGroupBase {
   void DblClick() override;
   void Resize() override;
   void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
   // Removes one child without the before-delete event and the notifications.
   void InternalRemoveCom(TFeskComponent* Com, bool IsAddUndo, bool AutoUnGroup);
@@ -335,6 +338,8 @@ class TFeskGroup : public TFeskGroupBase {
   // Puts the visual children in the order of Items.
   void RestackChildCom(TFeskComponent* ACom, int AOldIndex, int ANewIndex);
   void DoNotifyComRemovedNotification(TFeskComponent* ACom);
+  // Asks the worker editor to update the selection display.
+  void UpdateWorkerSelection(bool AIsRaiseEvent);
   void OnChildPreviewStopFinished(QObject* Sender);
   void RestoreClipRecords();
 
@@ -372,6 +377,8 @@ class TFeskGroup : public TFeskGroupBase {
   std::vector<TFeskGroupClipChilrenRecord> FGroupClipchildrenRecordList;
   bool FImmediatelyResolveChildNodes = true;
   bool FIsStopEditChangedNotify = false;
+  // The second press of a double click is not handed to the editor.
+  bool FIsDoubleClickPress = false;
 };
 
 }  // namespace tavlo

@@ -11,12 +11,6 @@ namespace tavlo {
 
 namespace {
 
-void UpdateSelectionDisplay(TFeskComponent* com) {
-  if (com->PageLayer() != nullptr && com->PageLayer()->GetWorkerEditor() != nullptr) {
-    com->PageLayer()->GetWorkerEditor()->UpdateSelection(true);
-  }
-}
-
 void CloseCurveAdjuster(IFeskPageWorker* worker) {
   if (worker != nullptr && worker->GetCurveAdjuster() != nullptr) {
     worker->GetCurveAdjuster()->CloseSelf();
@@ -49,7 +43,7 @@ void TFeskGroup::SelNone(bool IsUpadteSelection) {
   FSelItems.clear();
   for (TFeskComponent* com : FItems) com->SetIsSelected(false);
   if (IsUpadteSelection) {
-    UpdateSelectionDisplay(this);
+    UpdateWorkerSelection(true);
     Repaint();
   }
   NotificationComsSelecteChanged();
@@ -60,7 +54,7 @@ void TFeskGroup::SelOneItem(TFeskComponent* ACom) {
   if (ACom != nullptr) FSelItems.append(ACom);
   for (TFeskComponent* com : FItems) com->SetIsSelected(com == ACom);
   NotificationComsSelecteChanged();
-  UpdateSelectionDisplay(this);
+  UpdateWorkerSelection(true);
   Repaint();
 }
 
@@ -81,13 +75,14 @@ void TFeskGroup::SelCurrentItems() {
   if (FSelItems.isEmpty()) {
     SelNone(true);
   } else {
-    std::stable_sort(FSelItems.begin(), FSelItems.end(),
-                     [](TFeskComponent* a, TFeskComponent* b) { return a->ZOrder() < b->ZOrder(); });
+    std::stable_sort(FSelItems.begin(), FSelItems.end(), [](TFeskComponent* a, TFeskComponent* b) {
+      return a->ZOrder() < b->ZOrder();
+    });
     if (FSelItems.size() == 1) {
       SelOneItem(FSelItems.first());
     } else {
       for (TFeskComponent* com : FSelItems) com->SetIsSelected(true);
-      UpdateSelectionDisplay(this);
+      UpdateWorkerSelection(true);
     }
   }
   if (FSelItems.size() != 1) NotificationComsSelecteChanged();
