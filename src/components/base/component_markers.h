@@ -34,4 +34,10 @@ class IInnerInteractiveCom {
   virtual ~IInnerInteractiveCom() = default;
 };
 
+// An interactive kind without a drawing of its own: no entry flags, no entry areas.
+class IInvisualInteractiveCom {
+ public:
+  virtual ~IInvisualInteractiveCom() = default;
+};
+
 }  // namespace tavlo

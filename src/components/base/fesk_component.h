@@ -468,6 +468,42 @@ class TFeskComponent : public TFeskDispatcherControl {
   virtual bool doBeforeSkipPage() { return true; }
   virtual void SetIsDrawNoShowState(bool Value);
 
+  // Drawing frame: skin, the kind's content, scroll bars, then the editor's
+  // decorations or the preview's link areas (fesk_component_paint.cpp).
+  // The canvas the component is being painted on; none outside painting.
+  TCanvas* Canvas() const { return FCanvas; }
+  // The component painted without selection and flags; the caller owns it.
+  QImage MakeShotFeatureBitmap();
+  void RefreshLinkArea() { FillBackground(); }
+  virtual QRectF GetSkinInnerRect();
+  virtual QRectF GetSnapAlignInnerRect() { return GetSkinInnerRect(); }
+  virtual void UpdateRemarkFlag();
+  TControl* RemarkTextFlag() const { return FRemarkTextFlag; }
+  // The hovered link or entry, whose area preview shows when hover display is on.
+  void SetHoverIndex(int Value) { FLinkAreaHoverIndex = Value; }
+
+ protected:
+  void Paint(QPainter* painter) override;
+  virtual void AfterPaint();
+  void FillBackground();
+  virtual void DrawComSkin();
+  virtual void DrawModelSkin();
+  virtual void DrawPlainSkin() {}
+  virtual void DrawCom() {}
+  virtual void doBeforePaint() {}
+  virtual void DrawSelectionState();
+  virtual void DrawHoverFrame();
+  virtual void DrawSelectedFrame();
+  virtual void DrawLinkFlag(int AIndex);
+  virtual void DrawLinkAreas();
+
+ private:
+  bool IsPaintingPreview() const;
+  void DrawOutlineFrame();
+  void DrawScrollBars();
+  TCanvas* FCanvas = nullptr;
+  TControl* FRemarkTextFlag = nullptr;  // a child item, owned by the component
+
  protected:
   // The construction steps that call overridable operations; kinds call the
   // base first, then add their own.
