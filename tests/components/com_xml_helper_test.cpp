@@ -258,6 +258,11 @@ TEST_F(PageSourceTest, MobileClipAreaBecomesAScrollViewInThePreview) {
   EXPECT_EQ(Attr(panel, "controlTypeID"), "ScrollViewContentPanel");
   EXPECT_EQ(Attr(panel, "h"), "842");
   EXPECT_EQ(Attr(panel, "w"), "326");
+  EXPECT_EQ(XmlTextContent(panel.child("alias")), "contentPanel");
+  EXPECT_EQ(XmlTextContent(view.child("borderVisible")), "True");
+  EXPECT_EQ(XmlTextContent(panel.child("borderVisible")), "False");
+  EXPECT_TRUE(view.child("canHoriScroll"));
+  EXPECT_FALSE(panel.child("canHoriScroll"));
   const pugi::xml_node item = ByCaption(panel, "item");
   ASSERT_TRUE(item);
   EXPECT_EQ(Attr(item, "y"), "36");

@@ -13,6 +13,7 @@
 #include "document/page_document.h"
 #include "foundation/xml_utils.h"
 #include "platform/canvas.h"
+#include "platform/control_bitmap.h"
 
 namespace tavlo::test {
 namespace {
@@ -175,21 +176,27 @@ TEST_F(FeskMasterTest, FrameColourAndSelectedFrame) {
   instance->SetIsAutoSize(false);
 
   instance->SetSize(QSizeF(40, 40));
+  const auto render = [&] {
+    return MakeControlBitmapScaled(static_cast<QGraphicsItem*>(instance), QSizeF(1, 1))
+        .convertToFormat(QImage::Format_ARGB32);
+  };
   instance->SetIsSelected(true);
-  QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  {
-    TCanvas canvas(&image);
-    instance->DrawFrame(canvas);
-  }
-  // The frame is pink; the inside is white tinted by a tenth of pink.
-  const QColor edge = image.pixelColor(0, 20);
-  EXPECT_GT(edge.red(), 200);
-  EXPECT_LT(edge.green(), 140);
+  QImage image = render();
+  EXPECT_EQ(image.pixel(0, 20), 0xFFFF33CCu);
+  EXPECT_EQ(image.pixel(20, 0), 0xFFFF33CCu);
+  // A tenth of pink inside.
   const QColor inside = image.pixelColor(20, 20);
-  EXPECT_EQ(inside.red(), 255);
-  EXPECT_LT(inside.green(), 255);
-  EXPECT_GT(inside.green(), 220);
+  EXPECT_NEAR(inside.alpha(), 26, 3);
+  EXPECT_GT(inside.red(), inside.green());
+
+  instance->SetIsSelected(false);
+  instance->SetIsHovered(true);
+  image = render();
+  int pink = 0;
+  for (int x = 0; x < 40; ++x) pink += image.pixel(x, 0) == 0xFFFF33CCu;
+  EXPECT_GT(pink, 5);  // dashed: part of the edge only
+  EXPECT_LT(pink, 35);
+  EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
 }
 
 }  // namespace

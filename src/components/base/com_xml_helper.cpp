@@ -249,6 +249,25 @@ void AddTextChildren(pugi::xml_node node, TElementTexts children) {
   for (const auto& [name, value] : children) node.append_child(name).text().set(value.toUtf8().constData());
 }
 
+// The elements of the scroll view and of its content panel, in stored order;
+// only the view says whether it scrolls sideways.
+void AddViewChildren(pugi::xml_node node, const QString& caption, bool isView, bool borderVisible,
+                     const QString& alias) {
+  const QString yes = QStringLiteral("True");
+  const QString no = QStringLiteral("False");
+  AddTextChildren(node, {{"isShow", yes}, {"caption", caption}, {"locked", no}, {"sizeLocked", no}});
+  if (isView) AddTextChildren(node, {{"canHoriScroll", no}});
+  AddTextChildren(node, {{"color", QStringLiteral("4294967295")},
+                         {"borderVisible", borderVisible ? yes : no},
+                         {"borderColor", QStringLiteral("4282664004")},
+                         {"isAutoSize", no},
+                         {"status", QStringLiteral("MsEnabled")},
+                         {"opacity", QStringLiteral("1")},
+                         {"isCommentCom", no},
+                         {"canMove", yes},
+                         {"alias", alias}});
+}
+
 QString Int(double value) { return QString::number(RoundHalfEvenInt(value)); }
 
 // Fills AElement as a scroll view over the clip rectangle with an empty
@@ -256,7 +275,6 @@ QString Int(double value) { return QString::number(RoundHalfEvenInt(value)); }
 pugi::xml_node CreateScrollViewControl(pugi::xml_node AElement, const QRectF& AClip, const QSizeF& ADevice,
                                        const QSizeF& AMeasured) {
   const QString yes = QStringLiteral("True");
-  const QString no = QStringLiteral("False");
   const QString zero = QStringLiteral("0");
   AElement.set_name("control");
   AddAttrs(AElement, {{"controlID", GetGUID()},
@@ -270,21 +288,8 @@ pugi::xml_node CreateScrollViewControl(pugi::xml_node AElement, const QRectF& AC
                       {"zOrder", zero},
                       {"isClipArea", yes},
                       {"isHitTestInPreview", yes}});
-  AddTextChildren(AElement, {{"isShow", yes},
-                             {"caption", QStringLiteral("ScrollView")},
-                             {"locked", no},
-                             {"sizeLocked", no},
-                             {"canHoriScroll", no},
-                             {"color", QStringLiteral("4294967295")},
-                             {"borderVisible", yes},
-                             {"borderColor", QStringLiteral("4282664004")},
-                             {"isAutoSize", no},
-                             {"status", QStringLiteral("MsEnabled")},
-                             {"opacity", QStringLiteral("1")},
-                             {"isCommentCom", no},
-                             {"canMove", yes},
-                             {"alias", QStringLiteral("__________________________ClidArea_______________________"
-                                                      "0000000000000000000000")}});
+  AddViewChildren(AElement, QStringLiteral("ScrollView"), true, true,
+                  QStringLiteral("__________________________ClidArea_______________________0000000000000000000000"));
 
   pugi::xml_node panel = AElement.append_child("groupChildrenDescriptors").append_child("control");
   AddAttrs(panel, {{"controlID", GetGUID()},
@@ -297,19 +302,7 @@ pugi::xml_node CreateScrollViewControl(pugi::xml_node AElement, const QRectF& AC
                    {"measuredH", zero},
                    {"zOrder", zero},
                    {"isHitTestInPreview", yes}});
-  AddTextChildren(panel, {{"isShow", yes},
-                          {"caption", QStringLiteral("UnKown...")},
-                          {"locked", no},
-                          {"sizeLocked", no},
-                          {"color", QStringLiteral("4294967295")},
-                          {"borderVisible", no},
-                          {"borderColor", QStringLiteral("4282664004")},
-                          {"isAutoSize", no},
-                          {"status", QStringLiteral("MsEnabled")},
-                          {"opacity", QStringLiteral("1")},
-                          {"isCommentCom", no},
-                          {"canMove", yes},
-                          {"alias", QStringLiteral("contentPanel")}});
+  AddViewChildren(panel, QStringLiteral("UnKown..."), false, false, QStringLiteral("contentPanel"));
   return panel.append_child("groupChildrenDescriptors");
 }
 

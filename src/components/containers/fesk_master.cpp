@@ -97,23 +97,21 @@ TAlphaColor TFeskMaster::FrameColor() const {
   return IsAutoSize() ? 0xFF0000FFu : 0xFFFF33CCu;
 }
 
-void TFeskMaster::DrawFrame(TCanvas& ACanvas) {
-  if (IsPreview() || (!IsHovered() && !IsSelected())) return;
-  const QRectF rect = LocalRect().adjusted(0.5, 0.5, -0.5, -0.5);
+void TFeskMaster::DrawHoverFrame() {
+  if (Canvas() == nullptr) return;
   TStrokeBrush stroke = SelStroke();
   stroke.Color = FrameColor();
-  if (IsSelected()) {
-    ACanvas.FillRect(rect, 0, 0, AllCorners(), 0.1, TBrush(TBrushKind::Solid, 0xFFFF33CCu));
-  } else {
-    stroke.Dash = TStrokeDash::Dash;
-  }
-  ACanvas.DrawRect(rect, 0, 0, AllCorners(), 1, stroke);
+  stroke.Dash = TStrokeDash::Dash;
+  Canvas()->DrawRect(LocalRect().adjusted(0.5, 0.5, -0.5, -0.5), 0, 0, AllCorners(), 1, stroke);
 }
 
-void TFeskMaster::Paint(QPainter* painter) {
-  TFeskCreateChildableGroup::Paint(painter);
-  TCanvas canvas(painter);
-  DrawFrame(canvas);
+void TFeskMaster::DrawSelectedFrame() {
+  if (Canvas() == nullptr) return;
+  const QRectF rect = LocalRect().adjusted(0.5, 0.5, -0.5, -0.5);
+  Canvas()->FillRect(rect, 0, 0, AllCorners(), 0.1, TBrush(TBrushKind::Solid, 0xFFFF33CCu));
+  TStrokeBrush stroke = SelStroke();
+  stroke.Color = FrameColor();
+  Canvas()->DrawRect(rect, 0, 0, AllCorners(), 1, stroke);
 }
 
 }  // namespace tavlo

@@ -8,7 +8,6 @@
 
 namespace tavlo {
 
-class TCanvas;
 class TFeskAbstractDocument;
 
 // One placed instance of a master: a group whose children are a copy of the
@@ -33,8 +32,6 @@ class TFeskMaster : public TFeskCreateChildableGroup {
 
   // The editor frame: red when size-locked, blue when auto-sized, else pink.
   TAlphaColor FrameColor() const;
-  // The hover or selection frame over the local rectangle; nothing otherwise.
-  void DrawFrame(TCanvas& ACanvas);
 
   void PropertyToXML(pugi::xml_node ComNode) override;
   // Finds (or, from the node itself, adds) the master page, takes its content
@@ -48,7 +45,9 @@ class TFeskMaster : public TFeskCreateChildableGroup {
 
  protected:
   void DoConstruct() override;
-  void Paint(QPainter* painter) override;
+  // A dashed frame while hovered; a faint pink fill under the frame when selected.
+  void DrawHoverFrame() override;
+  void DrawSelectedFrame() override;
 
  private:
   // The project that holds the page the instance is on; none off a page.
