@@ -162,6 +162,16 @@ TEST_F(FeskMasterTest, NewInstanceIsReadOnlyAndCannotBeSized) {
   EXPECT_TRUE(instance->IsAllowEmpty());
   EXPECT_EQ(instance->MasterName(), "Master");
   EXPECT_EQ(instance->MasterID().size(), 36);
+
+  // The property panel cannot lock its size or give it a link, a remark or the comment flag.
+  worker.calls.clear();
+  instance->SetPropInitiaToInspector();
+  const QStringList enabled = worker.calls.filter(QStringLiteral("EnabledPropertiesInInspector:"));
+  for (const char* name : {"SizeLocked", "ExternalURL", "IsCommentCom", "RemarkText"}) {
+    const QString off = QStringLiteral("EnabledPropertiesInInspector:%1,").arg(QString::fromLatin1(name));
+    ASSERT_FALSE(enabled.filter(off).isEmpty()) << name;
+    EXPECT_TRUE(enabled.filter(off).last().endsWith(QStringLiteral("false"))) << name;
+  }
 }
 
 TEST_F(FeskMasterTest, FrameColourAndSelectedFrame) {
