@@ -194,6 +194,9 @@ class IFeskPageWorker {
   virtual void AdjustComBound(TFeskComponent* Com, float OffsetX, float OffsetY,
                               TControl* AControl) = 0;
 
+  // Appends to the editor's list of all children of master instances.
+  virtual void CacheAllMasterChildItems(const QList<TFeskComponent*>& AComList) = 0;
+
   // Grouping. ResultComList may be none.
   virtual void UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
                        QList<TFeskComponent*>* ResultComList) = 0;

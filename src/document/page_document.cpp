@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/enum_names.h"
+#include "document/clip_area.h"
 #include "document/container_limits.h"
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
@@ -42,6 +43,20 @@ void ForEachControl(const pugi::xml_node& node, const std::function<void(pugi::x
 bool TextIsTrue(const QString& text) { return text.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
+
+QRectF ClipAreaFromText(const QString& AText) {
+  const QString text = AText.trimmed();
+  if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')'))) return QRectF();
+  const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
+  if (parts.size() != 4) return QRectF();
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    v[i] = parts[i].trimmed().toDouble(&ok);
+    if (!ok) return QRectF();
+  }
+  return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+}
 
 QByteArray WritePageXml(const pugi::xml_document& ADocument) {
   std::ostringstream out;
@@ -198,17 +213,7 @@ void TFeskPageDocument::SetMobilePageRatio(double Value) {
 }
 
 QRectF TFeskPageDocument::GetClipArea() const {
-  QString text = GetAttrStr(Root(), QStringLiteral("clipArea")).trimmed();
-  if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')'))) return QRectF();
-  const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
-  if (parts.size() != 4) return QRectF();
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    v[i] = parts[i].trimmed().toDouble(&ok);
-    if (!ok) return QRectF();
-  }
-  return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+  return ClipAreaFromText(GetAttrStr(Root(), QStringLiteral("clipArea")));
 }
 void TFeskPageDocument::SetClipArea(const QRectF& Value) {
   SetAttrStr(Root(), QStringLiteral("clipArea"),

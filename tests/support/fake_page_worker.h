@@ -114,6 +114,9 @@ class FakePageWorker : public IPageWorkerLayer,
                              TControl* control) override;
   void AdjustComBound(TFeskComponent* Com, float OffsetX, float OffsetY,
                       TControl* AControl) override;
+  void CacheAllMasterChildItems(const QList<TFeskComponent*>& AComList) override {
+    calls << QStringLiteral("CacheAllMasterChildItems:%1").arg(AComList.size());
+  }
   void UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
                QList<TFeskComponent*>* ResultComList) override;
   void UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,

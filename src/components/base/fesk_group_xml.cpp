@@ -3,6 +3,7 @@
 #include <QHash>
 #include <exception>
 
+#include "components/base/com_xml_helper.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
@@ -67,29 +68,14 @@ void LogSkippedNode(const QString& ATypeID, const QString& AID, const QString& A
   TLogger::GetInstance().Error(QStringLiteral("Control %1 (%2) skipped: %3").arg(AID, ATypeID, AReason));
 }
 
-// Every control below the element gets a new identity, and the interaction
-// targets among them follow.
-void RenewCopiedComIDs(pugi::xml_node AElement) {
-  QHash<QString, QString> renewed;
-  for (const pugi::xpath_node& found : AElement.select_nodes(".//control")) {
-    pugi::xml_node control = found.node();
-    const QString newID = GetGUID();
-    renewed.insert(GetAttrStr(control, QStringLiteral("controlID")).toUpper(), newID);
-    SetAttrStr(control, QStringLiteral("controlID"), newID);
-  }
-  for (const pugi::xpath_node& found : AElement.select_nodes(".//target[@targetID]")) {
-    pugi::xml_node target = found.node();
-    const auto it = renewed.constFind(GetAttrStr(target, QStringLiteral("targetID")).toUpper());
-    if (it != renewed.constEnd()) SetAttrStr(target, QStringLiteral("targetID"), *it);
-  }
-}
-
 // The children of a master instance: fresh copies of its master page's.
 void CreateMasterChildren(TFeskGroup* AInstance, const pugi::xml_node& ANode,
                           const std::function<void(TFeskGroup*, pugi::xml_node)>& AWalk) {
   TFeskPage* page = AInstance->PageLayer() != nullptr ? AInstance->PageLayer()->GetCurrentPage() : nullptr;
   TFeskAbstractDocument* document = page != nullptr ? page->GetDocument() : nullptr;
-  const QString masterID = GetAttrStr(ANode, QStringLiteral("masterID"));
+  // Reading the instance may have given it another master (one it carried itself).
+  const QVariant own = AInstance->GetComponentPropValue(QStringLiteral("MasterID"));
+  const QString masterID = own.isValid() ? own.toString() : GetAttrStr(ANode, QStringLiteral("masterID"));
   TFeskMasterPage* master = document != nullptr ? document->FindMasterByID(masterID) : nullptr;
   if (master == nullptr) {
     TLogger::GetInstance().Warn(QStringLiteral("Master ") + masterID + QStringLiteral(" not found"));
@@ -99,7 +85,7 @@ void CreateMasterChildren(TFeskGroup* AInstance, const pugi::xml_node& ANode,
   if (!source) return;
   pugi::xml_document copy;
   pugi::xml_node children = copy.append_child("root").append_copy(source);
-  RenewCopiedComIDs(children);
+  TComXmlHelper::RenewComIDs(children, -1);
   AWalk(AInstance, children);
 }
 
