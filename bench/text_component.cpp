@@ -10,8 +10,9 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "components/base/com_model_manager.h"
 #include "components/base/fesk_text_component.h"
+#include "support/com_catalogue.h"
+#include "support/fake_other_layer.h"
 #include "support/fake_page_worker.h"
 
 namespace tavlo {
@@ -33,31 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kCount = 1000;
-
-void LoadCatalogue() {
-  static const bool loaded = [] {
-    tavlo::ComModelManager().SetLocaleSource([] { return tavlo::TFeskLanguageLocale::mslEnglish; });
-    tavlo::ComModelManager().Init(tavlo::TFeskComponentSkinType::McWireframe);
-    return tavlo::ComModelManager().Load();
-  }();
-  (void)loaded;
-}
-
-// A page layer that is not the page editor.
-class OtherLayer : public tavlo::IPageWorkerLayer {
- public:
-  tavlo::IWorkerEditor* GetWorkerEditor() override { return nullptr; }
-  tavlo::TFeskPageDocument* GetPageDocument() override { return nullptr; }
-  float GetScaleValue() override { return 1; }
-  tavlo::TFeskPlatform GetPageDocumentPlatform() override { return tavlo::TFeskPlatform::MtWeb; }
-  QSize GetLayerContentSize() override { return QSize(1024, 768); }
-  QSize GetLayerSize() override { return QSize(1024, 768); }
-  bool GetIsPreview() override { return true; }
-  tavlo::TFeskPage* GetCurrentPage() override { return nullptr; }
-  tavlo::TFeskRootGroup* GetContentGroup() override { return nullptr; }
-  bool IsTopComOnPos(QPointF) override { return false; }
-  QRectF GetActualVisualWorkContentRect() override { return QRectF(0, 0, 1024, 768); }
-};
 
 // The elements of kCount text components with a few non-default texts and fonts.
 void WritePage(pugi::xml_node controls) {
@@ -92,12 +68,12 @@ double ReadPage(const pugi::xml_node controls, tavlo::IPageWorkerLayer* layer) {
 }
 
 void BM_ReadTextComponents(benchmark::State& state) {
-  LoadCatalogue();
+  tavlo::bench::LoadComCatalogue();
   pugi::xml_document document;
   const pugi::xml_node controls = document.append_child("controls");
   WritePage(controls);
   tavlo::test::FakePageWorker editor;
-  OtherLayer other;
+  tavlo::test::FakeOtherLayer other;
   double onEditor = 0;
   double elsewhere = 0;
   for (auto _ : state) {

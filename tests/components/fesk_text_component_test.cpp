@@ -13,6 +13,7 @@
 #include "core/stored_values.h"
 #include "foundation/errors.h"
 #include "foundation/rounding.h"
+#include "support/fake_other_layer.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -54,22 +55,6 @@ class TTwoFamilies : public TFamilyLoader {
     AddFace(AList, AFamily, AFamily, "Regular", 400, false);
     AddFace(AList, AFamily, AFamily + " Bold", "Bold", 700, false);
   }
-};
-
-// A page layer that is not the page editor (a preview or a viewer).
-class OtherLayer : public IPageWorkerLayer {
- public:
-  IWorkerEditor* GetWorkerEditor() override { return nullptr; }
-  TFeskPageDocument* GetPageDocument() override { return nullptr; }
-  float GetScaleValue() override { return 1; }
-  TFeskPlatform GetPageDocumentPlatform() override { return TFeskPlatform::MtWeb; }
-  QSize GetLayerContentSize() override { return QSize(1024, 768); }
-  QSize GetLayerSize() override { return QSize(1024, 768); }
-  bool GetIsPreview() override { return true; }
-  TFeskPage* GetCurrentPage() override { return nullptr; }
-  TFeskRootGroup* GetContentGroup() override { return nullptr; }
-  bool IsTopComOnPos(QPointF) override { return false; }
-  QRectF GetActualVisualWorkContentRect() override { return QRectF(0, 0, 1024, 768); }
 };
 
 class TextComponent : public ComponentTest {
@@ -363,7 +348,7 @@ TEST_F(TextComponent, MeasuresAtOnceOnTheEditorAndAtTheNextPaintElsewhere) {
   EXPECT_EQ(editor->measures, 1);
 
   // Another layer: the request waits for the next paint, which measures once.
-  OtherLayer other;
+  FakeOtherLayer other;
   auto viewer = std::make_unique<ItemsKind>(nullptr, QStringLiteral("List"), &other, -1);
   viewer->AfterConstruction();
   viewer->SetBounds(QRectF(0, 0, 80, 30));
