@@ -10,6 +10,7 @@
 #include "components/base/fesk_multilinks_text_component.h"
 #include "components/base/font_info.h"
 #include "components/base/text_component_drawing.h"
+#include "core/published_props.h"
 #include "core/stored_values.h"
 #include "foundation/errors.h"
 #include "foundation/rounding.h"
@@ -437,6 +438,13 @@ TEST_F(TextComponent, TextEditorAndPanelFollowWhatTheKindPublishes) {
   items->SetComponentPropValue(QStringLiteral("TextColor"), QVariant(qint64(0xFF0000FF)));
   EXPECT_EQ(items->TextColor(), 0xFF0000FFu);
   EXPECT_EQ(items->GetComponentPropValue(QStringLiteral("Items")).toStringList(), QStringList{"a"});
+  EXPECT_TRUE(PublishedPropertiesOfUnknownType(*items->metaObject()).isEmpty());
+  // The styles toggle reads and writes by its member names, as the panel does.
+  items->SetTextFontStyles(TFontStyles{TFontStyle::fsUnderline});
+  EXPECT_EQ(items->GetComponentPropValue(QStringLiteral("stylesenum")).toString(),
+            QStringLiteral("fsUnderline"));
+  items->SetComponentPropValue(QStringLiteral("StylesEnum"), QStringLiteral("fsItalic,fsStrikeOut"));
+  EXPECT_EQ(items->GetTextFontStyles(), (TFontStyles{TFontStyle::fsItalic, TFontStyle::fsStrikeOut}));
 }
 
 TEST_F(TextComponent, RadioButtonAndCheckBoxDrawInTheComponentsTextStyle) {
