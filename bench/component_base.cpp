@@ -10,21 +10,12 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "components/base/com_model_manager.h"
 #include "components/base/fesk_component.h"
+#include "support/com_catalogue.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void LoadCatalogue() {
-  static const bool loaded = [] {
-    tavlo::ComModelManager().SetLocaleSource([] { return tavlo::TFeskLanguageLocale::mslEnglish; });
-    tavlo::ComModelManager().Init(tavlo::TFeskComponentSkinType::McWireframe);
-    return tavlo::ComModelManager().Load();
-  }();
-  (void)loaded;
-}
 
 const QString kTypes[] = {QStringLiteral("Button"), QStringLiteral("Shape"), QStringLiteral("Image"),
                           QStringLiteral("Label"), QStringLiteral("TextInput")};
@@ -57,7 +48,7 @@ void SetPerComponent(benchmark::State& state, double seconds) {
 }
 
 void BM_WriteControls(benchmark::State& state) {
-  LoadCatalogue();
+  tavlo::bench::LoadComCatalogue();
   const auto page = MakePage(static_cast<int>(state.range(0)));
   double seconds = 0;
   for (auto _ : state) {
@@ -74,7 +65,7 @@ BENCHMARK(BM_WriteControls)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)
 
 // Creating each component through both steps and reading its element.
 void BM_ReadControls(benchmark::State& state) {
-  LoadCatalogue();
+  tavlo::bench::LoadComCatalogue();
   const int count = static_cast<int>(state.range(0));
   pugi::xml_document document;
   pugi::xml_node controls = document.append_child("controls");
@@ -103,7 +94,7 @@ BENCHMARK(BM_ReadControls)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // Reading "Alpha100" by name, as a ratio to reading the range directly.
 void BM_ReadPropertyByName(benchmark::State& state) {
-  LoadCatalogue();
+  tavlo::bench::LoadComCatalogue();
   auto com = NewComponent(0);
   const QString name = QStringLiteral("Alpha100");
   double byName = 0;
