@@ -85,7 +85,9 @@ class TimerAndSvg : public KindsTest {
 
 TEST_F(TimerAndSvg, TimerWithIntervalZeroFiresAtOnceAndFollowsItsLink) {
   auto* timer = MakeTimer(0);
-  timer->AddLink(QStringLiteral("PAGE-2"), nullptr);
+  // The component's first link gets the target.
+  ASSERT_GE(timer->Links()->Count(), 1);
+  timer->Links()->Items(0)->SetTargetPageID(QStringLiteral("PAGE-2"));
   timer->Start();
   EXPECT_EQ(followed, QStringList{"PAGE-2"});
   EXPECT_TRUE(timer->started.isEmpty());

@@ -275,6 +275,9 @@ void TFeskShapeBase::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskShapeBase::XMLToProperty(pugi::xml_node ComNode) {
   TFeskTextComponent::XMLToProperty(ComNode);
+  // The shape's text is not split into items, so the stored selection has
+  // nothing to be held to: it stays as stored.
+  if (FTextItemsList.isEmpty()) FSelectedIndex = static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex")));
   TRange thickness;
   thickness.CopyFrom(FThickness.get());
   thickness.Value = ReadXmlFloat(QStringLiteral("thickness"));
