@@ -104,10 +104,10 @@ bool TFeskInvisualInteractiveCom::doBeforeSkipPage() {
   return TFeskCreateChildableGroup::doBeforeSkipPage();
 }
 
-void TFeskInvisualInteractiveCom::Paint(QPainter* painter) {
-  TFeskCreateChildableGroup::Paint(painter);
+void TFeskInvisualInteractiveCom::DrawCom() {
+  TFeskCreateChildableGroup::DrawCom();
   if (IsEditing() || IsPreview() || Model() == nullptr) return;
-  TCanvas canvas(painter);
+  TCanvas& canvas = *Canvas();
   const QImage& thumb = Model()->ThumbBmp();
   if (!thumb.isNull()) {
     TBrush gradient(TBrushKind::Gradient, 0xFFFFFFFFu);
@@ -121,11 +121,13 @@ void TFeskInvisualInteractiveCom::Paint(QPainter* painter) {
     const float top = RoundHalfEvenInt(Height() - thumb.height()) / 2.0f;
     canvas.DrawBitmap(thumb, QRectF(thumb.rect()), QRectF(left, top, thumb.width(), thumb.height()), 1);
   }
+  const QFont font = canvas.Font();
   canvas.Fill() = TBrush(TBrushKind::Solid, 0xFF000000u);
   canvas.Font().setFamily(GetSysDefaultFontFamily());
   canvas.Font().setPointSizeF(11);
   canvas.FillText(QRectF(-50, Height() + 4, Width() + 100, 30), Caption(), true, 1, TFillTextFlags(),
                   TTextAlign::Center, TTextAlign::Leading);
+  canvas.Font() = font;
 }
 
 }  // namespace tavlo

@@ -40,7 +40,7 @@ class TFeskInvisualInteractiveCom : public TFeskCreateChildableGroup, public ICo
   bool IsInputAtPoint(float X, float Y) override { return true; }
 
  protected:
-  void Paint(QPainter* painter) override;
+  void DrawCom() override;
 
  private:
   // Shown in preview, visible in the editor.

@@ -64,14 +64,13 @@ void TFeskPanelGroupBase::DoMouseLeave() {
   FIsHovered = false;
 }
 
-void TFeskPanelGroupBase::Paint(QPainter* painter) {
-  TFeskCreateChildableGroup::Paint(painter);
+void TFeskPanelGroupBase::DrawCom() {
+  TFeskCreateChildableGroup::DrawCom();
   FFill.Color = Color();
   FStroke.Color = BorderColor();
   // Colour 0 is fully transparent: nothing to paint.
   if (!FBackgroundVisible || Color() == 0) return;
-  TCanvas canvas(painter);
-  canvas.FillRect(LocalRect(), FRadius, FRadius, AllCorners(), 1, FFill);
+  Canvas()->FillRect(LocalRect(), FRadius, FRadius, AllCorners(), 1, FFill);
 }
 
 }  // namespace tavlo

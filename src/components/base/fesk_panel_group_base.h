@@ -33,7 +33,7 @@ class TFeskPanelGroupBase : public TFeskCreateChildableGroup {
   void doSetIsEditing(bool Value) override;
 
  protected:
-  void Paint(QPainter* painter) override;
+  void DrawCom() override;
   void MouseEnter() override;
   void DoMouseLeave() override;
 

@@ -1,7 +1,5 @@
 #include "components/base/fesk_placeholder_com.h"
 
-#include <QPainter>
-
 #include "core/stored_values.h"
 #include "foundation/rounding.h"
 #include "foundation/xml_utils.h"
@@ -43,8 +41,8 @@ void TFeskPlaceholderCom::PropertyToXML(pugi::xml_node ComNode) {
   SetAttrStr(ComNode, QStringLiteral("zOrder"), IntToStored(ZOrder()));
 }
 
-void TFeskPlaceholderCom::Paint(QPainter* painter) {
-  TCanvas canvas(painter);
+void TFeskPlaceholderCom::DrawCom() {
+  TCanvas& canvas = *Canvas();
   const QRectF rect = LocalRect().adjusted(0.5, 0.5, -0.5, -0.5);
   canvas.FillRect(rect, 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, 0x20808080u));
   TStrokeBrush stroke(TBrushKind::Solid, 0xFF999999u, 1);

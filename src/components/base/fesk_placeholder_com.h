@@ -23,7 +23,7 @@ class TFeskPlaceholderCom : public TFeskComponent {
   void XMLToProperty(pugi::xml_node ComNode) override;
 
  protected:
-  void Paint(QPainter* painter) override;
+  void DrawCom() override;
 
  private:
   std::unique_ptr<pugi::xml_document> FKeptXml;

@@ -61,11 +61,9 @@ QList<TFeskComponent*> TFeskRootGroup::UnLockAllComs() {
   return unlocked;
 }
 
-void TFeskRootGroup::Paint(QPainter* painter) {
-  TFeskGroup::Paint(painter);
-  if (!FIsApplyColor) return;
-  TCanvas canvas(painter);
-  canvas.FillRect(LocalRect(), 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, Color()));
+void TFeskRootGroup::DrawCom() {
+  TFeskGroup::DrawCom();
+  if (FIsApplyColor) Canvas()->FillRect(LocalRect(), 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, Color()));
 }
 
 }  // namespace tavlo

@@ -44,7 +44,7 @@ class TFeskRootGroup : public TFeskGroup {
 
  protected:
   void DoConstruct() override;
-  void Paint(QPainter* painter) override;
+  void DrawCom() override;
 
  private:
   int FBaseID = 0;
