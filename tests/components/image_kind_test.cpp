@@ -7,27 +7,21 @@
 #include <QTemporaryDir>
 #include <sstream>
 
-#include "components/basic/shape_picture_kinds.h"
 #include "core/image_cache.h"
 #include "core/range.h"
-#include "factory_test_support.h"
+#include "shape_picture_test_support.h"
 #include "foundation/app_folders.h"
+#include "components/basic/svg_kind.h"
+#include "components/basic/timer_kind.h"
 #include "support/fake_image_import_dialog.h"
+#include "support/test_environment.h"
 
 namespace tavlo::test {
 namespace {
 
-class ImageKind : public KindsTest {
+class ImageKind : public ShapePictureKindsTest {
  protected:
-  static void SetUpTestSuite() {
-    KindsTest::SetUpTestSuite();
-    RegisterShapeAndPictureKinds(FeskFactory());
-  }
-  TFeskImage* MakeImage() {
-    auto* image = qobject_cast<TFeskImage*>(FeskFactory().CreateComponent(QStringLiteral("Image"), root, &worker, -1));
-    EXPECT_NE(image, nullptr);
-    return image;
-  }
+  TFeskImage* MakeImage() { return Create<TFeskImage>(QStringLiteral("Image")); }
   // A picture whose left half is red and right half blue.
   QString WritePicture(const QString& name, QSize size) {
     QImage picture(size, QImage::Format_ARGB32);
@@ -37,21 +31,6 @@ class ImageKind : public KindsTest {
     const QString path = dir.filePath(name);
     EXPECT_TRUE(picture.save(path));
     return path;
-  }
-  static std::string Written(TFeskComponent& com) {
-    std::ostringstream out;
-    com.GetXmlNode().print(out);
-    return out.str();
-  }
-  static QImage PaintAlone(TFeskComponent& com, const QString& pngName) {
-    QImage image(com.Size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QStyleOptionGraphicsItem option;
-    com.paint(&painter, &option, nullptr);
-    painter.end();
-    image.save(QDir::current().filePath(pngName));
-    return image;
   }
   QTemporaryDir dir;
 };
@@ -221,6 +200,57 @@ TEST_F(ImageKind, PlaceholderShowsTheCaptionBox) {
   image->SetShowText(false);
   const QImage bare = PaintAlone(*image, QStringLiteral("image_placeholder_no_text.png"));
   EXPECT_EQ(bare.pixel(55, 75), 0xFF00FF00u);
+}
+
+}  // namespace
+}  // namespace tavlo::test
+
+namespace tavlo::test {
+namespace {
+
+// Every component of the group written as one sheet.
+QString WriteSheet(TFeskGroup* group) {
+  std::ostringstream out;
+  out << "<controls>";
+  for (TFeskComponent* com : group->Items()) com->GetXmlNode().print(out, "", pugi::format_raw);
+  out << "</controls>";
+  return QString::fromStdString(out.str());
+}
+
+TEST_F(ImageKind, HandWrittenPageLoadsAndWritesBackEqualAfterOneNormalisingWrite) {
+  const QString page = QString::fromUtf8(ReadFileBytes(FixturePath(QStringLiteral("components/shape_picture_page.xml"))));
+  ASSERT_FALSE(page.isEmpty());
+  TFeskGroup* first = AddGroup(root);
+  TFeskComList loaded;
+  first->CreateComItemsByXMLStr(page, &loaded, QPointF(), TCreateComFromXMLZOrderMode::zmForceEqual, false);
+  ASSERT_EQ(loaded.size(), 6);
+  auto* star = qobject_cast<TFeskShape*>(loaded[0]);
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(star->ShapeType(), TShapeType::SbStar);
+  EXPECT_EQ(star->MultilineText(), QStringLiteral("Buy now!"));
+  EXPECT_EQ(star->Thickness()->Value, 3);
+  auto* open = qobject_cast<TFeskShape*>(loaded[1]);
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->BorderMode().Contains(TShapeBorderMode::bmTop));
+  EXPECT_EQ(open->GetRadius()->Value, 12);
+  auto* circle = qobject_cast<TFeskCircle*>(loaded[2]);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->ShapeType(), TShapeType::SbEllipse);
+  auto* image = qobject_cast<TFeskImage*>(loaded[3]);
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(image->BorderVisible());
+  EXPECT_TRUE(image->URL().isEmpty());  // the picture is missing
+  EXPECT_EQ(image->FitMode(), TImageFitMode::fmFill);
+  EXPECT_EQ(image->ShapeType(), TShapeType::SbEllipse);
+  ASSERT_NE(qobject_cast<TFeskSvg*>(loaded[4]), nullptr);
+  auto* timer = qobject_cast<TFeskTimer*>(loaded[5]);
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Interval()->Value, 2500);
+
+  const QString written = WriteSheet(first);
+  TFeskGroup* second = AddGroup(root);
+  second->CreateComItemsByXMLStr(written, nullptr, QPointF(), TCreateComFromXMLZOrderMode::zmForceEqual, false);
+  EXPECT_EQ(WriteSheet(second), written);
 }
 
 }  // namespace

@@ -6,42 +6,13 @@
 #include <QStyleOptionGraphicsItem>
 #include <sstream>
 
-#include "components/basic/shape_picture_kinds.h"
 #include "core/range.h"
-#include "factory_test_support.h"
+#include "shape_picture_test_support.h"
 
 namespace tavlo::test {
 namespace {
 
-class ShapeKinds : public KindsTest {
- protected:
-  static void SetUpTestSuite() {
-    KindsTest::SetUpTestSuite();
-    RegisterShapeAndPictureKinds(FeskFactory());
-  }
-  template <typename T>
-  T* Create(const QString& typeID) {
-    auto* com = qobject_cast<T*>(FeskFactory().CreateComponent(typeID, root, &worker, -1));
-    EXPECT_NE(com, nullptr);
-    return com;
-  }
-  static std::string Written(TFeskComponent& com) {
-    std::ostringstream out;
-    com.GetXmlNode().print(out);
-    return out.str();
-  }
-  // The component painted alone on white.
-  static QImage PaintAlone(TFeskComponent& com, const QString& pngName) {
-    QImage image(com.Size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QStyleOptionGraphicsItem option;
-    com.paint(&painter, &option, nullptr);
-    painter.end();
-    image.save(QDir::current().filePath(pngName));
-    return image;
-  }
-};
+using ShapeKinds = ShapePictureKindsTest;
 
 QList<QPointF> Points(const QPainterPath& path) {
   QList<QPointF> points;

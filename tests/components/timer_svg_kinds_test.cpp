@@ -7,13 +7,12 @@
 #include <QTest>
 #include <sstream>
 
-#include "components/basic/shape_picture_kinds.h"
 #include "components/basic/svg_kind.h"
 #include "components/basic/timer_kind.h"
 #include "core/interaction_model.h"
 #include "core/page_links.h"
 #include "core/range.h"
-#include "factory_test_support.h"
+#include "shape_picture_test_support.h"
 #include "foundation/app_folders.h"
 
 namespace tavlo {
@@ -35,12 +34,8 @@ class RecordingTimer : public TFeskTimer {
 namespace test {
 namespace {
 
-class TimerAndSvg : public KindsTest {
+class TimerAndSvg : public ShapePictureKindsTest {
  protected:
-  static void SetUpTestSuite() {
-    KindsTest::SetUpTestSuite();
-    RegisterShapeAndPictureKinds(FeskFactory());
-  }
   RecordingTimer* MakeTimer(float interval) {
     auto* timer = new RecordingTimer(root, QStringLiteral("Timer"), &worker, -1);
     timer->AfterConstruction();
@@ -50,31 +45,12 @@ class TimerAndSvg : public KindsTest {
     return timer;
   }
   TFeskSvg* MakeSvg() {
-    auto* svg = qobject_cast<TFeskSvg*>(FeskFactory().CreateComponent(QStringLiteral("Svg"), root, &worker, -1));
-    EXPECT_NE(svg, nullptr);
-    return svg;
+    return Create<TFeskSvg>(QStringLiteral("Svg"));
   }
   QString WriteFile(const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteFileBytes(path, bytes);
     return path;
-  }
-  static std::string Written(TFeskComponent& com) {
-    std::ostringstream out;
-    com.GetXmlNode().print(out);
-    return out.str();
-  }
-  static QImage PaintAlone(TFeskComponent& com, const QString& pngName) {
-    QImage image(com.Size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QStyleOptionGraphicsItem option;
-    com.paint(&painter, &option, nullptr);
-    painter.end();
-    image.save(QDir::current().filePath(pngName));
-    return image;
   }
 
   QStringList followed;

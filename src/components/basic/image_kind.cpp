@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "components/base/fesk_group.h"
+#include "components/basic/placeholder_drawing.h"
 #include "core/image_cache.h"
 #include "core/image_import.h"
 #include "core/published_props.h"
@@ -475,11 +475,7 @@ void TFeskImage::DrawPlaceholder() {
       break;
     }
     case TShapeType::SbRectangle:
-      canvas.FillRect(R, 0, 0, AllCorners(), 1, fill);
-      canvas.DrawLine(QPointF(R.left() + 3, R.top() + 3), QPointF(R.right() - 3, R.bottom() - 3), 1, stroke);
-      canvas.DrawLine(QPointF(R.right() - 3, R.top() + 3), QPointF(R.left() + 3, R.bottom() - 3), 1, stroke);
-      stroke.Thickness = 1;
-      canvas.DrawRect(R.adjusted(0.5, 0.5, -0.5, -0.5), 0, 0, AllCorners(), 1, stroke);
+      DrawCrossedFrame(canvas, R, stroke, Color());
       break;
     default: {
       QPainterPath path;
@@ -489,17 +485,7 @@ void TFeskImage::DrawPlaceholder() {
     }
   }
   if (Caption().isEmpty() || !FShowText) return;
-  canvas.Font() = QGuiApplication::font();
-  const QRectF local = LocalRect();
-  QRectF box(0, 0, canvas.TextWidth(Caption()) + 10, canvas.TextHeight(Caption()) + 10);
-  box.moveCenter(local.center());
-  box = QRectF(box.toRect());
-  const qreal t = stroke.Thickness;
-  if (!local.adjusted(t, t, -t, -t).contains(box)) return;
-  box.adjust(0.5, 0.5, -0.5, -0.5);
-  canvas.FillRect(box, 2, 2, AllCorners(), 1, TBrush(TBrushKind::Solid, 0xFFFFFFFFu));
-  canvas.Fill() = TBrush(TBrushKind::Solid, 0xFF000000u);
-  canvas.FillText(box, Caption(), false, 1, {}, TTextAlign::Center, TTextAlign::Center);
+  DrawCaptionBox(canvas, LocalRect(), Caption(), stroke.Thickness, 0xFFFFFFFFu);
 }
 
 }  // namespace tavlo

@@ -3,13 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "components/basic/placeholder_drawing.h"
 #include "core/interaction_model.h"
 #include "foundation/app_folders.h"
 #include "foundation/errors.h"
@@ -164,31 +163,14 @@ void TFeskSvg::DrawPlaceholder() {
   TCanvas& canvas = *Canvas();
   TStrokeBrush stroke(TBrushKind::Solid, FBorderColor, 0.5f);
   const QRectF inner = GetSkinInnerRect();
-  canvas.FillRect(inner, 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, 0xFFFFFFFFu));
-  canvas.DrawLine(QPointF(inner.left() + 3, inner.top() + 3), QPointF(inner.right() - 3, inner.bottom() - 3), 1,
-                  stroke);
-  canvas.DrawLine(QPointF(inner.right() - 3, inner.top() + 3), QPointF(inner.left() + 3, inner.bottom() - 3), 1,
-                  stroke);
+  DrawCrossedFrame(canvas, inner, stroke, 0xFFFFFFFFu);
   stroke.Thickness = 1;
   const qreal half = stroke.Thickness / 2;
-  canvas.DrawRect(inner.adjusted(half, half, -half, -half), 0, 0, AllCorners(), 1, stroke);
 
-  const QFont font = QGuiApplication::font();
-  canvas.Font() = font;
   const QRectF local = LocalRect();
-  const qreal textW = canvas.TextWidth(Caption());
-  const qreal textH = canvas.TextHeight(Caption());
-  QRectF box(0, 0, textW + 10, textH + 10);
-  box.moveCenter(local.center());
-  box = QRectF(box.toRect());
   const qreal t = stroke.Thickness;
-  if (local.adjusted(t, t, -t, -t).contains(box)) {
-    box.adjust(0.5, 0.5, -0.5, -0.5);
+  if (DrawCaptionBox(canvas, local, Caption(), t, FIsBadSVG ? 0xFFFF0000u : 0xFFFFFFFFu)) {
     stroke.Color = 0xFF000000u;
-    canvas.FillRect(box, 2, 2, AllCorners(), 1,
-                    TBrush(TBrushKind::Solid, FIsBadSVG ? 0xFFFF0000u : 0xFFFFFFFFu));
-    canvas.Fill() = TBrush(TBrushKind::Solid, 0xFF000000u);
-    canvas.FillText(box, Caption(), false, 1, {}, TTextAlign::Center, TTextAlign::Center);
   }
   if (local.width() > t && local.height() > t) {
     canvas.DrawRect(local.adjusted(half, half, -half, -half), 0, 0, AllCorners(), 1, stroke);
