@@ -2,35 +2,17 @@
 
 #include <QImage>
 #include <algorithm>
-#include <map>
 
-#include "components/base/components_resources.h"
+#include "components/base/resource_icons.h"
 #include "core/published_props.h"
 #include "core/range.h"
 #include "core/stored_values.h"
-#include "platform/resource_manager.h"
 
 namespace tavlo {
 
 namespace {
 
 const QString kRadiusProp = QStringLiteral("Radius");
-
-// The pictures live for the whole process; the enumeration only points at them.
-QList<const QImage*> ShapeTypeIcons() {
-  static std::map<QString, QImage> loaded;
-  QList<const QImage*> icons;
-  InitComponentResources();
-  for (const char* name : {"ellipse", "rectangle_d", "diamound", "star", "parallelogram", "triangle"}) {
-    const QString key = QString::fromLatin1(name);
-    auto it = loaded.find(key);
-    if (it == loaded.end()) {
-      it = loaded.emplace(key, platform::ResourceManager().GetPicRes(key).toImage()).first;
-    }
-    icons.append(&it->second);
-  }
-  return icons;
-}
 
 void AddPolygon(QPainterPath& APath, std::initializer_list<QPointF> APoints) {
   auto it = APoints.begin();
@@ -150,7 +132,7 @@ void CreateBorderSidesPath(const QRectF& ARect, float ARadius, const TShapeBorde
 
 TShapeTypeEnum::TShapeTypeEnum(QObject* parent) : TIconEnum(parent) {
   RegisterPublishedEnum<TShapeType>();
-  Icons = ShapeTypeIcons();
+  Icons = ResourceIcons({"ellipse", "rectangle_d", "diamound", "star", "parallelogram", "triangle"});
 }
 
 // Shape base.
