@@ -344,6 +344,7 @@ class TFeskComponent : public TFeskDispatcherControl {
 
   // Events.
   void SetOnTriggerLinkEvent(TTriggerLinkEvent Value) { FOnTriggerLinkEvent = std::move(Value); }
+  const TTriggerLinkEvent& OnTriggerLinkEvent() const { return FOnTriggerLinkEvent; }
   void SetOnTriggerExternalLinkEvent(TComEvent Value) { FOnTriggerExternalLinkEvent = std::move(Value); }
   void SetOnComLinkEnter(TComLinkEvent Value) { FOnComLinkEnter = std::move(Value); }
   void SetOnComLinkLeave(TComLinkEvent Value) { FOnComLinkLeave = std::move(Value); }

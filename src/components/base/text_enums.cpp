@@ -4,15 +4,12 @@
 #include <map>
 
 #include "components/base/components_resources.h"
+#include "components/base/resource_icons.h"
 #include "core/published_props.h"
 #include "platform/resource_manager.h"
 
 namespace tavlo {
 
-namespace {
-
-// The enumerations hold their pictures without owning them; the pictures live
-// for the whole process, loaded once from the resource pictures.
 QList<const QImage*> ResourceIcons(std::initializer_list<const char*> names) {
   static std::map<QString, QImage> loaded;
   InitComponentResources();
@@ -27,6 +24,8 @@ QList<const QImage*> ResourceIcons(std::initializer_list<const char*> names) {
   }
   return icons;
 }
+
+namespace {
 
 constexpr TFontStyle kFontStyles[] = {TFontStyle::fsBold, TFontStyle::fsItalic,
                                       TFontStyle::fsUnderline, TFontStyle::fsStrikeOut};
