@@ -7,6 +7,7 @@
 
 #include "app/multi_instance_manager.h"
 #include "app/panels/simple_project_tree.h"
+#include "components/base/fesk_factory.h"
 #include "core/app_status.h"
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
@@ -96,6 +97,8 @@ void InitialiseUnits() {
   // [enumeration texts]
   RegisterOptionEnumStrings();
   RegisterCoreEnumTexts(EnumStrManager());
+  // [component factory: each family registers its kinds]
+  RegisterBaseKinds(FeskFactory());
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
 }

@@ -173,6 +173,8 @@ class IFeskPageWorker {
   // Raises the content-changed event when it is assigned.
   virtual void DoContentChanged(TPageContentChangedType AType) = 0;
 
+  // An absolute (scene) point in the editor's own coordinates.
+  virtual QPointF WorkerPointFromAbsolute(QPointF AAbsolutePoint) = 0;
   // Presses handed over, in the editor's own coordinates.
   virtual void WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                QPointF point) = 0;

@@ -103,13 +103,15 @@ void FakePageWorker::UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup, QList<T
   calls << QStringLiteral("UnGroup:%1,%2").arg(Flag(IsAddUndo), Flag(IsSelComsAfterUnGroup));
 }
 
-void FakePageWorker::UnGroupItem(TFeskGroup*, bool IsAddUndo, QList<TFeskComponent*>*,
+void FakePageWorker::UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>*,
                                  bool IsSelComsAfterUnGroup) {
   calls << QStringLiteral("UnGroupItem:%1,%2").arg(Flag(IsAddUndo), Flag(IsSelComsAfterUnGroup));
+  if (unGroupItemAction) unGroupItemAction(AGroup);
 }
 
-void FakePageWorker::EndEditGroup(TFeskGroup*, bool IsAddUndo, TFeskGroup*) {
+void FakePageWorker::EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup*) {
   calls << QStringLiteral("EndEditGroup:") + Flag(IsAddUndo);
+  if (endEditGroupAction) endEditGroupAction(AGroup);
 }
 
 void FakePageWorker::HideTextInputer(int CloseResult) {

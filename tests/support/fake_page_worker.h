@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/page_worker_interfaces.h"
@@ -38,6 +39,11 @@ class FakePageWorker : public IPageWorkerLayer,
   IComponentEditor* componentEditor = nullptr;
   QRectF availableArea{0, 0, 1024, 768};
   bool topComOnPos = false;
+  QPointF workerOrigin;
+  // Run after the call is recorded: what the editor does when it dissolves a
+  // group or ends its editing.
+  std::function<void(TFeskGroup*)> unGroupItemAction;
+  std::function<void(TFeskGroup*)> endEditGroupAction;
   // The current page's flags.
   bool pageModified = false;
   bool pageSpecialModified = false;
@@ -91,6 +97,10 @@ class FakePageWorker : public IPageWorkerLayer,
   bool GetCurrentPageIsSpecialModified() override { return pageSpecialModified; }
   void SetCurrentPageIsModified(bool AValue) override;
   void DoContentChanged(TPageContentChangedType AType) override;
+  // The editor's origin lies at workerOrigin in the scene.
+  QPointF WorkerPointFromAbsolute(QPointF AAbsolutePoint) override {
+    return AAbsolutePoint - workerOrigin;
+  }
   void WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
   void ShowTopLayer() override { calls << QStringLiteral("ShowTopLayer"); }
   void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,

@@ -15,12 +15,17 @@ class ICommentCom {
 class IIncludePage {
  public:
   virtual ~IIncludePage() = default;
+  // Builds the shown page's content once the kind was read from its element.
+  virtual void UpdateIncludeContent() = 0;
 };
 
 // Composite kinds: interaction states are neither applied, saved nor restored.
 class ICompositeCom {
  public:
   virtual ~ICompositeCom() = default;
+  // Whether the kind may be converted into a pop-up panel, or into a master.
+  virtual bool IsCanTransToPopup() = 0;
+  virtual bool IsCanTransToMaster() = 0;
 };
 
 // Kinds with interactive inner parts: always hit-testable in preview.

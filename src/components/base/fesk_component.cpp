@@ -7,6 +7,7 @@
 #include "components/base/com_model_manager.h"
 #include "components/base/com_xml_reader.h"
 #include "components/base/component_markers.h"
+#include "components/base/fesk_group.h"
 #include "core/component_state.h"
 #include "core/published_props.h"
 #include "document/page_document.h"
@@ -46,10 +47,9 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
   FModel = ComModelManager().GetModel(FTypeID);
   TControl::SetSize(GetDefaultSize());
 
-  // Identity. Placing the component among its parent group's items is the
-  // group's part of creation.
+  // Identity and place among the parent group's items.
   FID = FParentGroup != nullptr ? GetGUID() : kRootGroupID;
-  Q_UNUSED(AZOrder);
+  if (FParentGroup != nullptr) FParentGroup->InsertConstructedCom(this, AZOrder);
 
   FVerticalProgress = NewRange(0, 0, 100, 10);
   FHorizontalProgress = NewRange(0, 0, 100, 10);
@@ -100,6 +100,9 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
 
 TFeskComponent::~TFeskComponent() {
   MarkDestroying();
+  // A component freed on its own leaves its group's lists.
+  auto* group = qobject_cast<TFeskGroup*>(parentObject());
+  if (group != nullptr && !group->IsDestroying()) group->ForgetChild(this);
   // The effect belongs to the item and goes with it.
   FShadowEffect = nullptr;
 }
@@ -376,8 +379,8 @@ void TFeskComponent::SetLinkAreaOpacity(float Value) {
 }
 
 void TFeskComponent::SetIsHovered(bool Value) {
-  // Clearing the hover of the siblings is the parent group's part.
   FIsHovered = Value;
+  if (Value && FParentGroup != nullptr) FParentGroup->ClearHoverExcept(this);
   Repaint();
 }
 
@@ -503,6 +506,16 @@ void TFeskComponent::DoSetIsShowInParent(bool Value) { FIsShowInParent = Value &
 
 void TFeskComponent::SetIsLocked(bool Value, bool IsUpdateSel) {
   FIsLocked = Value;
+  if (FParentGroup != nullptr) {
+    if (!FIsPreview && PageWorker() != nullptr && FParentGroup->IsEditing()) SetHitTest(!Value);
+    if (IsUpdateSel) {
+      if (Value) {
+        FParentGroup->SelNone(true);
+      } else {
+        FParentGroup->SelOneItem(this);
+      }
+    }
+  }
   NotifyPropertyChange(QStringLiteral("Locked"), Value);
   DispatchPropertyChange(QStringLiteral("Locked"), Value);
 }

@@ -115,6 +115,26 @@ class TFeskComponent : public TFeskDispatcherControl {
   IFeskPageWorker* PageWorker() const { return PageWorkerOf(FPageLayer); }
   TFeskGroup* ParentGroup() const { return FParentGroup; }
 
+  // Place in the parent group and the page's group tree.
+  // Moves the component to the index among its siblings (clamped) and has the
+  // parent renumber its items.
+  void DoChangeZOrder(int NewIndex, bool IsAddUndo);
+  void BringtoFrontSelf();
+  void SendToBackSelf();
+  void BringForwardSelf(int Step);
+  // Step is zero or negative.
+  void SendBackwardSelf(int Step);
+  // The page's root group. Raises "Root group can not be found." when the walk
+  // ends elsewhere.
+  TFeskGroup* GetGroupGroup();
+  // The identities of the enclosing groups below the root group, outermost
+  // first, joined by ",".
+  QString GetGroupPathToRootGroup() const;
+  // Whether a component of the type may be created inside the group.
+  static bool CanCreateComToHere(TFeskGroup* AGroup, const QString& ATypeID);
+  // The component's own element as last read or written, without writing it first.
+  pugi::xml_node StoredXmlNode() const { return FXmlNode; }
+
   // The page's platform; the catalogue's platform without a layer.
   TFeskPlatform PagePlatform() const;
   bool IsMobilePlatform() const;
@@ -283,8 +303,9 @@ class TFeskComponent : public TFeskDispatcherControl {
   bool HitTestChangedByIsShow() const { return FHitTestChangedByIsShow; }
   void SetHitTestChangedByIsShow(bool Value) { FHitTestChangedByIsShow = Value; }
   bool Locked() const { return FIsLocked; }
-  // Tells the listeners and dispatches "Locked". The selection update comes
-  // with the parent group.
+  // In an edited group a locked child takes no presses; IsUpdateSel clears the
+  // group's selection when locking and selects the component alone when
+  // unlocking. Then tells the listeners and dispatches "Locked".
   void SetIsLocked(bool Value, bool IsUpdateSel);
 
   // Drawing suspension.

@@ -1,0 +1,60 @@
+#pragma once
+
+// What groups and the factory ask of container and connector kinds that are
+// built on top of the group. Each kind implements its interface; until a kind
+// exists nothing implements it and every test of it answers false.
+
+namespace tavlo {
+
+// The table kind.
+class ITable {
+ public:
+  virtual ~ITable() = default;
+};
+
+// The repeater: copies one seed group into items.
+class IRepeater {
+ public:
+  virtual ~IRepeater() = default;
+};
+
+// The base of the pop-up panels (pop-up panel, menu, drawer, alert, hover panel).
+class IPopupPanelBase {
+ public:
+  virtual ~IPopupPanelBase() = default;
+};
+
+// The composite combo box, whose drop-down holds components.
+class ICompositeComboBox {
+ public:
+  virtual ~ICompositeComboBox() = default;
+};
+
+// The base of the composite containers, which keep their own size modes.
+class ICompositeComBase {
+ public:
+  virtual ~ICompositeComBase() = default;
+};
+
+// Arrows and lines: hit areas around them are grown so that a thin stroke can
+// be caught.
+class IArrowCom {
+ public:
+  virtual ~IArrowCom() = default;
+};
+
+// A border layer drawn over a container; never an interaction target.
+class IBorderLayer {
+ public:
+  virtual ~IBorderLayer() = default;
+};
+
+// A component that must let go of what it shows before a delayed release
+// (page clearing keeps the components of one clear until the next).
+class IComponentDelayReleaseNotify {
+ public:
+  virtual ~IComponentDelayReleaseNotify() = default;
+  virtual void DoComponentRemovedUINotification() = 0;
+};
+
+}  // namespace tavlo
