@@ -8,6 +8,7 @@
 #include "app/multi_instance_manager.h"
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_factory.h"
+#include "components/basic/basic_kinds.h"
 #include "core/app_status.h"
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
@@ -99,6 +100,7 @@ void InitialiseUnits() {
   RegisterCoreEnumTexts(EnumStrManager());
   // [component factory: each family registers its kinds]
   RegisterBaseKinds(FeskFactory());
+  RegisterBasicKinds(FeskFactory());
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
 }
