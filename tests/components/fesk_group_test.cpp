@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "foundation/errors.h"
+#include "platform/control_bitmap.h"
 #include "group_test_support.h"
 
 namespace tavlo::test {
@@ -422,6 +423,20 @@ TEST_F(GroupModelTest, InteractionTargetUnderThePoint) {
   inPanel->SetIsSupportSetAsTarget(false);
   root->FindTopInteractiveTargetCom(QPointF(305, 305), found);
   EXPECT_EQ(found, panel);
+}
+
+TEST_F(GroupModelTest, ASelectedGroupShowsItsFrameOnlyInAnEditedGroup) {
+  TFeskGroup* parent = AddGroup(root);
+  TFeskGroup* group = AddGroup(parent);
+  group->SetSize(QSizeF(40, 40));
+  group->SetIsSelected(true);
+  const auto frameAt = [&] {
+    const QImage image = MakeControlBitmapScaled(static_cast<QGraphicsItem*>(group), QSizeF(1, 1));
+    return image.pixelColor(0, 20);
+  };
+  EXPECT_EQ(frameAt().alpha(), 0);
+  parent->SetIsEditing(true);
+  EXPECT_EQ(frameAt(), QColor(0x41, 0xC7, 0xD6));
 }
 
 TEST_F(GroupModelTest, TheContextMenuCanBeWithdrawnAndGivenBack) {

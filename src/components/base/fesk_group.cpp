@@ -667,6 +667,13 @@ void TFeskGroup::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
 
 // Overridden component operations.
 
+void TFeskGroup::DrawSelectionState() {
+  TFeskGroup* parent = ParentGroup();
+  if (parent != nullptr && parent->GetContentPanel() == parent && parent->IsEditing()) {
+    TFeskGroupBase::DrawSelectionState();
+  }
+}
+
 void TFeskGroup::DoSetIsShowInParent(bool Value) {
   TFeskGroupBase::DoSetIsShowInParent(Value);
   for (TFeskComponent* com : FItems) com->DoSetIsShowInParent(IsShowInParent());

@@ -322,6 +322,8 @@ class TFeskGroup : public TFeskGroupBase {
   void Resize() override;
   void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+  // Only inside an edited group whose content it is.
+  void DrawSelectionState() override;
 
   // Removes one child without the before-delete event and the notifications.
   void InternalRemoveCom(TFeskComponent* Com, bool IsAddUndo, bool AutoUnGroup);
