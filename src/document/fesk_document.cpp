@@ -10,6 +10,7 @@
 #include "document/config_files.h"
 #include "document/container_limits.h"
 #include "document/deleted_nodes.h"
+#include "document/file_failures.h"
 #include "document/document_globals.h"
 #include "document/format_upgrade.h"
 #include "document/format_version.h"
@@ -472,8 +473,31 @@ void TFeskDocument::Write(QByteArray& AStream, bool IsAlwaySave, bool IsUpdateMo
   InternalWrite(AStream, InternalExtractSaveNodes(IsAlwaySave), IsAlwaySave, IsUpdateModified);
 }
 
+void TFeskDocument::WriteFile(QByteArray& AStream, const QString& AFilename, bool IsAlwaySave, bool IsUpdateModified) {
+  if (dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get()) != nullptr) {
+    // Closing the container after a failure still hands out what it holds.
+    const QByteArray before = AStream;
+    try {
+      InternalWrite(AStream, InternalExtractSaveNodes(IsAlwaySave), IsAlwaySave, IsUpdateModified, AFilename);
+    } catch (...) {
+      AStream = before;
+      throw;
+    }
+    return;
+  }
+  QByteArray written = AStream;
+  Write(written, IsAlwaySave, IsUpdateModified);
+  try {
+    WriteWholeFile(AFilename, written);
+  } catch (...) {
+    RestoreBeforeSaveNodeModified();
+    throw;
+  }
+  AStream = written;
+}
+
 void TFeskDocument::InternalWrite(QByteArray& AStream, const QList<TFeskAbstractNode*>& ASaveList, bool IsAlwaySave,
-                                  bool IsUpdateModified) {
+                                  bool IsUpdateModified, const QString& AFilename) {
   const auto write = [&] {
     for (TFeskAbstractNode* node : ASaveList)
       if (node->IsPageKind()) SavePageToContainer(static_cast<TFeskAbstractPage*>(node), IsAlwaySave);
@@ -500,6 +524,9 @@ void TFeskDocument::InternalWrite(QByteArray& AStream, const QList<TFeskAbstract
       WriteConfigFiles();
       WriteUnreadEntries();
     }
+    // Last: closing the container after a failure above must not replace the file.
+    if (!AFilename.isEmpty())
+      static_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get())->SetSaveTarget(AFilename);
   };
   InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, write,
               [this] { RestoreBeforeSaveNodeModified(); });

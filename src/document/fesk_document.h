@@ -60,6 +60,11 @@ class TFeskDocument : public TFeskAbstractDocument {
   // IsUpdateModified the written nodes count as saved, removed pages lose their
   // entries and unused images are dropped. A failure restores modified flags.
   void Write(QByteArray& AStream, bool IsAlwaySave, bool IsUpdateModified);
+  // Write, and the result replaces AFilename atomically (temporary file in its
+  // folder, synced, renamed), written from the one buffer the container is
+  // built in. A failure raises (EInOutError for the file) and leaves the file
+  // and AStream as they were, the modified flags restored.
+  void WriteFile(QByteArray& AStream, const QString& AFilename, bool IsAlwaySave, bool IsUpdateModified);
   // The page format read is older than the current one.
   bool IsNeedUpgradePageData() const;
   // The index format read is older than the current one.
@@ -138,8 +143,9 @@ class TFeskDocument : public TFeskAbstractDocument {
   // A node of the tree, the masters or the trash, or one of the modules.
   TFeskAbstractNode* FindAnyNode(const QString& AID) const;
 
+  // With AFilename the result also replaces that file.
   void InternalWrite(QByteArray& AStream, const QList<TFeskAbstractNode*>& ASaveList, bool IsAlwaySave,
-                     bool IsUpdateModified);
+                     bool IsUpdateModified, const QString& AFilename = QString());
   QList<TFeskAbstractNode*> InternalExtractSaveNodes(bool IsAlwaySave) const;
   void SavePageToContainer(TFeskAbstractPage* APage, bool IsAlwaySave);
   void SaveThumbToContainer(TFeskAbstractPage* APage);

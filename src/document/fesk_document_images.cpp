@@ -49,9 +49,11 @@ void TFeskDocument::ReadImagesIndex() {
   // The reader takes key-shaped keys only.
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
   QStringList missing;
+  const TImageCacheScope cache;
   for (const QString& key : FImageList->Keys()) {
-    const QString path = ExtractImageToCache(*FDocumentStrategy, key);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    // A path comes back only for a file found in the cache or written there.
+    const QString path = ExtractImageToCache(*FDocumentStrategy, key, cache);
+    if (path.isEmpty()) {
       missing.append(key);
       continue;
     }

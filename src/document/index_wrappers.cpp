@@ -48,8 +48,16 @@ QString NodeID(pugi::xml_node node, const char* what) {
   return id;
 }
 
+// The clock and the random source are asked only for what the index lacks:
+// an open reads thousands of these.
 QDateTime AttrDate(pugi::xml_node node, const char* name) {
-  return StoredToDateTime(Attr(node, name), QDateTime::currentDateTime());
+  const QDateTime stored = StoredToDateTime(Attr(node, name), QDateTime());
+  return stored.isValid() ? stored : QDateTime::currentDateTime();
+}
+
+QString AttrCode(pugi::xml_node node, const char* name) {
+  const pugi::xml_attribute stored = node.attribute(name);
+  return stored ? QString::fromUtf8(stored.value()) : MakeRandomCode(kCodeLength);
 }
 
 template <TReflectedEnum E>
@@ -423,8 +431,8 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
           node->SetIsFolder(isFolder);
           node->SetIsShowNode(AttrBool(e, "isshownode", true));
           if (auto* page = dynamic_cast<TFeskPage*>(node.get())) {
-            page->SetRandomCode(Attr(e, "code", MakeRandomCode(kCodeLength)));
-            page->SetThumbCode(Attr(e, "thumbCode", MakeRandomCode(kCodeLength)));
+            page->SetRandomCode(AttrCode(e, "code"));
+            page->SetThumbCode(AttrCode(e, "thumbCode"));
             if (AttrBool(e, "isLastOpen", false)) {
               // Of several pages marked last open, the last one read keeps the
               // mark. The document clears the others once; after that only
@@ -535,7 +543,7 @@ void TFeskMasterDataWrapper::ReadParams(const TImageReadCallback& AImageProc) {
     // The setters above mark the node modified (new code, new date); the stored values go on top.
     master->SetTitle(TrimBlanks(Attr(e, "name")));
     master->SetPageStatus(AttrEnum<TFeskPageStatus>(e, "status"));
-    master->SetRandomCode(Attr(e, "code", MakeRandomCode(kCodeLength)));
+    master->SetRandomCode(AttrCode(e, "code"));
     if (team) ReadTeamAttributes(e, *master);
     // Written for every project, with a capital D.
     master->SetCreateDate(AttrDate(e, "createDate"));

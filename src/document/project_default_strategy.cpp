@@ -9,14 +9,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "document/container_limits.h"
+#include "document/file_failures.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 
 namespace tavlo {
 
 namespace {
+
+constexpr zip_uint32_t kDeflateLevel = 1;
 
 [[noreturn]] void RaiseZipError(const QString& what, zip_error_t* error) {
   throw EOlvarError(what + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(error)));
@@ -46,6 +50,112 @@ bool IsSafeStoredName(const QString& name) {
 
 }  // namespace
 
+// The bytes behind a writable archive: reads come from the opened bytes, which
+// are neither copied nor changed; a close writes the new archive into Out, one
+// growing buffer that is then handed out as it is.
+struct TArchiveBytes {
+  QByteArray In;
+  QByteArray Out;
+  zip_uint64_t ReadAt = 0;
+  qsizetype WriteAt = 0;
+  enum { Unchanged, Written, Removed } Result = Unchanged;
+  zip_error_t Error;
+  TArchiveBytes() { zip_error_init(&Error); }
+  ~TArchiveBytes() { zip_error_fini(&Error); }
+  TArchiveBytes(const TArchiveBytes&) = delete;
+  TArchiveBytes& operator=(const TArchiveBytes&) = delete;
+};
+
+namespace {
+
+zip_int64_t ArchiveBytesCommand(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand) {
+  auto& bytes = *static_cast<TArchiveBytes*>(AState);
+  const auto inSize = static_cast<zip_uint64_t>(bytes.In.size());
+  switch (ACommand) {
+    case ZIP_SOURCE_OPEN:
+      bytes.ReadAt = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min(ALength, inSize - std::min(bytes.ReadAt, inSize));
+      if (n > 0) std::memcpy(AData, bytes.In.constData() + bytes.ReadAt, n);
+      bytes.ReadAt += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, AData, ALength, &bytes.Error);
+      if (!st) return -1;
+      zip_stat_init(st);
+      st->size = inSize;
+      st->comp_size = inSize;
+      st->comp_method = ZIP_CM_STORE;
+      st->encryption_method = ZIP_EM_NONE;
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&bytes.Error, AData, ALength);
+    case ZIP_SOURCE_FREE:
+      return 0;  // the strategy owns the state
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t at = zip_source_seek_compute_offset(bytes.ReadAt, inSize, AData, ALength, &bytes.Error);
+      if (at < 0) return -1;
+      bytes.ReadAt = static_cast<zip_uint64_t>(at);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(bytes.ReadAt);
+    case ZIP_SOURCE_BEGIN_WRITE:
+      // Most of a save is the entries it copies unchanged: room for all of
+      // them at once spares growing the buffer.
+      bytes.Out.clear();
+      bytes.Out.reserve(bytes.In.size() + 64 * 1024);
+      bytes.WriteAt = 0;
+      return 0;
+    case ZIP_SOURCE_WRITE: {
+      const auto end = static_cast<zip_uint64_t>(bytes.WriteAt) + ALength;
+      if (end > static_cast<zip_uint64_t>(std::numeric_limits<qsizetype>::max() / 2)) {
+        zip_error_set(&bytes.Error, ZIP_ER_MEMORY, 0);
+        return -1;
+      }
+      const auto size = static_cast<qsizetype>(end);
+      if (size > bytes.Out.capacity()) bytes.Out.reserve(std::max(size, bytes.Out.capacity() + bytes.Out.capacity() / 2));
+      if (size > bytes.Out.size()) bytes.Out.resize(size);
+      if (ALength > 0) std::memcpy(bytes.Out.data() + bytes.WriteAt, AData, ALength);
+      bytes.WriteAt = size;
+      return static_cast<zip_int64_t>(ALength);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+      const zip_int64_t at = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(bytes.WriteAt),
+                                                            static_cast<zip_uint64_t>(bytes.Out.size()), AData, ALength,
+                                                            &bytes.Error);
+      if (at < 0) return -1;
+      bytes.WriteAt = static_cast<qsizetype>(at);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+      return static_cast<zip_int64_t>(bytes.WriteAt);
+    case ZIP_SOURCE_COMMIT_WRITE:
+      bytes.Result = TArchiveBytes::Written;
+      return 0;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      bytes.Out.clear();
+      return 0;
+    case ZIP_SOURCE_REMOVE:
+      bytes.Out.clear();
+      bytes.Result = TArchiveBytes::Removed;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+      zip_error_set(&bytes.Error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+}  // namespace
+
 TProjectDefaultDocumentStrategy::TProjectDefaultDocumentStrategy() = default;
 
 TProjectDefaultDocumentStrategy::~TProjectDefaultDocumentStrategy() { Discard(); }
@@ -57,6 +167,8 @@ void TProjectDefaultDocumentStrategy::Discard() {
   if (FSource) zip_source_free(FSource);
   FZipFile = nullptr;
   FSource = nullptr;
+  FArchiveBytes.reset();
+  FSaveTarget.clear();
   FStream = nullptr;
   FOpenedBytes.clear();
   FRawSources.clear();
@@ -76,26 +188,24 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   FWritable = openMode == TDocumentOpenMode::omReadWrite;
   zip_error_t error;
   zip_error_init(&error);
-  // A read-only archive reads the caller's bytes, without a copy; our
-  // reference keeps them alive whatever the caller does with its array. A
-  // writable one gets its own copy: libzip writes into the buffer it was given.
+  // The archive reads the caller's bytes without a copy; our reference keeps
+  // them alive whatever the caller does with its array. A writable one writes
+  // into a buffer of its own.
   FOpenedBytes = stream;
-  void* data = const_cast<char*>(FOpenedBytes.constData());
-  if (FWritable && !stream.isEmpty()) {
-    data = std::malloc(static_cast<size_t>(stream.size()));
-    if (data) std::memcpy(data, stream.constData(), static_cast<size_t>(stream.size()));
+  if (FWritable) {
+    FArchiveBytes = std::make_unique<TArchiveBytes>();
+    FArchiveBytes->In = FOpenedBytes;
+    FSource = zip_source_function_create(ArchiveBytesCommand, FArchiveBytes.get(), &error);
+  } else {
+    FSource = zip_source_buffer_create(FOpenedBytes.constData(), static_cast<zip_uint64_t>(stream.size()), 0, &error);
   }
-  const bool owned = data != FOpenedBytes.constData();
-  FSource = data ? zip_source_buffer_create(data, static_cast<zip_uint64_t>(stream.size()), owned ? 1 : 0, &error)
-                 : nullptr;
   if (!FSource) {
-    if (owned) std::free(data);
     zip_error_fini(&error);
     Discard();
     throw EOlvarError(QStringLiteral("Out of memory"));
   }
   // The archive takes a reference; ours keeps the source alive after closing
-  // so the written result can be read back.
+  // so the written result can be taken.
   zip_source_keep(FSource);
   int flags = FWritable ? ZIP_CREATE : ZIP_RDONLY;
   if (!FWritable && stream.isEmpty()) flags = 0;
@@ -203,21 +313,17 @@ void TProjectDefaultDocumentStrategy::AfterSave() {
     throw EOlvarError(message);
   }
   FZipFile = nullptr;
+  // Nothing changed: libzip wrote nothing and the archive stands as opened.
   QByteArray result;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_source_stat(FSource, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > 0) {
-    if (zip_source_open(FSource) != 0) {
-      Discard();
-      throw EOlvarError(QStringLiteral("Cannot write the project"));
-    }
-    result.resize(static_cast<qsizetype>(st.size));
-    const zip_int64_t read = zip_source_read(FSource, result.data(), st.size);
-    zip_source_close(FSource);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != st.size) {
-      Discard();
-      throw EOlvarError(QStringLiteral("Cannot write the project"));
-    }
+  switch (FArchiveBytes->Result) {
+    case TArchiveBytes::Unchanged:
+      result = FOpenedBytes;
+      break;
+    case TArchiveBytes::Written:
+      result = std::move(FArchiveBytes->Out);
+      break;
+    case TArchiveBytes::Removed:
+      break;
   }
   // An archive with no entries is written as nothing at all; keep it a valid
   // empty ZIP so the stream can be opened again.
@@ -228,6 +334,14 @@ void TProjectDefaultDocumentStrategy::AfterSave() {
   if (static_cast<std::uint64_t>(result.size()) > ContainerLimits().MaxTotalSize) {
     Discard();
     RefuseWrite(QStringLiteral("it would be larger than %1").arg(SizeText(ContainerLimits().MaxTotalSize)));
+  }
+  if (!FSaveTarget.isEmpty()) {
+    try {
+      WriteWholeFile(FSaveTarget, result);
+    } catch (...) {
+      Discard();
+      throw;
+    }
   }
   *FStream = result;
   Discard();
@@ -328,7 +442,10 @@ void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QBy
     zip_source_free(source);
     RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(path), zip_get_error(FZipFile));
   }
-  zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  // libzip's default is the slowest level; on the index and page XML it
+  // takes several times as long for a few per cent fewer bytes, and the
+  // entry is deflated again on every save that changes it.
+  zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
   FAdded.insert(index, stream);
   FIndex.insert(FoldName(name), index);
 }

@@ -5,11 +5,13 @@
 // so two entries whose names differ only in case, and names that would leave
 // their folder, make the open fail. Replacing an entry deletes it and adds the
 // new bytes; entries left alone are copied into the result without
-// recompression.
+// recompression. A writable archive reads the opened bytes where they are and
+// is written into one buffer that becomes the result.
 
 #include <QHash>
 #include <QList>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "core/document_interfaces.h"
@@ -18,6 +20,8 @@ struct zip;
 struct zip_source;
 
 namespace tavlo {
+
+struct TArchiveBytes;
 
 // An entry as the container stores it: the compressed bytes and what
 // inflating and checking them needs.
@@ -56,6 +60,12 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // be handed out so (added while open, encrypted, another method).
   bool LoadStoredResource(const QString& APath, TStoredEntry& AEntry);
 
+  // The next AfterSave of a writable container also replaces AFilename with
+  // the result, atomically and synced, from the one buffer the archive is
+  // written into; a failure there raises EInOutError and leaves the file and
+  // the stream as they were. AfterSave and Discard forget the target.
+  void SetSaveTarget(const QString& AFilename) { FSaveTarget = AFilename; }
+
   bool IsOpen() const { return FZipFile != nullptr; }
   // Uncompressed bytes read from the archive since it was opened, counted as
   // they are inflated (also those of an entry that was then refused).
@@ -75,8 +85,10 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
 
   zip* FZipFile = nullptr;
   zip_source* FSource = nullptr;
+  std::unique_ptr<TArchiveBytes> FArchiveBytes;  // a writable archive's own source
+  QString FSaveTarget;
   QByteArray* FStream = nullptr;
-  QByteArray FOpenedBytes;  // keeps the bytes a read-only archive reads
+  QByteArray FOpenedBytes;  // keeps the bytes the archive reads alive
   bool FWritable = false;
   struct TRawSource {
     zip* Archive;

@@ -13,7 +13,12 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "core/document_interfaces.h"
 #include "document/container_limits.h"
@@ -55,12 +60,37 @@ struct TCacheFileRecord {
   bool operator==(const TCacheFileRecord&) const = default;
 };
 
-std::optional<TCacheFileRecord> StatCacheFile(const QString& path) {
+// What one stat of a cache file tells, the file itself and not where a link
+// would lead.
+struct TCacheFileStat {
+  bool Regular = false;
+  bool Link = false;
+  qint64 CreatedMs = 0;  // birth time where the file system keeps one, else modification
+  TCacheFileRecord Record;
+};
+
+// The file path, or the file name within the open folder folderFd.
+std::optional<TCacheFileStat> StatCacheFile(const QString& path, int folderFd = -1, const QString& name = QString()) {
+  const QByteArray file = QFile::encodeName(folderFd >= 0 ? name : path);
+  const int at = folderFd >= 0 ? folderFd : AT_FDCWD;
+  struct statx sx {};
+  if (::statx(at, file.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+    const struct statx_timestamp& created = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_mtime;
+    return TCacheFileStat{S_ISREG(sx.stx_mode), S_ISLNK(sx.stx_mode), created.tv_sec * 1000LL + created.tv_nsec / 1000000,
+                          TCacheFileRecord{static_cast<qint64>(sx.stx_size),
+                                           static_cast<qint64>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec,
+                                           static_cast<quint64>(sx.stx_ino),
+                                           static_cast<quint64>(makedev(sx.stx_dev_major, sx.stx_dev_minor))}};
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  // Without statx (older kernels, sandboxes that refuse it) the modification
+  // time stands in for the birth.
   struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return TCacheFileRecord{static_cast<qint64>(st.st_size),
-                          static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                          static_cast<quint64>(st.st_ino), static_cast<quint64>(st.st_dev)};
+  if (::fstatat(at, file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  const qint64 modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return TCacheFileStat{S_ISREG(st.st_mode), S_ISLNK(st.st_mode), modifiedNs / 1000000,
+                        TCacheFileRecord{static_cast<qint64>(st.st_size), modifiedNs, static_cast<quint64>(st.st_ino),
+                                         static_cast<quint64>(st.st_dev)}};
 }
 
 QMutex cacheRecordsLock;
@@ -70,24 +100,23 @@ QHash<QString, TCacheFileRecord>& CacheRecords() {
 }
 
 // The digest part of the key is the MD5 of the picture: a cached copy that no
-// longer matches it was changed behind our back. Hashed only when the file is
-// not the one last found to match.
-bool CacheFileMatchesKey(const QString& path, const QString& key) {
-  const std::optional<TCacheFileRecord> now = StatCacheFile(path);
-  if (!now) return false;
+// longer matches it was changed behind our back. Hashed only when the file,
+// as just found (now), is not the one last found to match.
+bool CacheFileMatchesKey(const QString& path, const QString& key, const TCacheFileRecord& now) {
   {
     QMutexLocker guard(&cacheRecordsLock);
     const auto known = CacheRecords().constFind(path);
-    if (known != CacheRecords().constEnd() && known.value() == *now) return true;
+    if (known != CacheRecords().constEnd() && known.value() == now) return true;
   }
   const bool matches = GetFileMD5(path).compare(key.left(32), Qt::CaseInsensitive) == 0;
   // A file changed again within the file system's clock tick would keep its
   // time: only a time safely in the past is trusted.
   const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
-  const bool settled = qAbs(nowNs - now->ModifiedNs) > 2000000000LL;
+  const bool settled = qAbs(nowNs - now.ModifiedNs) > 2000000000LL;
+  const std::optional<TCacheFileStat> after = matches && settled ? StatCacheFile(path) : std::nullopt;
   QMutexLocker guard(&cacheRecordsLock);
-  if (matches && settled && StatCacheFile(path) == now)
-    CacheRecords().insert(path, *now);
+  if (after && after->Record == now)
+    CacheRecords().insert(path, now);
   else
     CacheRecords().remove(path);
   return matches;
@@ -142,25 +171,38 @@ bool IsInImageCache(const QString& fileName) {
   return !QFileInfo(path).isSymLink() && !path.mid(folder.size() + 1).contains(QLatin1Char('/'));
 }
 
+TImageCacheScope::TImageCacheScope() : FFolder(ImageCacheFolder()), FNowMs(FileClockNow().toMSecsSinceEpoch()) {
+  // Each picture is then looked up by its name alone, not by walking the
+  // whole path again.
+  FFolderFd = ::open(QFile::encodeName(FFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+TImageCacheScope::~TImageCacheScope() {
+  if (FFolderFd >= 0) ::close(FFolderFd);
+}
+
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key) {
+  const TImageCacheScope scope;
+  return ExtractImageToCache(strategy, key, scope);
+}
+
+QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope) {
   const QString entry = ImageEntryName(key);
   if (entry.isEmpty() || !strategy.IsExist(entry)) return QString();
-  const QString path = ImageCacheFile(key);
-  if (path.isEmpty()) return QString();
-
-  const QFileInfo info(path);
-  if (info.exists()) {
-    bool stale = !info.isFile() || info.isSymLink();
-    if (!stale) {
-      const QDateTime now = FileClockNow();
-      const qint64 days = qAbs(FileCreationTime(path).secsTo(now)) / (24 * 60 * 60);
-      stale = days > kCacheMaxAgeDays;
-    }
-    if (!stale) stale = !CacheFileMatchesKey(path, key);
-    if (stale) DeleteFileIfExists(path);
+  // A key is a single safe name part: its file lies directly in the folder.
+  const QString path = scope.Folder() + QLatin1Char('/') + key;
+  const std::optional<TCacheFileStat> found = StatCacheFile(path, scope.FolderFd(), key);
+  // A link inside the cache could point anywhere.
+  if (found && found->Link) return QString();
+  if (found) {
+    bool stale = !found->Regular;
+    if (!stale) stale = qAbs((scope.NowMs() - found->CreatedMs) / 1000) / (24 * 60 * 60) > kCacheMaxAgeDays;
+    if (!stale) stale = !CacheFileMatchesKey(path, key, found->Record);
+    if (!stale) return path;
+    DeleteFileIfExists(path);
   }
   if (!QFileInfo::exists(path)) {
-    ForceDirectory(ImageCacheFolder());
+    ForceDirectory(scope.Folder());
     QByteArray bytes;
     strategy.LoadResource(entry, bytes);
     QString error;

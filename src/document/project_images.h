@@ -36,6 +36,27 @@ bool IsInImageCache(const QString& fileName);
 // "Failed to load image. " + reason when the cache file cannot be written.
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key);
 
+// The cache folder and the file clock, read once for many pictures: an open
+// extracts every picture of its project. Holds the folder open while it lives.
+class TImageCacheScope {
+ public:
+  TImageCacheScope();
+  ~TImageCacheScope();
+  TImageCacheScope(const TImageCacheScope&) = delete;
+  TImageCacheScope& operator=(const TImageCacheScope&) = delete;
+  const QString& Folder() const { return FFolder; }
+  qint64 NowMs() const { return FNowMs; }
+  // The open folder; -1 when it did not exist yet.
+  int FolderFd() const { return FFolderFd; }
+
+ private:
+  QString FFolder;
+  qint64 FNowMs = 0;
+  int FFolderFd = -1;
+};
+// As above, within the scope: a cached copy found unchanged costs one stat.
+QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope);
+
 // Makes the picture files the page converters wrote while upgrading the pages
 // pageIds of a container the container's own images, as opening a project
 // does: each file is stored under its key, the URL texts naming it become the

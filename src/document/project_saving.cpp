@@ -62,8 +62,8 @@ void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
     bool written = false;
     if (ValidateFileFormat(FMemoryStream)) {
       try {
-        // Only the changed entries are rewritten.
-        FDocument->Write(FMemoryStream, false, true);
+        // Only the changed entries are rewritten, straight into the file.
+        FDocument->WriteFile(FMemoryStream, FFileName, false, true);
         written = true;
       } catch (const std::exception& e) {
         TLogger::GetInstance().Error(QStringLiteral("Save in place failed, writing in full: ") +
@@ -71,12 +71,6 @@ void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
       }
     }
     if (!written) DoSaveAsForError();
-    try {
-      WriteWholeFile(FFileName, FMemoryStream);
-    } catch (...) {
-      FDocument->RestoreBeforeSaveNodeModified();
-      throw;
-    }
   } catch (...) {
     finish();
     throw;
@@ -98,7 +92,7 @@ void TProjectManager::EndSave(TProjectSaveStorageType AStorageType, bool AEnable
 
 void TProjectManager::DoSaveAsForError() {
   QByteArray stream;
-  FDocument->Write(stream, true, true);
+  FDocument->WriteFile(stream, FFileName, true, true);
   FMemoryStream = stream;
 }
 
@@ -121,13 +115,7 @@ void TProjectManager::DoSaveProject(const QString& AFilename, TProjectSaveStorag
       FDocument->ProjectParam().Filename_2_2_8_version.clear();
     }
     QByteArray stream;
-    FDocument->Write(stream, true, true);
-    try {
-      WriteWholeFile(AFilename, stream);
-    } catch (...) {
-      FDocument->RestoreBeforeSaveNodeModified();
-      throw;
-    }
+    FDocument->WriteFile(stream, AFilename, true, true);
     LoadProjectFile(AFilename);
   } catch (...) {
     finish();

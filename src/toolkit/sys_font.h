@@ -1,14 +1,11 @@
 #pragma once
 
+#include "foundation/font_manager.h"  // TFontStyles
 #include "platform/alpha_color.h"
-#include "toolkit/toolkit_types.h"
 
 namespace tavlo {
 
 class TCanvas;
-
-enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = TEnumSet<TFontStyle>;
 
 // Sets the canvas up for text in the system's interface font: the style, the text
 // colour, the system family and regular weight (bold only through the style), and

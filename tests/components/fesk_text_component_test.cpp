@@ -33,14 +33,45 @@ class ItemsKind : public TFeskMultiLinksTextComponent, public IAutoResetPosition
   using TFeskMultiLinksTextComponent::TFeskMultiLinksTextComponent;
   int splitMode = 0;
   int measures = 0;      // DoAutoSizeByText calls
-  bool hadCanvas = false;  // a temporary canvas was there at the last measure
+  bool hadCanvas = false;  // a canvas was being painted on at the last measure
   QSizeF autoSize;       // the size the kind takes when measured, if any
   void doTextChanged(const QString& Value) override { SplitTextItems(splitMode, true); }
   void DoAutoSizeByText() override {
     ++measures;
-    hadCanvas = TempCanvas() != nullptr;
+    hadCanvas = Canvas() != nullptr;
     if (!autoSize.isEmpty()) SetSize(autoSize);
   }
+};
+
+// A radio button or a check box: one icon with its caption, in the component's
+// text style, on white (the model's skin is left out).
+class CaptionKind : public TFeskTextComponent {
+  Q_OBJECT
+
+ public:
+  CaptionKind(TFeskGroup* AParentGroup, const QString& AComTypeID, IPageWorkerLayer* APageLayer,
+              int AZOrder)
+      : TFeskTextComponent(AParentGroup, AComTypeID, APageLayer, AZOrder) {
+    FCanDrawModelSkin = false;
+  }
+  bool radio = true;
+  QFont drawnFont;  // the canvas font after drawing
+
+ protected:
+  void DrawCom() override {
+    Canvas()->FillRect(LocalRect(), 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, kAlphaColorWhite));
+    const TRange size(14, 8, 64, 1);
+    const TForm draw = radio ? DrawRadioButtonForm : DrawCheckBoxForm;
+    draw(*this, LocalRect(), size, 6, TFeskComStatus::MfEnabled, 0xFF0000FFu, QStringLiteral("WWWW"),
+         THoriDirection::HdLeft, THoriAlign::HaLeft, kAlphaColorBlack, true);
+    drawnFont = Canvas()->Font();
+  }
+
+ private:
+  using TForm = void (*)(TFeskTextComponent&, const QRectF&, const TRange&, float, TFeskComStatus,
+                         TAlphaColor, const QString&, THoriDirection, THoriAlign, TAlphaColor, bool);
+  static constexpr TForm DrawRadioButtonForm = &DrawRadioButton;
+  static constexpr TForm DrawCheckBoxForm = &DrawCheckBox;
 };
 
 namespace test {
@@ -448,35 +479,22 @@ TEST_F(TextComponent, TextEditorAndPanelFollowWhatTheKindPublishes) {
 }
 
 TEST_F(TextComponent, RadioButtonAndCheckBoxDrawInTheComponentsTextStyle) {
-  constexpr TAlphaColor kBlue = 0xFF0000FFu;
-  const TRange size(14, 8, 64, 1);
-  auto com = MakeItems(QStringLiteral("a"));
-  com->SetTextFontStyles(TFontStyles{TFontStyle::fsItalic});
-
-  // Nothing to draw on outside painting.
-  DrawRadioButton(*com, QRectF(0, 0, 100, 20), size, 6, TFeskComStatus::MfEnabled, kBlue,
-                  QStringLiteral("x"), THoriDirection::HdLeft, THoriAlign::HaLeft, kAlphaColorBlack,
-                  true);
-
   for (const bool radio : {true, false}) {
-    QImage image(100, 21, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-      TCanvas canvas(&image);
-      com->SetTempCanvas(&canvas);
-      using TForm = void (*)(TFeskTextComponent&, const QRectF&, const TRange&, float,
-                             TFeskComStatus, TAlphaColor, const QString&, THoriDirection,
-                             THoriAlign, TAlphaColor, bool);
-      const TForm draw = radio ? TForm(&DrawRadioButton) : TForm(&DrawCheckBox);
-      draw(*com, QRectF(0, 0, 100, radio ? 20 : 21), size, 6, TFeskComStatus::MfEnabled, kBlue,
-           QStringLiteral("WWWW"), THoriDirection::HdLeft, THoriAlign::HaLeft, kAlphaColorBlack,
-           true);
-      EXPECT_EQ(canvas.Font(), com->GetTextFont());
-      EXPECT_TRUE(canvas.Font().italic());
-      com->SetTempCanvas(nullptr);
-    }
+    auto com = Make<CaptionKind>(QStringLiteral("RadioButton"));
+    com->radio = radio;
+    com->SetTextFontStyles(TFontStyles{TFontStyle::fsItalic});
+    com->SetSize(QSizeF(100, radio ? 20 : 21));
+    // Nothing to draw on outside painting.
+    DrawRadioButton(*com, com->LocalRect(), TRange(14, 8, 64, 1), 6, TFeskComStatus::MfEnabled,
+                    0xFF0000FFu, QStringLiteral("x"), THoriDirection::HdLeft, THoriAlign::HaLeft,
+                    kAlphaColorBlack, true);
+
+    const QImage image = com->MakeShotFeatureBitmap();
     image.save(OutputFolder() + (radio ? QStringLiteral("/text_radio.png")
                                        : QStringLiteral("/text_check_box.png")));
+    ASSERT_EQ(image.size(), QSize(100, radio ? 20 : 21));
+    EXPECT_EQ(com->drawnFont, com->GetTextFont());
+    EXPECT_TRUE(com->drawnFont.italic());
     // The caption's ink lies left of x 80, nothing between it and the icon,
     // and the icon at 86..100 is checked in blue.
     int captionInk = 0;

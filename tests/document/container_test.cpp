@@ -111,6 +111,54 @@ TEST(ProjectContainer, AnEntryReadTwiceInARowIsInflatedOnceAndAChangeIsSeen) {
   strategy.AfterSave();
 }
 
+TEST(ProjectContainer, ASaveTargetGetsTheResultOfAWholeCloseOnly) {
+  const QString folder = test::MakeTempFolder();
+  const QString file = folder + QStringLiteral("/p.tvlp");
+  TProjectDefaultDocumentStrategy strategy;
+  // An archive without entries is still written as a valid empty one.
+  QByteArray stream;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.SetSaveTarget(file);
+  strategy.AfterSave();
+  EXPECT_EQ(stream, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+  EXPECT_EQ(ReadProjectFile(file), stream);
+
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(QStringLiteral("Main.tvlk"), Page(0));
+  strategy.AddResource(QStringLiteral("TVLB/a.tvlb"), Page(1));
+  strategy.SetSaveTarget(file);
+  strategy.AfterSave();
+  EXPECT_EQ(ReadProjectFile(file), stream);
+  ExpectPeersAccept(file);
+  const QByteArray good = stream;
+
+  // Nothing changed: the file gets the bytes as they were.
+  const QString copy = folder + QStringLiteral("/copy.tvlp");
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.SetSaveTarget(copy);
+  strategy.AfterSave();
+  EXPECT_EQ(stream, good);
+  EXPECT_EQ(ReadProjectFile(copy), good);
+
+  // Refused at closing: neither the file nor the stream changes, and the
+  // target is forgotten with the archive.
+  {
+    LimitsGuard limits;
+    strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+    strategy.AddResource(QStringLiteral("TVLB/b.tvlb"), Page(2));
+    strategy.SetSaveTarget(file);
+    ContainerLimits().MaxEntrySize = 1024;
+    EXPECT_THROW(strategy.AfterSave(), EIngoreInfoError);
+  }
+  EXPECT_EQ(stream, good);
+  EXPECT_EQ(ReadProjectFile(file), good);
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(QStringLiteral("TVLB/b.tvlb"), Page(2));
+  strategy.AfterSave();
+  EXPECT_EQ(ReadProjectFile(file), good);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"copy.tvlp", "p.tvlp"}));
+}
+
 TEST(ProjectContainer, OpenErrorsLeaveTheStrategyUsable) {
   TProjectDefaultDocumentStrategy strategy;
   QByteArray garbage("this is not a zip archive at all");

@@ -327,6 +327,39 @@ TEST_F(FeskDocument, FailedWriteRestoresModifiedFlagsAndClosesTheContainer) {
   EXPECT_TRUE(home->IsModified());
 }
 
+TEST_F(FeskDocument, WriteFileReplacesTheFileOnlyWithACompleteSave) {
+  const QString file = folder + QStringLiteral("/Shop.tvlp");
+  const auto files = [&] { return QDir(folder).entryList({QStringLiteral("Shop*")}, QDir::Files | QDir::Hidden); };
+  TFeskDocument doc;
+  Built b = BuildProject(doc);
+  QByteArray stream;
+  doc.WriteFile(stream, file, true, true);
+  EXPECT_EQ(ReadProjectFile(file), stream);
+  ExpectPeersAccept(file);
+  const QByteArray good = stream;
+  TFeskPage* about = doc.FindPageByID(b.about);
+  about->GetPageDocument()->SetRemark(QStringLiteral("edited"));
+  about->SetIsModified(true);
+
+  // Failing midway (the index is stored after the pages) or at the file
+  // itself, the save leaves the file, the stream and the flags as they were.
+  FailingStrategy::failOn = QStringLiteral("Main.tvlk");
+  EXPECT_EQ(RaisedMessage<EOlvarError>([&] { doc.WriteFile(stream, file, false, true); }), QStringLiteral("disk full"));
+  FailingStrategy::failOn.clear();
+  EXPECT_THROW(doc.WriteFile(stream, folder + QStringLiteral("/missing/Shop.tvlp"), false, true), EInOutError);
+  EXPECT_EQ(ReadProjectFile(file), good);
+  EXPECT_EQ(stream, good);
+  EXPECT_EQ(files(), QStringList{QStringLiteral("Shop.tvlp")});
+  EXPECT_TRUE(about->IsModified());
+  EXPECT_EQ(doc.DocumentStatus(), TDocumentStatus::dsNormal);
+
+  doc.WriteFile(stream, file, false, true);
+  EXPECT_FALSE(about->IsModified());
+  EXPECT_EQ(ReadProjectFile(file), stream);
+  EXPECT_TRUE(ContainerEntry(stream, QStringLiteral("TVLB/") + b.about + QStringLiteral(".tvlb")).contains("edited"));
+  EXPECT_EQ(files(), QStringList{QStringLiteral("Shop.tvlp")});
+}
+
 TEST_F(FeskDocument, OldFormatProjectOpensUpgradedAndStamped) {
   pugi::xml_document golden;
   {

@@ -280,10 +280,11 @@ QFont TFeskTextComponent::GetTextFont() const {
 }
 
 void TFeskTextComponent::ApplyCanvasFont() {
-  if (FTempCanvas == nullptr) return;
-  FTempCanvas->Font() = GetTextFont();
-  FTempCanvas->Fill().Kind = TBrushKind::Solid;
-  FTempCanvas->Fill().Color = FTextColor;
+  TCanvas* canvas = Canvas();
+  if (canvas == nullptr) return;
+  canvas->Font() = GetTextFont();
+  canvas->Fill().Kind = TBrushKind::Solid;
+  canvas->Fill().Color = FTextColor;
 }
 
 // Measuring.
@@ -298,9 +299,10 @@ void TFeskTextComponent::RequestMeasure(bool Flag) {
 
 bool TFeskTextComponent::MeasureText() {
   if (!IsDrawingEnabled()) return false;
-  if (FTempCanvas == nullptr && scene() == nullptr) return false;
+  // Outside painting the scene stands for the canvas: the metrics need only the font.
+  if (Canvas() == nullptr && scene() == nullptr) return false;
   ApplyCanvasFont();
-  const QFont font = FTempCanvas != nullptr ? FTempCanvas->Font() : GetTextFont();
+  const QFont font = Canvas() != nullptr ? Canvas()->Font() : GetTextFont();
   if (PublishesProperty("LineSpacingMultiple")) {
     const qreal height = QFontMetricsF(font).height();
     FLineSpacingValue = static_cast<float>(RoundHalfEven(height * FLineSpacingMultiple->Value));
@@ -326,18 +328,6 @@ void TFeskTextComponent::DoAdjustPosition(TFeskTextComponent* ACom, float oldWid
 
 void TFeskTextComponent::doBeforePaint() {
   if (FIsNeedMeasureSize && MeasureText()) FIsNeedMeasureSize = false;
-}
-
-void TFeskTextComponent::Paint(QPainter* painter) {
-  std::unique_ptr<TCanvas> own;
-  TCanvas* const previous = FTempCanvas;
-  if (FTempCanvas == nullptr) {
-    own = std::make_unique<TCanvas>(painter);
-    FTempCanvas = own.get();
-  }
-  const auto restore = qScopeGuard([this, previous] { FTempCanvas = previous; });
-  if (IsDrawingEnabled()) doBeforePaint();
-  TFeskComponent::Paint(painter);
 }
 
 void TFeskTextComponent::doDrawingResumed() {

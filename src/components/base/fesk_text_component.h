@@ -11,6 +11,7 @@
 #include "components/base/fesk_component.h"
 #include "components/base/text_enums.h"
 #include "components/base/text_interfaces.h"
+#include "core/property_editor_host.h"
 #include "foundation/font_manager.h"
 
 namespace tavlo {
@@ -28,7 +29,9 @@ class TFeskFontInfo;
 // (Q_PROPERTY with the accessors below); several behaviours ask whether the
 // class publishes "LineSpacingMultiple", "IsAutoSize", "StylesEnum",
 // "FontWeightStyle", "SelectedIndex" or "MultilineText".
-class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
+class TFeskTextComponent : public TFeskComponent,
+                           public IComTextInputer,
+                           public IFontWeightStyleCom {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "TextColor")
   Q_PROPERTY(QStringList Items READ Items)
@@ -104,21 +107,16 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   TFontStylesEnum* GetStylesEnum();
   void SetStylesEnum(TFontStylesEnum* Value);
   int GetFontWeight() const;
-  QStringList GetFontWeightStyleList() const;
+  QStringList GetFontWeightStyleList() const override;
   // The font ApplyCanvasFont puts on the canvas: family and weight of the font
   // info, the font styles, and the text size in pixels.
   QFont GetTextFont() const;
-
-  // The canvas the component draws on: the temporary canvas while it is set
-  // (painting, or painting into a bitmap), else none.
-  TCanvas* TempCanvas() const { return FTempCanvas; }
-  void SetTempCanvas(TCanvas* Value) { FTempCanvas = Value; }
 
   // Measuring: at once on the page editor surface, otherwise at the next paint.
   void RequestMeasure(bool Flag);
   bool IsNeedMeasureSize() const { return FIsNeedMeasureSize; }
   // Measures now; false when there was nothing to measure on (drawing
-  // suspended, neither a temporary canvas nor a scene).
+  // suspended, or neither a canvas being painted on nor a scene).
   bool MeasureText();
 
   // Splits the text into items (mode 0 at line breaks, mode 1 at commas; other
@@ -140,7 +138,7 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   bool IsInputAtPoint(float X, float Y) override { return true; }
 
   // Virtual operations, in slot order.
-  virtual QString GetFontWeightStyle();
+  QString GetFontWeightStyle() override;
   virtual void SetFontWeightStyle(const QString& Value);
   virtual void SetTextHAlign(THoriAlign Value);
   virtual void SetTextVAlign(TVertAlign Value);
@@ -160,8 +158,8 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   virtual QPointF GetTextInputPos() { return QPointF(0, 0); }
   virtual void doLineSpacingChanged() {}
   virtual void doSelectedColorChanged(TAlphaColor Value) {}
-  // Font and fill of the temporary canvas from the text settings; nothing
-  // without one.
+  // Font and fill of the canvas being painted on from the text settings;
+  // nothing outside painting.
   virtual void ApplyCanvasFont();
 
   // Overrides of the component base.
@@ -174,13 +172,11 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   void InitInteractiveCmdsSupported() override;
   void PropertyToXML(pugi::xml_node ComNode) override;
   void XMLToProperty(pugi::xml_node ComNode) override;
-  // The first step of painting: measures when a measure is pending.
-  virtual void doBeforePaint();
 
  protected:
   void DoConstruct() override;
-  // Paints with the painter as the temporary canvas (unless one is set).
-  void Paint(QPainter* painter) override;
+  // Measures when a measure is pending.
+  void doBeforePaint() override;
 
   // Whether the class publishes the property (any letter case).
   bool PublishesProperty(const char* APropName) const;
@@ -218,7 +214,6 @@ class TFeskTextComponent : public TFeskComponent, public IComTextInputer {
   bool FCanInputTextWhenPreview = false;
   bool FIsInputingWhenPreview = false;
   QRectF FInputRect;
-  TCanvas* FTempCanvas = nullptr;
 };
 
 }  // namespace tavlo

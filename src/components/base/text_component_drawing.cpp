@@ -20,7 +20,7 @@ void DrawWithTextStyle(TCanvasForm form, TFeskTextComponent& com, const QRectF& 
                        const TRange& iconSize, float gap, TFeskComStatus status,
                        TAlphaColor iconColor, const QString& text, THoriDirection direction,
                        THoriAlign align, TAlphaColor textColor, bool checked) {
-  TCanvas* canvas = com.TempCanvas();
+  TCanvas* canvas = com.Canvas();
   if (canvas == nullptr) return;
   com.ApplyCanvasFont();
   form(*canvas, kOpacityOnItemCanvas, rect, iconSize.Value, gap, status, iconColor, text,

@@ -14,8 +14,8 @@ namespace tavlo {
 class TFeskTextComponent;
 class TRange;
 
-// Icon and caption in rect on the component's temporary canvas (nothing
-// without one), in the font ApplyCanvasFont sets; iconSize's value is the
+// Icon and caption in rect on the canvas the component is being painted on
+// (nothing outside painting), in the font ApplyCanvasFont sets; iconSize's value is the
 // icon's side. Geometry and faded colours as the canvas forms draw them.
 void DrawRadioButton(TFeskTextComponent& com, const QRectF& rect, const TRange& iconSize,
                      float gap, TFeskComStatus status, TAlphaColor iconColor, const QString& text,

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tavlo {
+
+// Makes the editor's embedded pictures (the device pictures of the shell frame
+// and the screen-rotation picture) known to the resource lookups; safe to call
+// any number of times.
+void InitEditorPictures();
+
+}  // namespace tavlo
