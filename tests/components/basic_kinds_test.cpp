@@ -56,14 +56,8 @@ class BasicKinds : public KindsTest {
     return dynamic_cast<T*>(FeskFactory().CreateComponent(typeID, root, &worker, -1));
   }
 
-  // Measures the component on a canvas, as a paint would.
-  static void Measure(TFeskTextComponent* com) {
-    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
-    TCanvas canvas(&image);
-    com->SetTempCanvas(&canvas);
-    com->MeasureText();
-    com->SetTempCanvas(nullptr);
-  }
+  // Measures the component between paints, on its page's scene.
+  static void Measure(TFeskTextComponent* com) { ASSERT_TRUE(com->MeasureText()); }
 
   // The component painted alone on white, kept beside the test output.
   static QImage Render(TFeskComponent* com, const QString& name) {

@@ -137,7 +137,7 @@ void TFeskButton::doTextWordWrapChanged(bool Value) {
 }
 
 void TFeskButton::DrawCom() {
-  TCanvas* canvas = TempCanvas();
+  TCanvas* canvas = Canvas();
   if (canvas == nullptr) return;
   const TAlphaColor fill = FButtonStatus == TButtonStatus::BsSelected ? 0xFF41C7DBu : Color();
   const qreal radius = FRadiusObject->UsedRadiusValue();
@@ -373,27 +373,30 @@ void TFeskRadioButtonGroup::RequestLayout(bool AFlag) {
     return;
   }
   if (AFlag) {
-    ResetLayout();
+    DoResetLayout(*measure.Get());
     Repaint();
   }
   FIsResetLayout = false;
 }
 
-float TFeskRadioButtonGroup::MeasureItemWidth(const QString& AItem) const {
+float TFeskRadioButtonGroup::MeasureItemWidth(const TCanvas& ACanvas, const QString& AItem) const {
   return FIconSize->Value + FTextIconGap +
-         static_cast<float>(std::ceil(TextWidthEx(*TempCanvas(), StripItemMarkup(AItem))));
+         static_cast<float>(std::ceil(TextWidthEx(ACanvas, StripItemMarkup(AItem))));
 }
 
 void TFeskRadioButtonGroup::ResetLayout() {
-  TCanvas* canvas = TempCanvas();
-  if (!FIsCanUpdateLayout || canvas == nullptr) return;
-  ApplyCanvasFont();
+  const TMeasureCanvas measure(*this);
+  if (measure.Get() != nullptr) DoResetLayout(*measure.Get());
+}
+
+void TFeskRadioButtonGroup::DoResetLayout(TCanvas& ACanvas) {
+  if (!FIsCanUpdateLayout) return;
   const int columns = std::max(1, RoundHalfEvenInt(FColumnCount->Value));
   FGridData.FitData(Items(), columns, TGridData::TDataFitMode::dfLefRight);
   FGridBounds.Clear();
   const int rows = FGridData.GetRowCount();
 
-  const float least = RadioContentHeight(*canvas, FIconSize->Value);
+  const float least = RadioContentHeight(ACanvas, FIconSize->Value);
   if (FItemHeight->Value < least) {
     FItemHeight->Value = least;
     NotifyPanelOfProperty(this, "ItemHeight");
@@ -407,7 +410,7 @@ void TFeskRadioButtonGroup::ResetLayout() {
       for (int r = 0; r < rows; ++r) {
         const QVariant cell = FGridData.GetCell(r, c);
         if (cell.isValid() && !cell.toString().isEmpty()) {
-          width = std::max(width, MeasureItemWidth(cell.toString()));
+          width = std::max(width, MeasureItemWidth(ACanvas, cell.toString()));
         }
       }
       for (int r = 0; r < rows; ++r) FGridBounds.SetCell(r, c, width);
@@ -430,7 +433,7 @@ void TFeskRadioButtonGroup::doBeforePaint() {
 }
 
 void TFeskRadioButtonGroup::DrawCom() {
-  if (TempCanvas() == nullptr) return;
+  if (Canvas() == nullptr) return;
   ApplyCanvasFont();
   FItemRect.clear();
   const int columns = static_cast<int>(std::trunc(FColumnCount->Value));

@@ -189,7 +189,8 @@ class TFeskRadioButtonGroup : public TFeskMultiLinksTextComponent {
   void DrawCom() override;
 
  private:
-  float MeasureItemWidth(const QString& AItem) const;
+  float MeasureItemWidth(const TCanvas& ACanvas, const QString& AItem) const;
+  void DoResetLayout(TCanvas& ACanvas);
   void SetRangeAndLayout(TRange& ARange, const TRange* Value);
 
   float FDefaultSize = 13;

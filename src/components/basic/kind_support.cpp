@@ -23,17 +23,14 @@ void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize) {
   }
 }
 
-TMeasureCanvas::TMeasureCanvas(TFeskTextComponent& ACom) : FCom(ACom) {
-  FCanvas = ACom.TempCanvas();
+TMeasureCanvas::TMeasureCanvas(TFeskTextComponent& ACom) {
+  ACom.ApplyCanvasFont();
+  FCanvas = ACom.Canvas();
   if (FCanvas != nullptr || ACom.scene() == nullptr) return;
   FImage = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
   FOwn = std::make_unique<TCanvas>(&FImage);
+  FOwn->Font() = ACom.GetTextFont();
   FCanvas = FOwn.get();
-  ACom.SetTempCanvas(FCanvas);
-}
-
-TMeasureCanvas::~TMeasureCanvas() {
-  if (FOwn) FCom.SetTempCanvas(nullptr);
 }
 
 QSizeF TComRadiusOwner::GetRadiusOwnerSize() const { return FCom->Size(); }

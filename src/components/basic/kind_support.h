@@ -22,19 +22,17 @@ void NotifyPanelOfProperty(TFeskComponent* ACom, const char* APropName);
 // otherwise unless the size is locked.
 void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize);
 
-// The canvas a text kind measures on while the scope lasts: its temporary
-// canvas, or, for a component on a scene between paints, a scratch canvas set
-// as the temporary one. None off a scene without a temporary canvas.
+// The canvas a text kind measures on, in its text font: the canvas it is being
+// painted on, or, for a component on a scene between paints, a scratch canvas
+// (the metrics need only the font). None off a scene outside painting.
 class TMeasureCanvas {
  public:
   explicit TMeasureCanvas(TFeskTextComponent& ACom);
-  ~TMeasureCanvas();
   TMeasureCanvas(const TMeasureCanvas&) = delete;
   TMeasureCanvas& operator=(const TMeasureCanvas&) = delete;
   TCanvas* Get() const { return FCanvas; }
 
  private:
-  TFeskTextComponent& FCom;
   TCanvas* FCanvas = nullptr;
   QImage FImage;
   std::unique_ptr<TCanvas> FOwn;

@@ -61,7 +61,7 @@ void TFeskLabel::DoSetIsAutoSize(bool Value) {
 }
 
 void TFeskLabel::DrawCom() {
-  TCanvas* canvas = TempCanvas();
+  TCanvas* canvas = Canvas();
   if (canvas == nullptr) return;
   canvas->FillRect(LocalRect(), 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, Color()));
   ApplyCanvasFont();
@@ -192,7 +192,7 @@ void TFeskTextInput::Resize() {
 }
 
 void TFeskTextInput::DrawCom() {
-  TCanvas* canvas = TempCanvas();
+  TCanvas* canvas = Canvas();
   if (canvas == nullptr) return;
   const QRectF box = GetSkinInnerRect();
   const float radius = FRadiusObject->UsedRadiusValue();
@@ -303,7 +303,7 @@ void TFeskTextArea::doBeforePaint() {
 }
 
 void TFeskTextArea::DrawCom() {
-  TCanvas* canvas = TempCanvas();
+  TCanvas* canvas = Canvas();
   if (canvas == nullptr) return;
   const QRectF rect = BorderVisible() ? GetSkinInnerRect() : LocalRect();
   DrawRect(*canvas, rect, BorderColor(), 0, 1, Color(), FIsActualBorderVisible);
@@ -398,7 +398,7 @@ void TFeskLabelTextInput::Resize() {
 }
 
 QRectF TFeskLabelTextInput::GetSkinInnerRect() {
-  if (TempCanvas() == nullptr) return TFeskTextComponent::GetSkinInnerRect();
+  if (Canvas() == nullptr) return TFeskTextComponent::GetSkinInnerRect();
   QRectF rect = LocalRect();
   if (FTextDirection == TFeskTextDirection::tdLeft) {
     rect.setLeft(FLabWidth + 5);
@@ -409,7 +409,7 @@ QRectF TFeskLabelTextInput::GetSkinInnerRect() {
 }
 
 void TFeskLabelTextInput::DrawCom() {
-  TCanvas* canvas = TempCanvas();
+  TCanvas* canvas = Canvas();
   if (canvas == nullptr) return;
   ApplyCanvasFont();
   const float caption =
