@@ -384,6 +384,17 @@ TEST_F(BasicKinds, RadioGroupLaysOutItsItemsInColumns) {
   EXPECT_FALSE(group->IsInvalidDragButtonOverRight());
 }
 
+TEST_F(BasicKinds, RadioGroupRaisesOnlyClickAndLoadButTakesTheCommonEvents) {
+  auto* group = Create<TFeskRadioButtonGroup>(QStringLiteral("RadioButtonGroup"));
+  TEventRecoList source;
+  group->GetSourceEvents(source);
+  EXPECT_EQ(source.EventTypes(), (QStringList{"atClick", "atLoad"}));
+  TEventRecoList target;
+  group->GetTargetEvents(target);
+  EXPECT_GT(target.Count(), 2);
+  EXPECT_TRUE(target.EventTypes().contains(QStringLiteral("atDoubleClick")));
+}
+
 TEST_F(BasicKinds, RadioGroupHoldsStoredValuesToTheirRangesAndKeepsItsItemRects) {
   auto* group = Create<TFeskRadioButtonGroup>(QStringLiteral("RadioButtonGroup"));
   pugi::xml_document doc;

@@ -468,17 +468,12 @@ void TFeskRadioButtonGroup::GetCoreRect(QRectF& ARect) {
 }
 
 void TFeskRadioButtonGroup::GetSourceEvents(TEventRecoList& AList) {
-  const struct {
-    const char* type;
-    TFeskMessageID caption;
-  } events[] = {{"atClick", TFeskMessageID::msgEventClick}, {"atLoad", TFeskMessageID::msgEventLoad}};
-  for (const auto& e : events) {
-    auto reco = std::make_unique<TEventReco>();
-    reco->EventType = QString::fromLatin1(e.type);
-    reco->EventCaption = MessageStrs()[e.caption];
-    reco->EventCategory = TEventCategory::ecBasic;
-    reco->IsMust = false;
-    AList.Add(std::move(reco));
+  // The common events less all but the click and the load.
+  const int first = AList.Count();
+  TFeskMultiLinksTextComponent::GetSourceEvents(AList);
+  for (int i = AList.Count() - 1; i >= first; --i) {
+    const QString& type = AList.Items(i)->EventType;
+    if (type != QLatin1String("atClick") && type != QLatin1String("atLoad")) AList.Delete(i);
   }
 }
 

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "components/base/fesk_factory.h"
+
+TEST(StartUp, TheUnitsRegisterTheBasicKinds) {
+  tavlo::ResetFeskFactory();
+  tavlo::app::InitialiseUnits();
+  for (const char* id : {"Label", "TextInput", "TextArea", "LabelTextInput", "Button", "RadioButton",
+                         "RadioButtonGroup"}) {
+    EXPECT_TRUE(tavlo::FeskFactory().HasKind(QString::fromLatin1(id))) << id;
+  }
+}
