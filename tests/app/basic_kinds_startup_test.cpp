@@ -10,4 +10,6 @@ TEST(StartUp, TheUnitsRegisterTheBasicKinds) {
                          "RadioButtonGroup"}) {
     EXPECT_TRUE(tavlo::FeskFactory().HasKind(QString::fromLatin1(id))) << id;
   }
+  // The services the units started go again, for the suites that follow.
+  tavlo::app::FinaliseUnits();
 }
