@@ -8,6 +8,7 @@
 #include "app/multi_instance_manager.h"
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_factory.h"
+#include "components/basic/basic_kinds.h"
 #include "components/containers/container_kinds.h"
 #include "core/app_status.h"
 #include "core/enum_display_texts.h"
@@ -101,6 +102,7 @@ void InitialiseUnits() {
   // [component factory: each family registers its kinds]
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
+  RegisterBasicKinds(FeskFactory());
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
 }

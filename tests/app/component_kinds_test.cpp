@@ -6,7 +6,11 @@
 TEST(StartUp, TheUnitsRegisterTheComponentKindsOfEachFamily) {
   tavlo::ResetFeskFactory();
   tavlo::app::InitialiseUnits();
-  for (const char* id : {"__group__", "CanEmptyGroup"}) {
+  for (const char* id : {"__group__", "CanEmptyGroup", "Master", "Label", "TextInput", "TextArea",
+                         "LabelTextInput", "Button", "RadioButton", "RadioButtonGroup", "Shape",
+                         "Circle", "Image", "Svg", "Timer"}) {
     EXPECT_TRUE(tavlo::FeskFactory().HasKind(QString::fromLatin1(id))) << id;
   }
+  // The services the units started go again, for the suites that follow.
+  tavlo::app::FinaliseUnits();
 }

@@ -1,0 +1,21 @@
+#include "components/basic/basic_kinds.h"
+
+#include "components/base/fesk_factory.h"
+#include "components/basic/button_kinds.h"
+#include "components/basic/shape_picture_kinds.h"
+#include "components/basic/text_kinds.h"
+
+namespace tavlo {
+
+void RegisterBasicKinds(TFeskFactory& AFactory) {
+  AFactory.RegisterKind<TFeskLabel>(QStringLiteral("Label"));
+  AFactory.RegisterKind<TFeskTextInput>(QStringLiteral("TextInput"));
+  AFactory.RegisterKind<TFeskTextArea>(QStringLiteral("TextArea"));
+  AFactory.RegisterKind<TFeskLabelTextInput>(QStringLiteral("LabelTextInput"));
+  AFactory.RegisterKind<TFeskButton>(QStringLiteral("Button"));
+  AFactory.RegisterKind<TFeskRadioButton>(QStringLiteral("RadioButton"));
+  AFactory.RegisterKind<TFeskRadioButtonGroup>(QStringLiteral("RadioButtonGroup"));
+  RegisterShapeAndPictureKinds(AFactory);
+}
+
+}  // namespace tavlo

@@ -1,0 +1,38 @@
+#include "components/basic/kind_support.h"
+
+#include <QGraphicsScene>
+
+#include "components/base/fesk_text_component.h"
+#include "core/published_props.h"
+
+namespace tavlo {
+
+void NotifyPanelOfProperty(TFeskComponent* ACom, const char* APropName) {
+  if (ACom == nullptr || ACom->PageLayer() == nullptr) return;
+  IWorkerEditor* editor = ACom->PageLayer()->GetWorkerEditor();
+  if (editor == nullptr) return;
+  if (!FindPublishedProperty(*ACom->metaObject(), QString::fromLatin1(APropName)).isValid()) return;
+  editor->NotifyPropertiesChange(ACom, {QString::fromLatin1(APropName)});
+}
+
+void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize) {
+  if (AAutoSize) {
+    ACom.SetSizeModes(TComSizeModes());
+  } else if (!ACom.SizeLocked()) {
+    ACom.SetSizeModes(TComSizeModes{TDirection::SmHori, TDirection::SmVert});
+  }
+}
+
+TMeasureCanvas::TMeasureCanvas(TFeskTextComponent& ACom) {
+  ACom.ApplyCanvasFont();
+  FCanvas = ACom.Canvas();
+  if (FCanvas != nullptr || ACom.scene() == nullptr) return;
+  FImage = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+  FOwn = std::make_unique<TCanvas>(&FImage);
+  FOwn->Font() = ACom.GetTextFont();
+  FCanvas = FOwn.get();
+}
+
+QSizeF TComRadiusOwner::GetRadiusOwnerSize() const { return FCom->Size(); }
+
+}  // namespace tavlo

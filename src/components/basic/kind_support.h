@@ -1,0 +1,52 @@
+#pragma once
+
+// Small pieces the basic kinds share.
+
+#include <QImage>
+#include <QSizeF>
+#include <memory>
+
+#include "core/radius_object.h"
+
+namespace tavlo {
+
+class TCanvas;
+class TFeskComponent;
+class TFeskTextComponent;
+
+// Tells the page editor's property panel that the component's published
+// property changed; nothing off a page editor or for an unpublished name.
+void NotifyPanelOfProperty(TFeskComponent* ACom, const char* APropName);
+
+// Sizing follows the automatic size: no direction while it is on, both
+// otherwise unless the size is locked.
+void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize);
+
+// The canvas a text kind measures on, in its text font: the canvas it is being
+// painted on, or, for a component on a scene between paints, a scratch canvas
+// (the metrics need only the font). None off a scene outside painting.
+class TMeasureCanvas {
+ public:
+  explicit TMeasureCanvas(TFeskTextComponent& ACom);
+  TMeasureCanvas(const TMeasureCanvas&) = delete;
+  TMeasureCanvas& operator=(const TMeasureCanvas&) = delete;
+  TCanvas* Get() const { return FCanvas; }
+
+ private:
+  TCanvas* FCanvas = nullptr;
+  QImage FImage;
+  std::unique_ptr<TCanvas> FOwn;
+};
+
+// The radius owner side of a component with rounded corners.
+class TComRadiusOwner : public IRadiusOwner {
+ public:
+  explicit TComRadiusOwner(TFeskComponent* ACom) : FCom(ACom) {}
+  QSizeF GetRadiusOwnerSize() const override;
+  void NotifyRadiusVerified() override { NotifyPanelOfProperty(FCom, "Radius"); }
+
+ private:
+  TFeskComponent* FCom;
+};
+
+}  // namespace tavlo
