@@ -13,12 +13,6 @@
 namespace tavlo::test {
 namespace {
 
-std::string Text(const pugi::xml_node& node) {
-  std::ostringstream out;
-  node.print(out, "  ", pugi::format_indent | pugi::format_raw);
-  return out.str();
-}
-
 QStringList ChildNames(const pugi::xml_node& node) {
   QStringList names;
   for (const pugi::xml_node child : node.children()) names << QString::fromUtf8(child.name());

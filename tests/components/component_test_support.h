@@ -7,6 +7,9 @@
 
 #include <QStringList>
 #include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
 
 #include "components/base/com_default_data.h"
 #include "components/base/com_model_manager.h"
@@ -18,6 +21,18 @@
 #include "support/fake_page_worker.h"
 
 namespace tavlo::test {
+
+// An element as text: indented for readable failures, raw for byte comparisons.
+inline std::string Text(const pugi::xml_node& node) {
+  std::ostringstream out;
+  node.print(out, "  ", pugi::format_indent | pugi::format_raw);
+  return out.str();
+}
+inline std::string RawText(const pugi::xml_node& node) {
+  std::ostringstream out;
+  node.print(out, "", pugi::format_raw);
+  return out.str();
+}
 
 // The lines the root logger writes while it is installed.
 class LogLines final : public TAppender {

@@ -9,12 +9,6 @@
 namespace tavlo::test {
 namespace {
 
-std::string Text(const pugi::xml_node& node) {
-  std::ostringstream out;
-  node.print(out, "", pugi::format_raw);
-  return out.str();
-}
-
 // The children the component base writes, each compared by its text with the
 // type default standing in for a missing element.
 const char* const kBaseChildren[] = {
@@ -75,7 +69,7 @@ TEST_F(StoredControls, BaseChildrenWriteBackEqualModuloDefaults) {
       EXPECT_STREQ(written.child("caption").child_value(), original.child("caption").child_value());
     }
     for (const char* name : {"states", "links", "interactiveData"}) {
-      EXPECT_EQ(Text(written.child(name)), Text(original.child(name))) << name;
+      EXPECT_EQ(RawText(written.child(name)), RawText(original.child(name))) << name;
     }
   }
   EXPECT_EQ(count, 4);

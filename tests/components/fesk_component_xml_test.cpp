@@ -8,12 +8,6 @@
 namespace tavlo::test {
 namespace {
 
-std::string Text(const pugi::xml_node& node) {
-  std::ostringstream out;
-  node.print(out, "  ", pugi::format_indent | pugi::format_raw);
-  return out.str();
-}
-
 QString Child(const pugi::xml_node& node, const char* name) {
   return QString::fromUtf8(node.child(name).child_value());
 }

@@ -25,12 +25,6 @@ QByteArray ReadFixture(const QString& name) {
   return file.readAll();
 }
 
-std::string Text(const pugi::xml_node& node) {
-  std::ostringstream out;
-  node.print(out, "", pugi::format_raw);
-  return out.str();
-}
-
 bool IsChildren(const pugi::xml_node& node) { return std::strcmp(node.name(), "groupChildrenDescriptors") == 0; }
 
 // The written control equals the stored one, except that elements holding
@@ -51,7 +45,7 @@ void ExpectSameControl(const pugi::xml_node& stored, const pugi::xml_node& writt
   for (const pugi::xml_node& e : stored.children()) {
     if (e.type() != pugi::node_element || IsChildren(e)) continue;
     if (const pugi::xml_node out = written.child(e.name())) {
-      EXPECT_EQ(Text(out), Text(e)) << where;
+      EXPECT_EQ(RawText(out), RawText(e)) << where;
     } else {
       EXPECT_EQ(defaults->GetDefault(QString::fromUtf8(e.name())), XmlTextContent(e))
           << where << " dropped a value that is not the default: " << e.name();
@@ -111,7 +105,7 @@ TEST_F(PageRoundTripTest, StoredPageLoadsIntoTheRootGroupAndWritesItselfBack) {
   const pugi::xml_node writtenFoo =
       written.child("groupChildrenDescriptors").find_child_by_attribute("control", "controlTypeID", "Foo");
   ASSERT_TRUE(writtenFoo);
-  EXPECT_EQ(Text(writtenFoo), Text(storedFoo));
+  EXPECT_EQ(RawText(writtenFoo), RawText(storedFoo));
 }
 
 }  // namespace
