@@ -236,10 +236,7 @@ void TFeskComponent::DoSetSizeLocked(bool Value) {
     FSizeModes = FNormalSizeMode;
   }
   DispatchPropertyChange(QStringLiteral("SizeLocked"), Value);
-  if (metaObject()->indexOfProperty("SizeLocked") >= 0 && FPageLayer != nullptr &&
-      FPageLayer->GetWorkerEditor() != nullptr) {
-    FPageLayer->GetWorkerEditor()->NotifyPropertiesChange(this, {QStringLiteral("SizeLocked")});
-  }
+  NotifyPanelOfPublishedProperty("SizeLocked");
   for (const char* name : {"IsAutoSize", "Width", "Height"}) {
     SetPropEnabled(QString::fromLatin1(name), !Value);
   }

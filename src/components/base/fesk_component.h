@@ -172,6 +172,10 @@ class TFeskComponent : public TFeskDispatcherControl {
   void RemovePropertyChangeNotify(const TComPropertyChangeEvent& AEvent);
   // Calls the listeners from the last registered to the first.
   void NotifyPropertyChange(const QString& APropName, const QVariant& AValue);
+  // Tells the page editor's property panel that the properties changed;
+  // nothing off a page editor. The second form only for a published name.
+  void NotifyPanelOfProperties(const QStringList& ANames);
+  void NotifyPanelOfPublishedProperty(const char* APropName);
 
   // Geometry.
   float GetX() const { return static_cast<float>(x()); }

@@ -77,9 +77,7 @@ QString TFeskComponent::GetLinkListXMLStr() const { return FLinks->ToXmlStr(); }
 
 void TFeskComponent::SetXMLStrToLinkList(const QString& Value) {
   FLinks->ImportFromXMLStr(Value);
-  if (FPageLayer != nullptr && FPageLayer->GetWorkerEditor() != nullptr) {
-    FPageLayer->GetWorkerEditor()->NotifyPropertiesChange(this, {QStringLiteral("LinkContent")});
-  }
+  NotifyPanelOfProperties({QStringLiteral("LinkContent")});
 }
 
 void TFeskComponent::UpdateDefaultLinkArea() {

@@ -63,6 +63,16 @@ void TFeskComponent::NotifyPropertyChange(const QString& APropName, const QVaria
   }
 }
 
+void TFeskComponent::NotifyPanelOfProperties(const QStringList& ANames) {
+  if (FPageLayer == nullptr || FPageLayer->GetWorkerEditor() == nullptr) return;
+  FPageLayer->GetWorkerEditor()->NotifyPropertiesChange(this, ANames);
+}
+
+void TFeskComponent::NotifyPanelOfPublishedProperty(const char* APropName) {
+  const QString name = QString::fromLatin1(APropName);
+  if (FindPublishedProperty(*metaObject(), name).isValid()) NotifyPanelOfProperties({name});
+}
+
 void TFeskComponent::PropChangedProc(const QString& APropName, const QVariant& Value,
                                      const QVariant& UndoValue, TFeskComState* State) {
   if (FOnPropChanged) FOnPropChanged(this, APropName, UndoValue, State, Value);

@@ -111,12 +111,6 @@ bool TFeskTextComponent::PublishesProperty(const char* APropName) const {
   return FindPublishedProperty(*metaObject(), QString::fromLatin1(APropName)).isValid();
 }
 
-void TFeskTextComponent::NotifyEditorOfProperty(const char* APropName) {
-  if (!PublishesProperty(APropName)) return;
-  if (PageLayer() == nullptr || PageLayer()->GetWorkerEditor() == nullptr) return;
-  PageLayer()->GetWorkerEditor()->NotifyPropertiesChange(this, {QString::fromLatin1(APropName)});
-}
-
 // Text.
 
 void TFeskTextComponent::SetMultilineText(const QString& Value) {
@@ -129,7 +123,7 @@ void TFeskTextComponent::SetMultilineText(const QString& Value) {
   }
   doTextChanged(Value);
   RequestMeasure(true);
-  NotifyEditorOfProperty("SelectedIndex");
+  NotifyPanelOfPublishedProperty("SelectedIndex");
   if (FCountOfSetText == 0) FCountOfSetText = 1;
 }
 
@@ -254,14 +248,14 @@ void TFeskTextComponent::FontFamilyChanged() {
 }
 
 void TFeskTextComponent::FontStyleChanged() {
-  if (!FIsPropFontStylesChange) NotifyEditorOfProperty("StylesEnum");
+  if (!FIsPropFontStylesChange) NotifyPanelOfPublishedProperty("StylesEnum");
   RequestMeasure(true);
   Repaint();
 }
 
 void TFeskTextComponent::FontWeightChanged() {
   if (IsCreateRuning()) return;
-  NotifyEditorOfProperty("FontWeightStyle");
+  NotifyPanelOfPublishedProperty("FontWeightStyle");
 }
 
 QFont TFeskTextComponent::GetTextFont() const {

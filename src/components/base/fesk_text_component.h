@@ -194,7 +194,6 @@ class TFeskTextComponent : public TFeskComponent,
   float FLineSpacingValue = 0;
 
  private:
-  void NotifyEditorOfProperty(const char* APropName);
   void FontFamilyChanged();
   void FontStyleChanged();
   void FontWeightChanged();

@@ -399,7 +399,7 @@ void TFeskRadioButtonGroup::DoResetLayout(TCanvas& ACanvas) {
   const float least = RadioContentHeight(ACanvas, FIconSize->Value);
   if (FItemHeight->Value < least) {
     FItemHeight->Value = least;
-    NotifyPanelOfProperty(this, "ItemHeight");
+    NotifyPanelOfPublishedProperty("ItemHeight");
   }
 
   if (columns <= 1) {

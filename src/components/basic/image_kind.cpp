@@ -118,11 +118,6 @@ void TFeskImage::DoComponentRemovedUINotification() {
   FSourceBmp = nullptr;
 }
 
-void TFeskImage::NotifyProps(const QStringList& ANames) {
-  if (PageLayer() == nullptr || PageLayer()->GetWorkerEditor() == nullptr) return;
-  PageLayer()->GetWorkerEditor()->NotifyPropertiesChange(this, ANames);
-}
-
 void TFeskImage::SetURL(const QString& Value) {
   if (Value != FURL) {
     FURL = Value;
@@ -136,7 +131,7 @@ void TFeskImage::SetURL(const QString& Value) {
 void TFeskImage::ApplySourceBitmap(const QImage* ABitmap) {
   if (FSourceBmp != nullptr) FeskImageCache().DecrementReference(FSourceBmp);
   FSourceBmp = ABitmap;
-  if (FHasInited) NotifyProps({QStringLiteral("Width")});
+  if (FHasInited) NotifyPanelOfProperties({QStringLiteral("Width")});
   FDrawingBmp = QImage();
   Repaint();
 }
@@ -209,7 +204,7 @@ void TFeskImage::SetRotationAngle(TRotationAngle Value) {
   const float h = Height();
   const int steps = std::abs(static_cast<int>(Value) - static_cast<int>(FRotationAngle));
   FRotationAngle = Value;
-  NotifyProps({QStringLiteral("RotationAngle")});
+  NotifyPanelOfProperties({QStringLiteral("RotationAngle")});
   if ((steps == 1 || steps == 3) && FHasInited) {
     const float cx = GetX() + w / 2;
     const float cy = GetY() + h / 2;
@@ -221,7 +216,7 @@ void TFeskImage::SetRotationAngle(TRotationAngle Value) {
     }
   }
   RebuildDrawing();
-  NotifyProps({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Width"), QStringLiteral("Height")});
+  NotifyPanelOfProperties({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Width"), QStringLiteral("Height")});
 }
 
 void TFeskImage::FitToWidth() {
@@ -250,7 +245,7 @@ void TFeskImage::LoadImage() {
     SetNewBitmap(answer.Bitmap, QStringLiteral(".") + QFileInfo(answer.FileName).suffix());
     if (IsLoadImage() && answer.UseOwnSize) {
       SetSize(QSizeF(FSourceBmp->size()));
-      NotifyProps({QStringLiteral("Width"), QStringLiteral("Height")});
+      NotifyPanelOfProperties({QStringLiteral("Width"), QStringLiteral("Height")});
     }
   }
   FDrawingBmp = QImage();
@@ -272,15 +267,15 @@ void TFeskImage::DoAssistAction(TFeskComAssistActionKind AKind) {
     case TFeskComAssistActionKind::asRotation:
       SetRotationAngle(static_cast<TRotationAngle>((static_cast<int>(FRotationAngle) + 1) % 4));
       if (PageWorker() != nullptr) PageWorker()->updateAssistToolbar();
-      NotifyProps({QStringLiteral("RotationAngle")});
+      NotifyPanelOfProperties({QStringLiteral("RotationAngle")});
       break;
     case TFeskComAssistActionKind::asHFlip:
       SetFlipHorizontal(!FFlipHorizontal);
-      NotifyProps({QStringLiteral("FlipHorizontal")});
+      NotifyPanelOfProperties({QStringLiteral("FlipHorizontal")});
       break;
     case TFeskComAssistActionKind::asVFlip:
       SetFlipVertical(!FFlipVertical);
-      NotifyProps({QStringLiteral("FlipVertical")});
+      NotifyPanelOfProperties({QStringLiteral("FlipVertical")});
       break;
     default:
       break;

@@ -111,7 +111,6 @@ class TFeskImage : public TFeskComponent, public IComponentDelayReleaseNotify, p
   void ApplySourceBitmap(const QImage* ABitmap);
   void RebuildDrawing();
   void DrawPlaceholder();
-  void NotifyProps(const QStringList& ANames);
 
   const QImage* FSourceBmp = nullptr;
   QImage FDrawingBmp;

@@ -7,14 +7,6 @@
 
 namespace tavlo {
 
-void NotifyPanelOfProperty(TFeskComponent* ACom, const char* APropName) {
-  if (ACom == nullptr || ACom->PageLayer() == nullptr) return;
-  IWorkerEditor* editor = ACom->PageLayer()->GetWorkerEditor();
-  if (editor == nullptr) return;
-  if (!FindPublishedProperty(*ACom->metaObject(), QString::fromLatin1(APropName)).isValid()) return;
-  editor->NotifyPropertiesChange(ACom, {QString::fromLatin1(APropName)});
-}
-
 void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize) {
   if (AAutoSize) {
     ACom.SetSizeModes(TComSizeModes());
@@ -32,6 +24,8 @@ TMeasureCanvas::TMeasureCanvas(TFeskTextComponent& ACom) {
   FOwn->Font() = ACom.GetTextFont();
   FCanvas = FOwn.get();
 }
+
+void TComRadiusOwner::NotifyRadiusVerified() { FCom->NotifyPanelOfPublishedProperty("Radius"); }
 
 QSizeF TComRadiusOwner::GetRadiusOwnerSize() const { return FCom->Size(); }
 

@@ -14,10 +14,6 @@ class TCanvas;
 class TFeskComponent;
 class TFeskTextComponent;
 
-// Tells the page editor's property panel that the component's published
-// property changed; nothing off a page editor or for an unpublished name.
-void NotifyPanelOfProperty(TFeskComponent* ACom, const char* APropName);
-
 // Sizing follows the automatic size: no direction while it is on, both
 // otherwise unless the size is locked.
 void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize);
@@ -43,7 +39,7 @@ class TComRadiusOwner : public IRadiusOwner {
  public:
   explicit TComRadiusOwner(TFeskComponent* ACom) : FCom(ACom) {}
   QSizeF GetRadiusOwnerSize() const override;
-  void NotifyRadiusVerified() override { NotifyPanelOfProperty(FCom, "Radius"); }
+  void NotifyRadiusVerified() override;
 
  private:
   TFeskComponent* FCom;

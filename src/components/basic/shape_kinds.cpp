@@ -12,7 +12,6 @@ namespace tavlo {
 
 namespace {
 
-const QString kRadiusProp = QStringLiteral("Radius");
 
 void AddPolygon(QPainterPath& APath, std::initializer_list<QPointF> APoints) {
   auto it = APoints.begin();
@@ -222,9 +221,7 @@ void TFeskShapeBase::SetThickness(const TRange* Value) {
 }
 
 void TFeskShapeBase::NotifyRadiusVerified() {
-  if (!PublishesProperty("Radius")) return;
-  if (PageLayer() == nullptr || PageLayer()->GetWorkerEditor() == nullptr) return;
-  PageLayer()->GetWorkerEditor()->NotifyPropertiesChange(this, {kRadiusProp});
+  NotifyPanelOfPublishedProperty("Radius");
 }
 
 void TFeskShapeBase::Resize() {

@@ -141,7 +141,7 @@ void TFeskTextInput::ValidateNumberText() {
   static const QRegularExpression number(QStringLiteral("^-?([1-9]+\\d*|0)\\.?\\d*$"));
   if (number.match(FText).hasMatch()) return;
   if (!FText.isEmpty()) FText = QStringLiteral("123");
-  NotifyPanelOfProperty(this, "Text");
+  NotifyPanelOfPublishedProperty("Text");
 }
 
 void TFeskTextInput::doTextChanged(const QString& Value) {
@@ -277,7 +277,7 @@ void TFeskTextArea::DoSetBorderVisible(bool Value) {
   TFeskTextComponent::DoSetBorderVisible(Value);
   if (!Value) {
     SetShowVerticalScrollBar(false);
-    NotifyPanelOfProperty(this, "ShowVerticalScrollBar");
+    NotifyPanelOfPublishedProperty("ShowVerticalScrollBar");
   }
   UpdatePropsEnabled();
   UpdateTextCtlMargins();
