@@ -211,6 +211,16 @@ class IFeskPageWorker {
   virtual void HideTextInputer(int CloseResult) = 0;
   virtual void ClearTextInputer() = 0;
 
+  // Components by key, for the undo commands: the group path is the chain of
+  // group IDs from the root ("" for the root group).
+  virtual TFeskComponent* GetComByGroupIDPath(const QString& AGroupIDPath, const QString& AComID,
+                                              bool ACreateIfNotExist) = 0;
+  // Selects the listed components (comma-separated IDs) in the group at the path.
+  virtual void SelComsInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComIDs) = 0;
+  // Creates components from component XML in the group at the path; ComList may be none.
+  virtual void CreateComInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComXML,
+                                         QList<TFeskComponent*>* ComList) = 0;
+
   // Interactions.
   virtual void RemoveComInteractive(TFeskComponent* ACom) = 0;
   virtual void ClearInvalidInteractiveTarget(const QList<TFeskComponent*>& AComList) = 0;

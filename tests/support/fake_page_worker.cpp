@@ -118,6 +118,22 @@ void FakePageWorker::HideTextInputer(int CloseResult) {
   calls << QStringLiteral("HideTextInputer:%1").arg(CloseResult);
 }
 
+TFeskComponent* FakePageWorker::GetComByGroupIDPath(const QString& AGroupIDPath,
+                                                   const QString& AComID, bool ACreateIfNotExist) {
+  calls << QStringLiteral("GetComByGroupIDPath:%1|%2,%3")
+               .arg(AGroupIDPath, AComID, Flag(ACreateIfNotExist));
+  return nullptr;
+}
+
+void FakePageWorker::SelComsInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComIDs) {
+  calls << QStringLiteral("SelComsInSpecifiedGroup:%1|%2").arg(AGroupIDPath, AComIDs);
+}
+
+void FakePageWorker::CreateComInSpecifiedGroup(const QString& AGroupIDPath, const QString&,
+                                               QList<TFeskComponent*>*) {
+  calls << QStringLiteral("CreateComInSpecifiedGroup:") + AGroupIDPath;
+}
+
 void FakePageWorker::RemoveComInteractive(TFeskComponent*) {
   calls << QStringLiteral("RemoveComInteractive");
 }

@@ -125,6 +125,11 @@ class FakePageWorker : public IPageWorkerLayer,
   void OffsetSelection(float X, float Y, bool IsChange) override {}
   void HideTextInputer(int CloseResult) override;
   void ClearTextInputer() override { calls << QStringLiteral("ClearTextInputer"); }
+  TFeskComponent* GetComByGroupIDPath(const QString& AGroupIDPath, const QString& AComID,
+                                      bool ACreateIfNotExist) override;
+  void SelComsInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComIDs) override;
+  void CreateComInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComXML,
+                                 QList<TFeskComponent*>* ComList) override;
   void RemoveComInteractive(TFeskComponent* ACom) override;
   void ClearInvalidInteractiveTarget(const QList<TFeskComponent*>& AComList) override;
   void StartOnLoadInteraction(TFeskGroup* AGroup) override;
