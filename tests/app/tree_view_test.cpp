@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "support/test_environment.h"
 #include "app/panels/fesk_tree_view.h"
 #include "app/panels/page_navigation.h"
 #include "project_tree_fixture.h"
@@ -101,7 +102,7 @@ TEST_F(TreeViewTest, SecondSlowClickRenamesUnlessTooFastOrCancelled) {
   clickAt(5000);
   clickAt(6000);
   ASSERT_TRUE(tree->SlowDoubleClickTimer().isActive());
-  QTRY_VERIFY_WITH_TIMEOUT(item->IsEditStatus(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return item->IsEditStatus(); }));
   EXPECT_EQ(tree->EditingItem(), item);
 }
 

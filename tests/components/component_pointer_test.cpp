@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/test_environment.h"
 #include "components/basic/basic_kinds.h"
 #include "components/basic/button_kinds.h"
 #include "core/component_state.h"
@@ -99,7 +100,7 @@ TEST_F(ComponentPointerTest, OnAPhonePageALongPressStartsAndAShortOneClicks) {
 
   Press(QPointF(60, 60));
   ASSERT_NE(com->LongPressTimer(), nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(!interactions.starts.isEmpty(), 20000);
+  ASSERT_TRUE(WaitUntil([&] { return !interactions.starts.isEmpty(); }));
   now += 900;
   Release(QPointF(60, 60));
   EXPECT_EQ(interactions.Titles(), QStringList({"atLongPress"}));
@@ -124,7 +125,7 @@ TEST_F(ComponentPointerTest, AClickOnAPageLinkFollowsItLaterInsteadOfTheClickInt
   LinkTo(com, QStringLiteral("PAGE-2"));
   Preview(TFeskPlatform::MtWeb, {com});
   Click(QPointF(70, 70));
-  QTRY_COMPARE_WITH_TIMEOUT(followed, QStringList({"PAGE-2"}), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return followed == QStringList({"PAGE-2"}); }));
   EXPECT_TRUE(interactions.starts.isEmpty());
 }
 
@@ -163,7 +164,7 @@ TEST_F(ComponentPointerTest, OnlyTheLinksOwnEventSchedulesItAndAFreedComponentFo
   TTriggerRecord trigger;
   other->FillTrigger(trigger, QPointF(5, 5));
   EXPECT_TRUE(other->TriggerInteraction(QStringLiteral("atClick"), trigger, false));
-  QTRY_VERIFY_WITH_TIMEOUT(otherFollowed, 10000);
+  ASSERT_TRUE(WaitUntil([&] { return otherFollowed; }));
   EXPECT_EQ(followed, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <sstream>
 
+#include "support/test_environment.h"
 #include "components/basic/svg_kind.h"
 #include "components/basic/timer_kind.h"
 #include "core/interaction_model.h"
@@ -62,7 +63,7 @@ TEST_F(TimerAndSvg, TimerWithoutTargetRunsItsLoadInteractionsAfterTheWait) {
   entry->CreateNewTarget(QStringLiteral("atLoad"), target->ID(), true);
   timer->StartInteraction(QStringLiteral("atLoad"), entry, nullptr);
   EXPECT_EQ(timer->TriggerEventType(), QStringLiteral("atLoad"));
-  QTRY_VERIFY_WITH_TIMEOUT(!interactions.starts.isEmpty(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return !interactions.starts.isEmpty(); }));
   ASSERT_EQ(interactions.starts.size(), 1);
   EXPECT_EQ(interactions.starts[0].Source, timer);
   EXPECT_EQ(interactions.starts[0].Behaviour, entry->Data()->GetEvent(QStringLiteral("atLoad"))->Behaviours().Items(0));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/test_environment.h"
 #include "core/component_state.h"
 #include "foundation/errors.h"
 #include "prop_panel_test_support.h"
@@ -39,7 +40,7 @@ QString ErrorOf(const std::function<void()>& call) {
 void ClickListItem(QComboBox* box, int row) {
   box->showPopup();
   QAbstractItemView* list = box->view();
-  QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
 }
 
@@ -226,7 +227,7 @@ TEST_F(Editors, TheTextSizeTakesATypedSizeAndAPickedOneOnce) {
   combo->show();
   combo->activateWindow();
   combo->lineEdit()->setFocus();
-  QTRY_VERIFY_WITH_TIMEOUT(combo->lineEdit()->hasFocus(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return combo->lineEdit()->hasFocus(); }));
 
   combo->lineEdit()->selectAll();
   QTest::keyClicks(combo->lineEdit(), QStringLiteral("15"));
@@ -408,7 +409,7 @@ TEST_F(Editors, ATextEditReportsOnEnterAndTheWeightListOnlyOnAPick) {
   edit->show();
   edit->activateWindow();
   edit->setFocus();
-  QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
   edit->selectAll();
   QTest::keyClicks(edit, QStringLiteral("Go"));
   QTest::keyClick(edit, Qt::Key_Return);
