@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QWheelEvent>
+#include <QtTest/QTest>
 
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -22,6 +23,12 @@ class ZoomedWorker : public TFeskPageWorker {
   void SetZoom(float zoom) {
     FScaleValue = zoom;
     setScale(zoom);
+  }
+  QList<QPointF> presses;
+
+ protected:
+  void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPointF point) override {
+    presses.append(point);
   }
 };
 
@@ -139,6 +146,13 @@ TEST(PageWorkScrollArea, ScrollBarValueStaysWithinTheVisibleRange) {
   EXPECT_DOUBLE_EQ(f.area().HoriScrollBar()->Value(),
                    f.area().HoriScrollBar()->Max() - f.area().HoriScrollBar()->ViewportSize());
   EXPECT_DOUBLE_EQ(f.area().VertScrollBar()->Value(), 0);
+}
+
+TEST(PageWorkScrollArea, PressOnTheEmptyWorkAreaReachesTheEditorInItsCoordinates) {
+  ScrollFixture f(QSizeF(400, 300), 0.5f);
+  QTest::mousePress(f.area().View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
+  ASSERT_EQ(f.worker.presses.size(), 1);
+  EXPECT_EQ(f.worker.presses.first(), QPointF(1400, 1000));
 }
 
 TEST(PageWorkScrollArea, LimitOutlineOnlyBelowFullZoom) {
