@@ -8,6 +8,7 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
 #include "page_worker_test_support.h"
 
 namespace tavlo {
@@ -25,6 +26,8 @@ class ZoomedWorker : public TFeskPageWorker {
     setScale(zoom);
   }
   QList<QPointF> presses;
+  QRectF available{10, 20, 300, 200};
+  QRectF GetComsAvailablePositionArea() override { return available; }
 
  protected:
   void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPointF point) override {
@@ -156,16 +159,12 @@ TEST(PageWorkScrollArea, PressOnTheEmptyWorkAreaReachesTheEditorInItsCoordinates
 }
 
 TEST(PageWorkScrollArea, LimitOutlineOnlyBelowFullZoom) {
-  ScrollFixture f(QSizeF(2000, 1500), 0.5f);
-  f.worker.SetContentSize(QSizeF(1000, 700), false);
-  f.worker.SetZoom(0.5f);
-  f.area().ReAlign(0, 0);
-  const QRectF available = f.worker.GetComsAvailablePositionArea();
-  ASSERT_FALSE(available.isEmpty());
+  ScrollFixture f(QSizeF(3000, 3000), 0.5f);
+  f.area().SetPosValue(QPointF(40, 60));
   PaintComsLimitArea(&f.worker, &f.harness.Container());
-  // The outline has the available area's size on screen.
-  EXPECT_DOUBLE_EQ(f.area().ComAvailableArea().width(), available.width() * 0.5);
-  EXPECT_DOUBLE_EQ(f.area().ComAvailableArea().height(), available.height() * 0.5);
+  // The area's place on screen, at the zoomed size.
+  const QPointF topLeft = f.worker.Content()->mapToScene(f.worker.available.topLeft());
+  EXPECT_EQ(f.area().ComAvailableArea(), QRectF(topLeft, QSizeF(150, 100)));
   f.worker.SetZoom(1);
   PaintComsLimitArea(&f.worker, &f.harness.Container());
   EXPECT_EQ(f.area().ComAvailableArea(), QRectF(0, 0, 0, 0));
