@@ -237,7 +237,7 @@ void TFeskPageWorkScrollArea::doHScrollChange() {
     FWorker->SetPosition(QPointF(-std::round(FHScrollBar->Value() * Zoom()), FWorker->Position().y()));
   }
   if (OnScrollerChange) OnScrollerChange(this);
-  // The editor's own scroll handling comes with zooming and scrolling.
+  if (FWorker) FWorker->Scroll();
 }
 
 void TFeskPageWorkScrollArea::doVScrollChange() {
@@ -245,6 +245,7 @@ void TFeskPageWorkScrollArea::doVScrollChange() {
     FWorker->SetPosition(QPointF(FWorker->Position().x(), -std::round(FVScrollBar->Value() * Zoom())));
   }
   if (OnScrollerChange) OnScrollerChange(this);
+  if (FWorker) FWorker->Scroll();
 }
 
 void TFeskPageWorkScrollArea::LayoutChildren() {
@@ -295,13 +296,17 @@ bool TFeskPageWorkScrollArea::HandleWheel(QWheelEvent* event) {
   const Qt::KeyboardModifiers shift = event->modifiers();
   const bool ctrl = shift.testFlag(Qt::ControlModifier);
   if (GetRootUI().GetManager().StopMainMouseWheel() && !ctrl) return false;
-  if (ctrl) {
-    // Zooming by wheel comes with zooming.
-    return false;
-  }
   const QPoint angle = event->angleDelta();
-  const bool horizontal = shift.testFlag(Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
   const double delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (ctrl) {
+    if (!FWorker) return false;
+    if (delta < 0)
+      FWorker->ZoomOut();
+    else
+      FWorker->ZoomIn();
+    return true;
+  }
+  const bool horizontal = shift.testFlag(Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
   if (horizontal) {
     if (!HasHoriScroll()) return false;
     FHScrollBar->SetValue(FHScrollBar->Value() - delta / 2.0);

@@ -14,6 +14,7 @@
 #include "core/editor_types.h"
 #include "core/page_worker_interfaces.h"
 #include "foundation/option_types.h"
+#include "foundation/sys_utils.h"
 #include "platform/alpha_color.h"
 #include "platform/canvas.h"
 #include "editor/size_move_control.h"
@@ -40,6 +41,13 @@ class TCurvedLineAdujster;
 class TAssistToolbar;
 class TFeskLinkDragButtonBar;
 struct TSnapAlignRec;
+
+// Where auto-scrolling goes: the axes, and right or down when IsForward (one
+// flag for both axes).
+struct TAutoScrollDirections {
+  TDirections Orientation;
+  bool IsForward = false;
+};
 
 // The page editor surface: one page of the project at a time, its components
 // as a tree under the root group, and the editing state of that page. It lives
@@ -287,6 +295,60 @@ class TFeskPageWorker : public TSizeMoveControl,
   void SetComPopupMenu(QMenu* Value);
   // -- end of selection frame --
 
+  // -- zoom and scrolling --
+  // Zooms to the value clamped to the zoom range, keeping the view's centre,
+  // or the selection, in view; OnZoomChange follows every call.
+  void ZoomTo(float AValue);
+  void SetScaleValue(float Value) { ZoomTo(Value); }
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomNone();
+  // The zoom of the next step of FScaleList, the smaller one when IsZoomOut.
+  float GetNextZoomStep(bool IsZoomOut);
+  float GetMinZoom();
+  float GetMaxZoom();
+  // "N%" to N / 100; 0 when the rest is no number.
+  static float PercentTextToScale(const QString& AText);
+  // The scroll area's bars moved.
+  void Scroll();
+  void ReAlignScroll();
+  void ScrollToSelFrame();
+  // Starts or stops scrolling while the selection frame is dragged near the
+  // view's edge; MousePoint is in the frame's coordinates.
+  bool AutoScrollByDrag(QPointF MousePoint, float OffsetX, float OffsetY);
+  void StartAutoScroll();
+  void StopAutoScroll();
+  void AutoScrollStep();
+  bool IsAutoScrolling() const { return FIsAutoScrolling; }
+  const TAutoScrollDirections& AutoScrollDirections() const { return FAutoScrollDirections; }
+  QTimer* AutoScrollTimer() const { return FAutoScrollTimer; }
+  // Hand-drag mode: the view follows the mouse and nothing on the page takes it.
+  void SetIsDragging(bool Value);
+  bool IsDragging() const { return FIsDragging; }
+  // The content's hand drag, run by its mouse handlers after their own
+  // handling; points are absolute. The press gives the content the pointer and
+  // scroll positions to drag from.
+  void HandDragMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF AbsolutePoint,
+                         QPointF& MouseOriPos, QPointF& DragedBasePosition);
+  void HandDragMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
+                         QPointF AbsolutePoint, QPointF MouseOriPos, QPointF DragedBasePosition);
+  void HandDragMouseUp();
+  // Handlers of the scroll-view controller's events.
+  void ScrollViewControllerScrollBefore(float NewHValue, float NewVValue, float OldHValue,
+                                        float OldVValue);
+  void ScrollViewControllerChangeContentSize(QSizeF ASize);
+  QPointF ScrollViewControllerBeforeValue() const { return FScrollViewControllerBeforeValue; }
+  // Whether the component lies inside the page's clip area.
+  bool ComInClipAreaInPreview(TFeskComponent* ACom);
+
+ private:
+  // The open or closed hand over the page while it is dragged.
+  void ShowDragHand(bool AClosed);
+  QPointF FScrollViewControllerBeforeValue;
+
+ public:
+  // -- end of zoom and scrolling --
+
  protected:
   void DoMouseLeave() override;
   float GetGripSize2() override;
@@ -333,7 +395,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   QList<TSnapAlignRec*> FSnapAlignList;  // owning; empty until snapping is built
   QTimer* FAutoScrollTimer = nullptr;
   bool FIsAutoScrolling = false;
-  int FAutoScrollDirections = 0;
+  TAutoScrollDirections FAutoScrollDirections;
   bool FScrollClipWorkerVisible = false;
   float FOldWidth = 0;
   float FOldHeight = 0;
