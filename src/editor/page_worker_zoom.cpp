@@ -163,27 +163,25 @@ bool TFeskPageWorker::AutoScrollByDrag(QPointF MousePoint, float OffsetX, float 
   const TFeskPlatform platform = FProjectParams.FeskPlatform;
   if (platform != TFeskPlatform::MtWeb && platform != TFeskPlatform::MtBlank) return false;
 
-  const QRectF bounds(frame->Position(), frame->Size());
-  if (bounds.bottom() < Height() - kAutoScrollMargin &&
-      mouse.y() + kAutoScrollMargin > area->ClientHeight()) {
-    FAutoScrollDirections.Orientation.Include(TDirection::SmVert);
-    FAutoScrollDirections.IsForward = true;
-  }
-  if (bounds.top() > kAutoScrollMargin && mouse.y() < kAutoScrollMargin) {
-    FAutoScrollDirections.Orientation.Include(TDirection::SmVert);
-    FAutoScrollDirections.IsForward = false;
-  }
-  if (platform == TFeskPlatform::MtBlank) {
-    if (bounds.right() < Width() - kAutoScrollMargin &&
-        mouse.x() + kAutoScrollMargin > area->ClientWidth()) {
-      FAutoScrollDirections.Orientation.Include(TDirection::SmHori);
+  // One axis: forward when the frame can still go on and the pointer nears
+  // the view's far edge, backward when it nears the near edge.
+  auto nearEdge = [this](TDirection Axis, float FrameStart, float FrameEnd, float EditorExtent,
+                         float Mouse, float ClientExtent) {
+    if (FrameEnd < EditorExtent - kAutoScrollMargin && Mouse + kAutoScrollMargin > ClientExtent) {
+      FAutoScrollDirections.Orientation.Include(Axis);
       FAutoScrollDirections.IsForward = true;
     }
-    if (bounds.left() > kAutoScrollMargin && mouse.x() < kAutoScrollMargin) {
-      FAutoScrollDirections.Orientation.Include(TDirection::SmHori);
+    if (FrameStart > kAutoScrollMargin && Mouse < kAutoScrollMargin) {
+      FAutoScrollDirections.Orientation.Include(Axis);
       FAutoScrollDirections.IsForward = false;
     }
-  }
+  };
+  const QRectF bounds(frame->Position(), frame->Size());
+  nearEdge(TDirection::SmVert, bounds.top(), bounds.bottom(), Height(), mouse.y(),
+           area->ClientHeight());
+  if (platform == TFeskPlatform::MtBlank)
+    nearEdge(TDirection::SmHori, bounds.left(), bounds.right(), Width(), mouse.x(),
+             area->ClientWidth());
 
   if (!FAutoScrollDirections.Orientation.IsEmpty()) {
     StartAutoScroll();
