@@ -19,12 +19,14 @@
 #include "components/containers/fesk_master.h"
 #include "core/dispatcher_messages.h"
 #include "document/page_tree.h"
+#include "editor/editor_pictures.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker_content.h"
 #include "editor/page_worker.h"
 #include "foundation/message_strs.h"
 #include "page_worker_test_support.h"
+#include "platform/resource_manager.h"
 #include "support/english_texts.h"
 
 namespace tavlo {
@@ -207,6 +209,18 @@ TEST_F(SelectFrameTest, ShiftOnACornerKeepsTheRatioAndStopsTheEdges) {
   EXPECT_EQ(root->SelItems(), TFeskComList{com});
 }
 
+TEST_F(SelectFrameTest, PressOnAnUnselectedComponentInsideAMultipleSelectionTakesIt) {
+  TFeskComponent* a = AddCom(QRectF(50, 50, 40, 40));
+  TFeskComponent* b = AddCom(QRectF(250, 50, 40, 40));
+  TFeskComponent* inner = AddCom(QRectF(150, 60, 30, 20));
+  Select({a, b});
+  Drag(QPointF(160, 70), QPointF(180, 80));
+  EXPECT_EQ(root->SelItems(), TFeskComList{inner});
+  EXPECT_EQ(Bounds(inner), QRectF(170, 70, 30, 20));
+  EXPECT_EQ(Bounds(a), QRectF(50, 50, 40, 40));
+  EXPECT_EQ(Bounds(b), QRectF(250, 50, 40, 40));
+}
+
 TEST_F(SelectFrameTest, CtrlOverTheFirstLinkFlagShowsTheHandAndCtrlClickOpensItsPage) {
   TFeskComponent* com = AddCom(QRectF(100, 100, 120, 60));
   TFeskLinkArea left;
@@ -274,6 +288,37 @@ TEST_F(SelectFrameTest, OnlyARealMoveSendsTheBoundsMessage) {
   Drag(QPointF(120, 120), QPointF(130, 125));
   EXPECT_EQ(messages, 1);
   EXPECT_EQ(Bounds(com), QRectF(110, 105, 60, 40));
+}
+
+TEST_F(SelectFrameTest, TypedBoundsMoveTheWholeSelectionAndIgnoreNonPositiveSizes) {
+  TFeskComponent* a = AddCom(QRectF(100, 100, 40, 40));
+  TFeskComponent* b = AddCom(QRectF(160, 120, 40, 40));
+  Select({a, b});
+  frame->ChangeSelComBound(QStringLiteral("X"), 130);
+  frame->ChangeSelComBound(QStringLiteral("Y"), 90);
+  EXPECT_EQ(Bounds(a), QRectF(130, 90, 40, 40));
+  EXPECT_EQ(Bounds(b), QRectF(190, 110, 40, 40));
+  EXPECT_EQ(FrameRect(), QRectF(130, 90, 100, 60));
+  for (const char* name : {"Width", "Height"}) {
+    frame->ChangeSelComBound(QString::fromLatin1(name), 0);
+    frame->ChangeSelComBound(QString::fromLatin1(name), -5);
+  }
+  frame->ChangeSelComBound(QStringLiteral("Caption"), 7);
+  EXPECT_EQ(FrameRect(), QRectF(130, 90, 100, 60));
+  EXPECT_EQ(Bounds(a), QRectF(130, 90, 40, 40));
+}
+
+TEST_F(SelectFrameTest, HandCursorPicturesAre32PixelsSquare) {
+  InitEditorPictures();
+  for (const char* name : {"cur_hand2", "cur_hand3"}) {
+    SCOPED_TRACE(name);
+    const QImage hand = platform::ResourceManager().GetPicRes(QString::fromLatin1(name)).toImage();
+    ASSERT_EQ(hand.size(), QSize(32, 32));
+    // Opaque around the hot spot in the middle, clear in the corners.
+    EXPECT_EQ(qAlpha(hand.pixel(16, 18)), 255);
+    EXPECT_EQ(qAlpha(hand.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(hand.pixel(31, 31)), 0);
+  }
 }
 
 // Painting: the scene rendered at one pixel per scene unit. The components
@@ -410,6 +455,15 @@ TEST_F(SelectFramePaintTest, GripsOfAComponentThatCannotMoveAreInvisible) {
     // The outline shows in both cases.
     EXPECT_TRUE(IsColor(image.pixel(Pixel(QPointF(115, 100))), 0xFF41C7D6));
   }
+}
+
+TEST_F(SelectFramePaintTest, PreviewDrawsNoFrame) {
+  Select({AddHidden(QRectF(100, 100, 60, 40))});
+  frame->SetIsPreview(true);
+  const QImage image = Render();
+  EXPECT_TRUE(IsColor(image.pixel(Pixel(QPointF(115, 100))), 0xFFFFFFFF));
+  frame->SetIsPreview(false);
+  EXPECT_TRUE(IsColor(Render().pixel(Pixel(QPointF(115, 100))), 0xFF41C7D6));
 }
 
 }  // namespace

@@ -142,19 +142,19 @@ void TFeskSelectFrame::ConfirmSizeModeAndMinSize() {
   FMinSize = QSizeF(minW, minH);
 }
 
+void TFeskSelectFrame::LayOutSelection() {
+  TFeskGroup* group = GetActiveGroup();
+  const QPointF offset = Position() - group->PosOffset();
+  for (TFeskComponent* com : group->SelItems()) {
+    FPageWorker->AdjustComBound(com, static_cast<float>(offset.x()),
+                                static_cast<float>(offset.y()), this);
+  }
+}
+
 void TFeskSelectFrame::ChangeSelComBound(const QString& APropName, int Value) {
   TFeskGroup* group = GetActiveGroup();
   if (group == nullptr) return;
   const TFeskComList& sel = group->SelItems();
-  const QPointF offset = Position() - group->PosOffset();
-  auto layOut = [&] {
-    const QPointF at = Position() - group->PosOffset();
-    for (TFeskComponent* com : sel) {
-      FPageWorker->AdjustComBound(com, static_cast<float>(at.x()), static_cast<float>(at.y()),
-                                  this);
-    }
-  };
-  Q_UNUSED(offset);
   if (APropName == QLatin1String("X")) {
     const float d = Value - static_cast<float>(Position().x());
     for (TFeskComponent* com : sel) com->SetX(com->GetX() + d);
@@ -165,10 +165,10 @@ void TFeskSelectFrame::ChangeSelComBound(const QString& APropName, int Value) {
     SetPosition(QPointF(Position().x(), Value));
   } else if (APropName == QLatin1String("Width") && Value >= 1) {
     SetSize(QSizeF(Value, Height()));
-    layOut();
+    LayOutSelection();
   } else if (APropName == QLatin1String("Height") && Value >= 1) {
     SetSize(QSizeF(Width(), Value));
-    layOut();
+    LayOutSelection();
   }
   group->Repaint();
 }
@@ -653,11 +653,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   // Auto-scrolling and the alignment lines come with snapping and scrolling.
   if (FSizing) {
     FSizing = false;
-    const QPointF offset = Position() - group->PosOffset();
-    for (TFeskComponent* com : sel) {
-      FPageWorker->AdjustComBound(com, static_cast<float>(offset.x()),
-                                  static_cast<float>(offset.y()), this);
-    }
+    LayOutSelection();
     if (sel.size() == 1) sel.first()->Repaint();
   }
   if (moved || wasSizing) {

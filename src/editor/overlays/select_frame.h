@@ -133,6 +133,8 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool AnyEdgeHot() const { return FHot_L || FHot_T || FHot_R || FHot_B; }
   bool IsPosChangeByHotPoint() const;
   bool TestCanMove();
+  // Lays the selected components out in the frame by the ratios Refresh recorded.
+  void LayOutSelection();
   void DoUpdateHotGrips(QPointF point);
   void UpdateLinkFlagHover(QPointF point);
   void UpdatePreviewCursor(QPointF point);
