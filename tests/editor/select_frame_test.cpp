@@ -209,7 +209,7 @@ TEST_F(SelectFrameTest, ShiftOnACornerKeepsTheRatioAndStopsTheEdges) {
   EXPECT_EQ(root->SelItems(), TFeskComList{com});
 }
 
-TEST_F(SelectFrameTest, PressOnAnUnselectedComponentInsideAMultipleSelectionTakesIt) {
+TEST_F(SelectFrameTest, PressesInsideAMultipleSelectionPickWhatLiesUnderThePointer) {
   TFeskComponent* a = AddCom(QRectF(50, 50, 40, 40));
   TFeskComponent* b = AddCom(QRectF(250, 50, 40, 40));
   TFeskComponent* inner = AddCom(QRectF(150, 60, 30, 20));
@@ -219,6 +219,13 @@ TEST_F(SelectFrameTest, PressOnAnUnselectedComponentInsideAMultipleSelectionTake
   EXPECT_EQ(Bounds(inner), QRectF(170, 70, 30, 20));
   EXPECT_EQ(Bounds(a), QRectF(50, 50, 40, 40));
   EXPECT_EQ(Bounds(b), QRectF(250, 50, 40, 40));
+  // A right press on empty space inside the frame clears the selection.
+  Select({a, b});
+  Move(QPointF(120, 85));
+  Press(QPointF(120, 85), {}, Qt::RightButton);
+  Release(QPointF(120, 85), {}, Qt::RightButton);
+  EXPECT_TRUE(root->SelItems().isEmpty());
+  EXPECT_EQ(Bounds(a), QRectF(50, 50, 40, 40));
 }
 
 TEST_F(SelectFrameTest, CtrlOverTheFirstLinkFlagShowsTheHandAndCtrlClickOpensItsPage) {

@@ -416,6 +416,8 @@ void TFeskSelectFrame::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
 
 void TFeskSelectFrame::keyPressEvent(QKeyEvent* event) {
   KeyDown(event->key(), event->modifiers());
+  // The editor's key bindings further up see every key.
+  event->ignore();
 }
 
 QMenu* TFeskSelectFrame::PopupMenu() const { return qobject_cast<QMenu*>(FPopupMenu.data()); }
