@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QtTest/QTest>
 #include <cmath>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "components/base/fesk_root_group.h"
 #include "components/containers/fesk_master.h"
 #include "core/dispatcher_messages.h"
+#include "core/undo_manager.h"
 #include "document/page_tree.h"
 #include "editor/editor_pictures.h"
 #include "editor/overlays/select_frame.h"
@@ -77,6 +79,7 @@ class SelectFrameTest : public ::testing::Test {
         });
     worker = static_cast<FrameWorker*>(&harness->Worker());
     worker->SetCurrentPage(&page);
+    worker->GetUndoManager()->SetPageID(page.ID());
     worker->setVisible(true);
     // Room for the components, whatever size a new page starts with.
     worker->Content()->SetSize(QSizeF(1000, 800));
@@ -152,21 +155,23 @@ TEST_F(SelectFrameTest, GripsFollowSizeModesAndProportion) {
     Kind kind;
     QPointF grip;  // on the frame (100, 100, 80, 40)
     QRectF frameAfter;
+    QRectF firstAfter;
   };
   const QRectF start(100, 100, 80, 40);
   const QRectF moved = start.translated(20, 10);
   const Case cases[] = {
-      {"fixed pair, right", kFixedPair, {180, 120}, moved},
-      {"fixed pair, right bottom", kFixedPair, {180, 140}, moved},
-      {"fixed pair, left top", kFixedPair, {100, 100}, moved},
-      {"hori, left", kHoriOnly, {100, 120}, QRectF(120, 100, 60, 40)},
-      {"hori, right", kHoriOnly, {180, 120}, QRectF(100, 100, 100, 40)},
-      {"hori, bottom", kHoriOnly, {140, 140}, moved},
-      {"hori, right bottom", kHoriOnly, {180, 140}, moved},
-      {"proportion, right", kProportionAlways, {180, 120}, moved},
-      {"proportion, top", kProportionAlways, {140, 100}, moved},
+      {"fixed pair, right", kFixedPair, {180, 120}, moved, QRectF(120, 110, 30, 40)},
+      {"fixed pair, right bottom", kFixedPair, {180, 140}, moved, QRectF(120, 110, 30, 40)},
+      {"fixed pair, left top", kFixedPair, {100, 100}, moved, QRectF(120, 110, 30, 40)},
+      {"hori, left", kHoriOnly, {100, 120}, QRectF(120, 100, 60, 40), QRectF(120, 100, 60, 40)},
+      {"hori, right", kHoriOnly, {180, 120}, QRectF(100, 100, 100, 40), QRectF(100, 100, 100, 40)},
+      {"hori, bottom", kHoriOnly, {140, 140}, moved, moved},
+      {"hori, right bottom", kHoriOnly, {180, 140}, moved, moved},
+      {"proportion, right", kProportionAlways, {180, 120}, moved, moved},
+      {"proportion, top", kProportionAlways, {140, 100}, moved, moved},
       // Corners keep the 2:1 ratio.
-      {"proportion, right bottom", kProportionAlways, {180, 140}, QRectF(100, 100, 100, 50)},
+      {"proportion, right bottom", kProportionAlways, {180, 140}, QRectF(100, 100, 100, 50),
+       QRectF(100, 100, 100, 50)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +195,7 @@ TEST_F(SelectFrameTest, GripsFollowSizeModesAndProportion) {
     ASSERT_EQ(FrameRect(), start);
     Drag(c.grip, c.grip + QPointF(20, 10));
     EXPECT_THAT(FrameRect(), NearRect(c.frameAfter));
+    EXPECT_THAT(Bounds(first), NearRect(c.firstAfter));
   }
 }
 
@@ -199,9 +205,11 @@ TEST_F(SelectFrameTest, ShiftOnACornerKeepsTheRatioAndStopsTheEdges) {
   // Without Shift the corner sizes freely.
   Drag(QPointF(180, 140), QPointF(220, 150));
   EXPECT_EQ(FrameRect(), QRectF(100, 100, 120, 50));
+  EXPECT_EQ(Bounds(com), QRectF(100, 100, 120, 50));
   // With Shift the ratio 120:50 stays; the larger relative change wins.
   Drag(QPointF(220, 150), QPointF(244, 155), Qt::ShiftModifier, Qt::ShiftModifier);
   EXPECT_THAT(FrameRect(), NearRect(QRectF(100, 100, 144, 60)));
+  EXPECT_THAT(Bounds(com), NearRect(QRectF(100, 100, 144, 60)));
   // An edge grip does nothing while Shift is held (pressed where its square
   // sticks out of the component).
   Drag(QPointF(246, 130), QPointF(270, 130), Qt::ShiftModifier, Qt::ShiftModifier);
@@ -219,6 +227,7 @@ TEST_F(SelectFrameTest, PressesInsideAMultipleSelectionPickWhatLiesUnderThePoint
   EXPECT_EQ(Bounds(inner), QRectF(170, 70, 30, 20));
   EXPECT_EQ(Bounds(a), QRectF(50, 50, 40, 40));
   EXPECT_EQ(Bounds(b), QRectF(250, 50, 40, 40));
+  EXPECT_EQ(FrameRect(), Bounds(inner));
   // A right press on empty space inside the frame clears the selection.
   Select({a, b});
   Move(QPointF(120, 85));
@@ -295,6 +304,53 @@ TEST_F(SelectFrameTest, OnlyARealMoveSendsTheBoundsMessage) {
   Drag(QPointF(120, 120), QPointF(130, 125));
   EXPECT_EQ(messages, 1);
   EXPECT_EQ(Bounds(com), QRectF(110, 105, 60, 40));
+}
+
+TEST_F(SelectFrameTest, APressHandedOverByAComponentDragsIt) {
+  TFeskComponent* a = AddCom(QRectF(100, 100, 60, 40));
+  TFeskComponent* b = AddCom(QRectF(300, 100, 40, 40));
+  Select({a});
+  Drag(QPointF(320, 120), QPointF(340, 130));
+  EXPECT_EQ(root->SelItems(), TFeskComList{b});
+  EXPECT_EQ(Bounds(b), QRectF(320, 110, 40, 40));
+  EXPECT_EQ(Bounds(a), QRectF(100, 100, 60, 40));
+  EXPECT_EQ(FrameRect(), Bounds(b));
+  // The frame let the mouse go: the next press starts afresh.
+  EXPECT_EQ(worker->scene()->mouseGrabberItem(), nullptr);
+}
+
+TEST_F(SelectFrameTest, EveryDragIsOneUndoStepOfTheFourBoundsAndAClickIsNone) {
+  TUndoManager* undo = worker->GetUndoManager();
+  TFeskComponent* a = AddCom(QRectF(100, 100, 60, 40));
+  TFeskComponent* b = AddCom(QRectF(200, 100, 40, 40));
+  Select({a, b});
+  Move(QPointF(120, 120));
+  Press(QPointF(120, 120));
+  Release(QPointF(120, 120));
+  EXPECT_EQ(undo->CurrentPage()->Count(), 0);
+
+  Drag(QPointF(120, 120), QPointF(150, 140));
+  ASSERT_EQ(undo->CurrentPage()->Count(), 1);
+  EXPECT_EQ(undo->CurrentPage()->Command(0)->ToString(),
+            QStringLiteral("TPropertyCmd [Button.X,Button.Y,Button.Width,Button.Height,"
+                           "Button.X,Button.Y,Button.Width,Button.Height]"));
+  // Sizing by the right-bottom grip is the second step.
+  Drag(QPointF(270, 160), QPointF(290, 170));
+  ASSERT_EQ(undo->CurrentPage()->Count(), 2);
+  const QRectF movedA = Bounds(a), movedB = Bounds(b);
+  EXPECT_EQ(movedA.topLeft(), QPointF(130, 120));
+  EXPECT_NE(movedB.size(), QSizeF(40, 40));
+
+  undo->Undo();
+  undo->Undo();
+  EXPECT_EQ(Bounds(a), QRectF(100, 100, 60, 40));
+  EXPECT_EQ(Bounds(b), QRectF(200, 100, 40, 40));
+  EXPECT_EQ(QSet<TFeskComponent*>(root->SelItems().begin(), root->SelItems().end()),
+            (QSet<TFeskComponent*>{a, b}));
+  undo->Redo();
+  undo->Redo();
+  EXPECT_EQ(Bounds(a), movedA);
+  EXPECT_EQ(Bounds(b), movedB);
 }
 
 TEST_F(SelectFrameTest, TypedBoundsMoveTheWholeSelectionAndIgnoreNonPositiveSizes) {

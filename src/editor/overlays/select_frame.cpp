@@ -2,16 +2,20 @@
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneHoverEvent>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainterPath>
 #include <cmath>
 
+#include "components/base/component_commands.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_invisual_interactive_com.h"
 #include "core/dispatcher_messages.h"
+#include "core/undo_manager.h"
 #include "editor/page_worker.h"
 #include "foundation/errors.h"
 
@@ -384,9 +388,14 @@ QPainterPath TFeskSelectFrame::shape() const {
 
 // Qt event plumbing.
 
+QPointF TFeskSelectFrame::ScreenPointOf(QPointF point) const {
+  if (scene() == nullptr || scene()->views().isEmpty()) return mapToScene(point);
+  const QGraphicsView* view = scene()->views().first();
+  return view->viewport()->mapToGlobal(view->mapFromScene(mapToScene(point)));
+}
+
 void TFeskSelectFrame::TakeMouseEvent(QGraphicsSceneMouseEvent* event) {
   FButtons = event->buttons();
-  FScreenMousePos = event->screenPos();
   // The scene maps the point with the transform of the last repaint; the
   // frame moves between two events of one drag.
   event->setPos(sceneTransform().inverted().map(event->scenePos()));
@@ -404,20 +413,29 @@ void TFeskSelectFrame::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
 
 void TFeskSelectFrame::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
   TakeMouseEvent(event);
+  if (FIsMouseCaptured && event->buttons() == Qt::NoButton) {
+    FIsMouseCaptured = false;
+    ungrabMouse();
+  }
   TSizeMoveControl::mouseReleaseEvent(event);
+}
+
+void TFeskSelectFrame::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+  TakeMouseEvent(event);
+  FIsDoubleClickPress = true;
+  TSizeMoveControl::mouseDoubleClickEvent(event);
+  FIsDoubleClickPress = false;
 }
 
 void TFeskSelectFrame::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
   FButtons = Qt::NoButton;
-  FScreenMousePos = event->screenPos();
   event->setPos(sceneTransform().inverted().map(event->scenePos()));
   TSizeMoveControl::hoverMoveEvent(event);
 }
 
 void TFeskSelectFrame::keyPressEvent(QKeyEvent* event) {
-  KeyDown(event->key(), event->modifiers());
-  // The editor's key bindings further up see every key.
-  event->ignore();
+  // The editor's key bindings further up see every key the frame leaves.
+  event->setAccepted(KeyDown(event->key(), event->modifiers()));
 }
 
 QMenu* TFeskSelectFrame::PopupMenu() const { return qobject_cast<QMenu*>(FPopupMenu.data()); }
@@ -458,12 +476,23 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
   TFeskGroup* group = GetActiveGroup();
   if (group == nullptr || group->SelItems().isEmpty()) return;
   FMousePos = point;
-  FScreenMouseDownPos = FScreenMousePos;
+  FScreenMouseDownPos = ScreenPointOf(point);
   FDownPosOfPageWorker = point + Position();
+  // A press handed over by a component: the frame takes the rest of the drag.
+  if (scene() != nullptr && scene()->mouseGrabberItem() != this && isVisible()) {
+    grabMouse();
+    FIsMouseCaptured = true;
+  }
   TFeskComponent* com = GetSelOneCom();
-  // In preview a double click triggers the component's interaction, which comes
-  // with the component's pointer behaviour.
-  if (FIsPreview) return;
+  if (FIsPreview) {
+    if (FIsDoubleClickPress && button == Qt::LeftButton && shift == Qt::NoModifier &&
+        com != nullptr) {
+      TTriggerRecord trigger;
+      com->FillTrigger(trigger, com->mapFromItem(this, point));
+      com->TriggerInteraction(QStringLiteral("atDoubleClick"), trigger, false);
+    }
+    return;
+  }
   FMouseDownPos = point;
   FOldMouseDownPos = point;
   FOldPositionPoint = Position();
@@ -644,7 +673,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   for (TFeskComponent* com : sel) oldBounds << QRectF(com->Position(), com->Size());
   // The repeater handle comes with the repeater kind.
   const bool moved = (FIsMouseDown || IsPosChangeByHotPoint()) &&
-                     FScreenMousePos != FScreenMouseDownPos;
+                     ScreenPointOf(point) != FScreenMouseDownPos;
   const bool wasSizing = FSizing;
   if (FIsMouseDown || IsAnyGripActive()) ClearActiveGrips();
   SetMouseDownState(false);
@@ -667,8 +696,19 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     group->doChildComMoved(com);
     group->doChildComSized(com);
   }
-  // One undo step for the press comes with the component commands.
-  Q_UNUSED(oldBounds);
+  // One undo step per release; a command whose values all stayed is dropped.
+  auto cmd = std::make_unique<TPropertyCmd>();
+  for (qsizetype i = 0; i < sel.size(); ++i) {
+    TFeskComponent* com = sel[i];
+    const QRectF& old = oldBounds[i];
+    cmd->AddPropValue(com, QStringLiteral("X"), static_cast<float>(old.x()), com->GetX(), false, false);
+    cmd->AddPropValue(com, QStringLiteral("Y"), static_cast<float>(old.y()), com->GetY(), false, false);
+    cmd->AddPropValue(com, QStringLiteral("Width"), static_cast<float>(old.width()), com->Width(),
+                      false, false);
+    cmd->AddPropValue(com, QStringLiteral("Height"), static_cast<float>(old.height()), com->Height(),
+                      false, false);
+  }
+  if (TUndoManager* undo = FPageWorker->GetUndoManager()) undo->AddCommand(std::move(cmd));
   // No component: the selection.
   if (moved && group->SelItemsCanMove()) {
     FPageWorker->NotifyPropertiesChange(nullptr, {QStringLiteral("X"), QStringLiteral("Y")});
@@ -692,16 +732,17 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   // A click on a table reaches its editor once the table kind exists.
 }
 
-void TFeskSelectFrame::KeyDown(int Key, Qt::KeyboardModifiers Shift) {
+bool TFeskSelectFrame::KeyDown(int Key, Qt::KeyboardModifiers Shift) {
   if (Shift.testFlag(Qt::ShiftModifier) && AnyEdgeHot()) {
     FHot_L = FHot_T = FHot_R = FHot_B = false;
     SetCursor(Qt::ArrowCursor);
     Repaint();
   }
-  if (FPageWorker == nullptr || FPageWorker->GetIsPreview()) return;
-  // Enter's action on the selection and the component's own key event come
-  // with the editor's keyboard work.
-  Q_UNUSED(Key);
+  if (FPageWorker == nullptr || FPageWorker->GetIsPreview()) return false;
+  // Components take no key events of their own yet.
+  if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return false;
+  FPageWorker->ExecuteReturnKey();
+  return true;
 }
 
 void TFeskSelectFrame::DblClick() { DoFrameDblClick(); }
@@ -712,8 +753,7 @@ void TFeskSelectFrame::DoFrameDblClick() {
   if (com == nullptr) return;
   const QPointF at = com->mapFromItem(this, FMousePos);
   com->DoDoubleClickAfterSelected(static_cast<float>(at.x()), static_cast<float>(at.y()));
-  // Text and group editing after the double click come with the editor's
-  // editing work.
+  FPageWorker->EditComAfterDblClick(com, static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 void TFeskSelectFrame::MouseEnter() {

@@ -108,14 +108,18 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   void MouseEnter() override;
   void DoMouseLeave() override;
   void Paint(QPainter* painter) override;
-  void KeyDown(int Key, Qt::KeyboardModifiers Shift);
+  // True when the frame used the key.
+  bool KeyDown(int Key, Qt::KeyboardModifiers Shift);
   bool PointInObjectLocal(QPointF point) const;
 
   // The button state and the screen point travel with Qt's events only.
   void TakeMouseEvent(QGraphicsSceneMouseEvent* event);
+  // Where a local point lies on the screen, through the view that shows it.
+  QPointF ScreenPointOf(QPointF point) const;
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
   void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -170,9 +174,10 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool FIsMouseDownDispatchedFromCom = false;
 
   QPointer<QObject> FPopupMenu;  // a menu
-  // From the event being handled.
+  // The buttons of the event being handled.
   Qt::MouseButtons FButtons;
-  QPointF FScreenMousePos;
+  bool FIsMouseCaptured = false;
+  bool FIsDoubleClickPress = false;
 };
 
 // The page work scroll area that holds the page editor whose content control
