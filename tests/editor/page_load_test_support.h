@@ -26,6 +26,7 @@
 #include "page_worker_test_support.h"
 #include "support/english_texts.h"
 #include "support/fake_project_displays.h"
+#include "support/fake_project_events.h"
 
 namespace tavlo::test {
 
@@ -81,6 +82,7 @@ class PageEditorTest : public ::testing::Test {
   std::unique_ptr<TProjectManager> NewManager(const QString& file = QString()) {
     auto result = std::make_unique<TProjectManager>();
     result->SetDialogs(&dialogs);
+    result->Events()->RegisterEvents(&events);
     const bool done = file.isEmpty()
                           ? result->CreateNew(nullptr, nullptr, ProjectParamsFor(TFeskPlatform::MtWeb))
                           : result->OpenProject(nullptr, nullptr, file, false);
@@ -115,6 +117,7 @@ class PageEditorTest : public ::testing::Test {
   RecordingProjectFactory factory;
   FakeProjectDisplays displays;
   FakeProjectManagerDialogs dialogs;
+  FakeProjectEvents events;
   // The project goes after the editor, which clears its page with saving.
   std::unique_ptr<TProjectManager> manager = NewManager();
   TFeskDocument* document = manager->GetDocument();
