@@ -247,7 +247,12 @@ class TFeskPageWorker : public TSizeMoveControl,
   void AdjustComBound(TFeskComponent* Com, float OffsetX, float OffsetY,
                       TControl* AControl) override;
  protected:
+  // A double click outside the page content reaches the active group.
   void DblClick() override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+ private:
+  // Where the last double click was, in the editor's coordinates.
+  QPointF FDblClickPoint;
  public:
   // -- end of selection and lookup, geometry --
 
