@@ -340,10 +340,7 @@ void SendKey(QGraphicsScene* scene, QGraphicsItem* item, QEvent::Type type, int 
 }
 
 // Shows the sizer over the editor as the editor's mouse-down does.
-void ShowSizer(Editor& e) {
-  e.sizer()->SetSize(e.w().Size());
-  e.sizer()->SetVisible(true);
-}
+void ShowSizer(Editor& e) { e.w().ShowPageWorkerSizer(); }
 
 TEST(PageSizer, ResizeZoneIsTheMarginsOnDesktopAndTheBottomStripOnDevices) {
   Editor desktop(P::MtDesktop, {0, 0}, {400, 300});  // worker 416 x 338, page at (8, 30)
@@ -393,6 +390,27 @@ TEST(PageSizer, DesktopGripsMoveTheRightEdgeTheBottomEdgeOrBoth) {
     EXPECT_FALSE(e.sizer()->Visible()) << c.name;
     EXPECT_EQ(e.scene()->mouseGrabberItem(), nullptr) << c.name;
   }
+}
+
+TEST(PageSizer, APressInTheDesktopMarginStartsTheSizerAndTheDragResizesThePage) {
+  Editor e(P::MtDesktop, {0, 0}, {400, 300});  // worker 416 x 338
+  QGraphicsView* view = e.h.ScrollArea().View();
+  auto at = [&](QPointF worker) { return view->mapFromScene(e.w().mapToScene(worker)); };
+  // A press on the page itself leaves the sizer alone.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(QPointF(200, 150)));
+  EXPECT_FALSE(e.sizer()->Visible());
+  EXPECT_EQ(e.w().GetContentSize(), QSizeF(400, 300));
+
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(QPointF(412, 150)));
+  EXPECT_TRUE(e.sizer()->Visible());
+  EXPECT_EQ(e.sizer()->Size(), QSizeF(416, 338));
+  QTest::mouseMove(view->viewport(), at(QPointF(512, 200)));
+  EXPECT_EQ(e.w().GetContentSize(), QSizeF(496, 300));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(QPointF(512, 200)));
+  EXPECT_FALSE(e.sizer()->Visible());
+  EXPECT_EQ(e.w().GetContentSize(), QSizeF(496, 300));
+  EXPECT_EQ(e.w().Size(), QSizeF(512, 338));
+  EXPECT_EQ(e.w().ShellFrame()->Size(), QSizeF(512, 338));
 }
 
 TEST(PageSizer, PhoneOffersOnlyTheBottomGripAndKeepsTheDeviceSize) {
