@@ -160,45 +160,37 @@ QSizeF TFeskPageWorkScrollArea::ContentClientSize_0607_ls() const {
   return size;
 }
 
+void TFeskPageWorkScrollArea::AlignBar(TFloatScrollBar* ABar, QWidget* AShown, bool AOverflow,
+                                       bool AOtherOverflow, float AEditorExtent, float AEditorPos,
+                                       float AOffset, float AAreaExtent) {
+  const float zoom = Zoom();
+  if (!AOverflow) {
+    ABar->SetMax(AAreaExtent);
+    ABar->SetViewportSize(0);
+    ABar->SetValue(0);
+    AShown->hide();
+    return;
+  }
+  ABar->SetMax(AEditorExtent + (AOtherOverflow ? ScrollBarSize / zoom : 0));
+  AShown->setVisible(FIsShowScrollBars);
+  const double value = -(AEditorPos - AOffset) / zoom;
+  if (AOffset < 0) {
+    ABar->SetValue(value);
+    ABar->SetViewportSize(AAreaExtent / zoom);
+  } else {
+    ABar->SetViewportSize(AAreaExtent / zoom);
+    ABar->SetValue(value);
+  }
+}
+
 void TFeskPageWorkScrollArea::ReAlign(float OffsetX, float OffsetY) {
   if (FWorker) {
-    const float zoom = Zoom();
     const bool hori = HasHoriScroll();
     const bool vert = HasVertScroll();
-    if (hori) {
-      FHScrollBar->SetMax(FWorker->Width() + (vert ? ScrollBarSize / zoom : 0));
-      FHScrollBar->setVisible(FIsShowScrollBars);
-      const double value = -(FWorker->Position().x() - OffsetX) / zoom;
-      if (OffsetX < 0) {
-        FHScrollBar->SetValue(value);
-        FHScrollBar->SetViewportSize(width() / zoom);
-      } else {
-        FHScrollBar->SetViewportSize(width() / zoom);
-        FHScrollBar->SetValue(value);
-      }
-    } else {
-      FHScrollBar->SetMax(width());
-      FHScrollBar->SetViewportSize(0);
-      FHScrollBar->SetValue(0);
-      FHScrollBar->hide();
-    }
-    if (vert) {
-      FVScrollBar->SetMax(FWorker->Height() + (hori ? ScrollBarSize / zoom : 0));
-      FVScrollBarContainer->setVisible(FIsShowScrollBars);
-      const double value = -(FWorker->Position().y() - OffsetY) / zoom;
-      if (OffsetY < 0) {
-        FVScrollBar->SetValue(value);
-        FVScrollBar->SetViewportSize(height() / zoom);
-      } else {
-        FVScrollBar->SetViewportSize(height() / zoom);
-        FVScrollBar->SetValue(value);
-      }
-    } else {
-      FVScrollBar->SetMax(height());
-      FVScrollBar->SetViewportSize(0);
-      FVScrollBar->SetValue(0);
-      FVScrollBarContainer->hide();
-    }
+    AlignBar(FHScrollBar, FHScrollBar, hori, vert, FWorker->Width(), FWorker->Position().x(),
+             OffsetX, width());
+    AlignBar(FVScrollBar, FVScrollBarContainer, vert, hori, FWorker->Height(),
+             FWorker->Position().y(), OffsetY, height());
   }
   // The top layer, the lock layer and the rulers are sized here once they exist.
   LayoutChildren();

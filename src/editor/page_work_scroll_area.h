@@ -125,6 +125,9 @@ class TFeskPageWorkScrollArea : public QWidget {
   void doHScrollChange();
   void doVScrollChange();
   void LayoutChildren();
+  // One axis of ReAlign; AShown is the bar, or the column that holds it.
+  void AlignBar(TFloatScrollBar* ABar, QWidget* AShown, bool AOverflow, bool AOtherOverflow,
+                float AEditorExtent, float AEditorPos, float AOffset, float AAreaExtent);
   float Zoom() const;
   // Handles a wheel turn; true when it was used.
   bool HandleWheel(QWheelEvent* event);

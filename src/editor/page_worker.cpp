@@ -142,6 +142,9 @@ TFeskPageWorker::~TFeskPageWorker() {
   FShellFrame = nullptr;
   FPageWorkerSizer = nullptr;
   FRotateButton = nullptr;
+  FSelFrame = nullptr;
+  LeftSnapAlignLine = RightSnapAlignLine = CenterSnapAlignLine = nullptr;
+  TopSnapAlignLine = BottomSnapAlignLine = MiddleAlignLine = nullptr;
   FParams.reset();
 }
 

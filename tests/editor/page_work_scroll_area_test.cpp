@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QWheelEvent>
+#include <QtTest/QTest>
 
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
 #include "page_worker_test_support.h"
 
 namespace tavlo {
@@ -22,6 +24,14 @@ class ZoomedWorker : public TFeskPageWorker {
   void SetZoom(float zoom) {
     FScaleValue = zoom;
     setScale(zoom);
+  }
+  QList<QPointF> presses;
+  QRectF available{10, 20, 300, 200};
+  QRectF GetComsAvailablePositionArea() override { return available; }
+
+ protected:
+  void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPointF point) override {
+    presses.append(point);
   }
 };
 
@@ -141,17 +151,20 @@ TEST(PageWorkScrollArea, ScrollBarValueStaysWithinTheVisibleRange) {
   EXPECT_DOUBLE_EQ(f.area().VertScrollBar()->Value(), 0);
 }
 
+TEST(PageWorkScrollArea, PressOnTheEmptyWorkAreaReachesTheEditorInItsCoordinates) {
+  ScrollFixture f(QSizeF(400, 300), 0.5f);
+  QTest::mousePress(f.area().View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
+  ASSERT_EQ(f.worker.presses.size(), 1);
+  EXPECT_EQ(f.worker.presses.first(), QPointF(1400, 1000));
+}
+
 TEST(PageWorkScrollArea, LimitOutlineOnlyBelowFullZoom) {
-  ScrollFixture f(QSizeF(2000, 1500), 0.5f);
-  f.worker.SetContentSize(QSizeF(1000, 700), false);
-  f.worker.SetZoom(0.5f);
-  f.area().ReAlign(0, 0);
-  const QRectF available = f.worker.GetComsAvailablePositionArea();
-  ASSERT_FALSE(available.isEmpty());
+  ScrollFixture f(QSizeF(3000, 3000), 0.5f);
+  f.area().SetPosValue(QPointF(40, 60));
   PaintComsLimitArea(&f.worker, &f.harness.Container());
-  // The outline has the available area's size on screen.
-  EXPECT_DOUBLE_EQ(f.area().ComAvailableArea().width(), available.width() * 0.5);
-  EXPECT_DOUBLE_EQ(f.area().ComAvailableArea().height(), available.height() * 0.5);
+  // The area's place on screen, at the zoomed size.
+  const QPointF topLeft = f.worker.Content()->mapToScene(f.worker.available.topLeft());
+  EXPECT_EQ(f.area().ComAvailableArea(), QRectF(topLeft, QSizeF(150, 100)));
   f.worker.SetZoom(1);
   PaintComsLimitArea(&f.worker, &f.harness.Container());
   EXPECT_EQ(f.area().ComAvailableArea(), QRectF(0, 0, 0, 0));

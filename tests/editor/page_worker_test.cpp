@@ -57,6 +57,16 @@ TEST(PageWorker, StartsHiddenAndIdleInTheScrollAreasClientItem) {
   EXPECT_TRUE(w.Visible());
 }
 
+TEST(PageWorker, FreedWorkerLeavesTheContainerAndItsScene) {
+  PageWorkerHarness h(ProjectParamsFor(TFeskPlatform::MtWeb));
+  h.ResetWorker();
+  EXPECT_EQ(h.Container().Worker(), nullptr);
+  EXPECT_EQ(h.ScrollArea().Worker(), nullptr);
+  EXPECT_EQ(h.ScrollArea().Scene()->items().size(), 1);
+  h.ScrollArea().ReAlign(0, 0);  // without an editor only the layout is redone
+  EXPECT_FALSE(h.ScrollArea().HoriScrollBar()->isVisible());
+}
+
 TEST(PageWorker, UndoManagerChangeReportsUndoWithoutSender) {
   PageWorkerHarness h(ProjectParamsFor(TFeskPlatform::MtWeb));
   QList<std::pair<QObject*, TPageContentChangedType>> events;
