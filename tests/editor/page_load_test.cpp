@@ -8,6 +8,7 @@
 #include "core/undo_manager.h"
 #include "editor/page_work_scroll_area.h"
 #include "foundation/errors.h"
+#include "foundation/rounding.h"
 #include "foundation/xml_utils.h"
 #include "page_load_test_support.h"
 #include "platform/message_bus.h"
@@ -195,6 +196,65 @@ TEST_F(PageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWa
   TFaultyCircle::failWrite = false;
   worker.SavePageComsData(false);
   EXPECT_EQ(GetAttrInt(Controls(page).child("control"), QStringLiteral("x"), 0), 70);
+}
+
+TEST_F(PageLoadTest, APageWithoutSizesTakesTheEditorsAndTheProjectsOnLoad) {
+  TFeskProjectParams params = worker.ProjectParams();
+  params.FDefaultPageSize = QSize(1280, 4000);
+  params.PageRatio = 0.5f;
+  worker.ResetProjectParams(params);
+  TFeskPage* page = AddPage(QStringLiteral("Bare"), ShapeXml("s1", 0), QSize(0, 0));
+  TFeskPageDocument* doc = page->GetPageDocument();
+  doc->SetDefaultPageSize(QSize(0, 0));
+  doc->SetMobilePageRatio(0);
+
+  ASSERT_TRUE(worker.LoadPage(page, false, false));
+
+  const QSizeF content = worker.GetContentSize();
+  EXPECT_FALSE(content.isEmpty());
+  EXPECT_EQ(doc->GetPageSize(), QSize(RoundHalfUpInt(content.width()), RoundHalfUpInt(content.height())));
+  EXPECT_EQ(doc->GetDefaultPageSize(), QSize(1280, 4000));
+  EXPECT_EQ(doc->GetMobilePageRatio(), 0.5);
+}
+
+TEST_F(PageLoadTest, ReturningToAPageRestoresItsScrollPosition) {
+  TFeskPage* a = AddPage(QStringLiteral("A"), ShapeXml("a1", 0), QSize(2000, 3000));
+  TFeskPage* b = AddPage(QStringLiteral("B"), ShapeXml("b1", 0), QSize(2000, 3000));
+  // Only what the load announces once the page is built: the page's own size
+  // was laid out before.
+  int sizeEvents = 0;
+  bool built = false;
+  worker.OnAfterPageLoad = [&](QObject*, TFeskPage*) { built = true; };
+  worker.OnBeforePageLoad = [&](QObject*, TFeskPage*) { built = false; };
+  worker.OnContentSizeChanged = [&](QObject*, float ow, float oh, float nw, float nh) {
+    if (!built) return;
+    EXPECT_EQ(ow, nw);
+    EXPECT_EQ(oh, nh);
+    EXPECT_EQ(QSizeF(nw, nh), QSizeF(2000, 3000));
+    ++sizeEvents;
+  };
+  ASSERT_TRUE(worker.LoadPage(a, false, true));
+  TFeskPageWorkScrollArea& area = harness.ScrollArea();
+  area.SetPosValue(QPointF(120, 400));
+  ASSERT_EQ(area.GetPosValue(), QSizeF(120, 400));
+
+  // B was never scrolled: it opens at the top, which differs from A's place.
+  sizeEvents = 0;
+  ASSERT_TRUE(worker.LoadPage(b, false, true));
+  EXPECT_EQ(a->LastPagePosition(), QPointF(120, 400));
+  EXPECT_EQ(area.GetPosValue(), QSizeF(0, 0));
+  EXPECT_EQ(sizeEvents, 1);
+
+  sizeEvents = 0;
+  ASSERT_TRUE(worker.LoadPage(a, false, true));
+  EXPECT_EQ(area.GetPosValue(), QSizeF(120, 400));
+  EXPECT_EQ(sizeEvents, 1);
+
+  // Reloading the page keeps the place, so nothing is announced.
+  sizeEvents = 0;
+  worker.Reload();
+  EXPECT_EQ(area.GetPosValue(), QSizeF(120, 400));
+  EXPECT_EQ(sizeEvents, 0);
 }
 
 }  // namespace
