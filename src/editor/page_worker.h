@@ -269,12 +269,18 @@ class TFeskPageWorker : public TSizeMoveControl,
   // -- end of selection and lookup, geometry --
 
   // -- page size and content --
+  // Raises "Invalid page size." when exactly one side is 0; (0, 0) takes the
+  // shell frame's sizes.
   void SetContentSize(const QSizeF& Value, bool IsLoading);
   QSizeF GetContentSize();
+  // Resizes to a shell size (the page sizer, the preview).
   void RefreshSize(QPointF ASize);
   void DoAdjustSize(const QSizeF& AShellSize, const QSizeF& AOldContentSize);
   void ApplyPageSizeOnLoad(const QSizeF& APageSize);
   void SetContentBorderColor(TAlphaColor Value);
+  TAlphaColor ContentBorderColor() const { return FContentBorderColor; }
+  // True only while SetContentSize lays the page out.
+  bool IsCanChangeContentSize() const { return FIsCanChangeContentSize; }
   void SetScreenOrientation(TFeskScreenOrientation Value);
   TFeskScreenOrientation GetScreenOrientation();
   QSizeF ConvertMobilePageSizeByOrientation(TFeskScreenOrientation Orientation, QSizeF DSize);
@@ -282,17 +288,33 @@ class TFeskPageWorker : public TSizeMoveControl,
   void SetViewAreaSize(const QSizeF& Value);
   // Makes FRotateButton (a scene item with the "mobile_screen_rotate" picture,
   // visible) as a child of the page worker; its click raises OnRotateScreen.
+  // Its hint is the item's tool tip.
   void CreateRotateButton();
   void PlaceRotateButton();
   void AttachTopLayerToScrollArea();
   void DoShellFrameChange(TFeskShellFrame* Sender);
+  // The shell frame's style and system; the setters also keep them here.
+  TShellDrawMode GetShellDrawMode();
+  TShellOS GetShellOS();
+  void SetShellDrawMode(TShellDrawMode Value);
+  void SetShellOS(TShellOS Value);
+  // Phone and pad: the strip along the bottom as high as the frame's bottom;
+  // desktop: the margins right of and below the page; elsewhere nothing.
+  bool IsMousePointInWorkerEdgeOnly(QPointF APoint);
   void CreateSnapAlignLines();
+  // Left, right, centre, top, bottom and middle; empty before they are made.
+  QList<TSnapAlignLine*> SnapAlignLines() const;
   void ApplySnapAlignLinesColor() override;
   void UpdateSnapAlignLinesThickness();
   void RepaintComsInPreview(TFeskGroup* AGroup);
  protected:
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
   void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
+  // Keeps the shell frame at the editor's size.
+  void Resize() override;
+ private:
+  friend class TPageWorkerSizer;  // sizes by the padding, hovers through the grips
+  bool FIsCanChangeContentSize = false;
  public:
   // -- end of page size and content --
 

@@ -221,7 +221,7 @@ TEST(ShellFrame, PicturesFollowABurstOfChangesOnce) {
   Fixture f;
   Page page(TFeskPlatform::MtMobile, {375, 667}, {375, 667});
   f.frame.SetCurrentPage(&page.page);
-  QTRY_COMPARE_WITH_TIMEOUT(f.shellChanges, 1, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.shellChanges == 1; }, 30000));
   // Editing shows the Android wireframe: its centre pieces, no whole picture.
   EXPECT_EQ(f.frame.ShellDrawModel(), TShellDrawMode::SmWireframe);
   EXPECT_EQ(f.frame.ShellOS(), TShellOS::SoAndroid);
@@ -236,7 +236,7 @@ TEST(ShellFrame, PicturesFollowABurstOfChangesOnce) {
   EXPECT_NEAR(f.frame.FramePadding().left(), 105.86, 0.05);
   EXPECT_EQ(f.frame.BorderBmp(), nullptr);
   f.Fit();
-  QTRY_COMPARE_WITH_TIMEOUT(f.shellChanges, 2, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.shellChanges == 2; }, 30000));
   EXPECT_FALSE(f.ReloadPending());
   ASSERT_NE(f.frame.BorderBmp(), nullptr);
   EXPECT_EQ(f.frame.BorderBmp()->size(), QSize(1771, 854));  // turned
