@@ -27,6 +27,7 @@
 #include "support/fake_project_events.h"
 #include "foundation/errors.h"
 #include "page_worker_test_support.h"
+#include "standalone_page_test_support.h"
 
 namespace tavlo {
 namespace {
@@ -45,14 +46,7 @@ TFeskProjectParams Params(P platform, QSize defaultSize) {
 // page load does.
 struct Editor {
   Editor(P platform, QSize defaultSize, QSize pageSize, O orientation = O::MoPortrait, QSize area = {800, 600})
-      : h(Params(platform, defaultSize), area), page(nullptr, QStringLiteral("p1")) {
-    page.CreateNew();
-    page.SetTitle(QStringLiteral("Start"));
-    TFeskPageDocument* doc = page.GetPageDocument();
-    doc->SetFeskPlatform(platform);
-    doc->SetDefaultPageSize(defaultSize);
-    doc->SetPageSize(pageSize);
-    doc->SetScreenOrientation(orientation);
+      : h(Params(platform, defaultSize), area), stored(platform, defaultSize, pageSize, orientation) {
     w().SetCurrentPage(&page);
     w().ShellFrame()->SetCurrentPage(&page);
     w().ApplyPageSizeOnLoad(pageSize);
@@ -76,7 +70,8 @@ struct Editor {
   QGraphicsScene* scene() { return h.ScrollArea().Scene(); }
 
   PageWorkerHarness h;
-  TFeskPage page;
+  test::StandalonePage stored;
+  TFeskPage& page = stored.page;
 };
 
 TEST(PageSize, OneZeroSideIsRefusedBothZeroTakesTheShellFramesSizes) {
