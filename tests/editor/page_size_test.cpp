@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "components/base/fesk_root_group.h"
+#include "document/fesk_document.h"
 #include "document/page_document.h"
+#include "document/project_manager.h"
 #include "document/page_tree.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/overlays/snap_align_line.h"
@@ -21,8 +23,11 @@
 #include "editor/page_worker_sizer.h"
 #include "editor/worker_params.h"
 #include "support/english_texts.h"
+#include "support/fake_project_displays.h"
+#include "support/fake_project_events.h"
 #include "foundation/errors.h"
 #include "page_worker_test_support.h"
+#include "standalone_page_test_support.h"
 
 namespace tavlo {
 namespace {
@@ -41,14 +46,7 @@ TFeskProjectParams Params(P platform, QSize defaultSize) {
 // page load does.
 struct Editor {
   Editor(P platform, QSize defaultSize, QSize pageSize, O orientation = O::MoPortrait, QSize area = {800, 600})
-      : h(Params(platform, defaultSize), area), page(nullptr, QStringLiteral("p1")) {
-    page.CreateNew();
-    page.SetTitle(QStringLiteral("Start"));
-    TFeskPageDocument* doc = page.GetPageDocument();
-    doc->SetFeskPlatform(platform);
-    doc->SetDefaultPageSize(defaultSize);
-    doc->SetPageSize(pageSize);
-    doc->SetScreenOrientation(orientation);
+      : h(Params(platform, defaultSize), area), stored(platform, defaultSize, pageSize, orientation) {
     w().SetCurrentPage(&page);
     w().ShellFrame()->SetCurrentPage(&page);
     w().ApplyPageSizeOnLoad(pageSize);
@@ -72,7 +70,8 @@ struct Editor {
   QGraphicsScene* scene() { return h.ScrollArea().Scene(); }
 
   PageWorkerHarness h;
-  TFeskPage page;
+  test::StandalonePage stored;
+  TFeskPage& page = stored.page;
 };
 
 TEST(PageSize, OneZeroSideIsRefusedBothZeroTakesTheShellFramesSizes) {
@@ -93,6 +92,68 @@ TEST(PageSize, OneZeroSideIsRefusedBothZeroTakesTheShellFramesSizes) {
   e.w().SetContentSize(QSizeF(0, 0), false);
   EXPECT_EQ(e.w().GetContentSize(), e.w().ShellFrame()->ContentSize());
   EXPECT_EQ(e.w().Size(), e.w().ShellFrame()->ShellSize());
+}
+
+TEST(PageSize, ShellChangeRightAfterALoadLeavesThePageUnmodified) {
+  test::RecordingProjectFactory factory;
+  test::FakeProjectManagerDialogs dialogs;
+  test::FakeProjectEvents events;
+  const TFeskProjectParams params = Params(P::MtMobile, {375, 667});
+  TProjectManager manager;
+  manager.SetDialogs(&dialogs);
+  manager.Events()->RegisterEvents(&events);
+  ASSERT_TRUE(manager.CreateNew(nullptr, nullptr, params));
+  TFeskDocument* document = manager.GetDocument();
+  TFeskPage* page = document->AddPage(document->GetMainModule(), QStringLiteral("Phone"));
+  TFeskPageDocument* doc = page->GetPageDocument();
+  doc->SetFeskPlatform(P::MtMobile);
+  doc->SetDefaultPageSize(QSize(375, 667));
+  doc->SetPageSize(QSize(375, 667));
+  page->SetIsModified(false);
+
+  PageWorkerHarness h(params);
+  TFeskPageWorker& w = h.Worker();
+  // Whatever changes the content marks the page, as the main window does.
+  QList<TPageWorkerStatus> statuses;
+  w.OnContentChanged = [&](QObject*, TPageContentChangedType type) {
+    if (type != TPageContentChangedType::CcContentPropChanged) return;
+    statuses.append(w.GetWorkerStatus());
+    w.SetCurrentPageIsModified(true);
+  };
+  int shellChanges = 0;
+  w.OnShellFrameChanged = [&](QObject*) { ++shellChanges; };
+  ASSERT_TRUE(w.LoadPage(page, false, false));
+  page->SetIsModified(false);
+  statuses.clear();
+
+  // The load gave the shell frame the page's face; its pictures follow a
+  // moment later and the editor is laid out again to the new shell.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shellChanges == 1; }, 30000));
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), TPageWorkerStatus::WsLoadingPage);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_EQ(w.GetWorkerStatus(), TPageWorkerStatus::WsNormal);
+  EXPECT_FALSE(w.IsLoaded());
+  EXPECT_TRUE(document->GetCanUpdate());
+  const QSizeF shell = w.ShellFrame()->ShellSize();
+  EXPECT_EQ(w.Size(), QSizeF(std::nearbyint(shell.width()), std::nearbyint(shell.height())));
+  EXPECT_EQ(w.ShellFrame()->Size(), w.Size());
+
+  // Later shell changes re-lay the page without marking it either.
+  statuses.clear();
+  w.SetShellOS(TShellOS::SoIOS);
+  EXPECT_EQ(w.GetShellOS(), TShellOS::SoIOS);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shellChanges == 2; }, 30000));
+  EXPECT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), TPageWorkerStatus::WsNormal);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_EQ(w.ShellFrame()->Size(), w.Size());
+  w.SetShellDrawMode(TShellDrawMode::SmNone);
+  EXPECT_EQ(w.GetShellDrawMode(), TShellDrawMode::SmNone);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shellChanges == 3; }, 30000));
+  EXPECT_EQ(w.Size(), QSizeF(375, 687));  // 10 above and below the page
+  EXPECT_FALSE(page->IsModified());
+  h.ResetWorker();
 }
 
 TEST(PageSize, ContentRefusesDirectSizeChangesWithTheProgramsTexts) {

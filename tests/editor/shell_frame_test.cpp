@@ -14,27 +14,14 @@
 #include "foundation/app_option.h"
 #include "foundation/resource_utils.h"
 #include "platform/resource_manager.h"
+#include "standalone_page_test_support.h"
 
 namespace tavlo {
 namespace {
 
 using O = TFeskScreenOrientation;
 
-// A page of its own, not in any project, with the stored sizes a test needs.
-struct Page {
-  Page(TFeskPlatform platform, QSize defaultSize, QSize pageSize = QSize(0, 0), O orientation = O::MoPortrait)
-      : page(nullptr, QStringLiteral("p1")) {
-    page.CreateNew();
-    page.SetTitle(QStringLiteral("Start"));
-    TFeskPageDocument* doc = page.GetPageDocument();
-    doc->SetFeskPlatform(platform);
-    doc->SetDefaultPageSize(defaultSize);
-    doc->SetPageSize(pageSize);
-    doc->SetScreenOrientation(orientation);
-    doc->SetBackgroundColor(0xFFFFFFFF);
-  }
-  TFeskPage page;
-};
+using Page = test::StandalonePage;
 
 struct Fixture {
   Fixture() : params(nullptr), frame(&owner, &params) {
