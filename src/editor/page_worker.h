@@ -226,7 +226,19 @@ class TFeskPageWorker : public TSizeMoveControl,
   void SelComsInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComIDs) override;
   void CreateComInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComXML,
                                  QList<TFeskComponent*>* ComList) override;
+  // Return on the canvas and double clicks on a selected component start
+  // editing it: its text, or its children when it is a group.
+  void ExecuteReturnKey();
+  void EditComAfterReturnKey(TFeskComponent* ACom);
+  void EditComAfterDblClick(TFeskComponent* ACom, float X, float Y);
+  void EnterGroupForEdit(TFeskGroup* AGroup);
+  void ShowTextInputer();
   void HideTextInputer(int CloseResult) override;
+  // A press anywhere (absolute coordinates) closes the text editor unless it
+  // lies inside it.
+  void HideTextInputerWithPoint(float X, float Y);
+  // True when the single selection is an arrow or line and the adjuster opened.
+  bool ShowArrowCurveAdjuster();
   void ShowTopLayer() override;
   void HideTopLayer();
   void ShowPageWorkerSizer();
@@ -255,17 +267,28 @@ class TFeskPageWorker : public TSizeMoveControl,
   void AdjustComBound(TFeskComponent* Com, float OffsetX, float OffsetY,
                       TControl* AControl) override;
  protected:
+  // A double click outside the page content reaches the active group.
   void DblClick() override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+ private:
+  // Where the last double click was, in the editor's coordinates.
+  QPointF FDblClickPoint;
  public:
   // -- end of selection and lookup, geometry --
 
   // -- page size and content --
+  // Raises "Invalid page size." when exactly one side is 0; (0, 0) takes the
+  // shell frame's sizes.
   void SetContentSize(const QSizeF& Value, bool IsLoading);
   QSizeF GetContentSize();
+  // Resizes to a shell size (the page sizer, the preview).
   void RefreshSize(QPointF ASize);
   void DoAdjustSize(const QSizeF& AShellSize, const QSizeF& AOldContentSize);
   void ApplyPageSizeOnLoad(const QSizeF& APageSize);
   void SetContentBorderColor(TAlphaColor Value);
+  TAlphaColor ContentBorderColor() const { return FContentBorderColor; }
+  // True only while SetContentSize lays the page out.
+  bool IsCanChangeContentSize() const { return FIsCanChangeContentSize; }
   void SetScreenOrientation(TFeskScreenOrientation Value);
   TFeskScreenOrientation GetScreenOrientation();
   QSizeF ConvertMobilePageSizeByOrientation(TFeskScreenOrientation Orientation, QSizeF DSize);
@@ -273,17 +296,33 @@ class TFeskPageWorker : public TSizeMoveControl,
   void SetViewAreaSize(const QSizeF& Value);
   // Makes FRotateButton (a scene item with the "mobile_screen_rotate" picture,
   // visible) as a child of the page worker; its click raises OnRotateScreen.
+  // Its hint is the item's tool tip.
   void CreateRotateButton();
   void PlaceRotateButton();
   void AttachTopLayerToScrollArea();
   void DoShellFrameChange(TFeskShellFrame* Sender);
+  // The shell frame's style and system; the setters also keep them here.
+  TShellDrawMode GetShellDrawMode();
+  TShellOS GetShellOS();
+  void SetShellDrawMode(TShellDrawMode Value);
+  void SetShellOS(TShellOS Value);
+  // Phone and pad: the strip along the bottom as high as the frame's bottom;
+  // desktop: the margins right of and below the page; elsewhere nothing.
+  bool IsMousePointInWorkerEdgeOnly(QPointF APoint);
   void CreateSnapAlignLines();
+  // Left, right, centre, top, bottom and middle; empty before they are made.
+  QList<TSnapAlignLine*> SnapAlignLines() const;
   void ApplySnapAlignLinesColor() override;
   void UpdateSnapAlignLinesThickness();
   void RepaintComsInPreview(TFeskGroup* AGroup);
  protected:
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
   void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
+  // Keeps the shell frame at the editor's size.
+  void Resize() override;
+ private:
+  friend class TPageWorkerSizer;  // sizes by the padding, hovers through the grips
+  bool FIsCanChangeContentSize = false;
  public:
   // -- end of page size and content --
 
