@@ -24,6 +24,7 @@
 #include "editor/editor_pictures.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_work_scroll_area.h"
+#include "editor/overlays/shell_frame.h"
 #include "editor/page_worker_content.h"
 #include "editor/page_worker.h"
 #include "foundation/message_strs.h"
@@ -82,7 +83,7 @@ class SelectFrameTest : public ::testing::Test {
     worker->GetUndoManager()->SetPageID(page.ID());
     worker->setVisible(true);
     // Room for the components, whatever size a new page starts with.
-    worker->Content()->SetSize(QSizeF(1000, 800));
+    worker->SetContentSize(QSizeF(1000, 800), false);
     root = worker->GetRootGroup();
     frame = worker->Frame();
     ASSERT_NE(frame, nullptr);
@@ -394,6 +395,8 @@ class SelectFramePaintTest : public SelectFrameTest {
     return com;
   }
   QImage Render() {
+    // Only the page and what lies on it.
+    worker->ShellFrame()->setVisible(false);
     QGraphicsScene* scene = worker->scene();
     QImage image(scene->sceneRect().size().toSize(), QImage::Format_ARGB32);
     image.fill(Qt::white);
