@@ -7,6 +7,7 @@
 
 #include "components/base/fesk_root_group.h"
 #include "editor/editor_pictures.h"
+#include "editor/overlays/select_frame.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
@@ -255,9 +256,10 @@ void TFeskPageWorker::ShowDragHand(bool AClosed) {
 void TFeskPageWorker::SetIsDragging(bool Value) {
   TFeskPageWorkScrollArea* area = ScrollArea();
   if (!area || (!area->HasHoriScroll() && !area->HasVertScroll())) return;
-  // The selection frame's press, size and clone states, the rubber band of the
-  // top layer and the curve adjuster's point drag also hold the mode off once
-  // they exist.
+  if (FSelFrame && (FSelFrame->IsMouseDown() || FSelFrame->Sizing() || FSelFrame->Cloning()))
+    return;
+  // The rubber band of the top layer and the curve adjuster's point drag also
+  // hold the mode off once they exist.
   if (FIsDragging == Value) return;
   FIsDragging = Value;
 

@@ -15,6 +15,7 @@
 #include "editor/page_worker_content.h"
 #include "editor/page_worker_sizer.h"
 #include "page_worker_test_support.h"
+#include "toolkit/image_cursor.h"
 
 namespace tavlo {
 namespace {
@@ -372,6 +373,12 @@ TEST(PageHandDrag, NothingOnThePageTakesTheMouseAndLockedComponentsStayWithout) 
   TFeskRootGroup* root = f.worker.GetRootGroup();
 
   f.worker.SetIsDragging(true);
+  // The open hand follows the mouse in place of the editor's cursor.
+  EXPECT_EQ(f.worker.cursor().shape(), Qt::BlankCursor);
+  EXPECT_TRUE(TCustomCursor::GetCustomCursor()->Visible());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), QPoint(16, 16));
+  EXPECT_EQ(QApplication::overrideCursor()->pixmap().size(), QSize(32, 32));
   EXPECT_TRUE(f.worker.Content()->HitTest());
   EXPECT_EQ(f.worker.scene()->mouseGrabberItem(), f.worker.Content());
   const QList<TControl*> dragging = {&f.worker,      root, free, locked,
@@ -380,6 +387,9 @@ TEST(PageHandDrag, NothingOnThePageTakesTheMouseAndLockedComponentsStayWithout) 
     EXPECT_FALSE(control->HitTest()) << control->metaObject()->className();
 
   f.worker.SetIsDragging(false);
+  EXPECT_FALSE(TCustomCursor::GetCustomCursor()->Visible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(f.worker.hasCursor());
   EXPECT_FALSE(f.worker.Content()->HitTest());
   EXPECT_EQ(f.worker.scene()->mouseGrabberItem(), nullptr);
   const QList<TControl*> after = {&f.worker, root, free, f.worker.frame,
