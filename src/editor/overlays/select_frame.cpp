@@ -33,6 +33,13 @@ bool HalfOpenContains(const QRectF& rect, QPointF point) {
 
 bool HasMode(TFeskComponent* com, TDirection mode) { return com->SizeModes().Contains(mode); }
 
+// Empties the selection list without telling anyone.
+void ClearSelectionQuietly(TFeskGroup* group) {
+  for (TFeskComponent* selected : TFeskComList(group->SelItems())) {
+    group->RemoveComToSelItems(selected);
+  }
+}
+
 }  // namespace
 
 TFeskSelectFrame::TFeskSelectFrame(QGraphicsItem* parent)
@@ -515,9 +522,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
       } else {
         FOldPositionPoint = under->Position();
       }
-      for (TFeskComponent* selected : TFeskComList(group->SelItems())) {
-        group->RemoveComToSelItems(selected);
-      }
+      ClearSelectionQuietly(group);
       group->AddComToSelItems(under);
     }
     FRatio = Height() > 0 ? Width() / Height() : 0;
@@ -549,9 +554,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
           group->RemoveComToSelItems(under);
         } else {
           if (qobject_cast<TFeskInvisualInteractiveCom*>(under) != nullptr) {
-            for (TFeskComponent* selected : TFeskComList(group->SelItems())) {
-              group->RemoveComToSelItems(selected);
-            }
+            ClearSelectionQuietly(group);
           }
           group->AddComToSelItems(under);
         }
