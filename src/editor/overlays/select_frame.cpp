@@ -728,9 +728,12 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     // frame stays where it was dropped.
     FCloning = false;
   }
+  // The scroll-view controller and the group-edit mask come with their own work.
   if (group->IsEditingGroup()) group->Repaint();
   Repaint();
-  // The assist toolbar, the curve adjuster and the top layer come with their own work.
+  // The assist toolbar comes with its own work.
+  FPageWorker->ShowArrowCurveAdjuster();
+  FPageWorker->HideTopLayer();
   if (FPageWorker->GetIsPreview()) HideFrame();
   // A click on a table reaches its editor once the table kind exists.
 }
