@@ -720,12 +720,10 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     FPageWorker->NotifyPropertiesChange(nullptr, {QStringLiteral("Width"), QStringLiteral("Height")});
   }
   if (!FIsPreview && FCloning) {
-    const QPointF travel = Position() - FOldPositionPoint;
-    if (!shift.testFlag(Qt::AltModifier) || (std::abs(travel.x()) < 4 && std::abs(travel.y()) < 4)) {
-      SetPosition(FOldPositionPoint);
-    }
-    // Otherwise the group copies the selection there once copying exists; the
-    // frame stays where it was dropped.
+    // A drop with Alt still held, 4 or more units away, will copy the selection
+    // there once groups can copy; until then every duplicating drag ends with
+    // the frame back on the selection, as a drop without Alt or a short one does.
+    SetPosition(FOldPositionPoint);
     FCloning = false;
   }
   // The scroll-view controller and the group-edit mask come with their own work.
