@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,26 +11,19 @@
 #include <QtTest/QTest>
 #include <cmath>
 #include <functional>
-#include <memory>
 
-#include "components/base/com_default_data.h"
-#include "components/base/com_model_manager.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_root_group.h"
 #include "components/containers/fesk_master.h"
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
-#include "document/page_tree.h"
 #include "editor/editor_pictures.h"
 #include "editor/overlays/select_frame.h"
-#include "editor/page_work_scroll_area.h"
 #include "editor/overlays/shell_frame.h"
-#include "editor/page_worker_content.h"
+#include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
-#include "foundation/message_strs.h"
-#include "page_worker_test_support.h"
+#include "page_coms_test_support.h"
 #include "platform/resource_manager.h"
-#include "support/english_texts.h"
 
 namespace tavlo {
 namespace {
@@ -42,59 +35,21 @@ MATCHER_P(NearRect, expected, "") {
          std::abs(arg.height() - expected.height()) < 1e-3;
 }
 
-using test::PageWorkerHarness;
-using test::ProjectParamsFor;
-
-// The page editor with the zoom set directly: the zoom steps come with scrolling.
-class FrameWorker : public TFeskPageWorker {
- public:
-  using TFeskPageWorker::TFeskPageWorker;
-  void SetZoom(float value) {
-    FScaleValue = value;
-    setScale(value);
-  }
-  TFeskSelectFrame* Frame() const { return FSelFrame; }
-};
-
-class SelectFrameTest : public ::testing::Test {
+// A real page editor showing a page, with components built in its root group.
+class SelectFrameTest : public test::PageComsTest {
  protected:
-  static void SetUpTestSuite() {
-    ResetComModelManager();
-    ResetComDefaultDataMaps();
-    InstallMessageStrs(test::BuiltInTable(2));
-    ComModelManager().SetLocaleSource([] { return TFeskLanguageLocale::mslEnglish; });
-    ComModelManager().Init(TFeskComponentSkinType::McWireframe);
-    ASSERT_TRUE(ComModelManager().Load());
-  }
-  static void TearDownTestSuite() {
-    ResetComModelManager();
-    ResetComDefaultDataMaps();
-    InstallMessageStrs(TFeskMessageStrs());
-  }
-
   void SetUp() override {
-    harness = std::make_unique<PageWorkerHarness>(
-        ProjectParamsFor(TFeskPlatform::MtBlank), QSize(900, 700),
-        [](TFeskPageWorkScrollArea* owner, const TFeskProjectParams& params, const QSizeF& area) {
-          return std::make_unique<FrameWorker>(owner, params, area);
-        });
-    worker = static_cast<FrameWorker*>(&harness->Worker());
-    worker->SetCurrentPage(&page);
-    worker->GetUndoManager()->SetPageID(page.ID());
+    PageComsTest::SetUp();
+    worker = &Worker();
+    worker->GetUndoManager()->SetPageID(page->ID());
     worker->setVisible(true);
-    // Room for the components, whatever size a new page starts with.
-    worker->SetContentSize(QSizeF(1000, 800), false);
-    root = worker->GetRootGroup();
-    frame = worker->Frame();
+    root = Root();
+    frame = qobject_cast<TFeskSelectFrame*>(worker->GetSelFrame()->AsControl());
     ASSERT_NE(frame, nullptr);
   }
-  void TearDown() override { harness.reset(); }
 
   TFeskComponent* AddCom(QRectF bounds, TComSizeModes modes = {TDirection::SmHori, TDirection::SmVert}) {
-    auto* com = new TFeskComponent(root, QStringLiteral("Button"), worker, -1);
-    com->AfterConstruction();
-    com->SetPosition(bounds.topLeft());
-    com->SetSize(bounds.size());
+    TFeskComponent* com = PageComsTest::AddCom(root, QStringLiteral("C%1").arg(root->Items().size()), bounds);
     com->SetSizeModes(modes);
     return com;
   }
@@ -104,11 +59,11 @@ class SelectFrameTest : public ::testing::Test {
     root->SelCurrentItems();
     frame->Refresh();
   }
-  QWidget* Viewport() const { return harness->ScrollArea().View()->viewport(); }
+  QWidget* Viewport() { return harness.ScrollArea().View()->viewport(); }
   // A point of the page content on the view.
-  QPoint At(QPointF contentPoint) const {
+  QPoint At(QPointF contentPoint) {
     const QPointF scenePoint = frame->parentItem()->mapToScene(contentPoint);
-    return harness->ScrollArea().View()->mapFromScene(scenePoint);
+    return harness.ScrollArea().View()->mapFromScene(scenePoint);
   }
   // Moves without a button are sent directly: Qt Test's would drop the keys.
   void Move(QPointF contentPoint, Qt::KeyboardModifiers keys = {}) {
@@ -139,9 +94,7 @@ class SelectFrameTest : public ::testing::Test {
   static QRectF Bounds(TFeskComponent* com) { return QRectF(com->Position(), com->Size()); }
   QRectF FrameRect() const { return QRectF(frame->Position(), frame->Size()); }
 
-  TFeskPage page{nullptr, QStringLiteral("PAGE-1")};
-  std::unique_ptr<PageWorkerHarness> harness;
-  FrameWorker* worker = nullptr;
+  test::ZoomableWorker* worker = nullptr;
   TFeskRootGroup* root = nullptr;
   TFeskSelectFrame* frame = nullptr;
   Qt::MouseButtons held;

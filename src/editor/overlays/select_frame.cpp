@@ -33,6 +33,13 @@ bool HalfOpenContains(const QRectF& rect, QPointF point) {
 
 bool HasMode(TFeskComponent* com, TDirection mode) { return com->SizeModes().Contains(mode); }
 
+// Empties the selection list without telling anyone.
+void ClearSelectionQuietly(TFeskGroup* group) {
+  for (TFeskComponent* selected : TFeskComList(group->SelItems())) {
+    group->RemoveComToSelItems(selected);
+  }
+}
+
 }  // namespace
 
 TFeskSelectFrame::TFeskSelectFrame(QGraphicsItem* parent)
@@ -515,9 +522,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
       } else {
         FOldPositionPoint = under->Position();
       }
-      for (TFeskComponent* selected : TFeskComList(group->SelItems())) {
-        group->RemoveComToSelItems(selected);
-      }
+      ClearSelectionQuietly(group);
       group->AddComToSelItems(under);
     }
     FRatio = Height() > 0 ? Width() / Height() : 0;
@@ -549,9 +554,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
           group->RemoveComToSelItems(under);
         } else {
           if (qobject_cast<TFeskInvisualInteractiveCom*>(under) != nullptr) {
-            for (TFeskComponent* selected : TFeskComList(group->SelItems())) {
-              group->RemoveComToSelItems(selected);
-            }
+            ClearSelectionQuietly(group);
           }
           group->AddComToSelItems(under);
         }
@@ -717,17 +720,18 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     FPageWorker->NotifyPropertiesChange(nullptr, {QStringLiteral("Width"), QStringLiteral("Height")});
   }
   if (!FIsPreview && FCloning) {
-    const QPointF travel = Position() - FOldPositionPoint;
-    if (!shift.testFlag(Qt::AltModifier) || (std::abs(travel.x()) < 4 && std::abs(travel.y()) < 4)) {
-      SetPosition(FOldPositionPoint);
-    }
-    // Otherwise the group copies the selection there once copying exists; the
-    // frame stays where it was dropped.
+    // A drop with Alt still held, 4 or more units away, will copy the selection
+    // there once groups can copy; until then every duplicating drag ends with
+    // the frame back on the selection, as a drop without Alt or a short one does.
+    SetPosition(FOldPositionPoint);
     FCloning = false;
   }
+  // The scroll-view controller and the group-edit mask come with their own work.
   if (group->IsEditingGroup()) group->Repaint();
   Repaint();
-  // The assist toolbar, the curve adjuster and the top layer come with their own work.
+  // The assist toolbar comes with its own work.
+  FPageWorker->ShowArrowCurveAdjuster();
+  FPageWorker->HideTopLayer();
   if (FPageWorker->GetIsPreview()) HideFrame();
   // A click on a table reaches its editor once the table kind exists.
 }

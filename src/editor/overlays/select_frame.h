@@ -112,7 +112,7 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool KeyDown(int Key, Qt::KeyboardModifiers Shift);
   bool PointInObjectLocal(QPointF point) const;
 
-  // The button state and the screen point travel with Qt's events only.
+  // Keeps the event's buttons and maps its point with the frame's present place.
   void TakeMouseEvent(QGraphicsSceneMouseEvent* event);
   // Where a local point lies on the screen, through the view that shows it.
   QPointF ScreenPointOf(QPointF point) const;
