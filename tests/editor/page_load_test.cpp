@@ -33,7 +33,7 @@ class TFaultyCircle : public TFeskCircle {
   }
 };
 
-class PageLoadTest : public PageEditorTest {
+class EditorPageLoadTest : public PageEditorTest {
  protected:
   static void SetUpTestSuite() {
     PageEditorTest::SetUpTestSuite();
@@ -58,7 +58,7 @@ class PageLoadTest : public PageEditorTest {
   }
 };
 
-TEST_F(PageLoadTest, ZOrdersBecomeTheirElementOrderAtEveryLevelAlsoInTheDocument) {
+TEST_F(EditorPageLoadTest, ZOrdersBecomeTheirElementOrderAtEveryLevelAlsoInTheDocument) {
   TFeskPage* page = AddPage(QStringLiteral("A"),
                             ShapeXml("a", 0) +
                                 GroupXml("g", 3, ShapeXml("b", 2) + ShapeXml("c", 2) + ShapeXml("d", 9)) +
@@ -86,7 +86,7 @@ TEST_F(PageLoadTest, ZOrdersBecomeTheirElementOrderAtEveryLevelAlsoInTheDocument
   EXPECT_EQ(StoredZOrders(storedGroup.child("groupChildrenDescriptors")), QList<int>({0, 1, 2}));
 }
 
-TEST_F(PageLoadTest, SaveCountsEveryLevelAndAReloadedPageSavesTheSameBytes) {
+TEST_F(EditorPageLoadTest, SaveCountsEveryLevelAndAReloadedPageSavesTheSameBytes) {
   const QString three = ShapeXml("1", 0) + ShapeXml("2", 1, 50) + ShapeXml("3", 2, 90);
   TFeskPage* page = AddPage(QStringLiteral("A"), GroupXml("g1", 0, three) +
                                                      GroupXml("g2", 1, QString(three).replace("\"1\"", "\"4\"")
@@ -111,7 +111,7 @@ TEST_F(PageLoadTest, SaveCountsEveryLevelAndAReloadedPageSavesTheSameBytes) {
   EXPECT_EQ(worker.GetCurrentPage(), nullptr);
 }
 
-TEST_F(PageLoadTest, AnEmptyPageSavesAnEmptyElementAndClearingWithoutAPageDoesNothing) {
+TEST_F(EditorPageLoadTest, AnEmptyPageSavesAnEmptyElementAndClearingWithoutAPageDoesNothing) {
   QList<QObject*> clears;
   platform::Subscription subscription(platform::MessageBus::Default().Subscribe<TClearPageWorkerMessage>(
       [&](const TClearPageWorkerMessage& m) { clears << m.FSender; }));
@@ -132,7 +132,7 @@ TEST_F(PageLoadTest, AnEmptyPageSavesAnEmptyElementAndClearingWithoutAPageDoesNo
 
 // A control the editor cannot build: the load fails as a whole, before the
 // page could lose it on its next save.
-TEST_F(PageLoadTest, ABrokenThirdControlFailsTheLoadAndLeavesThePageAsStored) {
+TEST_F(EditorPageLoadTest, ABrokenThirdControlFailsTheLoadAndLeavesThePageAsStored) {
   const struct {
     const char* name;
     QString third;
@@ -169,7 +169,7 @@ TEST_F(PageLoadTest, ABrokenThirdControlFailsTheLoadAndLeavesThePageAsStored) {
   }
 }
 
-TEST_F(PageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWas) {
+TEST_F(EditorPageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWas) {
   TFeskPage* page = AddPage(QStringLiteral("A"), ShapeXml("s1", 0) +
                                                      R"(<control controlID="c1" controlTypeID="Circle" x="0" y="0" w="50" h="50" zOrder="1"/>)" +
                                                      ShapeXml("s2", 2));
@@ -198,7 +198,7 @@ TEST_F(PageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWa
   EXPECT_EQ(GetAttrInt(Controls(page).child("control"), QStringLiteral("x"), 0), 70);
 }
 
-TEST_F(PageLoadTest, APageWithoutSizesTakesTheEditorsAndTheProjectsOnLoad) {
+TEST_F(EditorPageLoadTest, APageWithoutSizesTakesTheEditorsAndTheProjectsOnLoad) {
   TFeskProjectParams params = worker.ProjectParams();
   params.FDefaultPageSize = QSize(1280, 4000);
   params.PageRatio = 0.5f;
@@ -217,7 +217,7 @@ TEST_F(PageLoadTest, APageWithoutSizesTakesTheEditorsAndTheProjectsOnLoad) {
   EXPECT_EQ(doc->GetMobilePageRatio(), 0.5);
 }
 
-TEST_F(PageLoadTest, ReturningToAPageRestoresItsScrollPosition) {
+TEST_F(EditorPageLoadTest, ReturningToAPageRestoresItsScrollPosition) {
   TFeskPage* a = AddPage(QStringLiteral("A"), ShapeXml("a1", 0), QSize(2000, 3000));
   TFeskPage* b = AddPage(QStringLiteral("B"), ShapeXml("b1", 0), QSize(2000, 3000));
   // Only what the load announces once the page is built: the page's own size
