@@ -174,6 +174,10 @@ TEST(PageSize, ContentRefusesDirectSizeChangesWithTheProgramsTexts) {
   EXPECT_THROW(content->SetSize(QSizeF(800, 10)), Exception);
   content->SetSize(QSizeF(800, 600));  // no change, nothing to refuse
   EXPECT_EQ(content->Size(), QSizeF(800, 600));
+
+  // Its pictures: its own size at scale 1, or that size times a pair of factors.
+  EXPECT_EQ(content->MakeScreenshotWithNotScenceScale().size(), QSize(800, 600));
+  EXPECT_EQ(content->MakeScreenshotScaleSize(QSizeF(0.5, 0.25)).size(), QSize(400, 150));
 }
 
 TEST(PageSize, DesktopPageSitsInTheWindowFrameAndTheShellFrameFollowsTheWorker) {
