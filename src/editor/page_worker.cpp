@@ -95,6 +95,7 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
   // The link target thumbnail comes with the link bars.
 
   FRootGroup = new TFeskRootGroup(FContent, this);
+  FRootGroup->AfterConstruction();
   FActiveGroup = FRootGroup;
 
   CreateSelectFrame();

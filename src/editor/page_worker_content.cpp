@@ -1,5 +1,7 @@
 #include "editor/page_worker_content.h"
 
+#include <QGraphicsSceneMouseEvent>
+
 #include "editor/page_worker.h"
 #include "foundation/errors.h"
 #include "platform/control_bitmap.h"
@@ -60,5 +62,24 @@ void TFeskPageWorkerContent::SetBounds(const QRectF& Value) {
 QImage TFeskPageWorkerContent::MakeScreenshotWithNotScenceScale() { return MakeControlBitmap(this); }
 
 QImage TFeskPageWorkerContent::MakeScreenshotScaleSize(QSizeF AScale) { return MakeControlBitmapScaled(this, AScale); }
+
+void TFeskPageWorkerContent::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                       QPointF point) {
+  TControl::MouseDown(button, shift, point);
+  FPageWorker->HandDragMouseDown(button, shift, mapToScene(point), FMouseOriPos,
+                                 FDragedBasePosition);
+}
+
+void TFeskPageWorkerContent::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+  TControl::mouseMoveEvent(event);
+  FPageWorker->HandDragMouseMove(event->buttons(), event->modifiers(), event->scenePos(),
+                                 FMouseOriPos, FDragedBasePosition);
+}
+
+void TFeskPageWorkerContent::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                     QPointF point) {
+  TControl::MouseUp(button, shift, point);
+  FPageWorker->HandDragMouseUp();
+}
 
 }  // namespace tavlo

@@ -39,6 +39,13 @@ class TFeskPageWorkerContent : public TControl {
   // The same at its size times AScale (each side rounded).
   QImage MakeScreenshotScaleSize(QSizeF AScale);
 
+ protected:
+  // The page follows the hand while the editor is in hand-drag mode.
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  // The base handler drops the buttons, which the hand drag needs.
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+
  private:
   TFeskPageWorker* FPageWorker;
   // Where the mouse went down and the scroll position then; hand dragging

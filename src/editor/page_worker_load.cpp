@@ -241,8 +241,9 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       if (NeedSave) SavePageComsData(true);
       FRootGroup->DestroyDelayedFreeComs();
       FRootGroup->DeleteAllComs(ADelayFreeCom, false);
-      // The clipboard's paste counter, automatic scrolling and the link bars
-      // come with their own features; there is nothing of them to reset yet.
+      StopAutoScroll();
+      // The clipboard's paste counter and the link bars come with their own
+      // features; there is nothing of them to reset yet.
       FSnapAlignList.clear();
       FFreezeComItems.clear();
       FGroupChainItems.clear();

@@ -165,8 +165,7 @@ void TPageWorkerSizer::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   if (FSizing) {
     FSizing = false;
     if (TFeskPageWorkScrollArea* area = FPageWorker->ScrollArea()) area->ReAlign(0, 0);
-    // The editor's own auto-scrolling comes with zoom and scrolling; nothing
-    // runs it yet, so there is nothing to stop here.
+    FPageWorker->StopAutoScroll();
     FPageWorker->RefreshSize(QPointF(FPageWorker->Width(), FPageWorker->Height()));
   }
   // Hiding also gives up the mouse grab and the focus.

@@ -201,7 +201,6 @@ TEST(PageWorkerDoubleClick, OutsideThePageContentReachesTheActiveGroup) {
                       });
   auto& w = static_cast<EndEditRecorder&>(h.Worker());
   h.Container().ShowWorker();
-  w.GetRootGroup()->SetIsEditing(true);  // as the root group always is
   w.SetContentSize(QSizeF(400, 300), false);
   w.SetSize(w.Size() + QSizeF(200, 200));
   const QRectF content(w.Content()->Position(), w.Content()->Size());

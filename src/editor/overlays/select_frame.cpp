@@ -623,8 +623,11 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
     return;
   }
   const QPointF delta = point - FMouseDownPos;
-  // Auto-scrolling at the view's edge and the alignment lines come with snapping
-  // and scrolling; until then the frame follows the pointer only.
+  if (FIsMouseDown && FPageWorker->AutoScrollByDrag(point, static_cast<float>(delta.x()),
+                                                     static_cast<float>(delta.y()))) {
+    return;
+  }
+  // The alignment lines come with snapping.
   TFeskComponent* one = GetSelOneCom();
   FIsProportionSizing = one != nullptr
                             ? shift.testFlag(Qt::ShiftModifier) || one->IsProportionAlways()
@@ -684,7 +687,8 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     const QPointF offset = Position() - FOldPositionPoint;
     for (TFeskComponent* com : sel) com->SetPosition(com->Position() + offset);
   }
-  // Auto-scrolling and the alignment lines come with snapping and scrolling.
+  if (FPageWorker->IsAutoScrolling()) FPageWorker->StopAutoScroll();
+  // The alignment lines come with snapping.
   if (FSizing) {
     FSizing = false;
     LayOutSelection();
