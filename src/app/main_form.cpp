@@ -471,7 +471,6 @@ int TFrm_Main::LibsAreaHeight(float avail, float barHeight, int projectSpliterPo
 void TFrm_Main::SetLibsPanelExpandState(TLibsExpandState state) {
   TMainLayoutData& layout = GetAppOption().MainView();
   QWidget* left = Control(QStringLiteral("Rect_LeftPanel"));
-  QWidget* libs = Control(QStringLiteral("Lay_Libs"));
   QWidget* ad = Control(QStringLiteral("Lay_AD"));
   int height = 0;
   switch (state) {
@@ -481,20 +480,23 @@ void TFrm_Main::SetLibsPanelExpandState(TLibsExpandState state) {
       height = left->height() - LSSplitter_Project->height() - (ad->isVisible() ? ad->height() : 0);
       break;
   }
-  libs->resize(libs->width(), std::max(0, height));
-  LSSplitter_Project->setVisible(state != TLibsExpandState::esMin);
-  LSSplitter_Project->SetDragAvailable(state == TLibsExpandState::esNormal);
+  PlaceLibsArea(height, state);
   layout.LibsPanelExpandState = state;
   if (FMainProjectPanel) FMainProjectPanel->SetLibsExpandState(state);
   if (FLibsButtonBar) FLibsButtonBar->SetLibsExpandState(state);
-  left->updateGeometry();
-  if (left->layout() != nullptr) left->layout()->invalidate();
+}
+
+void TFrm_Main::PlaceLibsArea(int height, TLibsExpandState state) {
+  QWidget* libs = Control(QStringLiteral("Lay_Libs"));
+  libs->resize(libs->width(), std::max(0, height));
+  LSSplitter_Project->setVisible(state != TLibsExpandState::esMin);
+  LSSplitter_Project->SetDragAvailable(state == TLibsExpandState::esNormal);
+  if (libs->parentWidget()->layout() != nullptr) libs->parentWidget()->layout()->invalidate();
 }
 
 void TFrm_Main::ApplyLibsPanelLimits() {
   if (!FMainProjectPanel || FProjectManager == nullptr) return;
   TMainLayoutData& layout = GetAppOption().MainView();
-  QWidget* libs = Control(QStringLiteral("Lay_Libs"));
   const float avail = static_cast<float>(LSSplitter_Project->parentWidget()->height() - LSSplitter_Project->height());
   LSSplitter_Project->SetMinSize(kLibsMin);
   LSSplitter_Project->SetMaxSize(avail - kProjectMin);
@@ -507,10 +509,7 @@ void TFrm_Main::ApplyLibsPanelLimits() {
       layout.ProjectSpliterPosition = height;
       break;
   }
-  libs->resize(libs->width(), std::max(0, height));
-  LSSplitter_Project->setVisible(layout.LibsPanelExpandState != TLibsExpandState::esMin);
-  LSSplitter_Project->SetDragAvailable(layout.LibsPanelExpandState == TLibsExpandState::esNormal);
-  if (libs->parentWidget()->layout() != nullptr) libs->parentWidget()->layout()->invalidate();
+  PlaceLibsArea(height, layout.LibsPanelExpandState);
 }
 
 void TFrm_Main::SwitchEditLayout(bool on) {

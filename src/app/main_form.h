@@ -172,6 +172,8 @@ class TFrm_Main : public TFeskForm, public IObserver {
   void InitWorkArea();
   void InitServices();
   void InitSplitters();
+  // Sizes the library area and sets its splitter for the state.
+  void PlaceLibsArea(int height, TLibsExpandState state);
   void DoRuningAdditionTaskWhenFormShow();
   void ShowRecoveryNotice();
   void FormDestroy();
