@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <memory>
 
+#include "app/main_form.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_factory.h"
@@ -175,10 +175,9 @@ int WinApplicationStart() {
     PresenceMarker() = std::make_unique<platform::TPresenceMarker>(
         manager->Folder() + QLatin1Char('/') + QLatin1String(kPresenceName));
   }
-  // Placeholder until the real main window exists.
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Tavlo"));
-  window.resize(1280, 800);
+  TFrm_Main window;
+  // A failed construction has shown its error; nothing is saved on this path.
+  if (!window.FormCreate()) return EXIT_FAILURE;
   if (TMultiInstanceManager* manager = GetMultiInstanceManager()) {
     manager->SetOnActivate([&window] {
       window.showNormal();

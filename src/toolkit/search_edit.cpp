@@ -1,5 +1,6 @@
 #include "toolkit/search_edit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -45,11 +46,24 @@ void TSearchPopup::Open() {
   move(target_->mapToGlobal(QPoint(0, target_->height())));
   show();
   raise();
+  // The drop-down is a window of its own that stays on top: a click anywhere
+  // else closes it.
+  qApp->installEventFilter(this);
 }
 
 void TSearchPopup::Close() {
+  qApp->removeEventFilter(this);
   hide();
   if (OnClose) OnClose();
+}
+
+bool TSearchPopup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inside = widget != nullptr && (widget == this || isAncestorOf(widget) || widget == target_);
+    if (widget != nullptr && !inside) Close();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TSearchPopup::paintEvent(QPaintEvent*) {
@@ -240,7 +254,7 @@ void TLsSearchEdit::SelectRow(int index) {
 }
 
 void TLsSearchEdit::ChooseRow(TSearchListViewItem* item) {
-  if (!item) return;
+  if (!item || !popup_->IsOpen()) return;
   const int match = item->Tag();
   if (match < 0 || match >= searchResultList_.size()) return;
   ISearchData* entry = searchResultList_[match];
@@ -308,6 +322,9 @@ void TLsSearchEdit::focusInEvent(QFocusEvent* event) {
 
 void TLsSearchEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  // A search typed just before leaving must not open the drop-down afterwards.
+  timer_->stop();
+  CloseDropDown();
   clear();
 }
 

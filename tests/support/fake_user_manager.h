@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/user_manager.h"
 
 namespace tavlo::test {
@@ -19,7 +21,17 @@ class FakeUserManager final : public IUserManager {
     loggedIn_ = false;
   }
 
+  bool IsAvailable() const override { return available_; }
+  void SetAvailable(bool value) { available_ = value; }
+  void SetEvents(const TUserManagerEvents& events) override { events_ = events; }
+  const TUserManagerEvents& Events() const { return events_; }
+  void AutoLoginUser() override { ++autoLogins_; }
+  int AutoLogins() const { return autoLogins_; }
+  // What CheckLogin(true) does: the welcome or login dialog's outcome.
+  std::function<void()> onAlert;
+
   bool CheckLogin(bool isAlert) override {
+    if (isAlert && onAlert) onAlert();
     lastAlert_ = isAlert;
     return loggedIn_;
   }
@@ -30,6 +42,9 @@ class FakeUserManager final : public IUserManager {
   QString email_;
   bool loggedIn_ = false;
   bool lastAlert_ = false;
+  bool available_ = true;
+  int autoLogins_ = 0;
+  TUserManagerEvents events_;
 };
 
 }  // namespace tavlo::test

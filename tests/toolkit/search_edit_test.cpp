@@ -204,3 +204,51 @@ TEST(SearchEdit, FocusClearsTheTextAndThePromptShowsWhenEmpty) {
   EXPECT_TRUE(edit.PromptVisible());
   EXPECT_EQ(edit.placeholderText(), "Search");
 }
+
+TEST(SearchEdit, TheDropDownClosesOnFocusLossAndOnAClickElsewhereAndAClosedOneFiresNothing) {
+  Adapter adapter;
+  adapter.Add(QStringLiteral("alpha"));
+  QWidget window;
+  window.resize(400, 300);
+  auto* edit = new TLsSearchEdit(&window);
+  edit->setGeometry(10, 10, 200, 24);
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(10, 200, 200, 24);
+  auto* elsewhere = new QWidget(&window);
+  elsewhere->setGeometry(250, 100, 100, 100);
+  edit->SetAdapter(&adapter);
+  int results = 0;
+  edit->OnSearchResult = [&](ISearchData*) { ++results; };
+  window.show();
+  window.activateWindow();
+  edit->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return edit->hasFocus(); }));
+
+  // Focus moves to another box.
+  Type(*edit, QStringLiteral("al"));
+  ASSERT_TRUE(edit->Popup()->IsOpen());
+  TSearchListViewItem* row = edit->ListView()->GetItem(0);
+  other->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return other->hasFocus(); }));
+  EXPECT_FALSE(edit->Popup()->IsOpen());
+  // The closed drop-down's row and Enter choose nothing.
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(results, 0);
+
+  // A click on a part of the window that takes no focus.
+  edit->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return edit->hasFocus(); }));
+  Type(*edit, QStringLiteral("al"));
+  ASSERT_TRUE(edit->Popup()->IsOpen());
+  QTest::mousePress(elsewhere, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(edit->Popup()->IsOpen());
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(results, 0);
+
+  // A click inside the drop-down still chooses.
+  Type(*edit, QStringLiteral("p"));
+  ASSERT_TRUE(edit->Popup()->IsOpen());
+  QTest::mouseClick(edit->ListView()->GetItem(0), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(results, 1);
+}

@@ -1,0 +1,106 @@
+#include "app/main_facade.h"
+
+#include <QWidget>
+
+#include "core/document_params.h"
+#include "core/page_worker_interfaces.h"
+#include "core/undo_manager.h"
+#include "document/abstract_document.h"
+#include "document/fesk_document.h"
+#include "document/project_displays.h"
+#include "document/project_manager.h"
+#include "foundation/message_strs.h"
+#include "foundation/service_settings.h"
+#include "foundation/shell.h"
+#include "toolkit/prompt_windows.h"
+
+namespace tavlo::app {
+
+namespace {
+
+// Runs the project tree's command when a project with a tree is open.
+void RunProjectAction(TProjectManager* manager, TProjectAction action, const QVariant& argument = {}) {
+  if (manager == nullptr || manager->Display() == nullptr) return;
+  manager->Display()->ExecuteAction(action, argument);
+}
+
+}  // namespace
+
+TMain::TMain()
+    : FEditAction(std::make_unique<TEditAction>()),
+      FHelpAction(std::make_unique<THelpAction>()),
+      FExportAction(std::make_unique<TExportAction>()),
+      FProjectAction(std::make_unique<TProject>()) {}
+
+TMain::~TMain() = default;
+
+void TMain::SetPageWorker(IFeskPageWorker* value) {
+  FPageWorker = value;
+  FEditAction->PageWorker = value;
+  FExportAction->PageWorker = value;
+  FProjectAction->PageWorker = value;
+}
+
+void TMain::SetProjectManager(TProjectManager* value) {
+  FProjectManager = value;
+  FEditAction->ProjectManager = value;
+  FExportAction->ProjectManager = value;
+  FProjectAction->ProjectManager = value;
+}
+
+TMain& GetMain() {
+  static TMain main;
+  return main;
+}
+
+void TMain::THelpAction::OpenHelp() { OpenURL(GetServiceSettings().DocBase); }
+
+void TMain::TEditAction::UnGroup() {
+  if (PageWorker == nullptr) return;
+  PageWorker->UnGroup(true, true, nullptr);
+}
+
+void TMain::TEditAction::Undo() {
+  if (PageWorker == nullptr || PageWorker->GetUndoManager() == nullptr) return;
+  PageWorker->GetUndoManager()->Undo();
+}
+
+void TMain::TEditAction::Redo() {
+  if (PageWorker == nullptr || PageWorker->GetUndoManager() == nullptr) return;
+  PageWorker->GetUndoManager()->Redo();
+}
+
+void TMain::TProject::NewPage() { RunProjectAction(ProjectManager, TProjectAction::paNewPage); }
+void TMain::TProject::NewModule() { RunProjectAction(ProjectManager, TProjectAction::paNewModule); }
+void TMain::TProject::MovePrevious() { RunProjectAction(ProjectManager, TProjectAction::paMovePrivious); }
+void TMain::TProject::MoveNext() { RunProjectAction(ProjectManager, TProjectAction::paMoveNext); }
+
+void TMain::TProject::ImportFromTemplate(const QString& AFilePath) {
+  RunProjectAction(ProjectManager, TProjectAction::paImportTemplate, AFilePath);
+}
+
+void TMain::TProject::ShowNode(bool AIsShow) { RunProjectAction(ProjectManager, TProjectAction::paShowNode, AIsShow); }
+
+void TMain::TProject::LockEditorCurrentPage() {
+  if (ProjectManager == nullptr) return;
+  TFeskDocument* document = ProjectManager->GetDocument();
+  if (document != nullptr && document->EnterpriseParams().SyncID.isEmpty()) {
+    TToast::ShowToast(MessageStrs()[TFeskMessageID::msgEnterpriseProjectTreeCannotLockBySyncHint]);
+    return;
+  }
+  RunProjectAction(ProjectManager, TProjectAction::paLockPage);
+}
+
+// Open editors of the page (text input, group editing, component editors) are
+// closed by the editor's own save hooks once they exist.
+void TMain::TProject::Save() {
+  if (ProjectManager == nullptr || PageWorker == nullptr) return;
+  ProjectManager->Save();
+}
+
+void TMain::TProject::SaveAs() {
+  if (ProjectManager == nullptr || PageWorker == nullptr) return;
+  ProjectManager->SaveAs();
+}
+
+}  // namespace tavlo::app

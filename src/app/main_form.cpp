@@ -1,0 +1,725 @@
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGraphicsItem>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/external_link.h"
+#include "app/lib_button_bar.h"
+#include "app/main_facade.h"
+#include "app/multi_instance_manager.h"
+#include "app/panels/project_panel.h"
+#include "components/base/com_model_manager.h"
+#include "components/base/fesk_group.h"
+#include "core/app_status.h"
+#include "core/editor_messages.h"
+#include "core/page_worker_interfaces.h"
+#include "document/backup_manager.h"
+#include "document/document_globals.h"
+#include "document/project_manager.h"
+#include "document/recent_projects.h"
+#include "foundation/app_folders.h"
+#include "foundation/app_option.h"
+#include "foundation/enum_str_manager.h"
+#include "foundation/error_report.h"
+#include "foundation/errors.h"
+#include "foundation/font_manager.h"
+#include "foundation/http_params.h"
+#include "foundation/language_manager.h"
+#include "foundation/logger.h"
+#include "foundation/message_strs.h"
+#include "foundation/rounding.h"
+#include "foundation/user_manager.h"
+#include "platform/align_layout.h"
+#include "platform/alpha_color.h"
+#include "platform/data_paths.h"
+#include "properties/colors_manager.h"
+#include "toolkit/alert.h"
+#include "toolkit/drawer.h"
+#include "toolkit/form_ui_manager.h"
+#include "toolkit/list_box.h"
+#include "toolkit/main_form.h"
+#include "toolkit/search_edit.h"
+#include "toolkit/speed_button.h"
+#include "toolkit/splitter.h"
+
+namespace tavlo::app {
+
+using platform::SetControlAlign;
+using platform::TAlignLayout;
+
+namespace {
+
+constexpr int kLeftPanelMin = 210;
+constexpr int kLeftPanelMax = 400;
+constexpr int kRightPanelWidth = 300;
+constexpr int kRightPanelMin = 100;
+constexpr int kRightPanelMax = 600;
+constexpr int kLibsMin = 270;
+constexpr int kProjectMin = 138;
+constexpr int kDefaultPropLayoutHeight = 400;
+constexpr TAlphaColor kSplitterFill = 0xFFEEEEEE;
+
+TFrm_Main::TAppInitStepHook& StepHook() {
+  static TFrm_Main::TAppInitStepHook hook;
+  return hook;
+}
+
+QWidget* NewControl(QWidget* parent, const QString& name, TAlignLayout align, int size = -1) {
+  auto* control = new QWidget(parent);
+  control->setObjectName(name);
+  if (size >= 0) {
+    if (platform::IsLeftRightFamily(align)) control->resize(size, control->height());
+    if (platform::IsTopBottomFamily(align)) control->resize(control->width(), size);
+  }
+  SetControlAlign(control, align);
+  return control;
+}
+
+void Fill(QWidget* control, TAlphaColor color) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  control->setPalette(palette);
+  control->setAutoFillBackground(true);
+}
+
+TLSSplitter* NewSplitter(QWidget* parent, const QString& name, TAlignLayout align, int thickness) {
+  auto* splitter = new TLSSplitter(parent);
+  splitter->setObjectName(name);
+  if (platform::IsLeftRightFamily(align)) {
+    splitter->resize(thickness, splitter->height());
+  } else {
+    splitter->resize(splitter->width(), thickness);
+  }
+  splitter->SetAlign(align);
+  return splitter;
+}
+
+TLSSpeedButton* NewStatusButton(QWidget* parent, const QString& name, bool checkable) {
+  auto* button = new TLSSpeedButton(parent);
+  button->setObjectName(name);
+  button->resize(26, 26);
+  button->SetCanChecked(checkable);
+  SetControlAlign(button, TAlignLayout::Right);
+  return button;
+}
+
+// The platform's error box of a failed start: one button, shown modally.
+void ShowStartError(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavlo"), text, QMessageBox::Yes, owner);
+  box.setObjectName(QStringLiteral("StartErrorBox"));
+  box.exec();
+}
+
+}  // namespace
+
+const QStringList& TFrm_Main::AppInitStepNames() {
+  static const QStringList names = {
+      QStringLiteral("hide"),        QStringLiteral("folders"),          QStringLiteral("root UI"),
+      QStringLiteral("state"),       QStringLiteral("fonts"),            QStringLiteral("colours"),
+      QStringLiteral("window size"), QStringLiteral("services"),         QStringLiteral("component drawer"),
+      QStringLiteral("component catalogue"), QStringLiteral("left panel"), QStringLiteral("right panel"),
+      QStringLiteral("property panel"), QStringLiteral("work area"),     QStringLiteral("splitters")};
+  return names;
+}
+
+void TFrm_Main::SetAppInitStepHook(TAppInitStepHook hook) { StepHook() = std::move(hook); }
+
+TFrm_Main::TFrm_Main(QWidget* parent) : TFeskForm(parent) {
+  setObjectName(QStringLiteral("Frm_Main"));
+  Timer_Idel = new QTimer(this);
+  Timer_Idel->setObjectName(QStringLiteral("Timer_Idel"));
+  Timer_Idel->setSingleShot(true);
+  Timer_Idel->setInterval(0);
+  connect(Timer_Idel, &QTimer::timeout, this, [this] { Timer_IdelTimer(); });
+  BuildForm();
+}
+
+TFrm_Main::~TFrm_Main() { FormDestroy(); }
+
+TFeskDrawerGroup* TFrm_Main::ComDrawer() const { return FFeskComDrawer; }
+TFrame_LibButtonBar* TFrm_Main::LibsButtonBar() const { return FLibsButtonBar; }
+TFrame_ProjectPanel* TFrm_Main::MainProjectPanel() const { return FMainProjectPanel; }
+
+// The controls of the layout plan, before any step sizes or fills them.
+void TFrm_Main::BuildForm() {
+  QWidget* toolbar = NewControl(this, QStringLiteral("Rect_Toolbar"), TAlignLayout::Top, 50);
+  Fill(toolbar, 0xFFF5F5F5);
+  NewControl(toolbar, QStringLiteral("Lay_Left_Toolbar"), TAlignLayout::Left, 300);
+  QWidget* center = NewControl(toolbar, QStringLiteral("Lay_Toolbar_center"), TAlignLayout::Client);
+  NewControl(center, QStringLiteral("Btn_QRCode"), TAlignLayout::Right, 40)->hide();
+  NewControl(this, QStringLiteral("Lay_Output"), TAlignLayout::Bottom, 0);
+  QWidget* main = NewControl(this, QStringLiteral("Lay_MainLayout"), TAlignLayout::Client);
+
+  // Left column.
+  QWidget* left = NewControl(main, QStringLiteral("Rect_LeftPanel"), TAlignLayout::Left, 280);
+  NewControl(left, QStringLiteral("Lay_AD"), TAlignLayout::MostBottom, 0)->hide();
+  QWidget* libs = NewControl(left, QStringLiteral("Lay_Libs"), TAlignLayout::Bottom, 500);
+  NewControl(libs, QStringLiteral("Lay_LibsBar"), TAlignLayout::Top, 30);
+  QWidget* resources = NewControl(libs, QStringLiteral("Pnl_ResourceMain"), TAlignLayout::Client);
+  QWidget* coms = NewControl(resources, QStringLiteral("Pnl_Coms"), TAlignLayout::Client);
+  QWidget* callout = NewControl(coms, QStringLiteral("CalloutRectangle_Coms"), TAlignLayout::Client);
+  Edt_SearchCom = new TLsSearchEdit(callout);
+  Edt_SearchCom->setObjectName(QStringLiteral("Edt_SearchCom"));
+  Edt_SearchCom->resize(Edt_SearchCom->width(), 30);
+  SetControlAlign(Edt_SearchCom, TAlignLayout::Top);
+  Lst_BasicComs = new TLSListBox(callout);
+  Lst_BasicComs->setObjectName(QStringLiteral("Lst_BasicComs"));
+  SetControlAlign(Lst_BasicComs, TAlignLayout::Top);
+  for (const char* pane : {"Pnl_Icons", "Pnl_Master", "Pnl_MyLibs"}) {
+    NewControl(resources, QString::fromLatin1(pane), TAlignLayout::Client)->hide();
+  }
+  LSSplitter_Project = NewSplitter(left, QStringLiteral("LSSplitter_Project"), TAlignLayout::Bottom, 6);
+  NewControl(left, QStringLiteral("Lay_Project_Container"), TAlignLayout::Client);
+  Splitter_Left = NewSplitter(main, QStringLiteral("Splitter_Left"), TAlignLayout::Left, 4);
+
+  // Right column.
+  QWidget* right = NewControl(main, QStringLiteral("Lay_RightPanel"), TAlignLayout::Right, kRightPanelWidth);
+  Splitter_OutlineTree = NewSplitter(right, QStringLiteral("Splitter_OutlineTree"), TAlignLayout::Bottom, 4);
+  QWidget* property = NewControl(right, QStringLiteral("Lay_Property"), TAlignLayout::Client);
+  QWidget* title = NewControl(property, QStringLiteral("Rect_PropertyTitle"), TAlignLayout::Top, 30);
+  QWidget* layoutRight = NewControl(title, QStringLiteral("Rect_LayoutRight"), TAlignLayout::Right, 30);
+  NewControl(layoutRight, QStringLiteral("Img_Max"), TAlignLayout::Center, 15);
+  NewControl(layoutRight, QStringLiteral("Img_Restore"), TAlignLayout::Center, 15)->hide();
+  auto* selName = new QLabel(title);
+  selName->setObjectName(QStringLiteral("Tx_SelComName"));
+  SetControlAlign(selName, TAlignLayout::Client);
+  NewControl(property, QStringLiteral("Pnl_Right"), TAlignLayout::Client);
+  NewControl(property, QStringLiteral("Pnl_Help"), TAlignLayout::Client)->hide();
+  Splitter_Right = NewSplitter(main, QStringLiteral("Splitter_Right"), TAlignLayout::Right, 4);
+
+  // Work area.
+  QWidget* work = NewControl(main, QStringLiteral("Lay_WorkMain"), TAlignLayout::Client);
+  QWidget* area = NewControl(work, QStringLiteral("Lay_WorkArea"), TAlignLayout::Client);
+  QWidget* status = NewControl(area, QStringLiteral("Rect_StatusBar"), TAlignLayout::Bottom, 26);
+  Fill(status, 0xFFF0F0F0);
+  auto* chain = new QLabel(status);
+  chain->setObjectName(QStringLiteral("Lab_GroupChain"));
+  chain->resize(200, 26);
+  SetControlAlign(chain, TAlignLayout::Left);
+  NewControl(status, QStringLiteral("Lay_Scale"), TAlignLayout::Right, 70);
+  NewStatusButton(status, QStringLiteral("Btn_ShowEditGroupBackground"), true);
+  NewStatusButton(status, QStringLiteral("Btn_ShowComLinksFlag"), true);
+  NewStatusButton(status, QStringLiteral("SBtn_PropPanel"), false);
+  NewStatusButton(status, QStringLiteral("Btn_Setting"), false);
+  auto* workStatus = new QLabel(status);
+  workStatus->setObjectName(QStringLiteral("Lab_PageWokeStatus"));
+  workStatus->setText(QStringLiteral("New project -  Start Main Screen"));
+  SetControlAlign(workStatus, TAlignLayout::Client);
+
+  Act_RulerModePixel = new QAction(this);
+  Act_RulerModePixel->setObjectName(QStringLiteral("Act_RulerModePixel"));
+  Act_RulerModePercent = new QAction(this);
+  Act_RulerModePercent->setObjectName(QStringLiteral("Act_RulerModePercent"));
+  connect(Act_RulerModePixel, &QAction::triggered, this, [this] { SetRulerMode(TFeskRulerMode::rmPixel); });
+  connect(Act_RulerModePercent, &QAction::triggered, this, [this] { SetRulerMode(TFeskRulerMode::rmPercent); });
+}
+
+bool TFrm_Main::FormCreate() {
+  setWindowTitle(QStringLiteral("Tavlo"));
+  subscriptions_.emplace_back(platform::MessageBus::Default().Subscribe<TFeskPageLockedMessage>(
+      [this](const TFeskPageLockedMessage& message) { SetPageLocked(!message.FIsCanEdit); }));
+  GetLanguageManager().Observable().RegObserver(this);
+  FCanStartPreview = true;
+  FUserLibHasLoaded = false;
+  setWindowState(Qt::WindowMaximized);
+  if (TMultiInstanceManager* instances = GetMultiInstanceManager()) {
+    instances->RefreshServiceState();
+    instances->IncrementProcessCount();
+  }
+  try {
+    AppInit();
+  } catch (const EOlvarError& error) {
+    ShowStartError(this, error.Message());
+    TFeskLogger::Submit(QStringLiteral("TFrm_Main.AppInit"), error.Message());
+    return false;
+  } catch (const std::exception& error) {
+    TFeskLogger::Submit(QStringLiteral("TFrm_Main.AppInit"), QString::fromUtf8(error.what()));
+    ShowStartError(this, MessageStrs()[TFeskMessageID::msgMainAppInitiaError]);
+    return false;
+  } catch (...) {
+    TFeskLogger::Submit(QStringLiteral("TFrm_Main.AppInit"));
+    ShowStartError(this, MessageStrs()[TFeskMessageID::msgMainAppInitiaError]);
+    return false;
+  }
+  GetHistoryProjectManager().Observable().RegObserver(this);
+  SetMainForm(this);
+  created_ = true;
+  return true;
+}
+
+void TFrm_Main::AppInit() {
+  const QStringList& steps = AppInitStepNames();
+  int next = 0;
+  const auto step = [&](const std::function<void()>& body) {
+    if (StepHook()) StepHook()(steps[next]);
+    ++next;
+    body();
+  };
+  TAppOption& option = GetAppOption();
+  step([&] {
+    Control(QStringLiteral("Lay_WorkMain"))->hide();
+    Control(QStringLiteral("Rect_Toolbar"))->hide();
+  });
+  step([&] {
+    QDir().mkpath(GetTempPath());
+    QDir().mkpath(platform::DataRoot() + QStringLiteral("/temp"));
+  });
+  step([&] { GetRootUI(); });
+  step([&] {
+    FFirstShowTerthingNotify = true;
+    FCanStartApp = true;
+    FIsNeedResizeScrollChange = true;
+    FIsRuningSwitchLeftPanel = false;
+    GetAppStatusManager().SetOnChange([this](TFeskAppStatusManager*) {
+      if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) Timer_Idel->stop();
+    });
+  });
+  step([&] { GetFontManager(); });
+  step([&] { GetColorsManager(); });
+  step([&] {
+    resize(1200, 700);
+    if (IsViewerMode()) {
+      auto* cover = NewControl(this, QStringLiteral("PreviewCtrl"), TAlignLayout::Contents);
+      Fill(cover, option.Preview().PreviewBackgroundColor);
+      cover->raise();
+    }
+  });
+  step([&] { InitServices(); });
+  step([&] { CreateComDrawer(); });
+  step([&] {
+    TFeskComModelManager& catalogue = ComModelManager();
+    catalogue.Init(option.ComponentSkinType);
+    if (!catalogue.Load()) throw Exception(QStringLiteral("Cannot load component model file(coms.model)."));
+  });
+  step([&] { InitiaLeftPanel(); });
+  step([&] { InitiaRightPanel(); });
+  step([&] { InitPropertyPanel(); });
+  step([&] { InitWorkArea(); });
+  step([&] { InitSplitters(); });
+}
+
+void TFrm_Main::InitServices() {
+  TProxyData& proxy = GetAppOption().Proxy();
+  TProxyParams params;
+  params.ProxyType = proxy.ProxyType;
+  params.IpAddress = proxy.ProxyIpAdress;
+  params.Port = proxy.ProxyPort;
+  params.UserName = proxy.ProxyUsername;
+  params.Password = proxy.ProxyPassword;
+  GetHttpRequestSetting().SetProxyParams(&params);
+  if (!IsViewerMode()) {
+    IUserManager& users = GetUserManager();
+    TUserManagerEvents events;
+    events.OnLoginStateChange = [this] {
+      startScreenWanted_ = shown_ && GetUserManager().IsAvailable() && GetUserManager().CheckLogin(false);
+    };
+    users.SetEvents(events);
+    users.AutoLoginUser();
+  }
+}
+
+void TFrm_Main::CreateComDrawer() {
+  delete FFeskComDrawer;
+  auto* callout = Control(QStringLiteral("CalloutRectangle_Coms"));
+  FFeskComDrawer = new TFeskDrawerGroup(callout);
+  FFeskComDrawer->setObjectName(QStringLiteral("FeskComDrawer"));
+  SetControlAlign(FFeskComDrawer, TAlignLayout::Client);
+  Lst_BasicComs->resize(Lst_BasicComs->width(), 32);
+  const bool japanese = GetLanguageManager().CurrentLanguageCode() == TFeskLangCode::ja_JP;
+  for (int ordinal = static_cast<int>(TFeskComsClassify::McInteractive);
+       ordinal <= static_cast<int>(TFeskComsClassify::McComment); ++ordinal) {
+    const auto category = static_cast<TFeskComsClassify>(ordinal);
+    auto* list = new TLSListBox;
+    list->setObjectName(QStringLiteral("Lst_Coms") + QString::number(ordinal));
+    list->setViewMode(QListView::IconMode);
+    list->setGridSize(QSize(FFeskComDrawer->width() / 3, japanese ? 84 : 74));
+    TFeskDrawerItem* item = FFeskComDrawer->AddItem(EnumStrManager().GetEnumStr(category), list);
+    item->setProperty("TagString", QString::number(ordinal));
+    item->setProperty("TagFloat", static_cast<double>(ordinal));
+    item->SetTitleHeight(25);
+    item->SetSides(TSides{TSide::Top});
+    item->SetTitleBgColor(0xFF000000);
+    item->SetTitleBorderColor(0xFFB9B9B9);
+  }
+  TAppOption& option = GetAppOption();
+  const int stored = option.ComClassifyOpenedIndex;
+  if (stored >= 0 && stored < FFeskComDrawer->Items().size()) {
+    FFeskComDrawer->SetOpenItemIndex(stored);
+  } else {
+    FFeskComDrawer->SetOpenItemIndex(0);
+    option.ComClassifyOpenedIndex = 0;
+  }
+}
+
+void TFrm_Main::InitiaLeftPanel() {
+  TAppOption& option = GetAppOption();
+  Edt_SearchCom->SetAdapter(&ComModelManager());
+  QWidget* left = Control(QStringLiteral("Rect_LeftPanel"));
+  Fill(left, 0xFFE5E5E5);
+  left->resize(option.LeftPanelExpandWidth, left->height());
+  if (!FMainProjectPanel) {
+    FMainProjectPanel = new TFrame_ProjectPanel(Control(QStringLiteral("Lay_Project_Container")));
+    SetControlAlign(FMainProjectPanel, TAlignLayout::Client);
+  }
+  Splitter_Left->SetMinSize(kLeftPanelMin);
+  Splitter_Left->SetMaxSize(kLeftPanelMax);
+  Control(QStringLiteral("Lay_Libs"))->raise();
+  Splitter_Left->raise();
+  SwitchLibrary(TLibType::LtCom);
+  left->setVisible(option.IsLeftPanelVisible);
+  Splitter_Left->setVisible(option.IsLeftPanelVisible);
+  const TLibsExpandState state = option.MainView().LibsPanelExpandState;
+  FLibsButtonBar = new TFrame_LibButtonBar(Control(QStringLiteral("Lay_LibsBar")));
+  FLibsButtonBar->setObjectName(QStringLiteral("LibsButtonBar"));
+  SetControlAlign(FLibsButtonBar, TAlignLayout::Client);
+  FLibsButtonBar->SetLibsExpandState(state);
+  FLibsButtonBar->OnLibTypeChanged = [this](TLibType type) { SwitchLibrary(type); };
+  FLibsButtonBar->OnLibsExpandStateChageProc = [this](TLibsExpandState value) { SetLibsPanelExpandState(value); };
+  FMainProjectPanel->SetLibsExpandState(state);
+  FMainProjectPanel->OnLibsExpandChange = [this](TLibsExpandState value) { SetLibsPanelExpandState(value); };
+}
+
+void TFrm_Main::InitiaRightPanel() {
+  TAppOption& option = GetAppOption();
+  QWidget* right = Control(QStringLiteral("Lay_RightPanel"));
+  right->resize(kRightPanelWidth, right->height());
+  Splitter_Right->SetMinSize(kRightPanelMin);
+  Splitter_Right->SetMaxSize(kRightPanelMax);
+  right->setVisible(option.IsRightPanelVisible);
+  Splitter_Right->setVisible(option.IsRightPanelVisible);
+  Fill(Control(QStringLiteral("Rect_PropertyTitle")), 0xFFD9D9D9);
+}
+
+void TFrm_Main::InitPropertyPanel() {
+  const int stored = GetAppOption().PropertyWindowEmbedHeight;
+  FPropLayout = NewControl(Control(QStringLiteral("Pnl_Right")), QStringLiteral("PropLayout"), TAlignLayout::Client,
+                           stored != 0 ? stored : kDefaultPropLayoutHeight);
+}
+
+void TFrm_Main::InitWorkArea() {
+  TAppOption& option = GetAppOption();
+  rulerModeGroup_ = new QActionGroup(this);
+  rulerModeGroup_->setProperty("GroupIndex", 122);
+  for (QAction* action : {Act_RulerModePixel, Act_RulerModePercent}) {
+    action->setCheckable(true);
+    rulerModeGroup_->addAction(action);
+  }
+  (option.Worker().RulerMode == TFeskRulerMode::rmPercent ? Act_RulerModePercent : Act_RulerModePixel)
+      ->setChecked(true);
+  Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
+  Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->clear();
+  Control<TLSSpeedButton>(QStringLiteral("Btn_ShowComLinksFlag"))->SetIsChecked(option.Worker().IsShowComLinkFlag);
+  Control<TLSSpeedButton>(QStringLiteral("Btn_ShowEditGroupBackground"))
+      ->SetIsChecked(static_cast<int>(option.Worker().GroupFreezeBgTransparency) != 0);
+}
+
+void TFrm_Main::InitSplitters() {
+  for (TLSSplitter* splitter : {Splitter_Left, Splitter_Right, LSSplitter_Project, Splitter_OutlineTree}) {
+    splitter->SetFill(kSplitterFill);
+  }
+  LSSplitter_Project->installEventFilter(this);
+}
+
+bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LSSplitter_Project && event->type() == QEvent::MouseButtonRelease) {
+    GetAppOption().MainView().ProjectSpliterPosition = Control(QStringLiteral("Lay_Libs"))->height();
+  }
+  return TFeskForm::eventFilter(watched, event);
+}
+
+void TFrm_Main::SetPageLocked(bool locked) {
+  // Only a team project's pages can be locked by somebody else.
+  if (GetCurrentProjectType() != TFeskProjectType::ptTeamProject) {
+    FPageIsLocked = false;
+    return;
+  }
+  if (locked && FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) {
+    FPageWorker->GetActiveGroup()->SelNone(true);
+  }
+  FPageIsLocked = locked;
+}
+
+void TFrm_Main::SetRulerMode(TFeskRulerMode mode) {
+  (mode == TFeskRulerMode::rmPercent ? Act_RulerModePercent : Act_RulerModePixel)->setChecked(true);
+  GetAppOption().Worker().RulerMode = mode;
+}
+
+void TFrm_Main::SwitchLibrary(TLibType type) {
+  if (FIsRuningSwitchLeftPanel) return;
+  FIsRuningSwitchLeftPanel = true;
+  FCurrentLibType = type;
+  const QString panes[] = {QStringLiteral("Pnl_Coms"), QStringLiteral("Pnl_Icons"), QStringLiteral("Pnl_Master"),
+                           QStringLiteral("Pnl_MyLibs")};
+  for (int i = 0; i < 4; ++i) Control(panes[i])->setVisible(i == Ord(type));
+  FIsRuningSwitchLeftPanel = false;
+}
+
+int TFrm_Main::LibsAreaHeight(float avail, float barHeight, int projectSpliterPosition) {
+  if (avail < kLibsMin + kProjectMin) return RoundHalfEvenInt(std::max(barHeight, avail - kProjectMin));
+  return RoundHalfEvenInt(std::min(avail - kProjectMin, static_cast<float>(std::max(kLibsMin, projectSpliterPosition))));
+}
+
+void TFrm_Main::SetLibsPanelExpandState(TLibsExpandState state) {
+  TMainLayoutData& layout = GetAppOption().MainView();
+  QWidget* left = Control(QStringLiteral("Rect_LeftPanel"));
+  QWidget* ad = Control(QStringLiteral("Lay_AD"));
+  int height = 0;
+  switch (state) {
+    case TLibsExpandState::esNormal: height = layout.ProjectSpliterPosition; break;
+    case TLibsExpandState::esMin: height = 0; break;
+    case TLibsExpandState::esMax:
+      height = left->height() - LSSplitter_Project->height() - (ad->isVisible() ? ad->height() : 0);
+      break;
+  }
+  PlaceLibsArea(height, state);
+  layout.LibsPanelExpandState = state;
+  if (FMainProjectPanel) FMainProjectPanel->SetLibsExpandState(state);
+  if (FLibsButtonBar) FLibsButtonBar->SetLibsExpandState(state);
+}
+
+void TFrm_Main::PlaceLibsArea(int height, TLibsExpandState state) {
+  QWidget* libs = Control(QStringLiteral("Lay_Libs"));
+  libs->resize(libs->width(), std::max(0, height));
+  LSSplitter_Project->setVisible(state != TLibsExpandState::esMin);
+  LSSplitter_Project->SetDragAvailable(state == TLibsExpandState::esNormal);
+  if (libs->parentWidget()->layout() != nullptr) libs->parentWidget()->layout()->invalidate();
+}
+
+void TFrm_Main::ApplyLibsPanelLimits() {
+  if (!FMainProjectPanel || FProjectManager == nullptr) return;
+  TMainLayoutData& layout = GetAppOption().MainView();
+  const float avail = static_cast<float>(LSSplitter_Project->parentWidget()->height() - LSSplitter_Project->height());
+  LSSplitter_Project->SetMinSize(kLibsMin);
+  LSSplitter_Project->SetMaxSize(avail - kProjectMin);
+  int height = 0;
+  switch (layout.LibsPanelExpandState) {
+    case TLibsExpandState::esMax: height = RoundHalfEvenInt(avail); break;
+    case TLibsExpandState::esMin: height = 0; break;
+    case TLibsExpandState::esNormal:
+      height = LibsAreaHeight(avail, FLibsButtonBar ? FLibsButtonBar->height() : 0, layout.ProjectSpliterPosition);
+      layout.ProjectSpliterPosition = height;
+      break;
+  }
+  PlaceLibsArea(height, layout.LibsPanelExpandState);
+}
+
+void TFrm_Main::SwitchEditLayout(bool on) {
+  for (const char* name : {"Lay_MainLayout", "Lay_Output", "Lay_Toolbar_center", "Lay_Left_Toolbar", "Lay_WorkMain"}) {
+    Control(QString::fromLatin1(name))->setVisible(on);
+  }
+  for (const char* name : {"Lay_MainLayout", "Lay_Toolbar_center", "Lay_Libs"}) {
+    Control(QString::fromLatin1(name))->setEnabled(on);
+  }
+  // No page editor exists before the editor hook-up, so no mobile project either.
+  Control(QStringLiteral("Btn_QRCode"))->setVisible(false);
+  TAppOption& option = GetAppOption();
+  Control(QStringLiteral("Rect_LeftPanel"))->setVisible(option.IsLeftPanelVisible);
+  Splitter_Left->setVisible(option.IsLeftPanelVisible);
+  Control(QStringLiteral("Lay_RightPanel"))->setVisible(option.IsRightPanelVisible);
+  Splitter_Right->setVisible(option.IsRightPanelVisible);
+  Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
+}
+
+void TFrm_Main::showEvent(QShowEvent* event) {
+  TFeskForm::showEvent(event);
+  if (shown_ || !created_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TFrm_Main::FormShow() {
+  Control(QStringLiteral("Rect_Toolbar"))->show();
+  // The start screen needs an account service and a logged-in user.
+  startScreenWanted_ = !IsViewerMode() && GetUserManager().IsAvailable() && GetUserManager().CheckLogin(false);
+  const QWidget* area = Control(QStringLiteral("Lay_WorkArea"));
+  FWorkerFixViewAreaSize = QSizeF(area->width(), area->height());
+  SwitchEditLayout(false);
+  if (!IsViewerMode()) ShowRecoveryNotice();
+  try {
+    DoRuningAdditionTaskWhenFormShow();
+  } catch (const std::exception& error) {
+    TLogger::GetInstance().Error(QStringLiteral("FormShow DoRuningAdditionTaskWhenFormShow error. ") +
+                                 QString::fromUtf8(error.what()));
+    throw;
+  }
+}
+
+void TFrm_Main::ShowRecoveryNotice() {
+  TMultiInstanceManager* instances = GetMultiInstanceManager();
+  TAppOption& option = GetAppOption();
+  if (instances == nullptr || instances->GetProcessCount() != 1 || !option.IsPromptProjectExceptionSave ||
+      option.OpenProjectFilename.isEmpty()) {
+    return;
+  }
+  TAlert::Ok(MessageStrs()[TFeskMessageID::msgMainProjectLastTimeSaveFailed]);
+  option.OpenProjectFilename.clear();
+  option.IsPromptProjectExceptionSave = false;
+  option.Save();
+}
+
+void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
+  if (IsViewerMode()) return;
+  IUserManager& users = GetUserManager();
+  // Without an account service there is nobody to log in; the editor runs as it is.
+  if (users.IsAvailable() && !users.CheckLogin(false)) {
+    TMultiInstanceManager* instances = GetMultiInstanceManager();
+    if (instances != nullptr && instances->GetProcessCount() != 1) {
+      TAlert::Ok(MessageStrs()[TFeskMessageID::msgMainLoginTavloAlert]);
+      QTimer::singleShot(0, this, [this] { close(); });
+      return;
+    }
+    if (!users.CheckLogin(true)) {
+      QTimer::singleShot(0, this, [this] { close(); });
+      return;
+    }
+  }
+}
+
+void TFrm_Main::changeEvent(QEvent* event) {
+  TFeskForm::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !created_) return;
+  if (isActiveWindow()) {
+    FormActivate();
+  } else {
+    FormDeactivate();
+  }
+}
+
+void TFrm_Main::FormActivate() {
+  if (TMultiInstanceManager* instances = GetMultiInstanceManager()) instances->RefreshServiceState();
+  if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) return;
+  Timer_Idel->stop();
+  if (FProjectManager != nullptr && FProjectManager->IsUseBackup() && timerIdelTag_ == QStringLiteral("Disable")) {
+    if (TBackupManager* backups = FProjectManager->BackupManager()) backups->SetBackupEnable(true);
+  }
+  timerIdelTag_.clear();
+}
+
+void TFrm_Main::FormDeactivate() {
+  if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) return;
+  Timer_Idel->setInterval(GetAppOption().Project().AutoBackupInternal * 60000 + 60000);
+  Timer_Idel->start();
+  FMousePress = false;
+  FKeyPress = false;
+}
+
+void TFrm_Main::Timer_IdelTimer() {
+  Timer_Idel->stop();
+  timerIdelTag_.clear();
+  if (FProjectManager == nullptr) return;
+  TBackupManager* backups = FProjectManager->BackupManager();
+  if (backups != nullptr && backups->GetBackupEnable()) {
+    backups->SetBackupEnable(false);
+    timerIdelTag_ = QStringLiteral("Disable");
+  }
+}
+
+void TFrm_Main::FormFocusChanged(QWidget*) {}
+
+void TFrm_Main::resizeEvent(QResizeEvent* event) {
+  TFeskForm::resizeEvent(event);
+  FormResize();
+}
+
+void TFrm_Main::FormResize() {
+  if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) return;
+  GetRootUI().GetManager().ExecHookFormResize();
+}
+
+void TFrm_Main::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  FormCloseQuery(canClose);
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TFrm_Main::FormCloseQuery(bool& CanClose) {
+  CanClose = false;
+  TFeskAppStatusManager& status = GetAppStatusManager();
+  if (IsViewerMode()) {
+    CanClose = true;
+    TAppOption& option = GetAppOption();
+    option.OpenProjectFilename.clear();
+    option.Save();
+    status.RestoreAppStatus(status.AppStatus());
+    status.SetAppStatus(TFeskAppStatus::asQuitApp);
+    return;
+  }
+  switch (status.AppStatus()) {
+    case TFeskAppStatus::asNormal:
+      // Closing an open project (with its save question) comes with the project life cycle.
+      CanClose = true;
+      status.SetAppStatus(TFeskAppStatus::asQuitApp);
+      break;
+    default:
+      // Opening, closing or exporting: the close is refused silently.
+      break;
+  }
+}
+
+void TFrm_Main::FormClose() {
+  TAppOption& option = GetAppOption();
+  // The panes fill their columns; the columns keep their widths while the
+  // editing layout is hidden, the panes only while it is laid out.
+  option.LeftPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Rect_LeftPanel"))->width());
+  option.RightPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Lay_RightPanel"))->width());
+  option.Save();
+}
+
+void TFrm_Main::FormDestroy() {
+  subscriptions_.clear();
+  if (!created_) return;
+  created_ = false;
+  GetLanguageManager().Observable().UnRegObserver(this);
+  GetHistoryProjectManager().Observable().UnRegObserver(this);
+  GetAppStatusManager().SetOnChange(nullptr);
+  if (!IsViewerMode()) GetUserManager().SetEvents({});
+  if (MainForm() == this) SetMainForm(nullptr);
+  if (TMultiInstanceManager* instances = GetMultiInstanceManager()) instances->DecrementProcessCount();
+}
+
+void TFrm_Main::BindComEvents(TFeskComponent* ACom, bool AIsRecursive) {
+  if (ACom == nullptr) return;
+  ACom->SetOnTriggerExternalLinkEvent([](TFeskComponent* com) { OpenExternalLink(com->ExternalURL()); });
+  auto* group = dynamic_cast<TFeskGroup*>(ACom);
+  if (group == nullptr) return;
+  group->SetOnComCreated([this](TFeskGroup*, TFeskComponent* created, bool withChildren) {
+    BindComEvents(created, withChildren);
+  });
+  if (!AIsRecursive) return;
+  for (TFeskComponent* child : group->Items()) BindComEvents(child, true);
+}
+
+void TFrm_Main::SetPageWorker(IFeskPageWorker* worker, IPageWorkerLayer* layer) {
+  FPageWorker = worker;
+  FPageWorkerLayer = layer;
+  GetMain().SetPageWorker(worker);
+}
+
+void TFrm_Main::RepaintPageWorker() {
+  if (auto* item = dynamic_cast<QGraphicsItem*>(FPageWorker)) item->update();
+}
+
+void TFrm_Main::ShowPageErrorHint() {
+  if (FPageWorker == nullptr || FPageWorker->GetCurrentPage() != nullptr) return;
+  // The page-error dialog with its help link comes with the project dialogs; the
+  // common alert says the same meanwhile.
+  TAlert::Ok(MessageStrs()[TFeskMessageID::msgLoadPageError]);
+}
+
+void TFrm_Main::DoObserverNotify(TMessage*) {}
+
+}  // namespace tavlo::app

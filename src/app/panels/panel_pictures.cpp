@@ -1,0 +1,36 @@
+#include "app/panels/panel_pictures.h"
+
+#include <QHash>
+
+#include "platform/resource_manager.h"
+
+static void InitPanelPictureResources() { Q_INIT_RESOURCE(panel_pictures); }
+
+namespace tavlo::app {
+
+QPixmap PanelPicture(const QString& name) {
+  static const bool loaded = (InitPanelPictureResources(), true);
+  Q_UNUSED(loaded);
+  static const QHash<QString, QString> pictures = {
+      {QStringLiteral("Btn_NewPage"), QStringLiteral("proj_new_page")},
+      {QStringLiteral("BtnNewFolder"), QStringLiteral("proj_new_folder")},
+      {QStringLiteral("Btn_ProjectMoveDown"), QStringLiteral("proj_move_down")},
+      {QStringLiteral("Btn_ProjectMoveUp"), QStringLiteral("proj_move_up")},
+      {QStringLiteral("Btn_MindMap"), QStringLiteral("proj_mind_map")},
+      {QStringLiteral("Btn_Search"), QStringLiteral("proj_search")},
+      {QStringLiteral("Btn_ChangePageStatus"), QStringLiteral("proj_page_tag")},
+      {QStringLiteral("Btn_Contributors"), QStringLiteral("proj_contributors")},
+      {QStringLiteral("Btn_PageTemplate"), QStringLiteral("proj_page_template")},
+      {QStringLiteral("Btn_ShowIndexTitle"), QStringLiteral("proj_page_numbers")},
+      {QStringLiteral("Btn_HideNode"), QStringLiteral("proj_hide_page")},
+      {QStringLiteral("Btn_ShowPageTrash"), QStringLiteral("proj_recycle_bin")},
+      {QStringLiteral("Img_Max"), QStringLiteral("proj_layout_max")},
+      {QStringLiteral("Img_Restore"), QStringLiteral("proj_layout_restore")},
+      {QStringLiteral("IconTagMore"), QStringLiteral("IconTagMore")},
+  };
+  const auto found = pictures.constFind(name);
+  if (found == pictures.constEnd()) return {};
+  return platform::ResourceManager().GetPicRes(found.value());
+}
+
+}  // namespace tavlo::app

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/main_facade.h"
+#include "core/enum_names.h"
+#include "app/panels/project_panel.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/project_manager.h"
+#include "foundation/language_manager.h"
+#include "support/fake_project_displays.h"
+#include "support/test_environment.h"
+#include "toolkit/search_edit.h"
+#include "toolkit/speed_button.h"
+
+namespace tavlo::app {
+namespace {
+
+class ProjectPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
+    manager = std::make_unique<TProjectManager>();
+    host.resize(700, 500);
+    ASSERT_TRUE(manager->CreateNew(&host, nullptr, TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(375, 667))));
+    panel = new TFrame_ProjectPanel(&host);
+    panel->setGeometry(0, 0, 700, 400);
+    panel->SetProjectManager(manager.get());
+    GetMain().SetProjectManager(manager.get());
+    host.show();
+  }
+  void TearDown() override {
+    GetMain().SetProjectManager(nullptr);
+    TFrame_ProjectPanel::SetPageTemplateDialog({});
+    TFrame_ProjectPanel::SetContributorsDialog({});
+    delete panel;
+    manager.reset();
+  }
+  TFeskDocument* Document() const { return manager->GetDocument(); }
+  TLSSpeedButton* Button(const char* name) const { return panel->Button(QString::fromLatin1(name)); }
+
+  test::RecordingProjectFactory factory;
+  test::FakeProjectDisplays displays;
+  QWidget host;
+  std::unique_ptr<TProjectManager> manager;
+  TFrame_ProjectPanel* panel = nullptr;
+};
+
+TEST_F(ProjectPanelTest, ATeamProjectShowsContributorsAndAPersonalOneTheMindMap) {
+  for (TFeskProjectType type : {TFeskProjectType::ptTeamProject, TFeskProjectType::ptPersonalProject}) {
+    Document()->ProjectParam().ProjectType = type;
+    panel->AfterCreateProjectAction();
+    const bool team = type == TFeskProjectType::ptTeamProject;
+    EXPECT_EQ(Button("Btn_Contributors")->isHidden(), !team);
+    EXPECT_EQ(Button("Btn_MindMap")->isHidden(), team);
+  }
+}
+
+TEST_F(ProjectPanelTest, PageTemplatesOnlyForMobileAndPadProjectsWithTheDialogPresent) {
+  displays.tree->enabledActions = {TProjectAction::paImportFragment};
+  const auto enabledOn = [&](TFeskPlatform platform) {
+    Document()->ProjectParam().Params.FeskPlatform = platform;
+    panel->SetButtonEnabledState();
+    return Button("Btn_PageTemplate")->isEnabled();
+  };
+  EXPECT_FALSE(enabledOn(TFeskPlatform::MtMobile)) << "without the dialog";
+  TFrame_ProjectPanel::SetPageTemplateDialog([](QWidget*, TProjectManager*) { return QString(); });
+  for (TFeskPlatform platform : {TFeskPlatform::MtMobile, TFeskPlatform::MtPad, TFeskPlatform::MtWeb,
+                                 TFeskPlatform::MtDesktop, TFeskPlatform::MtBlank, TFeskPlatform::MtCustom}) {
+    EXPECT_EQ(enabledOn(platform), platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad)
+        << EnumToName(platform).toStdString();
+  }
+  displays.tree->enabledActions.clear();
+  EXPECT_FALSE(enabledOn(TFeskPlatform::MtMobile)) << "the tree cannot import";
+}
+
+TEST_F(ProjectPanelTest, TheHideButtonFollowsTheOpenAndSelectedPages) {
+  displays.tree->enabledActions = {TProjectAction::paChangePageStatus};
+  panel->SetButtonEnabledState();
+  TLSSpeedButton* hide = Button("Btn_HideNode");
+  TFeskPage* shown = Document()->GetFirstPage();
+  TFeskPage* hidden = Document()->AddPage(Document()->GetMainModule(), QStringLiteral("Hidden"));
+  hidden->SetIsShowNode(false);
+  TFeskPage* hidden2 = Document()->AddPage(Document()->GetMainModule(), QStringLiteral("Hidden too"));
+  hidden2->SetIsShowNode(false);
+
+  panel->OnPageChange(hidden);
+  EXPECT_TRUE(hide->IsChecked());
+  panel->OnPageChange(Document()->GetMainModule());
+  EXPECT_FALSE(hide->isEnabled());
+  EXPECT_FALSE(hide->IsChecked());
+
+  panel->OnPageSelectedChange({shown, hidden});
+  EXPECT_FALSE(hide->IsChecked());
+  panel->OnPageSelectedChange({hidden, hidden2});
+  EXPECT_TRUE(hide->IsChecked());
+  panel->OnPageSelectedChange({});
+  EXPECT_TRUE(hide->IsChecked());
+}
+
+TEST_F(ProjectPanelTest, TheButtonsGoThroughTheFacadeToTheTree) {
+  displays.tree->enabledActions = {TProjectAction::paNewPage, TProjectAction::paNewModule,
+                                   TProjectAction::paMovePrivious, TProjectAction::paMoveNext,
+                                   TProjectAction::paChangePageStatus};
+  panel->SetButtonEnabledState();
+  displays.log.clear();
+  for (const char* name : {"Btn_NewPage", "BtnNewFolder", "Btn_ProjectMoveUp", "Btn_ProjectMoveDown", "Btn_HideNode"}) {
+    Button(name)->OnClick(Button(name));
+  }
+  EXPECT_EQ(displays.log, (QStringList{QStringLiteral("ExecuteAction paNewPage"), QStringLiteral("ExecuteAction paNewModule"),
+                                       QStringLiteral("ExecuteAction paMovePrivious"),
+                                       QStringLiteral("ExecuteAction paMoveNext"),
+                                       QStringLiteral("ExecuteAction paShowNode")}));
+}
+
+TEST_F(ProjectPanelTest, AChineseTitleIsFoundByThePinyinOfItsCharacters) {
+  ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("zh-CN")));
+  TFeskModule* folder = Document()->AddModule(Document()->GetMainModule(), QStringLiteral("F"));
+  Document()->AddPage(folder, QString::fromUtf8("首页"));
+  Button("Btn_Search")->SetIsChecked(true);
+  TLsSearchEdit* search = panel->SearchEdit();
+  ASSERT_TRUE(test::WaitUntil([&] { return search->isVisible(); }));
+  panel->Adapter().RefreshAdapter(manager.get());
+  QStringList found;
+  for (const QString& typed : {QStringLiteral("sy"), QString::fromUtf8("首")}) {
+    search->setText(typed);
+    search->SearchNow();
+    for (ISearchData* data : search->SearchResultList()) found << data->GetDisplayName();
+  }
+  ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("en-US")));
+  const QString path = Document()->GetMainModule()->Title() + QString::fromUtf8("/F/首页");
+  EXPECT_EQ(found, (QStringList{path, path}));
+}
+
+TEST(ClipboardFiles, WholePathsOfTheLocalFilesInOrder) {
+  const QString longPath = QStringLiteral("/tmp/") + QString(291, QLatin1Char('a')) + QStringLiteral(".png");
+  ASSERT_EQ(longPath.size(), 300);
+  const struct {
+    QList<QUrl> urls;
+    QStringList expected;
+  } cases[] = {
+      {{}, {}},
+      {{QUrl::fromLocalFile(QStringLiteral("/a/1.png")), QUrl::fromLocalFile(QStringLiteral("/b/2.jpg")),
+        QUrl::fromLocalFile(QStringLiteral("/c/3.gif"))},
+       {QStringLiteral("/a/1.png"), QStringLiteral("/b/2.jpg"), QStringLiteral("/c/3.gif")}},
+      {{QUrl::fromLocalFile(longPath)}, {longPath}},
+      {{QUrl(QStringLiteral("https://example.org/x.png")), QUrl::fromLocalFile(QStringLiteral("/d/4.png"))},
+       {QStringLiteral("/d/4.png")}},
+  };
+  for (const auto& c : cases) {
+    auto* data = new QMimeData;
+    if (!c.urls.isEmpty()) data->setUrls(c.urls);
+    else data->setText(QStringLiteral("no files"));
+    QApplication::clipboard()->setMimeData(data);
+    EXPECT_EQ(GetClipboardFileNames(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tavlo::app
