@@ -18,7 +18,7 @@
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
-#include "support/fake_page_worker.h"
+#include "support/fake_group_page_worker.h"
 
 namespace tavlo::test {
 
@@ -75,7 +75,7 @@ class ComponentTest : public ::testing::Test {
     return com;
   }
 
-  FakePageWorker worker;
+  FakeGroupPageWorker worker;
   std::shared_ptr<LogLines> log;
 };
 

@@ -303,7 +303,10 @@ TEST_F(GroupModelTest, PressesOnAViewReachTheEditorOnceAndDoubleClicksEndEditing
   const QPoint onGroup = view.mapFromScene(QPointF(160, 170));
 
   QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onGroup);
-  EXPECT_EQ(worker.calls, QStringList({"WorkerMouseDown:160,170"}));
+  EXPECT_EQ(worker.CountOf(QStringLiteral("WorkerMouseDown")), 1);
+  EXPECT_TRUE(worker.calls.contains(QStringLiteral("WorkerMouseDown:160,170")));
+  // The group's own press handling then selects it.
+  EXPECT_EQ(root->SelItems(), TFeskComList({group}));
 
   // A double click arrives as a press, a release and the double click.
   worker.calls.clear();

@@ -37,6 +37,7 @@ class GroupTest : public ComponentTest {
     root->SetSize(QSizeF(375, 667));
     scene.addItem(root);  // the scene owns the tree
     worker.currentPage = &page;
+    worker.pathRoot = root;
   }
 
   template <typename T = TFeskGroup>

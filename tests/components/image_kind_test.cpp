@@ -9,6 +9,7 @@
 
 #include "core/image_cache.h"
 #include "core/range.h"
+#include "core/undo_manager.h"
 #include "shape_picture_test_support.h"
 #include "foundation/app_folders.h"
 #include "components/basic/svg_kind.h"
@@ -160,6 +161,29 @@ TEST_F(ImageKind, AssistActionsDependOnPictureAndRepeater) {
   EXPECT_TRUE(image->FlipHorizontal());
   image->DoAssistAction(K::asRotation);
   EXPECT_EQ(image->RotationAngle(), TRotationAngle::TdNinety);
+}
+
+TEST_F(ImageKind, AssistTurnsAndFlipsAreOneUndoStepEach) {
+  using K = TFeskComAssistActionKind;
+  TUndoManager undo(&worker);
+  undo.SetPageID(QStringLiteral("PAGE-1"));
+  worker.undoManager = &undo;
+  auto* image = MakeImage();
+  image->SetURL(WritePicture(QStringLiteral("t.png"), QSize(10, 10)));
+  image->SetBounds(QRectF(0, 0, 150, 100));
+  for (K kind : {K::asRotation, K::asHFlip, K::asVFlip}) image->DoAssistAction(kind);
+  EXPECT_EQ(undo.CurrentPage()->Count(), 3);
+  EXPECT_EQ(worker.CountOf(QStringLiteral("updateAssistToolbar")), 1);
+  EXPECT_EQ(image->Size(), QSizeF(100, 150));
+
+  undo.Undo();
+  EXPECT_FALSE(image->FlipVertical());
+  undo.Undo();
+  EXPECT_FALSE(image->FlipHorizontal());
+  undo.Undo();
+  EXPECT_EQ(image->RotationAngle(), TRotationAngle::TdZero);
+  EXPECT_EQ(image->Size(), QSizeF(150, 100));
+  worker.undoManager = nullptr;
 }
 
 TEST_F(ImageKind, LoadImageCopiesTheChosenPictureAndMayTakeItsSize) {

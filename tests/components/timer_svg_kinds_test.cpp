@@ -14,30 +14,15 @@
 #include "core/range.h"
 #include "shape_picture_test_support.h"
 #include "foundation/app_folders.h"
+#include "support/fake_interactive_manager.h"
 
-namespace tavlo {
-
-// A timer that records what it hands to the interaction run time.
-class RecordingTimer : public TFeskTimer {
- public:
-  using TFeskTimer::TFeskTimer;
-  QStringList started;
-  TInteractiveEntry* lastEntry = nullptr;
-
- protected:
-  void StartBaseInteraction(const QString& AEventType, TInteractiveEntry* AEntry) override {
-    started << AEventType;
-    lastEntry = AEntry;
-  }
-};
-
-namespace test {
+namespace tavlo::test {
 namespace {
 
 class TimerAndSvg : public ShapePictureKindsTest {
  protected:
-  RecordingTimer* MakeTimer(float interval) {
-    auto* timer = new RecordingTimer(root, QStringLiteral("Timer"), &worker, -1);
+  TFeskTimer* MakeTimer(float interval) {
+    auto* timer = new TFeskTimer(root, QStringLiteral("Timer"), &worker, -1);
     timer->AfterConstruction();
     TRange value(interval, 0, 100000, 100);
     timer->SetInterval(&value);
@@ -55,6 +40,7 @@ class TimerAndSvg : public ShapePictureKindsTest {
 
   QStringList followed;
   QTemporaryDir dir;
+  RecordingInteractiveManager interactions;
 };
 
 // Timer.
@@ -66,30 +52,44 @@ TEST_F(TimerAndSvg, TimerWithIntervalZeroFiresAtOnceAndFollowsItsLink) {
   timer->Links()->Items(0)->SetTargetPageID(QStringLiteral("PAGE-2"));
   timer->Start();
   EXPECT_EQ(followed, QStringList{"PAGE-2"});
-  EXPECT_TRUE(timer->started.isEmpty());
+  EXPECT_TRUE(interactions.starts.isEmpty());
 }
 
 TEST_F(TimerAndSvg, TimerWithoutTargetRunsItsLoadInteractionsAfterTheWait) {
   auto* timer = MakeTimer(100);
   TInteractiveEntry* entry = timer->InteractiveEntries()->Items(0);
-  entry->CreateNewTarget(QStringLiteral("atLoad"), QStringLiteral("COM-1"), false);
-  timer->StartInteraction(QStringLiteral("atLoad"), entry);
+  TFeskComponent* target = AddCom(root);
+  entry->CreateNewTarget(QStringLiteral("atLoad"), target->ID(), true);
+  timer->StartInteraction(QStringLiteral("atLoad"), entry, nullptr);
   EXPECT_EQ(timer->TriggerEventType(), QStringLiteral("atLoad"));
-  QTRY_VERIFY_WITH_TIMEOUT(!timer->started.isEmpty(), 10000);
-  EXPECT_EQ(timer->started, QStringList{"atLoad"});
-  EXPECT_EQ(timer->lastEntry, entry);
+  QTRY_VERIFY_WITH_TIMEOUT(!interactions.starts.isEmpty(), 10000);
+  ASSERT_EQ(interactions.starts.size(), 1);
+  EXPECT_EQ(interactions.starts[0].Source, timer);
+  EXPECT_EQ(interactions.starts[0].Behaviour, entry->Data()->GetEvent(QStringLiteral("atLoad"))->Behaviours().Items(0));
+  EXPECT_EQ(entry->Data()->GetEvent(QStringLiteral("atLoad"))->Behaviours().Items(0)->Targets().Items(0)->TargetCom(),
+            target);
   EXPECT_TRUE(followed.isEmpty());
+}
+
+TEST_F(TimerAndSvg, TimerLeavingPreviewStops) {
+  auto* timer = MakeTimer(5000);
+  timer->SetIsPreview(true);
+  timer->Start();
+  ASSERT_TRUE(timer->PlatformTimer()->isActive());
+  timer->SetIsPreview(false);
+  EXPECT_FALSE(timer->PlatformTimer()->isActive());
+  EXPECT_TRUE(timer->TriggerEventType().isEmpty());
 }
 
 TEST_F(TimerAndSvg, TimerIgnoresEventsItDoesNotOfferAndKeepsItsFirstInterval) {
   auto* timer = MakeTimer(300);
-  timer->StartInteraction(QStringLiteral("atClick"), timer->InteractiveEntries()->Items(0));
+  timer->StartInteraction(QStringLiteral("atClick"), timer->InteractiveEntries()->Items(0), nullptr);
   EXPECT_EQ(timer->PlatformTimer(), nullptr);
   EXPECT_TRUE(timer->TriggerEventType().isEmpty());
 
   // An entry without the event: the timer starts with no trigger type, so
   // firing follows only a link (there is none here).
-  timer->StartInteraction(QStringLiteral("atLoad"), timer->InteractiveEntries()->Items(0));
+  timer->StartInteraction(QStringLiteral("atLoad"), timer->InteractiveEntries()->Items(0), nullptr);
   ASSERT_NE(timer->PlatformTimer(), nullptr);
   EXPECT_TRUE(timer->TriggerEventType().isEmpty());
   EXPECT_EQ(timer->PlatformTimer()->interval(), 300);
@@ -190,5 +190,4 @@ TEST_F(TimerAndSvg, SvgSourceURLCopiesOnlySvgFiles) {
 }
 
 }  // namespace
-}  // namespace test
-}  // namespace tavlo
+}  // namespace tavlo::test

@@ -1,6 +1,7 @@
 #include "components/base/fesk_component.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QTimer>
 #include <QtMath>
 
 #include "components/base/com_model.h"

@@ -26,6 +26,7 @@
 
 class QGraphicsDropShadowEffect;
 class QMetaProperty;
+class QTimer;
 
 namespace tavlo {
 
@@ -473,6 +474,34 @@ class TFeskComponent : public TFeskDispatcherControl {
   virtual bool doBeforeSkipPage() { return true; }
   virtual void SetIsDrawNoShowState(bool Value);
 
+  // Pointer behaviour in the editor and in preview (fesk_component_pointer.cpp).
+  // The local rectangle grown by the bound gap on every side.
+  bool PointInObjectLocal(float X, float Y) const;
+  // The selection test, without the band.
+  bool ContainSelectionPoints(QPointF Point) { return DoContainSelectionPoint(Point); }
+  // The valid entry and the valid link under a local point.
+  void FillTrigger(TTriggerRecord& ATrigger, QPointF AMousePos) const;
+  bool HasPageLinkOrComInteraction(const TTriggerRecord& ATrigger) const;
+  // Follows the record's page link 10 ms later (true) when the event is the
+  // link's, or starts the entry's interaction for the event.
+  bool TriggerInteraction(const QString& AEventType, const TTriggerRecord& ATrigger,
+                          bool IsForceExecInteraction);
+  // Hands the entry's first behaviour for the event to the interaction
+  // manager once every target is found on the page.
+  virtual void StartInteraction(const QString& AEventType, TInteractiveEntry* AEntry,
+                                TFeskComponent* RootSource);
+  virtual void SetIsPreview(bool Value);
+  virtual void doSetIsPreview(bool Value);
+  void RestoreState(const QString& AStateType);
+  void RestoreAllStates();
+  void RestorePropsForInteraction();
+  bool AllStatesChecked() const;
+  // Inside a plain nested group a component without link, interaction, URL
+  // or states lets presses through to the group.
+  void UpdateHitTestInPreview();
+  // Started by a press in preview; none before the first.
+  QTimer* LongPressTimer() const { return FLongPressTimer.get(); }
+
   // Drawing frame: skin, the kind's content, scroll bars, then the editor's
   // decorations or the preview's link areas (fesk_component_paint.cpp).
   // The canvas the component is being painted on; none outside painting.
@@ -488,6 +517,17 @@ class TFeskComponent : public TFeskDispatcherControl {
   void SetHoverIndex(int Value) { FLinkAreaHoverIndex = Value; }
 
  protected:
+  void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) override;
+  void MouseMove(Qt::KeyboardModifiers Shift, QPointF point) override;
+  void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) override;
+  void MouseEnter() override;
+  void DoMouseLeave() override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+  // The press handling of the control itself, run where the component's own
+  // press handling leaves room for it (groups hand presses to the editor here).
+  virtual void DoControlMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) {}
+  void ApplyState(const QString& AStateType);
+
   void Paint(QPainter* painter) override;
   virtual void AfterPaint();
   void FillBackground();
@@ -503,6 +543,14 @@ class TFeskComponent : public TFeskDispatcherControl {
   virtual void DrawLinkAreas();
 
  private:
+  bool IsPageRootGroup() const;
+  void SelectOrPassMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point);
+  void PreviewMouseUp(Qt::MouseButton Button);
+  void LeftButtonUp(bool IsDouble);
+  bool IsDoubleClickUp();
+  void LongPressTimerProc();
+  void SaveStateOldValues();
+  void RestoreStates(const QString* AStateType);
   bool IsPaintingPreview() const;
   void DrawOutlineFrame();
   void DrawScrollBars();
@@ -597,6 +645,8 @@ class TFeskComponent : public TFeskDispatcherControl {
   QPointF FMouseDownPoint;
   quint32 FMouseDownTickcount = 0;
   quint32 FMouseUpTickcount = 0;
+  std::unique_ptr<QTimer> FLongPressTimer;
+  bool FIsDoubleClickPress = false;
   TFeskComponent* FInteractiveSourceCom = nullptr;
   QString FIgnoreRestorePropName;
   QRectF FLastHoverTriggerArea;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "components/base/component_commands.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "foundation/assertions.h"
@@ -10,12 +11,12 @@ namespace tavlo {
 
 void TFeskComponent::DoChangeZOrder(int NewIndex, bool IsAddUndo) {
   if (FParentGroup == nullptr) return;
-  // The order command of the editor's undo comes with the editor's commands.
-  Q_UNUSED(IsAddUndo);
+  const int oldZOrder = FZOrder;
   FParentGroup->MoveChildCom(this, NewIndex);
   FZOrder = static_cast<int>(FParentGroup->Items().indexOf(this));
   FParentGroup->ResetComsZOrder();
   FParentGroup->Repaint();
+  if (IsAddUndo) AddComponentToOrderCmd(this, oldZOrder);
 }
 
 void TFeskComponent::BringtoFrontSelf() {

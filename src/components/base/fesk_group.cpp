@@ -582,8 +582,8 @@ void TFeskGroup::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   FMousePoint = point;
 }
 
-void TFeskGroup::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
-  TFeskGroupBase::MouseDown(button, shift, point);
+void TFeskGroup::DoControlMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                    QPointF point) {
   if (FIsDoubleClickPress) return;
   OnSelfMouseDown(this, button, shift, static_cast<float>(point.x()),
                   static_cast<float>(point.y()));

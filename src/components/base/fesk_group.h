@@ -317,7 +317,7 @@ class TFeskGroup : public TFeskGroupBase {
 
  protected:
   void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
-  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  void DoControlMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
   void DblClick() override;
   void Resize() override;
   void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QGraphicsScene>
 #include <algorithm>
 
+#include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/group_kind_interfaces.h"
 #include "core/color_dropdown_close.h"
@@ -115,9 +116,7 @@ void TFeskGroup::BeforeDelComs(const TFeskComList* AComs) {
 }
 
 void TFeskGroup::InternalRemoveCom(TFeskComponent* Com, bool IsAddUndo, bool AutoUnGroup) {
-  // The delete command of the editor's undo comes with the editor's commands;
-  // callers record nothing yet.
-  Q_UNUSED(IsAddUndo);
+  if (IsAddUndo) AddListComponentToDeleteCmd({Com});
   IFeskPageWorker* worker = PageWorker();
   FSelItems.removeAll(Com);
   FItems.removeAll(Com);
@@ -165,8 +164,6 @@ void TFeskGroup::DoNotifyComRemovedNotification(TFeskComponent* ACom) {
 
 void TFeskGroup::DeleteAllComs(bool ADelayFreeCom, bool IsAddUndo) {
   if (!CanDeleteChildCom()) return;
-  // No delete command recorded yet; see InternalRemoveCom.
-  Q_UNUSED(IsAddUndo);
   FEmptyPos = GetAvailableComsRect(FItems).topLeft();
   SelNone(true);
   IFeskPageWorker* worker = PageWorker();
@@ -176,6 +173,8 @@ void TFeskGroup::DeleteAllComs(bool ADelayFreeCom, bool IsAddUndo) {
     worker->HideTextInputer(0);
   }
   const TFeskComList items = FItems;
+  // The snapshots are taken while the children still stand.
+  if (IsAddUndo) AddListComponentToDeleteCmd(TFeskComList(items.crbegin(), items.crend()));
   for (auto it = items.crbegin(); it != items.crend(); ++it) {
     TFeskComponent* com = *it;
     if (ADelayFreeCom) {
@@ -203,15 +202,14 @@ void TFeskGroup::DestroyDelayedFreeComs() {
 
 void TFeskGroup::UnLockCom(TFeskComponent* Com, bool IsAddUndo) {
   if (Com == nullptr) return;
-  // The lock command of the editor's undo comes with the editor's commands.
-  Q_UNUSED(IsAddUndo);
   Com->SetIsLocked(false, true);
+  if (IsAddUndo) AddComponentToLockCmd(Com, TLockType::LtUnLock);
 }
 
 void TFeskGroup::UnLockComSize(TFeskComponent* Com, bool IsAddUndo) {
   if (Com == nullptr) return;
-  Q_UNUSED(IsAddUndo);
   Com->SetSizeLocked(false);
+  if (IsAddUndo) AddComponentToLockSizeCmd(Com, TLockType::LtUnLock);
 }
 
 }  // namespace tavlo

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "components/base/com_xml_helper.h"
+#include "components/base/component_commands.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
@@ -114,8 +115,7 @@ TFeskComponent* TFeskGroup::CreateNewCom(const QString& TypeID, QPointF Pos, boo
   com->SetPoisition(pos.x(), pos.y());
   auto* group = qobject_cast<TFeskGroup*>(com);
   if (group != nullptr) group->doNewGroupCreated();
-  // The creation's undo record comes with the editor's commands; callers pass false.
-  Q_UNUSED(IsAddUndo);
+  if (IsAddUndo) AddComponentToAddCmd(com);
   if (worker != nullptr) worker->DoContentChanged(TPageContentChangedType::CcComCreated);
   if (FOnComCreated) FOnComCreated(this, com, group != nullptr);
   if (group != nullptr) group->doAfterNewComCreated();

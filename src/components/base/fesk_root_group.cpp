@@ -2,6 +2,7 @@
 
 #include <QGraphicsItem>
 
+#include "components/base/component_commands.h"
 #include "foundation/assertions.h"
 #include "foundation/message_strs.h"
 #include "platform/canvas.h"
@@ -58,6 +59,7 @@ QList<TFeskComponent*> TFeskRootGroup::UnLockAllComs() {
   QList<TFeskComponent*> unlocked;
   IFeskPageWorker* worker = PageWorker();
   CollectLockedEditable(this, worker != nullptr ? worker->GetActiveGroup() : nullptr, unlocked);
+  AddListComponentToLockCmd(unlocked, TLockType::LtUnLock);
   return unlocked;
 }
 

@@ -36,7 +36,8 @@ class TFeskRootGroup : public TFeskGroup {
 
   QPointF CenterPoint() const { return QPointF(Width() / 2, Height() / 2); }
   // Unlocks every editable nested component without touching the selection
-  // display and answers them, so that the caller can record one undo step.
+  // display, records them as one undo step (none when nothing was locked) and
+  // answers them.
   QList<TFeskComponent*> UnLockAllComs();
   QString GetDisplayName() override;
   bool IsRootGroup() const override { return true; }

@@ -49,6 +49,14 @@ class IBorderLayer {
   virtual ~IBorderLayer() = default;
 };
 
+// The base of the content panels: lays its panels out again after panels
+// were added or taken away.
+class IMultiPanelContainer {
+ public:
+  virtual ~IMultiPanelContainer() = default;
+  virtual void Refresh() = 0;
+};
+
 // A component that must let go of what it shows before a delayed release
 // (page clearing keeps the components of one clear until the next).
 class IComponentDelayReleaseNotify {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/basic/placeholder_drawing.h"
 #include "core/image_cache.h"
@@ -236,6 +237,8 @@ void TFeskImage::ActualSize() {
 
 void TFeskImage::LoadImage() {
   const QString oldURL = FURL;
+  const float oldWidth = Width();
+  const float oldHeight = Height();
   const bool mobile = PagePlatform() == TFeskPlatform::MtMobile || PagePlatform() == TFeskPlatform::MtPad;
   QSizeF pageSize;
   if (ParentGroup() != nullptr && ParentGroup()->RootGroup() != nullptr) pageSize = ParentGroup()->RootGroup()->Size();
@@ -248,6 +251,12 @@ void TFeskImage::LoadImage() {
       NotifyPanelOfProperties({QStringLiteral("Width"), QStringLiteral("Height")});
     }
   }
+  // One step for the picture and the size it took; nothing when neither changed.
+  auto cmd = std::make_unique<TPropertyCmd>();
+  cmd->AddPropValue(this, QStringLiteral("URL"), oldURL, FURL, false, true);
+  cmd->AddPropValue(this, QStringLiteral("Width"), oldWidth, Width(), false, true);
+  cmd->AddPropValue(this, QStringLiteral("Height"), oldHeight, Height(), false, true);
+  if (cmd->HasContent()) RecordComCommand(this, std::move(cmd));
   FDrawingBmp = QImage();
   Repaint();
 }
@@ -260,26 +269,36 @@ TFeskComAssistActionKinds TFeskImage::GetAssistActionKinds() const {
 }
 
 void TFeskImage::DoAssistAction(TFeskComAssistActionKind AKind) {
+  QString propName;
   switch (AKind) {
     case TFeskComAssistActionKind::asImg:
       LoadImage();
-      break;
+      return;
     case TFeskComAssistActionKind::asRotation:
-      SetRotationAngle(static_cast<TRotationAngle>((static_cast<int>(FRotationAngle) + 1) % 4));
-      if (PageWorker() != nullptr) PageWorker()->updateAssistToolbar();
-      NotifyPanelOfProperties({QStringLiteral("RotationAngle")});
+      propName = QStringLiteral("RotationAngle");
       break;
     case TFeskComAssistActionKind::asHFlip:
-      SetFlipHorizontal(!FFlipHorizontal);
-      NotifyPanelOfProperties({QStringLiteral("FlipHorizontal")});
+      propName = QStringLiteral("FlipHorizontal");
       break;
     case TFeskComAssistActionKind::asVFlip:
-      SetFlipVertical(!FFlipVertical);
-      NotifyPanelOfProperties({QStringLiteral("FlipVertical")});
+      propName = QStringLiteral("FlipVertical");
       break;
     default:
-      break;
+      return;
   }
+  const QVariant oldValue = GetComponentPropValue(propName);
+  if (AKind == TFeskComAssistActionKind::asRotation) {
+    SetRotationAngle(static_cast<TRotationAngle>((static_cast<int>(FRotationAngle) + 1) % 4));
+    if (PageWorker() != nullptr) PageWorker()->updateAssistToolbar();
+  } else if (AKind == TFeskComAssistActionKind::asHFlip) {
+    SetFlipHorizontal(!FFlipHorizontal);
+  } else {
+    SetFlipVertical(!FFlipVertical);
+  }
+  const QVariant value = GetComponentPropValue(propName);
+  AddComponentToPropertyCmd(this, propName, oldValue, value);
+  DispatchPropertyChange(propName, value);
+  NotifyPanelOfProperties({propName});
 }
 
 void TFeskImage::BuildDrawingBitmap() {

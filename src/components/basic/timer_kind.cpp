@@ -44,7 +44,8 @@ void TFeskTimer::Stop() {
   FTriggerEventType.clear();
 }
 
-void TFeskTimer::StartInteraction(const QString& AEventType, TInteractiveEntry* AEntry) {
+void TFeskTimer::StartInteraction(const QString& AEventType, TInteractiveEntry* AEntry,
+                                  TFeskComponent* /*RootSource*/) {
   const bool offered = std::any_of(FSuporrtEvents.begin(), FSuporrtEvents.end(),
                                    [&](const TEventConfig& e) { return e.EventType == AEventType; });
   if (!offered) return;
@@ -87,10 +88,16 @@ void TFeskTimer::Fire() {
     TInteractiveEntry* entry = InteractiveEntries() != nullptr && InteractiveEntries()->GetCount() > 0
                                    ? InteractiveEntries()->Items(0)
                                    : nullptr;
-    StartBaseInteraction(FTriggerEventType, entry);
+    // The component's own run, not the timer's restart.
+    TFeskInvisualInteractiveCom::StartInteraction(FTriggerEventType, entry, nullptr);
   } else if (OnTriggerLinkEvent()) {
     OnTriggerLinkEvent()(this, link);
   }
+}
+
+void TFeskTimer::doSetIsPreview(bool Value) {
+  TFeskInvisualInteractiveCom::doSetIsPreview(Value);
+  if (!Value) Stop();
 }
 
 void TFeskTimer::GetSourceEvents(TEventRecoList& AList) {

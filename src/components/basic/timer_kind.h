@@ -44,7 +44,10 @@ class TFeskTimer : public TFeskInvisualInteractiveCom,
   // Ignores events the timer does not offer; without an entry holding the
   // event the timer restarts with no trigger type, so that firing follows only
   // its page link.
-  void StartInteraction(const QString& AEventType, TInteractiveEntry* AEntry);
+  void StartInteraction(const QString& AEventType, TInteractiveEntry* AEntry,
+                        TFeskComponent* RootSource) override;
+  // Leaving preview stops the timer.
+  void doSetIsPreview(bool Value) override;
 
   void GetSourceEvents(TEventRecoList& AList) override;
   void doAfterInteractionFinish(bool ByTerminate) override;
@@ -62,10 +65,6 @@ class TFeskTimer : public TFeskInvisualInteractiveCom,
 
  protected:
   void DrawLinkAreas() override {}
-  // Hands the trigger over to the interaction run time of component behaviour
-  // with the first interaction entry. Component behaviour is not part of this
-  // library yet, so the base hands over nothing.
-  virtual void StartBaseInteraction(const QString& AEventType, TInteractiveEntry* AEntry) {}
 
  private:
   void StartTimer();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+
+#include "core/interaction_model.h"
+#include "core/interactive_manager.h"
+
+namespace tavlo::test {
+
+// An interaction manager that records what it is asked to start; registered
+// for its lifetime.
+class RecordingInteractiveManager final : public IInteractiveManager {
+ public:
+  struct TStart {
+    TFeskComponent* Source = nullptr;
+    TInteractiveBehaviour* Behaviour = nullptr;
+    TFeskComponent* RootSource = nullptr;
+  };
+
+  RecordingInteractiveManager() { SetInteractiveManager(this); }
+  ~RecordingInteractiveManager() override { SetInteractiveManager(nullptr); }
+  RecordingInteractiveManager(const RecordingInteractiveManager&) = delete;
+  RecordingInteractiveManager& operator=(const RecordingInteractiveManager&) = delete;
+
+  QList<TStart> starts;
+  // The titles of the started behaviours, in order.
+  QStringList Titles() const {
+    QStringList titles;
+    for (const TStart& start : starts) titles << start.Behaviour->Title;
+    return titles;
+  }
+
+  void Start(TFeskComponent* ASourceCom, TInteractiveBehaviour* Bahaviour,
+             TFeskComponent* RootSource) override {
+    starts.append({ASourceCom, Bahaviour, RootSource});
+  }
+  void TerminateAll() override {}
+  TInteractiveWorkStateType GetState() const override { return TInteractiveWorkStateType::wsNone; }
+  void SetTerminateFinishProc(std::function<void()>) override {}
+};
+
+}  // namespace tavlo::test
