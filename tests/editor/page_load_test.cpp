@@ -8,6 +8,7 @@
 #include "core/undo_manager.h"
 #include "editor/page_work_scroll_area.h"
 #include "foundation/errors.h"
+#include "foundation/rounding.h"
 #include "foundation/xml_utils.h"
 #include "page_load_test_support.h"
 #include "platform/message_bus.h"
@@ -32,7 +33,7 @@ class TFaultyCircle : public TFeskCircle {
   }
 };
 
-class PageLoadTest : public PageEditorTest {
+class EditorPageLoadTest : public PageEditorTest {
  protected:
   static void SetUpTestSuite() {
     PageEditorTest::SetUpTestSuite();
@@ -57,7 +58,7 @@ class PageLoadTest : public PageEditorTest {
   }
 };
 
-TEST_F(PageLoadTest, ZOrdersBecomeTheirElementOrderAtEveryLevelAlsoInTheDocument) {
+TEST_F(EditorPageLoadTest, ZOrdersBecomeTheirElementOrderAtEveryLevelAlsoInTheDocument) {
   TFeskPage* page = AddPage(QStringLiteral("A"),
                             ShapeXml("a", 0) +
                                 GroupXml("g", 3, ShapeXml("b", 2) + ShapeXml("c", 2) + ShapeXml("d", 9)) +
@@ -85,7 +86,7 @@ TEST_F(PageLoadTest, ZOrdersBecomeTheirElementOrderAtEveryLevelAlsoInTheDocument
   EXPECT_EQ(StoredZOrders(storedGroup.child("groupChildrenDescriptors")), QList<int>({0, 1, 2}));
 }
 
-TEST_F(PageLoadTest, SaveCountsEveryLevelAndAReloadedPageSavesTheSameBytes) {
+TEST_F(EditorPageLoadTest, SaveCountsEveryLevelAndAReloadedPageSavesTheSameBytes) {
   const QString three = ShapeXml("1", 0) + ShapeXml("2", 1, 50) + ShapeXml("3", 2, 90);
   TFeskPage* page = AddPage(QStringLiteral("A"), GroupXml("g1", 0, three) +
                                                      GroupXml("g2", 1, QString(three).replace("\"1\"", "\"4\"")
@@ -110,7 +111,7 @@ TEST_F(PageLoadTest, SaveCountsEveryLevelAndAReloadedPageSavesTheSameBytes) {
   EXPECT_EQ(worker.GetCurrentPage(), nullptr);
 }
 
-TEST_F(PageLoadTest, AnEmptyPageSavesAnEmptyElementAndClearingWithoutAPageDoesNothing) {
+TEST_F(EditorPageLoadTest, AnEmptyPageSavesAnEmptyElementAndClearingWithoutAPageDoesNothing) {
   QList<QObject*> clears;
   platform::Subscription subscription(platform::MessageBus::Default().Subscribe<TClearPageWorkerMessage>(
       [&](const TClearPageWorkerMessage& m) { clears << m.FSender; }));
@@ -131,7 +132,7 @@ TEST_F(PageLoadTest, AnEmptyPageSavesAnEmptyElementAndClearingWithoutAPageDoesNo
 
 // A control the editor cannot build: the load fails as a whole, before the
 // page could lose it on its next save.
-TEST_F(PageLoadTest, ABrokenThirdControlFailsTheLoadAndLeavesThePageAsStored) {
+TEST_F(EditorPageLoadTest, ABrokenThirdControlFailsTheLoadAndLeavesThePageAsStored) {
   const struct {
     const char* name;
     QString third;
@@ -168,7 +169,7 @@ TEST_F(PageLoadTest, ABrokenThirdControlFailsTheLoadAndLeavesThePageAsStored) {
   }
 }
 
-TEST_F(PageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWas) {
+TEST_F(EditorPageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWas) {
   TFeskPage* page = AddPage(QStringLiteral("A"), ShapeXml("s1", 0) +
                                                      R"(<control controlID="c1" controlTypeID="Circle" x="0" y="0" w="50" h="50" zOrder="1"/>)" +
                                                      ShapeXml("s2", 2));
@@ -195,6 +196,65 @@ TEST_F(PageLoadTest, AComponentThatCannotWriteItselfLeavesTheStoredElementAsItWa
   TFaultyCircle::failWrite = false;
   worker.SavePageComsData(false);
   EXPECT_EQ(GetAttrInt(Controls(page).child("control"), QStringLiteral("x"), 0), 70);
+}
+
+TEST_F(EditorPageLoadTest, APageWithoutSizesTakesTheEditorsAndTheProjectsOnLoad) {
+  TFeskProjectParams params = worker.ProjectParams();
+  params.FDefaultPageSize = QSize(1280, 4000);
+  params.PageRatio = 0.5f;
+  worker.ResetProjectParams(params);
+  TFeskPage* page = AddPage(QStringLiteral("Bare"), ShapeXml("s1", 0), QSize(0, 0));
+  TFeskPageDocument* doc = page->GetPageDocument();
+  doc->SetDefaultPageSize(QSize(0, 0));
+  doc->SetMobilePageRatio(0);
+
+  ASSERT_TRUE(worker.LoadPage(page, false, false));
+
+  const QSizeF content = worker.GetContentSize();
+  EXPECT_FALSE(content.isEmpty());
+  EXPECT_EQ(doc->GetPageSize(), QSize(RoundHalfUpInt(content.width()), RoundHalfUpInt(content.height())));
+  EXPECT_EQ(doc->GetDefaultPageSize(), QSize(1280, 4000));
+  EXPECT_EQ(doc->GetMobilePageRatio(), 0.5);
+}
+
+TEST_F(EditorPageLoadTest, ReturningToAPageRestoresItsScrollPosition) {
+  TFeskPage* a = AddPage(QStringLiteral("A"), ShapeXml("a1", 0), QSize(2000, 3000));
+  TFeskPage* b = AddPage(QStringLiteral("B"), ShapeXml("b1", 0), QSize(2000, 3000));
+  // Only what the load announces once the page is built: the page's own size
+  // was laid out before.
+  int sizeEvents = 0;
+  bool built = false;
+  worker.OnAfterPageLoad = [&](QObject*, TFeskPage*) { built = true; };
+  worker.OnBeforePageLoad = [&](QObject*, TFeskPage*) { built = false; };
+  worker.OnContentSizeChanged = [&](QObject*, float ow, float oh, float nw, float nh) {
+    if (!built) return;
+    EXPECT_EQ(ow, nw);
+    EXPECT_EQ(oh, nh);
+    EXPECT_EQ(QSizeF(nw, nh), QSizeF(2000, 3000));
+    ++sizeEvents;
+  };
+  ASSERT_TRUE(worker.LoadPage(a, false, true));
+  TFeskPageWorkScrollArea& area = harness.ScrollArea();
+  area.SetPosValue(QPointF(120, 400));
+  ASSERT_EQ(area.GetPosValue(), QSizeF(120, 400));
+
+  // B was never scrolled: it opens at the top, which differs from A's place.
+  sizeEvents = 0;
+  ASSERT_TRUE(worker.LoadPage(b, false, true));
+  EXPECT_EQ(a->LastPagePosition(), QPointF(120, 400));
+  EXPECT_EQ(area.GetPosValue(), QSizeF(0, 0));
+  EXPECT_EQ(sizeEvents, 1);
+
+  sizeEvents = 0;
+  ASSERT_TRUE(worker.LoadPage(a, false, true));
+  EXPECT_EQ(area.GetPosValue(), QSizeF(120, 400));
+  EXPECT_EQ(sizeEvents, 1);
+
+  // Reloading the page keeps the place, so nothing is announced.
+  sizeEvents = 0;
+  worker.Reload();
+  EXPECT_EQ(area.GetPosValue(), QSizeF(120, 400));
+  EXPECT_EQ(sizeEvents, 0);
 }
 
 }  // namespace

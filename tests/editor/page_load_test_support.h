@@ -8,34 +8,23 @@
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
-#include <sstream>
 #include <string>
 
-#include "components/base/com_default_data.h"
-#include "components/base/com_model_manager.h"
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_root_group.h"
 #include "components/basic/basic_kinds.h"
+#include "components/component_test_support.h"
 #include "components/containers/container_kinds.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
 #include "editor/page_worker.h"
-#include "foundation/message_strs.h"
 #include "page_worker_test_support.h"
-#include "support/english_texts.h"
 #include "support/fake_project_displays.h"
 #include "support/fake_project_events.h"
 
 namespace tavlo::test {
-
-// The element as stored bytes would show it, without indentation.
-inline std::string RawXml(const pugi::xml_node& node) {
-  std::ostringstream out;
-  node.print(out, "", pugi::format_raw);
-  return out.str();
-}
 
 // A plain shape, and a group of the given children, as a page stores them.
 inline QString ShapeXml(const QString& id, int zOrder, int x = 10, int y = 10) {
@@ -53,29 +42,22 @@ inline QString GroupXml(const QString& id, int zOrder, const QString& children) 
       .arg(children);
 }
 
-class PageEditorTest : public ::testing::Test {
+class PageEditorTest : public ComponentTest {
  protected:
   static void SetUpTestSuite() {
-    ResetComModelManager();
-    ResetComDefaultDataMaps();
-    InstallMessageStrs(BuiltInTable(2));
-    ComModelManager().SetLocaleSource([] { return TFeskLanguageLocale::mslEnglish; });
-    ComModelManager().Init(TFeskComponentSkinType::McWireframe);
-    ASSERT_TRUE(ComModelManager().Load());
+    ComponentTest::SetUpTestSuite();
     ResetFeskFactory();
     RegisterBaseKinds(FeskFactory());
     RegisterContainerKinds(FeskFactory());
     RegisterBasicKinds(FeskFactory());
   }
+  static void TearDownTestSuite() {
+    ResetFeskFactory();
+    ComponentTest::TearDownTestSuite();
+  }
   ~PageEditorTest() override {
     harness.ResetWorker();
     manager.reset();
-  }
-  static void TearDownTestSuite() {
-    ResetFeskFactory();
-    ResetComModelManager();
-    ResetComDefaultDataMaps();
-    InstallMessageStrs(TFeskMessageStrs());
   }
 
   // A manager of a new web project, or of the project file when one is given.
@@ -110,7 +92,7 @@ class PageEditorTest : public ::testing::Test {
     for (const pugi::xml_node& child : parsed.document_element().children()) stored.append_copy(child);
   }
   static pugi::xml_node Controls(TFeskPage* page) { return page->GetPageDocument()->GetControlsData(); }
-  static std::string StoredControls(TFeskPage* page) { return RawXml(Controls(page)); }
+  static std::string StoredControls(TFeskPage* page) { return RawText(Controls(page)); }
 
   TFeskRootGroup* Root() { return worker.GetRootGroup(); }
 
@@ -122,6 +104,7 @@ class PageEditorTest : public ::testing::Test {
   std::unique_ptr<TProjectManager> manager = NewManager();
   TFeskDocument* document = manager->GetDocument();
   PageWorkerHarness harness{ProjectParamsFor(TFeskPlatform::MtWeb)};
+  // The real editor, in place of the components' fake one.
   TFeskPageWorker& worker = harness.Worker();
 };
 
