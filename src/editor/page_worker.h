@@ -218,7 +218,19 @@ class TFeskPageWorker : public TSizeMoveControl,
   void SelComsInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComIDs) override;
   void CreateComInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComXML,
                                  QList<TFeskComponent*>* ComList) override;
+  // Return on the canvas and double clicks on a selected component start
+  // editing it: its text, or its children when it is a group.
+  void ExecuteReturnKey();
+  void EditComAfterReturnKey(TFeskComponent* ACom);
+  void EditComAfterDblClick(TFeskComponent* ACom, float X, float Y);
+  void EnterGroupForEdit(TFeskGroup* AGroup);
+  void ShowTextInputer();
   void HideTextInputer(int CloseResult) override;
+  // A press anywhere (absolute coordinates) closes the text editor unless it
+  // lies inside it.
+  void HideTextInputerWithPoint(float X, float Y);
+  // True when the single selection is an arrow or line and the adjuster opened.
+  bool ShowArrowCurveAdjuster();
   void ShowTopLayer() override;
   void HideTopLayer();
   void ShowPageWorkerSizer();

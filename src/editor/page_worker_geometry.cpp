@@ -6,6 +6,7 @@
 
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/base/group_kind_interfaces.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
@@ -25,7 +26,7 @@ bool ComRectContains(const TFeskComponent* com, QPointF point) {
 }
 
 // The border layer of panels and scroll views is never a hit of its own.
-bool IsBorderLayer(const TFeskComponent* com) { return com->inherits("tavlo::TFeskBorder"); }
+bool IsBorderLayer(TFeskComponent* com) { return dynamic_cast<IBorderLayer*>(com) != nullptr; }
 
 TFeskComponent* GetComAtPoint(TFeskGroup* group, QPointF point, bool IsIgnoreHitTest,
                               bool IsIgnoreVisible, bool IsIgnoreIShow) {

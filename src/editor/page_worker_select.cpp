@@ -7,6 +7,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/fesk_text_component.h"
+#include "components/base/text_interfaces.h"
 #include "core/app_status.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
@@ -68,8 +69,9 @@ void TFeskPageWorker::UpdateSelection(bool IsTrigerChangeEvent) {
     OnSelectedItemChange(nullptr);
     return;
   }
-  // Without a curve adjuster no arrow is adjusted in place.
-  if (ICurvedLineAdujster* adjuster = GetCurveAdjuster()) adjuster->CloseSelf();
+  if (!ShowArrowCurveAdjuster()) {
+    if (ICurvedLineAdujster* adjuster = GetCurveAdjuster()) adjuster->CloseSelf();
+  }
   if (selected.size() == 1 && selected.first()->IsSupportSetAsSource()) {
     _FSelComForCreateLinkDragButtonbars = selected.first();
     // No link bars to show, so nothing waits for the delayed display.
@@ -131,6 +133,51 @@ void TFeskPageWorker::CreateComInSpecifiedGroup(const QString& AGroupIDPath,
   group->CreateComItemsByXMLStr(AComXML, &created, QPointF(0, 0),
                                 TCreateComFromXMLZOrderMode::zmForceEqual, false);
   if (ComList != nullptr) ComList->append(created);
+}
+
+void TFeskPageWorker::ExecuteReturnKey() {
+  if (FActiveGroup == nullptr) return;
+  TFeskComponent* com = FActiveGroup->GetSelOneItem();
+  if (com != nullptr && com->DoExecuteReturnKey()) EditComAfterReturnKey(com);
+}
+
+void TFeskPageWorker::EditComAfterReturnKey(TFeskComponent* ACom) {
+  auto* inputer = dynamic_cast<IComTextInputer*>(ACom);
+  if (inputer != nullptr && !inputer->GetInputerFlag()) {
+    ShowTextInputer();
+  } else if (auto* group = qobject_cast<TFeskGroup*>(ACom)) {
+    EnterGroupForEdit(group);
+  }
+}
+
+void TFeskPageWorker::EditComAfterDblClick(TFeskComponent* ACom, float X, float Y) {
+  auto* inputer = dynamic_cast<IComTextInputer*>(ACom);
+  if (inputer != nullptr && !inputer->GetInputerFlag() && inputer->IsInputAtPoint(X, Y)) {
+    ShowTextInputer();
+  } else if (auto* group = qobject_cast<TFeskGroup*>(ACom)) {
+    EnterGroupForEdit(group);
+  }
+}
+
+void TFeskPageWorker::EnterGroupForEdit(TFeskGroup* AGroup) {
+  if (AGroup == nullptr || AGroup->IsRootGroup() || AGroup->IsEditing() ||
+      AGroup->EditMode() == TModeGroupEditMode::emReadonly) {
+    return;
+  }
+  // Entering a group comes with group editing; until then groups stay closed.
+}
+
+void TFeskPageWorker::ShowTextInputer() {
+  // No in-place text editor yet: texts are changed in the property panel.
+}
+
+void TFeskPageWorker::HideTextInputerWithPoint(float, float) {
+  // No in-place text editor yet, so none is ever visible.
+}
+
+bool TFeskPageWorker::ShowArrowCurveAdjuster() {
+  // No curve adjuster yet: arrows and lines are edited through their bounds.
+  return false;
 }
 
 void TFeskPageWorker::HideTextInputer(int) {

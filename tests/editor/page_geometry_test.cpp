@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "components/base/group_kind_interfaces.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker_content.h"
 #include "page_coms_test_support.h"
@@ -74,6 +75,12 @@ TEST_F(PageGeometryTest, AbsoluteRectLeavesRoomForTheGripsAtEveryZoom) {
   }
 }
 
+// The border layer panels draw over their content.
+class BorderLayer : public TFeskComponent, public IBorderLayer {
+ public:
+  using TFeskComponent::TFeskComponent;
+};
+
 TEST_F(PageGeometryTest, TopMostComponentAtAContentPoint) {
   TFeskGroup* group = AddGroup(Root(), QStringLiteral("G"), QRectF(100, 100, 200, 200));
   TFeskComponent* inner = AddCom(group, QStringLiteral("Inner"), QRectF(10, 10, 50, 50));
@@ -99,6 +106,11 @@ TEST_F(PageGeometryTest, TopMostComponentAtAContentPoint) {
   EXPECT_EQ(w.GetTopMostCom2(120, 120, false), inner);
   EXPECT_EQ(w.GetTopMostCom2(120, 120, true), group);
   EXPECT_EQ(w.GetTopMostCom2(700, 700, true), Root());
+
+  // A border layer is passed over by the first test only.
+  auto* border = AddCom<BorderLayer>(Root(), QStringLiteral("Border"), QRectF(0, 0, 1000, 800));
+  EXPECT_EQ(w.GetTopMostCom(410, 410, false, false, false), hidden);
+  EXPECT_EQ(w.GetTopMostCom2(410, 410, false), border);
 }
 
 TEST_F(PageGeometryTest, TopComponentOnAPointIsTheSingleSelectedOne) {
