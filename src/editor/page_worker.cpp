@@ -359,12 +359,14 @@ void TFeskPageWorker::CacheAllMasterChildItems(const QList<TFeskComponent*>& ACo
   FAllMasterChildItems.append(AComList);
 }
 
-void TFeskPageWorker::UnGroup(bool, bool, QList<TFeskComponent*>*) {
-  // Grouping commands are not available yet.
+void TFeskPageWorker::UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
+                              QList<TFeskComponent*>* ResultComList) {
+  DoUnGroup(IsAddUndo, IsSelComsAfterUnGroup, ResultComList);
 }
 
-void TFeskPageWorker::UnGroupItem(TFeskGroup*, bool, QList<TFeskComponent*>*, bool) {
-  // Grouping commands are not available yet.
+void TFeskPageWorker::UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
+                                  QList<TFeskComponent*>* ResultComList, bool IsSelComsAfterUnGroup) {
+  DoUnGroupItem(AGroup, IsAddUndo, ResultComList, IsSelComsAfterUnGroup);
 }
 
 void TFeskPageWorker::EndEditGroup(TFeskGroup*, bool, TFeskGroup*) {

@@ -388,6 +388,21 @@ class TFeskPageWorker : public TSizeMoveControl,
  public:
   // -- end of zoom and scrolling --
 
+  // -- grouping and masters --
+  // Groups the active group's selection; the new group, or none when nothing
+  // could be grouped. Undo recording is not built yet: IsAddUndo records nothing.
+  TFeskGroup* Group(bool IsAddUndo, const QString& ANewGroupID);
+  // Groups components of one group (the first one's parent) at the place of
+  // the item above the topmost of them; empties ASelItems.
+  TFeskGroup* GroupItem(QList<TFeskComponent*>& ASelItems, bool IsAddUndo, const QString& ANewGroupID);
+  // Dissolves the single selected group.
+  void DoUnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup, QList<TFeskComponent*>* ResultComList);
+  // Dissolves AGroup: its children take its place in their order, keeping
+  // their absolute positions.
+  void DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
+                     bool IsSelComsAfterUnGroup);
+  // -- end of grouping and masters --
+
  protected:
   void DoMouseLeave() override;
   float GetGripSize2() override;

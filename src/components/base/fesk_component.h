@@ -120,6 +120,10 @@ class TFeskComponent : public TFeskDispatcherControl {
   // Moves the component to the index among its siblings (clamped) and has the
   // parent renumber its items.
   void DoChangeZOrder(int NewIndex, bool IsAddUndo);
+  // Takes the component out of its parent group and puts it into AGroup at
+  // AIndex (-1 appends); its position keeps its value, now in AGroup's
+  // coordinates. No notification: grouping tells the listeners itself.
+  void MoveToGroup(TFeskGroup* AGroup, int AIndex);
   void BringtoFrontSelf();
   void SendToBackSelf();
   void BringForwardSelf(int Step);

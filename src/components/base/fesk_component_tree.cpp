@@ -19,6 +19,13 @@ void TFeskComponent::DoChangeZOrder(int NewIndex, bool IsAddUndo) {
   if (IsAddUndo) AddComponentToOrderCmd(this, oldZOrder);
 }
 
+void TFeskComponent::MoveToGroup(TFeskGroup* AGroup, int AIndex) {
+  if (AGroup == nullptr) return;
+  if (FParentGroup != nullptr) FParentGroup->ForgetChild(this);
+  FParentGroup = AGroup;
+  AGroup->InsertConstructedCom(this, AIndex);
+}
+
 void TFeskComponent::BringtoFrontSelf() {
   if (FParentGroup != nullptr)
     DoChangeZOrder(static_cast<int>(FParentGroup->Items().size()) - 1, false);
