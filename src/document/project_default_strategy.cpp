@@ -297,6 +297,7 @@ void TProjectDefaultDocumentStrategy::Discard() {
   FEntries.clear();
   FIndex.clear();
   FResult.clear();
+  FComment.clear();
   FHasEntries = false;
   FOpen = false;
   FSaveTarget.clear();
@@ -333,6 +334,9 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
 void TProjectDefaultDocumentStrategy::ReadArchive(const QByteArray& stream) {
   const std::shared_ptr<TProjectArchive> archive = OpenArchive(stream, stream.isEmpty() ? 0 : ZIP_RDONLY);
   zip* za = archive->Archive;
+  int commentLength = 0;
+  const char* comment = zip_get_archive_comment(za, &commentLength, ZIP_FL_ENC_RAW);
+  if (comment && commentLength > 0) FComment = QByteArray(comment, commentLength);
   const zip_int64_t count = zip_get_num_entries(za, 0);
   FEntries.reserve(static_cast<qsizetype>(count));
   FIndex.reserve(static_cast<qsizetype>(count));
@@ -453,7 +457,21 @@ QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
     // Left at the default, libzip would deflate an entry stored as is; a
     // compressed one it keeps as it comes.
     if (stored) zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    if (entry.Archive) {
+      // What another tool recorded with the entry goes along with it.
+      zip* from = entry.Archive->Archive;
+      zip_uint8_t system = 0;
+      zip_uint32_t attributes = 0;
+      if (zip_file_get_external_attributes(from, entry.Index, 0, &system, &attributes) == 0)
+        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, system, attributes);
+      zip_uint32_t length = 0;
+      const char* comment = zip_file_get_comment(from, entry.Index, &length, ZIP_FL_ENC_RAW);
+      if (comment && length > 0)
+        zip_file_set_comment(za, static_cast<zip_uint64_t>(index), comment, static_cast<zip_uint16_t>(length), 0);
+    }
   }
+  if (!FComment.isEmpty())
+    zip_set_archive_comment(za, FComment.constData(), static_cast<zip_uint16_t>(FComment.size()));
   if (zip_close(za) != 0) {
     const QString message =
         QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(zip_get_error(za)));

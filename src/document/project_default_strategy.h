@@ -112,6 +112,7 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   QHash<QByteArray, qsizetype> FIndex;  // ASCII-folded UTF-8 name to position in FEntries
   // The container the entries make up: the bytes last opened or written.
   QByteArray FResult;
+  QByteArray FComment;  // the archive's comment, as read
   bool FHasEntries = false;  // FEntries and FResult describe a container
   bool FOpen = false;
   bool FWritable = false;

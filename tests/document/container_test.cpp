@@ -182,6 +182,42 @@ TEST(ProjectContainer, SavesInARowGoOnFromTheirResultUntilTheStreamIsAnotherOne)
   strategy.AfterSave();
 }
 
+TEST(ProjectContainer, ASaveKeepsWhatAnotherToolRecordedWithTheArchiveAndItsEntries) {
+  const QString file = test::MakeTempFolder() + QStringLiteral("/p.tvlp");
+  const QString describe = QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(z.comment.decode())
+for i in z.infolist():
+    print(i.filename, oct(i.external_attr >> 16), i.create_system, i.comment.decode(), z.read(i.filename).decode())
+)");
+  int code = -1;
+  Python(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.comment = b'made elsewhere'
+    i = zipfile.ZipInfo('TVLB/a.tvlb')
+    i.external_attr = 0o100640 << 16
+    i.create_system = 3
+    i.comment = b'first'
+    z.writestr(i, 'alpha')
+)"), {file}, &code);
+  ASSERT_EQ(code, 0);
+  const QString before = Python(describe, {file});
+  QByteArray stream = ReadProjectFile(file);
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(QStringLiteral("TVLB/b.tvlb"), QByteArray("beta"));
+  strategy.AfterSave();
+  WriteProjectFile(file, stream);
+  ExpectPeersAccept(file);
+  const QString after = Python(describe, {file});
+  EXPECT_TRUE(before.startsWith(QStringLiteral("made elsewhere\nTVLB/a.tvlb 0o100640 3 first alpha\n")))
+      << before.toStdString();
+  EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
+  EXPECT_TRUE(after.contains(QStringLiteral("TVLB/b.tvlb"))) << after.toStdString();
+}
+
 TEST(ProjectContainer, ASaveTargetGetsTheResultOfAWholeCloseOnly) {
   const QString folder = test::MakeTempFolder();
   const QString file = folder + QStringLiteral("/p.tvlp");
