@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "document/container_limits.h"
@@ -50,12 +51,12 @@ bool IsSafeStoredName(const QString& name) {
 
 }  // namespace
 
-// The bytes behind a writable archive: reads come from the opened bytes, which
-// are neither copied nor changed; a close writes the new archive into Out, one
-// growing buffer that is then handed out as it is.
+// The bytes behind the archive a close writes: it starts empty, and the new
+// archive goes into Out, one growing buffer that is then handed out as it is.
 struct TArchiveBytes {
   QByteArray In;
   QByteArray Out;
+  qsizetype Expected = 0;  // about the size of the result
   zip_uint64_t ReadAt = 0;
   qsizetype WriteAt = 0;
   enum { Unchanged, Written, Removed } Result = Unchanged;
@@ -110,7 +111,7 @@ zip_int64_t ArchiveBytesCommand(void* AState, void* AData, zip_uint64_t ALength,
       // Most of a save is the entries it copies unchanged: room for all of
       // them at once spares growing the buffer.
       bytes.Out.clear();
-      bytes.Out.reserve(bytes.In.size() + 64 * 1024);
+      bytes.Out.reserve(std::max(bytes.In.size(), bytes.Expected) + 64 * 1024);
       bytes.WriteAt = 0;
       return 0;
     case ZIP_SOURCE_WRITE: {
@@ -156,108 +157,220 @@ zip_int64_t ArchiveBytesCommand(void* AState, void* AData, zip_uint64_t ALength,
 
 }  // namespace
 
+// An archive read once, with the bytes it reads kept alive for as long as
+// entries refer to it.
+struct TProjectArchive {
+  QByteArray Bytes;
+  zip* Archive = nullptr;
+  TProjectArchive() = default;
+  TProjectArchive(const TProjectArchive&) = delete;
+  TProjectArchive& operator=(const TProjectArchive&) = delete;
+  ~TProjectArchive() {
+    if (Archive) zip_discard(Archive);
+  }
+};
+
+namespace {
+
+// Opens ABytes (read only; flags 0 for the error an empty one gives).
+std::shared_ptr<TProjectArchive> OpenArchive(const QByteArray& ABytes, int AFlags) {
+  auto archive = std::make_shared<TProjectArchive>();
+  archive->Bytes = ABytes;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(archive->Bytes.constData(),
+                                                  static_cast<zip_uint64_t>(archive->Bytes.size()), 0, &error);
+  if (!source) {
+    zip_error_fini(&error);
+    throw EOlvarError(QStringLiteral("Out of memory"));
+  }
+  archive->Archive = zip_open_from_source(source, AFlags, &error);
+  if (!archive->Archive) {
+    const QString message = QStringLiteral("Invalid project file: ") + QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    zip_source_free(source);
+    throw EOlvarError(message);
+  }
+  zip_error_fini(&error);
+  return archive;
+}
+
+// Reads entry AIndex of AArchive inflated. libzip checks the CRC only at the
+// end: an entry inflating far past ADeclared is stopped as soon as it passes
+// that size. AInflated counts what is inflated against the total cap.
+QByteArray ReadArchiveEntry(zip* AArchive, std::uint64_t AIndex, const QString& APath, std::uint64_t ADeclared,
+                            std::uint64_t& AInflated) {
+  const TContainerLimits& limits = ContainerLimits();
+  zip_file_t* file = zip_fopen_index(AArchive, AIndex, 0);
+  if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(APath), zip_get_error(AArchive));
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(ADeclared, 64ull * 1024 * 1024)));
+  char buffer[64 * 1024];
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0) {
+      const QString message = QStringLiteral("Invalid project file: cannot read \"%1\": %2")
+                                  .arg(APath, QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+      zip_fclose(file);
+      throw EOlvarError(message);
+    }
+    if (n == 0) break;
+    AInflated += static_cast<std::uint64_t>(n);
+    const auto size = static_cast<std::uint64_t>(bytes.size()) + static_cast<std::uint64_t>(n);
+    if (size > ADeclared) {
+      zip_fclose(file);
+      RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(APath));
+    }
+    if (size > limits.MaxEntrySize || AInflated > limits.MaxTotalSize) {
+      zip_fclose(file);
+      RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(APath));
+    }
+    bytes.append(buffer, static_cast<qsizetype>(n));
+  }
+  zip_fclose(file);
+  return bytes;
+}
+
+// An entry the program added, already deflated, handed to libzip to copy as
+// it is.
+struct TPackedSource {
+  std::shared_ptr<const TStoredEntry> Entry;
+  time_t Mtime = 0;
+  zip_uint64_t At = 0;
+  zip_error_t Error;
+  TPackedSource() { zip_error_init(&Error); }
+  ~TPackedSource() { zip_error_fini(&Error); }
+  TPackedSource(const TPackedSource&) = delete;
+  TPackedSource& operator=(const TPackedSource&) = delete;
+};
+
+zip_int64_t PackedSourceCommand(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand) {
+  auto* source = static_cast<TPackedSource*>(AState);
+  const QByteArray& data = source->Entry->Data;
+  const auto size = static_cast<zip_uint64_t>(data.size());
+  switch (ACommand) {
+    case ZIP_SOURCE_OPEN:
+      source->At = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min(ALength, size - std::min(source->At, size));
+      if (n > 0) std::memcpy(AData, data.constData() + source->At, n);
+      source->At += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, AData, ALength, &source->Error);
+      if (!st) return -1;
+      zip_stat_init(st);
+      st->size = source->Entry->Size;
+      st->comp_size = size;
+      st->crc = source->Entry->Crc;
+      st->comp_method = source->Entry->Deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+      st->encryption_method = ZIP_EM_NONE;
+      st->mtime = source->Mtime;
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                  ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source->Error, AData, ALength);
+    case ZIP_SOURCE_FREE:
+      delete source;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+      zip_error_set(&source->Error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+}  // namespace
+
 TProjectDefaultDocumentStrategy::TProjectDefaultDocumentStrategy() = default;
 
 TProjectDefaultDocumentStrategy::~TProjectDefaultDocumentStrategy() { Discard(); }
 
 void TProjectDefaultDocumentStrategy::Discard() {
-  // Entries copied raw read from the other archives: this one goes first.
-  if (FZipFile) zip_discard(FZipFile);
-  for (const TRawSource& raw : std::as_const(FRawSources)) zip_discard(raw.Archive);
-  if (FSource) zip_source_free(FSource);
-  FZipFile = nullptr;
-  FSource = nullptr;
-  FArchiveBytes.reset();
+  FEntries.clear();
+  FIndex.clear();
+  FResult.clear();
+  FComment.clear();
+  FHasEntries = false;
+  FOpen = false;
   FSaveTarget.clear();
   FStream = nullptr;
-  FOpenedBytes.clear();
-  FRawSources.clear();
-  FRawAdded.clear();
-  FAdded.clear();
-  FIndex.clear();
   FLastReadIndex = -1;
   FLastRead.clear();
   FWritable = false;
-  FInflated = 0;
+  FChanged = false;
 }
 
 void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOpenMode openMode) {
-  if (FZipFile) throw EOlvarError(QStringLiteral("zip object is not freed."));
+  if (FOpen) throw EOlvarError(QStringLiteral("zip object is not freed."));
+  const bool writable = openMode == TDocumentOpenMode::omReadWrite;
+  // Bytes this container produced and nobody changed since (a change would
+  // have detached the caller's array from ours) need no second reading.
+  const bool same = FHasEntries && !stream.isEmpty() && stream.constData() == FResult.constData() &&
+                    stream.size() == FResult.size();
+  if (!same) {
+    Discard();
+    // An empty stream is a new container; only a writable one may start so.
+    if (!stream.isEmpty() || !writable) ReadArchive(stream);
+    FResult = stream;
+    FHasEntries = true;
+  }
   FLastReadIndex = -1;
   FLastRead.clear();
-  FWritable = openMode == TDocumentOpenMode::omReadWrite;
-  zip_error_t error;
-  zip_error_init(&error);
-  // The archive reads the caller's bytes without a copy; our reference keeps
-  // them alive whatever the caller does with its array. A writable one writes
-  // into a buffer of its own.
-  FOpenedBytes = stream;
-  if (FWritable) {
-    FArchiveBytes = std::make_unique<TArchiveBytes>();
-    FArchiveBytes->In = FOpenedBytes;
-    FSource = zip_source_function_create(ArchiveBytesCommand, FArchiveBytes.get(), &error);
-  } else {
-    FSource = zip_source_buffer_create(FOpenedBytes.constData(), static_cast<zip_uint64_t>(stream.size()), 0, &error);
-  }
-  if (!FSource) {
-    zip_error_fini(&error);
-    Discard();
-    throw EOlvarError(QStringLiteral("Out of memory"));
-  }
-  // The archive takes a reference; ours keeps the source alive after closing
-  // so the written result can be taken.
-  zip_source_keep(FSource);
-  int flags = FWritable ? ZIP_CREATE : ZIP_RDONLY;
-  if (!FWritable && stream.isEmpty()) flags = 0;
-  FZipFile = zip_open_from_source(FSource, flags, &error);
-  if (!FZipFile) {
-    const QString message =
-        QStringLiteral("Invalid project file: ") + QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    zip_source_free(FSource);  // the reference the failed open did not take
-    Discard();                 // and our own one
-    throw EOlvarError(message);
-  }
-  zip_error_fini(&error);
+  FInflated = 0;
+  FWritable = writable;
+  FChanged = false;
   FStream = &stream;
+  FOpen = true;
+}
 
+void TProjectDefaultDocumentStrategy::ReadArchive(const QByteArray& stream) {
+  const std::shared_ptr<TProjectArchive> archive = OpenArchive(stream, stream.isEmpty() ? 0 : ZIP_RDONLY);
+  zip* za = archive->Archive;
+  int commentLength = 0;
+  const char* comment = zip_get_archive_comment(za, &commentLength, ZIP_FL_ENC_RAW);
+  if (comment && commentLength > 0) FComment = QByteArray(comment, commentLength);
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  FEntries.reserve(static_cast<qsizetype>(count));
+  FIndex.reserve(static_cast<qsizetype>(count));
   // Declared sizes first: a container announcing more than the caps is refused
   // before anything is inflated. Reading checks the real sizes again.
   const TContainerLimits& limits = ContainerLimits();
   std::uint64_t total = 0;
-  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
+    TEntry entry;
+    entry.Archive = archive;
+    entry.Index = static_cast<std::uint64_t>(i);
     zip_stat_t st;
-    if (zip_stat_index(FZipFile, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
-    if (!(st.valid & ZIP_STAT_SIZE)) continue;
-    if (st.size > limits.MaxEntrySize || total + st.size > limits.MaxTotalSize) {
-      const QString name = QString::fromUtf8(st.name ? st.name : "");
-      Discard();
-      RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(name));
+    if (zip_stat_index(za, entry.Index, 0, &st) == 0) {
+      if (st.valid & ZIP_STAT_NAME) entry.Name = QByteArray(st.name);
+      entry.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+      if (st.valid & ZIP_STAT_SIZE) {
+        if (st.size > limits.MaxEntrySize || total + st.size > limits.MaxTotalSize)
+          RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(entry.Name)));
+        entry.Size = st.size;
+        total += st.size;
+      }
     }
-    total += st.size;
+    FEntries.append(std::move(entry));
   }
-  IndexEntries();
-}
-
-void TProjectDefaultDocumentStrategy::IndexEntries() {
-  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
-  FIndex.reserve(static_cast<qsizetype>(count));
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
-    const QString name = QString::fromUtf8(raw ? raw : "");
+  for (qsizetype i = 0; i < FEntries.size(); ++i) {
+    const QByteArray& raw = FEntries[i].Name;
+    const QString name = QString::fromUtf8(raw);
     // Names are checked here, not only when we add them: an entry that would
     // leave its folder must not reach the next save or an extraction.
-    if (!raw || !IsSafeStoredName(name)) {
-      Discard();
+    if (raw.isEmpty() || !IsSafeStoredName(name))
       RaiseFormatError(QStringLiteral("unsafe entry name \"%1\"").arg(name));
-    }
-    const QByteArray key = FoldName(QByteArray(raw));
-    if (FIndex.contains(key)) {
-      // Readers disagree on which copy counts, and a save would keep both.
-      Discard();
-      RaiseFormatError(QStringLiteral("duplicate entry name \"%1\"").arg(name));
-    }
+    const QByteArray key = FoldName(raw);
+    // Readers disagree on which copy counts, and a save would keep both.
+    if (FIndex.contains(key)) RaiseFormatError(QStringLiteral("duplicate entry name \"%1\"").arg(name));
     FIndex.insert(key, i);
   }
 }
@@ -267,25 +380,15 @@ void TProjectDefaultDocumentStrategy::CheckWriteLimits() {
   // beyond them could not be opened again, nor its backups.
   const TContainerLimits& limits = ContainerLimits();
   std::uint64_t total = 0;
-  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    std::uint64_t size = 0;
-    if (const auto added = FAdded.constFind(i); added != FAdded.constEnd()) {
-      size = static_cast<std::uint64_t>(added.value().size());
-    } else {
-      zip_stat_t st;
-      if (zip_stat_index(FZipFile, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        continue;  // deleted
-      size = st.size;
-    }
-    if (size > limits.MaxEntrySize) {
-      const char* name = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
-      const QString what = QString::fromUtf8(name ? name : "");
+  for (const TEntry& entry : std::as_const(FEntries)) {
+    if (entry.Removed) continue;
+    if (entry.Size > limits.MaxEntrySize) {
+      const QString what = QString::fromUtf8(entry.Name);
       Discard();
       RefuseWrite(QStringLiteral("one of its parts (\"%1\") would be larger than %2")
                       .arg(what, SizeText(limits.MaxEntrySize)));
     }
-    total += size;
+    total += entry.Size;
     if (total > limits.MaxTotalSize) {
       Discard();
       RefuseWrite(QStringLiteral("it would be larger than %1").arg(SizeText(limits.MaxTotalSize)));
@@ -298,62 +401,138 @@ void TProjectDefaultDocumentStrategy::RefuseWrite(const QString& reason) {
                          QStringLiteral(", more than a project file may hold. Nothing was written."));
 }
 
-void TProjectDefaultDocumentStrategy::AfterSave() {
-  if (!FZipFile) return;
-  if (!FWritable) {
-    Discard();
-    return;
-  }
-  CheckWriteLimits();
-  if (zip_close(FZipFile) != 0) {
-    zip_error_t* error = zip_get_error(FZipFile);
+QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
+  // A new archive takes every entry: those read from an archive as they are
+  // stored there, those added in the form packed for them. Nothing has to be
+  // read back from what was last written.
+  TArchiveBytes bytes;
+  bytes.Expected = FResult.size();
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_function_create(ArchiveBytesCommand, &bytes, &error);
+  zip* za = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+  if (!za) {
     const QString message =
-        QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(error));
-    Discard();
+        QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    if (target) zip_source_free(target);
     throw EOlvarError(message);
   }
-  FZipFile = nullptr;
-  // Nothing changed: libzip wrote nothing and the archive stands as opened.
-  QByteArray result;
-  switch (FArchiveBytes->Result) {
-    case TArchiveBytes::Unchanged:
-      result = FOpenedBytes;
-      break;
-    case TArchiveBytes::Written:
-      result = std::move(FArchiveBytes->Out);
-      break;
-    case TArchiveBytes::Removed:
-      break;
+  zip_error_fini(&error);
+  const auto fail = [&](const QString& message) {
+    zip_discard(za);
+    throw EOlvarError(message);
+  };
+  for (TEntry& entry : FEntries) {
+    if (entry.Removed) continue;
+    zip_source_t* source = nullptr;
+    bool stored = entry.Stored;
+    if (entry.Archive) {
+      source = zip_source_zip(za, entry.Archive->Archive, entry.Index, ZIP_FL_COMPRESSED, 0, 0);
+      if (!source) {
+        TLogger::GetInstance().Warn(QStringLiteral("Entry \"%1\" cannot be copied unchanged, left out: %2")
+                                        .arg(QString::fromUtf8(entry.Name), QString::fromUtf8(zip_strerror(za))));
+        continue;
+      }
+    } else {
+      // What was added is kept packed only: a large save does not hold every
+      // page twice.
+      if (!entry.Packed) entry.Packed = std::make_shared<const TStoredEntry>(PackStoredEntry(entry.Plain));
+      entry.Plain = QByteArray();
+      stored = !entry.Packed->Deflated;
+      auto* state = new TPackedSource;
+      state->Entry = entry.Packed;
+      state->Mtime = static_cast<time_t>(entry.Mtime);
+      source = zip_source_function(za, PackedSourceCommand, state);
+      if (!source) {
+        delete state;
+        fail(QStringLiteral("Out of memory"));
+      }
+    }
+    const zip_int64_t index = zip_file_add(za, entry.Name.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      fail(QStringLiteral("Cannot add \"%1\": %2").arg(QString::fromUtf8(entry.Name), QString::fromUtf8(zip_strerror(za))));
+    }
+    // Left at the default, libzip would deflate an entry stored as is; a
+    // compressed one it keeps as it comes.
+    if (stored) zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    if (entry.Archive) {
+      // What another tool recorded with the entry goes along with it.
+      zip* from = entry.Archive->Archive;
+      zip_uint8_t system = 0;
+      zip_uint32_t attributes = 0;
+      if (zip_file_get_external_attributes(from, entry.Index, 0, &system, &attributes) == 0)
+        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, system, attributes);
+      zip_uint32_t length = 0;
+      const char* comment = zip_file_get_comment(from, entry.Index, &length, ZIP_FL_ENC_RAW);
+      if (comment && length > 0)
+        zip_file_set_comment(za, static_cast<zip_uint64_t>(index), comment, static_cast<zip_uint16_t>(length), 0);
+    }
   }
-  // An archive with no entries is written as nothing at all; keep it a valid
-  // empty ZIP so the stream can be opened again.
-  if (result.isEmpty()) {
-    result = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+  if (!FComment.isEmpty())
+    zip_set_archive_comment(za, FComment.constData(), static_cast<zip_uint16_t>(FComment.size()));
+  if (zip_close(za) != 0) {
+    const QString message =
+        QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(zip_get_error(za)));
+    zip_discard(za);
+    throw EOlvarError(message);
   }
-  // An open refuses a file larger than the total before reading it.
-  if (static_cast<std::uint64_t>(result.size()) > ContainerLimits().MaxTotalSize) {
-    Discard();
-    RefuseWrite(QStringLiteral("it would be larger than %1").arg(SizeText(ContainerLimits().MaxTotalSize)));
-  }
-  if (!FSaveTarget.isEmpty()) {
+  // libzip removes an archive left without entries; the result is empty then.
+  return bytes.Result == TArchiveBytes::Written ? std::move(bytes.Out) : QByteArray();
+}
+
+void TProjectDefaultDocumentStrategy::Compact() {
+  // Removed entries are dropped only once they are many: dropping them moves
+  // the later ones, and the name index has to follow.
+  const qsizetype removed = FEntries.size() - FIndex.size();
+  if (removed <= 64 + FIndex.size() / 4) return;
+  FEntries.removeIf([](const TEntry& entry) { return entry.Removed; });
+  FIndex.clear();
+  for (qsizetype i = 0; i < FEntries.size(); ++i) FIndex.insert(FoldName(FEntries[i].Name), i);
+}
+
+void TProjectDefaultDocumentStrategy::AfterSave() {
+  if (!FOpen) return;
+  FOpen = false;
+  QByteArray* stream = std::exchange(FStream, nullptr);
+  const QString target = std::exchange(FSaveTarget, QString());
+  if (!FWritable) return;
+  CheckWriteLimits();
+  QByteArray result = FResult;  // nothing changed: the archive stands as opened
+  if (FChanged) {
     try {
-      WriteWholeFile(FSaveTarget, result);
+      result = WriteEntries();
     } catch (...) {
       Discard();
       throw;
     }
   }
-  *FStream = result;
-  Discard();
+  // An archive with no entries is written as nothing at all; keep it a valid
+  // empty ZIP so the stream can be opened again.
+  if (result.isEmpty()) result = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+  // An open refuses a file larger than the total before reading it.
+  if (static_cast<std::uint64_t>(result.size()) > ContainerLimits().MaxTotalSize) {
+    Discard();
+    RefuseWrite(QStringLiteral("it would be larger than %1").arg(SizeText(ContainerLimits().MaxTotalSize)));
+  }
+  if (!target.isEmpty()) {
+    try {
+      WriteWholeFile(target, result);
+    } catch (...) {
+      Discard();
+      throw;
+    }
+  }
+  if (FChanged) Compact();
+  FLastReadIndex = -1;
+  FLastRead.clear();
+  FResult = result;
+  *stream = result;
 }
 
 void TProjectDefaultDocumentStrategy::RequireOpen() const {
-  if (!FZipFile) throw EOlvarError(QStringLiteral("zip object is not opened."));
-}
-
-std::pair<zip*, std::uint64_t> TProjectDefaultDocumentStrategy::ReadSource(std::int64_t index) const {
-  if (const auto raw = FRawAdded.constFind(index); raw != FRawAdded.constEnd()) return raw.value();
-  return {FZipFile, static_cast<std::uint64_t>(index)};
+  if (!FOpen) throw EOlvarError(QStringLiteral("zip object is not opened."));
 }
 
 std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const {
@@ -368,50 +547,22 @@ bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Loca
 void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArray& stream) {
   const std::int64_t index = Locate(path);
   if (index < 0) throw EOlvarError(QStringLiteral("File not found in the project: ") + path);
-  // libzip cannot read back what was added since the archive was opened.
-  if (const auto added = FAdded.constFind(index); added != FAdded.constEnd()) {
-    stream = added.value();
+  const TEntry& entry = FEntries[static_cast<qsizetype>(index)];
+  if (!entry.Archive) {
+    if (entry.Packed) {
+      stream = InflateStoredEntry(*entry.Packed, path);
+      FInflated += entry.Packed->Size;
+    } else {
+      stream = entry.Plain;
+    }
     return;
   }
   if (index == FLastReadIndex) {
     stream = FLastRead;
     return;
   }
-  const TContainerLimits& limits = ContainerLimits();
-  const auto [archive, entry] = ReadSource(index);
-  // libzip checks the CRC only at the end: an entry inflating far past what
-  // it declares is stopped as soon as it passes that size.
-  std::uint64_t declared = limits.MaxEntrySize;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive, entry, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) declared = st.size;
-  zip_file_t* file = zip_fopen_index(archive, entry, 0);
-  if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(path), zip_get_error(archive));
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(declared, 64ull * 1024 * 1024)));
-  char buffer[64 * 1024];
-  for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-    if (n < 0) {
-      const QString message = QStringLiteral("Invalid project file: cannot read \"%1\": %2")
-                                  .arg(path, QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
-      zip_fclose(file);
-      throw EOlvarError(message);
-    }
-    if (n == 0) break;
-    FInflated += static_cast<std::uint64_t>(n);
-    const auto size = static_cast<std::uint64_t>(bytes.size()) + static_cast<std::uint64_t>(n);
-    if (size > declared) {
-      zip_fclose(file);
-      RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(path));
-    }
-    if (size > limits.MaxEntrySize || FInflated > limits.MaxTotalSize) {
-      zip_fclose(file);
-      RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(path));
-    }
-    bytes.append(buffer, static_cast<qsizetype>(n));
-  }
-  zip_fclose(file);
+  QByteArray bytes = ReadArchiveEntry(entry.Archive->Archive, entry.Index, path,
+                                      std::min(entry.Size, ContainerLimits().MaxEntrySize), FInflated);
   // Large entries are not kept: nothing reads them twice in a row.
   constexpr qsizetype kMaxKeptRead = 8 * 1024 * 1024;
   FLastReadIndex = bytes.size() <= kMaxKeptRead ? index : -1;
@@ -419,108 +570,82 @@ void TProjectDefaultDocumentStrategy::LoadResource(const QString& path, QByteArr
   stream = bytes;
 }
 
-void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QByteArray& stream) {
+void TProjectDefaultDocumentStrategy::RequireWritable(const char* AWhat, const QString& APath) const {
   RequireOpen();
+  if (!FWritable) throw EOlvarError(QStringLiteral("Cannot %1 \"%2\": Read-only archive").arg(QLatin1String(AWhat), APath));
+}
+
+void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QByteArray& stream) {
+  RequireWritable("add", path);
   if (!IsSafeEntryName(path)) throw EOlvarError(QStringLiteral("Invalid entry name: ") + path);
   RemoveResource(path);
-  // libzip reads the added bytes only when the archive is closed; the source
-  // owns its own copy.
-  void* copy = nullptr;
-  if (!stream.isEmpty()) {
-    copy = std::malloc(static_cast<size_t>(stream.size()));
-    if (!copy) throw EOlvarError(QStringLiteral("Out of memory"));
-    std::memcpy(copy, stream.constData(), static_cast<size_t>(stream.size()));
-  }
-  zip_source_t* source = zip_source_buffer(FZipFile, copy, static_cast<zip_uint64_t>(stream.size()), 1);
-  if (!source) {
-    std::free(copy);
-    RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(path), zip_get_error(FZipFile));
-  }
-  const QByteArray name = path.toUtf8();
-  const zip_int64_t index = zip_file_add(FZipFile, name.constData(), source, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(source);
-    RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(path), zip_get_error(FZipFile));
-  }
-  // libzip's default is the slowest level; on the index and page XML it
-  // takes several times as long for a few per cent fewer bytes, and the
-  // entry is deflated again on every save that changes it.
-  zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
-  FAdded.insert(index, stream);
-  FIndex.insert(FoldName(name), index);
+  TEntry entry;
+  entry.Name = path.toUtf8();
+  entry.Size = static_cast<std::uint64_t>(stream.size());
+  entry.Plain = stream;
+  entry.Mtime = static_cast<std::int64_t>(std::time(nullptr));
+  FIndex.insert(FoldName(entry.Name), FEntries.size());
+  FEntries.append(std::move(entry));
+  FChanged = true;
 }
 
 void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   const std::int64_t index = Locate(path);
   if (index < 0) return;
-  if (zip_delete(FZipFile, static_cast<zip_uint64_t>(index)) != 0)
-    RaiseZipError(QStringLiteral("Cannot remove \"%1\"").arg(path), zip_get_error(FZipFile));
-  FAdded.remove(index);
-  FRawAdded.remove(index);
+  RequireWritable("remove", path);
+  TEntry& entry = FEntries[static_cast<qsizetype>(index)];
+  entry.Removed = true;
+  entry.Archive.reset();
+  entry.Plain.clear();
+  entry.Packed.reset();
+  FIndex.remove(FoldName(entry.Name));
   if (index == FLastReadIndex) {
     FLastReadIndex = -1;
     FLastRead.clear();
   }
-  FIndex.remove(FoldName(path.toUtf8()));
+  FChanged = true;
 }
 
 QStringList TProjectDefaultDocumentStrategy::GetFileNames() {
   RequireOpen();
   QStringList names;
-  const zip_int64_t count = zip_get_num_entries(FZipFile, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(FZipFile, static_cast<zip_uint64_t>(i), 0);
-    if (name) names << QString::fromUtf8(name);
-  }
+  names.reserve(FIndex.size());
+  for (const TEntry& entry : std::as_const(FEntries))
+    if (!entry.Removed) names << QString::fromUtf8(entry.Name);
   return names;
 }
 
 void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer, const QStringList& ANames) {
-  RequireOpen();
+  RequireWritable("add", QStringLiteral("entries"));
   if (AContainer.isEmpty()) return;
-  zip_error_t error;
-  zip_error_init(&error);
-  // Only read, so no copy; the reference below keeps the bytes until closing.
-  zip_source_t* source =
-      zip_source_buffer_create(AContainer.constData(), static_cast<zip_uint64_t>(AContainer.size()), 0, &error);
-  zip* other = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  if (!other) {
-    const QString message =
-        QStringLiteral("Invalid project file: ") + QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    if (source) zip_source_free(source);
-    throw EOlvarError(message);
-  }
-  zip_error_fini(&error);
-  FRawSources.append({other, AContainer});
+  const std::shared_ptr<TProjectArchive> other = OpenArchive(AContainer, ZIP_RDONLY);
   QSet<QByteArray> wanted;
   for (const QString& name : ANames) wanted.insert(FoldName(name.toUtf8()));
-  const zip_int64_t count = zip_get_num_entries(other, 0);
+  const zip_int64_t count = zip_get_num_entries(other->Archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(other, static_cast<zip_uint64_t>(i), 0);
-    if (!raw || !IsSafeStoredName(QString::fromUtf8(raw))) continue;
-    const QByteArray key = FoldName(QByteArray(raw));
+    zip_stat_t st;
+    if (zip_stat_index(other->Archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+      continue;
+    const QByteArray raw(st.name);
+    if (raw.isEmpty() || !IsSafeStoredName(QString::fromUtf8(raw))) continue;
+    const QByteArray key = FoldName(raw);
     if ((!wanted.isEmpty() && !wanted.contains(key)) || FIndex.contains(key)) continue;
-    // The stored form itself: libzip neither inflates nor deflates it again.
-    zip_source_t* copy = zip_source_zip(FZipFile, other, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED, 0, 0);
-    if (!copy) {
-      TLogger::GetInstance().Warn(QStringLiteral("Entry \"%1\" cannot be copied unchanged, left out: %2")
-                                      .arg(QString::fromUtf8(raw), QString::fromUtf8(zip_strerror(FZipFile))));
+    // The stored form itself: libzip neither inflates nor deflates it again,
+    // which it cannot do for an encrypted entry.
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+      TLogger::GetInstance().Warn(
+          QStringLiteral("Entry \"%1\" cannot be copied unchanged, left out: encrypted").arg(QString::fromUtf8(raw)));
       continue;
     }
-    const zip_int64_t index = zip_file_add(FZipFile, raw, copy, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(copy);
-      RaiseZipError(QStringLiteral("Cannot add \"%1\"").arg(QString::fromUtf8(raw)), zip_get_error(FZipFile));
-    }
-    // Left at the default, libzip would deflate an entry stored as is; any
-    // compressed one it keeps as it comes.
-    zip_stat_t st;
-    if (zip_stat_index(other, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_METHOD) &&
-        st.comp_method == ZIP_CM_STORE)
-      zip_set_file_compression(FZipFile, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    FRawAdded.insert(index, {other, static_cast<std::uint64_t>(i)});
-    FIndex.insert(key, index);
+    TEntry entry;
+    entry.Name = raw;
+    entry.Size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    entry.Archive = other;
+    entry.Index = static_cast<std::uint64_t>(i);
+    entry.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    FIndex.insert(key, FEntries.size());
+    FEntries.append(std::move(entry));
+    FChanged = true;
   }
 }
 
@@ -536,32 +661,71 @@ QByteArray CopyEntriesRaw(const QByteArray& AContainer, const QStringList& AName
 
 bool TProjectDefaultDocumentStrategy::LoadStoredResource(const QString& APath, TStoredEntry& AEntry) {
   const std::int64_t index = Locate(APath);
-  if (index < 0 || FAdded.contains(index) || FRawAdded.contains(index)) return false;
-  const auto entry = static_cast<zip_uint64_t>(index);
+  if (index < 0) return false;
+  const TEntry& entry = FEntries[static_cast<qsizetype>(index)];
+  if (!entry.Archive) return false;
   zip_stat_t st;
   zip_stat_init(&st);
   constexpr zip_uint64_t needed =
       ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
-  if (zip_stat_index(FZipFile, entry, 0, &st) != 0 || (st.valid & needed) != needed) return false;
+  if (zip_stat_index(entry.Archive->Archive, entry.Index, 0, &st) != 0 || (st.valid & needed) != needed) return false;
   if (st.encryption_method != ZIP_EM_NONE || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE))
     return false;
-  zip_file_t* file = zip_fopen_index(FZipFile, entry, ZIP_FL_COMPRESSED);
-  if (!file) return false;
-  QByteArray data(static_cast<qsizetype>(st.comp_size), Qt::Uninitialized);
-  const zip_int64_t read = data.isEmpty() ? 0 : zip_fread(file, data.data(), st.comp_size);
-  zip_fclose(file);
-  if (read < 0 || static_cast<zip_uint64_t>(read) != st.comp_size)
-    RaiseFormatError(QStringLiteral("cannot read \"%1\"").arg(APath));
-  AEntry.Data = std::move(data);
+  AEntry = TStoredEntry();
   AEntry.Size = st.size;
   AEntry.Crc = st.crc;
   AEntry.Deflated = st.comp_method == ZIP_CM_DEFLATE;
+  AEntry.Archive = entry.Archive;
+  AEntry.Index = entry.Index;
   return true;
+}
+
+TStoredEntry PackStoredEntry(const QByteArray& ABytes) {
+  TStoredEntry entry;
+  entry.Size = static_cast<std::uint64_t>(ABytes.size());
+  entry.Crc = static_cast<std::uint32_t>(
+      crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(ABytes.constData()), ABytes.size()));
+  entry.Deflated = true;
+  z_stream z{};
+  // The parameters libzip deflates with, at the container's level; like
+  // libzip, every entry is deflated, even where that gains nothing.
+  if (deflateInit2(&z, static_cast<int>(kDeflateLevel), Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EOlvarError(QStringLiteral("Out of memory"));
+  QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(ABytes.size()))), Qt::Uninitialized);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(ABytes.constData()));
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  int result = Z_OK;
+  qsizetype fed = 0;
+  // zlib counts in 32 bits: larger entries go in parts.
+  constexpr qsizetype kPart = qsizetype(1) << 30;
+  while (result == Z_OK) {
+    if (z.avail_in == 0 && fed < ABytes.size()) {
+      const qsizetype part = std::min(kPart, ABytes.size() - fed);
+      z.avail_in = static_cast<uInt>(part);
+      fed += part;
+    }
+    z.avail_out = static_cast<uInt>(std::min<qsizetype>(kPart, out.size() - static_cast<qsizetype>(z.total_out)));
+    result = deflate(&z, fed < ABytes.size() ? Z_NO_FLUSH : Z_FINISH);
+  }
+  const auto produced = static_cast<qsizetype>(z.total_out);
+  deflateEnd(&z);
+  if (result != Z_STREAM_END) throw EOlvarError(QStringLiteral("Cannot compress an entry of the project"));
+  out.truncate(produced);
+  entry.Data = std::move(out);
+  return entry;
 }
 
 QByteArray InflateStoredEntry(const TStoredEntry& AEntry, const QString& APath) {
   if (AEntry.Size > ContainerLimits().MaxEntrySize)
     RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(APath));
+  if (AEntry.Archive && AEntry.Data.isEmpty()) {
+    // libzip inflates it and checks its CRC.
+    std::uint64_t inflated = 0;
+    QByteArray bytes = ReadArchiveEntry(AEntry.Archive->Archive, AEntry.Index, APath, AEntry.Size, inflated);
+    if (static_cast<std::uint64_t>(bytes.size()) != AEntry.Size)
+      RaiseFormatError(QStringLiteral("cannot read \"%1\": the data is damaged").arg(APath));
+    return bytes;
+  }
   // One byte more than declared shows an entry inflating past its size
   // without inflating any further.
   QByteArray bytes(static_cast<qsizetype>(AEntry.Size) + 1, Qt::Uninitialized);

@@ -1,12 +1,13 @@
 #pragma once
 
 // The project container: a ZIP archive held in memory. Entry names are found
-// without regard to ASCII case through one folded-name index per open archive,
-// so two entries whose names differ only in case, and names that would leave
-// their folder, make the open fail. Replacing an entry deletes it and adds the
-// new bytes; entries left alone are copied into the result without
-// recompression. A writable archive reads the opened bytes where they are and
-// is written into one buffer that becomes the result.
+// without regard to ASCII case through one folded-name index, so two entries
+// whose names differ only in case, and names that would leave their folder,
+// make the open fail. Replacing an entry deletes it and adds the new bytes at
+// the end; entries left alone are copied into the result without
+// recompression. The container keeps what it last opened or wrote: handed the
+// very bytes it produced again, it goes on from its own list of entries
+// instead of reading the archive's directory once more.
 
 #include <QHash>
 #include <QList>
@@ -17,11 +18,10 @@
 #include "core/document_interfaces.h"
 
 struct zip;
-struct zip_source;
 
 namespace tavlo {
 
-struct TArchiveBytes;
+struct TProjectArchive;
 
 // An entry as the container stores it: the compressed bytes and what
 // inflating and checking them needs.
@@ -30,11 +30,16 @@ struct TStoredEntry {
   std::uint64_t Size = 0;  // declared uncompressed size
   std::uint32_t Crc = 0;
   bool Deflated = false;   // else stored as is
+  // Without Data: the entry Index of this archive, read when inflated.
+  std::shared_ptr<TProjectArchive> Archive;
+  std::uint64_t Index = 0;
 };
 
 // The entry's bytes; raises EOlvarError "Invalid project file: ..." naming
 // APath when they inflate past the declared size or fail their CRC.
 QByteArray InflateStoredEntry(const TStoredEntry& AEntry, const QString& APath);
+// ABytes deflated as the container stores the entries it writes.
+TStoredEntry PackStoredEntry(const QByteArray& ABytes);
 
 class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
  public:
@@ -56,8 +61,10 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // compressed data, CRC and sizes as they are. An entry that cannot be copied
   // so (an encrypted one) is left out and logged.
   void AddEntriesRaw(const QByteArray& AContainer, const QStringList& ANames = {});
-  // The entry as stored, without inflating it; false for an entry that cannot
-  // be handed out so (added while open, encrypted, another method).
+  // The entry as stored, without inflating it or copying its bytes (it reads
+  // them from the archive, which it keeps alive, when inflated); false for an
+  // entry that cannot be handed out so (added while open, encrypted, another
+  // method).
   bool LoadStoredResource(const QString& APath, TStoredEntry& AEntry);
 
   // The next AfterSave of a writable container also replaces AFilename with
@@ -66,38 +73,52 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // the stream as they were. AfterSave and Discard forget the target.
   void SetSaveTarget(const QString& AFilename) { FSaveTarget = AFilename; }
 
-  bool IsOpen() const { return FZipFile != nullptr; }
+  bool IsOpen() const { return FOpen; }
   // Uncompressed bytes read from the archive since it was opened, counted as
   // they are inflated (also those of an entry that was then refused).
   std::uint64_t InflatedBytes() const { return FInflated; }
 
  private:
+  // One entry of the container, in archive order.
+  struct TEntry {
+    QByteArray Name;  // as stored
+    std::uint64_t Size = 0;
+    // Stored in this archive at Index, or else added by the program:
+    std::shared_ptr<TProjectArchive> Archive;
+    std::uint64_t Index = 0;
+    bool Stored = false;  // the archive keeps it as is, not deflated
+    QByteArray Plain;     // what was added, until a close packs it
+    std::shared_ptr<const TStoredEntry> Packed;
+    std::int64_t Mtime = 0;
+    bool Removed = false;
+  };
+
   std::int64_t Locate(const QString& path) const;
   void RequireOpen() const;
+  // Raises "Cannot <AWhat> "<APath>": Read-only archive" unless writable.
+  void RequireWritable(const char* AWhat, const QString& APath) const;
   void Discard();
+  // Reads the archive in stream into the entry list.
+  void ReadArchive(const QByteArray& stream);
   // Raises EIngoreInfoError when the container would break the size caps.
   void CheckWriteLimits();
   [[noreturn]] static void RefuseWrite(const QString& reason);
-  // Fills FIndex from the archive's directory; refuses duplicate and unsafe names.
-  void IndexEntries();
-  // The archive and entry an entry's bytes are read from.
-  std::pair<zip*, std::uint64_t> ReadSource(std::int64_t index) const;
+  // The archive of the live entries, written by libzip into one buffer.
+  QByteArray WriteEntries();
+  // Drops removed entries, once there are many, and renumbers the name index.
+  void Compact();
 
-  zip* FZipFile = nullptr;
-  zip_source* FSource = nullptr;
-  std::unique_ptr<TArchiveBytes> FArchiveBytes;  // a writable archive's own source
+  QList<TEntry> FEntries;
+  QHash<QByteArray, qsizetype> FIndex;  // ASCII-folded UTF-8 name to position in FEntries
+  // The container the entries make up: the bytes last opened or written.
+  QByteArray FResult;
+  QByteArray FComment;  // the archive's comment, as read
+  bool FHasEntries = false;  // FEntries and FResult describe a container
+  bool FOpen = false;
+  bool FWritable = false;
+  bool FChanged = false;
   QString FSaveTarget;
   QByteArray* FStream = nullptr;
-  QByteArray FOpenedBytes;  // keeps the bytes the archive reads alive
-  bool FWritable = false;
-  struct TRawSource {
-    zip* Archive;
-    QByteArray Bytes;
-  };
-  QList<TRawSource> FRawSources;  // containers entries were copied from raw, open until closing
-  QHash<std::int64_t, std::pair<zip*, std::uint64_t>> FRawAdded;  // those entries, by index
-  QHash<std::int64_t, QByteArray> FAdded;  // entries added while open, by index
-  QHash<QByteArray, std::int64_t> FIndex;  // ASCII-folded UTF-8 name to entry index
   std::uint64_t FInflated = 0;
   // The entry read last, kept so that reading it again (the index, once to parse
   // it and once for the data store) does not inflate it twice.

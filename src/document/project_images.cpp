@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QImageReader>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QThread>
 #include <optional>
 #include <pugixml.hpp>
@@ -125,8 +124,12 @@ bool CacheFileMatchesKey(const QString& path, const QString& key, const TCacheFi
 }  // namespace
 
 bool IsImageKey(const QString& key) {
-  static const QRegularExpression digest(QStringLiteral("^[0-9A-Fa-f]{32}"));
-  if (!digest.match(key).hasMatch()) return false;
+  // 32 hexadecimal digits first (an MD5 digest).
+  if (key.size() < 32) return false;
+  for (qsizetype i = 0; i < 32; ++i) {
+    const char16_t c = key.at(i).unicode();
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+  }
   if (key.size() == 32) return true;
   if (key.at(32) != QLatin1Char('.')) return false;
   // The extension stands as it was in the picture's file name; it only has to

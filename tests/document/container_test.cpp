@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <functional>
+#include <utility>
 
 #include "document/container_limits.h"
 #include "document/project_default_data_store.h"
@@ -109,6 +110,112 @@ TEST(ProjectContainer, AnEntryReadTwiceInARowIsInflatedOnceAndAChangeIsSeen) {
   strategy.RemoveResource(QStringLiteral("TVLB/a.tvlb"));
   EXPECT_THROW(strategy.LoadResource(QStringLiteral("TVLB/a.tvlb"), loaded), EOlvarError);
   strategy.AfterSave();
+}
+
+TEST(ProjectContainer, SavesInARowGoOnFromTheirResultUntilTheStreamIsAnotherOne) {
+  const QString file = test::MakeTempFolder() + QStringLiteral("/p.tvlp");
+  QByteArray stream = test::MakeContainer({{QStringLiteral("Main.tvlk"), Page(0)},
+                                           {QStringLiteral("TVLB/a.tvlb"), Page(1)},
+                                           {QStringLiteral("TVLB/b.tvlb"), Page(2)},
+                                           {QStringLiteral("TVLB/c.tvlb"), Page(3)}});
+  WriteProjectFile(file, stream);
+  const auto original = RawEntries(file);
+  TProjectDefaultDocumentStrategy strategy;
+  const auto save = [&](const std::function<void()>& AChange) {
+    strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+    AChange();
+    strategy.AfterSave();
+  };
+  save([&] { strategy.AddResource(QStringLiteral("TVLB/b.tvlb"), QByteArray("<b/>")); });
+  save([&] {
+    strategy.RemoveResource(QStringLiteral("TVLB/c.tvlb"));
+    strategy.AddResource(QStringLiteral("TVLB/d.tvlb"), QByteArray());
+  });
+  save([&] { strategy.AddResource(QStringLiteral("TVLB/e.tvlb"), Page(4)); });
+  WriteProjectFile(file, stream);
+  ExpectPeersAccept(file);
+  const auto after = RawEntries(file);
+  QStringList names;
+  for (const auto& e : after) names << e.name;
+  EXPECT_EQ(names, QStringList({"Main.tvlk", "TVLB/a.tvlb", "TVLB/b.tvlb", "TVLB/d.tvlb", "TVLB/e.tvlb"}));
+  for (const char* untouched : {"Main.tvlk", "TVLB/a.tvlb"})
+    EXPECT_EQ(RawEntryOf(after, QLatin1String(untouched)), RawEntryOf(original, QLatin1String(untouched))) << untouched;
+  // Another reader sees every entry as written.
+  TProjectDefaultDocumentStrategy reader;
+  QByteArray copy(stream.constData(), stream.size());
+  reader.BeforeSave(copy, TDocumentOpenMode::omRead);
+  const QList<std::pair<const char*, QByteArray>> expected{
+      {"TVLB/a.tvlb", Page(1)}, {"TVLB/b.tvlb", "<b/>"}, {"TVLB/d.tvlb", QByteArray()}, {"TVLB/e.tvlb", Page(4)}};
+  for (const auto& [name, bytes] : expected) {
+    QByteArray loaded;
+    reader.LoadResource(QLatin1String(name), loaded);
+    EXPECT_EQ(loaded, bytes) << name;
+  }
+  reader.AfterSave();
+
+  // A read-only open refuses changes and leaves what the next save starts from.
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  EXPECT_THROW(strategy.AddResource(QStringLiteral("TVLB/x.tvlb"), QByteArray("x")), EOlvarError);
+  EXPECT_THROW(strategy.RemoveResource(QStringLiteral("TVLB/a.tvlb")), EOlvarError);
+  strategy.AfterSave();
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  EXPECT_EQ(strategy.GetFileNames().size(), 5);
+  strategy.AfterSave();
+
+  // Bytes the container did not produce are read as they are, even equal ones
+  // in another array, or the same array once its owner changed it.
+  for (QByteArray other : {QByteArray(stream.constData(), stream.size()),
+                           test::MakeContainer({{QStringLiteral("X"), "x"}})}) {
+    strategy.BeforeSave(other, TDocumentOpenMode::omRead);
+    EXPECT_EQ(strategy.GetFileNames().size(), other.size() == stream.size() ? 5 : 1);
+    strategy.AfterSave();
+  }
+  // The array handed back after a failed save is the one from before it.
+  QByteArray before = stream;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(QStringLiteral("TVLB/f.tvlb"), Page(5));
+  strategy.AfterSave();
+  stream = before;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  EXPECT_FALSE(strategy.IsExist(QStringLiteral("TVLB/f.tvlb")));
+  EXPECT_EQ(strategy.GetFileNames().size(), 5);
+  strategy.AfterSave();
+}
+
+TEST(ProjectContainer, ASaveKeepsWhatAnotherToolRecordedWithTheArchiveAndItsEntries) {
+  const QString file = test::MakeTempFolder() + QStringLiteral("/p.tvlp");
+  const QString describe = QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(z.comment.decode())
+for i in z.infolist():
+    print(i.filename, oct(i.external_attr >> 16), i.create_system, i.comment.decode(), z.read(i.filename).decode())
+)");
+  int code = -1;
+  Python(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.comment = b'made elsewhere'
+    i = zipfile.ZipInfo('TVLB/a.tvlb')
+    i.external_attr = 0o100640 << 16
+    i.create_system = 3
+    i.comment = b'first'
+    z.writestr(i, 'alpha')
+)"), {file}, &code);
+  ASSERT_EQ(code, 0);
+  const QString before = Python(describe, {file});
+  QByteArray stream = ReadProjectFile(file);
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(QStringLiteral("TVLB/b.tvlb"), QByteArray("beta"));
+  strategy.AfterSave();
+  WriteProjectFile(file, stream);
+  ExpectPeersAccept(file);
+  const QString after = Python(describe, {file});
+  EXPECT_TRUE(before.startsWith(QStringLiteral("made elsewhere\nTVLB/a.tvlb 0o100640 3 first alpha\n")))
+      << before.toStdString();
+  EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
+  EXPECT_TRUE(after.contains(QStringLiteral("TVLB/b.tvlb"))) << after.toStdString();
 }
 
 TEST(ProjectContainer, ASaveTargetGetsTheResultOfAWholeCloseOnly) {
@@ -286,32 +393,47 @@ TEST(ProjectDataStore, CopiesInAndOutAndMatchesNamesLikeTheContainer) {
 TEST(ProjectDataStore, PagesKeptAsStoredAreCheckedWhenLoaded) {
   const QByteArray page = QByteArray("<page>") + QByteArray(3000, 'a') + QByteArray("</page>");
   QByteArray stream = test::MakeContainer({{QStringLiteral("TVLB/A.tvlb"), page}});
-  TProjectDefaultDocumentStrategy zip;
-  zip.BeforeSave(stream, TDocumentOpenMode::omRead);
-  TStoredEntry stored;
-  ASSERT_TRUE(zip.LoadStoredResource(QStringLiteral("tvlb/a.TVLB"), stored));
-  EXPECT_FALSE(zip.LoadStoredResource(QStringLiteral("TVLB/missing.tvlb"), stored));
-  zip.AfterSave();
+  TStoredEntry inArchive;
+  {
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(stream, TDocumentOpenMode::omRead);
+    ASSERT_TRUE(zip.LoadStoredResource(QStringLiteral("tvlb/a.TVLB"), inArchive));
+    EXPECT_FALSE(zip.LoadStoredResource(QStringLiteral("TVLB/missing.tvlb"), inArchive));
+    zip.AfterSave();
+  }
+  // Nothing is copied at open; the entry reads the archive, which it keeps
+  // alive, when first loaded.
+  stream.clear();
+  EXPECT_TRUE(inArchive.Data.isEmpty());
+  EXPECT_EQ(inArchive.Size, static_cast<std::uint64_t>(page.size()));
+  const TStoredEntry stored = PackStoredEntry(page);
   ASSERT_TRUE(stored.Deflated);
   EXPECT_LT(stored.Data.size(), page.size());
+  EXPECT_EQ(stored.Crc, inArchive.Crc);
 
   struct Case {
     const char* what;
     std::function<void(TStoredEntry&)> change;
     const char* message;  // nothing: loads the page
+    bool fromArchive = false;
   } cases[] = {
       {"as stored", [](TStoredEntry&) {}, nullptr},
       {"wrong CRC", [](TStoredEntry& e) { e.Crc ^= 1; }, "cannot read \"TVLB/A.tvlb\": the data is damaged"},
       {"declares less", [](TStoredEntry& e) { e.Size -= 10; }, "entry \"TVLB/A.tvlb\" is larger than it declares"},
       {"declares more", [](TStoredEntry& e) { e.Size += 10; }, "cannot read \"TVLB/A.tvlb\": the data is damaged"},
       {"cut short", [](TStoredEntry& e) { e.Data.chop(5); }, "cannot read \"TVLB/A.tvlb\""},
-      {"stored as is", [&](TStoredEntry& e) { e = {page, stored.Size, stored.Crc, false}; }, nullptr},
-      {"stored, longer", [&](TStoredEntry& e) { e = {page + "x", stored.Size, stored.Crc, false}; },
+      {"stored as is", [&](TStoredEntry& e) { e = {page, stored.Size, stored.Crc, false, nullptr, 0}; }, nullptr},
+      {"stored, longer", [&](TStoredEntry& e) { e = {page + "x", stored.Size, stored.Crc, false, nullptr, 0}; },
        "entry \"TVLB/A.tvlb\" is larger than it declares"},
+      {"in the archive", [](TStoredEntry&) {}, nullptr, true},
+      {"in the archive, declares less", [](TStoredEntry& e) { e.Size -= 10; },
+       "entry \"TVLB/A.tvlb\" is larger than it declares", true},
+      {"in the archive, declares more", [](TStoredEntry& e) { e.Size += 10; },
+       "cannot read \"TVLB/A.tvlb\": the data is damaged", true},
   };
   for (const Case& c : cases) {
     TProjectDefaultDocumentDataStore store;
-    TStoredEntry entry = stored;
+    TStoredEntry entry = c.fromArchive ? inArchive : stored;
     c.change(entry);
     store.AddStoredResource(QStringLiteral("TVLB/A.tvlb"), entry);
     EXPECT_TRUE(store.IsExist(QStringLiteral("tvlb/a.tvlb"))) << c.what;

@@ -251,6 +251,24 @@ TEST_F(FeskDocument, SaveReopenEditSaveKeepsUntouchedEntriesAndPeersReadIt) {
   const QByteArray stored = ContainerEntry(stream, page(b.home));
   EXPECT_TRUE(stored.contains(("<URL>" + b.red + "</URL>").toUtf8()));
   EXPECT_TRUE(stored.contains("edited"));
+
+  // The next save goes on from what this one wrote, without reading the
+  // archive again: what it wrote and what it left alone stay as they were.
+  TFeskPage* about = doc.FindPageByID(b.about);
+  about->GetPageDocument()->SetRemark(QStringLiteral("second"));
+  about->SetIsModified(true);
+  doc.Write(stream, false, true);
+  WriteProjectFile(file, stream);
+  ExpectPeersAccept(file);
+  const QList<RawEntry> again = RawEntries(file);
+  EXPECT_EQ(again.size(), 12);
+  EXPECT_EQ(RawEntryOf(again, page(b.home)), RawEntryOf(after, page(b.home)));
+  for (const QString& untouched : {page(b.contact), page(b.trashed), QStringLiteral("Master/") + b.master + QStringLiteral(".tvlb"),
+                                   thumb, kImageFolder + b.red, kImageFolder + b.blue})
+    EXPECT_EQ(RawEntryOf(again, untouched), RawEntryOf(before, untouched)) << untouched.toStdString();
+  EXPECT_TRUE(ContainerEntry(stream, page(b.home)).contains("edited"));
+  EXPECT_TRUE(ContainerEntry(stream, page(b.about)).contains("second"));
+  EXPECT_GT(RawPosition(again, page(b.about)), RawPosition(again, page(b.home)));
 }
 
 TEST_F(FeskDocument, SaveWithNothingModifiedRewritesIndexAndConfigOnly) {
