@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace tavlo {
 
 // Asks the main window to open the demo project.
@@ -20,6 +22,12 @@ struct TFeskPageLockedMessage {
 struct TFeskEntryIndexChangedMessage {
   explicit TFeskEntryIndexChangedMessage(int index) : FEntryIndex(index) {}
   int FEntryIndex;
+};
+
+// The page editor is about to empty its page; kinds that play by themselves stop.
+struct TClearPageWorkerMessage {
+  explicit TClearPageWorkerMessage(QObject* sender) : FSender(sender) {}
+  QObject* FSender;
 };
 
 // A team project was removed.

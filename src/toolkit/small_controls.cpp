@@ -81,11 +81,11 @@ void TLsLine::SetLineType(TLineType value) {
   update();
 }
 
-QLineF TLsLine::LinePoints() const {
+QLineF LsLinePoints(const QRectF& rect, TLineType type, float thickness) {
   // The shape's rectangle: the local one less half the stroke.
-  const qreal half = stroke_.Thickness / 2;
-  const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
-  switch (lineType_) {
+  const qreal half = thickness / 2;
+  const QRectF r = rect.adjusted(half, half, -half, -half);
+  switch (type) {
     case TLineType::Top:
       return {r.topLeft(), r.topRight()};
     case TLineType::Left:
@@ -94,6 +94,8 @@ QLineF TLsLine::LinePoints() const {
       return {r.topLeft(), r.bottomRight()};
   }
 }
+
+QLineF TLsLine::LinePoints() const { return LsLinePoints(QRectF(rect()), lineType_, stroke_.Thickness); }
 
 void TLsLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);

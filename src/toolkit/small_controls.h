@@ -53,6 +53,10 @@ class TLslabel : public QLabel {
 
 enum class TLineType { Diagonal, Top, Left, Bottom, Right };
 
+// Where a line of the given kind runs in a rectangle: inside it by half the
+// stroke, along the top edge, the left edge or the diagonal (every other kind).
+QLineF LsLinePoints(const QRectF& rect, TLineType type, float thickness);
+
 // A line along the control's top edge, left edge or diagonal (snap guides).
 class TLsLine : public QWidget {
   Q_OBJECT

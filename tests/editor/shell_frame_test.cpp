@@ -14,27 +14,14 @@
 #include "foundation/app_option.h"
 #include "foundation/resource_utils.h"
 #include "platform/resource_manager.h"
+#include "standalone_page_test_support.h"
 
 namespace tavlo {
 namespace {
 
 using O = TFeskScreenOrientation;
 
-// A page of its own, not in any project, with the stored sizes a test needs.
-struct Page {
-  Page(TFeskPlatform platform, QSize defaultSize, QSize pageSize = QSize(0, 0), O orientation = O::MoPortrait)
-      : page(nullptr, QStringLiteral("p1")) {
-    page.CreateNew();
-    page.SetTitle(QStringLiteral("Start"));
-    TFeskPageDocument* doc = page.GetPageDocument();
-    doc->SetFeskPlatform(platform);
-    doc->SetDefaultPageSize(defaultSize);
-    doc->SetPageSize(pageSize);
-    doc->SetScreenOrientation(orientation);
-    doc->SetBackgroundColor(0xFFFFFFFF);
-  }
-  TFeskPage page;
-};
+using Page = test::StandalonePage;
 
 struct Fixture {
   Fixture() : params(nullptr), frame(&owner, &params) {
@@ -221,7 +208,7 @@ TEST(ShellFrame, PicturesFollowABurstOfChangesOnce) {
   Fixture f;
   Page page(TFeskPlatform::MtMobile, {375, 667}, {375, 667});
   f.frame.SetCurrentPage(&page.page);
-  QTRY_COMPARE_WITH_TIMEOUT(f.shellChanges, 1, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.shellChanges == 1; }, 30000));
   // Editing shows the Android wireframe: its centre pieces, no whole picture.
   EXPECT_EQ(f.frame.ShellDrawModel(), TShellDrawMode::SmWireframe);
   EXPECT_EQ(f.frame.ShellOS(), TShellOS::SoAndroid);
@@ -236,7 +223,7 @@ TEST(ShellFrame, PicturesFollowABurstOfChangesOnce) {
   EXPECT_NEAR(f.frame.FramePadding().left(), 105.86, 0.05);
   EXPECT_EQ(f.frame.BorderBmp(), nullptr);
   f.Fit();
-  QTRY_COMPARE_WITH_TIMEOUT(f.shellChanges, 2, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.shellChanges == 2; }, 30000));
   EXPECT_FALSE(f.ReloadPending());
   ASSERT_NE(f.frame.BorderBmp(), nullptr);
   EXPECT_EQ(f.frame.BorderBmp()->size(), QSize(1771, 854));  // turned

@@ -1,0 +1,177 @@
+// The page editor with pages of 3,000 components (500 groups of five kinds):
+// loading one page, and switching between two such pages (the page left is
+// saved first). Each beside the floor the groups set: the root group building
+// the same page from its XML alone. vs_floor is the editor's time over the
+// floor's; time_per_component is the editor's.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "components/base/fesk_factory.h"
+#include "components/base/fesk_root_group.h"
+#include "components/basic/basic_kinds.h"
+#include "components/containers/container_kinds.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
+#include "document/project_manager_factory.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "support/against_floor.h"
+#include "support/com_catalogue.h"
+
+namespace {
+
+using namespace tavlo;
+using tavlo::bench::RunAgainstFloor;
+
+constexpr int kGroups = 500;
+constexpr int kComponents = kGroups * 6;
+constexpr const char* kKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+// Five children in each group, the groups on a grid of a long web page.
+QByteArray PageControls(const QString& prefix) {
+  QString xml = QStringLiteral("<controls>");
+  for (int g = 0; g < kGroups; ++g) {
+    const int x = g % 5 * 210;
+    const int y = g / 5 * 130;
+    xml += QStringLiteral(R"(<control controlID="%1g%2" controlTypeID="__group__" x="%3" y="%4" w="200" h="120" zOrder="%2"><groupChildrenDescriptors>)")
+               .arg(prefix)
+               .arg(g)
+               .arg(x)
+               .arg(y);
+    for (int k = 0; k < 5; ++k) {
+      xml += QStringLiteral(R"(<control controlID="%1c%2_%3" controlTypeID="%4" x="%5" y="%6" w="90" h="30" zOrder="%3"/>)")
+                 .arg(prefix)
+                 .arg(g)
+                 .arg(k)
+                 .arg(QLatin1String(kKinds[k]))
+                 .arg(x + k % 2 * 100)
+                 .arg(y + k / 2 * 40);
+    }
+    xml += QStringLiteral("</groupChildrenDescriptors></control>");
+  }
+  return (xml + QStringLiteral("</controls>")).toUtf8();
+}
+
+// A project of two such pages shown in one page editor, made once.
+struct Fixture {
+  Fixture() {
+    bench::LoadComCatalogue();
+    RegisterBaseKinds(FeskFactory());
+    RegisterContainerKinds(FeskFactory());
+    RegisterBasicKinds(FeskFactory());
+    TProjectManagerFactory::Reset();
+    TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+    document = std::make_unique<TFeskDocument>();
+    a = AddPage(QStringLiteral("A"), QStringLiteral("a"));
+    b = AddPage(QStringLiteral("B"), QStringLiteral("b"));
+    worker = MakeWorker(container);
+    floorWorker = MakeWorker(floorContainer);
+  }
+
+  static std::unique_ptr<TFeskPageWorker> MakeWorker(std::unique_ptr<TFeskPageWorkContainer>& AContainer) {
+    AContainer = std::make_unique<TFeskPageWorkContainer>();
+    AContainer->resize(1280, 800);
+    AContainer->show();
+    auto result = std::make_unique<TFeskPageWorker>(AContainer->ScrollArea(),
+                                                    TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)),
+                                                    AContainer->GetViewAreaSize());
+    AContainer->SetWorker(result.get());
+    return result;
+  }
+
+  TFeskPage* AddPage(const QString& title, const QString& prefix) {
+    TFeskPage* page = document->AddPage(document->GetMainModule(), title);
+    TFeskPageDocument* doc = page->GetPageDocument();
+    doc->SetFeskPlatform(TFeskPlatform::MtWeb);
+    doc->SetDefaultPageSize(QSize(1100, 6000));
+    doc->SetPageSize(QSize(1100, 13000));
+    pugi::xml_document parsed;
+    const QByteArray bytes = PageControls(prefix);
+    parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    pugi::xml_node controls = doc->GetControlsData();
+    for (const pugi::xml_node& child : parsed.document_element().children()) controls.append_copy(child);
+    return page;
+  }
+
+  // The groups' construction of the page in the root group of an editor
+  // without a page, timed without the copy it builds from and the deletion after.
+  double BuildByRootGroup(TFeskPage* page) {
+    pugi::xml_document copy;
+    const pugi::xml_node controls = copy.append_copy(page->GetPageDocument()->GetControlsData());
+    TFeskRootGroup* root = floorWorker->GetRootGroup();
+    QElapsedTimer timer;
+    timer.start();
+    root->SetIsStopZOrdeChangedNotify(true);
+    root->CreateComItemsByXMLNode(controls, nullptr, QPointF(), TCreateComFromXMLZOrderMode::zmForceEqual, false);
+    root->SetIsStopZOrdeChangedNotify(false);
+    const double seconds = Seconds(timer);
+    root->DeleteAllComs(false, false);
+    return seconds;
+  }
+
+  std::unique_ptr<TFeskDocument> document;
+  TFeskPage* a = nullptr;
+  TFeskPage* b = nullptr;
+  std::unique_ptr<TFeskPageWorkContainer> container;
+  std::unique_ptr<TFeskPageWorker> worker;
+  std::unique_ptr<TFeskPageWorkContainer> floorContainer;
+  std::unique_ptr<TFeskPageWorker> floorWorker;
+};
+
+Fixture& TheFixture() {
+  static Fixture* fixture = new Fixture();  // lives until the program ends
+  return *fixture;
+}
+
+void PerComponent(benchmark::State& state) {
+  state.counters["time_per_component"] = benchmark::Counter(
+      kComponents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A page loaded into the empty editor; the clearing after it is not timed.
+void BM_LoadPage(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  f.worker->Clear(false, false);
+  RunAgainstFloor(
+      state,
+      [&] {
+        QElapsedTimer timer;
+        timer.start();
+        f.worker->LoadPage(f.a, false, false);
+        const double seconds = Seconds(timer);
+        f.worker->Clear(false, false);
+        return seconds;
+      },
+      [&] { return f.BuildByRootGroup(f.a); });
+  PerComponent(state);
+}
+BENCHMARK(BM_LoadPage)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// From the page shown to the other one: the page left is saved and cleared.
+void BM_SwitchPages(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  f.worker->LoadPage(f.a, false, false);
+  bool toB = true;
+  RunAgainstFloor(
+      state,
+      [&] {
+        QElapsedTimer timer;
+        timer.start();
+        f.worker->LoadPage(toB ? f.b : f.a, false, true);
+        toB = !toB;
+        return Seconds(timer);
+      },
+      [&] { return f.BuildByRootGroup(toB ? f.b : f.a); });
+  f.worker->Clear(false, false);
+  PerComponent(state);
+}
+BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace

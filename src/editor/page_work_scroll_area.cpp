@@ -1,0 +1,344 @@
+#include "editor/page_work_scroll_area.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "editor/page_work_container.h"
+#include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
+#include "toolkit/form_ui_manager.h"
+
+namespace tavlo {
+
+namespace {
+
+// Integer steps per editor unit on the underlying QScrollBar.
+constexpr double kBarScale = 100.0;
+
+// The page's view: no bars of its own; wheel turns go on to the scroll area
+// after the scene had them.
+class TPageView : public QGraphicsView {
+ public:
+  TPageView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {}
+  std::function<void(QWheelEvent*)> OnWheel;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    QGraphicsView::wheelEvent(event);
+    if (OnWheel) OnWheel(event);
+    event->accept();
+  }
+};
+
+// The scroll area's client area in the scene; clips the page to it.
+class TClientItem : public TControl {
+ public:
+  TClientItem() { setFlag(QGraphicsItem::ItemClipsChildrenToShape, true); }
+};
+
+}  // namespace
+
+// TFloatScrollBar
+
+TFloatScrollBar::TFloatScrollBar(Qt::Orientation AOrientation, QWidget* AParent)
+    : QWidget(AParent), FBar(new QScrollBar(AOrientation, this)) {
+  connect(FBar, &QScrollBar::valueChanged, this, [this](int value) {
+    if (FSyncing) return;
+    FValue = value / kBarScale;
+    if (OnChange) OnChange(this);
+  });
+  SyncBar();
+}
+
+void TFloatScrollBar::resizeEvent(QResizeEvent*) { FBar->setGeometry(rect()); }
+
+void TFloatScrollBar::SyncBar() {
+  FSyncing = true;
+  FBar->setRange(0, static_cast<int>(std::lround(std::max(0.0, FMax - FViewportSize) * kBarScale)));
+  FBar->setPageStep(static_cast<int>(std::lround(FViewportSize * kBarScale)));
+  FBar->setSingleStep(static_cast<int>(kBarScale * 10));
+  FBar->setValue(static_cast<int>(std::lround(FValue * kBarScale)));
+  FSyncing = false;
+}
+
+void TFloatScrollBar::SetMax(double Value) {
+  FMax = Value;
+  SetValue(FValue);
+  SyncBar();
+}
+
+void TFloatScrollBar::SetViewportSize(double Value) {
+  FViewportSize = std::max(0.0, Value);
+  SetValue(FValue);
+  SyncBar();
+}
+
+void TFloatScrollBar::SetValue(double Value) {
+  const double clamped = std::clamp(Value, 0.0, std::max(0.0, FMax - FViewportSize));
+  if (clamped == FValue) return;
+  FValue = clamped;
+  SyncBar();
+  if (OnChange) OnChange(this);
+}
+
+// TFeskPageWorkScrollArea
+
+TFeskPageWorkScrollArea::TFeskPageWorkScrollArea(QWidget* AOwner) : QWidget(AOwner) {
+  FScene = new QGraphicsScene(this);
+  auto* view = new TPageView(FScene, this);
+  view->OnWheel = [this](QWheelEvent* event) { HandleWheel(event); };
+  FView = view;
+  FView->setFrameShape(QFrame::NoFrame);
+  FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FView->setBackgroundBrush(Qt::NoBrush);
+  FView->setStyleSheet(QStringLiteral("background: transparent"));
+  FView->viewport()->installEventFilter(this);
+  FClientItem = new TClientItem();
+  FScene->addItem(FClientItem);
+
+  // Guide lines come with the rulers.
+  FVScrollBarContainer = new TVScrollBarContainer(this);
+  FScrollCorner = new QWidget(FVScrollBarContainer);
+  FScrollCorner->setAutoFillBackground(true);
+  FVScrollBar = new TFloatScrollBar(Qt::Vertical, FVScrollBarContainer);
+  FHScrollBar = new TFloatScrollBar(Qt::Horizontal, this);
+  // The page lock layer of team projects comes with team editing.
+  FHScrollBar->OnChange = [this](TFloatScrollBar*) { doHScrollChange(); };
+  FVScrollBar->OnChange = [this](TFloatScrollBar*) { doVScrollChange(); };
+  FHScrollBar->hide();
+  FVScrollBarContainer->hide();
+  LayoutChildren();
+}
+
+TFeskPageWorkScrollArea::~TFeskPageWorkScrollArea() {
+  // The page worker belongs to the main window; it must not go with the scene.
+  if (FWorker) FWorker->setParentItem(nullptr);
+  if (FWorker && FWorker->scene()) FScene->removeItem(FWorker);
+}
+
+float TFeskPageWorkScrollArea::Zoom() const { return FWorker ? FWorker->GetScaleValue() : 1.0f; }
+
+void TFeskPageWorkScrollArea::SetWorker(TFeskPageWorker* Value) {
+  FWorker = Value;
+  ReAlign(0, 0);
+}
+
+bool TFeskPageWorkScrollArea::HasHoriScroll() const {
+  return FWorker && FWorker->Width() * Zoom() > width();
+}
+
+bool TFeskPageWorkScrollArea::HasVertScroll() const {
+  return FWorker && FWorker->Height() * Zoom() > height();
+}
+
+float TFeskPageWorkScrollArea::ClientWidth() const {
+  return width() - (HasVertScroll() ? ScrollBarSize : 0);
+}
+
+float TFeskPageWorkScrollArea::ClientHeight() const {
+  return height() - (HasHoriScroll() ? ScrollBarSize : 0);
+}
+
+QSizeF TFeskPageWorkScrollArea::ContentSize() const {
+  const float w = FWorker ? FWorker->Width() : 0;
+  const float h = FWorker ? FWorker->Height() : 0;
+  return QSizeF(std::max<float>(width(), w), std::max<float>(height(), h));
+}
+
+QSizeF TFeskPageWorkScrollArea::ContentClientSize_0607_ls() const {
+  QSizeF size = ContentSize();
+  if (HasHoriScroll()) size.setHeight(size.height() - ScrollBarSize);
+  if (HasVertScroll()) size.setWidth(size.width() - ScrollBarSize);
+  return size;
+}
+
+void TFeskPageWorkScrollArea::AlignBar(TFloatScrollBar* ABar, QWidget* AShown, bool AOverflow,
+                                       bool AOtherOverflow, float AEditorExtent, float AEditorPos,
+                                       float AOffset, float AAreaExtent) {
+  const float zoom = Zoom();
+  if (!AOverflow) {
+    ABar->SetMax(AAreaExtent);
+    ABar->SetViewportSize(0);
+    ABar->SetValue(0);
+    AShown->hide();
+    return;
+  }
+  ABar->SetMax(AEditorExtent + (AOtherOverflow ? ScrollBarSize / zoom : 0));
+  AShown->setVisible(FIsShowScrollBars);
+  const double value = -(AEditorPos - AOffset) / zoom;
+  if (AOffset < 0) {
+    ABar->SetValue(value);
+    ABar->SetViewportSize(AAreaExtent / zoom);
+  } else {
+    ABar->SetViewportSize(AAreaExtent / zoom);
+    ABar->SetValue(value);
+  }
+}
+
+void TFeskPageWorkScrollArea::ReAlign(float OffsetX, float OffsetY) {
+  if (FWorker) {
+    const bool hori = HasHoriScroll();
+    const bool vert = HasVertScroll();
+    AlignBar(FHScrollBar, FHScrollBar, hori, vert, FWorker->Width(), FWorker->Position().x(),
+             OffsetX, width());
+    AlignBar(FVScrollBar, FVScrollBarContainer, vert, hori, FWorker->Height(),
+             FWorker->Position().y(), OffsetY, height());
+  }
+  // The top layer, the lock layer and the rulers are sized here once they exist.
+  LayoutChildren();
+}
+
+QSizeF TFeskPageWorkScrollArea::GetPosValue() const {
+  return QSizeF(FHScrollBar->Value(), FVScrollBar->Value());
+}
+
+void TFeskPageWorkScrollArea::SetPosValue(QPointF Value) {
+  FHScrollBar->SetValue(HasHoriScroll() && Value.x() <= FHScrollBar->Max() ? Value.x() : 0);
+  FVScrollBar->SetValue(HasVertScroll() && Value.y() <= FVScrollBar->Max() ? Value.y() : 0);
+  ReAlign(0, 0);
+}
+
+void TFeskPageWorkScrollArea::ScrollBy(float Dx, float Dy) {
+  if (FHScrollBar->isVisible()) FHScrollBar->SetValue(FHScrollBar->Value() - Dx);
+  if (FVScrollBarContainer->isVisible()) FVScrollBar->SetValue(FVScrollBar->Value() - Dy);
+}
+
+void TFeskPageWorkScrollArea::ScrollTo(float X, float Y) {
+  if (FHScrollBar->isVisible()) FHScrollBar->SetValue(X);
+  if (FVScrollBarContainer->isVisible()) FVScrollBar->SetValue(Y);
+}
+
+void TFeskPageWorkScrollArea::SetComAvailableArea(const QRectF& Value) {
+  FComAvailableArea = Value;
+  update();
+}
+
+void TFeskPageWorkScrollArea::SetIsPreview(bool Value) {
+  FIsPreview = Value;
+  update();
+}
+
+void TFeskPageWorkScrollArea::SetIsShowScrollBars(bool Value) {
+  FIsShowScrollBars = Value;
+  FHScrollBar->setVisible(Value && HasHoriScroll());
+  FVScrollBarContainer->setVisible(Value && HasVertScroll());
+}
+
+void TFeskPageWorkScrollArea::doHScrollChange() {
+  if (FWorker) {
+    FWorker->SetPosition(QPointF(-std::round(FHScrollBar->Value() * Zoom()), FWorker->Position().y()));
+  }
+  if (OnScrollerChange) OnScrollerChange(this);
+  // The editor's own scroll handling comes with zooming and scrolling.
+}
+
+void TFeskPageWorkScrollArea::doVScrollChange() {
+  if (FWorker) {
+    FWorker->SetPosition(QPointF(FWorker->Position().x(), -std::round(FVScrollBar->Value() * Zoom())));
+  }
+  if (OnScrollerChange) OnScrollerChange(this);
+}
+
+void TFeskPageWorkScrollArea::LayoutChildren() {
+  const int w = width();
+  const int h = height();
+  const int cw = static_cast<int>(ClientWidth());
+  const int ch = static_cast<int>(ClientHeight());
+  FVScrollBarContainer->setGeometry(w - ScrollBarSize, 0, ScrollBarSize, h);
+  FScrollCorner->setGeometry(0, h - ScrollBarSize, ScrollBarSize, ScrollBarSize);
+  FVScrollBar->setGeometry(0, 0, ScrollBarSize, std::max(0, h - ScrollBarSize));
+  FHScrollBar->setGeometry(0, h - ScrollBarSize,
+                           w - (FVScrollBarContainer->isVisibleTo(this) ? ScrollBarSize : 0),
+                           ScrollBarSize);
+  FView->setGeometry(0, 0, std::max(0, cw), std::max(0, ch));
+  FScene->setSceneRect(0, 0, std::max(0, cw), std::max(0, ch));
+  FClientItem->SetSize(QSizeF(std::max(0, cw), std::max(0, ch)));
+}
+
+void TFeskPageWorkScrollArea::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ReAlign(0, 0);
+  if (OnResize) OnResize(this);
+}
+
+void TFeskPageWorkScrollArea::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (FComAvailableArea.isEmpty() || FIsPreview) return;
+  QRectF r(std::round(FComAvailableArea.left()), std::round(FComAvailableArea.top()),
+           std::round(FComAvailableArea.width()), std::round(FComAvailableArea.height()));
+  r.adjust(0, -2, 0, 2);
+  constexpr double thickness = 1;
+  r.adjust(thickness / 2, thickness / 2, -thickness / 2, -thickness / 2);
+  QPainter painter(this);
+  QPen pen(QColor::fromRgba(0x80FFFFFF));
+  pen.setWidthF(thickness);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(r);
+}
+
+void TFeskPageWorkScrollArea::wheelEvent(QWheelEvent* event) {
+  HandleWheel(event);
+  event->accept();
+}
+
+bool TFeskPageWorkScrollArea::HandleWheel(QWheelEvent* event) {
+  const Qt::KeyboardModifiers shift = event->modifiers();
+  const bool ctrl = shift.testFlag(Qt::ControlModifier);
+  if (GetRootUI().GetManager().StopMainMouseWheel() && !ctrl) return false;
+  if (ctrl) {
+    // Zooming by wheel comes with zooming.
+    return false;
+  }
+  const QPoint angle = event->angleDelta();
+  const bool horizontal = shift.testFlag(Qt::ShiftModifier) || (angle.y() == 0 && angle.x() != 0);
+  const double delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (horizontal) {
+    if (!HasHoriScroll()) return false;
+    FHScrollBar->SetValue(FHScrollBar->Value() - delta / 2.0);
+  } else {
+    if (!HasVertScroll()) return false;
+    FVScrollBar->SetValue(FVScrollBar->Value() - delta / 2.0);
+  }
+  return true;
+}
+
+bool TFeskPageWorkScrollArea::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FView->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // A press that no item takes is a press on the empty work area.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!FView->itemAt(mouse->position().toPoint()) ||
+        FView->itemAt(mouse->position().toPoint()) == FClientItem) {
+      if (OnMouseDown) OnMouseDown(this, mouse->button(), mouse->modifiers(), mouse->position());
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void PaintComsLimitArea(TFeskPageWorker* Worker, TFeskPageWorkContainer* Container) {
+  if (!Worker || !Container) return;
+  TFeskPageWorkScrollArea* area = Container->ScrollArea();
+  const float zoom = Worker->GetScaleValue();
+  if (zoom < 1) {
+    // Content coordinates to the area's through the scene: the client item
+    // lies at the area's origin, and the mapping carries the zoom.
+    const QRectF available = Worker->GetComsAvailablePositionArea();
+    const QRectF onScene =
+        Worker->Content()->mapRectToScene(available);
+    const QPointF origin = area->ClientItem()->mapFromScene(onScene.topLeft());
+    area->SetComAvailableArea(QRectF(origin, onScene.size()));
+  } else {
+    area->SetComAvailableArea(QRectF(0, 0, 0, 0));
+  }
+}
+
+}  // namespace tavlo

@@ -1,0 +1,426 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "core/editor_records.h"
+#include "core/editor_types.h"
+#include "core/page_worker_interfaces.h"
+#include "foundation/option_types.h"
+#include "platform/alpha_color.h"
+#include "platform/canvas.h"
+#include "editor/size_move_control.h"
+
+class QMenu;
+class QTimer;
+
+namespace tavlo {
+
+class TFeskPageWorkScrollArea;
+class TFeskPageWorkerContent;
+class TPageWorkerSizer;
+class TFeskShellFrame;
+class TFeskWorkerParams;
+class TSnapAlignLine;
+// Overlays of later work; their pointers stay none until they are built.
+class TFeskSelectFrame;
+class TFeskEditGroupMaskLayer;
+class TScrollViewController;
+class TFeskLinkTargetPageThumbPanel;
+class TFeskTopLayer;
+class TFeskTextInputer;
+class TCurvedLineAdujster;
+class TAssistToolbar;
+class TFeskLinkDragButtonBar;
+struct TSnapAlignRec;
+
+// The page editor surface: one page of the project at a time, its components
+// as a tree under the root group, and the editing state of that page. It lives
+// in the client item of a TFeskPageWorkScrollArea; scene coordinates are the
+// absolute ones, and the zoom is the scale of this item.
+//
+// Events are public std::function members, raised only when assigned; the
+// sender is the page worker unless said otherwise.
+class TFeskPageWorker : public TSizeMoveControl,
+                        public IWorkerEditor,
+                        public IPageWorkerLayer,
+                        public IPageWorkerParams,
+                        public IFeskPageWorker {
+  Q_OBJECT
+ public:
+  // AOwner must be a TFeskPageWorkScrollArea; anything else raises
+  // "TFeskPageWorker must be created in a TScrollArea container." and nothing
+  // is created.
+  TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& AProjectParams,
+                  const QSizeF& AViewAreaSize);
+  ~TFeskPageWorker() override;
+
+  // Events.
+  std::function<void(QObject* Sender)> OnSelectedItemChange;  // sender: the selection list or none
+  std::function<void(QObject* Sender, const QStringList& PropNames)> OnComPropChange;
+  std::function<void(QObject* Sender, const QString& PropName, bool Visible, bool IsUpdateAtOnce)>
+      OnComVisibleChangeFromInspector;
+  std::function<void(QObject* Sender, const QString& PropName, bool Enable)>
+      OnComEnableChangeFromInspector;
+  std::function<void(TLibType LibType)> OnLibraryChange;
+  std::function<void(QObject* Sender, float OldValue, float NewValue)> OnZoomChange;
+  std::function<void(QObject* Sender)> OnScrollChange;
+  std::function<void(QObject* Sender, const QList<TFeskComponent*>& Items)> OnGroupChainChange;
+  std::function<void(QObject* Sender, bool Visible, int CloseResult)> OnTextInputerVisibleChange;
+  std::function<void(QObject* Sender, float OldContentWidth, float OldContentHeight,
+                     float NewContentWidth, float NewContentHeight)>
+      OnContentSizeChanged;
+  std::function<void(QObject* Sender, TFeskScreenOrientation NewOrientation)> OnOrientationChanged;
+  std::function<void(QObject* Sender)> OnContentSizeChanging;
+  std::function<void(QObject* Sender, TPageContentChangedType eventType)> OnContentChanged;
+  std::function<void(QObject* Sender)> OnChangeClipManagerVisible;
+  std::function<void(QObject* Sender, TFeskPage* APage)> OnAfterPageLoad;
+  std::function<void(QObject* Sender, TFeskPage* APage)> OnBeforePageLoad;
+  std::function<void(QObject* Sender, const QString& AComID, const QString& TargetPageID)>
+      OnSkipToTargetPage;
+  std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X,
+                     float Y, bool& Missed)>
+      OnArrowCurveAdjusterNotSelfAreaMouseDown;
+  std::function<void(QObject* Sender, TFeskComponent* SelCom, int ActionKind)> OnAssistActionExecute;
+  std::function<void(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo)>
+      OnBeforeEditGroup;
+  std::function<void(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo)>
+      OnAfterEndEditGroup;
+  std::function<void(QObject* Sender)> OnComLinkFlagVisibleChanged;
+  std::function<void(QObject* Sender)> OnRotateScreen;
+  std::function<void(QObject* Sender, const QString& ErrorMsg)> OnError;
+  std::function<void(QObject* Sender)> OnComInteractiveDataChanged;
+  std::function<void(QObject* Sender)> OnPreviewStopReadyFinished;
+  std::function<void(QObject* Sender)> OnShellFrameChanged;
+
+  // Accessors and small setters.
+  TFeskWorkerParams* Params() const { return FParams.get(); }
+  bool IsLoaded() const { return FIsLoaded; }
+  TFeskShellFrame* ShellFrame() const { return FShellFrame; }
+  const TFeskProjectParams& ProjectParams() const { return FProjectParams; }
+  TFeskPageWorkerContent* Content() const { return FContent; }
+  TPageWorkerSizer* PageWorkerSizer() const { return FPageWorkerSizer; }
+  // The scroll area the editor was made in; none once it is gone.
+  TFeskPageWorkScrollArea* ScrollArea() const;
+  TPageWorkerStatus WorkerStatus() const { return FWorkerStatus; }
+  TControl* RotateButton() const { return FRotateButton; }
+  const QStringList& ZoomRangeList() const { return FZoomRangeList; }
+  const QStringList& ScaleList() const { return FScaleList; }
+  bool IsShowComLinkFlag() const { return FIsShowComLinkFlag; }
+  bool IsProportionLocked() const { return FIsProportionLocked; }
+  bool IsAllowOverContentBounds() const { return FIsAllowOverContentBounds; }
+  int SnapAlignTolerance() const { return FSnapAlignTolerance; }
+  int SnapAlignMargin() const { return FSnapAlignMargin; }
+  QSizeF ViewAreaSize() const { return FViewAreaSize; }
+  bool ScrollClipWorkerVisible() const { return FScrollClipWorkerVisible; }
+  // The container's guide value list, not owned; none until a container gives it.
+  QList<TGuideLineValue>* GuideLineList() const { return FGuideLineList; }
+  void SetGuideLineList(QList<TGuideLineValue>* Value) { FGuideLineList = Value; }
+  QMenu* ComPopupMenu() const { return FComPopupMenu; }
+  QMenu* PageContentPopupMenu() const { return FPageContentPopupMenu; }
+
+  // Stores the page only (loading is LoadPage) and watches its release; set
+  // FCurrentPage through here only.
+  void SetCurrentPage(TFeskPage* Value);
+  void ResetProjectParams(const TFeskProjectParams& AProjectPasrams);
+  void SetPageContentPopupMenu(QMenu* Value);
+  void SetScaleList(const QStringList& AValue);
+  void SetScrollClipWorkerVisible(bool Value);
+  void SetRotateButtonEnabled(bool Value);
+  void SetRotateButtonVisible(bool Value);
+  void SetOnRotateScreen(std::function<void(QObject* Sender)> AHandler);
+  void DoResizeGraffitiEdit();
+  // Sets the parent item (the assist toolbar, when built, follows it).
+  void SetParent(QGraphicsItem* Value);
+
+  // The visible part of the page.
+  QRectF ScrollAreaAbsoluteRect();
+  QRectF ScrollAreaAbsoluteClientRect();
+
+  // IWorkerEditor
+  void NotifyPropertiesChange(TFeskComponent* ACom, const QStringList& APropNames) override;
+  void DispatchLibraryChange(TLibType LibType) override;
+  void DisplayPropertiesInInspector(const QString& APropName, bool AIsShow,
+                                    bool AIsUpdateAtOnce) override;
+  void EnabledPropertiesInInspector(const QString& APropName, bool AIsEnabaled) override;
+  IComponentEditor* GetCurrentComponentEditor() override { return FCurrentComponentEditor; }
+  void SetCurrentComponentEditor(IComponentEditor* AEditor) override;
+
+  // IPageWorkerLayer
+  IWorkerEditor* GetWorkerEditor() override { return this; }
+  TFeskPageDocument* GetPageDocument() override;
+  float GetScaleValue() override { return FScaleValue; }
+  TFeskPlatform GetPageDocumentPlatform() override { return FProjectParams.FeskPlatform; }
+  QSize GetLayerContentSize() override;
+  QSize GetLayerSize() override;
+  bool GetIsPreview() override { return FIsPreview; }
+  TFeskPage* GetCurrentPage() override { return FCurrentPage; }
+  TFeskRootGroup* GetContentGroup() override { return FRootGroup; }
+  QRectF GetActualVisualWorkContentRect() override;
+
+  // IPageWorkerParams
+  void ApplyParamChange() override;
+  void ApplyFreezeState() override;
+  void ApplyIsDispalyLinkArea() override;
+  void ApplyIsDisplayLinkAreaWhenHover() override;
+  void ApplyIsDisplayCommentComs() override;
+
+  // IFeskPageWorker
+  TPageWorkerStatus GetWorkerStatus() override { return FWorkerStatus; }
+  TFeskGroup* GetActiveGroup() override { return FActiveGroup; }
+  TFeskRootGroup* GetRootGroup() override { return FRootGroup; }
+  TUndoManager* GetUndoManager() override { return FUndoManager.get(); }
+  ICurvedLineAdujster* GetCurveAdjuster() override;
+  bool GetIsLoadingContentPanelData() override { return FIsLoadingContentPanelData; }
+  void SetIsLoadingContentPanelData(bool AValue) override { FIsLoadingContentPanelData = AValue; }
+  bool GetIsValueFromInspector() override { return FIsValueFromInspector; }
+  void SetIsValueFromInspector(bool AValue) override { FIsValueFromInspector = AValue; }
+  bool GetCurrentPageIsSpecialModified() override;
+  void SetCurrentPageIsModified(bool AValue) override;
+  void DoContentChanged(TPageContentChangedType AType) override;
+  QPointF WorkerPointFromAbsolute(QPointF AAbsolutePoint) override;
+  void WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                         QPointF point) override;
+  void CacheAllMasterChildItems(const QList<TFeskComponent*>& AComList) override;
+  void UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
+               QList<TFeskComponent*>* ResultComList) override;
+  void UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
+                   bool IsSelComsAfterUnGroup) override;
+  void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  void OffsetSelection(float X, float Y, bool IsChange) override;
+  void ClearTextInputer() override;
+  void StartOnLoadInteraction(TFeskGroup* AGroup) override;
+  void BeforeStopPreviewAction() override;
+
+  // -- load, save and clear --
+  bool LoadPage(TFeskPage* APage, bool DelayFreeCom, bool NeedSave);
+  void doLoad(TFeskPage* APage, bool DelayFreeCom, bool NeedSave);
+  void Reload();
+  bool SavePageComsData(bool AEndGroupEdit);
+  void Clear(bool ADelayFreeCom, bool NeedSave) override;
+  void ClearInvalidInteractiveTarget(const QList<TFeskComponent*>& AComList) override;
+  void ClearMasterChildInvalidTargets();
+  void RemoveComInteractive(TFeskComponent* ACom) override;
+  // -- end of load, save and clear --
+
+  // -- selection and lookup, geometry --
+  void UpdateSelection(bool IsTrigerChangeEvent) override;
+  TFeskComponent* GetComByGroupIDPath(const QString& AGroupIDPath, const QString& AComID,
+                                      bool ACreateIfNotExist) override;
+  void SelComsInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComIDs) override;
+  void CreateComInSpecifiedGroup(const QString& AGroupIDPath, const QString& AComXML,
+                                 QList<TFeskComponent*>* ComList) override;
+  // Return on the canvas and double clicks on a selected component start
+  // editing it: its text, or its children when it is a group.
+  void ExecuteReturnKey();
+  void EditComAfterReturnKey(TFeskComponent* ACom);
+  void EditComAfterDblClick(TFeskComponent* ACom, float X, float Y);
+  void EnterGroupForEdit(TFeskGroup* AGroup);
+  void ShowTextInputer();
+  void HideTextInputer(int CloseResult) override;
+  // A press anywhere (absolute coordinates) closes the text editor unless it
+  // lies inside it.
+  void HideTextInputerWithPoint(float X, float Y);
+  // True when the single selection is an arrow or line and the adjuster opened.
+  bool ShowArrowCurveAdjuster();
+  void ShowTopLayer() override;
+  void HideTopLayer();
+  void ShowPageWorkerSizer();
+  void HidePageWorkerSizer();
+  void CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender, Qt::MouseButton Button,
+                                             Qt::KeyboardModifiers Shift, float X, float Y,
+                                             bool& Missed) override;
+  void ResetChildLayout();
+  void updateAssistToolbar() override;
+  QString GetComsText(bool IsWhole, bool IsIncludeHideCom, const QRectF& AbsoluteRect);
+  QSizeF GetActiveGroupComsExtent();
+  QRectF GetComsAvailablePositionArea() override;
+  QPointF VerifyComPos(float posX, float PosY, float W, float H) override;
+  QPointF LimitPosToAvailableArea(float X, float Y, float W, float H);
+  QPointF LimitPosToRect(QPointF ATopLeft, QPointF ABottomRight, float X, float Y, float W,
+                         float H);
+  QRectF GetComsValidBound();
+  QRectF GetAbsoluteRect();
+  TFeskComponent* GetTopMostCom(float RelativelyContentX, float RelativelyContentY,
+                                bool IsIgnoreHitTest, bool IsIgnoreVisible, bool IsIgnoreIShow);
+  TFeskComponent* GetTopMostCom2(float RelativelyContentX, float RelativelyContentY,
+                                 bool IsIgnoreHitTest);
+  bool IsTopComOnPos(QPointF AMousePos) override;
+  void RecordComLayoutRatios(TFeskComponent* Com, float OffsetX, float OffsetY,
+                             TControl* control) override;
+  void AdjustComBound(TFeskComponent* Com, float OffsetX, float OffsetY,
+                      TControl* AControl) override;
+ protected:
+  // A double click outside the page content reaches the active group.
+  void DblClick() override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+ private:
+  // Where the last double click was, in the editor's coordinates.
+  QPointF FDblClickPoint;
+ public:
+  // -- end of selection and lookup, geometry --
+
+  // -- page size and content --
+  // Raises "Invalid page size." when exactly one side is 0; (0, 0) takes the
+  // shell frame's sizes.
+  void SetContentSize(const QSizeF& Value, bool IsLoading);
+  QSizeF GetContentSize();
+  // Resizes to a shell size (the page sizer, the preview).
+  void RefreshSize(QPointF ASize);
+  void DoAdjustSize(const QSizeF& AShellSize, const QSizeF& AOldContentSize);
+  void ApplyPageSizeOnLoad(const QSizeF& APageSize);
+  void SetContentBorderColor(TAlphaColor Value);
+  TAlphaColor ContentBorderColor() const { return FContentBorderColor; }
+  // True only while SetContentSize lays the page out.
+  bool IsCanChangeContentSize() const { return FIsCanChangeContentSize; }
+  void SetScreenOrientation(TFeskScreenOrientation Value);
+  TFeskScreenOrientation GetScreenOrientation();
+  QSizeF ConvertMobilePageSizeByOrientation(TFeskScreenOrientation Orientation, QSizeF DSize);
+  void ApplyScreenOrientation();
+  void SetViewAreaSize(const QSizeF& Value);
+  // Makes FRotateButton (a scene item with the "mobile_screen_rotate" picture,
+  // visible) as a child of the page worker; its click raises OnRotateScreen.
+  // Its hint is the item's tool tip.
+  void CreateRotateButton();
+  void PlaceRotateButton();
+  void AttachTopLayerToScrollArea();
+  void DoShellFrameChange(TFeskShellFrame* Sender);
+  // The shell frame's style and system; the setters also keep them here.
+  TShellDrawMode GetShellDrawMode();
+  TShellOS GetShellOS();
+  void SetShellDrawMode(TShellDrawMode Value);
+  void SetShellOS(TShellOS Value);
+  // Phone and pad: the strip along the bottom as high as the frame's bottom;
+  // desktop: the margins right of and below the page; elsewhere nothing.
+  bool IsMousePointInWorkerEdgeOnly(QPointF APoint);
+  void CreateSnapAlignLines();
+  // Left, right, centre, top, bottom and middle; empty before they are made.
+  QList<TSnapAlignLine*> SnapAlignLines() const;
+  void ApplySnapAlignLinesColor() override;
+  void UpdateSnapAlignLinesThickness();
+  void RepaintComsInPreview(TFeskGroup* AGroup);
+ protected:
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
+  // Keeps the shell frame at the editor's size.
+  void Resize() override;
+ private:
+  friend class TPageWorkerSizer;  // sizes by the padding, hovers through the grips
+  bool FIsCanChangeContentSize = false;
+ public:
+  // -- end of page size and content --
+
+  // -- selection frame --
+  // Makes FSelFrame on the content, hidden, for this page worker.
+  void CreateSelectFrame();
+  IFeskSelectFrame* GetSelFrame() override;
+  // Stores the component menu; the curve adjuster and the selection frame take it.
+  void SetComPopupMenu(QMenu* Value);
+  // -- end of selection frame --
+
+ protected:
+  void DoMouseLeave() override;
+  float GetGripSize2() override;
+  bool ConfirmActiveGrip() override;
+  void UpdateHotGrips(QPointF point) override;
+
+ private:
+  class TCurrentPageWatch;
+  static QGraphicsItem* ClientItemOf(QObject* AOwner);
+  void DoUndoHappened();
+  // The shown page was freed: forget it without any other clean-up.
+  void CurrentPageReleased();
+
+ protected:
+  // Fields in the order of the class's table.
+  IComponentEditor* FCurrentComponentEditor = nullptr;
+  std::unique_ptr<TFeskWorkerParams> FParams;
+  bool FIsLoaded = false;
+  TFeskShellFrame* FShellFrame = nullptr;  // child item
+  TFeskProjectParams FProjectParams;
+  TFeskSelectFrame* FSelFrame = nullptr;
+  TFeskEditGroupMaskLayer* FEditGroupMaskLayer = nullptr;
+  TScrollViewController* FScrolViewController = nullptr;
+  TFeskLinkTargetPageThumbPanel* FLinkTargetPagethumbPanel = nullptr;
+  // Left, Top: the left and top frame widths; Right, Bottom: left + right and
+  // top + bottom.
+  QRectF FShellFramePadding;
+  TFeskPage* FCurrentPage = nullptr;
+  bool FIsPreview = false;
+  bool FIsShowShellFrame = false;
+  TFeskPageWorkerContent* FContent = nullptr;  // child item
+  TFeskTopLayer* FTopLayer = nullptr;
+  TPageWorkerSizer* FPageWorkerSizer = nullptr;  // child item
+  QList<TFeskComponent*> FGroupChainItems;
+  QList<TFeskComponent*> FFreezeComItems;
+  QMenu* FComPopupMenu = nullptr;
+  QMenu* FPageContentPopupMenu = nullptr;
+  QMenu* FOldComPopupMenu = nullptr;
+  TFeskTextInputer* FTextInputer = nullptr;
+  bool FIsAllowOverContentBounds = false;
+  QSizeF FViewAreaSize;
+  TCurvedLineAdujster* FArrowCurveAdjuster = nullptr;
+  int FSnapAlignTolerance = 0;
+  QList<TSnapAlignRec*> FSnapAlignList;  // owning; empty until snapping is built
+  QTimer* FAutoScrollTimer = nullptr;
+  bool FIsAutoScrolling = false;
+  int FAutoScrollDirections = 0;
+  bool FScrollClipWorkerVisible = false;
+  float FOldWidth = 0;
+  float FOldHeight = 0;
+  std::unique_ptr<TUndoManager> FUndoManager;
+  TPageWorkerStatus FWorkerStatus = TPageWorkerStatus::WsInitialling;
+  bool FIsValueFromInspector = false;
+  bool FIsDragging = false;
+  QList<TGuideLineValue>* FGuideLineList = nullptr;  // the container's
+  int FSnapAlignMargin = 0;
+  QStringList FZoomRangeList;
+  TAlphaColor FContentBorderColor = 0;
+  QList<TFeskLinkDragButtonBar*> FLinkDragButtonbarList;
+  bool _FIsShowLinkDragButtonByMouseMove = false;
+  bool _FIsDelayDisplayLinkDragBtn = false;
+  TFeskComponent* _FSelComForCreateLinkDragButtonbars = nullptr;
+  bool FIsAllLinkItemsHoriLayout = false;
+  TBrush FShellFrameFill;
+  TBrush FWhiteFill;
+  TStrokeBrush FShellFrameStroke;
+  TAssistToolbar* FAssistToolbar = nullptr;
+  TShellDrawMode FShellDrawMode = TShellDrawMode::SmWireframe;
+  TShellOS FShellOS = TShellOS::SoIOS;
+  bool FIsShowComLinkFlag = false;
+  TControl* FRotateButton = nullptr;  // child item; phone and pad projects only
+  TFeskPage* FOldPageBeforePreivew = nullptr;
+  float FScaleValue = 0;
+  QStringList FScaleList;
+  bool FIsProportionLocked = false;
+  TFeskComponent* FCurrentSourceStyleCom = nullptr;
+  QList<TFeskComponent*> FAllMasterChildItems;
+  TFeskRootGroup* FRootGroup = nullptr;  // child item of the content
+  TFeskGroup* FActiveGroup = nullptr;
+
+ public:
+  TSnapAlignLine* LeftSnapAlignLine = nullptr;
+  TSnapAlignLine* RightSnapAlignLine = nullptr;
+  TSnapAlignLine* CenterSnapAlignLine = nullptr;
+  TSnapAlignLine* TopSnapAlignLine = nullptr;
+  TSnapAlignLine* BottomSnapAlignLine = nullptr;
+  TSnapAlignLine* MiddleAlignLine = nullptr;
+  QPointF ClipAreaScrollValue;
+  bool IsEditingRepeater = false;
+  bool IsEditingScrollBox = false;
+
+ private:
+  QPointer<TFeskPageWorkScrollArea> FScrollArea;
+  bool FIsLoadingContentPanelData = false;
+  std::unique_ptr<TCurrentPageWatch> FCurrentPageWatch;
+};
+
+}  // namespace tavlo
