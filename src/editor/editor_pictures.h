@@ -2,9 +2,9 @@
 
 namespace tavlo {
 
-// Makes the editor's embedded pictures (the device pictures of the shell frame
-// and the screen-rotation picture) known to the resource lookups; safe to call
-// any number of times.
+// Makes the editor's embedded pictures (the device pictures of the shell frame,
+// the screen-rotation picture and the hand cursors) known to the resource
+// lookups; safe to call any number of times.
 void InitEditorPictures();
 
 }  // namespace tavlo

@@ -1,12 +1,25 @@
-// Placeholder bodies so that every branch links; replaced by their owner.
-#include "editor/page_worker.h"
+// The page worker's selection frame.
+#include <QMenu>
 
+#include "editor/overlays/select_frame.h"
+#include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 
 namespace tavlo {
 
-void TFeskPageWorker::CreateSelectFrame() {}
-IFeskSelectFrame* TFeskPageWorker::GetSelFrame() { return nullptr; }
-void TFeskPageWorker::SetComPopupMenu(QMenu* Value) { FComPopupMenu = Value; }
+void TFeskPageWorker::CreateSelectFrame() {
+  // A child of the content, so that its geometry is the page's.
+  FSelFrame = new TFeskSelectFrame(FContent);
+  FSelFrame->SetPageWorker(this);
+  FSelFrame->SetVisible(false);
+}
+
+IFeskSelectFrame* TFeskPageWorker::GetSelFrame() { return FSelFrame; }
+
+void TFeskPageWorker::SetComPopupMenu(QMenu* Value) {
+  FComPopupMenu = Value;
+  // The curve adjuster takes the menu too once it exists.
+  if (FSelFrame != nullptr) FSelFrame->SetPopupMenu(Value);
+}
 
 }  // namespace tavlo
