@@ -213,17 +213,17 @@ TEST_F(PagePropsAssignTest, WhileAValueIsAppliedOnlyTheSizeEnablingReachesThePan
 TEST_F(PagePropsAssignTest, BoldOnABoldFirstSelectionMakesAllRegular) {
   TFeskLabel* a = AddLabel(QStringLiteral("a"));
   TFeskLabel* b = AddLabel(QStringLiteral("b"), QRectF(0, 40, 80, 20));
-  Select({a, b});
-  Worker().SetSelectedTextComponentFontStyle(TFontStyle::fsBold);
-  EXPECT_TRUE(a->GetTextFontStyles().Contains(TFontStyle::fsBold));
-  EXPECT_TRUE(b->GetTextFontStyles().Contains(TFontStyle::fsBold));
-  // Now the second is made regular again: the first still decides.
-  Select({b});
-  Worker().SetSelectedTextComponentFontStyle(TFontStyle::fsBold);
+  a->SetTextFontStyles({TFontStyle::fsBold});
+  b->SetTextFontStyles({});
   Select({a, b});
   Worker().SetSelectedTextComponentFontStyle(TFontStyle::fsBold);
   EXPECT_FALSE(a->GetTextFontStyles().Contains(TFontStyle::fsBold));
   EXPECT_FALSE(b->GetTextFontStyles().Contains(TFontStyle::fsBold));
+  // A regular first selection makes all bold, the other styles kept.
+  b->SetTextFontStyles({TFontStyle::fsItalic});
+  Worker().SetSelectedTextComponentFontStyle(TFontStyle::fsBold);
+  EXPECT_TRUE(a->GetTextFontStyles().Contains(TFontStyle::fsBold));
+  EXPECT_TRUE(b->GetTextFontStyles() == TFontStyles({TFontStyle::fsBold, TFontStyle::fsItalic}));
   EXPECT_FALSE(Undo().GetCanUndo());
 
   // A selection with a component without font styles is left alone.
