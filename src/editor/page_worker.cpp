@@ -229,14 +229,7 @@ QRectF TFeskPageWorker::GetActualVisualWorkContentRect() {
 // IWorkerEditor
 
 void TFeskPageWorker::NotifyPropertiesChange(TFeskComponent* ACom, const QStringList& APropNames) {
-  if (!FCurrentPage) return;
-  if (FWorkerStatus != TPageWorkerStatus::WsNormal && FWorkerStatus != TPageWorkerStatus::WsPreview)
-    return;
-  // Values applied from the property panel are reported by the panel's own
-  // assignment.
-  if (FIsValueFromInspector) return;
-  if (OnComPropChange && !FIsPreview) OnComPropChange(ACom, APropNames);
-  DoContentChanged(TPageContentChangedType::CcComProperyChanged);
+  NotifyPropertiesChange(ACom, APropNames, false);
 }
 
 void TFeskPageWorker::DispatchLibraryChange(TLibType LibType) {

@@ -41,6 +41,10 @@ class TCurvedLineAdujster;
 class TAssistToolbar;
 class TFeskLinkDragButtonBar;
 struct TSnapAlignRec;
+// Property assignment and keyboard.
+class IUndoValue;
+class TFeskComState;
+enum class TPosDirection;
 
 // Where auto-scrolling goes: the axes, and right or down when IsForward (one
 // flag for both axes).
@@ -402,6 +406,39 @@ class TFeskPageWorker : public TSizeMoveControl,
   void DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
                      bool IsSelComsAfterUnGroup);
   // -- end of grouping and masters --
+
+  // -- property assignment and keyboard --
+  // Applies a value from the property panel to the components (kept inside
+  // the placement area) as one undo step. With a state, only the state
+  // changes. An error stops the assignment: what was applied stays, is
+  // recorded for undo, logged and reported through OnError.
+  void AssignComPropValue(const QList<TFeskComponent*>& AComList, const QString& PropName,
+                          bool IsUpdateComSelection, IUndoValue* UndoValue, TFeskComState* State,
+                          const QVariant& Value);
+  // With force the names reach the panel even while a panel value is applied.
+  void NotifyPropertiesChange(TFeskComponent* ACom, const QStringList& PropNameArray, bool force);
+  // Toggles the style on every selected text component as the first one decides.
+  void SetSelectedTextComponentFontStyle(TFontStyle FontStyle);
+  void SetIsShowComLinkFlag(bool Value);
+  // Arrow keys: one pixel or one grid step.
+  void MoveCom(TPosDirection Direction, bool IsSnapGridStep);
+  // Left and Up shrink, Right and Down grow by one pixel.
+  void SizeComByOnePixel(TPosDirection Direction);
+  void SetComPropSizeIncrease();
+  void SetComPropSizeDecrease();
+  void ChangeComsTextSize(bool IsIncrease);
+ private:
+  using TUndoValueLists = QList<QList<TUndoKeyValue>>;
+  QVariant VerfiyValue(const QString& PropName, const QVariant& Value, const QRectF& ARefBounds);
+  void RecordUndoValuesBefore(const QList<TFeskComponent*>& AComList, const QString& PropName,
+                              IUndoValue* UndoValue, TUndoValueLists& AResult);
+  void RecordUndoValuesAfter(const QList<TFeskComponent*>& AComList,
+                             const TUndoValueLists& AUndoLists);
+  void SetOneComPropValue(TFeskComponent* ACom, const QString& PropName, TFeskComState* State,
+                          const QVariant& Value);
+  void doSetMultiComBoundByWhole(const QString& PropName, const QVariant& Value);
+ public:
+  // -- end of property assignment and keyboard --
 
  protected:
   void DoMouseLeave() override;
