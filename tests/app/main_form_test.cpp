@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, WithoutAnAccountServiceTheLoginIsSkippedAndTheStartScreen
     EXPECT_EQ(asked, c.available && !c.loggedIn);
     EXPECT_EQ(form.ShowStartScreenWanted(), c.startScreen);
     if (c.staysOpen) {
-      QTest::qWait(0);
+      test::DrainPostedEvents();  // a close would come as a queued call
       EXPECT_TRUE(form.isVisible());
     } else {
       EXPECT_TRUE(test::WaitUntil([&] { return !form.isVisible(); }));
