@@ -21,6 +21,7 @@ namespace tavlo {
 class TControl;
 class TFeskComponent;
 class TFeskGroup;
+class TFeskMaster;
 class TFeskRootGroup;
 class TFeskPage;
 class TFeskPageDocument;
@@ -202,7 +203,17 @@ class IFeskPageWorker {
                        QList<TFeskComponent*>* ResultComList) = 0;
   virtual void UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
                            QList<TFeskComponent*>* ResultComList, bool IsSelComsAfterUnGroup) = 0;
+  virtual TFeskGroup* Group(bool IsAddUndo, const QString& ANewGroupID) = 0;
+  virtual TFeskGroup* GroupItem(QList<TFeskComponent*>& ASelItems, bool IsAddUndo,
+                                const QString& ANewGroupID) = 0;
+  virtual TFeskMaster* Master(bool IsAddUndo, const QString& ANewGroupID) = 0;
+  virtual void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
+                        QList<TFeskComponent*>* ResultComList) = 0;
+  // Editing a group in place.
+  virtual void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) = 0;
   virtual void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) = 0;
+  virtual void EndEditAllGroup() = 0;
+  virtual bool ActiveGroupIsInEdit() = 0;
   // An empty routine in the editor; kept because groups call it.
   virtual void OffsetSelection(float X, float Y, bool IsChange) = 0;
 

@@ -344,10 +344,6 @@ void TFeskPageWorker::WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifi
   MouseDown(button, shift, point);
 }
 
-void TFeskPageWorker::TopLayerMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPointF) {
-  // No top layer yet, so nothing hands presses over from it.
-}
-
 void TFeskPageWorker::CacheAllMasterChildItems(const QList<TFeskComponent*>& AComList) {
   FAllMasterChildItems.append(AComList);
 }
@@ -360,10 +356,6 @@ void TFeskPageWorker::UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
 void TFeskPageWorker::UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
                                   QList<TFeskComponent*>* ResultComList, bool IsSelComsAfterUnGroup) {
   DoUnGroupItem(AGroup, IsAddUndo, ResultComList, IsSelComsAfterUnGroup);
-}
-
-void TFeskPageWorker::EndEditGroup(TFeskGroup*, bool, TFeskGroup*) {
-  // No group is ever entered for editing yet, so there is none to end.
 }
 
 void TFeskPageWorker::OffsetSelection(float, float, bool) {}

@@ -199,14 +199,11 @@ class TFeskPageWorker : public TSizeMoveControl,
   void DoContentChanged(TPageContentChangedType AType) override;
   QPointF WorkerPointFromAbsolute(QPointF AAbsolutePoint) override;
   void WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
-  void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                         QPointF point) override;
   void CacheAllMasterChildItems(const QList<TFeskComponent*>& AComList) override;
   void UnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
                QList<TFeskComponent*>* ResultComList) override;
   void UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
                    bool IsSelComsAfterUnGroup) override;
-  void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
   void OffsetSelection(float X, float Y, bool IsChange) override;
   void ClearTextInputer() override;
   void StartOnLoadInteraction(TFeskGroup* AGroup) override;
@@ -243,8 +240,6 @@ class TFeskPageWorker : public TSizeMoveControl,
   void HideTextInputerWithPoint(float X, float Y);
   // True when the single selection is an arrow or line and the adjuster opened.
   bool ShowArrowCurveAdjuster();
-  void ShowTopLayer() override;
-  void HideTopLayer();
   void ShowPageWorkerSizer();
   void HidePageWorkerSizer();
   void CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender, Qt::MouseButton Button,
@@ -395,17 +390,38 @@ class TFeskPageWorker : public TSizeMoveControl,
   // -- grouping and masters --
   // Groups the active group's selection; the new group, or none when nothing
   // could be grouped. Undo recording is not built yet: IsAddUndo records nothing.
-  TFeskGroup* Group(bool IsAddUndo, const QString& ANewGroupID);
+  TFeskGroup* Group(bool IsAddUndo, const QString& ANewGroupID) override;
   // Groups components of one group (the first one's parent) at the place of
   // the item above the topmost of them; empties ASelItems.
-  TFeskGroup* GroupItem(QList<TFeskComponent*>& ASelItems, bool IsAddUndo, const QString& ANewGroupID);
+  TFeskGroup* GroupItem(QList<TFeskComponent*>& ASelItems, bool IsAddUndo,
+                        const QString& ANewGroupID) override;
   // Dissolves the single selected group.
   void DoUnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup, QList<TFeskComponent*>* ResultComList);
   // Dissolves AGroup: its children take its place in their order, keeping
   // their absolute positions.
   void DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
                      bool IsSelComsAfterUnGroup);
+  // Turns the active group's selection into a master instance and its master page.
+  TFeskMaster* Master(bool IsAddUndo, const QString& ANewGroupID) override;
+  // Breaks the single selected master instance into its children.
+  void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
+                QList<TFeskComponent*>* ResultComList) override;
   // -- end of grouping and masters --
+
+  // -- group editing and master instances --
+  void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  void EndEditAllGroup() override;
+  bool ActiveGroupIsInEdit() override;
+  // -- end of group editing and master instances --
+
+  // -- top layer and group mask --
+  void ShowTopLayer() override;
+  void HideTopLayer();
+  void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                         QPointF point) override;
+  void RefreshEditGroupMaskLayer(bool IsUpdateOnly);
+  // -- end of top layer and group mask --
 
   // -- property assignment and keyboard --
   // Applies a value from the property panel to the components (kept inside

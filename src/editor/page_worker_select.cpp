@@ -184,14 +184,6 @@ void TFeskPageWorker::HideTextInputer(int) {
   // No in-place text editor yet, so there is none to close.
 }
 
-void TFeskPageWorker::ShowTopLayer() {
-  // No top mouse layer yet; presses go to the editor itself.
-}
-
-void TFeskPageWorker::HideTopLayer() {
-  // No top mouse layer yet.
-}
-
 void TFeskPageWorker::ShowPageWorkerSizer() {
   if (FPageWorkerSizer == nullptr) return;
   FPageWorkerSizer->SetSize(Size());

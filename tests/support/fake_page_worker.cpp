@@ -109,6 +109,30 @@ void FakePageWorker::UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFesk
   if (unGroupItemAction) unGroupItemAction(AGroup);
 }
 
+TFeskGroup* FakePageWorker::Group(bool IsAddUndo, const QString&) {
+  calls << QStringLiteral("Group:") + Flag(IsAddUndo);
+  return nullptr;
+}
+
+TFeskGroup* FakePageWorker::GroupItem(QList<TFeskComponent*>&, bool IsAddUndo, const QString&) {
+  calls << QStringLiteral("GroupItem:") + Flag(IsAddUndo);
+  return nullptr;
+}
+
+TFeskMaster* FakePageWorker::Master(bool IsAddUndo, const QString&) {
+  calls << QStringLiteral("Master:") + Flag(IsAddUndo);
+  return nullptr;
+}
+
+void FakePageWorker::UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
+                              QList<TFeskComponent*>*) {
+  calls << QStringLiteral("UnMaster:%1,%2").arg(Flag(IsAddUndo), Flag(IsSelComsAfterUnMaster));
+}
+
+void FakePageWorker::EditGroup(TFeskGroup*, bool IsAddUndo, TFeskGroup*) {
+  calls << QStringLiteral("EditGroup:") + Flag(IsAddUndo);
+}
+
 void FakePageWorker::EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup*) {
   calls << QStringLiteral("EndEditGroup:") + Flag(IsAddUndo);
   if (endEditGroupAction) endEditGroupAction(AGroup);

@@ -121,7 +121,15 @@ class FakePageWorker : public IPageWorkerLayer,
                QList<TFeskComponent*>* ResultComList) override;
   void UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo, QList<TFeskComponent*>* ResultComList,
                    bool IsSelComsAfterUnGroup) override;
+  TFeskGroup* Group(bool IsAddUndo, const QString&) override;
+  TFeskGroup* GroupItem(QList<TFeskComponent*>&, bool IsAddUndo, const QString&) override;
+  TFeskMaster* Master(bool IsAddUndo, const QString&) override;
+  void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
+                QList<TFeskComponent*>* ResultComList) override;
+  void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
   void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  void EndEditAllGroup() override { calls << QStringLiteral("EndEditAllGroup"); }
+  bool ActiveGroupIsInEdit() override { return false; }
   void OffsetSelection(float X, float Y, bool IsChange) override {}
   void HideTextInputer(int CloseResult) override;
   void ClearTextInputer() override { calls << QStringLiteral("ClearTextInputer"); }
