@@ -4,29 +4,14 @@
 
 #include <QElapsedTimer>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include "app/main_form.h"
-#include "app/startup.h"
-#include "foundation/language_manager.h"
+#include "support/app_setup.h"
 
 namespace {
 
-void SetUpOnce() {
-  static QTemporaryDir folder;
-  static const bool done = [] {
-    // Its own data and settings, never the user's.
-    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", folder.filePath(QStringLiteral("runtime")).toUtf8());
-    tavlo::app::InitialiseUnits();
-    return tavlo::GetLanguageManager().LoadDefaultLanguage();
-  }();
-  (void)done;
-}
-
 void BM_AppInit(benchmark::State& state) {
-  SetUpOnce();
+  tavlo::bench::SetUpAppOnce();
   QMap<QString, qint64> spent;  // nanoseconds per step
   QElapsedTimer clock;
   QString running;

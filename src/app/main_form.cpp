@@ -253,6 +253,7 @@ bool TFrm_Main::FormCreate() {
   GetHistoryProjectManager().Observable().RegObserver(this);
   SetMainForm(this);
   created_ = true;
+  CreateActions();
   return true;
 }
 

@@ -76,6 +76,8 @@ class TProjectManager;
 namespace app {
 
 class TFrame_ProjectPanel;
+class TMainActions;
+struct TActionRuleState;
 
 class TFrm_Main : public TFeskForm, public IObserver {
   Q_OBJECT
@@ -154,6 +156,34 @@ class TFrm_Main : public TFeskForm, public IObserver {
   }
   QAction* ActRulerModePixel() const { return Act_RulerModePixel; }
   QAction* ActRulerModePercent() const { return Act_RulerModePercent; }
+
+  // -- actions and their rules --
+  // The action list, made by FormCreate; null before.
+  TMainActions* Actions() const { return FActions; }
+  // The editor's state as the action rules read it.
+  TActionRuleState ActionRuleState() const;
+  // Asks for an update pass on the next idle tick; requests before it coalesce.
+  void RequestActionsUpdate();
+  // One update pass: evaluates the rules once and shows the states.
+  void ActionListUpdate();
+  // Update passes run so far (for tests and measurements).
+  int ActionListUpdateCount() const { return FActionListUpdateCount; }
+  // Gives Ctrl+F5 and the sync commands to the current project type's sync.
+  void BindSyncControls();
+
+ private:
+  void CreateActions();
+  void BindActionHandlers();
+  void Act_ProjectSaveExecute();
+  void Act_LoginExecute();
+
+  TMainActions* FActions = nullptr;
+  QTimer* FActionsIdleTimer = nullptr;
+  QObject* FActionsIdleWatcher = nullptr;
+  int FActionListUpdateCount = 0;
+
+ public:
+  // -- end of actions and their rules --
 
  protected:
   void showEvent(QShowEvent* event) override;

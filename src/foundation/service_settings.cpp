@@ -20,6 +20,7 @@ TServiceSettings TServiceSettings::Defaults() {
   s.TeamChatURL = QStringLiteral("https://www.tavlo.example/community/team");
   s.ChatGroupRedirectPath = QStringLiteral("/redirect/joinchatgroup");
   s.TeamChatRedirectPath = QStringLiteral("/redirect/jointeamchat");
+  s.ImportDesignFileURL = QStringLiteral("https://help.tavlo.example/?p=1585");
   s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
   s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
   s.SystemName = GetSystemPlatform();
@@ -59,6 +60,10 @@ void LoadServiceSettings() {
       read("TeamChatURL", s.TeamChatURL);
       read("ChatGroupRedirectPath", s.ChatGroupRedirectPath);
       read("TeamChatRedirectPath", s.TeamChatRedirectPath);
+      read("FollowSocial1URL", s.FollowSocial1URL);
+      read("FollowSocial2URL", s.FollowSocial2URL);
+      read("JoinCommunityURL", s.JoinCommunityURL);
+      read("ImportDesignFileURL", s.ImportDesignFileURL);
       read("SigningSecret", s.SigningSecret);
       read("ClientVersion", s.ClientVersion);
       read("SystemName", s.SystemName);

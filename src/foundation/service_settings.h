@@ -18,6 +18,12 @@ struct TServiceSettings {
   QString TeamChatURL;
   QString ChatGroupRedirectPath;  // web-site paths that redirect to those pages
   QString TeamChatRedirectPath;
+  // Follow-us and design-file import pages of the help menu; empty turns the
+  // menu command off.
+  QString FollowSocial1URL;
+  QString FollowSocial2URL;
+  QString JoinCommunityURL;
+  QString ImportDesignFileURL;
   QString SigningSecret;    // shared with the account service; never logged
   QString ClientVersion;
   QString SystemName;       // platform name sent with every service call

@@ -14,8 +14,8 @@ int QtKeyOf(quint16 virtualKey) {
                                 Qt::Key_CapsLock, Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp,
                                 Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
                                 Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert,
-                                Qt::Key_Delete, Qt::Key_Plus, Qt::Key_Comma, Qt::Key_Minus,
-                                Qt::Key_Period};
+                                Qt::Key_Delete, Qt::Key_Equal, Qt::Key_Comma, Qt::Key_Minus,
+                                Qt::Key_Period, Qt::Key_BracketLeft, Qt::Key_BracketRight};
   for (int key : singles)
     if (VirtualKeyFromQt(key) == virtualKey) return key;
   for (int key = Qt::Key_0; key <= Qt::Key_9; ++key)

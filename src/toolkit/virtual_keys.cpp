@@ -31,10 +31,13 @@ quint16 VirtualKeyFromQt(int qtKey) {
     case Qt::Key_Down: return 0x28;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return vk::Delete;
+    case Qt::Key_Equal:
     case Qt::Key_Plus: return 0xBB;
     case Qt::Key_Comma: return 0xBC;
     case Qt::Key_Minus: return 0xBD;
     case Qt::Key_Period: return 0xBE;
+    case Qt::Key_BracketLeft: return 0xDB;
+    case Qt::Key_BracketRight: return 0xDD;
     default: return 0;
   }
 }

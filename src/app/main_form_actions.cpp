@@ -1,0 +1,244 @@
+// The main window's action list: creation, handlers, and the update pass that
+// runs once per idle tick.
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/action_rules.h"
+#include "app/main_actions.h"
+#include "app/main_facade.h"
+#include "app/main_form.h"
+#include "components/base/component_markers.h"
+#include "components/base/fesk_factory.h"
+#include "components/base/fesk_group.h"
+#include "components/base/fesk_invisual_interactive_com.h"
+#include "components/base/group_kind_interfaces.h"
+#include "components/basic/image_kind.h"
+#include "components/containers/fesk_master.h"
+#include "core/app_status.h"
+#include "core/page_worker_interfaces.h"
+#include "core/undo_manager.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/project_manager.h"
+#include "document/recent_projects.h"
+#include "foundation/shell.h"
+#include "foundation/user_manager.h"
+#include "properties/colors_manager.h"
+
+namespace tavlo::app {
+
+namespace {
+
+// Re-arms the idle tick after anything that can change what the rules see:
+// input, windows shown or hidden, activation and focus. Code that changes the
+// editor's state without input asks through RequestActionsUpdate.
+class TActionsIdleWatcher : public QObject {
+ public:
+  explicit TActionsIdleWatcher(QTimer* timer) : QObject(timer), timer_(timer) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::FocusIn:
+        if (!timer_->isActive()) timer_->start();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QTimer* timer_;
+};
+
+bool IsClosedGroupKind(const TFeskGroup* group) {
+  if (group == nullptr) return false;
+  const QString& type = group->TypeID();
+  return type == QLatin1String("AlertWindow") || type == QLatin1String("SlidingDrawer") ||
+         type == QLatin1String("PopupMenu") || type == QLatin1String("CompositeComboBox");
+}
+
+TSelectedComFacts FactsOf(TFeskComponent* com) {
+  TSelectedComFacts c;
+  auto* image = dynamic_cast<TFeskImage*>(com);
+  auto* group = dynamic_cast<TFeskGroup*>(com);
+  c.IsImage = image != nullptr;
+  c.HasPicture = image != nullptr && image->IsLoadImage();
+  c.IsInvisualInteractive =
+      dynamic_cast<TFeskInvisualInteractiveCom*>(com) != nullptr || (group != nullptr && group->IsInvisualInteractiveCom());
+  c.SupportsTable = dynamic_cast<ITable*>(com) != nullptr;
+  c.IsRepeaterChild = !com->RepeatID().isEmpty();
+  c.IsMaster = dynamic_cast<TFeskMaster*>(com) != nullptr;
+  c.IsGroup = group != nullptr;
+  c.IsComposite = dynamic_cast<ICompositeCom*>(com) != nullptr;
+  c.CanEditGroup = group != nullptr && group->EditMode() != TModeGroupEditMode::emReadonly && !group->IsRootGroup() &&
+                   !c.IsMaster;
+  c.CanTransToOtherCom = com->IsCanTransToOtherCom();
+  c.InClosedGroupKind = IsClosedGroupKind(com->ParentGroup());
+  c.ZOrder = com->ZOrder();
+  return c;
+}
+
+}  // namespace
+
+void TFrm_Main::CreateActions() {
+  if (FActions != nullptr) return;
+  FActions = new TMainActions(this);
+  for (int i = 0; i < kMainActionCount; ++i) addAction(FActions->ActionAt(i));
+  BindActionHandlers();
+  FActionsIdleTimer = new QTimer(this);
+  FActionsIdleTimer->setObjectName(QStringLiteral("ActionsIdleTimer"));
+  FActionsIdleTimer->setSingleShot(true);
+  FActionsIdleTimer->setInterval(0);
+  connect(FActionsIdleTimer, &QTimer::timeout, this, [this] { ActionListUpdate(); });
+  FActionsIdleWatcher = new TActionsIdleWatcher(FActionsIdleTimer);
+  qApp->installEventFilter(FActionsIdleWatcher);
+  RequestActionsUpdate();
+}
+
+void TFrm_Main::BindActionHandlers() {
+  TMainActions& actions = *FActions;
+  const auto bind = [&actions](const char* handler, std::function<void()> run) {
+    actions.Bind(QString::fromLatin1(handler), std::move(run));
+  };
+  bind("Act_SelAllComExecute", [this] {
+    if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelAll();
+  });
+  bind("Act_UnSelAllComExecute", [this] {
+    if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelNone(true);
+  });
+  bind("Act_UndoExecute", [] { GetMain().EditAction().Undo(); });
+  bind("Act_RedoExecute", [] { GetMain().EditAction().Redo(); });
+  bind("Act_ProjectSaveExecute", [this] { Act_ProjectSaveExecute(); });
+  bind("Act_ProjectSaveAsExecute", [] { GetMain().ProjectAction().SaveAs(); });
+  bind("Act_RulerModePixelExecute", [this] { SetRulerMode(TFeskRulerMode::rmPixel); });
+  bind("Act_RulerModePercentExecute", [this] { SetRulerMode(TFeskRulerMode::rmPercent); });
+  bind("Act_ExitExecute", [this] { close(); });
+  bind("Act_CleanRecentExecute", [] { GetHistoryProjectManager().CleanAll(); });
+  bind("Act_TutorialExecute", [] { GetMain().HelpAction().OpenHelp(); });
+  bind("Act_LoginExecute", [this] { Act_LoginExecute(); });
+  const auto& rows = MainActionTable();
+  for (const TMainActionRow& row : rows) {
+    if (row.Neighbour != TActionNeighbour::WebPage) continue;
+    actions.Bind(MainActionHandlerName(row), [&row] { OpenURL(MainActionAddress(row)); });
+  }
+
+  // The ruler actions show the mode the window keeps.
+  for (auto [listed, kept] : {std::pair{actions.Action("Act_RulerModePixel"), Act_RulerModePixel},
+                              std::pair{actions.Action("Act_RulerModePercent"), Act_RulerModePercent}}) {
+    listed->setCheckable(true);
+    listed->setChecked(kept->isChecked());
+    connect(kept, &QAction::toggled, listed, &QAction::setChecked);
+  }
+}
+
+void TFrm_Main::Act_ProjectSaveExecute() {
+  QAction* save = FActions->Action("Act_ProjectSave");
+  QWidget* button = Control(QStringLiteral("Btn_Save"));
+  save->setEnabled(false);
+  if (button != nullptr) button->setEnabled(false);
+  struct TEnableAgain {
+    QAction* action;
+    QWidget* button;
+    ~TEnableAgain() {
+      action->setEnabled(true);
+      if (button != nullptr) button->setEnabled(true);
+    }
+  } again{save, button};
+  GetMain().ProjectAction().Save();
+}
+
+void TFrm_Main::Act_LoginExecute() {
+  IUserManager& users = GetUserManager();
+  if (users.CheckLogin(true)) FActions->SetRuleVisible(MainActionIndex("Act_Login"), false);
+}
+
+void TFrm_Main::RequestActionsUpdate() {
+  if (FActionsIdleTimer != nullptr && !FActionsIdleTimer->isActive()) FActionsIdleTimer->start();
+}
+
+void TFrm_Main::BindSyncControls() {
+  if (FActions != nullptr) FActions->BindSyncControls(GetCurrentProjectType());
+}
+
+TActionRuleState TFrm_Main::ActionRuleState() const {
+  TActionRuleState s;
+  const QWidget* modal = QApplication::activeModalWidget();
+  s.ModalFormShown = modal != nullptr && modal != this;
+  s.StatusNormal = GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal;
+  s.HasWorker = FPageWorker != nullptr;
+  s.HasProject = FProjectManager != nullptr;
+  s.PageLocked = FPageIsLocked;
+  s.HasPropPanel = FPropLayout != nullptr;
+  s.ColourPopupOpen = GetColorsManager().GetIsPopup();
+  s.IsViewerMode = IsViewerMode();
+  s.IsTeamProject = GetCurrentProjectType() == TFeskProjectType::ptTeamProject;
+  if (FPageWorker != nullptr) {
+    s.IsPreview = FPageWorker->GetIsPreview();
+    if (TUndoManager* undo = FPageWorker->GetUndoManager()) {
+      s.CanUndo = undo->GetCanUndo();
+      s.CanRedo = undo->GetCanRedo();
+    }
+    if (TFeskGroup* active = FPageWorker->GetActiveGroup()) {
+      const TFeskComList& sel = active->SelItems();
+      s.ItemCount = static_cast<int>(active->Items().size());
+      s.SelCount = static_cast<int>(sel.size());
+      if (sel.size() == 1) s.C = FactsOf(sel.front());
+      s.SelHasMaster = std::any_of(sel.begin(), sel.end(),
+                                   [](TFeskComponent* com) { return dynamic_cast<TFeskMaster*>(com) != nullptr; });
+      s.ActiveIsRoot = active->IsRootGroup();
+      s.ActiveAllowEmpty = active->IsAllowEmpty();
+      s.ActiveInEdit = FPageWorker->ActiveGroupIsInEdit();
+      if (!sel.isEmpty()) s.CanTransToRepeater = TFeskFactory::CanTranstlateToRepeater(sel);
+    }
+  }
+  if (FProjectManager != nullptr) {
+    s.CanSave = FProjectManager->CanSave();
+    if (TFeskDocument* document = FProjectManager->GetDocument()) {
+      s.HasDocument = true;
+      s.HasSyncID = !document->EnterpriseParams().SyncID.isEmpty();
+      s.IsMobilePlatform = document->ProjectParam().Params.IsMobilePlatform();
+    }
+  }
+  // The window and the facade carry out their own actions; the other parts
+  // join as they are built.
+  s.Available[static_cast<size_t>(TActionNeighbour::Window)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::NoHandler)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::WebPage)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
+  const auto& rows = MainActionTable();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Neighbour == TActionNeighbour::WebPage && MainActionAddress(rows[i]).isEmpty()) {
+      s.AddressMissing.set(i);
+    }
+  }
+  return s;
+}
+
+void TFrm_Main::ActionListUpdate() {
+  if (FActions == nullptr) return;
+  ++FActionListUpdateCount;
+  const TActionRuleState state = ActionRuleState();
+  const TMainActionStates rules = EvaluateActionRules(state, FActions->RuleStates());
+  FActions->ApplyStates(rules, MaskUnavailableActions(state, rules));
+  if (state.HasProject && (!FActions->SyncControlsBound() || FActions->SyncControlsType() != GetCurrentProjectType())) {
+    BindSyncControls();
+  }
+}
+
+}  // namespace tavlo::app
