@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/startup.h"
 #include "components/group_test_support.h"
+#include "core/app_status.h"
 #include "components/base/fesk_factory.h"
 #include "document/document_globals.h"
 #include "foundation/app_option.h"
@@ -30,8 +31,7 @@ namespace {
 TShortCut Keys(const QString& text) {
   if (text.isEmpty()) return 0;
   TShortCut value = 0;
-  const QStringList parts = text == QStringLiteral("Ctrl+-") ? QStringList{"Ctrl", "-"} : text.split('+');
-  for (const QString& part : parts) {
+  for (const QString& part : text.split('+')) {
     if (part == QStringLiteral("Ctrl")) value |= shortcut::Ctrl;
     else if (part == QStringLiteral("Shift")) value |= shortcut::Shift;
     else if (part == QStringLiteral("Alt")) value |= shortcut::Alt;
@@ -562,23 +562,43 @@ TEST_F(MainActionsWindowTest, ALanguageChangeRenamesEveryActionAndTheGroupKeepsI
   ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
 }
 
-TEST_F(MainActionsWindowTest, AModalFormSuspendsTheListUntilItCloses) {
+TEST_F(MainActionsWindowTest, AModalFormOrABusyStatusSuspendsTheListUntilItEnds) {
   window->show();
-  QAction* percent = Act("Act_RulerModePercent");
-  ASSERT_TRUE(percent->isEnabled());
-  ASSERT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPixel);
   QDialog dialog(window.get());
   dialog.setModal(true);
-  dialog.show();
-  ASSERT_TRUE(test::WaitUntil([&] { return window->Actions()->Suspended(); }));
-  percent->trigger();
-  EXPECT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPixel);
+  const struct {
+    const char* title;
+    std::function<void()> begin;
+    std::function<void()> end;
+  } cases[] = {
+      {"modal form", [&] { dialog.show(); }, [&] { dialog.close(); }},
+      {"opening a project",
+       [&] {
+         GetAppStatusManager().SetAppStatus(TFeskAppStatus::asOpeningProject);
+         window->RequestActionsUpdate();
+       },
+       [&] {
+         GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asOpeningProject);
+         window->RequestActionsUpdate();
+       }},
+  };
+  QAction* percent = Act("Act_RulerModePercent");
+  QAction* pixel = Act("Act_RulerModePixel");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    pixel->trigger();
+    ASSERT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPixel);
+    c.begin();
+    ASSERT_TRUE(test::WaitUntil([&] { return window->Actions()->Suspended(); }));
+    percent->trigger();
+    EXPECT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPixel);
 
-  dialog.close();
-  ASSERT_TRUE(test::WaitUntil([&] { return !window->Actions()->Suspended(); }));
-  percent->trigger();
-  EXPECT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPercent);
-  EXPECT_TRUE(percent->isChecked());
+    c.end();
+    ASSERT_TRUE(test::WaitUntil([&] { return !window->Actions()->Suspended(); }));
+    percent->trigger();
+    EXPECT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPercent);
+    EXPECT_TRUE(percent->isChecked());
+  }
 }
 
 TEST_F(MainActionsWindowTest, RequestsBeforeTheIdleTickCoalesceIntoOneEvaluation) {
