@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 #include "app/action_rules.h"
@@ -599,6 +600,29 @@ TEST_F(MainActionsWindowTest, AModalFormOrABusyStatusSuspendsTheListUntilItEnds)
     EXPECT_EQ(GetAppOption().Worker().RulerMode, TFeskRulerMode::rmPercent);
     EXPECT_TRUE(percent->isChecked());
   }
+}
+
+TEST_F(MainActionsWindowTest, ShortcutsRunTheirActionOnlyWhileTheListIsNotSuspended) {
+  QList<QUrl> opened;
+  SetDesktopOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return window->isActiveWindow(); }));
+  GetAppStatusManager().SetAppStatus(TFeskAppStatus::asOpeningProject);
+  window->RequestActionsUpdate();
+  ASSERT_TRUE(test::WaitUntil([&] { return window->Actions()->Suspended(); }));
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_TRUE(opened.isEmpty());
+
+  GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asOpeningProject);
+  window->RequestActionsUpdate();
+  ASSERT_TRUE(test::WaitUntil([&] { return !window->Actions()->Suspended(); }));
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.front(), QUrl(GetServiceSettings().DocBase));
 }
 
 TEST_F(MainActionsWindowTest, RequestsBeforeTheIdleTickCoalesceIntoOneEvaluation) {
