@@ -30,6 +30,8 @@ class TPageWorkerSizer;
 class TFeskShellFrame;
 class TFeskWorkerParams;
 class TSnapAlignLine;
+class TCommandBase;
+class TGroupCmd;
 // Overlays of later work; their pointers stay none until they are built.
 class TFeskSelectFrame;
 class TFeskEditGroupMaskLayer;
@@ -389,7 +391,7 @@ class TFeskPageWorker : public TSizeMoveControl,
 
   // -- grouping and masters --
   // Groups the active group's selection; the new group, or none when nothing
-  // could be grouped. Undo recording is not built yet: IsAddUndo records nothing.
+  // could be grouped.
   TFeskGroup* Group(bool IsAddUndo, const QString& ANewGroupID) override;
   // Groups components of one group (the first one's parent) at the place of
   // the item above the topmost of them; empties ASelItems.
@@ -406,6 +408,28 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Breaks the single selected master instance into its children.
   void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
                 QList<TFeskComponent*>* ResultComList) override;
+  TFeskMaster* MasterOfPage(bool IsAddUndo, const QString& ANewGroupID,
+                            const QString& AMasterID) override;
+  // Raises OnComInteractiveDataChanged (the interaction undo steps call it).
+  void UpdateInteractiveFaceData() override;
+ private:
+  // AComs that are children of AParent, by z-order, each once.
+  static QList<TFeskComponent*> SortedChildren(TFeskGroup* AParent,
+                                               const QList<TFeskComponent*>& AComs);
+  static std::unique_ptr<TGroupCmd> NewGroupCmd(TGroupType AType,
+                                                const QList<TFeskComponent*>& AComs);
+  // Moves the sorted children of AParent into a new group of the type, placed
+  // where the item above the topmost of them was, keeping their places on the
+  // page; with ATellBeforeDelete the parent's before-delete handler hears of them.
+  TFeskGroup* WrapComs(TFeskGroup* AParent, const QList<TFeskComponent*>& ASorted,
+                       const QString& ATypeID, const QString& ANewGroupID, bool ATellBeforeDelete);
+  // Moves AGroup's children into its parent at its place and frees it. A plain
+  // group also hands on its comment flag and shows and frees its children.
+  void DissolveGroup(TFeskGroup* AGroup, bool IsSelect, QList<TFeskComponent*>* ResultComList,
+                     TGroupCmd* ACmd, bool AAsGroup);
+  // Hands a structural undo step to the page's stack.
+  void AddUndoCommand(std::unique_ptr<TCommandBase> ACmd);
+ public:
   // -- end of grouping and masters --
 
   // -- group editing and master instances --
