@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
@@ -89,7 +90,7 @@ void TFeskPageWorker::EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* 
   if (TFeskGroup* child = AGroup->GetChildGroupIfIgnoreSelfEdit()) {
     EditGroup(child, IsAddUndo, undoGroup);
   } else if (IsAddUndo) {
-    // Recording the step comes with the group commands.
+    AddComponentToEditGroupCmd(undoGroup, TEditGroupType::egtEditGroup, AGroup);
   }
   if (OnGroupChainChange) OnGroupChainChange(this, FGroupChainItems);
 }
@@ -159,9 +160,7 @@ void TFeskPageWorker::EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGrou
     EndEditGroup(FActiveGroup, IsAddUndo, undoGroup);
     return;
   }
-  if (IsAddUndo) {
-    // Recording the step comes with the group commands.
-  }
+  if (IsAddUndo) AddComponentToEditGroupCmd(AGroup, TEditGroupType::egtEndEditGroup, undoGroup);
   if (IsRepeater(AGroup)) {
     FUndoManager->SetEnable(true);
     IsEditingRepeater = false;

@@ -11,6 +11,7 @@
 #include "editor/worker_params.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
+#include "foundation/sys_utils.h"
 #include "page_load_test_support.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/check_box.h"
@@ -256,6 +257,40 @@ TEST_F(PageEditGroupTest, EndEditAllGroupFromThreeLevelsEndsEachOnce) {
   // Nothing is left to end.
   worker.EndEditAllGroup();
   EXPECT_EQ(ended.size(), 3);
+}
+
+TEST_F(PageEditGroupTest, UndoOfEnteringMovingAndLeavingWritesThePageAsBefore) {
+  TFeskPage* page = LoadFlatPage();
+  TUndoManager* undo = worker.GetUndoManager();
+  worker.SavePageComsData(false);
+  const std::string before = StoredControls(page);
+  TFeskGroup* g = Group("g");
+
+  worker.EditGroup(g, true, nullptr);
+  g->SelOneItem(Com("b"));
+  worker.MoveCom(TPosDirection::DtRight, true);  // one grid step
+  worker.EndEditGroup(g, true, nullptr);
+  worker.SavePageComsData(false);
+  const std::string after = StoredControls(page);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(AbsPos(Com("b")), QPointF(210, 100));
+
+  // Leaving, the move and entering are taken back one by one.
+  undo->Undo();
+  EXPECT_EQ(worker.GetActiveGroup(), g);
+  undo->Undo();
+  EXPECT_EQ(AbsPos(Com("b")), QPointF(200, 100));
+  undo->Undo();
+  EXPECT_EQ(worker.GetActiveGroup(), Root());
+  EXPECT_FALSE(undo->GetCanUndo());
+  worker.SavePageComsData(false);
+  EXPECT_EQ(StoredControls(page), before);
+  EXPECT_FLOAT_EQ(Com("a")->Opacity(), 0.3f);
+
+  for (int i = 0; i < 3; ++i) undo->Redo();
+  EXPECT_EQ(worker.GetActiveGroup(), Root());
+  worker.SavePageComsData(false);
+  EXPECT_EQ(StoredControls(page), after);
 }
 
 // A master instance on a page, its master used by other pages.
