@@ -138,6 +138,10 @@ TEST_P(PageEditGroupFreezeTest, EnteringFadesOutsidersAndLeavingRestoresEachOwnO
   EXPECT_TRUE(c->HitTest());
   EXPECT_EQ(AbsPos(b), bAt);
   EXPECT_EQ(AbsPos(c), cAt);
+  // Entering it again changes nothing.
+  worker.EditGroup(g, false, nullptr);
+  EXPECT_EQ(AbsPos(b), bAt);
+  EXPECT_EQ(chains.size(), 1);
 
   // A new look setting reaches the faded components at once.
   worker.Params()->SetFreezeState(TFreezeState::FsInvisible);
