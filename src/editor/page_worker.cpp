@@ -106,8 +106,13 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
   FPageWorkerSizer->SetVisible(false);
   CreateSnapAlignLines();
   FWorkerStatus = TPageWorkerStatus::WsNormal;
-  // OnBeforeEditGroup and OnAfterEndEditGroup get the master handlers with
-  // group editing.
+  OnBeforeEditGroup = [this](QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo) {
+    DoBeforeEditGroup(Sender, AGroup, CanGoon, IsAddtoUndo);
+  };
+  OnAfterEndEditGroup = [this](QObject* Sender, TFeskGroup* AGroup, bool& CanGoon,
+                               bool IsAddtoUndo) {
+    DoAfterEndEditGroup(Sender, AGroup, CanGoon, IsAddtoUndo);
+  };
 }
 
 TFeskPageWorker::~TFeskPageWorker() {

@@ -206,9 +206,9 @@ void TFeskPageWorker::Reload() { LoadPage(FCurrentPage, true, false); }
 
 bool TFeskPageWorker::SavePageComsData(bool AEndGroupEdit) {
   if (FCurrentPage == nullptr) return false;
-  // Ending every group edit (AEndGroupEdit) comes with group editing; no group
-  // is entered yet.
-  Q_UNUSED(AEndGroupEdit);
+  // An edited group holds its children in editing places; end the edits so the
+  // page is written with its stored layout.
+  if (AEndGroupEdit) EndEditAllGroup();
   TFeskPage* page = FCurrentPage;
   page->BeforeUpdateData();
   try {

@@ -164,7 +164,7 @@ void TFeskPageWorker::EnterGroupForEdit(TFeskGroup* AGroup) {
       AGroup->EditMode() == TModeGroupEditMode::emReadonly) {
     return;
   }
-  // Entering a group comes with group editing; until then groups stay closed.
+  EditGroup(AGroup, true, nullptr);
 }
 
 void TFeskPageWorker::ShowTextInputer() {
