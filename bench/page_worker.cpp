@@ -235,22 +235,32 @@ void RunSnappedMoves(benchmark::State& state, QPointF From, QPointF Travel) {
                      QSize(1100, 20 + (count + 9) / 10 * 100));
   }
   f.worker->LoadPage(page, false, false);
+  // As the main window shows it.
+  f.worker->SetVisible(true);
   f.worker->Params()->SetIsSnapAlign(true);
   TFeskRootGroup* root = f.worker->GetRootGroup();
   root->SelOneItem(root->GetComByID(QStringLiteral("s0"), false));
   f.worker->GetSelFrame()->Refresh();
   ContentMouse mouse(f);
+  TControl* frame = f.worker->GetSelFrame()->AsControl();
+  const QRectF start(frame->Position(), frame->Size());
   for (auto _ : state) {
     mouse.Send(QEvent::MouseMove, From, Qt::NoButton);
     mouse.Send(QEvent::MouseButtonPress, From, Qt::LeftButton);
+    QRectF farthest;
     QElapsedTimer timer;
     timer.start();
     for (int i = 1; i <= kMoves; ++i) {
       const int step = i <= kMoves / 2 ? i : kMoves - i;
       mouse.Send(QEvent::MouseMove, From + Travel * step / (kMoves / 2), Qt::LeftButton);
+      if (i == kMoves / 2) farthest = QRectF(frame->Position(), frame->Size());
     }
     state.SetIterationTime(Seconds(timer));
     mouse.Send(QEvent::MouseButtonRelease, From, Qt::NoButton);
+    if (farthest == start) {
+      state.SkipWithError("the frame did not follow the pointer");
+      break;
+    }
   }
   f.worker->Clear(false, false);
   state.SetComplexityN(count);
