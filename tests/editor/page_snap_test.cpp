@@ -71,6 +71,9 @@ TEST_F(PageSnapTest, DragsLandOnCandidatesAndTheGrid) {
       // Sizing with the grid: right edges to the next line, left to the previous.
       {"grid right edge", {}, false, true, c, {160, 320}, {183, 320}, {100, 300, 90, 40}, ""},
       {"grid left edge", {}, false, true, c, {100, 320}, {77, 320}, {70, 300, 90, 40}, ""},
+      // 10 beside a neighbour draws a left edge, not a right one.
+      {"left edge spacing", {{0, 300, 40, 40}}, true, false, c, {100, 320}, {52, 320}, {50, 300, 110, 40}, "L"},
+      {"right edge spacing", {{200, 300, 40, 40}}, true, false, c, {160, 320}, {248, 320}, {100, 300, 148, 40}, ""},
       // Sizing a corner onto a component's left and top edges: two lines.
       {"corner onto edges", {{200, 350, 50, 50}}, true, false, c, {160, 340}, {197, 347},
        {100, 300, 100, 50}, "LT"},
