@@ -3,9 +3,18 @@
 // saved first). Each beside the floor the groups set: the root group building
 // the same page from its XML alone. vs_floor is the editor's time over the
 // floor's; time_per_component is the editor's.
+//
+// Dragging the selection frame, and one of its grips, with snapping on a page
+// of 100 and of 1,000 components in the active group: 500 pointer moves per
+// iteration through the view. time_per_move is the mean per move; the fitted
+// complexity shows how it grows with the number of components.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QHash>
+#include <QMouseEvent>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -17,9 +26,11 @@
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager_factory.h"
+#include "editor/overlays/select_frame.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/worker_params.h"
 #include "support/against_floor.h"
 #include "support/com_catalogue.h"
 
@@ -87,13 +98,16 @@ struct Fixture {
   }
 
   TFeskPage* AddPage(const QString& title, const QString& prefix) {
+    return AddPage(title, PageControls(prefix), QSize(1100, 13000));
+  }
+  // A web page of the given controls element.
+  TFeskPage* AddPage(const QString& title, const QByteArray& bytes, QSize pageSize) {
     TFeskPage* page = document->AddPage(document->GetMainModule(), title);
     TFeskPageDocument* doc = page->GetPageDocument();
     doc->SetFeskPlatform(TFeskPlatform::MtWeb);
     doc->SetDefaultPageSize(QSize(1100, 6000));
-    doc->SetPageSize(QSize(1100, 13000));
+    doc->SetPageSize(pageSize);
     pugi::xml_document parsed;
-    const QByteArray bytes = PageControls(prefix);
     parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
     pugi::xml_node controls = doc->GetControlsData();
     for (const pugi::xml_node& child : parsed.document_element().children()) controls.append_copy(child);
@@ -173,5 +187,107 @@ void BM_SwitchPages(benchmark::State& state) {
   PerComponent(state);
 }
 BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Shapes of 60 x 40 on a grid of 100 x 100, ten to a row, in the root group.
+QByteArray ShapeRows(int count) {
+  QString xml = QStringLiteral("<controls>");
+  for (int i = 0; i < count; ++i) {
+    xml += QStringLiteral(R"(<control controlID="s%1" controlTypeID="Shape" x="%2" y="%3" w="60" h="40" zOrder="%1"/>)")
+               .arg(i)
+               .arg(20 + i % 10 * 100)
+               .arg(20 + i / 10 * 100);
+  }
+  return (xml + QStringLiteral("</controls>")).toUtf8();
+}
+
+// Mouse input on the editor's view at points of the page content.
+class ContentMouse {
+ public:
+  explicit ContentMouse(Fixture& f)
+      : view_(f.container->ScrollArea()->View()),
+        frame_(qobject_cast<TFeskSelectFrame*>(f.worker->GetSelFrame()->AsControl())) {}
+  void Send(QEvent::Type type, QPointF contentPoint, Qt::MouseButtons buttons) {
+    const QPoint pos = view_->mapFromScene(frame_->parentItem()->mapToScene(contentPoint));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(view_->viewport()->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view_->viewport(), &event);
+  }
+
+ private:
+  QGraphicsView* view_;
+  TFeskSelectFrame* frame_;
+};
+
+constexpr int kMoves = 500;
+
+// The first shape selected on a page of the given number of shapes; each
+// iteration presses at From, moves 250 times away and 250 times back, and
+// releases where it pressed, so that nothing is left moved or sized.
+void RunSnappedMoves(benchmark::State& state, QPointF From, QPointF Travel) {
+  Fixture& f = TheFixture();
+  const int count = static_cast<int>(state.range(0));
+  // One page per size, made on first use.
+  static QHash<int, TFeskPage*> pages;
+  TFeskPage*& page = pages[count];
+  if (page == nullptr) {
+    page = f.AddPage(QStringLiteral("S%1").arg(count), ShapeRows(count),
+                     QSize(1100, 20 + (count + 9) / 10 * 100));
+  }
+  f.worker->LoadPage(page, false, false);
+  // As the main window shows it.
+  f.worker->SetVisible(true);
+  f.worker->Params()->SetIsSnapAlign(true);
+  TFeskRootGroup* root = f.worker->GetRootGroup();
+  root->SelOneItem(root->GetComByID(QStringLiteral("s0"), false));
+  f.worker->GetSelFrame()->Refresh();
+  ContentMouse mouse(f);
+  TControl* frame = f.worker->GetSelFrame()->AsControl();
+  const QRectF start(frame->Position(), frame->Size());
+  for (auto _ : state) {
+    mouse.Send(QEvent::MouseMove, From, Qt::NoButton);
+    mouse.Send(QEvent::MouseButtonPress, From, Qt::LeftButton);
+    QRectF farthest;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= kMoves; ++i) {
+      const int step = i <= kMoves / 2 ? i : kMoves - i;
+      mouse.Send(QEvent::MouseMove, From + Travel * step / (kMoves / 2), Qt::LeftButton);
+      if (i == kMoves / 2) farthest = QRectF(frame->Position(), frame->Size());
+    }
+    state.SetIterationTime(Seconds(timer));
+    mouse.Send(QEvent::MouseButtonRelease, From, Qt::NoButton);
+    if (farthest == start) {
+      state.SkipWithError("the frame did not follow the pointer");
+      break;
+    }
+  }
+  f.worker->Clear(false, false);
+  state.SetComplexityN(count);
+  state.counters["time_per_move"] = benchmark::Counter(
+      kMoves, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The frame's body over the shapes to its right and below.
+void BM_SnappedFrameMoves(benchmark::State& state) {
+  RunSnappedMoves(state, QPointF(50, 40), QPointF(640, 330));
+}
+BENCHMARK(BM_SnappedFrameMoves)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN);
+
+// The bottom-right grip out over the shapes: sizing repeats the page tests per shape.
+void BM_SnappedGripMoves(benchmark::State& state) {
+  RunSnappedMoves(state, QPointF(80, 60), QPointF(640, 330));
+}
+BENCHMARK(BM_SnappedGripMoves)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -513,6 +513,41 @@ class TFeskPageWorker : public TSizeMoveControl,
  public:
   // -- end of property assignment and keyboard --
 
+  // -- snapping --
+  // Candidates for a moved frame R (relative to the active group's offset):
+  // page centre, edges and margins, guide lines, and the edges, centres,
+  // spacings and inner rectangles of the unselected components.
+  void BuildMoveSnapAlignList(const QRectF& R);
+  // Candidates for the dragged grip at (Px, Py), both relative to the active
+  // group's offset; Dir: 1 horizontal, 2 vertical, 3 both.
+  void BuildSizeSnapAlignList(const QRectF& R, int Dir, float Px, float Py);
+  bool HasSnapAlignValues() const { return !FSnapAlignList.isEmpty(); }
+  bool IsSnapAlignHori() const;
+  // Whether the extents of R and the component overlap or touch.
+  bool IsHoriRangeOverlapped(const QRectF& R, TFeskComponent* ACom) const;
+  bool IsVertRangeOverlapped(const QRectF& R, TFeskComponent* ACom) const;
+  // Places and shows the lines the candidates ask for; sizing shows only the
+  // left and top lines.
+  void ShowSnapAlignLines(bool IsSizing);
+  void HideSnapAlignlines();
+  // The candidates of the last computation, in the order they were found.
+  const QList<TSnapAlignRec*>& SnapAlignList() const { return FSnapAlignList; }
+  void ClearSnapAlignList();
+ private:
+  void AddSnapAlignRec(double Value, TAlign Align, bool IsShowLine = true);
+  // From the active group's coordinates to the content's.
+  void ShiftSnapAlignList(QPointF AOffset);
+  bool IsSnapAlignWithin(double A, double B) const;
+  bool IsSnapAlignWithinHalf(double A, double B) const;
+  void AddGuideSnapAlignRecs(float X, float Y, bool IsMoving, float Width, float Height);
+  struct TSnapAlignRecFree {
+    void operator()(TSnapAlignRec* ARec) const;
+  };
+  // Owns what FSnapAlignList lists; emptied with it at each computation.
+  std::vector<std::unique_ptr<TSnapAlignRec, TSnapAlignRecFree>> FSnapAlignRecs;
+ public:
+  // -- end of snapping --
+
  protected:
   void DoMouseLeave() override;
   float GetGripSize2() override;

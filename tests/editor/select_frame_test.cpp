@@ -22,7 +22,7 @@
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
-#include "page_coms_test_support.h"
+#include "frame_drag_test_support.h"
 #include "platform/resource_manager.h"
 
 namespace tavlo {
@@ -35,70 +35,7 @@ MATCHER_P(NearRect, expected, "") {
          std::abs(arg.height() - expected.height()) < 1e-3;
 }
 
-// A real page editor showing a page, with components built in its root group.
-class SelectFrameTest : public test::PageComsTest {
- protected:
-  void SetUp() override {
-    PageComsTest::SetUp();
-    worker = &Worker();
-    worker->GetUndoManager()->SetPageID(page->ID());
-    worker->setVisible(true);
-    root = Root();
-    frame = qobject_cast<TFeskSelectFrame*>(worker->GetSelFrame()->AsControl());
-    ASSERT_NE(frame, nullptr);
-  }
-
-  TFeskComponent* AddCom(QRectF bounds, TComSizeModes modes = {TDirection::SmHori, TDirection::SmVert}) {
-    TFeskComponent* com = PageComsTest::AddCom(root, QStringLiteral("C%1").arg(root->Items().size()), bounds);
-    com->SetSizeModes(modes);
-    return com;
-  }
-  void Select(const QList<TFeskComponent*>& coms) {
-    for (TFeskComponent* com : TFeskComList(root->SelItems())) root->RemoveComToSelItems(com);
-    for (TFeskComponent* com : coms) root->AddComToSelItems(com);
-    root->SelCurrentItems();
-    frame->Refresh();
-  }
-  QWidget* Viewport() { return harness.ScrollArea().View()->viewport(); }
-  // A point of the page content on the view.
-  QPoint At(QPointF contentPoint) {
-    const QPointF scenePoint = frame->parentItem()->mapToScene(contentPoint);
-    return harness.ScrollArea().View()->mapFromScene(scenePoint);
-  }
-  // Moves without a button are sent directly: Qt Test's would drop the keys.
-  void Move(QPointF contentPoint, Qt::KeyboardModifiers keys = {}) {
-    const QPoint pos = At(contentPoint);
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(Viewport()->mapToGlobal(pos)),
-                      Qt::NoButton, held, keys);
-    QApplication::sendEvent(Viewport(), &event);
-  }
-  void Press(QPointF contentPoint, Qt::KeyboardModifiers keys = {},
-             Qt::MouseButton button = Qt::LeftButton) {
-    held |= button;
-    QTest::mousePress(Viewport(), button, keys, At(contentPoint));
-  }
-  void Release(QPointF contentPoint, Qt::KeyboardModifiers keys = {},
-               Qt::MouseButton button = Qt::LeftButton) {
-    held &= ~Qt::MouseButtons(button);
-    QTest::mouseRelease(Viewport(), button, keys, At(contentPoint));
-  }
-  // Hover, press, one step of the way and the rest, release: as a hand does it.
-  void Drag(QPointF from, QPointF to, Qt::KeyboardModifiers keys = {},
-            Qt::KeyboardModifiers releaseKeys = {}) {
-    Move(from, keys);
-    Press(from, keys);
-    Move(from + (to - from) / 2, keys);
-    Move(to, keys);
-    Release(to, releaseKeys);
-  }
-  static QRectF Bounds(TFeskComponent* com) { return QRectF(com->Position(), com->Size()); }
-  QRectF FrameRect() const { return QRectF(frame->Position(), frame->Size()); }
-
-  test::ZoomableWorker* worker = nullptr;
-  TFeskRootGroup* root = nullptr;
-  TFeskSelectFrame* frame = nullptr;
-  Qt::MouseButtons held;
-};
+using SelectFrameTest = test::FrameDragTest;
 
 // Which grip a drag of (20, 10) starting on it works: the frame either sizes
 // the selection or, where no grip is offered, moves it.
@@ -129,7 +66,7 @@ TEST_F(SelectFrameTest, GripsFollowSizeModesAndProportion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (TFeskComponent* com : TFeskComList(root->Items())) root->DeleteCom2(com, false, false, false);
+    RemoveAllComs();
     TFeskComponent* first = nullptr;
     switch (c.kind) {
       case kFixedPair:
@@ -400,7 +337,7 @@ TEST_F(SelectFramePaintTest, SizeLabelShowsOnlyWhereItFits) {
   } cases[] = {{{30, 20}, false}, {{200, 100}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size.width());
-    for (TFeskComponent* com : TFeskComList(root->Items())) root->DeleteCom2(com, false, false, false);
+    RemoveAllComs();
     Select({AddHidden(QRectF(QPointF(100, 100), c.size))});
     // Hovering the right-bottom grip asks for the label.
     Move(QPointF(100, 100) + QPointF(c.size.width(), c.size.height()));
@@ -447,7 +384,7 @@ TEST_F(SelectFramePaintTest, OutlineColourTellsTheKindOfComponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (TFeskComponent* com : TFeskComList(root->Items())) root->DeleteCom2(com, false, false, false);
+    RemoveAllComs();
     Select({c.make()});
     const QImage image = Render();
     const QPoint origin = Pixel(bounds.topLeft());
@@ -459,7 +396,7 @@ TEST_F(SelectFramePaintTest, OutlineColourTellsTheKindOfComponent) {
 TEST_F(SelectFramePaintTest, GripsOfAComponentThatCannotMoveAreInvisible) {
   for (bool canMove : {true, false}) {
     SCOPED_TRACE(canMove);
-    for (TFeskComponent* com : TFeskComList(root->Items())) root->DeleteCom2(com, false, false, false);
+    RemoveAllComs();
     TFeskComponent* com = AddHidden(QRectF(100, 100, 60, 40));
     com->SetCanMove(canMove);
     Select({com});

@@ -627,7 +627,7 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
                                                      static_cast<float>(delta.y()))) {
     return;
   }
-  // The alignment lines come with snapping.
+  FPageWorker->HideSnapAlignlines();
   TFeskComponent* one = GetSelOneCom();
   FIsProportionSizing = one != nullptr
                             ? shift.testFlag(Qt::ShiftModifier) || one->IsProportionAlways()
@@ -640,13 +640,15 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   FIsMoving = true;
   // The assist toolbar and the link bars, hidden here, come with their own work.
   if (!FIsMouseDown && !FCloning) {
-    // Sizing; snapping will give the point, the pointer is taken as it is.
-    SizeByActiveGrips(point, true);
+    const QPointF p = GetSnapSizePoint(false, static_cast<float>(point.x()),
+                                       static_cast<float>(point.y()), Width(), Height());
+    SizeByActiveGrips(p, p == point);
+    if (FPageWorker->HasSnapAlignValues()) FPageWorker->ShowSnapAlignLines(true);
     return;
   }
   // Arrows hide their caption while moved once the arrow kinds exist.
-  // Snapping will give the position; the pointer's offset is taken as it is.
-  QPointF pos = Position() + delta;
+  QPointF pos = GetSnapMovePos(false, static_cast<float>(delta.x()), static_cast<float>(delta.y()),
+                               Width(), Height());
   if (shift.testFlag(Qt::ShiftModifier)) {
     if (std::abs(FOldPositionPoint.y() - pos.y()) > std::abs(FOldPositionPoint.x() - pos.x())) {
       pos.setX(FOldPositionPoint.x());
@@ -654,6 +656,7 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
       pos.setY(FOldPositionPoint.y());
     }
   }
+  if (FPageWorker->HasSnapAlignValues()) FPageWorker->ShowSnapAlignLines(false);
   SetPosition(pos);
   if (FPageWorker->IsAllowOverContentBounds()) {
     SetPosition(FPageWorker->LimitPosToAvailableArea(static_cast<float>(pos.x()),
@@ -688,7 +691,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     for (TFeskComponent* com : sel) com->SetPosition(com->Position() + offset);
   }
   if (FPageWorker->IsAutoScrolling()) FPageWorker->StopAutoScroll();
-  // The alignment lines come with snapping.
+  FPageWorker->HideSnapAlignlines();
   if (FSizing) {
     FSizing = false;
     LayOutSelection();

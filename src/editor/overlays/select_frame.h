@@ -83,6 +83,14 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool IsHoriSizingDirection() const { return IsLeftSizingDirection() || IsRightSizingDirection(); }
   bool IsVertSizingDirection() const { return IsTopSizingDirection() || IsBottomSizingDirection(); }
 
+  // Snapping (select_frame_snap.cpp). The frame's position for a drag of
+  // (dX, dY) from the press point, pulled onto the page editor's candidates
+  // and the grid; W, H: the frame's size.
+  QPointF GetSnapMovePos(bool IgnoreSnap, float dX, float dY, float W, float H);
+  // The point the active grip takes for the pointer at (X, Y), both in frame
+  // coordinates; the grip follows the pointer only where the result is (X, Y).
+  QPointF GetSnapSizePoint(bool IgnoreSnap, float X, float Y, float W, float H);
+
   // The area the frame paints and takes the mouse in: the grips stick out.
   QRectF boundingRect() const override;
   QPainterPath shape() const override;
@@ -144,6 +152,9 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   void UpdatePreviewCursor(QPointF point);
   void DoFrameDblClick();
   float Zoom() const;
+  // The alignment point, the grid point or a mix of the two, as the settings
+  // ask, rounded; Free where neither kind of snapping is on.
+  QPointF CombineSnapPoints(QPointF Free, QPointF AlignPt, QPointF GridPt) const;
 
   // Painting (select_frame_paint.cpp).
   void DrawBackground(TCanvas& canvas, const QRectF& R);
