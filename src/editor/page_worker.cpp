@@ -133,7 +133,7 @@ TFeskPageWorker::~TFeskPageWorker() {
   }
   qDeleteAll(FLinkDragButtonbarList);
   FLinkDragButtonbarList.clear();
-  FSnapAlignList.clear();
+  ClearSnapAlignList();
   FFreezeComItems.clear();
   FGroupChainItems.clear();
   FZoomRangeList.clear();

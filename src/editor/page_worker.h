@@ -591,7 +591,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   QSizeF FViewAreaSize;
   TCurvedLineAdujster* FArrowCurveAdjuster = nullptr;
   int FSnapAlignTolerance = 0;
-  QList<TSnapAlignRec*> FSnapAlignList;  // owning; empty until snapping is built
+  QList<TSnapAlignRec*> FSnapAlignList;  // the candidates in order; FSnapAlignRecs owns them
   QTimer* FAutoScrollTimer = nullptr;
   bool FIsAutoScrolling = false;
   TAutoScrollDirections FAutoScrollDirections;

@@ -244,7 +244,7 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       StopAutoScroll();
       // The clipboard's paste counter and the link bars come with their own
       // features; there is nothing of them to reset yet.
-      FSnapAlignList.clear();
+      ClearSnapAlignList();
       FFreezeComItems.clear();
       FGroupChainItems.clear();
       FShellFrame->SetCurrentPage(nullptr);
