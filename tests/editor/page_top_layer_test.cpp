@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QtTest/QTest>
+#include <cmath>
+
+#include "components/base/fesk_invisual_interactive_com.h"
+#include "editor/overlays/edit_group_mask_layer.h"
+#include "editor/overlays/top_layer.h"
+#include "editor/page_work_container.h"
+#include "foundation/app_option.h"
+#include "page_coms_test_support.h"
+#include "support/test_environment.h"
+
+namespace tavlo::test {
+namespace {
+
+// Lets a test show the page in preview, and records the group editing that a
+// click ends.
+class BandWorker : public ZoomableWorker {
+ public:
+  using ZoomableWorker::ZoomableWorker;
+  void SetPreview(bool Value) { FIsPreview = Value; }
+  // Makes AGroup the edited group as the band and the mask see it.
+  void EnterForTest(TFeskGroup* AGroup) {
+    FRootGroup->SetIsEditing(false);
+    AGroup->SetIsEditing(true);
+    FActiveGroup = AGroup;
+    RefreshEditGroupMaskLayer(false);
+  }
+  void LeaveForTest() {
+    FActiveGroup->SetIsEditing(false);
+    FRootGroup->SetIsEditing(true);
+    FActiveGroup = FRootGroup;
+    RefreshEditGroupMaskLayer(false);
+  }
+  void EndEditGroup(TFeskGroup* AGroup, bool, TFeskGroup*) override { ended << AGroup; }
+  QList<TFeskGroup*> ended;
+};
+
+// A real page editor showing a page, driven by mouse input on its view.
+class PageTopLayerTest : public ComponentTest {
+ protected:
+  static void SetUpTestSuite() {
+    ComponentTest::SetUpTestSuite();
+    ResetFeskFactory();
+    RegisterBaseKinds(FeskFactory());
+    FeskFactory().RegisterKind<TFeskComponent>(QStringLiteral("Button"));
+  }
+  static void TearDownTestSuite() {
+    ResetFeskFactory();
+    ComponentTest::TearDownTestSuite();
+  }
+
+  void SetUp() override {
+    ComponentTest::SetUp();
+    intersectBefore = GetAppOption().Worker().IsSelectComIntersect;
+    page->CreateNew();
+    w().SetCurrentPage(page.get());
+    w().SetContentSize(QSizeF(1000, 800), false);
+    w().setVisible(true);
+  }
+  void TearDown() override {
+    GetAppOption().Worker().IsSelectComIntersect = intersectBefore;
+    ComponentTest::TearDown();
+  }
+
+  BandWorker& w() { return static_cast<BandWorker&>(harness.Worker()); }
+  TFeskRootGroup* root() { return w().GetRootGroup(); }
+  TFeskTopLayer* layer() { return w().TopLayer(); }
+  TFeskEditGroupMaskLayer* mask() { return w().EditGroupMaskLayer(); }
+  QGraphicsView* view() { return harness.ScrollArea().View(); }
+
+  template <typename T = TFeskComponent>
+  T* Add(TFeskGroup* parent, QRectF bounds, const QString& typeID = QStringLiteral("Button")) {
+    auto* com = new T(parent, typeID, &w(), -1);
+    com->AfterConstruction();
+    com->ResetID(QStringLiteral("C%1").arg(++made));
+    com->SetPosition(bounds.topLeft());
+    com->SetSize(bounds.size());
+    parent->ResetComsZOrder();
+    return com;
+  }
+  TFeskGroup* AddGroup(TFeskGroup* parent, QRectF bounds) {
+    return Add<TFeskGroup>(parent, bounds, QStringLiteral("__group__"));
+  }
+
+  // A point of the root group on the view.
+  QPoint At(QPointF rootPoint) { return view()->mapFromScene(root()->mapToScene(rootPoint)); }
+  // Moves are sent directly: Qt Test's would drop the keys and the buttons.
+  void MoveTo(QPoint pos, Qt::KeyboardModifiers keys) {
+    QWidget* port = view()->viewport();
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(port->mapToGlobal(pos)), Qt::NoButton,
+                      held, keys);
+    QApplication::sendEvent(port, &event);
+  }
+  void PressAt(QPoint pos, Qt::KeyboardModifiers keys = {}, Qt::MouseButton button = Qt::LeftButton) {
+    held |= button;
+    QTest::mousePress(view()->viewport(), button, keys, pos);
+  }
+  void ReleaseAt(QPoint pos, Qt::KeyboardModifiers keys = {}, Qt::MouseButton button = Qt::LeftButton) {
+    held &= ~Qt::MouseButtons(button);
+    QTest::mouseRelease(view()->viewport(), button, keys, pos);
+  }
+  // Press, two steps of the way, and what the band showed before the release.
+  struct Shown {
+    bool selecting = false;
+    bool rectangleVisible = false;
+    QRectF rectangle;
+  };
+  Shown DragOnView(QPoint from, QPoint to, Qt::KeyboardModifiers keys = {},
+                   Qt::MouseButton button = Qt::LeftButton) {
+    PressAt(from, keys, button);
+    MoveTo(from + (to - from) / 2, keys);
+    MoveTo(to, keys);
+    Shown shown{layer()->IsSelecting(), layer()->SelRectangle()->isVisible(),
+                QRectF(layer()->SelRectangle()->Position(), layer()->SelRectangle()->Size())};
+    ReleaseAt(to, keys, button);
+    return shown;
+  }
+  Shown Drag(QPointF from, QPointF to, Qt::KeyboardModifiers keys = {},
+             Qt::MouseButton button = Qt::LeftButton) {
+    return DragOnView(At(from), At(to), keys, button);
+  }
+  void Click(QPointF at) {
+    PressAt(At(at));
+    ReleaseAt(At(at));
+  }
+  // The layer is gone from view and holds the mouse no more.
+  void ExpectLayerDone() {
+    EXPECT_FALSE(layer()->isVisible());
+    EXPECT_FALSE(layer()->IsSelecting());
+    EXPECT_FALSE(layer()->SelRectangle()->isVisible());
+    EXPECT_EQ(w().scene()->mouseGrabberItem(), nullptr);
+  }
+
+  std::unique_ptr<TFeskPage> page = std::make_unique<TFeskPage>(nullptr, QStringLiteral("p1"));
+  PageWorkerHarness harness{
+      ProjectParamsFor(TFeskPlatform::MtWeb), QSize(800, 600),
+      [](TFeskPageWorkScrollArea* owner, const TFeskProjectParams& params, const QSizeF& view) {
+        return std::make_unique<BandWorker>(owner, params, view);
+      }};
+  Qt::MouseButtons held;
+  bool intersectBefore = false;
+  int made = 0;
+};
+
+TEST_F(PageTopLayerTest, TheBandContainsOrTouchesByTheOptionAndAltSwapsThem) {
+  TFeskComponent* button = Add(root(), QRectF(200, 100, 80, 40));
+  const QPointF start(150, 60);
+  const QPointF half(240, 180);   // over the left half of the button
+  const QPointF whole(300, 180);  // around all of it
+  const QPointF beside(199, 180); // ends just left of it
+  struct Row {
+    const char* name;
+    bool intersectOption;
+    Qt::KeyboardModifiers keys;
+    QPointF end;
+    bool selected;
+  };
+  const Row rows[] = {
+      {"contain: half", false, {}, half, false},
+      {"contain: whole", false, {}, whole, true},
+      {"contain, Alt touches: half", false, Qt::AltModifier, half, true},
+      {"contain, Alt touches: beside", false, Qt::AltModifier, beside, false},
+      {"touch: half", true, {}, half, true},
+      {"touch: beside", true, {}, beside, false},
+      {"touch, Alt contains: half", true, Qt::AltModifier, half, false},
+      {"touch, Alt contains: whole", true, Qt::AltModifier, whole, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GetAppOption().Worker().IsSelectComIntersect = row.intersectOption;
+    root()->SelNone(true);
+    const Shown shown = Drag(start, row.end, row.keys);
+    // While dragging the band is drawn and the button shows whether it would be taken.
+    EXPECT_TRUE(shown.selecting);
+    EXPECT_TRUE(shown.rectangleVisible);
+    const QPoint a = view()->mapFromScene(layer()->mapToScene(shown.rectangle.topLeft()));
+    EXPECT_LE((a - At(start)).manhattanLength(), 1);
+    EXPECT_NEAR(shown.rectangle.width(), At(row.end).x() - At(start).x() - 1, 1);
+    EXPECT_EQ(root()->SelItems(), row.selected ? TFeskComList{button} : TFeskComList{});
+    EXPECT_EQ(button->IsSelected(), row.selected);
+    EXPECT_FALSE(button->IsInMultiSelectScope());
+    ExpectLayerDone();
+  }
+}
+
+TEST_F(PageTopLayerTest, TheMarkDuringTheDragFollowsTheBand) {
+  TFeskComponent* button = Add(root(), QRectF(200, 100, 80, 40));
+  const QPoint from = At(QPointF(150, 60));
+  PressAt(from);
+  MoveTo(At(QPointF(300, 180)), {});
+  EXPECT_TRUE(button->IsInMultiSelectScope());
+  MoveTo(At(QPointF(240, 180)), {});
+  EXPECT_FALSE(button->IsInMultiSelectScope());
+  ReleaseAt(At(QPointF(240, 180)));
+  EXPECT_TRUE(root()->SelItems().isEmpty());
+  ExpectLayerDone();
+}
+
+TEST_F(PageTopLayerTest, LockedComponentsAndPopUpsAreNeverTaken) {
+  TFeskComponent* locked = Add(root(), QRectF(200, 100, 40, 40));
+  locked->SetIsLocked(true, false);
+  auto* popup = Add<TFeskInvisualInteractiveCom>(root(), QRectF(300, 100, 46, 46),
+                                                 QStringLiteral("PopupPanel"));
+  TFeskComponent* plain = Add(root(), QRectF(400, 100, 40, 40));
+  ASSERT_NE(popup, nullptr);
+  for (bool intersect : {false, true}) {
+    for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+      SCOPED_TRACE(testing::Message() << "intersect " << intersect << " alt " << (keys != Qt::NoModifier));
+      GetAppOption().Worker().IsSelectComIntersect = intersect;
+      Drag(QPointF(150, 60), QPointF(500, 200), keys);
+      EXPECT_EQ(root()->SelItems(), TFeskComList{plain});
+      EXPECT_FALSE(locked->IsSelected());
+      EXPECT_FALSE(popup->IsSelected());
+    }
+  }
+}
+
+TEST_F(PageTopLayerTest, AtDoubleZoomTheBandCoversHalfItsScreenSizeOfThePage) {
+  w().SetZoom(2);
+  harness.ScrollArea().ReAlign(0, 0);
+  // On screen 100 x 60 from the page's (100, 100): the page's 50 x 30 there.
+  TFeskComponent* inside = Add(root(), QRectF(102, 102, 46, 26));
+  TFeskComponent* tooWide = Add(root(), QRectF(102, 102, 52, 26));
+  TFeskComponent* touching = Add(root(), QRectF(149, 110, 10, 10));
+  TFeskComponent* beyond = Add(root(), QRectF(151, 110, 10, 10));
+  const QPoint from = At(QPointF(100, 100));
+  ASSERT_EQ(At(QPointF(150, 130)) - from, QPoint(100, 60));
+
+  GetAppOption().Worker().IsSelectComIntersect = false;
+  DragOnView(from, from + QPoint(100, 60));
+  EXPECT_EQ(root()->SelItems(), TFeskComList{inside});
+
+  // No frame around the last selection under the next press.
+  root()->SelNone(true);
+  DragOnView(from, from + QPoint(100, 60), Qt::AltModifier);
+  EXPECT_EQ(root()->SelItems(), (TFeskComList{inside, tooWide, touching}));
+  EXPECT_FALSE(beyond->IsSelected());
+}
+
+TEST_F(PageTopLayerTest, RightOrCtrlPressesAndPreviewStartNoBand) {
+  TFeskComponent* button = Add(root(), QRectF(200, 100, 80, 40));
+  GetAppOption().Worker().IsSelectComIntersect = true;
+  struct Row {
+    const char* name;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers keys;
+  };
+  const Row rows[] = {
+      {"right", Qt::RightButton, {}},
+      {"ctrl", Qt::LeftButton, Qt::ControlModifier},
+      {"shift", Qt::LeftButton, Qt::ShiftModifier},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Shown shown = Drag(QPointF(150, 60), QPointF(300, 180), row.keys, row.button);
+    EXPECT_FALSE(shown.selecting);
+    EXPECT_FALSE(shown.rectangleVisible);
+    EXPECT_TRUE(root()->SelItems().isEmpty());
+    EXPECT_FALSE(button->IsInMultiSelectScope());
+    ExpectLayerDone();
+  }
+  // A left press that does start one, for contrast.
+  EXPECT_TRUE(Drag(QPointF(150, 60), QPointF(300, 180)).selecting);
+  EXPECT_EQ(root()->SelItems(), TFeskComList{button});
+
+  w().SetPreview(true);
+  w().ShowTopLayer();
+  w().TopLayerMouseDown(Qt::LeftButton, {}, w().mapFromItem(root(), QPointF(150, 60)));
+  EXPECT_FALSE(layer()->IsSelecting());
+  w().HideTopLayer();
+  w().SetPreview(false);
+}
+
+// The page with a group being edited: a group at (100, 100, 200 x 100) whose
+// children span (110, 110) to (280, 190) of the page.
+class PageEditedGroupTest : public PageTopLayerTest {
+ protected:
+  void SetUp() override {
+    PageTopLayerTest::SetUp();
+    group = AddGroup(root(), QRectF(100, 100, 200, 100));
+    first = Add(group, QRectF(10, 10, 40, 30));
+    Add(group, QRectF(120, 50, 60, 40));
+    w().EnterForTest(group);
+  }
+  TFeskGroup* group = nullptr;
+  TFeskComponent* first = nullptr;
+};
+
+TEST_F(PageEditedGroupTest, APlainClickOutsideTheHoleEndsEditing) {
+  struct Row {
+    const char* name;
+    QPointF press;
+    QPointF release;
+    bool selectFirst;
+    bool ends;
+  };
+  const Row rows[] = {
+      {"click outside", {50, 300}, {50, 300}, false, true},
+      {"click outside, beside the group's bounds", {320, 150}, {320, 150}, false, true},
+      {"drag outside", {50, 300}, {90, 340}, false, false},
+      {"click inside the hole", {200, 120}, {200, 120}, false, false},
+      {"click outside with a child selected", {50, 300}, {50, 300}, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w().ended.clear();
+    if (row.selectFirst) group->SelOneItem(first);
+    if (row.press == row.release) {
+      Click(row.press);
+    } else {
+      Drag(row.press, row.release);
+    }
+    EXPECT_EQ(w().ended, row.ends ? QList<TFeskGroup*>{group} : QList<TFeskGroup*>{});
+    ExpectLayerDone();
+  }
+}
+
+TEST_F(PageEditedGroupTest, TheMaskDimsAllButTheGroupsContentShrunkByOne) {
+  TFeskEditGroupMaskLayer* m = mask();
+  ASSERT_NE(m, nullptr);
+  QGraphicsItem* parent = w().parentItem();
+  ASSERT_TRUE(m->isVisible());
+  EXPECT_EQ(m->parentItem(), parent);
+  // Directly above the editor.
+  const QList<QGraphicsItem*> order = parent->childItems();
+  EXPECT_EQ(order.indexOf(m), order.indexOf(&w()) + 1);
+  EXPECT_EQ(m->Size(), parent->boundingRect().size());
+  EXPECT_EQ(m->MaskRect(), m->LocalRect());
+  const QRectF content = parent->mapRectFromScene(root()->mapRectToScene(QRectF(110, 110, 170, 80)));
+  EXPECT_EQ(m->HollowRect(), content.adjusted(1, 1, -1, -1));
+  EXPECT_FALSE(m->acceptedMouseButtons() & Qt::LeftButton);
+
+  const QImage image = m->MakeScreenshotWithNotScenceScale();
+  ASSERT_EQ(image.size(), m->Size().toSize());
+  const QRect hole = m->HollowRect().toRect();
+  ASSERT_EQ(QRectF(hole), m->HollowRect()) << "the page lies on whole pixels";
+  struct Probe {
+    const char* name;
+    QPoint pixel;
+    bool dimmed;
+  };
+  const Probe probes[] = {
+      {"far outside", QPoint(5, 5), true},
+      {"content's left column", QPoint(hole.left() - 1, hole.center().y()), true},
+      {"content's top row", QPoint(hole.center().x(), hole.top() - 1), true},
+      {"content's right column", QPoint(hole.right() + 1, hole.center().y()), true},
+      {"content's bottom row", QPoint(hole.center().x(), hole.bottom() + 1), true},
+      {"hole's first column", QPoint(hole.left(), hole.center().y()), false},
+      {"hole's last row", QPoint(hole.center().x(), hole.bottom()), false},
+      {"hole's middle", hole.center(), false},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.name);
+    const QRgb pixel = image.pixel(probe.pixel);
+    // 8 % black: alpha 0.08 x 255.
+    EXPECT_EQ(qAlpha(pixel), probe.dimmed ? 20 : 0);
+    EXPECT_EQ(qRed(pixel) + qGreen(pixel) + qBlue(pixel), 0);
+  }
+
+  // The top layer, once shown, lies above the mask.
+  w().ShowTopLayer();
+  const QList<QGraphicsItem*> withLayer = parent->childItems();
+  EXPECT_GT(withLayer.indexOf(layer()), withLayer.indexOf(m));
+  w().HideTopLayer();
+
+  // The root group active again: hidden, with no hole.
+  w().LeaveForTest();
+  EXPECT_FALSE(m->isVisible());
+  EXPECT_EQ(m->HollowRect(), QRectF(0, 0, 0, 0));
+  const QImage cleared = m->MakeScreenshotWithNotScenceScale();
+  EXPECT_EQ(qAlpha(cleared.pixel(5, 5)), 0);
+}
+
+TEST_F(PageEditedGroupTest, ResizingTheViewSizesTheTopLayerAndKeepsTheMaskFilling) {
+  harness.Container().resize(700, 500);
+  TFeskPageWorkScrollArea& area = harness.ScrollArea();
+  ASSERT_TRUE(WaitUntil([&] { return area.width() < 800; }));
+  const QSizeF client(area.ClientWidth(), area.ClientHeight());
+  EXPECT_EQ(layer()->Size(), client);
+  EXPECT_EQ(mask()->Size(), client);
+  EXPECT_EQ(mask()->MaskRect(), QRectF(QPointF(0, 0), client));
+
+  // Scrolling moves the page under the mask, and the hole with it.
+  const QRectF before = mask()->HollowRect();
+  const qreal top = w().Position().y();
+  area.ScrollBy(0, -40);
+  ASSERT_NE(w().Position().y(), top);
+  EXPECT_EQ(mask()->HollowRect(), before.translated(0, w().Position().y() - top));
+}
+
+}  // namespace
+}  // namespace tavlo::test
