@@ -338,22 +338,27 @@ TEST_F(PageEditedGroupTest, TheMaskDimsAllButTheGroupsContentShrunkByOne) {
 
   const QImage image = m->MakeScreenshotWithNotScenceScale();
   ASSERT_EQ(image.size(), m->Size().toSize());
-  const QRect hole = m->HollowRect().toRect();
-  ASSERT_EQ(QRectF(hole), m->HollowRect()) << "the page lies on whole pixels";
+  const QRect c = content.toRect();
+  ASSERT_EQ(QRectF(c), content) << "the page lies on whole pixels";
+  const int cx = c.center().x();
+  const int cy = c.center().y();
   struct Probe {
     const char* name;
     QPoint pixel;
     bool dimmed;
   };
+  // The content's outermost pixels are dimmed, the next ones in are clear.
   const Probe probes[] = {
       {"far outside", QPoint(5, 5), true},
-      {"content's left column", QPoint(hole.left() - 1, hole.center().y()), true},
-      {"content's top row", QPoint(hole.center().x(), hole.top() - 1), true},
-      {"content's right column", QPoint(hole.right() + 1, hole.center().y()), true},
-      {"content's bottom row", QPoint(hole.center().x(), hole.bottom() + 1), true},
-      {"hole's first column", QPoint(hole.left(), hole.center().y()), false},
-      {"hole's last row", QPoint(hole.center().x(), hole.bottom()), false},
-      {"hole's middle", hole.center(), false},
+      {"left of the content", QPoint(c.left() - 1, cy), true},
+      {"content's first column", QPoint(c.left(), cy), true},
+      {"content's second column", QPoint(c.left() + 1, cy), false},
+      {"content's last column", QPoint(c.right(), cy), true},
+      {"content's last column but one", QPoint(c.right() - 1, cy), false},
+      {"content's first row", QPoint(cx, c.top()), true},
+      {"content's second row", QPoint(cx, c.top() + 1), false},
+      {"content's last row", QPoint(cx, c.bottom()), true},
+      {"content's last row but one", QPoint(cx, c.bottom() - 1), false},
   };
   for (const Probe& probe : probes) {
     SCOPED_TRACE(probe.name);
