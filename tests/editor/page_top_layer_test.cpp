@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "components/base/fesk_invisual_interactive_com.h"
+#include "core/undo_manager.h"
 #include "editor/overlays/edit_group_mask_layer.h"
 #include "editor/overlays/top_layer.h"
 #include "editor/page_work_container.h"
@@ -18,74 +19,29 @@
 namespace tavlo::test {
 namespace {
 
-// Lets a test show the page in preview, and records the group editing that a
-// click ends.
-class BandWorker : public ZoomableWorker {
- public:
-  using ZoomableWorker::ZoomableWorker;
-  void SetPreview(bool Value) { FIsPreview = Value; }
-  // Makes AGroup the edited group as the band and the mask see it.
-  void EnterForTest(TFeskGroup* AGroup) {
-    FRootGroup->SetIsEditing(false);
-    AGroup->SetIsEditing(true);
-    FActiveGroup = AGroup;
-    RefreshEditGroupMaskLayer(false);
-  }
-  void LeaveForTest() {
-    FActiveGroup->SetIsEditing(false);
-    FRootGroup->SetIsEditing(true);
-    FActiveGroup = FRootGroup;
-    RefreshEditGroupMaskLayer(false);
-  }
-  void EndEditGroup(TFeskGroup* AGroup, bool, TFeskGroup*) override { ended << AGroup; }
-  QList<TFeskGroup*> ended;
-};
-
 // A real page editor showing a page, driven by mouse input on its view.
-class PageTopLayerTest : public ComponentTest {
+class PageTopLayerTest : public PageComsTest {
  protected:
-  static void SetUpTestSuite() {
-    ComponentTest::SetUpTestSuite();
-    ResetFeskFactory();
-    RegisterBaseKinds(FeskFactory());
-    FeskFactory().RegisterKind<TFeskComponent>(QStringLiteral("Button"));
-  }
-  static void TearDownTestSuite() {
-    ResetFeskFactory();
-    ComponentTest::TearDownTestSuite();
-  }
-
   void SetUp() override {
-    ComponentTest::SetUp();
+    PageComsTest::SetUp();
     intersectBefore = GetAppOption().Worker().IsSelectComIntersect;
-    page->CreateNew();
-    w().SetCurrentPage(page.get());
-    w().SetContentSize(QSizeF(1000, 800), false);
+    w().GetUndoManager()->SetPageID(page->ID());
     w().setVisible(true);
   }
   void TearDown() override {
     GetAppOption().Worker().IsSelectComIntersect = intersectBefore;
-    ComponentTest::TearDown();
+    PageComsTest::TearDown();
   }
 
-  BandWorker& w() { return static_cast<BandWorker&>(harness.Worker()); }
-  TFeskRootGroup* root() { return w().GetRootGroup(); }
+  ZoomableWorker& w() { return Worker(); }
+  TFeskRootGroup* root() { return Root(); }
   TFeskTopLayer* layer() { return w().TopLayer(); }
   TFeskEditGroupMaskLayer* mask() { return w().EditGroupMaskLayer(); }
   QGraphicsView* view() { return harness.ScrollArea().View(); }
 
   template <typename T = TFeskComponent>
   T* Add(TFeskGroup* parent, QRectF bounds, const QString& typeID = QStringLiteral("Button")) {
-    auto* com = new T(parent, typeID, &w(), -1);
-    com->AfterConstruction();
-    com->ResetID(QStringLiteral("C%1").arg(++made));
-    com->SetPosition(bounds.topLeft());
-    com->SetSize(bounds.size());
-    parent->ResetComsZOrder();
-    return com;
-  }
-  TFeskGroup* AddGroup(TFeskGroup* parent, QRectF bounds) {
-    return Add<TFeskGroup>(parent, bounds, QStringLiteral("__group__"));
+    return AddCom<T>(parent, QStringLiteral("C%1").arg(++made), bounds, typeID);
   }
 
   // A point of the root group on the view.
@@ -137,12 +93,6 @@ class PageTopLayerTest : public ComponentTest {
     EXPECT_EQ(w().scene()->mouseGrabberItem(), nullptr);
   }
 
-  std::unique_ptr<TFeskPage> page = std::make_unique<TFeskPage>(nullptr, QStringLiteral("p1"));
-  PageWorkerHarness harness{
-      ProjectParamsFor(TFeskPlatform::MtWeb), QSize(800, 600),
-      [](TFeskPageWorkScrollArea* owner, const TFeskProjectParams& params, const QSizeF& view) {
-        return std::make_unique<BandWorker>(owner, params, view);
-      }};
   Qt::MouseButtons held;
   bool intersectBefore = false;
   int made = 0;
@@ -243,7 +193,7 @@ TEST_F(PageTopLayerTest, AtDoubleZoomTheBandCoversHalfItsScreenSizeOfThePage) {
   EXPECT_FALSE(beyond->IsSelected());
 }
 
-TEST_F(PageTopLayerTest, RightOrCtrlPressesAndPreviewStartNoBand) {
+TEST_F(PageTopLayerTest, RightCtrlOrShiftPressesStartNoBand) {
   TFeskComponent* button = Add(root(), QRectF(200, 100, 80, 40));
   GetAppOption().Worker().IsSelectComIntersect = true;
   struct Row {
@@ -269,12 +219,30 @@ TEST_F(PageTopLayerTest, RightOrCtrlPressesAndPreviewStartNoBand) {
   EXPECT_TRUE(Drag(QPointF(150, 60), QPointF(300, 180)).selecting);
   EXPECT_EQ(root()->SelItems(), TFeskComList{button});
 
-  w().SetPreview(true);
-  w().ShowTopLayer();
-  w().TopLayerMouseDown(Qt::LeftButton, {}, w().mapFromItem(root(), QPointF(150, 60)));
-  EXPECT_FALSE(layer()->IsSelecting());
-  w().HideTopLayer();
-  w().SetPreview(false);
+}
+
+// Lets a test show the page in preview.
+class PreviewWorker : public ZoomableWorker {
+ public:
+  using ZoomableWorker::ZoomableWorker;
+  void SetPreview(bool Value) { FIsPreview = Value; }
+};
+
+TEST(PageTopLayer, APressInPreviewStartsNoBand) {
+  PageWorkerHarness h(ProjectParamsFor(TFeskPlatform::MtWeb), QSize(800, 600),
+                      [](TFeskPageWorkScrollArea* owner, const TFeskProjectParams& params,
+                         const QSizeF& view) { return std::make_unique<PreviewWorker>(owner, params, view); });
+  auto& w = static_cast<PreviewWorker&>(h.Worker());
+  for (bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "preview" : "editing");
+    w.SetPreview(preview);
+    w.ShowTopLayer();
+    ASSERT_TRUE(w.TopLayer()->isVisible());
+    w.TopLayerMouseDown(Qt::LeftButton, {}, QPointF(50, 50));
+    EXPECT_EQ(w.TopLayer()->IsSelecting(), !preview);
+    w.HideTopLayer();
+    EXPECT_FALSE(w.TopLayer()->isVisible());
+  }
 }
 
 // The page with a group being edited: a group at (100, 100, 200 x 100) whose
@@ -283,10 +251,14 @@ class PageEditedGroupTest : public PageTopLayerTest {
  protected:
   void SetUp() override {
     PageTopLayerTest::SetUp();
-    group = AddGroup(root(), QRectF(100, 100, 200, 100));
+    group = AddGroup(root(), QStringLiteral("G"), QRectF(100, 100, 200, 100));
     first = Add(group, QRectF(10, 10, 40, 30));
     Add(group, QRectF(120, 50, 60, 40));
-    w().EnterForTest(group);
+    Enter();
+  }
+  void Enter() {
+    w().EditGroup(group, false, nullptr);
+    ASSERT_EQ(w().GetActiveGroup(), group);
   }
   TFeskGroup* group = nullptr;
   TFeskComponent* first = nullptr;
@@ -309,14 +281,17 @@ TEST_F(PageEditedGroupTest, APlainClickOutsideTheHoleEndsEditing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    w().ended.clear();
+    if (w().GetActiveGroup() != group) Enter();
+    ASSERT_TRUE(mask()->isVisible());
     if (row.selectFirst) group->SelOneItem(first);
     if (row.press == row.release) {
       Click(row.press);
     } else {
       Drag(row.press, row.release);
     }
-    EXPECT_EQ(w().ended, row.ends ? QList<TFeskGroup*>{group} : QList<TFeskGroup*>{});
+    EXPECT_EQ(w().GetActiveGroup(), row.ends ? static_cast<TFeskGroup*>(root()) : group);
+    EXPECT_EQ(group->IsEditing(), !row.ends);
+    EXPECT_EQ(mask()->isVisible(), !row.ends);
     ExpectLayerDone();
   }
 }
@@ -375,7 +350,8 @@ TEST_F(PageEditedGroupTest, TheMaskDimsAllButTheGroupsContentShrunkByOne) {
   w().HideTopLayer();
 
   // The root group active again: hidden, with no hole.
-  w().LeaveForTest();
+  w().EndEditGroup(group, false, nullptr);
+  ASSERT_EQ(w().GetActiveGroup(), root());
   EXPECT_FALSE(m->isVisible());
   EXPECT_EQ(m->HollowRect(), QRectF(0, 0, 0, 0));
   const QImage cleared = m->MakeScreenshotWithNotScenceScale();
