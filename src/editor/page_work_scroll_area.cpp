@@ -192,8 +192,9 @@ void TFeskPageWorkScrollArea::ReAlign(float OffsetX, float OffsetY) {
     AlignBar(FVScrollBar, FVScrollBarContainer, vert, hori, FWorker->Height(),
              FWorker->Position().y(), OffsetY, height());
   }
-  // The top layer, the lock layer and the rulers are sized here once they exist.
   LayoutChildren();
+  if (FWorker) FWorker->ReAlignTopLayers(QSizeF(ClientWidth(), ClientHeight()));
+  // The lock layer and the rulers are sized here once they exist.
 }
 
 QSizeF TFeskPageWorkScrollArea::GetPosValue() const {

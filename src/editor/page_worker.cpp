@@ -99,9 +99,11 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
   FActiveGroup = FRootGroup;
 
   CreateSelectFrame();
-  // The group-edit mask, scroll-view controller, assist toolbar, curve adjuster,
-  // text inputer and top layer come with their own features; until then the
-  // editor works without them.
+  CreateEditGroupMaskLayer();
+  // The scroll-view controller, assist toolbar, curve adjuster and text
+  // inputer come with their own features; until then the editor works
+  // without them.
+  CreateTopLayer();
   FPageWorkerSizer = new TPageWorkerSizer(this);
   FPageWorkerSizer->SetVisible(false);
   CreateSnapAlignLines();
@@ -138,6 +140,7 @@ TFeskPageWorker::~TFeskPageWorker() {
   FGroupChainItems.clear();
   FZoomRangeList.clear();
   FAllMasterChildItems.clear();
+  FreeTopLayerAndMask();
   // The children reach the editor through their layer while they go, so they
   // go while it is whole.
   const QList<QGraphicsItem*> children = childItems();

@@ -473,11 +473,28 @@ class TFeskPageWorker : public TSizeMoveControl,
   // -- end of group editing and master instances --
 
   // -- top layer and group mask --
+  // Both are made hidden with the editor and freed with it.
+  void CreateEditGroupMaskLayer();
+  void CreateTopLayer();
+  void FreeTopLayerAndMask();
+  TFeskTopLayer* TopLayer() const { return FTopLayer; }
+  TFeskEditGroupMaskLayer* EditGroupMaskLayer() const { return FEditGroupMaskLayer; }
+  // Moves the top layer over the scroll area's client part and shows it.
   void ShowTopLayer() override;
+  // Hides it and ends the editor's hold on the mouse.
   void HideTopLayer();
+  // Passes a press (editor coordinates) on to the top layer.
   void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPointF point) override;
+  // The scroll area's client part changed size: the top layer takes it and
+  // the mask keeps filling it.
+  void ReAlignTopLayers(QSizeF AClientSize);
+  // While a group other than the root is edited, shows the mask over the
+  // editor's parent with a hole over the group's content shrunk by 1; with
+  // the root group active, hides it. IsUpdateOnly leaves a hidden mask alone.
   void RefreshEditGroupMaskLayer(bool IsUpdateOnly);
+  // Hides the mask and empties its hole.
+  void HideEditGroupMaskLayer();
   // -- end of top layer and group mask --
 
   // -- property assignment and keyboard --

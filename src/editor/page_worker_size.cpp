@@ -13,6 +13,7 @@
 #include "editor/editor_pictures.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/overlays/snap_align_line.h"
+#include "editor/overlays/top_layer.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
@@ -268,8 +269,7 @@ void TFeskPageWorker::PlaceRotateButton() {
 }
 
 void TFeskPageWorker::AttachTopLayerToScrollArea() {
-  // The top layer comes with the rubber band; until then there is nothing to
-  // move over to the scroll area.
+  if (FTopLayer && FScrollArea) FTopLayer->setParentItem(FScrollArea->ClientItem());
 }
 
 // ---- shell frame -----------------------------------------------------------
@@ -329,8 +329,8 @@ bool TFeskPageWorker::IsMousePointInWorkerEdgeOnly(QPointF APoint) {
 void TFeskPageWorker::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
   TSizeMoveControl::MouseDown(button, shift, point);
   if (FCurrentPage == nullptr) return;
-  // The top layer (rubber band) is told whether it may end group editing once
-  // it is built.
+  // A click may end group editing only when nothing was selected at the press.
+  if (FTopLayer) FTopLayer->SetIsCanEndEditGroupWhenMouseUp(FActiveGroup->SelItems().isEmpty());
   FActiveGroup->SelNone(true);
   if (FIsPreview) return;
   if (IsSamePlatform(FProjectParams.FeskPlatform, {TFeskPlatform::MtMobile, TFeskPlatform::MtPad,

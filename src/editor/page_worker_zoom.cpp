@@ -125,8 +125,9 @@ void TFeskPageWorker::ZoomTo(float AValue) {
 
 void TFeskPageWorker::Scroll() {
   if (OnScrollChange) OnScrollChange(this);
-  // The group-edit mask, the scroll-view controller and the assist toolbar
-  // follow the scroll here once they exist.
+  RefreshEditGroupMaskLayer(true);
+  // The scroll-view controller and the assist toolbar follow the scroll here
+  // once they exist.
 }
 
 void TFeskPageWorker::ReAlignScroll() {
