@@ -18,6 +18,7 @@
 #include "editor/page_work_container.h"
 #include "editor/page_worker.h"
 #include "editor/worker_params.h"
+#include "core/enum_names.h"
 #include "foundation/language_manager.h"
 #include "platform/message_bus.h"
 #include "project_tree_fixture.h"
@@ -91,9 +92,13 @@ class MainEditorTest : public test::ProjectTreeFixture {
   }
   // The fixture project, its first page holding the controls, opened with the
   // real tree and handed to the window.
-  TFeskPage* OpenWithFirstPage(const QString& controls) {
-    const QString path = MakeProject(QStringLiteral("shown"), TFeskPlatform::MtWeb, [&](TFeskDocument* document) {
+  TFeskPage* OpenWithFirstPage(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
+                               TAlphaColor background = 0xFFFFFFFF) {
+    static int made = 0;
+    const QString name = QStringLiteral("shown%1").arg(++made);
+    const QString path = MakeProject(name, platform, [&](TFeskDocument* document) {
       SetControls(document->GetFirstPage(), controls);
+      document->GetFirstPage()->GetPageDocument()->SetBackgroundColor(background);
     });
     EXPECT_NE(Open(path), nullptr);
     window->SetProjectManager(manager.get());
@@ -235,6 +240,59 @@ TEST_F(MainEditorTest, AChangeOnAPageTheTreeDoesNotShowOpensItThereAndMarksItMod
   ASSERT_NE(worker->GetActiveGroup()->CreateNewCom(QStringLiteral("Shape"), QPointF(5, 5), true, QString()), nullptr);
   EXPECT_EQ(manager->Display()->GetCurrentOpenPage(), other);
   EXPECT_TRUE(other->IsModified());
+}
+
+TEST_F(MainEditorTest, TheWorkAreaFillFollowsThePlatformAndTheZoom) {
+  TFrm_Main& form = Window();
+  constexpr TAlphaColor kPage = 0xFF336699;
+  const struct {
+    TFeskPlatform platform;
+    float zoom;
+    TAlphaColor fill;
+  } cases[] = {
+      {TFeskPlatform::MtBlank, 1.0f, 0xFF949494},
+      {TFeskPlatform::MtBlank, 2.0f, kPage},  // the page's own colour above 100 %
+      {TFeskPlatform::MtWeb, 2.0f, 0xFFC4C4C4},
+  };
+  for (const auto& c : cases) {
+    TFeskPage* first = OpenWithFirstPage(ShapeXml(QStringLiteral("s"), 0), c.platform, kPage);
+    ASSERT_NE(first, nullptr);
+    form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
+    TFeskPageWorker* worker = form.FeskPageWorker();
+    ASSERT_TRUE(worker->LoadPage(first, false, false));
+    worker->ZoomTo(c.zoom);
+    ASSERT_FLOAT_EQ(worker->GetScaleValue(), c.zoom);
+    EXPECT_EQ(form.PageWorkContainer()->BackgroundColor(), c.fill) << EnumToName(c.platform).toStdString() << c.zoom;
+    form.ClosePageWork();
+    form.SetProjectManager(nullptr);
+  }
+}
+
+TEST_F(MainEditorTest, AZoomCentresAWebPageNarrowerThanTheWorkAreaAndPutsAWiderOneAtTheLeft) {
+  TFrm_Main& form = Window();
+  TFeskPage* first = OpenWithFirstPage(ShapeXml(QStringLiteral("s"), 0));
+  ASSERT_NE(first, nullptr);
+  form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
+  TFeskPageWorker* worker = form.FeskPageWorker();
+  TFeskPageWorkContainer* container = form.PageWorkContainer();
+  // The work area is laid out once the editing layout shows.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return container->width() > 300 && container->width() == form.Control(QStringLiteral("Lay_WorkArea"))->width();
+  }));
+  ASSERT_TRUE(worker->LoadPage(first, false, false));
+  const float area = static_cast<float>(container->width());
+  const float narrow = area / 2 / worker->Width();  // half the area wide
+  const float wide = 2 * area / worker->Width();
+  ASSERT_GT(wide, narrow);
+
+  worker->ZoomTo(narrow);
+  EXPECT_FLOAT_EQ(container->OldWorkerScale(), 1.0f);
+  const float middle = static_cast<float>(worker->Position().x()) + worker->Width() * worker->GetScaleValue() / 2;
+  EXPECT_NEAR(middle, area / 2, 1.0f);
+  const float zoomed = worker->GetScaleValue();
+  worker->ZoomTo(wide);
+  EXPECT_FLOAT_EQ(container->OldWorkerScale(), zoomed);
+  EXPECT_EQ(worker->Position().x(), 0);
 }
 
 // The facade on the recording editor: an edited group that may not be empty
