@@ -21,9 +21,9 @@
 #include "core/enum_names.h"
 #include "foundation/language_manager.h"
 #include "platform/message_bus.h"
+#include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_page_worker.h"
-#include "support/fake_user_manager.h"
 
 namespace tavlo::app {
 namespace {
@@ -44,12 +44,10 @@ QString GroupXml(const QString& id, int zOrder, const QString& children) {
 
 // Replaces the page's stored controls by the given ones.
 void SetControls(TFeskPage* page, const QString& controls) {
-  pugi::xml_document parsed;
-  const QByteArray bytes = (QStringLiteral("<controls>") + controls + QStringLiteral("</controls>")).toUtf8();
-  ASSERT_TRUE(parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
   pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
   while (stored.first_child()) stored.remove_child(stored.first_child());
-  for (const pugi::xml_node& child : parsed.document_element().children()) stored.append_copy(child);
+  const QByteArray bytes = controls.toUtf8();
+  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 // Every group below AGroup, at any depth.
@@ -62,34 +60,19 @@ QList<TFeskGroup*> NestedGroups(TFeskGroup* AGroup) {
 }
 
 // The real main window on a real project file opened with its page tree.
-class MainEditorTest : public test::ProjectTreeFixture {
+class MainEditorTest : public test::ProjectTreeFixture, public test::MainWindowRig {
  protected:
   void SetUp() override {
-    ResetFeskFactory();
-    InitialiseUnits();
-    ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
-    QFile::remove(TAppOption::GetFileName());
-    ResetAppOption();
-    users.LogIn(QStringLiteral("designer@example.org"));
+    StartUnits();
     ProjectTreeFixture::SetUp();
   }
   void TearDown() override {
     window.reset();
     GetMain().SetProjectManager(nullptr);
     ProjectTreeFixture::TearDown();
-    FinaliseUnits();
-    ResetAppOption();
+    EndUnits();
   }
-  // A created, shown window of a usable size.
-  TFrm_Main& Window() {
-    window = std::make_unique<TFrm_Main>();
-    EXPECT_TRUE(window->FormCreate());
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1200, 700);
-    window->show();
-    EXPECT_TRUE(test::WaitUntil([&] { return window->isVisible(); }));
-    return *window;
-  }
+  TFrm_Main& Window() { return ShownWindow(); }
   // The fixture project, its first page holding the controls, opened with the
   // real tree and handed to the window.
   TFeskPage* OpenWithFirstPage(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
@@ -106,8 +89,6 @@ class MainEditorTest : public test::ProjectTreeFixture {
     return manager->GetDocument()->GetFirstPage();
   }
 
-  test::FakeUserManager users;
-  std::unique_ptr<TFrm_Main> window;
 };
 
 TEST_F(MainEditorTest, EachNewEditorTakesTheEditorSettingsOfTheMoment) {
