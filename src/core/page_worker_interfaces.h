@@ -209,6 +209,10 @@ class IFeskPageWorker {
   virtual TFeskMaster* Master(bool IsAddUndo, const QString& ANewGroupID) = 0;
   virtual void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
                         QList<TFeskComponent*>* ResultComList) = 0;
+  // Master on an existing master page: the selection becomes an instance of
+  // AMasterID again, no new master page is made (a missing page: as Master).
+  virtual TFeskMaster* MasterOfPage(bool IsAddUndo, const QString& ANewGroupID,
+                                    const QString& AMasterID) = 0;
   // Editing a group in place.
   virtual void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) = 0;
   virtual void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) = 0;
@@ -236,6 +240,8 @@ class IFeskPageWorker {
   virtual void RemoveComInteractive(TFeskComponent* ACom) = 0;
   virtual void ClearInvalidInteractiveTarget(const QList<TFeskComponent*>& AComList) = 0;
   virtual void StartOnLoadInteraction(TFeskGroup* AGroup) = 0;
+  // Tells the interaction panel that a component's interaction data changed.
+  virtual void UpdateInteractiveFaceData() = 0;
   virtual void BeforeStopPreviewAction() = 0;
 
   virtual void Clear(bool ADelayFreeCom, bool NeedSave) = 0;

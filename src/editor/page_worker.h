@@ -30,6 +30,8 @@ class TPageWorkerSizer;
 class TFeskShellFrame;
 class TFeskWorkerParams;
 class TSnapAlignLine;
+class TCommandBase;
+class TGroupCmd;
 // Overlays of later work; their pointers stay none until they are built.
 class TFeskSelectFrame;
 class TFeskEditGroupMaskLayer;
@@ -389,7 +391,7 @@ class TFeskPageWorker : public TSizeMoveControl,
 
   // -- grouping and masters --
   // Groups the active group's selection; the new group, or none when nothing
-  // could be grouped. Undo recording is not built yet: IsAddUndo records nothing.
+  // could be grouped.
   TFeskGroup* Group(bool IsAddUndo, const QString& ANewGroupID) override;
   // Groups components of one group (the first one's parent) at the place of
   // the item above the topmost of them; empties ASelItems.
@@ -406,13 +408,68 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Breaks the single selected master instance into its children.
   void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
                 QList<TFeskComponent*>* ResultComList) override;
+  TFeskMaster* MasterOfPage(bool IsAddUndo, const QString& ANewGroupID,
+                            const QString& AMasterID) override;
+  // Raises OnComInteractiveDataChanged (the interaction undo steps call it).
+  void UpdateInteractiveFaceData() override;
+ private:
+  // AComs that are children of AParent, by z-order, each once.
+  static QList<TFeskComponent*> SortedChildren(TFeskGroup* AParent,
+                                               const QList<TFeskComponent*>& AComs);
+  static std::unique_ptr<TGroupCmd> NewGroupCmd(TGroupType AType,
+                                                const QList<TFeskComponent*>& AComs);
+  // Moves the sorted children of AParent into a new group of the type, placed
+  // where the item above the topmost of them was, keeping their places on the
+  // page; with ATellBeforeDelete the parent's before-delete handler hears of them.
+  TFeskGroup* WrapComs(TFeskGroup* AParent, const QList<TFeskComponent*>& ASorted,
+                       const QString& ATypeID, const QString& ANewGroupID, bool ATellBeforeDelete);
+  // Moves AGroup's children into its parent at its place and frees it. A plain
+  // group also hands on its comment flag and shows and frees its children.
+  void DissolveGroup(TFeskGroup* AGroup, bool IsSelect, QList<TFeskComponent*>* ResultComList,
+                     TGroupCmd* ACmd, bool AAsGroup);
+  // Hands a structural undo step to the page's stack.
+  void AddUndoCommand(std::unique_ptr<TCommandBase> ACmd);
+ public:
   // -- end of grouping and masters --
 
   // -- group editing and master instances --
+  // Enters AGroup to edit its children in place: it becomes the active group
+  // and everything outside the entered groups fades. A read-only group, or
+  // one the before-edit handler refuses, is not entered. AUnGroup is the group
+  // the undo step is recorded for (AGroup when none).
   void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  // Leaves AGroup: its parent becomes the active group with AGroup selected,
+  // and its siblings take their own look again.
   void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  // Leaves every entered group, innermost first.
   void EndEditAllGroup() override;
+  // The active group is being edited and is not the root group.
   bool ActiveGroupIsInEdit() override;
+  // The entered groups, outermost first, and the components faded meanwhile.
+  const QList<TFeskComponent*>& GroupChainItems() const { return FGroupChainItems; }
+  const QList<TFeskComponent*>& FreezeComItems() const { return FFreezeComItems; }
+  // A picture of the group at scale 1, taken with nothing selected; the group
+  // is then selected alone in the active group.
+  QImage CaptureGroupAndSelectIt(TFeskGroup* AGroup);
+  // The editor's own handlers of OnBeforeEditGroup and OnAfterEndEditGroup:
+  // a master instance is entered only when the user agrees, and the master
+  // takes the instance's content when it is left.
+  void DoBeforeEditGroup(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo);
+  void DoAfterEndEditGroup(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo);
+  // Asks before a master that other pages use is edited (unless the user
+  // turned the prompt off); false when refused or without a master.
+  bool ConfirmEditMaster(TFeskMaster* AMaster);
+  // Writes the instance's content into its master page, marks the pages
+  // using it modified and shows the page again with the instance selected.
+  void UpdateMasterFromInstance(TFeskMaster* AMaster);
+ private:
+  void FreezeComsOutsideGroup(TFeskGroup* AGroup);
+  void FreezeOutsideGroupChain(TFeskGroup* AGroup);
+  void FreezeCom(TFeskComponent* ACom);
+  void ApplyFreezeLook(TFeskComponent* ACom);
+  void UnfreezeGroupSiblings(TFeskGroup* AGroup);
+  void UnfreezeCom(TFeskComponent* ACom);
+ public:
   // -- end of group editing and master instances --
 
   // -- top layer and group mask --

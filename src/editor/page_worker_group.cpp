@@ -5,6 +5,8 @@
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/base/group_commands.h"
+#include "core/undo_manager.h"
 #include "editor/page_worker.h"
 
 namespace tavlo {
@@ -25,61 +27,24 @@ TFeskGroup* TFeskPageWorker::Group(bool IsAddUndo, const QString& ANewGroupID) {
 
 TFeskGroup* TFeskPageWorker::GroupItem(QList<TFeskComponent*>& ASelItems, bool IsAddUndo,
                                        const QString& ANewGroupID) {
-  Q_UNUSED(IsAddUndo);  // group commands are not built yet
   if (ASelItems.isEmpty() || ASelItems.first()->ParentGroup() == nullptr) return nullptr;
   TFeskGroup* parent = ASelItems.first()->ParentGroup();
-  // Only the parent's own children can be grouped together.
-  TFeskComList sorted;
-  for (TFeskComponent* com : ASelItems) {
-    if (com != nullptr && com->ParentGroup() == parent && !sorted.contains(com)) sorted.append(com);
-  }
-  std::sort(sorted.begin(), sorted.end(),
-            [](TFeskComponent* a, TFeskComponent* b) { return a->ZOrder() < b->ZOrder(); });
+  const TFeskComList sorted = SortedChildren(parent, ASelItems);
+  std::unique_ptr<TGroupCmd> cmd = IsAddUndo ? NewGroupCmd(TGroupType::GtGroup, sorted) : nullptr;
 
-  const TFeskComList& siblings = parent->Items();
-  const int topIndex = static_cast<int>(siblings.indexOf(sorted.last()));
-  TFeskComponent* anchor = topIndex + 1 < siblings.size() ? siblings[topIndex + 1] : nullptr;
-  // The selection frame's bounds are the listed components' bounds in the
-  // parent's coordinates.
-  const QRectF rect = parent->GetAvailableComsRect(sorted);
-
-  auto* group = qobject_cast<TFeskGroup*>(
-      FeskFactory().CreateComponent(kGroupTypeID, parent, parent->PageLayer(), -1));
+  auto* group = qobject_cast<TFeskGroup*>(WrapComs(parent, sorted, kGroupTypeID, ANewGroupID, false));
   if (group == nullptr) return nullptr;
-  group->SetOnBeforeDeleteCom(parent->OnBeforeDeleteCom());
-  group->SetOnComCreated(parent->OnComCreated());
-
-  for (TFeskComponent* com : sorted) parent->ForgetChild(com);
-  parent->NotificationComsRemove(sorted);
   ASelItems.clear();
 
-  if (anchor != nullptr) group->MoveToGroup(parent, static_cast<int>(siblings.indexOf(anchor)));
-  if (!ANewGroupID.isEmpty()) group->ResetID(ANewGroupID);
-  if (parent->OnComCreated()) parent->OnComCreated()(parent, group, true);
-  const bool wasStopped = parent->IsStopZOrdeChangedNotify();
-  parent->SetIsStopZOrdeChangedNotify(true);
-  parent->ResetComsZOrder();
-  parent->SetIsStopZOrdeChangedNotify(wasStopped);
-  parent->NotificationComsAdd({group});
-
-  group->SetMinSize(QSizeF(1, 1));
-  group->SetBounds(rect);
-
   bool allComments = true;
-  for (int i = 0; i < sorted.size(); ++i) {
-    TFeskComponent* com = sorted[i];
-    com->SetIsSelected(false);
-    com->SetPosition(com->Position() - rect.topLeft());
-    com->SetHitTest(false);
-    com->MoveToGroup(group, -1);
-    com->SetZOrder(i);
-    allComments = allComments && com->IsCommentCom();
-  }
+  for (TFeskComponent* com : sorted) allComments = allComments && com->IsCommentCom();
   group->SetIsCommentCom(allComments);
-  group->ConfirmSizeModeAndMinSize();
-  for (TFeskComponent* com : sorted) RecordComLayoutRatios(com, 0, 0, group);
 
   if (parent == FActiveGroup) parent->SelOneItem(group);
+  if (cmd != nullptr) {
+    cmd->SetGroupCom(group);
+    AddUndoCommand(std::move(cmd));
+  }
   DoContentChanged(TPageContentChangedType::CcContentPropChanged);
   return group;
 }
@@ -96,8 +61,94 @@ void TFeskPageWorker::DoUnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
 void TFeskPageWorker::DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
                                     QList<TFeskComponent*>* ResultComList,
                                     bool IsSelComsAfterUnGroup) {
-  Q_UNUSED(IsAddUndo);  // group commands are not built yet
   if (AGroup == nullptr || AGroup->ParentGroup() == nullptr) return;
+  TFeskGroup* parent = AGroup->ParentGroup();
+  std::unique_ptr<TGroupCmd> cmd = IsAddUndo ? NewGroupCmd(TGroupType::GtUnGroup, {}) : nullptr;
+  if (cmd != nullptr) cmd->SetGroupCom(AGroup);
+
+  DissolveGroup(AGroup, IsSelComsAfterUnGroup, ResultComList, cmd.get(), true);
+
+  if (parent == FActiveGroup) {
+    parent->SelCurrentItems();
+    parent->NotificationComsSelecteChanged();
+  }
+  if (cmd != nullptr) AddUndoCommand(std::move(cmd));
+  DoContentChanged(TPageContentChangedType::CcContentPropChanged);
+}
+
+void TFeskPageWorker::UpdateInteractiveFaceData() {
+  if (OnComInteractiveDataChanged) OnComInteractiveDataChanged(this);
+}
+
+// ------------------------------------------------- shared with the masters
+
+TFeskComList TFeskPageWorker::SortedChildren(TFeskGroup* AParent, const TFeskComList& AComs) {
+  // Only the parent's own children can be wrapped together.
+  TFeskComList sorted;
+  for (TFeskComponent* com : AComs) {
+    if (com != nullptr && com->ParentGroup() == AParent && !sorted.contains(com)) sorted.append(com);
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](TFeskComponent* a, TFeskComponent* b) { return a->ZOrder() < b->ZOrder(); });
+  return sorted;
+}
+
+std::unique_ptr<TGroupCmd> TFeskPageWorker::NewGroupCmd(TGroupType AType, const TFeskComList& AComs) {
+  auto cmd = std::make_unique<TGroupCmd>();
+  cmd->SetGroupType(AType);
+  for (TFeskComponent* com : AComs) cmd->AddComponent(com, QString());
+  return cmd;
+}
+
+TFeskGroup* TFeskPageWorker::WrapComs(TFeskGroup* AParent, const TFeskComList& ASorted,
+                                      const QString& ATypeID, const QString& ANewGroupID,
+                                      bool ATellBeforeDelete) {
+  if (ASorted.isEmpty()) return nullptr;
+  const TFeskComList& siblings = AParent->Items();
+  const int topIndex = static_cast<int>(siblings.indexOf(ASorted.last()));
+  TFeskComponent* anchor = topIndex + 1 < siblings.size() ? siblings[topIndex + 1] : nullptr;
+  // The selection frame's bounds are the listed components' bounds in the
+  // parent's coordinates.
+  const QRectF rect = AParent->GetAvailableComsRect(ASorted);
+
+  auto* group = qobject_cast<TFeskGroup*>(
+      FeskFactory().CreateComponent(ATypeID, AParent, AParent->PageLayer(), -1));
+  if (group == nullptr) return nullptr;
+  group->SetOnBeforeDeleteCom(AParent->OnBeforeDeleteCom());
+  group->SetOnComCreated(AParent->OnComCreated());
+
+  for (TFeskComponent* com : ASorted) AParent->ForgetChild(com);
+  // The parent's handler drops what refers to components that leave its level.
+  if (ATellBeforeDelete) AParent->BeforeDelComs(&ASorted);
+  AParent->NotificationComsRemove(ASorted);
+
+  if (anchor != nullptr) group->MoveToGroup(AParent, static_cast<int>(siblings.indexOf(anchor)));
+  if (!ANewGroupID.isEmpty()) group->ResetID(ANewGroupID);
+  if (AParent->OnComCreated()) AParent->OnComCreated()(AParent, group, true);
+  const bool wasStopped = AParent->IsStopZOrdeChangedNotify();
+  AParent->SetIsStopZOrdeChangedNotify(true);
+  AParent->ResetComsZOrder();
+  AParent->SetIsStopZOrdeChangedNotify(wasStopped);
+  AParent->NotificationComsAdd({group});
+
+  group->SetMinSize(QSizeF(1, 1));
+  group->SetBounds(rect);
+  for (int i = 0; i < ASorted.size(); ++i) {
+    TFeskComponent* com = ASorted[i];
+    com->SetIsSelected(false);
+    com->SetPosition(com->Position() - rect.topLeft());
+    com->SetHitTest(false);
+    com->MoveToGroup(group, -1);
+    com->SetZOrder(i);
+  }
+  group->ConfirmSizeModeAndMinSize();
+  for (TFeskComponent* com : ASorted) RecordComLayoutRatios(com, 0, 0, group);
+  return group;
+}
+
+void TFeskPageWorker::DissolveGroup(TFeskGroup* AGroup, bool IsSelect,
+                                    QList<TFeskComponent*>* ResultComList, TGroupCmd* ACmd,
+                                    bool AAsGroup) {
   TFeskGroup* parent = AGroup->ParentGroup();
   while (!parent->SelItems().isEmpty()) parent->RemoveComToSelItems(parent->SelItems().first());
 
@@ -108,12 +159,14 @@ void TFeskPageWorker::DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
   for (auto it = children.crbegin(); it != children.crend(); ++it) {
     TFeskComponent* com = *it;
     com->MoveToGroup(parent, index);
-    com->SetIsCommentCom(AGroup->IsCommentCom());
     com->SetPosition(com->Position() + offset);
     com->SetHitTest(!com->Locked());
-    com->SetVisible(true);
-    com->SetCanMove(true);
-    if (IsSelComsAfterUnGroup) parent->AddComToSelItems(com);
+    if (AAsGroup) {
+      com->SetIsCommentCom(AGroup->IsCommentCom());
+      com->SetVisible(true);
+      com->SetCanMove(true);
+    }
+    if (IsSelect) parent->AddComToSelItems(com);
     if (ResultComList != nullptr) ResultComList->append(com);
     moved.prepend(com);
   }
@@ -124,13 +177,14 @@ void TFeskPageWorker::DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
   const TFeskComList alone{AGroup};
   parent->BeforeDelComs(&alone);
   delete AGroup;
-
   parent->ResetComsZOrder();
-  if (parent == FActiveGroup) {
-    parent->SelCurrentItems();
-    parent->NotificationComsSelecteChanged();
+  if (ACmd != nullptr) {
+    for (TFeskComponent* com : moved) ACmd->AddComponent(com, QString());
   }
-  DoContentChanged(TPageContentChangedType::CcContentPropChanged);
+}
+
+void TFeskPageWorker::AddUndoCommand(std::unique_ptr<TCommandBase> ACmd) {
+  if (FUndoManager != nullptr) FUndoManager->AddCommand(std::move(ACmd));
 }
 
 }  // namespace tavlo

@@ -124,13 +124,19 @@ TFeskMaster* FakePageWorker::Master(bool IsAddUndo, const QString&) {
   return nullptr;
 }
 
+TFeskMaster* FakePageWorker::MasterOfPage(bool IsAddUndo, const QString&, const QString& AMasterID) {
+  calls << QStringLiteral("MasterOfPage:%1,%2").arg(Flag(IsAddUndo), AMasterID);
+  return nullptr;
+}
+
 void FakePageWorker::UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
                               QList<TFeskComponent*>*) {
   calls << QStringLiteral("UnMaster:%1,%2").arg(Flag(IsAddUndo), Flag(IsSelComsAfterUnMaster));
 }
 
-void FakePageWorker::EditGroup(TFeskGroup*, bool IsAddUndo, TFeskGroup*) {
+void FakePageWorker::EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup*) {
   calls << QStringLiteral("EditGroup:") + Flag(IsAddUndo);
+  if (editGroupAction) editGroupAction(AGroup);
 }
 
 void FakePageWorker::EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup*) {

@@ -41,9 +41,10 @@ class FakePageWorker : public IPageWorkerLayer,
   bool topComOnPos = false;
   QPointF workerOrigin;
   // Run after the call is recorded: what the editor does when it dissolves a
-  // group or ends its editing.
+  // group, ends its editing or enters it.
   std::function<void(TFeskGroup*)> unGroupItemAction;
   std::function<void(TFeskGroup*)> endEditGroupAction;
+  std::function<void(TFeskGroup*)> editGroupAction;
   // The current page's flags.
   bool pageModified = false;
   bool pageSpecialModified = false;
@@ -126,6 +127,7 @@ class FakePageWorker : public IPageWorkerLayer,
   TFeskMaster* Master(bool IsAddUndo, const QString&) override;
   void UnMaster(bool IsAddUndo, bool IsSelComsAfterUnMaster,
                 QList<TFeskComponent*>* ResultComList) override;
+  TFeskMaster* MasterOfPage(bool IsAddUndo, const QString&, const QString& AMasterID) override;
   void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
   void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
   void EndEditAllGroup() override { calls << QStringLiteral("EndEditAllGroup"); }
@@ -141,6 +143,7 @@ class FakePageWorker : public IPageWorkerLayer,
   void RemoveComInteractive(TFeskComponent* ACom) override;
   void ClearInvalidInteractiveTarget(const QList<TFeskComponent*>& AComList) override;
   void StartOnLoadInteraction(TFeskGroup* AGroup) override;
+  void UpdateInteractiveFaceData() override { calls << QStringLiteral("UpdateInteractiveFaceData"); }
   void BeforeStopPreviewAction() override { calls << QStringLiteral("BeforeStopPreviewAction"); }
   void Clear(bool ADelayFreeCom, bool NeedSave) override;
   void updateAssistToolbar() override { calls << QStringLiteral("updateAssistToolbar"); }

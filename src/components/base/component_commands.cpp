@@ -12,6 +12,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/group_commands.h"
 #include "core/published_props.h"
 #include "foundation/assertions.h"
 #include "foundation/logger.h"
@@ -398,6 +399,17 @@ void AddListComponentToAddCmd(const QList<TFeskComponent*>& List) { RecordComLis
 
 void AddListComponentToDeleteCmd(const QList<TFeskComponent*>& List) {
   RecordComList<TDeleteCmd>(List, true);
+}
+
+void AddComponentToEditGroupCmd(TFeskGroup* AGroup, TEditGroupType AType, TFeskGroup* AUnGroup) {
+  if (AGroup == nullptr) return;
+  RecordQuietly(AGroup, [&] {
+    auto cmd = std::make_unique<TEditGroupCmd>();
+    cmd->SetEditGroupType(AType);
+    cmd->SetGroupCom(AGroup);
+    cmd->SetUnEditGroup(AUnGroup);
+    return std::unique_ptr<TCommandBase>(std::move(cmd));
+  });
 }
 
 void AddComponentToLockCmd(TFeskComponent* Com, TLockType Value) {

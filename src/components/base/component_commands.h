@@ -205,6 +205,11 @@ void AddComponentToPropertyCmd(TFeskComponent* Com, const QString& PropName, con
 void AddComponentToAddCmd(TFeskComponent* Com);
 void AddListComponentToAddCmd(const QList<TFeskComponent*>& List);
 void AddListComponentToDeleteCmd(const QList<TFeskComponent*>& List);
+// Whether group editing was entered or left.
+TAVLO_ENUM(TEditGroupType, egtEditGroup, egtEndEditGroup)
+
+// Group editing entered or left (see TEditGroupCmd for which groups are meant).
+void AddComponentToEditGroupCmd(TFeskGroup* AGroup, TEditGroupType AType, TFeskGroup* AUnGroup);
 void AddComponentToLockCmd(TFeskComponent* Com, TLockType Value);
 void AddListComponentToLockCmd(const QList<TFeskComponent*>& List, TLockType Value);
 void AddComponentToLockSizeCmd(TFeskComponent* Com, TLockType Value);
