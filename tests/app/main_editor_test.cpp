@@ -276,6 +276,43 @@ TEST_F(MainEditorTest, AZoomCentresAWebPageNarrowerThanTheWorkAreaAndPutsAWiderO
   EXPECT_EQ(worker->Position().x(), 0);
 }
 
+TEST_F(MainEditorTest, GroupingEveryChildOfAnEditedGroupDoesNothingAndOnThePageItGroups) {
+  TFrm_Main& form = Window();
+  TFeskPage* first = OpenWithFirstPage(
+      GroupXml(QStringLiteral("g"), 0, ShapeXml(QStringLiteral("x"), 0) + ShapeXml(QStringLiteral("y"), 1)) +
+      ShapeXml(QStringLiteral("p"), 1));
+  ASSERT_NE(first, nullptr);
+  form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
+  TFeskPageWorker* worker = form.FeskPageWorker();
+  ASSERT_TRUE(worker->LoadPage(first, false, false));
+  TFeskGroup* root = worker->GetRootGroup();
+  auto* edited = qobject_cast<TFeskGroup*>(root->GetComByID(QStringLiteral("g"), false));
+  ASSERT_NE(edited, nullptr);
+  ASSERT_FALSE(edited->IsAllowEmpty());
+  QWidget* background = form.Control(QStringLiteral("Btn_ShowEditGroupBackground"));
+
+  worker->EditGroup(edited, false, nullptr);
+  ASSERT_EQ(worker->GetActiveGroup(), edited);
+  EXPECT_TRUE(background->isEnabled());
+  edited->SelAll();
+  ASSERT_EQ(edited->SelItems().size(), 2);
+  GetMain().EditAction().Group();
+  EXPECT_EQ(edited->Items().size(), 2);
+  for (TFeskComponent* child : edited->Items()) EXPECT_EQ(qobject_cast<TFeskGroup*>(child), nullptr);
+
+  worker->EndEditAllGroup();
+  ASSERT_EQ(worker->GetActiveGroup(), root);
+  EXPECT_FALSE(background->isEnabled());
+  EXPECT_EQ(form.Control<QLabel>(QStringLiteral("Lab_GroupChain"))->text(), QStringLiteral(" "));
+  root->SelAll();
+  ASSERT_EQ(root->SelItems().size(), 2);
+  GetMain().EditAction().Group();
+  ASSERT_EQ(root->Items().size(), 1);
+  auto* made = qobject_cast<TFeskGroup*>(root->Items().first());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Items().size(), 2);
+}
+
 // The facade on the recording editor: an edited group that may not be empty
 // keeps its last children; anywhere else the selection is grouped.
 class FacadeGroupTest : public test::GroupTest {
