@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "components/base/fesk_group.h"
 #include "core/document_params.h"
 #include "core/page_worker_interfaces.h"
 #include "core/undo_manager.h"
@@ -54,6 +55,16 @@ TMain& GetMain() {
 }
 
 void TMain::THelpAction::OpenHelp() { OpenURL(GetServiceSettings().DocBase); }
+
+void TMain::TEditAction::Group() {
+  if (PageWorker == nullptr) return;
+  const TFeskGroup* group = PageWorker->GetActiveGroup();
+  if (group != nullptr && !group->IsRootGroup() && !group->IsAllowEmpty() &&
+      group->SelItems().size() == group->Items().size()) {
+    return;
+  }
+  PageWorker->Group(true, QString());
+}
 
 void TMain::TEditAction::UnGroup() {
   if (PageWorker == nullptr) return;

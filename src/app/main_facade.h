@@ -35,6 +35,9 @@ class TMain {
 
   class TEditAction {
    public:
+    // Groups the active group's selection as one undo step; nothing when that
+    // would empty an edited group that may not be empty.
+    void Group();
     void UnGroup();
     void Undo();
     void Redo();

@@ -15,6 +15,7 @@
 #include "app/external_link.h"
 #include "app/lib_button_bar.h"
 #include "app/main_facade.h"
+#include "app/main_manager.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/project_panel.h"
 #include "components/base/com_model_manager.h"
@@ -26,6 +27,8 @@
 #include "document/document_globals.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "editor/page_work_container.h"
+#include "editor/page_worker.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/enum_str_manager.h"
@@ -143,7 +146,12 @@ TFrm_Main::TFrm_Main(QWidget* parent) : TFeskForm(parent) {
   BuildForm();
 }
 
-TFrm_Main::~TFrm_Main() { FormDestroy(); }
+TFrm_Main::~TFrm_Main() {
+  // The editor goes before the work area that shows it; its own destructor
+  // writes the page back.
+  FreePageWorker();
+  FormDestroy();
+}
 
 TFeskDrawerGroup* TFrm_Main::ComDrawer() const { return FFeskComDrawer; }
 TFrame_LibButtonBar* TFrm_Main::LibsButtonBar() const { return FLibsButtonBar; }
@@ -416,6 +424,14 @@ void TFrm_Main::InitWorkArea() {
   }
   (option.Worker().RulerMode == TFeskRulerMode::rmPercent ? Act_RulerModePercent : Act_RulerModePixel)
       ->setChecked(true);
+  if (FPageWorkContainer == nullptr) {
+    FPageWorkContainer = new TFeskPageWorkContainer(Control(QStringLiteral("Lay_WorkArea")));
+    FPageWorkContainer->setObjectName(QStringLiteral("PageWorkContainer"));
+    SetControlAlign(FPageWorkContainer, TAlignLayout::Client);
+    // Its resize and scroll reports go to the window's work-area layout and the
+    // link target indicator once they exist.
+  }
+  TMainManager(*this).UpdateWorkAreaColors();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
   Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->clear();
   Control<TLSSpeedButton>(QStringLiteral("Btn_ShowComLinksFlag"))->SetIsChecked(option.Worker().IsShowComLinkFlag);
@@ -520,8 +536,10 @@ void TFrm_Main::SwitchEditLayout(bool on) {
   for (const char* name : {"Lay_MainLayout", "Lay_Toolbar_center", "Lay_Libs"}) {
     Control(QString::fromLatin1(name))->setEnabled(on);
   }
-  // No page editor exists before the editor hook-up, so no mobile project either.
-  Control(QStringLiteral("Btn_QRCode"))->setVisible(false);
+  const TFeskPlatform platform =
+      FFeskPageWorker != nullptr ? FFeskPageWorker->GetPageDocumentPlatform() : TFeskPlatform::MtWeb;
+  Control(QStringLiteral("Btn_QRCode"))
+      ->setVisible(platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad);
   TAppOption& option = GetAppOption();
   Control(QStringLiteral("Rect_LeftPanel"))->setVisible(option.IsLeftPanelVisible);
   Splitter_Left->setVisible(option.IsLeftPanelVisible);

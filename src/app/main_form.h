@@ -66,6 +66,9 @@ namespace tavlo {
 class IFeskPageWorker;
 class IPageWorkerLayer;
 class TFeskComponent;
+class TFeskPageWorkContainer;
+class TFeskPageWorker;
+struct TFeskProjectParams;
 class TFeskDrawerGroup;
 class TFrame_LibButtonBar;
 class TLSListBox;
@@ -242,6 +245,26 @@ class TFrm_Main : public TFeskForm, public IObserver {
   bool created_ = false;
   bool startScreenWanted_ = false;
   std::vector<platform::Subscription> subscriptions_;
+
+  // -- page editor --
+ public:
+  // Makes the page editor for a created or opened project, with the editor
+  // settings of the moment, and wires it to the window; at most one exists.
+  void CreatePageWorker(const TFeskProjectParams& AParams);
+  // Frees the page editor of a closed project.
+  void ClosePageWork();
+  TFeskPageWorkContainer* PageWorkContainer() const { return FPageWorkContainer; }
+  // The editor CreatePageWorker made; none otherwise.
+  TFeskPageWorker* FeskPageWorker() const { return FFeskPageWorker; }
+
+ private:
+  friend class TMainManager;
+  void BindPageWorkerEvents();
+  // Detaches and frees the editor without writing its page back.
+  void FreePageWorker();
+  TFeskPageWorkContainer* FPageWorkContainer = nullptr;
+  TFeskPageWorker* FFeskPageWorker = nullptr;  // owned
+  // -- end of page editor --
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <QLayout>
 
 #include "app/external_link.h"
+#include "app/lib_button_bar.h"
 #include "app/main_form.h"
 #include "app/panels/project_tree.h"
 #include "components/base/fesk_component.h"
@@ -12,9 +13,19 @@
 #include "document/abstract_document.h"
 #include "document/fesk_document.h"
 #include "document/page_tree.h"
+#include "document/document_globals.h"
+#include "core/editor_messages.h"
+#include "document/page_document.h"
+#include "document/project_displays.h"
 #include "document/project_manager.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
+#include "foundation/runtime_options.h"
+#include "platform/message_bus.h"
 
 namespace tavlo::app {
 
@@ -114,6 +125,143 @@ void TMainManager::SetStatusBarVisible(bool AVisible) {
 
 TFeskGroup* TMainManager::GetActiveGroup() const {
   return FForm.PageWorker() != nullptr ? FForm.PageWorker()->GetActiveGroup() : nullptr;
+}
+
+void TMainManager::CenterPageWorker(bool AReAlign) {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  TFeskPageWorkContainer* container = FForm.FPageWorkContainer;
+  if (worker == nullptr || container == nullptr || worker->GetIsPreview()) return;
+  TFeskPageWorkScrollArea* area = container->ScrollArea();
+  const TFeskPlatform platform = worker->GetPageDocumentPlatform();
+  const bool handheld = platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad;
+  if ((handheld || platform == TFeskPlatform::MtWeb) && FForm.FIsNeedResizeScrollChange) {
+    const float scaledWidth = worker->Width() * worker->GetScaleValue();
+    QPointF position = worker->Position();
+    position.setX(area->ClientWidth() <= scaledWidth ? 0 : RoundHalfEvenInt((area->width() - scaledWidth) / 2));
+    if (handheld && worker->GetScreenOrientation() == TFeskScreenOrientation::MoLandscape) position.setY(0);
+    worker->SetPosition(position);
+  }
+  if (AReAlign) area->ReAlign(0, 0);
+  PaintComsLimitArea(worker, container);
+  UpdateWorkAreaColors();
+  // The guide lines follow here once the work area has them.
+}
+
+void TMainManager::UpdateWorkAreaColors() {
+  TFeskPageWorkContainer* container = FForm.FPageWorkContainer;
+  if (container == nullptr) return;
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker != nullptr && worker->GetPageDocumentPlatform() == TFeskPlatform::MtBlank) {
+    TFeskPageDocument* document = worker->GetPageDocument();
+    const bool pageColour = worker->GetScaleValue() > 1 && document != nullptr;
+    container->SetBackgroundColor(pageColour ? document->GetBackgroundColor() : 0xFF949494);
+    return;
+  }
+  // The rulers take their edge colour here once the work area has them.
+  const bool preview = worker != nullptr && worker->GetIsPreview();
+  container->SetBackgroundColor(preview ? GetAppOption().Preview().PreviewBackgroundColor : 0xFFC4C4C4);
+}
+
+void TMainManager::StopPageWorkerDragging() {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker != nullptr && worker->IsDragging()) worker->SetIsDragging(false);
+}
+
+void TMainManager::OnAfterPageLoad() {
+  IFeskPageWorker* worker = FForm.PageWorker();
+  if (worker == nullptr) return;
+  UpdatePageWorkStatus(true, false);
+  // The scroll clip of phone and pad pages, the guide lines, the guide and
+  // ruler action captions and the page properties of the side panel follow
+  // here once they exist.
+  if (!worker->GetIsPreview()) {
+    // So do the outline tree and the link target indicator.
+    UpdateSelComName();
+  }
+  bool canEdit = true;
+  TFeskPage* page = worker->GetCurrentPage();
+  if (!worker->GetIsPreview() && GetCurrentProjectType() == TFeskProjectType::ptTeamProject) {
+    canEdit = page != nullptr && page->IsLockedEditor();
+  }
+  platform::MessageBus::Default().Publish(TFeskPageLockedMessage(canEdit));
+}
+
+void TMainManager::OnContentChanged(TPageContentChangedType AType) {
+  IFeskPageWorker* worker = FForm.PageWorker();
+  if (worker == nullptr) return;
+  // A page property change refreshes the side panel's page size once it exists.
+  Q_UNUSED(AType);
+  TProjectManager* project = FForm.ProjectManager();
+  IProjectDisplay* tree = project != nullptr ? project->Display() : nullptr;
+  if (tree != nullptr && tree->GetCurrentOpenPage() != worker->GetCurrentPage() &&
+      worker->GetWorkerStatus() != TPageWorkerStatus::WsClearingPage) {
+    tree->OpenPage(worker->GetCurrentPage());
+  }
+  if (worker->GetWorkerStatus() == TPageWorkerStatus::WsNormal && !worker->GetIsPreview() &&
+      !TAppRuntimeOptions::IsTrue(QStringLiteral("isFreezedWorker"))) {
+    worker->SetCurrentPageIsModified(true);
+  }
+  if (FForm.FPageWorkContainer != nullptr) FForm.FPageWorkContainer->ScrollArea()->update();
+}
+
+void TMainManager::OnContentSizeChanged(float AOldWidth, float AOldHeight, float ANewWidth, float ANewHeight) {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker == nullptr) return;
+  worker->DoResizeGraffitiEdit();
+  if (FForm.FPageWorkContainer != nullptr) FForm.FPageWorkContainer->update();
+  UpdatePageWorkStatus(false, false);
+  // Only phone and pad pages have a scroll clip, which keeps its distance to
+  // the page bottom here once it exists.
+  Q_UNUSED(AOldWidth);
+  Q_UNUSED(AOldHeight);
+  if (TFeskPageDocument* document = worker->GetPageDocument()) {
+    document->SetPageSize(QSize(RoundHalfEvenInt(ANewWidth), RoundHalfEvenInt(ANewHeight)));
+  }
+  if (worker->GetWorkerStatus() == TPageWorkerStatus::WsLoadingPage) CenterPageWorker(true);
+  PaintComsLimitArea(worker, FForm.FPageWorkContainer);
+}
+
+void TMainManager::OnZoomChange(float AOldValue) {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker == nullptr || FForm.FPageWorkContainer == nullptr) return;
+  FForm.FPageWorkContainer->SetOldWorkerScale(AOldValue);
+  CenterPageWorker(true);
+  // The zoom box shows the zoom here once the window has one.
+  if (IComponentEditor* editor = worker->GetCurrentComponentEditor()) editor->AdjustEditorSize();
+}
+
+void TMainManager::OnGroupChainChange(const QList<TFeskComponent*>& AChain) {
+  // The chain reaches down from the page; at the page level it holds no group
+  // below the root.
+  bool editing = false;
+  for (TFeskComponent* com : AChain) {
+    auto* group = qobject_cast<TFeskGroup*>(com);
+    editing = editing || group == nullptr || !group->IsRootGroup();
+  }
+  if (!editing) FForm.Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
+  // Entering a group hides the side panel's page properties once it exists.
+  FForm.Control(QStringLiteral("Btn_ShowEditGroupBackground"))->setEnabled(editing);
+}
+
+void TMainManager::OnSelectedItemChange() {
+  IFeskPageWorker* worker = FForm.PageWorker();
+  if (worker == nullptr) return;
+  // The side panel, the state pop-up, the link-drag buttons and the auto-fit
+  // panel follow the selection here once they exist.
+  TFeskGroup* group = GetActiveGroup();
+  if (group != nullptr && !group->SelItems().isEmpty()) {
+    if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
+  }
+  UpdateSelComName();
+}
+
+void TMainManager::OnLibraryChange(TLibType ALibType) {
+  if (TFrame_LibButtonBar* bar = FForm.LibsButtonBar()) bar->SetLibType(ALibType);
+}
+
+void TMainManager::OnTextInputerVisibleChange(bool AVisible) {
+  // A shown text editor refreshes the shortcut states once the window has them.
+  if (!AVisible && FForm.PageWorkerLayer() != nullptr) FForm.PageWorkerLayer()->GetWorkerEditor()->UpdateSelection(true);
 }
 
 void TMainManager::OnError(const QString& AErrorName) {

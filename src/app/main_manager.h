@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include "core/editor_types.h"
+#include "core/page_worker_interfaces.h"
 
 namespace tavlo {
 
 class TFeskGroup;
 class TFeskComponent;
+class TFeskPage;
 
 namespace app {
 
@@ -27,8 +32,23 @@ class TMainManager {
   void SetStatusBarVisible(bool AVisible);
   // The page editor's active group; none without a page editor.
   TFeskGroup* GetActiveGroup() const;
+  // Places a phone, pad or web page in the middle of the work area, then
+  // refreshes what depends on the page's place and zoom.
+  void CenterPageWorker(bool AReAlign);
+  // The work area's fill for the platform, zoom and preview.
+  void UpdateWorkAreaColors();
+  // Ends a hand drag of the page.
+  void StopPageWorkerDragging();
 
   // Page-editor events.
+  void OnAfterPageLoad();
+  void OnContentChanged(TPageContentChangedType AType);
+  void OnContentSizeChanged(float AOldWidth, float AOldHeight, float ANewWidth, float ANewHeight);
+  void OnZoomChange(float AOldValue);
+  void OnGroupChainChange(const QList<TFeskComponent*>& AChain);
+  void OnSelectedItemChange();
+  void OnLibraryChange(TLibType ALibType);
+  void OnTextInputerVisibleChange(bool AVisible);
   void OnError(const QString& AErrorName);
   void OnTriggerExternalLinkEvent(TFeskComponent* ACom);
 

@@ -15,6 +15,7 @@
 #include "foundation/app_option.h"
 #include "foundation/errors.h"
 #include "foundation/language_manager.h"
+#include "main_window_rig.h"
 #include "modal_recorder.h"
 #include "support/fake_user_manager.h"
 #include "support/test_environment.h"
@@ -26,40 +27,10 @@ namespace {
 
 using test::ModalRecorder;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, public test::MainWindowRig {
  protected:
-  void SetUp() override {
-    ResetFeskFactory();
-    InitialiseUnits();
-    ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
-    QFile::remove(TAppOption::GetFileName());
-    ResetAppOption();
-    users.LogIn(QStringLiteral("designer@example.org"));
-  }
-  void TearDown() override {
-    TFrm_Main::SetAppInitStepHook({});
-    window.reset();
-    FinaliseUnits();
-    ResetAppOption();
-  }
-  TFrm_Main& NewWindow() {
-    window.reset();
-    window = std::make_unique<TFrm_Main>();
-    return *window;
-  }
-  // A created, shown window of a usable size.
-  TFrm_Main& ShownWindow() {
-    TFrm_Main& form = NewWindow();
-    EXPECT_TRUE(form.FormCreate());
-    form.setWindowState(Qt::WindowNoState);
-    form.resize(1200, 700);
-    form.show();
-    EXPECT_TRUE(test::WaitUntil([&] { return form.isVisible(); }));
-    return form;
-  }
-
-  test::FakeUserManager users;
-  std::unique_ptr<TFrm_Main> window;
+  void SetUp() override { StartUnits(); }
+  void TearDown() override { EndUnits(); }
 };
 
 TEST_F(MainWindowTest, ConstructionRunsTheStepsInTableOrderAndSetsTheLimits) {

@@ -1,0 +1,101 @@
+// The main window's page editor: its creation with the editor settings, the
+// wiring of its events, and its disposal.
+
+#include "app/main_facade.h"
+#include "app/main_form.h"
+#include "app/main_manager.h"
+#include "components/base/com_model_manager.h"
+#include "components/base/fesk_group.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "editor/worker_params.h"
+#include "foundation/app_option.h"
+
+namespace tavlo::app {
+
+void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
+  if (FFeskPageWorker != nullptr || FPageWorkContainer == nullptr) return;
+  auto* worker = new TFeskPageWorker(FPageWorkContainer->ScrollArea(), AParams, FWorkerFixViewAreaSize);
+  FFeskPageWorker = worker;
+  SetPageWorker(worker, worker);
+  FPageWorkContainer->SetWorker(worker);
+  FPageWorkContainer->ScrollArea()->ScrollTo(0, 0);
+  // The guide-line colour, the popup menus, the link animation layer, the
+  // scroll clip of phone and pad pages, the interaction panel, the target
+  // selector and the format painter take the editor here once they exist.
+  BindPageWorkerEvents();
+
+  const TWorkerData& settings = GetAppOption().Worker();
+  const TPreviewData& preview = GetAppOption().Preview();
+  TFeskWorkerParams* params = worker->Params();
+  params->SetIsSnapAlign(settings.IsSnapAlign);
+  params->SetIsSnapToGrid(settings.IsSnapToGrid);
+  params->SetIsShowGrid(settings.IsShowGrid);
+  params->SetSnapGridSize(settings.GridSize);
+  params->SetFreezeState(settings.GroupFreezeBgTransparency);
+  params->SetIsDisplayLinkArea(preview.IsPreviewDisplayLinkArea);
+  params->SetIsDisplayLinkAreaWhenHover(preview.IsPreviewLinkAreaWhenHover);
+  params->SetSnapAlignLineColor(settings.SnapLineColor);
+  params->SetGridLineColor(settings.GridLineColor);
+  params->SetIsShellFrameDrawDefault(settings.IsPageWorkShellFrameDefault);
+  params->SetShellFrameFillColor(settings.PageWorkerShellFrameFillColor);
+  params->SetShellFrameStrokeColor(settings.PageWorkerShellFrameStrokeColor);
+  params->SetMultiComAdjustBoundMode(settings.MultiComAdjustBoundMode);
+
+  SwitchEditLayout(true);
+  ComModelManager().SetPlatforms(AParams.FeskPlatform);
+  // The library lists are rebuilt for the platform, the start screen hidden and
+  // the side panel given the editor here once they exist.
+  if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
+  // The cache and function adapters, the outline tree, the auto-fit manager and
+  // the personal cloud take the editor here once they exist.
+}
+
+void TFrm_Main::BindPageWorkerEvents() {
+  TFeskPageWorker* worker = FFeskPageWorker;
+  worker->OnError = [this](QObject*, const QString& name) { TMainManager(*this).OnError(name); };
+  worker->OnZoomChange = [this](QObject*, float oldValue, float) { TMainManager(*this).OnZoomChange(oldValue); };
+  worker->OnContentChanged = [this](QObject*, TPageContentChangedType type) {
+    TMainManager(*this).OnContentChanged(type);
+  };
+  worker->OnContentSizeChanged = [this](QObject*, float oldWidth, float oldHeight, float newWidth, float newHeight) {
+    TMainManager(*this).OnContentSizeChanged(oldWidth, oldHeight, newWidth, newHeight);
+  };
+  worker->OnLibraryChange = [this](TLibType type) { TMainManager(*this).OnLibraryChange(type); };
+  worker->OnGroupChainChange = [this](QObject*, const QList<TFeskComponent*>& chain) {
+    TMainManager(*this).OnGroupChainChange(chain);
+  };
+  worker->OnSelectedItemChange = [this](QObject*) { TMainManager(*this).OnSelectedItemChange(); };
+  worker->OnAfterPageLoad = [this](QObject*, TFeskPage*) { TMainManager(*this).OnAfterPageLoad(); };
+  worker->OnTextInputerVisibleChange = [this](QObject*, bool visible, int) {
+    TMainManager(*this).OnTextInputerVisibleChange(visible);
+  };
+  // Before a page load only the scroll clip, the guide lines and the outline
+  // tree have anything to do; the inspector's enable and visibility reports,
+  // property changes and assist actions go to the side panel, the rotation to
+  // the orientation change, and the curve adjuster's presses to the scroll
+  // clip. Each is bound once its receiver exists.
+  BindComEvents(worker->GetActiveGroup(), false);
+}
+
+void TFrm_Main::ClosePageWork() {
+  if (FFeskPageWorker == nullptr) return;
+  // The cache and function adapters and the outline tree let go of the editor
+  // here once they exist. The page is written back before anything is taken
+  // apart, so a failure leaves the editor whole.
+  FFeskPageWorker->Clear(false, true);
+  FreePageWorker();
+}
+
+void TFrm_Main::FreePageWorker() {
+  TFeskPageWorker* worker = FFeskPageWorker;
+  if (worker == nullptr) return;
+  FFeskPageWorker = nullptr;
+  // Nobody may reach the editor once it is gone, the facade included.
+  SetPageWorker(nullptr, nullptr);
+  if (FPageWorkContainer != nullptr) FPageWorkContainer->SetWorker(nullptr);
+  delete worker;
+}
+
+}  // namespace tavlo::app
