@@ -112,8 +112,8 @@ bool TFeskPageWorker::LoadPage(TFeskPage* APage, bool DelayFreeCom, bool NeedSav
 
 void TFeskPageWorker::doLoad(TFeskPage* APage, bool DelayFreeCom, bool NeedSave) {
   FCurrentSourceStyleCom = nullptr;
-  // The group-edit mask and the scroll-view controller come with group
-  // editing and scroll views; there is nothing of them to hide yet.
+  HideEditGroupMaskLayer();
+  // The scroll-view controller comes with scroll views.
   if (FCurrentPage != nullptr && FScrollArea) {
     const QSizeF position = FScrollArea->GetPosValue();
     FCurrentPage->SetLastPagePosition(QPointF(position.width(), position.height()));
@@ -247,6 +247,7 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       ClearSnapAlignList();
       FFreezeComItems.clear();
       FGroupChainItems.clear();
+      HideEditGroupMaskLayer();
       FShellFrame->SetCurrentPage(nullptr);
     } catch (...) {
       TFeskLogger::Submit(QStringLiteral("TFeskPageWorker.Clear"), MessageOf(std::current_exception()));

@@ -57,9 +57,10 @@ void CollectTexts(TFeskGroup* AGroup, bool IsWhole, bool IsIncludeHideCom,
 void TFeskPageWorker::UpdateSelection(bool IsTrigerChangeEvent) {
   if (FWorkerStatus != TPageWorkerStatus::WsNormal) return;
   if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asClosingProject) return;
-  // The link bars, assist toolbar, group-edit mask and link target thumbnail
-  // come with their own features; until then only the frame follows.
+  // The link bars, assist toolbar and link target thumbnail come with their own
+  // features; until then the frame and the group-edit mask follow.
   if (IFeskSelectFrame* frame = GetSelFrame()) frame->Refresh();
+  RefreshEditGroupMaskLayer(false);
   if (FActiveGroup != nullptr) FActiveGroup->Repaint();
   if (!IsTrigerChangeEvent || !OnSelectedItemChange || FActiveGroup == nullptr) return;
 
@@ -222,14 +223,15 @@ void TFeskPageWorker::CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender,
 }
 
 void TFeskPageWorker::ResetChildLayout() {
-  // The scroll-view controller, the group-edit mask and the assist toolbar
-  // re-place themselves here once they exist; nothing else depends on the
-  // window's size.
+  RefreshEditGroupMaskLayer(true);
+  // The scroll-view controller and the assist toolbar re-place themselves here
+  // once they exist.
 }
 
 void TFeskPageWorker::updateAssistToolbar() {
-  // The assist toolbar, group-edit mask and link bars follow once they exist.
+  // The assist toolbar and link bars follow once they exist.
   if (IFeskSelectFrame* frame = GetSelFrame()) frame->Refresh();
+  RefreshEditGroupMaskLayer(false);
   SetCurrentPageIsModified(true);
 }
 

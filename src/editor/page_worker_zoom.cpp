@@ -9,6 +9,7 @@
 #include "editor/editor_pictures.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/overlays/shell_frame.h"
+#include "editor/overlays/top_layer.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
@@ -116,8 +117,9 @@ void TFeskPageWorker::ZoomTo(float AValue) {
   UpdateSnapAlignLinesThickness();
   // The link drag bars are laid out again here once they exist.
   if (OnZoomChange) OnZoomChange(this, oldValue, newValue);
-  // The group-edit mask, the scroll-view controller and the assist toolbar
-  // follow the zoom here once they exist.
+  RefreshEditGroupMaskLayer(true);
+  // The scroll-view controller and the assist toolbar follow the zoom here once
+  // they exist.
   if (FShellFrame) FShellFrame->SetPageworkerScale(newValue);
 }
 
@@ -259,8 +261,8 @@ void TFeskPageWorker::SetIsDragging(bool Value) {
   if (!area || (!area->HasHoriScroll() && !area->HasVertScroll())) return;
   if (FSelFrame && (FSelFrame->IsMouseDown() || FSelFrame->Sizing() || FSelFrame->Cloning()))
     return;
-  // The rubber band of the top layer and the curve adjuster's point drag also
-  // hold the mode off once they exist.
+  if (FTopLayer && FTopLayer->IsSelecting()) return;
+  // The curve adjuster's point drag also holds the mode off once it exists.
   if (FIsDragging == Value) return;
   FIsDragging = Value;
 

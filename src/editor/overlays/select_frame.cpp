@@ -733,8 +733,11 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     SetPosition(FOldPositionPoint);
     FCloning = false;
   }
-  // The scroll-view controller and the group-edit mask come with their own work.
-  if (group->IsEditingGroup()) group->Repaint();
+  // The scroll-view controller comes with its own work.
+  if (group->IsEditingGroup()) {
+    group->Repaint();
+    FPageWorker->RefreshEditGroupMaskLayer(false);
+  }
   Repaint();
   // The assist toolbar comes with its own work.
   FPageWorker->ShowArrowCurveAdjuster();
