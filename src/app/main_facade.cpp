@@ -102,15 +102,27 @@ void TMain::TProject::LockEditorCurrentPage() {
   RunProjectAction(ProjectManager, TProjectAction::paLockPage);
 }
 
-// Open editors of the page (text input, group editing, component editors) are
-// closed by the editor's own save hooks once they exist.
+namespace {
+
+// What the open editors of the page hold goes into the page before it is
+// written: the typed text (kept), the edited group's layout, a component editor.
+void CloseOpenEditors(IFeskPageWorker* worker) {
+  worker->HideTextInputer(1);
+  worker->EndEditAllGroup();
+  if (IComponentEditor* editor = worker->GetCurrentComponentEditor()) editor->CloseEditor();
+}
+
+}  // namespace
+
 void TMain::TProject::Save() {
   if (ProjectManager == nullptr || PageWorker == nullptr) return;
+  CloseOpenEditors(PageWorker);
   ProjectManager->Save();
 }
 
 void TMain::TProject::SaveAs() {
   if (ProjectManager == nullptr || PageWorker == nullptr) return;
+  CloseOpenEditors(PageWorker);
   ProjectManager->SaveAs();
 }
 
