@@ -8,6 +8,11 @@ namespace tavlo {
 
 namespace {
 
+TTemplateUploadDialogProc& UploadDialogProc() {
+  static TTemplateUploadDialogProc proc;
+  return proc;
+}
+
 class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
  public:
   int AskYesNoCancel(const QString& AText, const QString& ATitle) override {
@@ -31,9 +36,45 @@ class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
   void ShowAlertWithLink(const QString& AText, const QString& ALinkText, const QString& ALinkURL) override {
     TAlert::Ok(AText, ALinkText, ALinkURL, QString());
   }
+
+  QString AskFragmentSaveFileName(const QString& AProposedName) override {
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("(*.tvlx)"));
+    dialog.setDefaultSuffix(QStringLiteral("tvlx"));
+    dialog.selectFile(AProposedName);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  }
+
+  QString AskFragmentOpenFileName() override {
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("(*.tvlx, *tvlp) (*.tvlx *.tvlp)"), QStringLiteral("(*.tvlx) (*.tvlx)"),
+                           QStringLiteral("Tavlo Project(*.tvlp)")});
+    dialog.setDefaultSuffix(QStringLiteral("tvlx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  }
+
+  void ShowMessage(const QString& AText) override { TAlert::Ok(AText); }
+
+  bool AskYesNo(const QString& AText) override {
+    TAlert::YesNo(AText);
+    return TAlert::ModalResult == mrYes;
+  }
+
+  bool AskTemplateUpload(TTemplateType AType, TTemplateUploadOptions& AOptions) override {
+    return UploadDialogProc() ? UploadDialogProc()(AType, AOptions) : false;
+  }
 };
 
 }  // namespace
+
+void SetTemplateUploadDialogProc(TTemplateUploadDialogProc AProc) { UploadDialogProc() = std::move(AProc); }
 
 IProjectManagerDialogs& DesktopProjectManagerDialogs() {
   static TDesktopProjectManagerDialogs dialogs;
