@@ -13,6 +13,19 @@ TTemplateUploadDialogProc& UploadDialogProc() {
   return proc;
 }
 
+QString AskSaveName(const QString& AFilter, const QString& ASuffix, const QString& AProposedName) {
+  QFileDialog dialog(nullptr);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(AFilter);
+  dialog.setDefaultSuffix(ASuffix);
+  dialog.selectFile(AProposedName);
+  dialog.setSizeGripEnabled(true);
+  // Qt's save dialog asks before overwriting and only accepts existing folders.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
 class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
  public:
   int AskYesNoCancel(const QString& AText, const QString& ATitle) override {
@@ -21,16 +34,7 @@ class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
   }
 
   QString AskSaveFileName(const QString& AProposedName) override {
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Tavlo Project(*.tvlp)"));
-    dialog.setDefaultSuffix(QStringLiteral("tvlp"));
-    dialog.selectFile(AProposedName);
-    dialog.setSizeGripEnabled(true);
-    // Qt's save dialog asks before overwriting and only accepts existing folders.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return AskSaveName(QStringLiteral("Tavlo Project(*.tvlp)"), QStringLiteral("tvlp"), AProposedName);
   }
 
   void ShowAlertWithLink(const QString& AText, const QString& ALinkText, const QString& ALinkURL) override {
@@ -38,15 +42,7 @@ class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
   }
 
   QString AskFragmentSaveFileName(const QString& AProposedName) override {
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("(*.tvlx)"));
-    dialog.setDefaultSuffix(QStringLiteral("tvlx"));
-    dialog.selectFile(AProposedName);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return AskSaveName(QStringLiteral("(*.tvlx)"), QStringLiteral("tvlx"), AProposedName);
   }
 
   QString AskFragmentOpenFileName() override {
