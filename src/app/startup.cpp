@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "app/dialogs/template_upload_dialog.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/simple_project_tree.h"
@@ -127,6 +128,7 @@ TStartResult ApplicationStart() {
   //  before-request hook; desktop project factory]
   InitRegisterClass();
   RegisterProjectTreeDisplay();
+  RegisterTemplateUploadDialog();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));

@@ -22,9 +22,11 @@
 #include "document/project_displays.h"
 #include "document/project_events.h"
 #include "document/project_file.h"
+#include "document/project_fragment.h"
 #include "document/project_images.h"
 #include "document/project_manager_dialogs.h"
 #include "document/project_manager_factory.h"
+#include "document/project_properties.h"
 #include "document/recent_projects.h"
 #include "document/team_index_info.h"
 #include "foundation/assertions.h"
@@ -110,7 +112,9 @@ QString TProjectManager::GetFileNameWithoutExtension(const QString& AFilename) {
 TProjectManager::TProjectManager(QObject* AOwner)
     : QObject(AOwner),
       FDialogs(&DesktopProjectManagerDialogs()),
-      FEventsAdapter(std::make_unique<TProjectEventAdapter>(this)) {
+      FEventsAdapter(std::make_unique<TProjectEventAdapter>(this)),
+      FFragment(std::make_unique<TProjectFragment>(this)),
+      FPropertities(std::make_unique<TProjectPropertities>(this)) {
   FPromptAlert = GetProjectManagerFactory().CreateProjectAlert();
 }
 

@@ -32,7 +32,10 @@ class TDocumentNotify;
 class TDocumentUpdateNotify;
 class TFeskDocument;
 class TProjectEventAdapter;
+class TProjectFragment;
+class TProjectPropertities;
 enum class TProjectSaveStorageType : int;
+enum class TTemplateType : int;
 
 // What the manager is doing; a status other than psNormal is only taken from
 // psNormal, so a nested operation never overwrites the enclosing one.
@@ -145,6 +148,13 @@ class TProjectManager : public QObject {
   TProjectEventAdapter* Events() const { return FEventsAdapter.get(); }
   // The whole project file as last read or written.
   const QByteArray& MemoryStream() const { return FMemoryStream; }
+  TProjectFragment* Fragment() const { return FFragment.get(); }
+  TProjectPropertities* Propertities() const { return FPropertities.get(); }
+  // Packs the saved project (one fragment and thumbnail per page, the page index
+  // and the project file) and hands it to the template service; errors are shown.
+  void UploadTemplate(TTemplateType ATemplateType);
+  // Writes the upload archive to AArchive; errors pass on.
+  void BuildTemplateArchive(const QString& AArchive);
 
   using TSyncStateChangeProc = std::function<void(TEnterpriseProjectSyncState)>;
   const TSyncStateChangeProc& OnSyncStateChange() const { return FOnSyncStateChange; }
@@ -208,6 +218,8 @@ class TProjectManager : public QObject {
   // The document's sinks; the document holds them by plain pointer.
   std::unique_ptr<TDocumentNotify> FDocumentNotify;
   std::unique_ptr<TDocumentUpdateNotify> FDocumentUpdateNotify;
+  std::unique_ptr<TProjectFragment> FFragment;
+  std::unique_ptr<TProjectPropertities> FPropertities;
 };
 
 }  // namespace tavlo

@@ -5,7 +5,9 @@
 // nothing blocks.
 
 #include <QString>
+#include <functional>
 
+#include "core/template_service.h"
 #include "toolkit/toolkit_types.h"
 
 namespace tavlo {
@@ -23,7 +25,22 @@ class IProjectManagerDialogs {
   virtual QString AskSaveFileName(const QString& AProposedName) = 0;
   // An OK box carrying a help link.
   virtual void ShowAlertWithLink(const QString& AText, const QString& ALinkText, const QString& ALinkURL) = 0;
+
+  // Fragments: the save dialog for ".tvlx" files and the open dialog for fragments
+  // and projects; an empty result means cancelled (as it is where no dialog exists).
+  virtual QString AskFragmentSaveFileName(const QString&) { return {}; }
+  virtual QString AskFragmentOpenFileName() { return {}; }
+  // A Yes/No question; true for Yes.
+  virtual bool AskYesNo(const QString& AText) { return AskYesNoCancel(AText, QString()) == mrYes; }
+  // An OK box.
+  virtual void ShowMessage(const QString& AText) { ShowAlertWithLink(AText, QString(), QString()); }
+  // The template upload dialog; false when cancelled or when no dialog is registered.
+  virtual bool AskTemplateUpload(TTemplateType, TTemplateUploadOptions&) { return false; }
 };
+
+// The application registers the template upload dialog here; an empty function removes it.
+using TTemplateUploadDialogProc = std::function<bool(TTemplateType, TTemplateUploadOptions&)>;
+void SetTemplateUploadDialogProc(TTemplateUploadDialogProc AProc);
 
 // Message boxes of the toolkit and the platform's save dialog.
 IProjectManagerDialogs& DesktopProjectManagerDialogs();
