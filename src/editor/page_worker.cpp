@@ -286,11 +286,6 @@ void TFeskPageWorker::ApplyParamChange() {
   Repaint();
 }
 
-void TFeskPageWorker::ApplyFreezeState() {
-  // Components are faded only while a group is edited; until group editing
-  // exists the freeze list stays empty.
-}
-
 static void RepaintAllComs(TFeskGroup* AGroup) {
   for (TFeskComponent* com : AGroup->Items()) {
     com->Repaint();

@@ -433,10 +433,43 @@ class TFeskPageWorker : public TSizeMoveControl,
   // -- end of grouping and masters --
 
   // -- group editing and master instances --
+  // Enters AGroup to edit its children in place: it becomes the active group
+  // and everything outside the entered groups fades. A read-only group, or
+  // one the before-edit handler refuses, is not entered. AUnGroup is the group
+  // the undo step is recorded for (AGroup when none).
   void EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  // Leaves AGroup: its parent becomes the active group with AGroup selected,
+  // and its siblings take their own look again.
   void EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) override;
+  // Leaves every entered group, innermost first.
   void EndEditAllGroup() override;
+  // The active group is being edited and is not the root group.
   bool ActiveGroupIsInEdit() override;
+  // The entered groups, outermost first, and the components faded meanwhile.
+  const QList<TFeskComponent*>& GroupChainItems() const { return FGroupChainItems; }
+  const QList<TFeskComponent*>& FreezeComItems() const { return FFreezeComItems; }
+  // A picture of the group at scale 1, taken with nothing selected; the group
+  // is then selected alone in the active group.
+  QImage CaptureGroupAndSelectIt(TFeskGroup* AGroup);
+  // The editor's own handlers of OnBeforeEditGroup and OnAfterEndEditGroup:
+  // a master instance is entered only when the user agrees, and the master
+  // takes the instance's content when it is left.
+  void DoBeforeEditGroup(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo);
+  void DoAfterEndEditGroup(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo);
+  // Asks before a master that other pages use is edited (unless the user
+  // turned the prompt off); false when refused or without a master.
+  bool ConfirmEditMaster(TFeskMaster* AMaster);
+  // Writes the instance's content into its master page, marks the pages
+  // using it modified and shows the page again with the instance selected.
+  void UpdateMasterFromInstance(TFeskMaster* AMaster);
+ private:
+  void FreezeComsOutsideGroup(TFeskGroup* AGroup);
+  void FreezeOutsideGroupChain(TFeskGroup* AGroup);
+  void FreezeCom(TFeskComponent* ACom);
+  void ApplyFreezeLook(TFeskComponent* ACom);
+  void UnfreezeGroupSiblings(TFeskGroup* AGroup);
+  void UnfreezeCom(TFeskComponent* ACom);
+ public:
   // -- end of group editing and master instances --
 
   // -- top layer and group mask --
