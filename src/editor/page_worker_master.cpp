@@ -1,7 +1,6 @@
 // Making and breaking master instances.
 
-#include <sstream>
-
+#include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/group_commands.h"
 #include "components/containers/fesk_master.h"
@@ -15,12 +14,6 @@ namespace tavlo {
 namespace {
 
 const QString kMasterTypeID = QStringLiteral("Master");
-
-QString ElementText(TFeskComponent* ACom) {
-  std::ostringstream out;
-  ACom->GetXmlNode().print(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return QString::fromStdString(out.str());
-}
 
 // Resumes the project's notifications however the block is left.
 class TNotificationPause {
@@ -67,11 +60,11 @@ TFeskMaster* TFeskPageWorker::MasterOfPage(bool IsAddUndo, const QString& ANewGr
   } else {
     masterPage = document->AddMaster(QString());
     TNotificationPause pause(document);
-    // The master page's thumbnail is taken once the editor can render a group
-    // on its own; until then the project tree shows the master without one.
+    // No thumbnail yet: drawing the instance now rewrites the default link
+    // areas of its children, so the project tree shows the master without one.
     master->SetMasterID(masterPage->ID());
     master->SetMasterName(masterPage->Title());
-    masterPage->GetMasterDocument()->LoadFromXml(ElementText(master));
+    masterPage->GetMasterDocument()->LoadFromXml(ComXmlText(master));
   }
   masterPage->SetIsModified(true);
   // Recorded once the instance knows its master page, which redo reuses.
