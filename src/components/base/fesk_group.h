@@ -17,6 +17,7 @@
 #include "core/dispatcher_messages.h"
 #include "core/editor_types.h"
 
+class QImage;
 class QMenu;
 
 namespace tavlo::platform {
@@ -314,6 +315,48 @@ class TFeskGroup : public TFeskGroupBase {
   void SetIsDrawNoShowState(bool Value) override;
   QString GetDisplayName() override;
   bool doBeforeSkipPage() override;
+
+  // -- group operations --
+  // Each operation on the selection records one undo step.
+  void ChangeComsAlignment(TComsAlignment Mode);
+  // Equal gaps between three or more selected; the outer two stay. Raises
+  // "Invalid params." for a mode other than the two equal-space modes.
+  void SetComsEqualSpace(TComsAlignment Mode);
+  // Value is used by the by-value modes only (-1 for the others).
+  void ChangeComsSize(TComsSizeMode Mode, float Value);
+  void ChangeComsZOrder(TComsZOrderMode Mode);
+  // How far the one-step modes move: up to the nearest child above (below)
+  // that overlaps the selection, else to the end. The backward step is zero
+  // or negative.
+  int GetBringForwardStep();
+  int GetBringBackwardStep();
+  void MoveComToZOrder(TFeskComponent* ACom, int ToZOrder);
+  // Switch the lock (the size lock) of every selected component.
+  void LockComs();
+  void LockComsSizeSwitch();
+  // Deletes the selection when CanDeleteChildCom allows it. A group left
+  // without children goes too, and a group that may not be empty is dissolved
+  // when one child stays; all of it is one undo step.
+  void DeleteSelComs(bool IsAddUndo);
+  // Copy sheets of the group's components; the empty text for none.
+  QString GetComXmlDataSheet(TFeskComponent* ASourceCom);
+  QString GetComsXmlDataSheet(const TFeskComList& ASourceComList);
+  QString GetSelComXmlDataSheets();
+  // Copies of the selection, each above its source and moved by Offset,
+  // become the selection. A failure removes the copies made so far and passes
+  // the error on.
+  void CloneCom(QPointF Offset);
+  // The components of a copy sheet join the group on top, in sheet order, with
+  // new IDs, and become the selection; List receives them. A creation error
+  // passes on after the created ones are recorded and selected.
+  void ImportCom(const QString& XMLDataStr, TFeskComList& List, QPointF Pos);
+  // A new image component showing URL; none when the group may not make one.
+  TFeskComponent* ImportImage(const QString& URL, QPointF Pos, bool AddUndo);
+  // The selected components on a transparent picture of their joint rectangle
+  // at the screen's scale; a null image without selection or when painting
+  // fails. The selection is cleared first, so no frame shows.
+  QImage MakeScreenShotForSelComs();
+  // -- end of group operations --
 
  protected:
   void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
