@@ -109,7 +109,9 @@ namespace {
 void CloseOpenEditors(IFeskPageWorker* worker) {
   worker->HideTextInputer(1);
   worker->EndEditAllGroup();
-  if (IComponentEditor* editor = worker->GetCurrentComponentEditor()) editor->CloseEditor();
+  if (auto* host = dynamic_cast<IWorkerEditor*>(worker)) {
+    if (IComponentEditor* editor = host->GetCurrentComponentEditor()) editor->CloseEditor();
+  }
 }
 
 }  // namespace
