@@ -18,6 +18,14 @@ int ClampPageCoordinate(qint64 AValue) {
   return static_cast<int>(std::clamp<qint64>(AValue, -kMaxPageCoordinate, kMaxPageCoordinate));
 }
 
+void ForEachControl(const pugi::xml_node& node, const std::function<void(pugi::xml_node)>& proc) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (std::strcmp(child.name(), "control") == 0) proc(child);
+    ForEachControl(child, proc);
+  }
+}
+
 namespace {
 
 QString Text(const pugi::xml_node& node) { return QString::fromUtf8(node.child_value()); }
@@ -29,15 +37,6 @@ void SetText(pugi::xml_node node, const QString& value) {
 pugi::xml_node EnsureChild(pugi::xml_node parent, const char* name) {
   pugi::xml_node child = parent.child(name);
   return child ? child : parent.append_child(name);
-}
-
-// Calls proc for every "control" element below node, at any depth.
-void ForEachControl(const pugi::xml_node& node, const std::function<void(pugi::xml_node)>& proc) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (std::strcmp(child.name(), "control") == 0) proc(child);
-    ForEachControl(child, proc);
-  }
 }
 
 bool TextIsTrue(const QString& text) { return text.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }

@@ -29,6 +29,9 @@ using TTraversalLinkProc = std::function<void(const QString& AComID, pugi::xml_n
 inline constexpr int kMaxPageCoordinate = 1000000;
 int ClampPageCoordinate(qint64 AValue);
 
+// Calls proc for every "control" element below node, at any depth.
+void ForEachControl(const pugi::xml_node& node, const std::function<void(pugi::xml_node)>& proc);
+
 // Writes the stored form: UTF-8 with BOM, no declaration, two-space indent, LF.
 QByteArray WritePageXml(const pugi::xml_document& ADocument);
 // The same form as text, without the byte-order mark.
