@@ -49,6 +49,44 @@ void TMain::SetProjectManager(TProjectManager* value) {
   FProjectAction->ProjectManager = value;
 }
 
+namespace {
+
+TFeskGroup* ActiveGroupOf(IFeskPageWorker* worker) {
+  return worker != nullptr ? worker->GetActiveGroup() : nullptr;
+}
+
+void Align(IFeskPageWorker* worker, TComsAlignment mode) {
+  if (TFeskGroup* group = ActiveGroupOf(worker)) group->ChangeComsAlignment(mode);
+}
+
+void Resize(IFeskPageWorker* worker, TComsSizeMode mode) {
+  // -1: the mode takes its size from the selection.
+  if (TFeskGroup* group = ActiveGroupOf(worker)) group->ChangeComsSize(mode, -1);
+}
+
+void Restack(IFeskPageWorker* worker, TComsZOrderMode mode) {
+  if (TFeskGroup* group = ActiveGroupOf(worker)) group->ChangeComsZOrder(mode);
+}
+
+}  // namespace
+
+void TMain::Edit_Com_AlignLeft() { Align(FPageWorker, TComsAlignment::CaLeft); }
+void TMain::Edit_Com_AlignHoriCenter() { Align(FPageWorker, TComsAlignment::CaCenter); }
+void TMain::Edit_Com_AlignRight() { Align(FPageWorker, TComsAlignment::CaRight); }
+void TMain::Edit_Com_AlignTop() { Align(FPageWorker, TComsAlignment::CaTop); }
+void TMain::Edit_Com_AlignVertMiddle() { Align(FPageWorker, TComsAlignment::CaMiddle); }
+void TMain::Edit_Com_AlignBottom() { Align(FPageWorker, TComsAlignment::CaBottom); }
+void TMain::Edit_Com_EqualSpaceHori() { Align(FPageWorker, TComsAlignment::CaEqualSpaceHori); }
+void TMain::Edit_Com_EqualSpaceVert() { Align(FPageWorker, TComsAlignment::CaEqualSpaceVert); }
+void TMain::Edit_Com_HoriShrink() { Resize(FPageWorker, TComsSizeMode::CsShrikToSmallestHori); }
+void TMain::Edit_Com_HoriGrow() { Resize(FPageWorker, TComsSizeMode::CsGrowToLargestHori); }
+void TMain::Edit_Com_VertShrink() { Resize(FPageWorker, TComsSizeMode::CsShrikToSmallestVert); }
+void TMain::Edit_Com_VertGrow() { Resize(FPageWorker, TComsSizeMode::CsGrowToLargestVert); }
+void TMain::Edit_Com_BringtoFront() { Restack(FPageWorker, TComsZOrderMode::CzBringToFront); }
+void TMain::Edit_Com_SendToBack() { Restack(FPageWorker, TComsZOrderMode::CzSendToBack); }
+void TMain::Edit_Com_BringForward() { Restack(FPageWorker, TComsZOrderMode::CzBringForward); }
+void TMain::Edit_Com_SendBackward() { Restack(FPageWorker, TComsZOrderMode::CzBringBackward); }
+
 TMain& GetMain() {
   static TMain main;
   return main;

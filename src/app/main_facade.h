@@ -66,6 +66,25 @@ class TMain {
   TMain();
   ~TMain();
 
+  // Component commands on the selection of the editor's active group, each one
+  // undo step; nothing without an editor.
+  void Edit_Com_AlignLeft();
+  void Edit_Com_AlignHoriCenter();
+  void Edit_Com_AlignRight();
+  void Edit_Com_AlignTop();
+  void Edit_Com_AlignVertMiddle();
+  void Edit_Com_AlignBottom();
+  void Edit_Com_EqualSpaceHori();
+  void Edit_Com_EqualSpaceVert();
+  void Edit_Com_HoriShrink();
+  void Edit_Com_HoriGrow();
+  void Edit_Com_VertShrink();
+  void Edit_Com_VertGrow();
+  void Edit_Com_BringtoFront();
+  void Edit_Com_SendToBack();
+  void Edit_Com_BringForward();
+  void Edit_Com_SendBackward();
+
   TProjectManager* ProjectManager() const { return FProjectManager; }
   void SetProjectManager(TProjectManager* value);
   IFeskPageWorker* PageWorker() const { return FPageWorker; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <QLabel>
 #include <QPointer>
 #include <pugixml.hpp>
@@ -13,6 +14,7 @@
 #include "components/base/fesk_root_group.h"
 #include "components/group_test_support.h"
 #include "core/editor_messages.h"
+#include "core/undo_manager.h"
 #include "document/page_document.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_work_container.h"
@@ -351,6 +353,101 @@ TEST_F(FacadeGroupTest, GroupingThatWouldEmptyAnEditedGroupThatMayNotBeEmptyDoes
     GetMain().EditAction().Group();
     EXPECT_EQ(worker.calls, c.grouped ? QStringList{QStringLiteral("Group:true")} : QStringList{})
         << c.inRoot << c.allowEmpty << c.all;
+  }
+}
+
+// Where each selected component stands, as (x, y, w, h, z).
+struct TPlace {
+  int x, y, w, h, z;
+  bool operator==(const TPlace&) const = default;
+};
+QList<TPlace> Places(const QList<TFeskComponent*>& coms) {
+  QList<TPlace> result;
+  for (TFeskComponent* com : coms) {
+    result << TPlace{qRound(com->Position().x()), qRound(com->Position().y()), qRound(com->Width()),
+                     qRound(com->Height()), com->ZOrder()};
+  }
+  return result;
+}
+
+TEST_F(MainEditorTest, EveryComponentCommandOfTheFacadeIsOneUndoStepAndNothingWithoutAnEditor) {
+  TFrm_Main& form = Window();
+  // Two below, the three to change, two above; l1 and u5 overlap the three, so
+  // the one-step z-order commands stop at them.
+  const auto shape = [](const char* id, int z, int x, int y, int w, int h) {
+    return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="%3" w="%4" h="%5" zOrder="%6"/>)")
+        .arg(QString::fromLatin1(id))
+        .arg(x)
+        .arg(y)
+        .arg(w)
+        .arg(h)
+        .arg(z);
+  };
+  TFeskPage* first = OpenWithFirstPage(shape("l0", 0, 400, 400, 10, 10) + shape("l1", 1, 30, 40, 10, 10) +
+                                       shape("a", 2, 10, 20, 40, 30) + shape("b", 3, 100, 60, 60, 50) +
+                                       shape("c", 4, 250, 5, 20, 80) + shape("u5", 5, 120, 70, 10, 10) +
+                                       shape("u6", 6, 460, 400, 10, 10));
+  ASSERT_NE(first, nullptr);
+  form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
+  TFeskPageWorker* worker = form.FeskPageWorker();
+  ASSERT_TRUE(worker->LoadPage(first, false, false));
+  TFeskGroup* root = worker->GetRootGroup();
+  const QList<TFeskComponent*> selected = {root->GetComByID(QStringLiteral("a"), false),
+                                           root->GetComByID(QStringLiteral("b"), false),
+                                           root->GetComByID(QStringLiteral("c"), false)};
+  for (TFeskComponent* com : selected) ASSERT_NE(com, nullptr);
+
+  using TCheck = std::function<bool(const QList<TPlace>&)>;
+  const auto same = [](auto value) {
+    return [value](const QList<TPlace>& places) {
+      for (const TPlace& p : places) {
+        if (value(p) != value(places.first())) return false;
+      }
+      return true;
+    };
+  };
+  const auto zOrders = [](QList<int> expected) {
+    return [expected](const QList<TPlace>& places) {
+      return QList<int>{places[0].z, places[1].z, places[2].z} == expected;
+    };
+  };
+  const struct {
+    const char* name;
+    void (TMain::*command)();
+    TCheck check;
+  } cases[] = {
+      {"AlignLeft", &TMain::Edit_Com_AlignLeft, [](const QList<TPlace>& p) { return p[0].x == 10 && p[1].x == 10 && p[2].x == 10; }},
+      {"AlignHoriCenter", &TMain::Edit_Com_AlignHoriCenter, same([](const TPlace& p) { return 2 * p.x + p.w; })},
+      {"AlignRight", &TMain::Edit_Com_AlignRight, same([](const TPlace& p) { return p.x + p.w; })},
+      {"AlignTop", &TMain::Edit_Com_AlignTop, [](const QList<TPlace>& p) { return p[0].y == 5 && p[1].y == 5 && p[2].y == 5; }},
+      {"AlignVertMiddle", &TMain::Edit_Com_AlignVertMiddle, same([](const TPlace& p) { return 2 * p.y + p.h; })},
+      {"AlignBottom", &TMain::Edit_Com_AlignBottom, same([](const TPlace& p) { return p.y + p.h; })},
+      {"EqualSpaceHori", &TMain::Edit_Com_EqualSpaceHori, [](const QList<TPlace>& p) { return p[1].x - (p[0].x + p[0].w) == p[2].x - (p[1].x + p[1].w); }},
+      {"EqualSpaceVert", &TMain::Edit_Com_EqualSpaceVert, [](const QList<TPlace>& p) { return p[0].x == 10 && p[1].x == 100 && p[2].x == 250; }},
+      {"HoriShrink", &TMain::Edit_Com_HoriShrink, [](const QList<TPlace>& p) { return p[0].w == 20 && p[1].w == 20 && p[2].w == 20; }},
+      {"HoriGrow", &TMain::Edit_Com_HoriGrow, [](const QList<TPlace>& p) { return p[0].w == 60 && p[1].w == 60 && p[2].w == 60; }},
+      {"VertShrink", &TMain::Edit_Com_VertShrink, [](const QList<TPlace>& p) { return p[0].h == 30 && p[1].h == 30 && p[2].h == 30; }},
+      {"VertGrow", &TMain::Edit_Com_VertGrow, [](const QList<TPlace>& p) { return p[0].h == 80 && p[1].h == 80 && p[2].h == 80; }},
+      {"BringtoFront", &TMain::Edit_Com_BringtoFront, zOrders({4, 5, 6})},
+      {"SendToBack", &TMain::Edit_Com_SendToBack, zOrders({0, 1, 2})},
+      {"BringForward", &TMain::Edit_Com_BringForward, zOrders({3, 4, 5})},
+      {"SendBackward", &TMain::Edit_Com_SendBackward, zOrders({1, 2, 3})},
+  };
+  const QList<TPlace> before = Places(selected);
+  for (const auto& c : cases) {
+    root->SelNone(false);
+    for (TFeskComponent* com : selected) root->AddComToSelItems(com);
+    const int steps = worker->GetUndoManager()->CurrentPage()->Header();
+    GetMain().SetPageWorker(nullptr);
+    (GetMain().*c.command)();
+    EXPECT_EQ(Places(selected), before) << c.name << " without an editor";
+    GetMain().SetPageWorker(worker);
+    (GetMain().*c.command)();
+    EXPECT_NE(Places(selected), before) << c.name;
+    EXPECT_TRUE(c.check(Places(selected))) << c.name;
+    EXPECT_EQ(worker->GetUndoManager()->CurrentPage()->Header(), steps + 1) << c.name;
+    worker->GetUndoManager()->Undo();
+    EXPECT_EQ(Places(selected), before) << c.name << " undone";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/interaction_model.h"
 #include "core/page_links.h"
 #include "core/undo_manager.h"
+#include "foundation/sys_utils.h"
 #include "page_load_test_support.h"
 
 namespace tavlo::test {
@@ -269,6 +270,17 @@ INSTANTIATE_TEST_SUITE_P(
                      [](PageGroupRoundTripTest& t) {
                        t.Select({"m"});
                        t.Worker().UnMaster(true, true, nullptr);
+                     }},
+        RoundTripRow{"KeyboardMove", NoPreparation,
+                     [](PageGroupRoundTripTest& t) {
+                       t.Select({"g", "s5"});
+                       t.Worker().MoveCom(TPosDirection::DtRight, false);
+                     }},
+        RoundTripRow{"PanelAssignment", NoPreparation,
+                     [](PageGroupRoundTripTest& t) {
+                       t.Select({"g"});
+                       t.Worker().AssignComPropValue({t.Com(QStringLiteral("g"))}, QStringLiteral("Width"),
+                                                     true, nullptr, nullptr, QVariant(173));
                      }}),
     [](const ::testing::TestParamInfo<RoundTripRow>& info) { return std::string(info.param.name); });
 

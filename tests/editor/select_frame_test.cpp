@@ -176,6 +176,24 @@ TEST_F(SelectFrameTest, AltDragReturnsTheFrameWhenAltIsLetGoOrTheTravelIsShort) 
   }
 }
 
+TEST_F(SelectFrameTest, AnAltDragOfFiveUnitsCopiesTheSelectionThereInOneUndoStep) {
+  TFeskComponent* com = AddCom(QRectF(100, 100, 60, 40));
+  Select({com});
+  TUndoManager* undo = worker->GetUndoManager();
+  const int steps = undo->CurrentPage()->Header();
+  Drag(QPointF(120, 120), QPointF(125, 120), Qt::AltModifier, Qt::AltModifier);
+  ASSERT_EQ(root->Items().size(), 2);
+  TFeskComponent* copy = root->Items().last();
+  EXPECT_NE(copy->ID(), com->ID());
+  EXPECT_EQ(Bounds(copy), QRectF(105, 100, 60, 40));
+  EXPECT_EQ(Bounds(com), QRectF(100, 100, 60, 40));
+  EXPECT_EQ(root->SelItems(), TFeskComList{copy});
+  EXPECT_FALSE(frame->Cloning());
+  EXPECT_EQ(undo->CurrentPage()->Header(), steps + 1);
+  undo->Undo();
+  EXPECT_EQ(root->Items().size(), 1);
+}
+
 TEST_F(SelectFrameTest, OnlyARealMoveSendsTheBoundsMessage) {
   TFeskComponent* com = AddCom(QRectF(100, 100, 60, 40));
   QObject watcher;

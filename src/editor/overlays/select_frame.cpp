@@ -727,11 +727,14 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     FPageWorker->NotifyPropertiesChange(nullptr, {QStringLiteral("Width"), QStringLiteral("Height")});
   }
   if (!FIsPreview && FCloning) {
-    // A drop with Alt still held, 4 or more units away, will copy the selection
-    // there once groups can copy; until then every duplicating drag ends with
-    // the frame back on the selection, as a drop without Alt or a short one does.
+    // Only a drop with Alt still held, 4 or more units away, copies; the frame
+    // then follows the copies through the new selection.
+    const QPointF offset = Position() - FOldPositionPoint;
     SetPosition(FOldPositionPoint);
     FCloning = false;
+    if (shift.testFlag(Qt::AltModifier) && (std::abs(offset.x()) >= 4 || std::abs(offset.y()) >= 4)) {
+      group->CloneCom(offset);
+    }
   }
   // The scroll-view controller comes with its own work.
   if (group->IsEditingGroup()) {
