@@ -14,12 +14,14 @@ using tavlo::test::WaitUntil;
 
 TEST(DeferredCall, ZeroDelayRunsInlineOthersRunLaterInDelayOrder) {
   QString order;
-  CallByTimeOut(40, [&] { order += 'c'; });
+  // The delays lie far apart: a loaded machine may pause between two calls,
+  // and a pause longer than the gap would order them by that pause instead.
+  CallByTimeOut(500, [&] { order += 'c'; });
   CallByTimeOut(1, [&] { order += 'b'; });
   CallByTimeOut(0, [&] { order += 'a'; });
   EXPECT_EQ(order, QStringLiteral("a"));  // the delayed ones wait for the event loop
   // A later call marks the end; each one before it ran exactly once.
-  CallByTimeOut(80, [&] { order += 'z'; });
+  CallByTimeOut(1000, [&] { order += 'z'; });
   ASSERT_TRUE(WaitUntil([&] { return order.endsWith(u'z'); }));
   EXPECT_EQ(order, QStringLiteral("abcz"));
 }
