@@ -265,6 +265,60 @@ class TFrm_Main : public TFeskForm, public IObserver {
   TFeskPageWorkContainer* FPageWorkContainer = nullptr;
   TFeskPageWorker* FFeskPageWorker = nullptr;  // owned
   // -- end of page editor --
+
+  // -- project life cycle --
+ public:
+
+ private:
+  void BindProjectActions();
+
+ public:
+  // -- end of project life cycle --
+
+  // -- window events, menus and toolbar --
+ public:
+
+ private:
+  void BindWindowEventHandlers();
+
+ public:
+  // -- end of window events, menus and toolbar --
+
+  // -- keyboard, mouse and edit commands --
+ public:
+
+ private:
+  void BindEditCommandActions();
+
+ public:
+  // -- end of keyboard, mouse and edit commands --
+
+  // -- library list, view commands and panel toggles --
+ public:
+
+ private:
+  void BindViewActions();
+
+ public:
+  // -- end of library list, view commands and panel toggles --
+
+  // -- property side panel and page links --
+ public:
+
+ private:
+  void BindPropertyPanelActions();
+
+ public:
+  // -- end of property side panel and page links --
+
+  // -- inserting and pasting --
+ public:
+
+ private:
+  void BindInsertActions();
+
+ public:
+  // -- end of inserting and pasting --
 };
 
 }  // namespace app

@@ -132,6 +132,12 @@ void TFrm_Main::BindActionHandlers() {
   bind("Act_CleanRecentExecute", [] { GetHistoryProjectManager().CleanAll(); });
   bind("Act_TutorialExecute", [] { GetMain().HelpAction().OpenHelp(); });
   bind("Act_LoginExecute", [this] { Act_LoginExecute(); });
+  BindProjectActions();
+  BindWindowEventHandlers();
+  BindEditCommandActions();
+  BindViewActions();
+  BindPropertyPanelActions();
+  BindInsertActions();
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;

@@ -52,6 +52,30 @@ class TMainManager {
   void OnError(const QString& AErrorName);
   void OnTriggerExternalLinkEvent(TFeskComponent* ACom);
 
+  // -- project life cycle --
+
+  // -- end of project life cycle --
+
+  // -- window events, menus and toolbar --
+
+  // -- end of window events, menus and toolbar --
+
+  // -- keyboard, mouse and edit commands --
+
+  // -- end of keyboard, mouse and edit commands --
+
+  // -- library list, view commands and panel toggles --
+
+  // -- end of library list, view commands and panel toggles --
+
+  // -- property side panel and page links --
+
+  // -- end of property side panel and page links --
+
+  // -- inserting and pasting --
+
+  // -- end of inserting and pasting --
+
  private:
   TFrm_Main& FForm;
 };

@@ -1,0 +1,7 @@
+#include "app/main_form.h"
+
+namespace tavlo::app {
+
+void TFrm_Main::BindProjectActions() {}
+
+}  // namespace tavlo::app
