@@ -60,8 +60,8 @@ TFeskMaster* TFeskPageWorker::MasterOfPage(bool IsAddUndo, const QString& ANewGr
   } else {
     masterPage = document->AddMaster(QString());
     TNotificationPause pause(document);
-    // No thumbnail yet: drawing the instance now rewrites the default link
-    // areas of its children, so the project tree shows the master without one.
+    const QImage thumb = CaptureGroupAndSelectIt(master);
+    masterPage->SetThumb(&thumb);
     master->SetMasterID(masterPage->ID());
     master->SetMasterName(masterPage->Title());
     masterPage->GetMasterDocument()->LoadFromXml(ComXmlText(master));

@@ -62,11 +62,12 @@ class PageGroupUndoTest : public PageEditorTest {
     auto link = std::make_unique<__TFeskLink>();
     link->SetTargetPageID(other->ID());
     link->Title = QStringLiteral("go");
-    link->Area().Coords = QRectF(0, 0, 30, 20);
     com->Links()->Add(std::move(link));
     TInteractiveEntry* entry = com->InteractiveEntries()->GetCount() > 0 ? com->InteractiveEntries()->Items(0)
                                                                         : com->AddEntry(nullptr);
     entry->CreateNewTarget(QStringLiteral("atClick"), QStringLiteral("s0"), true);
+    // The areas a drawn component has, as on a shown page.
+    com->UpdateDefaultLinkArea();
   }
 
   TFeskPage* page = nullptr;
@@ -173,6 +174,14 @@ TEST_F(PageGroupUndoTest, MastersAreMadeAndBrokenOnTheirOneMasterPage) {
   ASSERT_NE(document->FindMasterByID(masterID), nullptr);
   EXPECT_EQ(MasterPageCount(), pagesBefore + 1);
   EXPECT_EQ(Ids(master), QStringList({"s4", "s6"}));
+  // The new master page shows the instance as its picture.
+  const QImage* thumb = document->FindMasterByID(masterID)->GetThumb();
+  ASSERT_NE(thumb, nullptr);
+  bool drawn = false;
+  for (int y = 0; y < thumb->height() && !drawn; ++y)
+    for (int x = 0; x < thumb->width() && !drawn; ++x) drawn = qAlpha(thumb->pixel(x, y)) != 0;
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(SelIds(), QStringList{instanceID});
   EXPECT_EQ(Root()->Items().indexOf(master), 5);
 
   // Undo breaks it, redo makes it again on the same master page.
