@@ -26,6 +26,7 @@ TAVLO_ACT(Act_ImageComFitToHeight);
 TAVLO_ACT(Act_ImageComFitToActualSize);
 TAVLO_ACT(Act_TranstoRepeater);
 TAVLO_ACT(Act_ExportControlFragment);
+TAVLO_ACT(Act_ImportControlFragment);
 TAVLO_ACT(Act_ShowGuideLines);
 TAVLO_ACT(Act_ShowRuler);
 TAVLO_ACT(Act_ProjectClose);
@@ -130,6 +131,7 @@ TMainActionStates EvaluateActionRules(const TActionRuleState& s, const TMainActi
   show(Act_TranstoRepeater, hasSel && s.CanTransToRepeater);
 
   enable(Act_ExportControlFragment, W && hasSel);
+  enable(Act_ImportControlFragment, W);
   enable(Act_ShowGuideLines, W);
   enable(Act_ShowRuler, W);
   show(Act_PasteCom, W);

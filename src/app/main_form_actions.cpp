@@ -2,11 +2,14 @@
 // runs once per idle tick.
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/action_rules.h"
+#include "app/dialogs/com_fragment.h"
+#include "app/dialogs/text_search_replace_dialog.h"
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
@@ -116,6 +119,26 @@ void TFrm_Main::BindActionHandlers() {
   const auto bind = [&actions](const char* handler, std::function<void()> run) {
     actions.Bind(QString::fromLatin1(handler), std::move(run));
   };
+  bind("Act_ExportControlFragmentExecute", [this] {
+    if (FFeskPageWorker == nullptr) return;
+    TComFragment fragment;
+    fragment.SetPageWorker(FFeskPageWorker);
+    fragment.ExportFragment();
+  });
+  // From a shortcut or the menu bar the components land under the pointer.
+  bind("Act_ImportControlFragmentExecute", [this] {
+    if (FFeskPageWorker == nullptr) return;
+    TComFragment fragment;
+    fragment.SetPageWorker(FFeskPageWorker);
+    fragment.ImportFragment(QCursor::pos());
+  });
+  bind("Act_ReplaceExecute", [this] {
+    if (FFeskPageWorker == nullptr || FProjectManager == nullptr) return;
+    TFrm_TextSearchAndReplace dialog(this);
+    dialog.SetPageWorker(FFeskPageWorker);
+    dialog.SetProjectManager(FProjectManager);
+    dialog.ShowModal();
+  });
   bind("Act_SelAllComExecute", [this] {
     if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelAll();
   });
@@ -226,6 +249,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Window)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::NoHandler)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::WebPage)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Fragments)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Replace)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {

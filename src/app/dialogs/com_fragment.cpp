@@ -1,0 +1,312 @@
+#include "app/dialogs/com_fragment.h"
+
+#include <zip.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QRegularExpression>
+#include <QUuid>
+#include <memory>
+#include <sstream>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <vector>
+
+#include "components/base/fesk_group.h"
+#include "document/document_globals.h"
+#include "document/file_failures.h"
+#include "document/format_upgrade.h"
+#include "document/format_version.h"
+#include "document/page_tree.h"
+#include "document/project_default_strategy.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/app_folders.h"
+#include "foundation/assertions.h"
+#include "foundation/errors.h"
+#include "foundation/file_utils.h"
+#include "foundation/error_report.h"
+#include "foundation/message_strs.h"
+#include "toolkit/alert.h"
+
+namespace tavlo::app {
+
+namespace {
+
+// Caps on what a fragment may make us read: a crafted file beyond them is
+// refused before it is inflated.
+constexpr qint64 kMaxArchiveBytes = 256ll * 1024 * 1024;
+constexpr zip_uint64_t kMaxSheetBytes = 10ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxImageBytes = 50ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxTotalBytes = 256ull * 1024 * 1024;
+constexpr zip_int64_t kMaxEntries = 10000;
+
+// Sheets come from a dropped fragment.
+constexpr int kFragmentSheetKind = 3;
+
+QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
+
+[[noreturn]] void Damaged(const QString& what) {
+  throw std::runtime_error(QStringLiteral("Damaged component fragment: %1").arg(what).toStdString());
+}
+
+// Every element named "URL" below ANode, in document order.
+std::vector<pugi::xml_node> UrlElements(const pugi::xml_document& ADoc) {
+  std::vector<pugi::xml_node> result;
+  for (const pugi::xpath_node& found : ADoc.select_nodes("//URL")) result.push_back(found.node());
+  return result;
+}
+
+QString TextOf(const pugi::xml_node& ANode) { return QString::fromUtf8(ANode.text().get()); }
+
+void SetTextOf(pugi::xml_node ANode, const QString& AText) { ANode.text().set(AText.toUtf8().constData()); }
+
+void ParseSheet(pugi::xml_document& ADoc, const QByteArray& AText) {
+  const pugi::xml_parse_result parsed = ADoc.load_buffer(AText.constData(), static_cast<size_t>(AText.size()));
+  if (!parsed || !ADoc.document_element()) Damaged(QStringLiteral("the sheet is not XML"));
+}
+
+QString SheetText(const pugi::xml_document& ADoc, bool AIndent) {
+  std::ostringstream out;
+  ADoc.save(out, "  ", AIndent ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
+  return QString::fromStdString(out.str());
+}
+
+// An image name as export makes it: a GUID and an extension of one to five
+// letters or digits. Nothing else may name a file we write.
+bool IsFragmentImageName(const QString& AName) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\.[A-Za-z0-9]{1,5}$"));
+  return pattern.match(AName).hasMatch();
+}
+
+// A ".cx" archive opened for reading from bytes in memory.
+class TFragmentReader {
+ public:
+  explicit TFragmentReader(const QByteArray& ABytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0, &error);
+    FArchive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (FArchive == nullptr) {
+      if (source != nullptr) zip_source_free(source);
+      zip_error_fini(&error);
+      Damaged(QStringLiteral("not a ZIP archive"));
+    }
+    zip_error_fini(&error);
+    if (zip_get_num_entries(FArchive, 0) > kMaxEntries) Damaged(QStringLiteral("too many entries"));
+  }
+  ~TFragmentReader() { zip_discard(FArchive); }
+  TFragmentReader(const TFragmentReader&) = delete;
+  TFragmentReader& operator=(const TFragmentReader&) = delete;
+
+  bool Has(const QString& AName) const { return Locate(AName) >= 0; }
+
+  // The entry's bytes; its real size is held to ALimit whatever it declares.
+  QByteArray Read(const QString& AName, zip_uint64_t ALimit) {
+    const zip_int64_t index = Locate(AName);
+    if (index < 0) Damaged(QStringLiteral("no entry \"%1\"").arg(AName));
+    zip_stat_t st;
+    if (zip_stat_index(FArchive, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+      Damaged(QStringLiteral("entry \"%1\" cannot be read").arg(AName));
+    if (st.size > ALimit || FTotal + st.size > kMaxTotalBytes) Damaged(QStringLiteral("entry \"%1\" is too large").arg(AName));
+    zip_file_t* file = zip_fopen_index(FArchive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) Damaged(QStringLiteral("entry \"%1\" cannot be read").arg(AName));
+    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, bytes.data(), st.size);
+    // One byte more than declared tells a size that lies.
+    char extra = 0;
+    const zip_int64_t beyond = zip_fread(file, &extra, 1);
+    zip_fclose(file);
+    if (got != static_cast<zip_int64_t>(st.size) || beyond != 0)
+      Damaged(QStringLiteral("entry \"%1\" is damaged").arg(AName));
+    FTotal += st.size;
+    return bytes;
+  }
+
+ private:
+  zip_int64_t Locate(const QString& AName) const {
+    return zip_name_locate(FArchive, AName.toUtf8().constData(), ZIP_FL_ENC_RAW);
+  }
+
+  zip_t* FArchive = nullptr;
+  zip_uint64_t FTotal = 0;
+};
+
+class TDesktopComFragmentDialogs final : public IComFragmentDialogs {
+ public:
+  QString AskSaveFileName(const QString& AProposedName) override {
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(Filter());
+    dialog.setDefaultSuffix(QStringLiteral("cx"));
+    dialog.selectFile(AProposedName);
+    dialog.setSizeGripEnabled(true);
+    // Qt's save dialog asks before overwriting.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  }
+  QString AskOpenFileName() override {
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(Filter());
+    dialog.setDefaultSuffix(QStringLiteral("cx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  }
+  void Alert(const QString& AText) override { TAlert::Ok(AText); }
+
+ private:
+  // The message holds "description|pattern"; Qt wants the pattern in brackets.
+  static QString Filter() {
+    const QString text = Msg(TFeskMessageID::msgFragmentControlExtension);
+    const QString pattern = text.section(QLatin1Char('|'), 1);
+    return pattern.isEmpty() ? QStringLiteral("(*.cx)") : QStringLiteral("(%1)").arg(pattern);
+  }
+};
+
+// Shows the failure: our own errors with their text, anything else reported
+// under AModule and shown as AFallback.
+void ShowFailure(IComFragmentDialogs& ADialogs, const QString& AModule, const QString& AFallback) {
+  try {
+    throw;
+  } catch (const EOlvarError& e) {
+    ADialogs.Alert(e.Message());
+  } catch (const std::exception& e) {
+    TFeskLogger::Submit(AModule, QString::fromUtf8(e.what()));
+    ADialogs.Alert(AFallback);
+  } catch (...) {
+    TFeskLogger::Submit(AModule);
+    ADialogs.Alert(AFallback);
+  }
+}
+
+}  // namespace
+
+IComFragmentDialogs& DesktopComFragmentDialogs() {
+  static TDesktopComFragmentDialogs dialogs;
+  return dialogs;
+}
+
+QByteArray PackComFragment(const QString& ASheet, const QImage& APicture) {
+  pugi::xml_document doc;
+  ParseSheet(doc, ASheet.toUtf8());
+  TProjectDefaultDocumentStrategy zip;
+  QByteArray archive;
+  zip.BeforeSave(archive, TDocumentOpenMode::omReadWrite);
+  const QString imageFolder = QLatin1String(kFragmentImageFolder) + QLatin1Char('/');
+  for (pugi::xml_node url : UrlElements(doc)) {
+    const QString path = TextOf(url);
+    if (path.isEmpty()) continue;
+    const QString suffix = QFileInfo(path).suffix();
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                         (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    zip.AddResource(imageFolder + name, ReadWholeFile(path));
+    SetTextOf(url, name);
+  }
+  zip.AddResource(QStringLiteral("index.xml"), SheetText(doc, true).toUtf8());
+  if (!APicture.isNull()) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!APicture.save(&buffer, "PNG")) throw std::runtime_error("The picture cannot be encoded.");
+    zip.AddResource(QLatin1String(kFragmentPictureFolder) + QLatin1Char('/') +
+                        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"),
+                    png);
+  }
+  zip.AfterSave();
+  return archive;
+}
+
+QString UnpackComFragment(const QByteArray& AArchive, const QString& AFolder) {
+  TFragmentReader reader(AArchive);
+  pugi::xml_document doc;
+  ParseSheet(doc, reader.Read(QStringLiteral("index.xml"), kMaxSheetBytes));
+  const QString version = QString::fromUtf8(doc.document_element().attribute("version").value());
+  if (CompareFormatVersion(version, QLatin1String(kCurrentPageVersion)) > 0)
+    throw EOlvarError(Msg(TFeskMessageID::msgProjectOpenErrorByHighVersion));
+
+  const std::vector<pugi::xml_node> urls = UrlElements(doc);
+  // Each import gets a folder of its own, so nothing it writes meets an
+  // earlier import's files.
+  QString folder;
+  const QString imageFolder = QLatin1String(kFragmentImageFolder);
+  for (pugi::xml_node url : urls) {
+    const QString name = TextOf(url);
+    if (name.isEmpty()) continue;
+    if (!IsFragmentImageName(name)) Damaged(QStringLiteral("unexpected image name \"%1\"").arg(name));
+    QString entry = imageFolder + QLatin1Char('/') + name;
+    if (!reader.Has(entry)) entry = imageFolder + QLatin1Char('\\') + name;
+    const QByteArray bytes = reader.Read(entry, kMaxImageBytes);
+    if (folder.isEmpty()) {
+      folder = QDir(AFolder).filePath(QStringLiteral("fragment-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+      if (!QDir().mkpath(folder)) throw std::runtime_error("The temporary folder cannot be made.");
+    }
+    const QString target = QDir(folder).filePath(name);
+    // The name pattern keeps the file in the folder; checked again on the result.
+    if (QFileInfo(target).absolutePath() != QFileInfo(folder).absoluteFilePath())
+      Damaged(QStringLiteral("image \"%1\" leaves its folder").arg(name));
+    WriteWholeFile(target, bytes);
+    SetTextOf(url, target);
+  }
+  return UpgradeComsXml(SheetText(doc, false), kFragmentSheetKind);
+}
+
+void TComFragment::ExportFragment() {
+  AssertTrue(FPageWorker != nullptr, QStringLiteral("A fragment needs a page editor"));
+  try {
+    DoExport();
+  } catch (...) {
+    ShowFailure(FDialogs, QStringLiteral("TPageFragment.ExportFragment"), Msg(TFeskMessageID::msgFragmentExportFailure));
+  }
+}
+
+void TComFragment::DoExport() {
+  TFeskGroup* active = FPageWorker->GetActiveGroup();
+  if (active == nullptr) return;
+  const QString proposed = active->SelItems().size() == 1 ? active->SelItems().constFirst()->GetDisplayName() : QString();
+  FPageWorker->SavePageComsData(false);
+  const QString sheet = active->GetSelComXmlDataSheets();
+  const QImage picture = active->SelItems().isEmpty() ? QImage() : active->MakeScreenShotForSelComs();
+  const QString fileName = FDialogs.AskSaveFileName(proposed);
+  if (fileName.isEmpty()) return;
+  const QByteArray archive = PackComFragment(sheet, picture);
+  ForceFileDirectory(fileName);
+  WriteWholeFile(fileName, archive);
+}
+
+void TComFragment::ImportFragment(QPoint APos) {
+  AssertTrue(FPageWorker != nullptr, QStringLiteral("A fragment needs a page editor"));
+  if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject) {
+    TFeskPage* page = FPageWorker->GetCurrentPage();
+    if (page == nullptr || !page->IsLockedEditor()) return;
+  }
+  try {
+    DoImport(APos);
+  } catch (...) {
+    ShowFailure(FDialogs, QStringLiteral("TPageFragment.ImportFragment"), Msg(TFeskMessageID::msgFragmentImportFailure));
+  }
+}
+
+void TComFragment::DoImport(QPoint APos) {
+  const QString fileName = FDialogs.AskOpenFileName();
+  if (fileName.isEmpty()) return;
+  if (QFileInfo(fileName).size() > kMaxArchiveBytes) Damaged(QStringLiteral("the file is too large"));
+  const QString sheet = UnpackComFragment(ReadWholeFile(fileName), GetTempPath());
+  TFeskGroup* active = FPageWorker->GetActiveGroup();
+  if (active == nullptr) return;
+  QPointF local;
+  if (TFeskPageWorkScrollArea* area = FPageWorker->ScrollArea(); area != nullptr && area->View() != nullptr) {
+    QGraphicsView* view = area->View();
+    local = active->mapFromScene(view->mapToScene(view->viewport()->mapFromGlobal(APos)));
+  }
+  TFeskComList created;
+  active->ImportCom(sheet, created, local);
+}
+
+}  // namespace tavlo::app
