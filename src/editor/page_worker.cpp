@@ -7,6 +7,7 @@
 #include "core/undo_manager.h"
 #include "document/document_globals.h"
 #include "document/page_tree.h"
+#include "editor/overlays/text_inputer.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker_content.h"
@@ -100,9 +101,9 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
 
   CreateSelectFrame();
   CreateEditGroupMaskLayer();
-  // The scroll-view controller, assist toolbar, curve adjuster and text
-  // inputer come with their own features; until then the editor works
-  // without them.
+  // The scroll-view controller, assist toolbar and curve adjuster come with
+  // their own features; until then the editor works without them.
+  CreateTextInputer();
   CreateTopLayer();
   FPageWorkerSizer = new TPageWorkerSizer(this);
   FPageWorkerSizer->SetVisible(false);
@@ -120,6 +121,10 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
 TFeskPageWorker::~TFeskPageWorker() {
   MarkDestroying();
   FWorkerStatus = TPageWorkerStatus::WsDestroy;
+  // First: its master goes with the page, and a shown editor would close into
+  // a half-freed editor.
+  delete FTextInputer;
+  FTextInputer = nullptr;
   if (!IsViewerMode()) {
     Clear(false, true);
     delete FAutoScrollTimer;
@@ -362,10 +367,6 @@ void TFeskPageWorker::UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
 }
 
 void TFeskPageWorker::OffsetSelection(float, float, bool) {}
-
-void TFeskPageWorker::ClearTextInputer() {
-  // No in-place text editor yet.
-}
 
 void TFeskPageWorker::StartOnLoadInteraction(TFeskGroup*) {
   // Interactions run only in preview, which is not available yet.

@@ -236,6 +236,9 @@ class TFeskPageWorker : public TSizeMoveControl,
   void EditComAfterDblClick(TFeskComponent* ACom, float X, float Y);
   void EnterGroupForEdit(TFeskGroup* AGroup);
   void ShowTextInputer();
+  TFeskTextInputer* TextInputer() const { return FTextInputer; }
+  // Gives the keyboard to the selection frame when it shows.
+  void FocusSelectFrame();
   void HideTextInputer(int CloseResult) override;
   // A press anywhere (absolute coordinates) closes the text editor unless it
   // lies inside it.
@@ -323,6 +326,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   void Resize() override;
  private:
   friend class TPageWorkerSizer;  // sizes by the padding, hovers through the grips
+  friend class TFeskTextInputer;  // defers the link-drag buttons after a text edit
   bool FIsCanChangeContentSize = false;
  public:
   // -- end of page size and content --
@@ -330,6 +334,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // -- selection frame --
   // Makes FSelFrame on the content, hidden, for this page worker.
   void CreateSelectFrame();
+  void CreateTextInputer();
   IFeskSelectFrame* GetSelFrame() override;
   // Stores the component menu; the curve adjuster and the selection frame take it.
   void SetComPopupMenu(QMenu* Value);
@@ -603,7 +608,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   QMenu* FComPopupMenu = nullptr;
   QMenu* FPageContentPopupMenu = nullptr;
   QMenu* FOldComPopupMenu = nullptr;
-  TFeskTextInputer* FTextInputer = nullptr;
+  TFeskTextInputer* FTextInputer = nullptr;  // a widget over the main form; owned
   bool FIsAllowOverContentBounds = false;
   QSizeF FViewAreaSize;
   TCurvedLineAdujster* FArrowCurveAdjuster = nullptr;

@@ -168,21 +168,9 @@ void TFeskPageWorker::EnterGroupForEdit(TFeskGroup* AGroup) {
   EditGroup(AGroup, true, nullptr);
 }
 
-void TFeskPageWorker::ShowTextInputer() {
-  // No in-place text editor yet: texts are changed in the property panel.
-}
-
-void TFeskPageWorker::HideTextInputerWithPoint(float, float) {
-  // No in-place text editor yet, so none is ever visible.
-}
-
 bool TFeskPageWorker::ShowArrowCurveAdjuster() {
   // No curve adjuster yet: arrows and lines are edited through their bounds.
   return false;
-}
-
-void TFeskPageWorker::HideTextInputer(int) {
-  // No in-place text editor yet, so there is none to close.
 }
 
 void TFeskPageWorker::ShowPageWorkerSizer() {
