@@ -12,6 +12,7 @@
 #include "foundation/message_strs.h"
 #include "platform/align_layout.h"
 #include "properties/prop_editor_kinds.h"
+#include "properties/prop_state_manager.h"
 #include "properties/property_value_builder.h"
 #include "properties/state_button.h"
 #include "toolkit/alert.h"
@@ -97,7 +98,12 @@ void TFeskPropPanelBase::Initia() {
     row->TextControl()->setText(entry.Title);
     TStateButton* button = row->StateButton();
     GetHintManager().SetHint(button, stateHint);
-    button->OnClick = [this, button](QObject*) {
+    button->OnClick = [this, button, name = entry.Name](QObject*) {
+      // The popup edits this panel's components through the same change path.
+      TFeskPropStateManager& states = GetPropStateManager();
+      states.Builder()->SetCurrentComList(FBuilder->ComList());
+      states.Builder()->OnPropertyValueChange = FBuilder->OnPropertyValueChange;
+      states.Popup(name, button, button->mapTo(button->window(), QPoint(0, button->height())));
       if (OnStateButtonClick) OnStateButtonClick(button);
       setCursor(Qt::ArrowCursor);
     };

@@ -52,7 +52,7 @@ class TFeskPropPanelBase : public TLsAccordion {
   TPropLayout* FindRow(const QString& APropName) const;
 
   std::function<void(QObject* Sender)> OnLoadFinished;
-  // A state button was clicked; the owner opens the state popup.
+  // A state button was clicked (its state popup is open by then).
   std::function<void(TStateButton* AButton)> OnStateButtonClick;
 
  protected:
