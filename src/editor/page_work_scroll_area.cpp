@@ -12,6 +12,7 @@
 #include "editor/page_work_container.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
+#include "editor/overlays/top_layer.h"
 #include "toolkit/form_ui_manager.h"
 
 namespace tavlo {
@@ -345,6 +346,33 @@ void PaintComsLimitArea(TFeskPageWorker* Worker, TFeskPageWorkContainer* Contain
   } else {
     area->SetComAvailableArea(QRectF(0, 0, 0, 0));
   }
+}
+
+// Drag and drop over the page
+
+namespace {
+
+// The top layer that takes drags and the point in its coordinates.
+TFeskTopLayer* DragTopLayer(TFeskPageWorkScrollArea* area, const QPointF& point, QPointF& layerPoint) {
+  TFeskTopLayer* layer = area->Worker() != nullptr ? area->Worker()->TopLayer() : nullptr;
+  if (layer == nullptr) return nullptr;
+  const QPoint inView = area->View()->viewport()->mapFrom(area, point.toPoint());
+  layerPoint = layer->mapFromScene(area->View()->mapToScene(inView));
+  return layer;
+}
+
+}  // namespace
+
+void TFeskPageWorkScrollArea::DragOver(const TDragObject& data, const QPointF& point, TDragOperation& operation) {
+  QPointF layerPoint;
+  TFeskTopLayer* layer = DragTopLayer(this, point, layerPoint);
+  if (layer != nullptr && layer->OnDragOver) layer->OnDragOver(layer, data, layerPoint, operation);
+}
+
+void TFeskPageWorkScrollArea::DragDrop(const TDragObject& data, const QPointF& point) {
+  QPointF layerPoint;
+  TFeskTopLayer* layer = DragTopLayer(this, point, layerPoint);
+  if (layer != nullptr && layer->OnDragDrop) layer->OnDragDrop(layer, data, layerPoint);
 }
 
 }  // namespace tavlo

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/control.h"
+#include "toolkit/drag_target.h"
 
 class QGraphicsScene;
 class QGraphicsView;
@@ -64,7 +65,7 @@ class TVScrollBarContainer : public QWidget {
 // area without the bars and parents the page worker, which lies at
 // -value x zoom; scene coordinates are the absolute ones. Bar values are in
 // unzoomed editor units.
-class TFeskPageWorkScrollArea : public QWidget {
+class TFeskPageWorkScrollArea : public QWidget, public IDragTarget {
   Q_OBJECT
  public:
   explicit TFeskPageWorkScrollArea(QWidget* AOwner);
@@ -110,6 +111,11 @@ class TFeskPageWorkScrollArea : public QWidget {
   std::function<void(TFeskPageWorkScrollArea* Sender)> OnScrollerChange;
   // Fired after the area was resized; the container binds it.
   std::function<void(TFeskPageWorkScrollArea* Sender)> OnResize;
+  // The window's own drag and drop: handed on to the editor's top layer.
+  void DragOver(const TDragObject& data, const QPointF& point, TDragOperation& operation) override;
+  void DragLeave() override {}
+  void DragDrop(const TDragObject& data, const QPointF& point) override;
+
   // A press on the empty work area, in area pixels; the container binds it.
   std::function<void(TFeskPageWorkScrollArea* Sender, Qt::MouseButton Button,
                      Qt::KeyboardModifiers Shift, QPointF Point)>

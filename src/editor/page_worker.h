@@ -570,6 +570,22 @@ class TFeskPageWorker : public TSizeMoveControl,
  public:
   // -- end of snapping --
 
+  // -- clipboard --
+  // Copies the active group's selection to the clipboard as a component
+  // sheet; false without an active group or a selection (the clipboard then
+  // stays as it was).
+  bool CopyComToClipboard();
+  // Pastes the clipboard's sheet into the active group (see TCopyHelper::Paste);
+  // nothing when the group refuses new children. The caller records the undo step.
+  void PasteComFromClipboard(QList<TFeskComponent*>& List, bool IsAutoLocalPoint, QPointF AOffSetPos);
+  // Puts a picture of the selection at scale 1 on the clipboard; nothing
+  // without a selection. IsCopyContent changes nothing.
+  void CopyComBitmapToClipoard(bool IsCopyContent);
+  // The style source of the format painter: the single selected component at
+  // the last copy.
+  TFeskComponent* CurrentSourceStyleCom() const { return FCurrentSourceStyleCom; }
+  // -- end of clipboard --
+
  protected:
   void DoMouseLeave() override;
   float GetGripSize2() override;

@@ -4,9 +4,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <functional>
 
 #include "platform/canvas.h"
 #include "platform/control.h"
+#include "toolkit/drag_target.h"
 
 class QGraphicsSceneMouseEvent;
 
@@ -66,6 +68,12 @@ class TFeskTopLayer : public TControl {
 
   // The editor hands presses on empty canvas over here.
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+
+  // The window's drag and drop over the page reaches the page here; points
+  // are in the layer's coordinates.
+  std::function<void(QObject* Sender, const TDragObject& Data, QPointF Point, TDragOperation& Operation)>
+      OnDragOver;
+  std::function<void(QObject* Sender, const TDragObject& Data, QPointF Point)> OnDragDrop;
 
  protected:
   void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
