@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <cerrno>
@@ -46,6 +47,7 @@ QString Shape(const QString& id, int zOrder, const QString& linkTarget = {}) {
 void SetControls(TFeskPage* page, const QString& controls) {
   pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
   while (stored.first_child()) stored.remove_child(stored.first_child());
+  if (controls.isEmpty()) return;
   const QByteArray bytes = controls.toUtf8();
   ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
@@ -338,6 +340,28 @@ TEST_F(MainEventsTest, TurningAPhonePageMakesTheWholePageItsClipArea) {
   const QSize size = document->GetPageSize();
   ASSERT_FALSE(size.isEmpty());
   EXPECT_EQ(document->GetClipArea(), QRectF(0, 0, size.width(), size.height()));
+}
+
+TEST_F(MainEventsTest, AnImagePageTallerThanThePageGrowsThePageToThePicture) {
+  TFeskPageWorker* worker = Show(QString());
+  const QString picture = folder + QStringLiteral("/tall.png");
+  QImage tall(200, 9000, QImage::Format_ARGB32);
+  tall.fill(Qt::darkCyan);
+  ASSERT_TRUE(tall.save(picture));
+  TFeskGroup* root = worker->GetRootGroup();
+  ASSERT_TRUE(root->Items().isEmpty());
+  const float pageHeight = manager->GetDocument()->ProjectParam().Params.FDefaultPageSize.height();
+
+  manager->Events()->DoProjectCreateImagePageEvent(worker->GetCurrentPage(), picture);
+  ASSERT_EQ(root->Items().size(), 1);
+  TFeskComponent* image = root->Items().first();
+  EXPECT_EQ(image->TypeID(), QStringLiteral("Image"));
+  EXPECT_EQ(image->Position(), QPointF(0, 0));
+  EXPECT_FLOAT_EQ(image->Width(), root->Width());
+  ASSERT_GT(image->Height(), pageHeight);
+  EXPECT_FLOAT_EQ(worker->GetContentSize().height(), image->Height());
+  EXPECT_FALSE(worker->GetUndoManager()->GetCanUndo()) << "made without an undo step";
+  EXPECT_TRUE(worker->GetUndoManager()->Enable());
 }
 
 TEST_F(MainEventsTest, ToolbarButtonsFollowTheirActions) {
