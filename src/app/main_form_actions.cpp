@@ -226,6 +226,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Window)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::NoHandler)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::WebPage)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::LifeCycle)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
