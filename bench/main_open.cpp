@@ -15,6 +15,8 @@
 #include "document/page_document.h"
 #include "document/project_file.h"
 #include "document/project_manager.h"
+#include "document/project_manager_factory.h"
+#include "app/panels/simple_project_tree.h"
 #include "support/against_floor.h"
 #include "support/app_setup.h"
 
@@ -60,6 +62,10 @@ double Seconds(Fn&& fn) {
 
 void BM_OpenThroughTheWindow(benchmark::State& state) {
   tavlo::bench::SetUpAppOnce();
+  // What the program's start-up registers: silent project prompts and the real page tree.
+  TProjectManagerFactory::Reset();
+  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+  RegisterProjectTreeDisplay();
   static Project project;
   app::TFrm_Main window;
   if (!window.FormCreate()) {
