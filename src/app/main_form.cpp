@@ -289,9 +289,7 @@ void TFrm_Main::AppInit() {
     FCanStartApp = true;
     FIsNeedResizeScrollChange = true;
     FIsRuningSwitchLeftPanel = false;
-    GetAppStatusManager().SetOnChange([this](TFeskAppStatusManager*) {
-      if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) Timer_Idel->stop();
-    });
+    GetAppStatusManager().SetOnChange([this](TFeskAppStatusManager*) { OnAppStatusChange(); });
   });
   step([&] { GetFontManager(); });
   step([&] { GetColorsManager(); });
@@ -703,6 +701,7 @@ void TFrm_Main::FormDestroy() {
   subscriptions_.clear();
   if (!created_) return;
   created_ = false;
+  ReleaseServices();
   GetLanguageManager().Observable().UnRegObserver(this);
   GetHistoryProjectManager().Observable().UnRegObserver(this);
   GetAppStatusManager().SetOnChange(nullptr);
@@ -716,9 +715,7 @@ void TFrm_Main::BindComEvents(TFeskComponent* ACom, bool AIsRecursive) {
   ACom->SetOnTriggerExternalLinkEvent([](TFeskComponent* com) { OpenExternalLink(com->ExternalURL()); });
   auto* group = dynamic_cast<TFeskGroup*>(ACom);
   if (group == nullptr) return;
-  group->SetOnComCreated([this](TFeskGroup*, TFeskComponent* created, bool withChildren) {
-    BindComEvents(created, withChildren);
-  });
+  BindGroupEvents(group);
   if (!AIsRecursive) return;
   for (TFeskComponent* child : group->Items()) BindComEvents(child, true);
 }

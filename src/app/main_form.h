@@ -49,7 +49,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/editor_records.h"
 #include "core/editor_types.h"
+#include "document/project_events.h"
 #include "foundation/observer.h"
 #include "foundation/option_types.h"
 #include "platform/message_bus.h"
@@ -66,6 +68,7 @@ namespace tavlo {
 class IFeskPageWorker;
 class IPageWorkerLayer;
 class TFeskComponent;
+class TFeskGroup;
 class TFeskPageWorkContainer;
 class TFeskPageWorker;
 struct TFeskProjectParams;
@@ -83,7 +86,7 @@ class TFrame_ProjectPanel;
 class TMainActions;
 struct TActionRuleState;
 
-class TFrm_Main : public TFeskForm, public IObserver {
+class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   Q_OBJECT
  public:
   // AppInit's steps by name, in their order; only those this program has.
@@ -315,9 +318,51 @@ class TFrm_Main : public TFeskForm, public IObserver {
 
   // -- window events, menus and toolbar --
  public:
+  // The open project's events (the project manager's adapter forwards them).
+  void DoProjectPageChangeEvent(TFeskPage* APage, TPageChangeMode AMode) override;
+  // False when the file is open in another running instance (after an alert).
+  bool DoProjectBeforeSaveAs(const QString& AFilename) override;
+  void DoProjectAfterSaveAs(const QString& AOldFilename) override;
+  void DoProjectMasterMouseEvent(QObject* Sender, TMasterMouseEvent AMouseEvent) override;
+  void DoProjectCreateMasterEvent(TFeskMasterPage* AMasterPage) override;
+  void DoProjectPageEvent(TFeskAbstractNode* ANode, TFeskPageEvent APageEvent) override;
+  void DoProjectSaveEvent(TProjectSaveEvent ASaveEvent, TProjectSaveStorageType AStorageType) override;
+  void DoProjectBuildPageThumbEvent() override;
+  void DoProjectModifiedChangeEvent() override;
+  void DoProjectCloseEvent() override;
+  void DoProjectReloadEvent(TProjectReloadEvent AReloadEvent) override;
+  void DoProjectClearCurrentPageEvent() override;
+  void DoProjectCreateImagePageEvent(TFeskPage* APage, const QString& AFilename) override;
+  void DoPageSelectedChange(const QList<TFeskAbstractNode*>& PageArray) override;
+
+  // The application status changed: the page tree, backups and the action
+  // list follow it.
+  void OnAppStatusChange();
+  // The active group's component events; a group's own children report to
+  // the same handlers.
+  void OnComCreated(TFeskGroup* AGroup, TFeskComponent* ACom, bool AIsSetComEventsIncludeChildren);
+  void OnBeforeDeleteCom(TFeskComponent* ACom, bool AIsUpdateInteraction);
+  void OnBeforeDeleteSelComs(const QList<TFeskComponent*>& AComs);
+  // The page editor's orientation and device shell.
+  void OnOrientationChanged(TFeskScreenOrientation ANewOrientation);
+  void OnShellFrameChanged();
+  // Page properties from the side panel, for the shown page or, after a
+  // confirmation, for all pages. IsSuccess tells whether the change was handled.
+  void OnPagePropApplyChange(const TPageProperties& AOption, TPageProps AProps, bool IsApplyToAll,
+                             bool& IsSuccess);
+  // Follows a project made through the new-project dialog.
+  void AfterNewProjectCreated();
+  // Run once as the window goes: frees what the window set up and clears old
+  // temporary files.
+  void ReleaseServices();
 
  private:
   void BindWindowEventHandlers();
+  // Gives a group's creation and deletion events to the window.
+  void BindGroupEvents(TFeskGroup* AGroup);
+  // Toolbar buttons that stand for an action show its state.
+  void ApplyActionStatesToButtons();
+  bool FServicesReleased = false;
 
  public:
   // -- end of window events, menus and toolbar --

@@ -243,6 +243,7 @@ void TFrm_Main::ActionListUpdate() {
   const TActionRuleState state = ActionRuleState();
   const TMainActionStates rules = EvaluateActionRules(state, FActions->RuleStates());
   FActions->ApplyStates(rules, MaskUnavailableActions(state, rules));
+  ApplyActionStatesToButtons();
   if (state.HasProject && (!FActions->SyncControlsBound() || FActions->SyncControlsType() != GetCurrentProjectType())) {
     BindSyncControls();
   }

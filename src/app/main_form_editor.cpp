@@ -71,6 +71,8 @@ void TFrm_Main::BindPageWorkerEvents() {
   worker->OnTextInputerVisibleChange = [this](QObject*, bool visible, int) {
     TMainManager(*this).OnTextInputerVisibleChange(visible);
   };
+  worker->OnOrientationChanged = [this](QObject*, TFeskScreenOrientation value) { OnOrientationChanged(value); };
+  worker->OnShellFrameChanged = [this](QObject*) { OnShellFrameChanged(); };
   // Before a page load only the scroll clip, the guide lines and the outline
   // tree have anything to do; the inspector's enable and visibility reports,
   // property changes and assist actions go to the side panel, the rotation to
