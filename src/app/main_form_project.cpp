@@ -127,10 +127,8 @@ void TFrm_Main::CreateProject(const TFeskProjectParams& AParams, bool IsQuery, T
   CreatePageWorker(AParams);
   if (FFeskPageWorker != nullptr && page != nullptr) FFeskPageWorker->LoadPage(page, false, false);
   if (AProjectType == TFeskProjectType::ptPersonalProject) cloud.MarkProjectStateToCreateNew();
-  // The window's after-create handler records the page size and the work-area
-  // colours once it exists; the platform and the panels are set here.
-  GetAppOption().Project().LastChoosedPlatform = AParams.FeskPlatform;
-  ShowProjectLayout();
+  AfterNewProjectCreated();
+  RequestActionsUpdate();
 }
 
 void TFrm_Main::OpenAsNewProject(const QString& AFileName, bool AIsTeamProject) {
