@@ -150,6 +150,7 @@ TFrm_Main::~TFrm_Main() {
   // The editor goes before the work area that shows it; its own destructor
   // writes the page back.
   FreePageWorker();
+  ReleaseProjectManager();
   FormDestroy();
 }
 
@@ -561,6 +562,7 @@ void TFrm_Main::FormShow() {
   FWorkerFixViewAreaSize = QSizeF(area->width(), area->height());
   SwitchEditLayout(false);
   if (!IsViewerMode()) ShowRecoveryNotice();
+  OpenStartupProject();
   try {
     DoRuningAdditionTaskWhenFormShow();
   } catch (const std::exception& error) {
@@ -677,9 +679,8 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
   }
   switch (status.AppStatus()) {
     case TFeskAppStatus::asNormal:
-      // Closing an open project (with its save question) comes with the project life cycle.
-      CanClose = true;
-      status.SetAppStatus(TFeskAppStatus::asQuitApp);
+      CanClose = CloseProjectOnExit();
+      if (CanClose) status.SetAppStatus(TFeskAppStatus::asQuitApp);
       break;
     default:
       // Opening, closing or exporting: the close is refused silently.

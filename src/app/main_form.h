@@ -72,6 +72,7 @@ class TFeskGroup;
 class TFeskPageWorkContainer;
 class TFeskPageWorker;
 struct TFeskProjectParams;
+enum class TFeskProjectType : int;
 class TFeskDrawerGroup;
 class TFrame_LibButtonBar;
 class TLSListBox;
@@ -271,9 +272,46 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
   // -- project life cycle --
  public:
+  // The new-project dialog, then a new project of that type (or the template
+  // or sample it chose, as a new unsaved project).
+  void CreateNewProject(TFeskProjectType AProjectType);
+  // The open dialog; the chosen file opens as DoOpenProjectFromFile with recording.
+  void OpenProjectFromFile();
+  // Opens an existing file with recording; a missing one alerts when IsAlert.
+  void OpenProjectFromFile(const QString& AFileName, bool IsAlert);
+  // Opens a sample as a new, unsaved project without a file name.
+  void OpenProjectFromExample(const QString& AFileName, bool IsAlert);
+  // The opening sequence; a request during another open or close waits for it.
+  void DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecent);
+  // True when the project is closed or none was open; false when the user
+  // cancelled or the close waits for a synchronisation that finishes it.
+  bool CloseProject(bool IsQuery);
+  // Hands the close to the personal cloud; it closes once synchronised.
+  void DoSyncPersonalProjectWhenClose();
+  // A fresh project manager for a project about to be created or opened.
+  void CreateProjectTree();
+  void AfterCreateProject();
+  // "Tavlo" without a project, else the project's caption.
+  void UpdateCaption();
 
  private:
   void BindProjectActions();
+  // Creates the project from the dialog's parameters (or the recorded ones).
+  void CreateProject(const TFeskProjectParams& AParams, bool IsQuery, TFeskProjectType AProjectType);
+  // Opens a template or sample file as a new project without a file name.
+  void OpenAsNewProject(const QString& AFileName, bool AIsTeamProject);
+  bool DoNormalCloseProject(bool ASavedOrUnchanged);
+  // The window's close: the open project closes with its save query first.
+  bool CloseProjectOnExit();
+  // The first show opens the viewer's project or the command line's file.
+  void OpenStartupProject();
+  void ReleaseProjectManager();
+  // What a close that waited for a synchronisation does once it ran.
+  void DoCloseProjectCallBack();
+  // The left panel and caption once a project is shown.
+  void ShowProjectLayout();
+  bool FIsProcessingOpenEvents = false;
+  std::unique_ptr<TProjectManager> FOwnedProjectManager;
 
  public:
   // -- end of project life cycle --

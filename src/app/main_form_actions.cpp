@@ -251,6 +251,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::WebPage)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Fragments)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Replace)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::LifeCycle)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {

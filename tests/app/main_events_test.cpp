@@ -199,6 +199,30 @@ TEST_F(MainEventsTest, ASaveWritesTheComponentsBackFirst) {
   EXPECT_EQ(StoredIDs(page), (QStringList{QStringLiteral("a"), addedID}));
 }
 
+TEST_F(MainEventsTest, OnlyASaveBeforeClosingEndsGroupEditing) {
+  TFeskPageWorker* worker = Show(
+      QStringLiteral(R"(<control controlID="g" controlTypeID="__group__" x="0" y="0" w="400" h="300" zOrder="0">)"
+                     R"(<groupChildrenDescriptors>)") +
+      Shape(QStringLiteral("x"), 0) + Shape(QStringLiteral("y"), 1) + QStringLiteral("</groupChildrenDescriptors></control>"));
+  auto* group = qobject_cast<TFeskGroup*>(worker->GetRootGroup()->GetComByID(QStringLiteral("g"), false));
+  ASSERT_NE(group, nullptr);
+  const struct {
+    TProjectSaveStorageType type;
+    bool ends;
+  } cases[] = {{TProjectSaveStorageType::sstNormal, false},
+               {TProjectSaveStorageType::sstProjectUpgrade, false},
+               {TProjectSaveStorageType::sstCloseProject, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    worker->EditGroup(group, false, nullptr);
+    ASSERT_TRUE(worker->ActiveGroupIsInEdit());
+    manager->Events()->DoProjectSaveEvent(TProjectSaveEvent::evtBeforeSave, c.type);
+    EXPECT_EQ(worker->ActiveGroupIsInEdit(), !c.ends);
+    EXPECT_EQ(StoredIDs(worker->GetCurrentPage()), QStringList{QStringLiteral("g")});
+    worker->EndEditAllGroup();
+  }
+}
+
 TEST_F(MainEventsTest, SaveAsOntoAFileAnotherInstanceHasIsRefused) {
   Show(Shape(QStringLiteral("a"), 0));
   TMultiInstanceManager* own = GetMultiInstanceManager();

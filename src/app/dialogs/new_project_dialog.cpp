@@ -89,7 +89,7 @@ TFrm_NewProject2::TFrm_NewProject2(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   BuildControls();
   InitTexts();
   SetContentSize(1010, 660);
-  DoCreateInitia({}, {TDialogShortKeyType::StEscape}, false);
+  DoCreateInitia({}, {TDialogShortKeyType::StReturn, TDialogShortKeyType::StEscape}, false);
   SetEnterButton(Btn_OK);
 }
 

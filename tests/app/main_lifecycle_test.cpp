@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <stdexcept>
+
+#include "app/main_actions.h"
+#include "app/main_facade.h"
+#include "app/main_form.h"
+#include "app/multi_instance_manager.h"
+#include "app/panels/simple_project_tree.h"
+#include "core/app_status.h"
+#include "document/fesk_document.h"
+#include "document/project_displays.h"
+#include "document/project_manager.h"
+#include "document/recent_projects.h"
+#include "editor/page_worker.h"
+#include "foundation/app_option.h"
+#include "main_window_rig.h"
+#include "project_tree_fixture.h"
+#include "support/fake_cloud_sync.h"
+
+namespace tavlo::app {
+namespace {
+
+using test::FakeCloudSync;
+using test::ModalAnswerer;
+
+// Raises while armed, as any failure inside the close would.
+class FailingObserver final : public IObserver {
+ public:
+  void DoObserverNotify(TMessage*) override {
+    if (armed) throw std::runtime_error("close failed");
+  }
+  bool armed = false;
+};
+
+// The real main window creating, opening and closing real project files.
+class MainLifecycleTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+ protected:
+  void SetUp() override {
+    StartUnits();
+    ProjectTreeFixture::SetUp();
+    InstallLifecycleTexts();
+  }
+  void TearDown() override {
+    window.reset();
+    GetMain().SetProjectManager(nullptr);
+    ProjectTreeFixture::TearDown();
+    EndUnits();
+  }
+  static void InstallLifecycleTexts() {
+    TFeskMessageStrs strs = MessageStrs();
+    using M = TFeskMessageID;
+    strs[M::msgProjectFileNotFound] = QStringLiteral("\"%s\", File does not exist.");
+    strs[M::msgProjectExtensionError] = QStringLiteral(
+        "Oops! Tavlo is incompatible with this file. Only the file with extension name\" .%s\" can be opened.");
+    strs[M::msgProjectIsOpenedError] = QStringLiteral("%s is already open in another instance of Tavlo.");
+    strs[M::msgMainSaveProjectQuery] = QStringLiteral("Save the project?");
+    InstallMessageStrs(strs);
+  }
+  // The fixture project saved under the name; its path.
+  QString Project(const QString& name) {
+    const QString path = MakeProject(name);
+    // Making it used stand-in displays; the window gets the real tree, as at start-up.
+    RegisterProjectTreeDisplay();
+    return path;
+  }
+  TProjectManager* Manager() const { return window->ProjectManager(); }
+  QString OpenFileSetting() const { return GetAppOption().OpenProjectFilename; }
+  // Runs the action as a user would, once the rules have enabled it.
+  void Trigger(const char* name) {
+    QAction* action = window->Actions()->Action(name);
+    ASSERT_TRUE(test::WaitUntil([&] { return action->isEnabled() && !window->Actions()->Suspended(); })) << name;
+    action->trigger();
+  }
+};
+
+TEST_F(MainLifecycleTest, AnOpenShowsTheFileAndEveryRefusalLeavesTheWindowAsItWas) {
+  const QString a = Project(QStringLiteral("Alpha"));
+  const QString upper = Project(QStringLiteral("Beta"));
+  const QString upperName = QFileInfo(upper).path() + QStringLiteral("/Beta.TVLP");
+  ASSERT_TRUE(QFile::rename(upper, upperName));
+  const QString text = folder + QStringLiteral("/a.txt");
+  test::WriteFileBytes(text, "PK");
+  const QString broken = folder + QStringLiteral("/Broken.tvlp");
+  test::WriteFileBytes(broken, "not a project");
+  const QString elsewhere = Project(QStringLiteral("Elsewhere"));
+  TMultiInstanceManager* instances = GetMultiInstanceManager();
+  ASSERT_NE(instances, nullptr);
+  TMultiInstanceManager other(instances->Folder(), instances->InstanceID() + 1);
+  other.SetOpenProject(elsewhere);
+
+  TFrm_Main& form = ShownWindow();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Tavlo"));
+  form.OpenProjectFromFile(a, true);
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Alpha"));
+  EXPECT_EQ(OpenFileSetting(), a);
+  ASSERT_NE(form.FeskPageWorker(), nullptr);
+  EXPECT_EQ(form.FeskPageWorker()->GetCurrentPage(), Manager()->Display()->GetCurrentOpenPage());
+  EXPECT_NE(form.FeskPageWorker()->GetCurrentPage(), nullptr);
+  EXPECT_TRUE(form.Control(QStringLiteral("Lay_WorkMain"))->isVisible());
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+
+  // Each refused request leaves Alpha open as it was; the alert says why.
+  struct TRefusal {
+    QString file;
+    QString alert;
+  };
+  const TRefusal refusals[] = {
+      {a, QString()},
+      {text, QStringLiteral("Only the file with extension name\" .tvlp\" can be opened.")},
+      {folder + QStringLiteral("/Missing.tvlp"),
+       QStringLiteral("\"%1/Missing.tvlp\", File does not exist.").arg(folder)},
+      {elsewhere, elsewhere + QStringLiteral(" is already open in another instance of Tavlo.")},
+  };
+  for (const TRefusal& row : refusals) {
+    SCOPED_TRACE(row.file.toStdString());
+    TProjectManager* before = Manager();
+    ModalAnswerer answerer(modal::mrOk);
+    form.OpenProjectFromFile(row.file, true);
+    EXPECT_EQ(Manager(), before);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Alpha"));
+    EXPECT_EQ(OpenFileSetting(), a);
+    if (!row.alert.isEmpty()) {
+      EXPECT_TRUE(answerer.Showed(row.alert));
+    }
+  }
+
+  // The extension is checked without regard to case.
+  form.OpenProjectFromFile(upperName, true);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Beta"));
+  EXPECT_EQ(OpenFileSetting(), upperName);
+
+  // A file the project manager cannot read leaves no project behind.
+  form.OpenProjectFromFile(broken, true);
+  EXPECT_EQ(Manager(), nullptr);
+  EXPECT_EQ(form.PageWorker(), nullptr);
+  EXPECT_EQ(GetMain().ProjectManager(), nullptr);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Tavlo"));
+  EXPECT_TRUE(OpenFileSetting().isEmpty());
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  EXPECT_FALSE(factory.Alerts().isEmpty()) << "the project manager tells why";
+}
+
+TEST_F(MainLifecycleTest, OpenRequestsDuringAnOpenWaitForItAndTheLastOneWins) {
+  const QString first = Project(QStringLiteral("First"));
+  const QString second = Project(QStringLiteral("Second"));
+  const QString third = Project(QStringLiteral("Third"));
+  TFrm_Main& form = ShownWindow();
+  GetHistoryProjectManager().CleanAll();
+  // Both arrive while the first open processes pending events.
+  QTimer::singleShot(0, &form, [&] {
+    EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asOpeningProject);
+    form.OpenProjectFromFile(second, true);
+    EXPECT_FALSE(form.CloseProject(false)) << "nothing closes the project in the middle of its open";
+    form.OpenProjectFromFile(third, true);
+  });
+  form.OpenProjectFromFile(first, true);
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(Manager()->FileName(), third);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Third"));
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  EXPECT_FALSE(GetAppStatusManager().StatusProc()) << "the parked request ran once";
+  const QStringList recent = GetHistoryProjectManager().HistoryList();
+  EXPECT_TRUE(recent.contains(first));
+  EXPECT_TRUE(recent.contains(third));
+  EXPECT_FALSE(recent.contains(second)) << "the replaced request never opened";
+}
+
+TEST_F(MainLifecycleTest, TheSaveQueryDecidesTheCloseAndOnlyASavedPersonalProjectSynchronises) {
+  struct TRow {
+    const char* name;
+    int answer;
+    bool closes;
+    bool saves;
+    bool syncs;
+  };
+  const TRow rows[] = {
+      {"No", modal::mrNo, true, false, false},
+      {"Cancel", modal::mrCancel, false, false, false},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString path = Project(QString::fromLatin1(row.name));
+    const QByteArray stored = test::ReadFileBytes(path);
+    FakeCloudSync cloud;
+    TFrm_Main& form = ShownWindow();
+    form.OpenProjectFromFile(path, true);
+    ASSERT_NE(Manager(), nullptr);
+    EXPECT_EQ(cloud.checks, QList<TCloudSyncTrigger>{TCloudSyncTrigger::stOpen});
+    cloud.checks.clear();
+    TFeskDocument* document = Manager()->GetDocument();
+    document->AddPage(document->GetMainModule(), QStringLiteral("Extra"));
+    ASSERT_TRUE(Manager()->CanSave());
+    TProjectManager* before = Manager();
+    {
+      ModalAnswerer answerer(row.answer);
+      // True only when the close ended here, not inside the synchronisation.
+      EXPECT_EQ(form.CloseProject(true), row.closes && !row.syncs);
+      EXPECT_TRUE(answerer.Showed(QStringLiteral("Save the project?")));
+    }
+    EXPECT_FALSE(cloud.locked);
+    if (row.closes) {
+      EXPECT_EQ(Manager(), nullptr);
+      EXPECT_EQ(form.PageWorker(), nullptr);
+      EXPECT_EQ(form.windowTitle(), QStringLiteral("Tavlo"));
+      EXPECT_TRUE(OpenFileSetting().isEmpty());
+      EXPECT_FALSE(form.Control(QStringLiteral("Lay_WorkMain"))->isVisible());
+    } else {
+      EXPECT_EQ(Manager(), before);
+      EXPECT_NE(form.PageWorker(), nullptr);
+      EXPECT_EQ(OpenFileSetting(), path);
+    }
+    EXPECT_EQ(cloud.checks.contains(TCloudSyncTrigger::stClose), row.syncs);
+    EXPECT_EQ(test::ReadFileBytes(path) != stored, row.saves);
+    if (row.saves) {
+      // Opened again, the file holds the added page.
+      form.OpenProjectFromFile(path, true);
+      ASSERT_NE(Manager(), nullptr);
+      EXPECT_EQ(Manager()->GetDocument()->GetAllPages().size(), 4);
+    }
+    window.reset();
+  }
+}
+
+TEST_F(MainLifecycleTest, AClosingSyncDefersTheOpenUntilItFinishesAndAFailedCloseLeavesTheLockFree) {
+  const QString first = Project(QStringLiteral("First"));
+  const QString second = Project(QStringLiteral("Second"));
+  FakeCloudSync cloud;
+  cloud.holdClose = true;
+  TFrm_Main& form = ShownWindow();
+  form.OpenProjectFromFile(first, true);
+  ASSERT_NE(Manager(), nullptr);
+
+  // An unchanged project waits for its synchronisation; the open follows it.
+  form.OpenProjectFromFile(second, true);
+  EXPECT_EQ(Manager()->FileName(), first);
+  EXPECT_EQ(cloud.params.FCloseTrigger, TProjectCloseTrigger::_ctOpenFile);
+  EXPECT_EQ(cloud.params.FOpenFileName, second);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  cloud.Finish();
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(Manager()->FileName(), second);
+  EXPECT_FALSE(cloud.locked);
+
+  // A close that raises inside the callback still frees the lock and forgets the file.
+  FailingObserver failing;
+  GetHistoryProjectManager().Observable().RegObserver(&failing);
+  Trigger("Act_ProjectClose");
+  ASSERT_TRUE(cloud.IsRuning());
+  failing.armed = true;
+  EXPECT_ANY_THROW(cloud.Finish());
+  failing.armed = false;
+  GetHistoryProjectManager().Observable().UnRegObserver(&failing);
+  EXPECT_FALSE(cloud.locked);
+  EXPECT_TRUE(OpenFileSetting().isEmpty());
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+}
+
+TEST_F(MainLifecycleTest, ANewProjectFromTheDialogReplacesTheOpenOneAndTheWindowCloseEndsIt) {
+  const QString path = Project(QStringLiteral("Old"));
+  FakeCloudSync cloud;
+  TFrm_Main& form = ShownWindow();
+  form.OpenProjectFromFile(path, true);
+  ASSERT_NE(Manager(), nullptr);
+  {
+    ModalAnswerer answerer(modal::mrOk);
+    Trigger("Act_ProjectNew");
+  }
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_TRUE(Manager()->FileName().isEmpty());
+  EXPECT_EQ(cloud.markedNew, 1);
+  ASSERT_NE(form.FeskPageWorker(), nullptr);
+  EXPECT_NE(form.FeskPageWorker()->GetCurrentPage(), nullptr);
+  EXPECT_EQ(form.FeskPageWorker()->ProjectParams().FBackgroundColor, 0xFFFFFFFFu);
+  EXPECT_TRUE(OpenFileSetting().isEmpty());
+
+  // Closing the window asks about the unsaved project; No lets the window go.
+  {
+    ModalAnswerer answerer(modal::mrNo);
+    EXPECT_TRUE(form.close());
+  }
+  EXPECT_EQ(Manager(), nullptr);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asQuitApp);
+}
+
+}  // namespace
+}  // namespace tavlo::app
