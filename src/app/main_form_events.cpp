@@ -19,6 +19,7 @@
 #include "components/base/fesk_root_group.h"
 #include "components/basic/image_kind.h"
 #include "core/app_status.h"
+#include "core/cloud_sync_service.h"
 #include "core/export_app_resource.h"
 #include "core/undo_manager.h"
 #include "document/backup_manager.h"
@@ -187,7 +188,7 @@ void TFrm_Main::DoProjectSaveEvent(TProjectSaveEvent ASaveEvent, TProjectSaveSto
     return;
   }
   manager.UpdatePageWorkStatus(true, false);
-  // The caption follows the file name once the project life cycle shows it.
+  UpdateCaption();
   if (FProjectManager != nullptr && !FProjectManager->CanSave() && FFeskPageWorker != nullptr) {
     if (TUndoManager* undo = FFeskPageWorker->GetUndoManager()) undo->SetProjectSaveState();
   }
@@ -210,13 +211,15 @@ void TFrm_Main::DoProjectBuildPageThumbEvent() {
 }
 
 void TFrm_Main::DoProjectModifiedChangeEvent() {
-  // The local-network preview and the personal cloud follow a change here
-  // once they exist.
+  if (FProjectManager == nullptr) return;
+  // The local-network preview refreshes here once it exists.
+  ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
+  if (GetCurrentProjectType() == TFeskProjectType::ptPersonalProject && cloud.IsAvailable()) {
+    cloud.MarkProjectStateToChange();
+  }
 }
 
-void TFrm_Main::DoProjectCloseEvent() {
-  // Closing without the save question belongs to the project life cycle.
-}
+void TFrm_Main::DoProjectCloseEvent() { CloseProject(false); }
 
 void TFrm_Main::DoProjectReloadEvent(TProjectReloadEvent AReloadEvent) {
   TFeskAppStatusManager& status = GetAppStatusManager();
@@ -227,6 +230,7 @@ void TFrm_Main::DoProjectReloadEvent(TProjectReloadEvent AReloadEvent) {
   }
   status.RestoreAppStatus(TFeskAppStatus::asSuspend);
   BindSyncControls();
+  UpdateCaption();
   if (FProjectManager != nullptr) FProjectManager->SetCloseProc(nullptr);
 }
 
