@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 #include "core/editor_records.h"
 #include "core/editor_types.h"
-#include "document/project_manager.h"
 #include "foundation/observer.h"
 
 class QLabel;
@@ -23,6 +21,7 @@ class TLsComboBox;
 class TLsComboColorBox;
 class TLsRadioButton;
 class TLsSpinBox;
+class TProjectManager;
 
 // Raised by Apply with the gathered values, the properties that take part and
 // whether they go to every page. The handler sets IsSuccess; the frame does not
@@ -113,7 +112,8 @@ class TFrame_PageProperty : public QWidget, public IObserver {
   QString SelectedFamily() const;
 
   TFeskPage* FPage = nullptr;
-  QPointer<TProjectManager> FProjectManager;
+  // Forgotten when it is destroyed.
+  TProjectManager* FProjectManager = nullptr;
   bool FIsCanResponseChanged = false;
   TPageProps FPageProps;
   bool FIsAllow = true;

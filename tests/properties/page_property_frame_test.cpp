@@ -198,6 +198,17 @@ TEST_F(PageFrameTest, AllPagesEnablesApplyWhenOnlyTheProjectDefaultsDiffer) {
   EXPECT_TRUE(applied[0].all);
   EXPECT_EQ(applied[0].option.FontSize, 14);
   EXPECT_EQ(GetAppOption().PagePropertyData().ApplyTo, TPagePropsApplyRang::paAll);
+
+  // Closing the project frees the page and the manager; the frame lets go of both.
+  QTest::mouseClick(frame->Rbt_Current, Qt::LeftButton);
+  QTest::mouseClick(frame->Rbt_All, Qt::LeftButton);
+  ASSERT_TRUE(frame->Btn_Apply->isEnabled());
+  manager.reset();
+  EXPECT_EQ(frame->Page(), nullptr);
+  EXPECT_EQ(frame->ProjectManager(), nullptr);
+  EXPECT_FALSE(frame->Btn_Apply->isEnabled());
+  QTest::mouseClick(frame->Rbt_Current, Qt::LeftButton);
+  EXPECT_FALSE(frame->Btn_Apply->isEnabled());
 }
 
 TEST_F(PageFrameTest, ATypedWidthAppliesWithAClickOnTheStillDisabledApply) {
