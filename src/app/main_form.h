@@ -316,6 +316,8 @@ class TFrm_Main : public TFeskForm, public IObserver {
 
  private:
   void BindInsertActions();
+  // The new editor's top layer takes drops from the library lists.
+  void BindInsertPageWorkerEvents();
 
  public:
   // -- end of inserting and pasting --
