@@ -21,6 +21,7 @@
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
+#include "document/project_manager_factory.h"
 #include "editor/page_worker.h"
 #include "support/against_floor.h"
 #include "support/app_setup.h"
@@ -52,6 +53,8 @@ struct Fixture {
     window = std::make_unique<app::TFrm_Main>();
     if (!window->FormCreate()) return;
     window->CreatePageWorker(TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)));
+    TProjectManagerFactory::Reset();
+    TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
     document = std::make_unique<TFeskDocument>();
     TFeskPage* page = document->AddPage(document->GetMainModule(), QStringLiteral("P"));
     page->GetPageDocument()->SetFeskPlatform(TFeskPlatform::MtWeb);
