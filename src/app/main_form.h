@@ -399,6 +399,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
  private:
   void BindInsertActions();
+  // The new editor's top layer takes drops from the library lists.
+  void BindInsertPageWorkerEvents();
 
  public:
   // -- end of inserting and pasting --

@@ -54,6 +54,7 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
 
 void TFrm_Main::BindPageWorkerEvents() {
   TFeskPageWorker* worker = FFeskPageWorker;
+  BindInsertPageWorkerEvents();
   worker->OnError = [this](QObject*, const QString& name) { TMainManager(*this).OnError(name); };
   worker->OnZoomChange = [this](QObject*, float oldValue, float) { TMainManager(*this).OnZoomChange(oldValue); };
   worker->OnContentChanged = [this](QObject*, TPageContentChangedType type) {

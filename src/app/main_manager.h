@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include "core/editor_types.h"
 #include "core/page_worker_interfaces.h"
+#include "toolkit/drag_target.h"
+
+class QMimeData;
 
 namespace tavlo {
 
@@ -73,7 +78,46 @@ class TMainManager {
   // -- end of property side panel and page links --
 
   // -- inserting and pasting --
+  // A new component of the type at APoint (the active group's coordinates),
+  // put on the grid when snapping to it is on; none without an editor, while
+  // the page is locked, or when the group makes none.
+  TFeskComponent* AddComponentByType(const QString& ATypeID, QPointF APoint, bool AIsAddUndo);
+  // A component from the library, selected alone as one undo step: at the
+  // view's corner, or at APoint. Icon assets join once the icon library exists.
+  TFeskComponent* InsertComponentFromLibrary(const QString& ATypeID, bool AIsAtViewCorner, QPointF APoint);
+  // The top layer's drag handlers; APoint in the top layer's coordinates.
+  void TopLayerDragOver(const TDragObject& AData, TDragOperation& AOperation);
+  void TopLayerDragDrop(const TDragObject& AData, QPointF APoint);
+  // Whether files dragged over the window may be dropped on the page.
+  bool CanAcceptDroppedFiles(const QMimeData* AData);
+  // A JPEG or PNG file as a new image at APoint, one undo step; none (and
+  // AError for a picture that does not load) otherwise.
+  TFeskComponent* InsertImageFile(const QString& AFileName, QPointF APoint, QString& AError);
+  // An instance of the master at APoint in the active group.
+  void InsertMaster(const QString& AMasterID, QPointF APoint);
+  // The paste command: image files, else a bitmap, text or copied components
+  // from the clipboard. (0, 0) lets the paste choose its place.
+  void PasteComponents(QPointF APoint);
+  // The mouse position in page content coordinates.
+  QPointF GetPastePosition();
+  // The selection as a picture at scale 1, and its saving to a chosen file.
+  QImage SelectionImage();
+  void SaveSelectionAsImage();
+  // The clipboard steps of PasteComponents.
+  bool PasteImageFiles(QPointF APoint);
+  TFeskComponent* PasteBitmapAsImage(QPointF APoint);
+  TFeskComponent* PasteTextAsTextArea(QPointF APoint);
+  void PasteCopiedComponents(QPointF APoint);
+  // At most this many image files go in with one paste, and this much text.
+  static constexpr int kMaxPasteImages = 5;
+  static constexpr int kMaxPasteTextLength = 5120;
 
+ private:
+  TFeskComponent* InsertDroppedComponent(const QString& ATypeID, QPoint APoint);
+  // The active group's point of a top-layer point.
+  QPointF TopLayerToActiveGroup(QPointF APoint);
+
+ public:
   // -- end of inserting and pasting --
 
  private:
