@@ -79,6 +79,8 @@ TSelectedComFacts FactsOf(TFeskComponent* com) {
   auto* group = dynamic_cast<TFeskGroup*>(com);
   c.IsImage = image != nullptr;
   c.HasPicture = image != nullptr && image->IsLoadImage();
+  c.SupportsImageFit = image != nullptr;
+  c.CanImageFit = c.HasPicture;
   c.IsInvisualInteractive =
       dynamic_cast<TFeskInvisualInteractiveCom*>(com) != nullptr || (group != nullptr && group->IsInvisualInteractiveCom());
   c.SupportsTable = dynamic_cast<ITable*>(com) != nullptr;
@@ -226,6 +228,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Window)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::NoHandler)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::WebPage)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Editing)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
