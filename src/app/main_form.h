@@ -62,6 +62,9 @@ class QLineEdit;
 class QTimer;
 class QAction;
 class QActionGroup;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 
 namespace tavlo {
 
@@ -369,9 +372,61 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
   // -- keyboard, mouse and edit commands --
  public:
+  // The component type a single letter drops under the mouse ("b" a button);
+  // empty for any other text.
+  static QString GetSingleLetterComType(const QString& AChar);
+  // Puts the keyboard focus into the search box of the library shown.
+  void FocusLibrarySearch();
+  // Shortcut groups. Enable turns the editing shortcuts on, and paste, select
+  // all and the grid switches with them; while the text inputer shows it turns
+  // everything off instead. DisableEdit turns the editing set off; DisableAll
+  // that and the four others.
+  void EnableEditShortCuts();
+  void DisableEditShortCuts();
+  void DisableAllShortCuts();
+  // True from a key's handling until its release; from a press until its release.
+  bool KeyPressed() const { return FKeyPress; }
+  bool MousePressed() const { return FMousePress; }
 
  private:
+  class TKeyMouseFilter;
   void BindEditCommandActions();
+  void BindEditCommandHandlers();
+  // The window's own handling of keys, the mouse and focus, run before the
+  // controls; true when the event is used up.
+  bool KeyMouseEventFilter(QObject* watched, QEvent* event);
+  bool ShortcutOverride(QWidget* receiver, QKeyEvent* event);
+  void KeyDown(QWidget* receiver, QKeyEvent* event);
+  void KeyUp(QWidget* receiver, QKeyEvent* event);
+  void MouseDown(QWidget* receiver, QMouseEvent* event);
+  void MouseMove(QWidget* receiver, QMouseEvent* event);
+  void MouseUp(QWidget* receiver, QMouseEvent* event);
+  bool MouseWheel(QWidget* receiver, QWheelEvent* event);
+  void FocusMoved(QWidget* focused);
+  void SelectionFrameFocusChanged(bool AFocused);
+  // The focused control's own handling of an event.
+  bool RunStandardHandling(QWidget* receiver, QEvent* event);
+  // The enabled action whose shortcut the key is, none when the list is suspended.
+  QAction* ActionForKey(const QKeyEvent* event) const;
+  void EscapeStep();
+  void SpaceStep();
+  void LetterStep(const QString& AChar);
+  bool MouseInScrollArea() const;
+  void SetShortCutsInUse(const std::vector<const char*>& names, bool inUse);
+  // Edit commands.
+  void Act_DeleteComExecute();
+  void Act_CloneComExecute();
+  void Act_EditGroupExecute();
+  void Act_GroupExecute();
+  void Act_RemarkExecute();
+  void ImageComFit(void (*AFit)(TFeskComponent*));
+  void Act_ImageComFitToActualSizeExecute();
+
+  QObject* FKeyMouseFilter = nullptr;
+  bool FInStandardHandling = false;
+  // The focused control asked for the coming key before any shortcut.
+  bool FControlClaimsKey = false;
+  bool FCurrentPageNodeEnsureInViewAllowed = true;
 
  public:
   // -- end of keyboard, mouse and edit commands --

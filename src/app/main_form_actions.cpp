@@ -82,6 +82,8 @@ TSelectedComFacts FactsOf(TFeskComponent* com) {
   auto* group = dynamic_cast<TFeskGroup*>(com);
   c.IsImage = image != nullptr;
   c.HasPicture = image != nullptr && image->IsLoadImage();
+  c.SupportsImageFit = image != nullptr;
+  c.CanImageFit = c.HasPicture;
   c.IsInvisualInteractive =
       dynamic_cast<TFeskInvisualInteractiveCom*>(com) != nullptr || (group != nullptr && group->IsInvisualInteractiveCom());
   c.SupportsTable = dynamic_cast<ITable*>(com) != nullptr;
@@ -252,6 +254,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Fragments)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Replace)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::LifeCycle)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Editing)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QTest>
+#include <pugixml.hpp>
+
+#include "app/main_actions.h"
+#include "app/main_facade.h"
+#include "app/main_form.h"
+#include "app/short_cut.h"
+#include "components/base/fesk_group.h"
+#include "components/base/fesk_root_group.h"
+#include "components/basic/image_kind.h"
+#include "core/undo_manager.h"
+#include "document/page_document.h"
+#include "editor/overlays/select_frame.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/runtime_options.h"
+#include "main_window_rig.h"
+#include "modal_recorder.h"
+#include "project_tree_fixture.h"
+#include "toolkit/search_edit.h"
+#include "toolkit/toolkit_types.h"
+
+namespace tavlo::app {
+namespace {
+
+QString ShapeXml(const QString& id, int x, int y, int zOrder) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="%3" w="100" h="60" zOrder="%4"/>)")
+      .arg(id)
+      .arg(x)
+      .arg(y)
+      .arg(zOrder);
+}
+
+QString GroupXml(const QString& id, int zOrder, const QString& children) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="__group__" x="300" y="200" w="400" h="300" zOrder="%2">)"
+                        R"(<groupChildrenDescriptors>%3</groupChildrenDescriptors></control>)")
+      .arg(id)
+      .arg(zOrder)
+      .arg(children);
+}
+
+void SetControls(TFeskPage* page, const QString& controls) {
+  pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
+  while (stored.first_child()) stored.remove_child(stored.first_child());
+  const QByteArray bytes = controls.toUtf8();
+  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+TEST(ShortCutResourceTest, ListsTheSixtyFourEntriesInEveryLanguageWithTheirBlanksKept) {
+  const QByteArray text = ShortCutResource();
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_buffer(text.constData(), static_cast<size_t>(text.size())));
+  pugi::xml_node root = document.child("shortcut");
+  ASSERT_TRUE(root);
+  std::vector<pugi::xml_node> items;
+  for (pugi::xml_node item : root.children("item")) items.push_back(item);
+  ASSERT_EQ(items.size(), 64u);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool lastThree = i >= 61;
+    EXPECT_TRUE(items[i].child("win")) << i;
+    EXPECT_EQ(static_cast<bool>(items[i].child("mac")), !lastThree) << i;
+    for (const char* platform : {"win", "mac"}) {
+      pugi::xml_node side = items[i].child(platform);
+      if (!side) continue;
+      const QString value = QString::fromUtf8(side.child("enUS").child("value").text().get());
+      for (const char* language : {"zhCN", "zhTW", "enUS", "jaJP"}) {
+        pugi::xml_node entry = side.child(language);
+        ASSERT_TRUE(entry.child("name")) << i << platform << language;
+        EXPECT_FALSE(QString::fromUtf8(entry.child("name").text().get()).isEmpty()) << i << platform << language;
+        EXPECT_EQ(QString::fromUtf8(entry.child("value").text().get()), value) << i << platform << language;
+      }
+    }
+  }
+  const auto en = [&](size_t number, const char* platform, const char* field) {
+    return QString::fromUtf8(items[number - 1].child(platform).child("enUS").child(field).text().get());
+  };
+  EXPECT_EQ(en(13, "win", "value"), QStringLiteral(" Ctrl + Up / Down"));
+  EXPECT_EQ(en(13, "mac", "value"), QStringLiteral("Command + Up / Down"));
+  EXPECT_EQ(en(34, "win", "name"), QStringLiteral(" End editing group"));
+  EXPECT_EQ(en(1, "mac", "value"), QStringLiteral("Command + Shift + N"));
+  EXPECT_EQ(en(60, "win", "value"), QStringLiteral("/"));
+  EXPECT_EQ(en(64, "win", "name"), QStringLiteral("View keyboard shortcuts"));
+  EXPECT_EQ(en(64, "win", "value"), QStringLiteral("Ctrl + F1"));
+}
+
+TEST(SingleLetterTest, EachLetterNamesItsKindInEitherCaseAndAnythingElseNone) {
+  const struct {
+    const char* text;
+    const char* type;
+  } cases[] = {{"b", "Button"}, {"a", "Label"},     {"t", "TextArea"}, {"s", "Shape"}, {"c", "Icon"},
+               {"e", "Image"},  {"r", "TextInput"}, {"x", "Line"},     {"B", "Button"}, {"X", "Line"},
+               {"q", ""},       {"/", ""},          {"", ""},          {"bb", ""},      {" ", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TFrm_Main::GetSingleLetterComType(QString::fromLatin1(c.text)), QString::fromLatin1(c.type)) << c.text;
+  }
+}
+
+// The real window with a project open on its first page.
+class MainKeysTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+ protected:
+  void SetUp() override {
+    StartUnits();
+    ProjectTreeFixture::SetUp();
+    TAppRuntimeOptions::Reset();
+  }
+  void TearDown() override {
+    TAppRuntimeOptions::Reset();
+    window.reset();
+    GetMain().SetProjectManager(nullptr);
+    ProjectTreeFixture::TearDown();
+    EndUnits();
+  }
+
+  // Opens a project whose first page holds the controls and shows it in the
+  // window's editor, the selection frame focused.
+  TFeskPageWorker* OpenPage(const QString& controls) {
+    form = &ShownWindow();
+    form->activateWindow();
+    static int made = 0;
+    const QString path = MakeProject(QStringLiteral("keys%1").arg(++made), TFeskPlatform::MtWeb,
+                                     [&](TFeskDocument* document) { SetControls(document->GetFirstPage(), controls); });
+    EXPECT_NE(Open(path), nullptr);
+    form->SetProjectManager(manager.get());
+    GetMain().SetProjectManager(manager.get());
+    form->CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
+    TFeskPageWorker* worker = form->FeskPageWorker();
+    EXPECT_NE(worker, nullptr);
+    if (worker == nullptr) return nullptr;
+    EXPECT_TRUE(worker->LoadPage(manager->GetDocument()->GetFirstPage(), false, false));
+    root = worker->GetRootGroup();
+    FocusFrame();
+    return worker;
+  }
+  void FocusFrame() {
+    QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+    view->setFocus();
+    form->FeskPageWorker()->GetSelFrame()->AsControl()->setFocus();
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == view; }));
+  }
+  TFeskComponent* Com(const char* id) const { return root->GetComByID(QString::fromLatin1(id), true); }
+  void Select(TFeskGroup* group, const QList<TFeskComponent*>& coms) {
+    group->SelNone(false);
+    for (TFeskComponent* com : coms) group->AddComToSelItems(com);
+    form->FeskPageWorker()->UpdateSelection(true);
+  }
+  QAction* Action(const char* name) const { return form->Actions()->Action(name); }
+  // Waits for the idle update pass to offer the action.
+  bool Offered(const char* name) const {
+    return test::WaitUntil([&] {
+      form->RequestActionsUpdate();
+      return Action(name)->isEnabled();
+    });
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form;
+    QTest::keyClick(target, key, modifiers);
+  }
+  int UndoSteps() const { return form->FeskPageWorker()->GetUndoManager()->CurrentPage()->Header(); }
+
+  TFrm_Main* form = nullptr;
+  TFeskRootGroup* root = nullptr;
+};
+
+TEST_F(MainKeysTest, EscapeDeselectsThenEndsTheEditedGroupAndDoesNothingWhileALinkIsDragged) {
+  TFeskPageWorker* worker = OpenPage(GroupXml(QStringLiteral("g"), 0,
+                                              ShapeXml(QStringLiteral("x"), 0, 0, 0) +
+                                                  ShapeXml(QStringLiteral("y"), 150, 0, 1)));
+  ASSERT_NE(worker, nullptr);
+  auto* group = qobject_cast<TFeskGroup*>(Com("g"));
+  ASSERT_NE(group, nullptr);
+  worker->EditGroup(group, false, nullptr);
+  ASSERT_EQ(worker->GetActiveGroup(), group);
+  Select(group, {Com("x")});
+  FocusFrame();
+
+  TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), true);
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(group->SelItems().size(), 1) << "a link drag keeps everything";
+  EXPECT_EQ(worker->GetActiveGroup(), group);
+  TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), false);
+
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(group->SelItems().isEmpty());
+  EXPECT_EQ(worker->GetActiveGroup(), group) << "the first Escape only deselects";
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(worker->GetActiveGroup(), static_cast<TFeskGroup*>(root));
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(worker->GetActiveGroup(), static_cast<TFeskGroup*>(root));
+  EXPECT_EQ(root->Items().size(), 1);
+}
+
+TEST_F(MainKeysTest, BackspaceDeletesExactlyWhenDeleteWould) {
+  TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0) + ShapeXml(QStringLiteral("b"), 200, 10, 1) +
+                                     GroupXml(QStringLiteral("g"), 2, ShapeXml(QStringLiteral("x"), 0, 0, 0) +
+                                                                         ShapeXml(QStringLiteral("y"), 150, 0, 1)));
+  ASSERT_NE(worker, nullptr);
+  auto* group = qobject_cast<TFeskGroup*>(Com("g"));
+  ASSERT_NE(group, nullptr);
+  enum class TSetting { Normal, ShortCutsOff, GroupForbids };
+  const struct {
+    TSetting setting;
+    bool deletes;
+  } cases[] = {
+      {TSetting::ShortCutsOff, false},
+      {TSetting::GroupForbids, false},
+      {TSetting::Normal, true},
+  };
+  for (const auto& c : cases) {
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+      TFeskGroup* active = root;
+      if (c.setting == TSetting::GroupForbids) {
+        worker->EditGroup(group, false, nullptr);
+        group->SetEditMode(TModeGroupEditMode::emCreateDeleteChildDeny);
+        active = group;
+      }
+      TFeskComponent* victim = active->Items().first();
+      Select(active, {victim});
+      FocusFrame();
+      ASSERT_TRUE(Offered("Act_DeleteCom"));
+      if (c.setting == TSetting::ShortCutsOff) form->DisableEditShortCuts();
+      const qsizetype before = active->Items().size();
+      Press(key);
+      EXPECT_EQ(active->Items().size(), c.deletes ? before - 1 : before) << static_cast<int>(c.setting) << key;
+      if (c.setting == TSetting::ShortCutsOff) form->EnableEditShortCuts();
+      if (c.setting == TSetting::GroupForbids) worker->EndEditAllGroup();
+    }
+  }
+  EXPECT_EQ(root->Items().size(), 1) << "Delete and Backspace each took one of the page's shapes";
+}
+
+TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
+  ASSERT_NE(OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0)), nullptr);
+  auto* search = form->Control<TLsSearchEdit>(QStringLiteral("Edt_SearchCom"));
+  ASSERT_NE(search, nullptr);
+  ASSERT_FALSE(search->isAncestorOf(QApplication::focusWidget()) || search == QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Slash, Qt::NoModifier);
+  EXPECT_TRUE(test::WaitUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused == search || search->isAncestorOf(focused);
+  }));
+}
+
+TEST_F(MainKeysTest, AnEditBoxTurnsTheShortcutsOffAndTheSelectionFrameBackOn) {
+  ASSERT_NE(OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0)), nullptr);
+  Select(root, {Com("a")});
+  FocusFrame();
+  const char* switched[] = {"Act_DeleteCom", "Act_CopyCom", "Act_MoveComLeft", "Act_PasteCom", "Act_SelAllCom"};
+  for (const char* name : switched) EXPECT_FALSE(Action(name)->shortcut().isEmpty()) << name;
+  // An edit box of the side panel.
+  auto* edit = new QLineEdit(form->Control(QStringLiteral("Pnl_Right")));
+  edit->show();
+  edit->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
+  for (const char* name : switched) EXPECT_TRUE(Action(name)->shortcut().isEmpty()) << name;
+  EXPECT_FALSE(Action("Act_Undo")->shortcut().isEmpty());
+  // Delete and typed letters go to the edit box, not to the page.
+  QTest::keyClicks(edit, QStringLiteral("ab"));
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("a"));
+  EXPECT_EQ(root->Items().size(), 1);
+  EXPECT_EQ(root->SelItems().size(), 1);
+
+  FocusFrame();
+  for (const char* name : switched) EXPECT_FALSE(Action(name)->shortcut().isEmpty()) << name;
+}
+
+TEST_F(MainKeysTest, CloneLandsSixPixelsRightAndDownAsOneUndoStep) {
+  TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 20, 0));
+  ASSERT_NE(worker, nullptr);
+  TFeskComponent* source = Com("a");
+  Select(root, {source});
+  FocusFrame();
+  ASSERT_TRUE(Offered("Act_CloneCom"));
+  const int steps = UndoSteps();
+  Press(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(root->Items().size(), 2);
+  ASSERT_EQ(root->SelItems().size(), 1);
+  TFeskComponent* copy = root->SelItems().front();
+  EXPECT_NE(copy, source);
+  EXPECT_EQ(copy->Position(), source->Position() + QPointF(6, 6));
+  EXPECT_EQ(UndoSteps(), steps + 1);
+}
+
+TEST_F(MainKeysTest, RemarkAsksOnlyForASingleSelection) {
+  TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0) + ShapeXml(QStringLiteral("b"), 200, 10, 1));
+  ASSERT_NE(worker, nullptr);
+  test::ModalRecorder recorder(modal::mrCancel);
+  Select(root, {Com("a"), Com("b")});
+  ASSERT_TRUE(Offered("Act_Remark"));
+  Action("Act_Remark")->trigger();
+  EXPECT_TRUE(recorder.shown.isEmpty());
+  Select(root, {Com("a")});
+  ASSERT_TRUE(Offered("Act_Remark"));
+  Action("Act_Remark")->trigger();
+  EXPECT_EQ(recorder.shown.size(), 1);
+  EXPECT_TRUE(Com("a")->RemarkText().isEmpty()) << "a cancelled remark changes nothing";
+}
+
+TEST_F(MainKeysTest, AFitThatChangesNothingRecordsNothingAndActualSizeIsOneStep) {
+  TFeskPageWorker* worker = OpenPage(
+      QStringLiteral(R"(<control controlID="i" controlTypeID="Image" x="10" y="10" w="100" h="60" zOrder="0"/>)"));
+  ASSERT_NE(worker, nullptr);
+  auto* image = dynamic_cast<TFeskImage*>(Com("i"));
+  ASSERT_NE(image, nullptr);
+  QImage picture(50, 30, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  image->SetNewBitmap(picture, QStringLiteral(".png"));
+  image->SetSize(QSizeF(100, 60));
+  Select(root, {image});
+  form->ActionListUpdate();
+
+  int steps = UndoSteps();
+  Action("Act_ImageComFitToWidth")->trigger();  // already 5:3
+  EXPECT_EQ(image->Size(), QSizeF(100, 60));
+  EXPECT_EQ(UndoSteps(), steps);
+
+  image->SetSize(QSizeF(100, 100));
+  Action("Act_ImageComFitToWidth")->trigger();
+  EXPECT_EQ(image->Size(), QSizeF(100, 60));
+  EXPECT_EQ(UndoSteps(), steps + 1) << "only the height changed";
+  worker->GetUndoManager()->Undo();
+  EXPECT_EQ(image->Size(), QSizeF(100, 100));
+
+  steps = UndoSteps();
+  Action("Act_ImageComFitToActualSize")->trigger();
+  EXPECT_EQ(image->Size(), QSizeF(50, 30));
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  worker->GetUndoManager()->Undo();
+  EXPECT_EQ(image->Size(), QSizeF(100, 100));
+}
+
+}  // namespace
+}  // namespace tavlo::app
