@@ -4,10 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_manager.h"
 #include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
@@ -39,8 +43,26 @@ void TFrm_Main::BindEditCommandHandlers() {
     };
   };
   // A table's cell mode joins Delete, Copy, Cut, Paste and Select all once the
-  // table kind exists; the clipboard commands come with the editor's clipboard.
+  // table kind exists.
   bind("Act_DeleteComExecute", [this] { Act_DeleteComExecute(); });
+  bind("Act_CopyComExecute", onEditor([](TFeskPageWorker* worker) { worker->CopyComToClipboard(); }));
+  bind("Act_CutComExecute", [this] {
+    if (FPageWorker == nullptr || FPageWorker->GetActiveGroup() == nullptr) return;
+    // Through the action, so its rules apply.
+    FActions->Action("Act_CopyCom")->trigger();
+    FPageWorker->GetActiveGroup()->DeleteSelComs(true);
+  });
+  bind("Act_PasteComExecute", [this] {
+    if (FPageWorker == nullptr) return;
+    // An edit box pastes by itself.
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focused) != nullptr || qobject_cast<QPlainTextEdit*>(focused) != nullptr ||
+        qobject_cast<QTextEdit*>(focused) != nullptr)
+      return;
+    TMainManager(*this).PasteComponents(QPointF(0, 0));
+  });
+  bind("Act_CopyComToBitmapExecute", onEditor([](TFeskPageWorker* worker) { worker->CopyComBitmapToClipoard(false); }));
+  bind("Act_DisplayTextinputerExecute", onEditor([](TFeskPageWorker* worker) { worker->ShowTextInputer(); }));
   bind("Act_CloneComExecute", [this] { Act_CloneComExecute(); });
   bind("Act_GroupExecute", [this] { Act_GroupExecute(); });
   bind("Act_EditGroupExecute", [this] { Act_EditGroupExecute(); });

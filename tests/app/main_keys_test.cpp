@@ -289,6 +289,35 @@ TEST_F(MainKeysTest, CloneLandsSixPixelsRightAndDownAsOneUndoStep) {
   EXPECT_EQ(UndoSteps(), steps + 1);
 }
 
+TEST_F(MainKeysTest, CopyCutAndPasteGoThroughTheClipboardButNotWhileAnEditBoxHasTheFocus) {
+  ASSERT_NE(OpenPage(ShapeXml(QStringLiteral("a"), 10, 20, 0)), nullptr);
+  Select(root, {Com("a")});
+  FocusFrame();
+  ASSERT_TRUE(Offered("Act_CopyCom"));
+  Press(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(Offered("Act_PasteCom"));
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(root->Items().size(), 2);
+
+  // A property edit keeps Ctrl+V; even the command itself adds nothing then.
+  auto* edit = new QLineEdit(form->Control(QStringLiteral("Pnl_Right")));
+  edit->show();
+  edit->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
+  Action("Act_PasteCom")->trigger();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(root->Items().size(), 2);
+
+  FocusFrame();
+  Select(root, {root->Items().back()});
+  ASSERT_TRUE(Offered("Act_CutCom"));
+  Press(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(root->Items().size(), 1);
+  ASSERT_TRUE(Offered("Act_PasteCom"));
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(root->Items().size(), 2);
+}
+
 TEST_F(MainKeysTest, RemarkAsksOnlyForASingleSelection) {
   TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0) + ShapeXml(QStringLiteral("b"), 200, 10, 1));
   ASSERT_NE(worker, nullptr);
