@@ -411,6 +411,7 @@ void TFrm_Main::InitPropertyPanel() {
   const int stored = GetAppOption().PropertyWindowEmbedHeight;
   FPropLayout = NewControl(Control(QStringLiteral("Pnl_Right")), QStringLiteral("PropLayout"), TAlignLayout::Client,
                            stored != 0 ? stored : kDefaultPropLayoutHeight);
+  CreatePropPanelContainer();
 }
 
 void TFrm_Main::InitWorkArea() {

@@ -85,6 +85,7 @@ class TProjectManager;
 
 namespace app {
 
+class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TMainActions;
 struct TActionRuleState;
@@ -442,9 +443,22 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
   // -- property side panel and page links --
  public:
+  // The property side panel in FPropLayout; made by AppInit.
+  TFeskPropPanelContainer* PropPanelContainer() const;
+  // One action's shortcut state while shortcuts are suspended.
+  struct TActionObject {
+    QPointer<QAction> Action;
+    bool IsEnabled = false;
+  };
 
  private:
+  friend class TMainManager;
   void BindPropertyPanelActions();
+  void CreatePropPanelContainer();
+  // The editor's selection, property and inspector reports reach the side panel.
+  void BindPropertyPanelEvents();
+  QPointer<TFeskPropPanelContainer> FPropPanelContainer;
+  std::vector<TActionObject> FActionEnableList;
 
  public:
   // -- end of property side panel and page links --

@@ -80,6 +80,7 @@ void TFrm_Main::BindPageWorkerEvents() {
   // the orientation change, and the curve adjuster's presses to the scroll
   // clip. Each is bound once its receiver exists.
   BindComEvents(worker->GetActiveGroup(), false);
+  BindPropertyPanelEvents();
 }
 
 void TFrm_Main::ClosePageWork() {

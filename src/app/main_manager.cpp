@@ -171,9 +171,9 @@ void TMainManager::OnAfterPageLoad() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
   UpdatePageWorkStatus(true, false);
-  // The scroll clip of phone and pad pages, the guide lines, the guide and
-  // ruler action captions and the page properties of the side panel follow
-  // here once they exist.
+  // The scroll clip of phone and pad pages, the guide lines and the guide and
+  // ruler action captions follow here once they exist.
+  RefreshPagePropPanel();
   if (!worker->GetIsPreview()) {
     // So do the outline tree and the link target indicator.
     UpdateSelComName();
@@ -239,15 +239,16 @@ void TMainManager::OnGroupChainChange(const QList<TFeskComponent*>& AChain) {
     editing = editing || group == nullptr || !group->IsRootGroup();
   }
   if (!editing) FForm.Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
-  // Entering a group hides the side panel's page properties once it exists.
+  if (editing) RefreshPagePropPanel();
   FForm.Control(QStringLiteral("Btn_ShowEditGroupBackground"))->setEnabled(editing);
 }
 
 void TMainManager::OnSelectedItemChange() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
-  // The side panel, the state pop-up, the link-drag buttons and the auto-fit
-  // panel follow the selection here once they exist.
+  // The state pop-up, the link-drag buttons and the auto-fit panel follow the
+  // selection here once they exist.
+  LoadSidePanelSelection();
   TFeskGroup* group = GetActiveGroup();
   if (group != nullptr && !group->SelItems().isEmpty()) {
     if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();

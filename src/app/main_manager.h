@@ -4,9 +4,12 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include "core/editor_types.h"
 #include "core/page_worker_interfaces.h"
+#include "core/undo_object.h"
 #include "toolkit/drag_target.h"
 
 class QMimeData;
@@ -16,6 +19,8 @@ namespace tavlo {
 class TFeskGroup;
 class TFeskComponent;
 class TFeskPage;
+class TFeskComState;
+class __TFeskLink;
 
 namespace app {
 
@@ -74,7 +79,27 @@ class TMainManager {
   // -- end of library list, view commands and panel toggles --
 
   // -- property side panel and page links --
-
+  // The property panel's change report: the page editor applies it (one undo
+  // step when asked) and every component hears of it.
+  void ApplyPropertyValueChange(const QList<TFeskComponent*>& AComList, const QString& APropName,
+                                bool AIsRecordUndo, const IUndoValuePtr& AUndoValue, TFeskComState* AState,
+                                const QVariant& AValue);
+  // The side panel follows the selection: its properties, or the page's.
+  void LoadSidePanelSelection();
+  // The page's properties at the page level; inside a group the panel hides.
+  void RefreshPagePropPanel();
+  // A component (or, without one, the selection) changed these properties.
+  void OnComPropChange(QObject* ASender, const QStringList& APropNames);
+  // Page-link panel handlers.
+  void OnTargetLinkSelected(__TFeskLink* ALink, TFeskPage* APage);
+  void OnCreateGoBackLink(TFeskComponent* ASelCom, __TFeskLink* ALink);
+  void OnPageLinkPanelCreatePageWithLink(const QString& ASourceComID, __TFeskLink* ALink);
+  void OnShowTargetPageThumb(__TFeskLink* ALink, QPointF APoint, bool AIsShow);
+  void OnSkipToTargetPage(const QString& AComID, const QString& ATargetPageID);
+  // Switches off every action's shortcut except those named (case ignored)
+  // and remembers the states; a restore gives them back.
+  void SuspendActionShortCuts(const QStringList& AExcept);
+  void RestoreActionShortCuts();
   // -- end of property side panel and page links --
 
   // -- inserting and pasting --

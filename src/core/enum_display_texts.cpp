@@ -27,6 +27,7 @@ void RegisterCoreEnumTexts(TEnumStrManager& manager) {
   manager.RegisterEnumTypeFromTable<TDrawerSlideDirecton>();
   manager.RegisterEnumTypeFromTable<TStackPanelAniType>();
   manager.RegisterEnumTypeFromTable<TImageFitMode>();
+  manager.RegisterEnumTypeFromTable<TRotationAngle>();
   manager.RegisterEnumTypeFromTable<TTableStyle>();
   manager.RegisterEnumTypeFromTable<TImageCarouselFitMode>();
   manager.RegisterEnumTypeFromTable<TFeskKeyboardType>();

@@ -150,8 +150,8 @@ TEST(EnumStrTable, EveryListedTypeGetsANonEmptyEnglishTextAndNamesMustMatch) {
     m.RegisterFromTable(entry.TypeName, names);
     keys += static_cast<int>(names.size());
   }
-  EXPECT_EQ(EnumStrTable().size(), 61u);
-  EXPECT_EQ(keys, 223);
+  EXPECT_EQ(EnumStrTable().size(), 62u);
+  EXPECT_EQ(keys, 227);
 
   test::FakeLocale locale;
   test::RecordingCallback callback;

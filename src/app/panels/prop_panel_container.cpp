@@ -1,0 +1,362 @@
+#include "app/panels/prop_panel_container.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/panels/layout_panel.h"
+#include "app/panels/page_link_panel.h"
+#include "components/base/fesk_component.h"
+#include "core/editor_messages.h"
+#include "core/interaction_model.h"
+#include "core/page_links.h"
+#include "editor/page_worker.h"
+#include "foundation/app_option.h"
+#include "platform/align_layout.h"
+#include "properties/prop_icon_navigate_bar.h"
+#include "properties/prop_panels.h"
+#include "properties/property_value_builder.h"
+
+namespace tavlo::app {
+
+using platform::SetControlAlign;
+using platform::SetControlMargins;
+using platform::TAlignLayout;
+
+namespace {
+
+constexpr int kSwitchBarWidth = 24;
+constexpr int kSidePadding = 6;
+constexpr int kGap = 6;
+constexpr int kLayoutBarHeight = 44;
+constexpr int kSizePosRowHeight = 46;
+constexpr int kSizePosPanelWidth = 116;
+constexpr int kSizePosPanelGap = 26;
+constexpr int kTextRowHeight = 22;
+
+QWidget* Separator(QWidget* parent, const char* name) {
+  auto* line = new QFrame(parent);
+  line->setObjectName(QString::fromLatin1(name));
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background-color: #B9B9B9;"));
+  return line;
+}
+
+bool PublishesText(const TFeskComponent* com) {
+  const QMetaObject* meta = com->metaObject();
+  return meta->indexOfProperty("Text") >= 0 || meta->indexOfProperty("MultilineText") >= 0;
+}
+
+}  // namespace
+
+TFeskPropPanelContainer::TFeskPropPanelContainer(QWidget* AOwner) : QWidget(AOwner) {
+  setObjectName(QStringLiteral("PropPanelContainer"));
+  FSwitchBar = new TFrame_PropIconNavigateBar(this);
+  FSwitchBar->setObjectName(QStringLiteral("SwitchBar"));
+  FSwitchBar->resize(kSwitchBarWidth, FSwitchBar->height());
+  SetControlAlign(FSwitchBar, TAlignLayout::Right);
+  FSwitchBar->SetFillColor(0xFFD9D9D9);
+  FSwitchBar->SetSelColor(0xFFE5E5E5);
+  FSwitchBar->SetStrokeColor(0xFF999999);
+  FSwitchBar->SetBitmapSize(16);
+  FSwitchBar->OnChanged = [this](QObject*) { SwitchBarChanged(); };
+  // The interaction panel is not part of the program yet.
+  FSwitchBar->Rect_Interactive->setEnabled(false);
+
+  BuildPropertyPage();
+  BuildInteractionPage();
+
+  FCommonPropPanel->Initia();
+  FPageLinkPanel->LinkPropPanel()->Initia();
+  FTextFontNamePanel->Initia();
+  FTextPanel2->Initia();
+  FSizePanel->Initia();
+  FPositionPanel->Initia();
+
+  FSwitchBar->SetPropType(TFeskComPropPanelType::PtProperty);
+  FLayout_Prop->hide();
+  FLayout_Interaction->hide();
+  // The page-locked message covers the panel once the lock overlay exists.
+  FSubscriptions.emplace_back(platform::MessageBus::Default().Subscribe<TFeskEntryIndexChangedMessage>(
+      [this](const TFeskEntryIndexChangedMessage& message) { ChangeSelectedLinkIndex(message.FEntryIndex, true); }));
+}
+
+TFeskPropPanelContainer::~TFeskPropPanelContainer() = default;
+
+void TFeskPropPanelContainer::BuildPropertyPage() {
+  FLayout_Prop = new QWidget(this);
+  FLayout_Prop->setObjectName(QStringLiteral("Layout_Prop"));
+  SetControlAlign(FLayout_Prop, TAlignLayout::Client);
+  // The style-library frame sits above the top area once it exists.
+  FLayout_Top_Prop = new QWidget(FLayout_Prop);
+  FLayout_Top_Prop->setObjectName(QStringLiteral("Layout_Top_Prop"));
+  FLayout_Top_Prop->resize(FLayout_Top_Prop->width(), kTopAreaWithText);
+  SetControlAlign(FLayout_Top_Prop, TAlignLayout::Top);
+  FLayoutPanel = new TLayoutPanel(FLayout_Top_Prop);
+  FLine_sp_SizePos = Separator(FLayout_Top_Prop, "Line_sp_SizePos");
+  FLayout_SizePos_Prop = new QWidget(FLayout_Top_Prop);
+  FLayout_SizePos_Prop->setObjectName(QStringLiteral("Layout_SizePos_Prop"));
+  FPositionPanel = new TPositionPropertyPanel(FLayout_SizePos_Prop);
+  FPositionPanel->setObjectName(QStringLiteral("PositionPanel"));
+  FSizePanel = new TSizePropertyPanel(FLayout_SizePos_Prop);
+  FSizePanel->setObjectName(QStringLiteral("SizePanel"));
+  FLine_sp_Text = Separator(FLayout_Top_Prop, "Line_sp_Text");
+  FTextFontNamePanel = new TTextPropertyPanel(FLayout_Top_Prop);
+  FTextFontNamePanel->setObjectName(QStringLiteral("TextFontNamePanel"));
+  FTextPanel2 = new TTextPropertyPanel2(FLayout_Top_Prop);
+  FTextPanel2->setObjectName(QStringLiteral("TextPanel2"));
+
+  FCommonPropPanelScrollBox = new QScrollArea(FLayout_Prop);
+  FCommonPropPanelScrollBox->setObjectName(QStringLiteral("CommonPropPanelScrollBox"));
+  FCommonPropPanelScrollBox->setFrameShape(QFrame::NoFrame);
+  FCommonPropPanelScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FCommonPropPanelScrollBox->setWidgetResizable(true);
+  SetControlAlign(FCommonPropPanelScrollBox, TAlignLayout::Client);
+  auto* scrolled = new QWidget;
+  auto* column = new QVBoxLayout(scrolled);
+  column->setContentsMargins(kSidePadding, 0, 0, 0);
+  FCommonPropPanel = new TCommonPropertyPanel(scrolled);
+  FCommonPropPanel->setObjectName(QStringLiteral("CommonPropPanel"));
+  column->addWidget(FCommonPropPanel);
+  column->addStretch(1);
+  FCommonPropPanelScrollBox->setWidget(scrolled);
+  PlaceTopArea();
+}
+
+void TFeskPropPanelContainer::BuildInteractionPage() {
+  FLayout_Interaction = new QWidget(this);
+  FLayout_Interaction->setObjectName(QStringLiteral("Layout_Interaction"));
+  SetControlAlign(FLayout_Interaction, TAlignLayout::Client);
+  FLinkListBox = new TLinkListBox(FLayout_Interaction);
+  FLinkListBox->setProperty("StyleLookup", QStringLiteral("listboxInvertstyle"));
+  FLinkListBox->resize(FLinkListBox->width(), 116);
+  SetControlAlign(FLinkListBox, TAlignLayout::Top);
+  SetControlMargins(FLinkListBox, QMargins(kSidePadding, kSidePadding, kSidePadding, kSidePadding));
+  connect(FLinkListBox, &QListWidget::currentRowChanged, this, [this] {
+    if (!FLinkListChangeDetached) LinkListChange();
+  });
+  FPageLinkPanel = new TPageLinkPanel(FLayout_Interaction);
+  SetControlAlign(FPageLinkPanel, TAlignLayout::Client);
+  SetControlMargins(FPageLinkPanel, QMargins(kSidePadding, 0, kSidePadding, 12));
+  // The interaction panel joins this page once it exists.
+  FPropPanelList = {FPositionPanel, FSizePanel, FTextFontNamePanel, FTextPanel2, FCommonPropPanel,
+                    FPageLinkPanel->LinkPropPanel()};
+}
+
+void TFeskPropPanelContainer::PlaceTopArea() {
+  const int width = FLayout_Top_Prop->width() - 2 * kSidePadding;
+  int y = 0;
+  FLayoutPanel->setGeometry(kSidePadding, y, width, kLayoutBarHeight);
+  y += kLayoutBarHeight + kGap;
+  FLine_sp_SizePos->setGeometry(kSidePadding, y, width, 1);
+  y += 1 + kGap;
+  FLayout_SizePos_Prop->setGeometry(kSidePadding, y, width, kSizePosRowHeight);
+  FPositionPanel->setGeometry(0, 0, kSizePosPanelWidth, kSizePosRowHeight);
+  FSizePanel->setGeometry(kSizePosPanelWidth + kSizePosPanelGap, 0, kSizePosPanelWidth, kSizePosRowHeight);
+  y += kSizePosRowHeight + kGap;
+  FLine_sp_Text->setGeometry(kSidePadding, y, width, 1);
+  y += 1 + kGap;
+  FTextFontNamePanel->setGeometry(kSidePadding, y, width, kTextRowHeight);
+  y += kTextRowHeight + kGap;
+  FTextPanel2->setGeometry(kSidePadding, y, width, kTextRowHeight);
+  const int height = FTextPanelsShown ? kTopAreaWithText : kTopAreaWithoutText;
+  if (FLayout_Top_Prop->height() != height) {
+    FLayout_Top_Prop->resize(FLayout_Top_Prop->width(), height);
+    if (FLayout_Prop->layout() != nullptr) FLayout_Prop->layout()->invalidate();
+  }
+}
+
+void TFeskPropPanelContainer::SetBuildersUpdating(bool AValue) {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) panel->Builder()->SetIsUpdateProperties(AValue);
+}
+
+void TFeskPropPanelContainer::LoadComProperties(TFeskPage* APage, const QList<TFeskComponent*>& AComList) {
+  // The style-library frame takes the list here once it exists.
+  if (AComList.isEmpty()) return;
+  FCurrentComList = AComList;
+  FCurrentPage = APage;
+  FCurrentCom = AComList.first();
+  FHasSelection = true;
+  const int remembered = FCurrentCom->LastInteractiveRec().EntryIndex;
+  const int entries = FCurrentCom->InteractiveEntries() != nullptr ? FCurrentCom->InteractiveEntries()->GetCount() : 0;
+  const int entryIndex = remembered < 0 || remembered >= entries ? 0 : remembered;
+
+  SetBuildersUpdating(true);
+  struct TClearAfterLoad {
+    TFeskPropPanelContainer* self;
+    ~TClearAfterLoad() { self->SetBuildersUpdating(false); }
+  } clear{this};
+
+  SwitchView(false);
+  ShowSelf();
+  bool allText = true;
+  for (TFeskComponent* com : AComList) allText = allText && PublishesText(com);
+  FTextPanelsShown = allText;
+  FTextFontNamePanel->setVisible(allText);
+  FTextPanel2->setVisible(allText);
+  FLine_sp_Text->setVisible(allText);
+  PlaceTopArea();
+
+  FLinkListBox->LoadProperties(AComList, APage);
+  if (FLinkListBox->count() == 0) {
+    FLayout_Interaction->hide();
+  } else {
+    FLayout_Interaction->show();
+    const int index = entryIndex < FLinkListBox->count() ? entryIndex : 0;
+    if (FLinkListBox->currentRow() == index) {
+      LinkListChange();
+    } else {
+      FLinkListBox->setCurrentRow(index);
+    }
+  }
+  FPageLinkPanel->LoadProperties(AComList);
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) {
+    if (panel != FPageLinkPanel->LinkPropPanel()) panel->LoadProperties(AComList);
+  }
+  SwitchComPropChildPanel(static_cast<int>(GetAppOption().Properties().ComPropertiesShow));
+  FLayoutPanel->Update(AComList);
+}
+
+void TFeskPropPanelContainer::LoadPageProperties(TFeskPage* APage) {
+  ShowSelf();
+  // The page property frame fills the container here once it exists.
+  FCurrentPage = APage;
+  SwitchView(true);
+}
+
+void TFeskPropPanelContainer::RefreshPageSizeProperty(TFeskPage* APage) {
+  Q_UNUSED(APage);
+  ShowSelf();
+  // The page property frame refreshes its size fields once it exists.
+}
+
+void TFeskPropPanelContainer::UpdatePropControlValue(const QStringList& PropNameArr) {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) panel->UpdatePropControlValue(PropNameArr);
+}
+
+void TFeskPropPanelContainer::SetComPropEnable(const QString& PropName, bool IsEnabled) {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) {
+    panel->SetPropEnable(PropName, IsEnabled);
+    panel->update();
+  }
+}
+
+void TFeskPropPanelContainer::SetComPropVisible(const QString& PropName, bool IsVisible, bool IsUpdateAtOnce) {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) {
+    panel->SetPropVisible(PropName, IsVisible, IsUpdateAtOnce);
+    panel->update();
+  }
+}
+
+void TFeskPropPanelContainer::SwitchComPropChildPanel(int AType) {
+  const auto type = static_cast<TFeskComPropPanelType>(AType < 0 ? 0 : AType);
+  FSwitchBar->SetPropType(type);
+  ShowComPropChildPanel(FSwitchBar->GetPropType());
+}
+
+void TFeskPropPanelContainer::ShowComPropChildPanel(TFeskComPropPanelType AType) {
+  if (!FHasSelection || FIsPageView) {
+    FLayout_Prop->hide();
+    FLayout_Interaction->hide();
+    return;
+  }
+  FLayout_Prop->setVisible(AType == TFeskComPropPanelType::PtProperty);
+  if (AType == TFeskComPropPanelType::PtProperty) {
+    FLayout_Interaction->hide();
+    return;
+  }
+  const bool oneSource = FCurrentComList.size() == 1 && FCurrentCom != nullptr && FCurrentCom->IsSupportSetAsSource();
+  FLayout_Interaction->setVisible(oneSource);
+  FPageLinkPanel->setVisible(AType == TFeskComPropPanelType::PtLink);
+}
+
+void TFeskPropPanelContainer::SwitchView(bool APageView) {
+  FIsPageView = APageView;
+  FSwitchBar->setVisible(!APageView);
+  if (APageView) {
+    FLayout_Prop->hide();
+    FLayout_Interaction->hide();
+  } else {
+    ShowComPropChildPanel(FSwitchBar->GetPropType());
+  }
+}
+
+void TFeskPropPanelContainer::SwitchBarChanged() {
+  const TFeskComPropPanelType type = FSwitchBar->GetPropType();
+  ShowComPropChildPanel(type);
+  // The interaction panel is refreshed here once it exists.
+  GetAppOption().Properties().ComPropertiesShow = type;
+}
+
+void TFeskPropPanelContainer::LinkListChange() {
+  const int row = FLinkListBox->currentRow();
+  if (row < 0 || FCurrentCom == nullptr) return;
+  const int index = FLinkListBox->LinkIndexOf(row);
+  TFeskLinks* links = FCurrentCom->Links();
+  const int last = links != nullptr ? links->Count() - 1 : -1;
+  if (index > last) {
+    if (last >= 0) FLinkListBox->setCurrentRow(last);
+    return;
+  }
+  FPageLinkPanel->SelectLink(FCurrentPage, FCurrentCom, index);
+}
+
+void TFeskPropPanelContainer::ChangeSelectedLinkIndex(int AIndex, bool IsChanged) {
+  if (FLinkListBox == nullptr || AIndex < 0 || AIndex >= FLinkListBox->count() ||
+      FLinkListBox->currentRow() == AIndex) {
+    return;
+  }
+  FLinkListChangeDetached = !IsChanged;
+  FLinkListBox->setCurrentRow(AIndex);
+  FLinkListChangeDetached = false;
+}
+
+void TFeskPropPanelContainer::ClearBuilderComListAfterSelComsDelete() {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) panel->LoadProperties({});
+  FCurrentComList.clear();
+  FCurrentCom = nullptr;
+  FHasSelection = false;
+  FLayoutPanel->Update({});
+}
+
+void TFeskPropPanelContainer::NotifyLanguageChanged() {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) panel->ResetPropTitleString();
+  FPageLinkPanel->ResetPropTitleString();
+}
+
+void TFeskPropPanelContainer::SetOnPropertyValueChangeEvents(const TFeskPropertyChangeEvent& Value) {
+  for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) {
+    if (panel != FPageLinkPanel->LinkPropPanel()) panel->Builder()->OnPropertyValueChange = Value;
+  }
+  // The link rows report through the page-link panel, which passes them on unchanged.
+  FPageLinkPanel->FOnPropertyValueChange = Value;
+}
+
+void TFeskPropPanelContainer::SetPageWorker(TFeskPageWorker* Value) {
+  if (FPageWorker != nullptr) disconnect(FPageWorker, nullptr, this, nullptr);
+  FPageWorker = Value;
+  if (Value != nullptr) {
+    // Nothing of a freed editor's page may stay in the panels.
+    connect(Value, &QObject::destroyed, this, [this] {
+      ClearBuilderComListAfterSelComsDelete();
+      FCurrentPage = nullptr;
+      HideSelf();
+    });
+    const TFeskPlatform platform = Value->GetPageDocumentPlatform();
+    FPageLinkPanel->SetIsMobilePlatForm(platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad);
+  }
+}
+
+void TFeskPropPanelContainer::SetProjectManager(TProjectManager* Value) {
+  FProjectManager = Value;
+  FPageLinkPanel->SetProjectManager(Value);
+}
+
+void TFeskPropPanelContainer::HideSelf() { hide(); }
+
+void TFeskPropPanelContainer::ShowSelf() {
+  show();
+  update();
+}
+
+}  // namespace tavlo::app

@@ -1,0 +1,122 @@
+#pragma once
+
+// The property side panel of the main window: the selection's properties, its
+// links, or the current page's properties, switched by an icon bar at the
+// right edge.
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "core/prop_object.h"
+#include "foundation/option_types.h"
+#include "platform/message_bus.h"
+
+class QScrollArea;
+
+namespace tavlo {
+
+class TCommonPropertyPanel;
+class TFeskComponent;
+class TFeskPage;
+class TFeskPageWorker;
+class TFeskPropPanelBase;
+class TFrame_PropIconNavigateBar;
+class TPositionPropertyPanel;
+class TProjectManager;
+class TSizePropertyPanel;
+class TTextPropertyPanel;
+class TTextPropertyPanel2;
+
+namespace app {
+
+class TLayoutPanel;
+class TLinkListBox;
+class TPageLinkPanel;
+
+class TFeskPropPanelContainer : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kTopAreaWithText = 172;
+  static constexpr int kTopAreaWithoutText = 110;
+
+  explicit TFeskPropPanelContainer(QWidget* AOwner);
+  ~TFeskPropPanelContainer() override;
+
+  void LoadComProperties(TFeskPage* APage, const QList<TFeskComponent*>& AComList);
+  // The page view: the page property frame is added here once it exists.
+  void LoadPageProperties(TFeskPage* APage);
+  void RefreshPageSizeProperty(TFeskPage* APage);
+  void UpdatePropControlValue(const QStringList& PropNameArr);
+  void SetComPropEnable(const QString& PropName, bool IsEnabled);
+  void SetComPropVisible(const QString& PropName, bool IsVisible, bool IsUpdateAtOnce);
+  // -1 counts as the property page.
+  void SwitchComPropChildPanel(int AType);
+  void ChangeSelectedLinkIndex(int AIndex, bool IsChanged);
+  void ClearBuilderComListAfterSelComsDelete();
+  void NotifyLanguageChanged();
+  void SetOnPropertyValueChangeEvents(const TFeskPropertyChangeEvent& Value);
+  void SetPageWorker(TFeskPageWorker* Value);
+  void SetProjectManager(TProjectManager* Value);
+  void HideSelf();
+  void ShowSelf();
+
+  bool IsPageView() const { return FIsPageView; }
+  TFrame_PropIconNavigateBar* SwitchBar() const { return FSwitchBar; }
+  TLayoutPanel* LayoutPanel() const { return FLayoutPanel; }
+  TPageLinkPanel* PageLinkPanel() const { return FPageLinkPanel; }
+  TLinkListBox* LinkListBox() const { return FLinkListBox; }
+  QWidget* LayoutProp() const { return FLayout_Prop; }
+  QWidget* LayoutInteraction() const { return FLayout_Interaction; }
+  QWidget* LayoutTopProp() const { return FLayout_Top_Prop; }
+  TCommonPropertyPanel* CommonPropPanel() const { return FCommonPropPanel; }
+  TSizePropertyPanel* SizePanel() const { return FSizePanel; }
+  TPositionPropertyPanel* PositionPanel() const { return FPositionPanel; }
+  TTextPropertyPanel* TextFontNamePanel() const { return FTextFontNamePanel; }
+  TTextPropertyPanel2* TextPanel2() const { return FTextPanel2; }
+  const QList<TFeskPropPanelBase*>& PropPanelList() const { return FPropPanelList; }
+  const QList<TFeskComponent*>& CurrentComList() const { return FCurrentComList; }
+
+ private:
+  void BuildPropertyPage();
+  void BuildInteractionPage();
+  void PlaceTopArea();
+  void ShowComPropChildPanel(TFeskComPropPanelType AType);
+  void SwitchView(bool APageView);
+  void SwitchBarChanged();
+  void LinkListChange();
+  void SetBuildersUpdating(bool AValue);
+
+  QWidget* FLine_sp_Text = nullptr;
+  QWidget* FLine_sp_SizePos = nullptr;
+  QList<TFeskComponent*> FCurrentComList;
+  TFeskPage* FCurrentPage = nullptr;
+  TFrame_PropIconNavigateBar* FSwitchBar = nullptr;
+  QScrollArea* FCommonPropPanelScrollBox = nullptr;
+  QWidget* FLayout_Prop = nullptr;
+  QWidget* FLayout_Interaction = nullptr;
+  QWidget* FLayout_Top_Prop = nullptr;
+  QWidget* FLayout_SizePos_Prop = nullptr;
+  TPageLinkPanel* FPageLinkPanel = nullptr;
+  TLayoutPanel* FLayoutPanel = nullptr;
+  TCommonPropertyPanel* FCommonPropPanel = nullptr;
+  TPositionPropertyPanel* FPositionPanel = nullptr;
+  TSizePropertyPanel* FSizePanel = nullptr;
+  TTextPropertyPanel* FTextFontNamePanel = nullptr;
+  TTextPropertyPanel2* FTextPanel2 = nullptr;
+  QPointer<TFeskPageWorker> FPageWorker;
+  TProjectManager* FProjectManager = nullptr;
+  QList<TFeskPropPanelBase*> FPropPanelList;
+  TLinkListBox* FLinkListBox = nullptr;
+  QPointer<TFeskComponent> FCurrentCom;
+  bool FIsPageView = false;
+  bool FHasSelection = false;
+  bool FTextPanelsShown = true;
+  bool FLinkListChangeDetached = false;
+  std::vector<platform::Subscription> FSubscriptions;
+};
+
+}  // namespace app
+}  // namespace tavlo
