@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <cmath>
 
 #include "app/com_library_list.h"
 #include "app/lib_button_bar.h"
