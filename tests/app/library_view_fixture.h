@@ -38,7 +38,9 @@ class LibraryViewFixture : public ProjectTreeFixture, public MainWindowRig {
       pugi::xml_node stored = document->GetFirstPage()->GetPageDocument()->GetControlsData();
       while (stored.first_child()) stored.remove_child(stored.first_child());
       const QByteArray bytes = controls.toUtf8();
-      if (!bytes.isEmpty()) EXPECT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+      if (!bytes.isEmpty()) {
+        EXPECT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+      }
     });
     EXPECT_NE(Open(path), nullptr);
     form.SetProjectManager(manager.get());
@@ -46,7 +48,9 @@ class LibraryViewFixture : public ProjectTreeFixture, public MainWindowRig {
     form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
     TFeskPageWorker* worker = form.FeskPageWorker();
     EXPECT_NE(worker, nullptr);
-    if (worker != nullptr) EXPECT_TRUE(worker->LoadPage(manager->Display()->GetCurrentOpenPage(), false, false));
+    if (worker != nullptr) {
+      EXPECT_TRUE(worker->LoadPage(manager->Display()->GetCurrentOpenPage(), false, false));
+    }
     return worker;
   }
 
