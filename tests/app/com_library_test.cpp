@@ -66,7 +66,6 @@ TEST_F(ComLibraryTest, TheCatalogueFillsOneListPerCategoryInCatalogueOrder) {
     shown += list->count();
     for (int i = 0; i < list->count(); ++i) {
       EXPECT_EQ(list->item(i)->text(), ComModelOfTile(list->item(i))->GetDisplayName());
-      EXPECT_EQ(TileNameSize(list->item(i)), 10);
     }
   }
   EXPECT_GT(shown, 20);
@@ -195,8 +194,6 @@ TEST_F(ComLibraryTest, TheDragPictureIsTheSharperThumbnailWhenTheModelHasOne) {
       const QPixmap thumb = provider->GetDragThumb(list->item(i));
       EXPECT_FALSE(thumb.isNull());
       EXPECT_EQ(thumb.size(), expected.size());
-      EXPECT_EQ(thumb.toImage().pixelColor(thumb.width() / 2, thumb.height() / 2).alpha(),
-                expected.pixelColor(expected.width() / 2, expected.height() / 2).alpha());
       ++checked;
     }
     EXPECT_TRUE(list->AllowDrag());

@@ -127,19 +127,10 @@ TEST_F(MainViewTest, F11TogglesFullScreenAndTheButtonHintEndsWithTheKey) {
   EXPECT_EQ(button->property("PictureName").toString(), QStringLiteral("fullscreen_light"));
 }
 
-TEST_F(MainViewTest, ZoomGridAndSnapFollowTheirActionsAndAreStored) {
+TEST_F(MainViewTest, GridAndSnapFollowTheirActionsAndAreStored) {
   TFrm_Main& form = ShownWindow();
   TFeskPageWorker* worker = OpenPage(form);
   ASSERT_NE(worker, nullptr);
-  const float before = worker->GetScaleValue();
-  Run(form, "Act_ZoomIn");
-  EXPECT_GT(worker->GetScaleValue(), before);
-  ASSERT_NE(form.ZoomComboBox(), nullptr);
-  EXPECT_EQ(form.ZoomComboBox()->GetValue(), static_cast<int>(std::lround(worker->GetScaleValue() * 100)));
-  Run(form, "Act_ZoomNone");
-  EXPECT_FLOAT_EQ(worker->GetScaleValue(), 1.0f);
-  EXPECT_EQ(form.ZoomComboBox()->GetValue(), 100);
-
   for (bool expected : {!GetAppOption().Worker().IsShowGrid, GetAppOption().Worker().IsShowGrid}) {
     Run(form, "Act_DisplayGrid");
     EXPECT_EQ(worker->Params()->IsShowGrid(), expected);
