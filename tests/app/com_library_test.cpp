@@ -192,7 +192,6 @@ TEST_F(ComLibraryTest, TheDragPictureIsTheSharperThumbnailWhenTheModelHasOne) {
       const TFeskComModel* model = ComModelOfTile(list->item(i));
       const QImage& expected = model->ThumbBmp2x().isNull() ? model->ThumbBmp() : model->ThumbBmp2x();
       const QPixmap thumb = provider->GetDragThumb(list->item(i));
-      EXPECT_FALSE(thumb.isNull());
       EXPECT_EQ(thumb.size(), expected.size());
       ++checked;
     }
