@@ -307,6 +307,7 @@ void TFrm_Main::AppInit() {
     TFeskComModelManager& catalogue = ComModelManager();
     catalogue.Init(option.ComponentSkinType);
     if (!catalogue.Load()) throw Exception(QStringLiteral("Cannot load component model file(coms.model)."));
+    BuildComLibraryLists(catalogue.Models());
   });
   step([&] { InitiaLeftPanel(); });
   step([&] { InitiaRightPanel(); });
@@ -474,6 +475,7 @@ void TFrm_Main::SwitchLibrary(TLibType type) {
   if (FIsRuningSwitchLeftPanel) return;
   FIsRuningSwitchLeftPanel = true;
   FCurrentLibType = type;
+  if (FLibsButtonBar) FLibsButtonBar->SetLibType(type);
   const QString panes[] = {QStringLiteral("Pnl_Coms"), QStringLiteral("Pnl_Icons"), QStringLiteral("Pnl_Master"),
                            QStringLiteral("Pnl_MyLibs")};
   for (int i = 0; i < 4; ++i) Control(panes[i])->setVisible(i == Ord(type));

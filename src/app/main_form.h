@@ -44,10 +44,13 @@
 //   Timer_Idel: the idle timer, disabled, interval 0.
 
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "core/editor_records.h"
 #include "core/editor_types.h"
@@ -65,6 +68,7 @@ class QActionGroup;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
+class QMenu;
 
 namespace tavlo {
 
@@ -72,6 +76,8 @@ class IFeskPageWorker;
 class IPageWorkerLayer;
 class TFeskComponent;
 class TFeskGroup;
+class TFeskComModel;
+class TPercentComboEdit;
 class TFeskPageWorkContainer;
 class TFeskPageWorker;
 struct TFeskProjectParams;
@@ -434,9 +440,71 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
   // -- library list, view commands and panel toggles --
  public:
+  enum class TFuncPanelType { fpProject, fpHelp };
+  using TComModelList = std::vector<TFeskComModel*>;
+  using TClassifyList = std::map<TFeskComsClassify, TComModelList>;
+
+  // Rebuilds the drawer and fills every library list from the models.
+  void BuildComLibraryLists(const TComModelList& AModels);
+  // The models by category, in their order; a model without a category is left out.
+  static TClassifyList GetClassifyList(const TComModelList& AModels);
+  void CreateListBoxItems(TLSListBox* AList, const TComModelList& AModels);
+  void LstLibraryComsMouseDown(TLSListBox* AList, QPointF AScreenPos);
+  void LstLibraryComsMouseUp(TLSListBox* AList);
+  // APos in the list's viewport.
+  void Lst_ComsDblClick(TLSListBox* AList, QPointF APos);
+  void Lst_ComsResize(TLSListBox* AList);
+  TLSListBox* BasicComList() const { return Lst_BasicComs; }
+  // The drawer's lists in category order.
+  QList<TLSListBox*> DrawerComLists() const;
+  QRectF ListBoxMouseDownPosRange() const { return FListBoxMouseDownPosRange; }
+
+  void InitZoomComboBox();
+  TPercentComboEdit* ZoomComboBox() const { return PercentComboEdit; }
+  void SwitchFuncPanel(TFuncPanelType AType);
+  TFuncPanelType CurrentFuncPanelType() const { return FCurrentFuncPanelType; }
+  void DoChangeScreenOrientation();
+  void SavePanelWidths();
+  void ShowMainMenu();
+  bool IsFullScreen() const { return FIsFullScreen; }
+  void Act_FullScreenExecute();
+  void Lay_LeftPanelResize();
+  void Lay_RightPanelResize();
+  void Lay_WorkAreaResize();
+
+  TFeskComponent* GetSingleSelectedCom() const;
+  void SetLeftPanelHidden(bool AHide);
+  void SetRightPanelHidden(bool AHide);
+  bool LeftPanelShown() const;
+  bool RightPanelShown() const;
+  void UpdateLayoutButton();
+  void StorePanelLayout();
+  void ToggleSidePanels();
+  void Splitter_LeftDblClick();
+  void Splitter_RightDblClick();
+  void PopupUnderButton(QWidget* AButton, QMenu* AMenu);
+  // The project-tree menu's item states for the open project.
+  void ChangePopPageItemStatus();
+  QMenu* ProjectsPopup() const { return Pop_Projects; }
 
  private:
   void BindViewActions();
+  void CreateViewControls();
+  void ResetPageWorkerLayout();
+  void CancelOtherListBoxSelection(TLSListBox* AList);
+  void InsertLibraryComponent(const QString& ATypeID);
+
+  QRectF FListBoxMouseDownPosRange;
+  TPercentComboEdit* PercentComboEdit = nullptr;
+  bool FZoomByAction = false;
+  bool FIsFullScreen = false;
+  Qt::WindowStates FWindowStateBeforeFullScreen;
+  struct TPanelLayoutRecord {
+    bool LeftVisible = true;
+    bool RightVisible = true;
+  } FPanelLayRec;
+  TFuncPanelType FCurrentFuncPanelType = TFuncPanelType::fpProject;
+  QMenu* Pop_Projects = nullptr;
 
  public:
   // -- end of library list, view commands and panel toggles --

@@ -250,6 +250,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   // join as they are built.
   s.Available[static_cast<size_t>(TActionNeighbour::Window)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::NoHandler)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::View)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::WebPage)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Fragments)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Replace)] = true;

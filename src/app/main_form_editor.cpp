@@ -45,8 +45,9 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
 
   SwitchEditLayout(true);
   ComModelManager().SetPlatforms(AParams.FeskPlatform);
-  // The library lists are rebuilt for the platform, the start screen hidden and
-  // the side panel given the editor here once they exist.
+  BuildComLibraryLists(ComModelManager().Models());
+  // The start screen is hidden and the side panel given the editor here once
+  // they exist.
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
   // The cache and function adapters, the outline tree, the auto-fit manager and
   // the personal cloud take the editor here once they exist.

@@ -226,7 +226,7 @@ void TMainManager::OnZoomChange(float AOldValue) {
   if (worker == nullptr || FForm.FPageWorkContainer == nullptr) return;
   FForm.FPageWorkContainer->SetOldWorkerScale(AOldValue);
   CenterPageWorker(true);
-  // The zoom box shows the zoom here once the window has one.
+  FForm.InitZoomComboBox();
   if (IComponentEditor* editor = worker->GetCurrentComponentEditor()) editor->AdjustEditorSize();
 }
 
