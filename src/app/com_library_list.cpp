@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/main_form.h"
+#include "app/main_manager.h"
 #include "components/base/com_model.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
@@ -34,7 +35,6 @@ constexpr char kStyleProperty[] = "StyleLookup";
 constexpr char kHookedProperty[] = "ComListHooked";
 constexpr float kMouseDownInflate = 4;
 constexpr int kDragThumbSize = 40;
-constexpr float kViewCornerOffset = 24;
 
 bool IsJapanese() { return GetLanguageManager().CurrentLanguageCode() == TFeskLangCode::ja_JP; }
 bool IsChinese() {
@@ -237,24 +237,8 @@ void TFrm_Main::Lst_ComsDblClick(TLSListBox* AList, QPointF APos) {
 }
 
 void TFrm_Main::InsertLibraryComponent(const QString& ATypeID) {
-  if (FPageWorker == nullptr || FPageWorker->GetCurrentPage() == nullptr) {
-    ShowPageErrorHint();
-    return;
-  }
-  TFeskGroup* group = FPageWorker->GetActiveGroup();
-  if (group == nullptr || FPageIsLocked) return;
-  // The default place: 24 px into the visible part of the page.
-  QPointF pos(kViewCornerOffset, kViewCornerOffset);
-  if (FPageWorkContainer != nullptr) {
-    const QSizeF scroll = FPageWorkContainer->ScrollArea()->GetPosValue();
-    if (scroll.width() > 0) pos.setX(std::round(scroll.width()) + kViewCornerOffset);
-    if (scroll.height() > 0) pos.setY(std::round(scroll.height()) + kViewCornerOffset);
-  }
-  TFeskComponent* com = group->CreateNewCom(ATypeID, pos, true, QString());
-  if (com == nullptr) return;
-  ComModelManager().AddHistory(ATypeID);
-  if (FFeskPageWorker != nullptr) FFeskPageWorker->HideTopLayer();
-  group->SelOneItem(com);
+  // At the view's corner, as one undo step.
+  TMainManager(*this).InsertComponentFromLibrary(ATypeID, true, QPointF());
 }
 
 void TFrm_Main::Lst_ComsResize(TLSListBox* AList) {

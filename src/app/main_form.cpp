@@ -548,6 +548,8 @@ void TFrm_Main::SwitchEditLayout(bool on) {
   Control(QStringLiteral("Lay_RightPanel"))->setVisible(option.IsRightPanelVisible);
   Splitter_Right->setVisible(option.IsRightPanelVisible);
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
+  // The zoom box also gives the editor its zoom steps.
+  if (on) InitZoomComboBox();
 }
 
 void TFrm_Main::showEvent(QShowEvent* event) {

@@ -143,6 +143,20 @@ TEST_F(MainViewTest, GridAndSnapFollowTheirActionsAndAreStored) {
   }
 }
 
+TEST_F(MainViewTest, ZoomStepsThroughTheBoxStepsFromTheFirstCommand) {
+  TFrm_Main& form = ShownWindow();
+  TFeskPageWorker* worker = OpenPage(form);
+  ASSERT_NE(worker, nullptr);
+  ASSERT_FLOAT_EQ(worker->GetScaleValue(), 1.0f);
+  Run(form, "Act_ZoomIn");
+  EXPECT_FLOAT_EQ(worker->GetScaleValue(), 1.25f);
+  Run(form, "Act_ZoomOut");
+  Run(form, "Act_ZoomOut");
+  EXPECT_FLOAT_EQ(worker->GetScaleValue(), 0.8f);
+  Run(form, "Act_ZoomNone");
+  EXPECT_FLOAT_EQ(worker->GetScaleValue(), 1.0f);
+}
+
 TEST_F(MainViewTest, ShowingTheLeftPanelKeepsItAtLeast210Wide) {
   TFrm_Main& form = ShownWindow();
   ASSERT_NE(OpenPage(form), nullptr);

@@ -25,7 +25,11 @@
 #include "toolkit/hint_manager.h"
 #include "toolkit/speed_button.h"
 
-static void InitPageLinkPictureResources() { Q_INIT_RESOURCE(page_link_panel_pictures); }
+// The plus and minus points are the state popup's pictures.
+static void InitPageLinkPictureResources() {
+  Q_INIT_RESOURCE(page_link_panel_pictures);
+  Q_INIT_RESOURCE(prop_state_manager);
+}
 
 namespace tavlo::app {
 
