@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "elapsed_seconds.h"
 #include "app/action_rules.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
@@ -32,13 +33,7 @@ TActionRuleState BusyState() {
   return s;
 }
 
-template <class Fn>
-double Seconds(Fn&& fn) {
-  QElapsedTimer clock;
-  clock.start();
-  fn();
-  return static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-}
+using tavlo::bench::Seconds;
 
 // Times the window's pass against the rules evaluated rounds times.
 void RunPassAgainstRules(benchmark::State& state, int rounds, bool passOverRules, const char* counter) {

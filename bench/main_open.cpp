@@ -10,6 +10,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "elapsed_seconds.h"
 #include "app/main_form.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
@@ -52,13 +53,7 @@ struct Project {
   }
 };
 
-template <class Fn>
-double Seconds(Fn&& fn) {
-  QElapsedTimer clock;
-  clock.start();
-  fn();
-  return static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-}
+using tavlo::bench::Seconds;
 
 void BM_OpenThroughTheWindow(benchmark::State& state) {
   tavlo::bench::SetUpAppOnce();

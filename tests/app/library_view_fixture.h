@@ -12,22 +12,13 @@
 #include "document/page_document.h"
 #include "editor/page_worker.h"
 #include "main_window_rig.h"
+#include "main_window_project_fixture.h"
 #include "project_tree_fixture.h"
 
 namespace tavlo::test {
 
-class LibraryViewFixture : public ProjectTreeFixture, public MainWindowRig {
+class LibraryViewFixture : public MainWindowProjectFixture {
  protected:
-  void SetUp() override {
-    StartUnits();
-    ProjectTreeFixture::SetUp();
-  }
-  void TearDown() override {
-    window.reset();
-    app::GetMain().SetProjectManager(nullptr);
-    ProjectTreeFixture::TearDown();
-    EndUnits();
-  }
 
   // Opens a new project whose first page holds the given "control" elements and
   // shows that page in the window's editor.

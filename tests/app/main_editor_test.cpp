@@ -23,6 +23,7 @@
 #include "core/enum_names.h"
 #include "foundation/language_manager.h"
 #include "platform/message_bus.h"
+#include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_page_worker.h"
@@ -45,12 +46,7 @@ QString GroupXml(const QString& id, int zOrder, const QString& children) {
 }
 
 // Replaces the page's stored controls by the given ones.
-void SetControls(TFeskPage* page, const QString& controls) {
-  pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
-  while (stored.first_child()) stored.remove_child(stored.first_child());
-  const QByteArray bytes = controls.toUtf8();
-  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
+using test::SetControls;
 
 // Every group below AGroup, at any depth.
 QList<TFeskGroup*> NestedGroups(TFeskGroup* AGroup) {
@@ -62,18 +58,8 @@ QList<TFeskGroup*> NestedGroups(TFeskGroup* AGroup) {
 }
 
 // The real main window on a real project file opened with its page tree.
-class MainEditorTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+class MainEditorTest : public test::MainWindowProjectFixture {
  protected:
-  void SetUp() override {
-    StartUnits();
-    ProjectTreeFixture::SetUp();
-  }
-  void TearDown() override {
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    ProjectTreeFixture::TearDown();
-    EndUnits();
-  }
   TFrm_Main& Window() { return ShownWindow(); }
   // The fixture project, its first page holding the controls, opened with the
   // real tree and handed to the window.

@@ -26,6 +26,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_folders.h"
 #include "foundation/file_utils.h"
+#include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
 #include "project_tree_fixture.h"
@@ -44,13 +45,7 @@ QString Shape(const QString& id, int zOrder, const QString& linkTarget = {}) {
       .arg(links);
 }
 
-void SetControls(TFeskPage* page, const QString& controls) {
-  pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
-  while (stored.first_child()) stored.remove_child(stored.first_child());
-  if (controls.isEmpty()) return;
-  const QByteArray bytes = controls.toUtf8();
-  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
+using test::SetControls;
 
 // The IDs of the components a page holds in its document.
 QStringList StoredIDs(TFeskPage* page) {

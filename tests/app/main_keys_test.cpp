@@ -21,6 +21,7 @@
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/runtime_options.h"
+#include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
 #include "project_tree_fixture.h"
@@ -46,12 +47,7 @@ QString GroupXml(const QString& id, int zOrder, const QString& children) {
       .arg(children);
 }
 
-void SetControls(TFeskPage* page, const QString& controls) {
-  pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
-  while (stored.first_child()) stored.remove_child(stored.first_child());
-  const QByteArray bytes = controls.toUtf8();
-  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
+using test::SetControls;
 
 TEST(ShortCutResourceTest, ListsTheSixtyFourEntriesInEveryLanguageWithTheirBlanksKept) {
   const QByteArray text = ShortCutResource();
@@ -103,19 +99,15 @@ TEST(SingleLetterTest, EachLetterNamesItsKindInEitherCaseAndAnythingElseNone) {
 }
 
 // The real window with a project open on its first page.
-class MainKeysTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+class MainKeysTest : public test::MainWindowProjectFixture {
  protected:
   void SetUp() override {
-    StartUnits();
-    ProjectTreeFixture::SetUp();
+    MainWindowProjectFixture::SetUp();
     TAppRuntimeOptions::Reset();
   }
   void TearDown() override {
     TAppRuntimeOptions::Reset();
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    ProjectTreeFixture::TearDown();
-    EndUnits();
+    MainWindowProjectFixture::TearDown();
   }
 
   // Opens a project whose first page holds the controls and shows it in the

@@ -34,6 +34,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
+#include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "properties/prop_icon_navigate_bar.h"
@@ -67,12 +68,7 @@ QString FixtureControls() {
       .arg(lines.join(QStringLiteral("%0D%0A")));
 }
 
-void SetControls(TFeskPage* page, const QString& controls) {
-  pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
-  while (stored.first_child()) stored.remove_child(stored.first_child());
-  const QByteArray bytes = controls.toUtf8();
-  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
+using test::SetControls;
 
 // Handles every modal window shown while it lives: handle may change it and
 // gives the answer; the texts of its labels are kept.
@@ -101,18 +97,8 @@ class ModalHandler {
   QList<QPointer<QWidget>> answered_;
 };
 
-class SidePanelTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+class SidePanelTest : public test::MainWindowProjectFixture {
  protected:
-  void SetUp() override {
-    StartUnits();
-    ProjectTreeFixture::SetUp();
-  }
-  void TearDown() override {
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    ProjectTreeFixture::TearDown();
-    EndUnits();
-  }
 
   // The shown window editing the fixture page of a new project.
   TFeskPageWorker* OpenFixture(TFeskPlatform platform = TFeskPlatform::MtWeb) {

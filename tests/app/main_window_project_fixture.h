@@ -1,0 +1,44 @@
+#pragma once
+
+// The real main window over a project fixture, and the page set-up the window
+// tests share.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <pugixml.hpp>
+
+#include "app/main_facade.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
+#include "main_window_rig.h"
+#include "project_tree_fixture.h"
+
+namespace tavlo::test {
+
+// Replaces the page's stored controls by the given ones; an empty text leaves none.
+inline void SetControls(TFeskPage* page, const QString& controls) {
+  pugi::xml_node stored = page->GetPageDocument()->GetControlsData();
+  while (stored.first_child()) stored.remove_child(stored.first_child());
+  if (controls.isEmpty()) return;
+  const QByteArray bytes = controls.toUtf8();
+  ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// The units started for each test; the window and the facade's project go
+// before the fixture's files.
+class MainWindowProjectFixture : public ProjectTreeFixture, public MainWindowRig {
+ protected:
+  void SetUp() override {
+    StartUnits();
+    ProjectTreeFixture::SetUp();
+  }
+  void TearDown() override {
+    window.reset();
+    app::GetMain().SetProjectManager(nullptr);
+    ProjectTreeFixture::TearDown();
+    EndUnits();
+  }
+};
+
+}  // namespace tavlo::test
