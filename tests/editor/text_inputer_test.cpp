@@ -138,5 +138,15 @@ TEST_F(TextInputerTest, APressOutsideCommitsAndAFreedMasterOnlyHides) {
   EXPECT_TRUE(UndoOn());
 }
 
+TEST_F(TextInputerTest, TheFormMayFreeTheEditorBeforeThePageEditor) {
+  Open("l");
+  ASSERT_NE(Inputer()->parentWidget(), nullptr);
+  delete Inputer();
+  EXPECT_EQ(worker.TextInputer(), nullptr);
+  // Nothing left to close or free twice.
+  worker.HideTextInputer(TFeskTextInputer::kConfirm);
+  worker.ShowTextInputer();
+}
+
 }  // namespace
 }  // namespace tavlo::test

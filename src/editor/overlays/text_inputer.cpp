@@ -75,7 +75,11 @@ TFeskTextInputer::TFeskTextInputer(TFeskPageWorker* AOwner) : QWidget(nullptr), 
   hide();
 }
 
-TFeskTextInputer::~TFeskTextInputer() { disconnect(FMasterWatch); }
+TFeskTextInputer::~TFeskTextInputer() {
+  disconnect(FMasterWatch);
+  // Shown once, the main form is its parent and may free it first.
+  if (FPageWorker->FTextInputer == this) FPageWorker->FTextInputer = nullptr;
+}
 
 bool TFeskTextInputer::IsMultiLine() const { return _IMaster != nullptr && _IMaster->IsMultiLineInput(); }
 
