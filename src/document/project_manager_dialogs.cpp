@@ -13,19 +13,6 @@ TTemplateUploadDialogProc& UploadDialogProc() {
   return proc;
 }
 
-QString AskSaveName(const QString& AFilter, const QString& ASuffix, const QString& AProposedName) {
-  QFileDialog dialog(nullptr);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(AFilter);
-  dialog.setDefaultSuffix(ASuffix);
-  dialog.selectFile(AProposedName);
-  dialog.setSizeGripEnabled(true);
-  // Qt's save dialog asks before overwriting and only accepts existing folders.
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
-}
-
 class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
  public:
   int AskYesNoCancel(const QString& AText, const QString& ATitle) override {
@@ -69,6 +56,19 @@ class TDesktopProjectManagerDialogs final : public IProjectManagerDialogs {
 };
 
 }  // namespace
+
+QString AskSaveName(const QString& AFilter, const QString& ASuffix, const QString& AProposedName) {
+  QFileDialog dialog(nullptr);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(AFilter);
+  dialog.setDefaultSuffix(ASuffix);
+  dialog.selectFile(AProposedName);
+  dialog.setSizeGripEnabled(true);
+  // Qt's save dialog asks before overwriting and only accepts existing folders.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
 
 void SetTemplateUploadDialogProc(TTemplateUploadDialogProc AProc) { UploadDialogProc() = std::move(AProc); }
 

@@ -42,6 +42,9 @@ class IProjectManagerDialogs {
 using TTemplateUploadDialogProc = std::function<bool(TTemplateType, TTemplateUploadOptions&)>;
 void SetTemplateUploadDialogProc(TTemplateUploadDialogProc AProc);
 
+// The platform's save dialog for one kind of file; empty when cancelled.
+QString AskSaveName(const QString& AFilter, const QString& ASuffix, const QString& AProposedName);
+
 // Message boxes of the toolkit and the platform's save dialog.
 IProjectManagerDialogs& DesktopProjectManagerDialogs();
 

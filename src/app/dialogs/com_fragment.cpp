@@ -22,6 +22,7 @@
 #include "document/format_version.h"
 #include "document/page_tree.h"
 #include "document/project_default_strategy.h"
+#include "document/project_manager_dialogs.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_folders.h"
@@ -53,7 +54,7 @@ QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
   throw std::runtime_error(QStringLiteral("Damaged component fragment: %1").arg(what).toStdString());
 }
 
-// Every element named "URL" below ANode, in document order.
+// Every element named "URL" in the document, in document order.
 std::vector<pugi::xml_node> UrlElements(const pugi::xml_document& ADoc) {
   std::vector<pugi::xml_node> result;
   for (const pugi::xpath_node& found : ADoc.select_nodes("//URL")) result.push_back(found.node());
@@ -139,16 +140,7 @@ class TFragmentReader {
 class TDesktopComFragmentDialogs final : public IComFragmentDialogs {
  public:
   QString AskSaveFileName(const QString& AProposedName) override {
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(Filter());
-    dialog.setDefaultSuffix(QStringLiteral("cx"));
-    dialog.selectFile(AProposedName);
-    dialog.setSizeGripEnabled(true);
-    // Qt's save dialog asks before overwriting.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return AskSaveName(Filter(), QStringLiteral("cx"), AProposedName);
   }
   QString AskOpenFileName() override {
     QFileDialog dialog(nullptr);
