@@ -321,14 +321,7 @@ void TProjectFragment::DoImport(const QString& AFilePath) {
 }
 
 void TProjectFragment::ShowError(std::exception_ptr AError, const QString& AModule, const QString& AFallback) {
-  try {
-    std::rethrow_exception(AError);
-  } catch (const EOlvarError& e) {
-    FManager->PromptAlert(e.Message());
-  } catch (const std::exception& e) {
-    TFeskLogger::Submit(AModule, QString::fromUtf8(e.what()));
-    FManager->PromptAlert(AFallback);
-  }
+  FManager->PromptAlert(FailureAlertText(AError, AModule, AFallback));
 }
 
 }  // namespace tavlo

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "foundation/conversions.h"
+#include "foundation/errors.h"
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
 #include "foundation/service_settings.h"
@@ -74,6 +75,19 @@ void TFeskLogger::PostReport(const QString& stack, const QString& module,
   request->AddParameter(QStringLiteral("clientversion"), version);
   request->AddFreeNotifySelf(MainFormObject());
   request->Start();
+}
+
+QString FailureAlertText(std::exception_ptr AError, const QString& AModule, const QString& AFallback) {
+  try {
+    std::rethrow_exception(AError);
+  } catch (const EOlvarError& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    TFeskLogger::Submit(AModule, QString::fromUtf8(e.what()));
+  } catch (...) {
+    TFeskLogger::Submit(AModule);
+  }
+  return AFallback;
 }
 
 }  // namespace tavlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 namespace tavlo {
 
@@ -19,5 +20,9 @@ class TFeskLogger {
  private:
   static void PostReport(const QString& stack, const QString& module, const QString& dataSource);
 };
+
+// The text an alert shows for a caught failure: the program's own errors show
+// their message; anything else is reported under AModule and shows AFallback.
+QString FailureAlertText(std::exception_ptr AError, const QString& AModule, const QString& AFallback);
 
 }  // namespace tavlo

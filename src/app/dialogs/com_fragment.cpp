@@ -165,17 +165,7 @@ class TDesktopComFragmentDialogs final : public IComFragmentDialogs {
 // Shows the failure: our own errors with their text, anything else reported
 // under AModule and shown as AFallback.
 void ShowFailure(IComFragmentDialogs& ADialogs, const QString& AModule, const QString& AFallback) {
-  try {
-    throw;
-  } catch (const EOlvarError& e) {
-    ADialogs.Alert(e.Message());
-  } catch (const std::exception& e) {
-    TFeskLogger::Submit(AModule, QString::fromUtf8(e.what()));
-    ADialogs.Alert(AFallback);
-  } catch (...) {
-    TFeskLogger::Submit(AModule);
-    ADialogs.Alert(AFallback);
-  }
+  ADialogs.Alert(FailureAlertText(std::current_exception(), AModule, AFallback));
 }
 
 }  // namespace
