@@ -11,9 +11,7 @@ without a window of its own. A new page from the page tree (Ctrl+Return, its
 name taken with Return) and Ctrl+S rewrite the file with two pages.
 """
 
-import json
 import sys
-import time
 import xml.etree.ElementTree as ET
 import zipfile
 from pathlib import Path
@@ -49,16 +47,6 @@ def page_count(path):
         return None
 
 
-def open_file_setting(session):
-    path = session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko"
-    if not path.exists():
-        return None
-    try:
-        return json.loads(path.read_text(encoding="utf-8-sig")).get("OpenProjectFilename")
-    except ValueError:
-        return None  # caught while being written
-
-
 def body(args):
     xh.expect(len(args) == 1, __doc__)
     program_path = Path(args[0])
@@ -84,16 +72,12 @@ def body(args):
 
         owner = session.start(program_path, [target])
         window = owner.find_window("^P$")
-        xh.wait_until(lambda: open_file_setting(session) == str(target), what="OpenProjectFilename to name P.tvlp")
+        xh.wait_until(lambda: (session.settings() or {}).get("OpenProjectFilename") == str(target),
+                      what="OpenProjectFilename to name P.tvlp")
         windows = xh.visible_windows()
 
         second = session.start(program_path, [target])
-        started = time.monotonic()
-        code = second.wait_exit()
-        took = time.monotonic() - started
-        # The limit holds on an idle machine; a loaded one only gets a note.
-        if took > HAND_OVER_S:
-            print(f"note: the second start took {took:.1f} s to end (goal {HAND_OVER_S} s)")
+        code = second.wait_exit_noting(HAND_OVER_S, "the second start")
         xh.expect(code == 0, f"the second start ended with {code}")
         xh.expect(xh.visible_windows() == windows, "the second start left a window")
         xh.expect(owner.running(), "the first program ended")

@@ -34,12 +34,16 @@ save_as() for the program's save dialog, close_window() for the close box;
 visible_windows() lists the mapped windows, read_project() and zip_test()
 look into a saved project file.
 
+A window a modal dialog blocks drops the keys sent to it: wait for the
+dialog to go (its window, or a title the program sets after it) first.
+
 Every wait polls its condition against a deadline (TIMEOUT seconds by default,
 generous for a loaded machine); nothing sleeps a fixed time. A failed check
 raises CheckFailed; main() then prints the message and each program's output
 and exits with 1.
 """
 
+import json
 import os
 import shutil
 import signal
@@ -196,6 +200,16 @@ class Program:
         wait_until(lambda: not self.running(), timeout, f"{self.name} to end")
         return self.process.returncode
 
+    def wait_exit_noting(self, goal, what):
+        """wait_exit(), printing a note when it took longer than goal seconds: a
+        speed goal holds on an idle machine, a loaded one only gets the note."""
+        started = time.monotonic()
+        code = self.wait_exit()
+        took = time.monotonic() - started
+        if took > goal:
+            print(f"note: {what} took {took:.1f} s to end (goal {goal} s)")
+        return code
+
     def stop(self):
         if self.running():
             os.killpg(self.process.pid, signal.SIGKILL)
@@ -232,6 +246,14 @@ class Session:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data.encode() if isinstance(data, str) else data)
+
+    def settings(self):
+        """The program's settings file as a dict; None while missing or being written."""
+        path = self.XDG_DATA_HOME / "Tavlo2" / "options2.fsko"
+        try:
+            return json.loads(path.read_text(encoding="utf-8-sig"))
+        except (OSError, ValueError):
+            return None
 
     def start(self, executable, args=()):
         program = Program(self, executable, args, f"program-{len(self.programs) + 1}")
