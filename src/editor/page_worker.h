@@ -42,6 +42,7 @@ class TFeskTextInputer;
 class TCurvedLineAdujster;
 class TAssistToolbar;
 class TFeskLinkDragButtonBar;
+class TFeskUserLibAsset;
 struct TSnapAlignRec;
 // Property assignment and keyboard.
 class IUndoValue;
@@ -581,6 +582,14 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Puts a picture of the selection at scale 1 on the clipboard; nothing
   // without a selection. IsCopyContent changes nothing.
   void CopyComBitmapToClipoard(bool IsCopyContent);
+  // Adds the active group's selection to the library as a library sheet with
+  // a thumbnail (the snapshot clears the selection). False when nothing was
+  // added: no selection, a library that is not available, or a failure, which
+  // shows its alert.
+  bool AddComToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AComname);
+  // Adds a picture file to the library as one image at its own size, named
+  // after the file. The page is left as it was, with nothing selected.
+  bool AddImageToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AFileName);
   // The style source of the format painter: the single selected component at
   // the last copy.
   TFeskComponent* CurrentSourceStyleCom() const { return FCurrentSourceStyleCom; }

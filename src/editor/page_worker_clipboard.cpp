@@ -1,15 +1,47 @@
 // The page editor's side of the component clipboard.
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
+#include <exception>
+#include <functional>
 
+#include "components/base/com_sheet_packer.h"
 #include "components/base/fesk_group.h"
+#include "components/basic/image_kind.h"
+#include "core/user_lib_asset.h"
 #include "editor/copy_helper.h"
 #include "editor/export_bitmap_util.h"
 #include "editor/page_worker.h"
+#include "foundation/errors.h"
+#include "foundation/message_strs.h"
+#include "toolkit/alert.h"
+#include "toolkit/snapshots.h"
 
 namespace tavlo {
+
+namespace {
+
+const QSizeF kLibThumbBox(100, 100);
+
+bool CanAddTo(TFeskUserLibAsset* ALibrary) { return ALibrary != nullptr && ALibrary->IsAvailable(); }
+
+// Runs AAdd; when it adds nothing or fails, the user is told and nothing is added.
+bool AddToLibrary(const std::function<bool()>& AAdd) {
+  TFeskMessageID failure = TFeskMessageID::msgAssetAddFavError;
+  try {
+    if (AAdd()) return true;
+  } catch (const EFileNotFoundError&) {
+    failure = TFeskMessageID::msgAssetErrorByImageMissing;
+  } catch (const std::exception&) {
+  }
+  TAlert::Ok(MessageStrs()[failure]);
+  return false;
+}
+
+}  // namespace
 
 bool TFeskPageWorker::CopyComToClipboard() {
   if (FActiveGroup == nullptr) return false;
@@ -39,6 +71,53 @@ void TFeskPageWorker::CopyComBitmapToClipoard(bool IsCopyContent) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setImage(picture);
+}
+
+bool TFeskPageWorker::AddComToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AComname) {
+  if (!CanAddTo(AAssetComLib) || FActiveGroup == nullptr || FActiveGroup->SelItems().isEmpty()) return false;
+  TFeskGroup* group = FActiveGroup;
+  return AddToLibrary([&] {
+    SavePageComsData(false);
+    TFeskUserLibComAssetEntry entry;
+    entry.Name = AComname;
+    entry.Source = GetComSheetPacker().PackLibraryData(this, group->SelItems());
+    entry.Thumb = CreateThumbForControl(group->MakeScreenShotForSelComs(), kLibThumbBox);
+    return AAssetComLib->Add(entry);
+  });
+}
+
+bool TFeskPageWorker::AddImageToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AFileName) {
+  if (!CanAddTo(AAssetComLib) || FActiveGroup == nullptr) return false;
+  TFeskGroup* group = FActiveGroup;
+  QPointer<TFeskComponent> made;
+  const bool added = AddToLibrary([&] {
+    if (!QFileInfo(AFileName).isFile()) throw EFileNotFoundError(AFileName);
+    SavePageComsData(false);
+    group->SelNone(true);
+    made = group->CreateNewCom(QStringLiteral("Image"), QPointF(0, 0), false, QString());
+    auto* image = qobject_cast<TFeskImage*>(made.data());
+    if (image == nullptr) return false;
+    image->SetURL(AFileName);
+    // A file that is no picture would make an entry without one.
+    if (!image->IsLoadImage()) return false;
+    image->ActualSize();
+    const QString name = QFileInfo(AFileName).completeBaseName();
+    image->SetCaption(name);
+    group->SelOneItem(image);
+    TFeskUserLibComAssetEntry entry;
+    entry.Name = name;
+    entry.Thumb = CreateThumbForControl(group->MakeScreenShotForSelComs(), kLibThumbBox);
+    entry.Source = GetComSheetPacker().PackLibraryImageData(this, image);
+    return AAssetComLib->Add(entry);
+  });
+  // The temporary image goes whatever happened, so the page is as it was.
+  if (made != nullptr) {
+    group->SelNone(false);
+    group->SelOneItem(made);
+    group->DeleteCom2(made, false, false, false);
+  }
+  group->SelNone(true);
+  return added;
 }
 
 }  // namespace tavlo

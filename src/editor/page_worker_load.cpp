@@ -247,6 +247,11 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       ClearSnapAlignList();
       FFreezeComItems.clear();
       FGroupChainItems.clear();
+      // The groups being edited went with the page.
+      FActiveGroup = FRootGroup;
+      FRootGroup->SetIsEditing(true);
+      IsEditingRepeater = false;
+      IsEditingScrollBox = false;
       HideEditGroupMaskLayer();
       FShellFrame->SetCurrentPage(nullptr);
     } catch (...) {

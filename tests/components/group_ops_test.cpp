@@ -271,15 +271,21 @@ TEST_F(GroupOpsTest, DeletingEveryChildRemovesTheGroupAndDissolvesALoneParentInO
   ASSERT_EQ(Steps(), 1);
   auto* step = dynamic_cast<TCmdArray*>(undo.CurrentPage()->Command(0));
   ASSERT_NE(step, nullptr);
-  ASSERT_EQ(step->Count(), 3);
+  // The parent was not being edited: undo makes it again without entering it.
+  ASSERT_EQ(step->Count(), 2);
   EXPECT_NE(dynamic_cast<TDeleteCmd*>(step->Command(0)), nullptr);
+  auto* unGroup = dynamic_cast<TGroupCmd*>(step->Command(1));
+  ASSERT_NE(unGroup, nullptr);
+  EXPECT_EQ(unGroup->GroupType(), TGroupType::GtUnGroup);
 }
 
 TEST_F(GroupOpsTest, DeletingAllButOneChildRecordsTheDeletionAndTheDissolvingAsOneStep) {
   DissolveLikeTheEditor();
-  worker.activeGroup = nullptr;
   TFeskGroup* g = AddGroupOf(root, QStringLiteral("g"), {{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}},
                              QStringLiteral("c"));
+  // Being edited, so its editing ends first and undo enters it again.
+  worker.activeGroup = g;
+  worker.endEditGroupAction = [this](TFeskGroup*) { worker.activeGroup = nullptr; };
   const QPointer<TFeskGroup> gone(g);
   SelectIn(g, {"c0", "c2"});
 

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "app/modal_recorder.h"
 #include "components/base/com_sheet_packer.h"
@@ -13,6 +15,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/message_strs.h"
 #include "page_load_test_support.h"
+#include "support/fake_user_lib_asset.h"
 
 namespace tavlo::test {
 namespace {
@@ -202,6 +205,72 @@ TEST_F(ClipboardTest, ABitmapOfTheSelectionGoesToTheClipboard) {
   Select({"a", "b"});
   worker.CopyComBitmapToClipoard(true);
   EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(240, 90));
+}
+
+TEST_F(ClipboardTest, TheSelectionGoesToAUserLibraryAsALibrarySheetWithAThumbnail) {
+  FakeUserLibAsset library;
+  Select({"a", "b"});
+  const QString sheet = GetComSheetPacker().PackLibraryData(&worker, worker.GetActiveGroup()->SelItems());
+  ModalRecorder modals;
+  ASSERT_TRUE(worker.AddComToUserLib(&GetUserComLibrary(), QStringLiteral("Pair")));
+  ASSERT_EQ(library.entries.size(), 1);
+  const TFeskUserLibComAssetEntry& entry = library.entries.first();
+  EXPECT_EQ(entry.Name, QStringLiteral("Pair"));
+  EXPECT_EQ(entry.Source, sheet);
+  EXPECT_TRUE(entry.Source.startsWith(QStringLiteral("<ComponentLib ")));
+  EXPECT_TRUE(entry.Source.contains(QStringLiteral("pageID=\"%1\"").arg(page1->ID())));
+  EXPECT_EQ(entry.Thumb.size(), QSize(100, 100));
+  EXPECT_TRUE(modals.shown.isEmpty());
+}
+
+TEST_F(ClipboardTest, NothingGoesToAUserLibraryThatIsMissingOrRefuses) {
+  ModalRecorder modals;
+  Select({"a"});
+  // Until the user libraries exist, none is available and nothing is said.
+  EXPECT_FALSE(GetUserComLibrary().IsAvailable());
+  EXPECT_FALSE(worker.AddComToUserLib(&GetUserComLibrary(), QStringLiteral("x")));
+  EXPECT_TRUE(modals.shown.isEmpty());
+
+  FakeUserLibAsset library;
+  library.refuse = true;
+  Select({"a"});
+  EXPECT_FALSE(worker.AddComToUserLib(&library, QStringLiteral("x")));
+  ASSERT_EQ(modals.shown.size(), 1);
+  EXPECT_TRUE(modals.shown.first().contains(MessageStrs()[TFeskMessageID::msgAssetAddFavError]));
+}
+
+TEST_F(ClipboardTest, APictureGoesToAUserLibraryAndLeavesThePageAsItWas) {
+  FakeUserLibAsset library;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("logo.v2.png"));
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(file));
+  Select({"a"});
+  const std::string before = Saved();
+  ModalRecorder modals;
+  ASSERT_TRUE(worker.AddImageToUserLib(&library, file));
+  ASSERT_EQ(library.entries.size(), 1);
+  const TFeskUserLibComAssetEntry& entry = library.entries.first();
+  EXPECT_EQ(entry.Name, QStringLiteral("logo.v2"));
+  EXPECT_TRUE(entry.Source.startsWith(
+      QStringLiteral("<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\"><control ")));
+  EXPECT_TRUE(entry.Source.endsWith(QStringLiteral("</ComponentLib>")));
+  EXPECT_FALSE(entry.Source.contains(QStringLiteral("pageID")) || entry.Source.contains(u'\n'));
+  EXPECT_TRUE(entry.Source.contains(QStringLiteral("controlTypeID=\"Image\"")));
+  EXPECT_TRUE(entry.Source.contains(QStringLiteral(" w=\"40\" h=\"30\"")));
+  EXPECT_EQ(entry.Thumb.size(), QSize(100, 100));
+  EXPECT_EQ(Saved(), before);
+  EXPECT_TRUE(Root()->SelItems().isEmpty());
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(modals.shown.isEmpty());
+
+  EXPECT_FALSE(worker.AddImageToUserLib(&library, dir.filePath(QStringLiteral("gone.png"))));
+  ASSERT_EQ(modals.shown.size(), 1);
+  EXPECT_TRUE(modals.shown.first().contains(MessageStrs()[TFeskMessageID::msgAssetErrorByImageMissing]));
+  EXPECT_EQ(library.entries.size(), 1);
+  EXPECT_EQ(Saved(), before);
 }
 
 }  // namespace

@@ -55,6 +55,18 @@ TEST_F(GroupOpsPageTest, LastChildDenyRefusesTheOnlyChildAndAllowsAllOfSeveral) 
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(GroupOpsPageTest, APageLeftWhileAGroupIsEditedOpensTheNextAtThePageItself) {
+  Load(GroupXml("g", 0, kThree));
+  worker.EditGroup(Group(QStringLiteral("g")), false, nullptr);
+  ASSERT_TRUE(worker.ActiveGroupIsInEdit());
+  Load(GroupXml("h", 0, kThree));
+  EXPECT_EQ(worker.GetActiveGroup(), Root());
+  EXPECT_FALSE(worker.ActiveGroupIsInEdit());
+  Select(Root(), {"h"});
+  Root()->DeleteSelComs(true);
+  EXPECT_TRUE(Root()->Items().isEmpty());
+}
+
 struct RoundTripCase {
   const char* name;
   QString controls;
@@ -74,6 +86,20 @@ TEST_F(GroupOpsPageTest, OneUndoRestoresTheWrittenPageExactly) {
       {"delete", kThree, {}, [this] {
          Select(Root(), {"b"});
          Root()->DeleteSelComs(true);
+       }},
+      {"delete dissolving the group", GroupXml("g", 0, kThree), {}, [this] {
+         Select(Group(QStringLiteral("g")), {"a", "b"});
+         Group(QStringLiteral("g"))->DeleteSelComs(true);
+       }},
+      {"delete dissolving the group being edited", GroupXml("g", 0, kThree),
+       [this] { worker.EditGroup(Group(QStringLiteral("g")), false, nullptr); }, [this] {
+         Select(Group(QStringLiteral("g")), {"b", "c"});
+         Group(QStringLiteral("g"))->DeleteSelComs(true);
+       }},
+      {"delete a whole group dissolving its parent",
+       GroupXml("outer", 0, GroupXml("inner", 0, ShapeXml("x", 0)) + ShapeXml("y", 1, 200, 100)), {}, [this] {
+         Select(Group(QStringLiteral("inner")), {"x"});
+         Group(QStringLiteral("inner"))->DeleteSelComs(true);
        }},
       {"clone", kThree, {}, [this] {
          Select(Root(), {"a", "c"});
@@ -103,11 +129,47 @@ TEST_F(GroupOpsPageTest, OneUndoRestoresTheWrittenPageExactly) {
     if (c.setUp) c.setUp();
     const std::string before = Saved();
     c.edit();
-    ASSERT_NE(Saved(), before);
+    const std::string after = Saved();
+    ASSERT_NE(after, before);
     ASSERT_EQ(Steps(), 1);
     worker.GetUndoManager()->Undo();
     EXPECT_EQ(Saved(), before);
+    worker.GetUndoManager()->Redo();
+    EXPECT_EQ(Saved(), after);
   }
+}
+
+TEST_F(GroupOpsPageTest, AnImportedLibrarySheetLandsInTheWorkArea) {
+  Load(kThree);
+  const QRectF area = worker.GetComsAvailablePositionArea();
+  const auto sheet = [](const QString& controls) {
+    return QStringLiteral("<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\">%1</ComponentLib>")
+        .arg(controls);
+  };
+  const auto import = [this](const QString& text, QPointF pos) {
+    TFeskComList made;
+    Root()->ImportCom(text, made, pos);
+    return made;
+  };
+  // A sheet that fits keeps its layout, moved by the drop point.
+  TFeskComList made = import(sheet(ShapeXml("n", 0, 10, 20) + ShapeXml("m", 1, 150, 20)), QPointF(40, 30));
+  ASSERT_EQ(made.size(), 2);
+  EXPECT_EQ(made[0]->Position(), QPointF(50, 50));
+  EXPECT_EQ(made[1]->Position(), QPointF(190, 50));
+  // One placed far beyond the page comes into view.
+  made = import(sheet(ShapeXml("far", 0, 90000, 90000)), QPointF(40, 30));
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_TRUE(area.contains(QRectF(made[0]->Position(), made[0]->Size())));
+  // One wider than the area is fitted component by component.
+  made = import(sheet(ShapeXml("l", 0, 0, 20) +
+                      ShapeXml("r", 1, 5000, 20).replace(QStringLiteral("w=\"100\""), QStringLiteral("w=\"3000\""))),
+                QPointF(0, 0));
+  ASSERT_EQ(made.size(), 2);
+  // As a block the wide one would stay 5000 right of the other; on its own,
+  // checked with its width capped at the page's, it starts at the area's edge.
+  EXPECT_EQ(made[0]->Position(), QPointF(0, 0));
+  EXPECT_EQ(made[1]->Position(), QPointF(0, 0));
+  EXPECT_EQ(made[1]->Width(), 3000);
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ QString OpeningTag(const QString& tag, const QString& platform, const QString& p
   return whole.left(whole.size() - (tag.size() + 3));
 }
 
+// The editor is also the layer its components live on.
+QString PlatformName(IFeskPageWorker* PageWorker) {
+  auto* layer = dynamic_cast<IPageWorkerLayer*>(PageWorker);
+  return layer != nullptr ? EnumToName(layer->GetPageDocumentPlatform()) : QString();
+}
+
 }  // namespace
 
 const QString TComSheetPacker::kCopyTag = QStringLiteral("kestrup_coms_sheet_EF393D76-9776-46DC-8480-5D1348813801");
@@ -58,10 +64,7 @@ QString TComSheetPacker::PackData(IFeskPageWorker* PageWorker, const QList<TFesk
   QString pageID;
   QString projectID;
   if (PageWorker != nullptr) {
-    // The editor is also the layer its components live on.
-    if (auto* layer = dynamic_cast<IPageWorkerLayer*>(PageWorker)) {
-      platform = EnumToName(layer->GetPageDocumentPlatform());
-    }
+    platform = PlatformName(PageWorker);
     if (TFeskPage* page = PageWorker->GetCurrentPage()) {
       pageID = page->ID();
       if (TFeskAbstractDocument* document = page->GetDocument()) projectID = document->ProjectParam().ID;
@@ -71,6 +74,17 @@ QString TComSheetPacker::PackData(IFeskPageWorker* PageWorker, const QList<TFesk
   for (TFeskComponent* com : AComList) elements += NodeText(com->GetXmlNode());
   return OpeningTag(ATag, platform, pageID, projectID) + QStringLiteral("\r\n") +
          QString::fromStdString(elements) + QStringLiteral("</") + ATag + QStringLiteral(">");
+}
+
+QString TComSheetPacker::PackLibraryImageData(IFeskPageWorker* PageWorker, TFeskComponent* AImage) {
+  if (AImage == nullptr) return QString();
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child(kLibraryTag.toStdString().c_str());
+  root.append_attribute("version").set_value(kSheetVersion);
+  root.append_attribute("minAllowVersion").set_value(kSheetVersion);
+  root.append_attribute("platform").set_value(PlatformName(PageWorker).toStdString().c_str());
+  root.append_copy(AImage->GetXmlNode());
+  return QString::fromStdString(NodeText(root));
 }
 
 TComSheetPacker& GetComSheetPacker() {

@@ -20,6 +20,9 @@ class TComSheetPacker {
 
   QString PackCopyData(IFeskPageWorker* PageWorker, const QList<TFeskComponent*>& AComList);
   QString PackLibraryData(IFeskPageWorker* PageWorker, const QList<TFeskComponent*>& AComList);
+  // A picture's library entry: the library tag with version and platform
+  // around the image's element, without page, project or line break.
+  QString PackLibraryImageData(IFeskPageWorker* PageWorker, TFeskComponent* AImage);
   // The empty text for an empty list. The tag carries the project's platform,
   // the shown page and the project of the editor; none without an editor.
   QString PackData(IFeskPageWorker* PageWorker, const QList<TFeskComponent*>& AComList,

@@ -168,7 +168,10 @@ void TAddCmd::DeleteRecorded() {
   TFeskGroup* deleter = FUseRootGroup ? FPageWorker->GetRootGroup() : active;
   for (const TComEntry& entry : FList) {
     TFeskComponent* com = FindCom(FPageWorker, entry.GroupPath, entry.ControlID);
-    if (com != nullptr && deleter != nullptr) deleter->DeleteCom2(com, false, FAutoUnGroup, false);
+    if (com == nullptr) continue;
+    // Only the group holding a component can take it out.
+    TFeskGroup* owner = deleter != nullptr && deleter->Items().contains(com) ? deleter : com->ParentGroup();
+    if (owner != nullptr) owner->DeleteCom2(com, false, FAutoUnGroup, false);
   }
   // Deleting may have dissolved the group that was active.
   active = FPageWorker->GetActiveGroup();
@@ -266,12 +269,17 @@ void TOrderCmd::AddComponent(TFeskComponent* Com, int OldZOrder, int NewZOrder) 
 
 void TOrderCmd::ApplyOrders(bool IsOld) {
   QStringList ids;
-  for (const TOrderEntry& entry : FContentList) {
-    TFeskComponent* com = FindCom(FPageWorker, entry.GroupPath, entry.ControlID);
+  // Undo takes the moves back from the last made, so redo makes them again
+  // from the first.
+  std::vector<const TOrderEntry*> moves;
+  for (const TOrderEntry& entry : FContentList) moves.push_back(&entry);
+  if (!IsOld) std::reverse(moves.begin(), moves.end());
+  for (const TOrderEntry* entry : moves) {
+    TFeskComponent* com = FindCom(FPageWorker, entry->GroupPath, entry->ControlID);
     // The orders of the others depend on this one: without it none is right.
     if (com == nullptr) return;
-    com->DoChangeZOrder(IsOld ? entry.OldOrder : entry.NewOrder, false);
-    ids << entry.ControlID;
+    com->DoChangeZOrder(IsOld ? entry->OldOrder : entry->NewOrder, false);
+    ids << entry->ControlID;
   }
   if (!ids.isEmpty()) FPageWorker->SelComsInSpecifiedGroup(FContentList.back().GroupPath, ids.join(u','));
 }

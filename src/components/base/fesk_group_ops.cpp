@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <pugixml.hpp>
-#include <sstream>
 #include <vector>
 
+#include "components/base/com_sheet_fitting.h"
 #include "components/base/com_sheet_packer.h"
 #include "components/base/com_xml_helper.h"
 #include "components/base/component_commands.h"
@@ -21,7 +20,6 @@
 #include "components/base/group_commands.h"
 #include "foundation/assertions.h"
 #include "foundation/rounding.h"
-#include "foundation/xml_utils.h"
 #include "platform/control_bitmap.h"
 
 namespace tavlo {
@@ -91,16 +89,24 @@ void RecordLockSwitch(IFeskPageWorker* worker, std::unique_ptr<TCommandBase> loc
 }
 
 // Ends the editing of AGroup and dissolves it into its parent, recording both
-// into ACmds: undo groups the children again and enters the group's editing.
+// into ACmds: undo groups the children again and enters the group's editing
+// when it was being edited; otherwise the group takes back its place and size.
 // AGroup is freed.
 void DissolveRecorded(IFeskPageWorker* worker, TFeskGroup* AGroup, TCmdArray& ACmds) {
-  auto unEdit = std::make_unique<TGroupCmd>();
-  unEdit->SetGroupType(TGroupType::GtUnEditGroup);
-  unEdit->SetGroupCom(AGroup);
-  if (worker->GetActiveGroup() == AGroup) worker->EndEditGroup(AGroup, false, nullptr);
+  const bool editing = worker->GetActiveGroup() == AGroup;
+  std::unique_ptr<TGroupCmd> unEdit;
+  if (editing) {
+    unEdit = std::make_unique<TGroupCmd>();
+    unEdit->SetGroupType(TGroupType::GtUnEditGroup);
+    unEdit->SetGroupCom(AGroup);
+    worker->EndEditGroup(AGroup, false, nullptr);
+  }
   auto unGroup = std::make_unique<TGroupCmd>();
   unGroup->SetGroupType(TGroupType::GtUnGroup);
   unGroup->SetGroupCom(AGroup);
+  // Ending an edit fits the group to its children; outside one it keeps the
+  // place and size it was written with.
+  unGroup->SetIsRestoreBounds(!editing);
   TFeskGroup* parent = AGroup->ParentGroup();
   TFeskComList moved;
   if (worker->GetActiveGroup() == parent) {
@@ -110,28 +116,9 @@ void DissolveRecorded(IFeskPageWorker* worker, TFeskGroup* AGroup, TCmdArray& AC
     worker->UnGroupItem(AGroup, false, &moved, false);
   }
   for (TFeskComponent* com : moved) unGroup->AddComponent(com, QString());
-  ACmds.AddCommand(std::move(unEdit));
+  if (unEdit != nullptr) ACmds.AddCommand(std::move(unEdit));
   ACmds.AddCommand(std::move(unGroup));
   if (!moved.isEmpty() && moved.first()->ParentGroup() != nullptr) moved.first()->ParentGroup()->SelNone(true);
-}
-
-// The sheet with its top-level components moved by the offset; a text that
-// does not parse is left for the creation to refuse.
-QString OffsetSheet(const QString& sheet, QPoint offset) {
-  if (offset.isNull()) return sheet;
-  pugi::xml_document doc;
-  const QByteArray bytes = sheet.toUtf8();
-  if (!doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
-                       pugi::encoding_utf8)) {
-    return sheet;
-  }
-  for (pugi::xml_node control : doc.document_element().children("control")) {
-    SetAttrInt(control, QStringLiteral("x"), GetAttrInt(control, QStringLiteral("x"), 0) + offset.x());
-    SetAttrInt(control, QStringLiteral("y"), GetAttrInt(control, QStringLiteral("y"), 0) + offset.y());
-  }
-  std::ostringstream out;
-  doc.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return QString::fromStdString(out.str());
 }
 
 }  // namespace
@@ -482,9 +469,10 @@ void TFeskGroup::ImportCom(const QString& XMLDataStr, TFeskComList& List, QPoint
   SelNone(true);
   if (FEditMode == TModeGroupEditMode::emCreateDeleteChildDeny && !FIsForceCreateChild) return;
   if (XMLDataStr.isEmpty()) return;
-  // Fitting the sheet into the visible work area comes with the copy helper;
-  // until then the components keep the sheet's places, moved by Pos.
-  QString sheet = OffsetSheet(XMLDataStr, QPoint(RoundHalfEvenInt(Pos.x()), RoundHalfEvenInt(Pos.y())));
+  QString sheet = AdjustComsSheetToWorkSpace(XMLDataStr, PageWorker(), false,
+                                             QPoint(RoundHalfEvenInt(Pos.x()), RoundHalfEvenInt(Pos.y())));
+  // A text that cannot be fitted is left for the creation to refuse.
+  if (sheet.isEmpty()) sheet = XMLDataStr;
   FIsStopZOrderChangedNotify = true;
   TComXmlHelper::RenewComIDsInXml(sheet, static_cast<int>(FItems.size()));
   if (!RepeatID().isEmpty() || TypeID() == QLatin1String("RepeaterItem")) {

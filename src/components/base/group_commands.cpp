@@ -119,7 +119,9 @@ bool TGroupCmd::SelectEntries() {
 
 void TGroupCmd::DoGroup() {
   if (!SelectEntries()) return;
-  RestoreOwnProperties(FPageWorker->Group(false, IDOfKey(FGroupComKey)));
+  TFeskGroup* group = FPageWorker->Group(false, IDOfKey(FGroupComKey));
+  RestoreOwnProperties(group);
+  if (FRestoreBounds) RestoreBounds(group);
 }
 
 void TGroupCmd::DoMaster() {
@@ -172,14 +174,30 @@ void TGroupCmd::DoEndEditGroup() {
   if (TFeskGroup* group = FindGroupCom()) FPageWorker->EndEditGroup(group, false, nullptr);
 }
 
-void TGroupCmd::RestoreOwnProperties(TFeskComponent* ACom) const {
-  if (ACom == nullptr || FGroupSource.isEmpty()) return;
-  pugi::xml_document stored;
+bool TGroupCmd::LoadGroupSource(pugi::xml_document& ADoc) const {
+  if (FGroupSource.isEmpty()) return false;
   const QByteArray utf8 = DecompressUndoText(FGroupSource).toUtf8();
-  if (!stored.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
-                          pugi::encoding_utf8)) {
-    return;
-  }
+  return static_cast<bool>(ADoc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
+                                            pugi::parse_default, pugi::encoding_utf8));
+}
+
+void TGroupCmd::RestoreBounds(TFeskComponent* ACom) const {
+  auto* group = qobject_cast<TFeskGroup*>(ACom);
+  pugi::xml_document stored;
+  if (group == nullptr || !LoadGroupSource(stored)) return;
+  const pugi::xml_node old = stored.document_element();
+  const QRectF bounds(old.attribute("x").as_double(), old.attribute("y").as_double(), old.attribute("w").as_double(),
+                      old.attribute("h").as_double());
+  // Resizing a group lays out its children: their places are put back after.
+  QList<QRectF> places;
+  for (TFeskComponent* com : group->Items()) places << QRectF(com->Position() + group->Position(), com->Size());
+  group->SetBounds(bounds);
+  for (qsizetype i = 0; i < places.size(); ++i) group->Items()[i]->SetBounds(places[i].translated(-bounds.topLeft()));
+}
+
+void TGroupCmd::RestoreOwnProperties(TFeskComponent* ACom) const {
+  pugi::xml_document stored;
+  if (ACom == nullptr || !LoadGroupSource(stored)) return;
   pugi::xml_node old = stored.document_element();
   pugi::xml_node own = ACom->GetXmlNode();
   // Place, size and order are those of the group just made around its children.

@@ -13,6 +13,10 @@
 #include "components/base/component_commands.h"
 #include "core/editor_types.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace tavlo {
 
 class TFeskComponent;
@@ -34,6 +38,9 @@ class TGroupCmd : public TComponentCommandBase {
   // Entries without content keep the component's z-order: dissolving puts
   // the components together at the group's place, and undo puts each back.
   void AddComponent(TFeskComponent* Com, const QString& AContent) override;
+  // A group made again takes back the place and size it had when recorded
+  // (its children keep theirs on the page), instead of enclosing them.
+  void SetIsRestoreBounds(bool Value) { FRestoreBounds = Value; }
   const QString& GroupComKey() const { return FGroupComKey; }
   const QString& MasterID() const { return FMasterID; }
   bool HasContent() override { return true; }
@@ -58,11 +65,15 @@ class TGroupCmd : public TComponentCommandBase {
   void RestoreZOrders();
   TFeskGroup* FindGroupCom() const;
   void RestoreOwnProperties(TFeskComponent* ACom) const;
+  void RestoreBounds(TFeskComponent* ACom) const;
+  // The recorded element of the group; false when there is none.
+  bool LoadGroupSource(pugi::xml_document& ADoc) const;
 
   TGroupType FGroupType = TGroupType::GtGroup;
   QString FGroupComKey;
   QString FMasterID;
   QByteArray FGroupSource;  // compressed element text; empty for none
+  bool FRestoreBounds = false;
 };
 
 // Group editing entered (egtEditGroup) or left (egtEndEditGroup). On the way
