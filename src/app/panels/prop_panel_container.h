@@ -70,7 +70,7 @@ class TFeskPropPanelContainer : public QWidget {
   ~TFeskPropPanelContainer() override;
 
   void LoadComProperties(TFeskPage* APage, const QList<TFeskComponent*>& AComList);
-  // The page view: the page property frame is added here once it exists.
+  // The page view: the page property frame, made on first use, shows APage.
   void LoadPageProperties(TFeskPage* APage);
   void RefreshPageSizeProperty(TFeskPage* APage);
   void UpdatePropControlValue(const QStringList& PropNameArr);
