@@ -732,6 +732,8 @@ void TFrm_Main::ShowPageErrorHint() {
   TAlert::Ok(MessageStrs()[TFeskMessageID::msgLoadPageError]);
 }
 
-void TFrm_Main::DoObserverNotify(TMessage*) {}
+void TFrm_Main::DoObserverNotify(TMessage* msg) {
+  if (dynamic_cast<TLanguageChangedMessage*>(msg) != nullptr) PropPanelLanguageChanged();
+}
 
 }  // namespace tavlo::app

@@ -522,6 +522,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   friend class TMainManager;
   void BindPropertyPanelActions();
   void CreatePropPanelContainer();
+  // The panels' titles follow a language switch.
+  void PropPanelLanguageChanged();
   // The editor's selection, property and inspector reports reach the side panel.
   void BindPropertyPanelEvents();
   QPointer<TFeskPropPanelContainer> FPropPanelContainer;

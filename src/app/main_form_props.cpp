@@ -33,6 +33,7 @@
 #include "toolkit/dialog_form.h"
 #include "toolkit/main_form.h"
 #include "platform/align_layout.h"
+#include "properties/prop_state_manager.h"
 #include "properties/property_value_builder.h"
 
 namespace tavlo::app {
@@ -55,6 +56,10 @@ IUndoValuePtr LinkUndoValue(TFeskComponent* ACom) {
 void TFrm_Main::BindPropertyPanelActions() {}
 
 TFeskPropPanelContainer* TFrm_Main::PropPanelContainer() const { return FPropPanelContainer; }
+
+void TFrm_Main::PropPanelLanguageChanged() {
+  if (FPropPanelContainer != nullptr) FPropPanelContainer->NotifyLanguageChanged();
+}
 
 void TFrm_Main::CreatePropPanelContainer() {
   if (FPropLayout == nullptr || FPropPanelContainer != nullptr) return;
@@ -80,6 +85,10 @@ void TFrm_Main::CreatePropPanelContainer() {
   links->FOnSkipToTargetPage = [this](QObject*, const QString& comID, const QString& pageID) {
     TMainManager(*this).OnSkipToTargetPage(comID, pageID);
   };
+  FPropPanelContainer->SetOnPagePropApplyChange(
+      [this](QObject*, const TPageProperties& option, TPageProps props, bool all, bool& success) {
+        OnPagePropApplyChange(option, props, all, success);
+      });
   FPropPanelContainer->SetProjectManager(FProjectManager);
   FPropPanelContainer->HideSelf();
 }
@@ -105,6 +114,8 @@ void TFrm_Main::BindPropertyPanelEvents() {
 // --- the window's manager -------------------------------------------------------
 
 void TMainManager::LoadSidePanelSelection() {
+  // A state popup belongs to the selection it was opened for.
+  GetPropStateManager().Close();
   TFeskPageWorker* worker = FForm.FFeskPageWorker;
   TFeskPropPanelContainer* panel = FForm.FPropPanelContainer;
   TFeskGroup* group = GetActiveGroup();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -8,19 +9,17 @@
 #include <QString>
 #include <memory>
 
+#include "properties/state_button.h"
 #include "toolkit/callout_rectangle.h"
 #include "toolkit/check_box.h"
-
-class QLabel;
+#include "toolkit/speed_button.h"
 
 namespace tavlo {
 
 class TFeskPropObject;
 class TFormUIManager;
-class TLSSpeedButton;
 class TPropLayout;
 class TPropertyValueBuidler;
-class TStateButton;
 
 // The dark callout panel of the open state popup.
 class TMainPanel : public TCalloutRectangle {

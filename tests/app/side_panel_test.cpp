@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "core/interaction_model.h"
+#include "core/prop_map.h"
 #include "core/page_links.h"
 #include "core/undo_manager.h"
 #include "document/com_link_sources.h"
@@ -33,17 +35,22 @@
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
+#include "foundation/language_manager.h"
 #include "foundation/message_strs.h"
 #include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "properties/prop_icon_navigate_bar.h"
 #include "properties/prop_layout.h"
+#include "properties/page_property_frame.h"
 #include "properties/prop_panels.h"
+#include "properties/prop_state_manager.h"
+#include "properties/state_button.h"
 #include "toolkit/across_action.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/check_box.h"
 #include "toolkit/hint_manager.h"
+#include "toolkit/radio_button.h"
 #include "toolkit/small_controls.h"
 #include "toolkit/speed_button.h"
 
@@ -115,6 +122,9 @@ class SidePanelTest : public test::MainWindowProjectFixture {
     EXPECT_NE(worker, nullptr);
     if (worker == nullptr) return nullptr;
     EXPECT_TRUE(worker->LoadPage(manager->GetDocument()->GetFirstPage(), false, false));
+    // The editor starts hidden and a hidden editor takes no clicks; opening a
+    // project shows it, which this fixture does on its own.
+    form.PageWorkContainer()->ShowWorker();
     return worker;
   }
   TFeskPropPanelContainer& Panel() { return *window->PropPanelContainer(); }
@@ -130,13 +140,17 @@ class SidePanelTest : public test::MainWindowProjectFixture {
     worker->UpdateSelection(true);
     ASSERT_TRUE(WaitUntil([&] { return Panel().CurrentComList() == coms; }));
   }
-  // Ctrl+Z through the window's action, once the idle pass has enabled it.
-  void Undo() {
-    QAction* undo = window->Actions()->Action("Act_Undo");
-    window->RequestActionsUpdate();
-    ASSERT_TRUE(WaitUntil([&] { return undo->isEnabled(); }));
-    undo->trigger();
+  // The window's action, once the idle pass has enabled it.
+  void Trigger(const char* name) {
+    QAction* action = window->Actions()->Action(name);
+    ASSERT_TRUE(WaitUntil([&] {
+      window->RequestActionsUpdate();
+      return action->isEnabled();
+    }));
+    action->trigger();
   }
+  // Ctrl+Z through the window's action.
+  void Undo() { Trigger("Act_Undo"); }
   int UndoSteps() { return window->FeskPageWorker()->GetUndoManager()->CurrentPage()->Header(); }
   static QStringList Entries(const TLinkListBox* list) {
     QStringList result;
@@ -150,7 +164,10 @@ TEST_F(SidePanelTest, ATypedWidthIsOneUndoStepAndUndoShowsTheOldWidthAgain) {
   ASSERT_NE(worker, nullptr);
   TFeskComponent* button = Com("B1");
   ASSERT_NE(button, nullptr);
-  Select({button});
+  QGraphicsView* view = window->PageWorkContainer()->ScrollArea()->View();
+  const QPoint at = view->mapFromScene(button->mapToScene(QPointF(button->Width() / 2, button->Height() / 2)));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(WaitUntil([&] { return Panel().CurrentComList() == QList<TFeskComponent*>{button}; }));
   auto* width = qobject_cast<TLsSpinBox*>(Panel().SizePanel()->FindRow(QStringLiteral("Width"))->Editor());
   ASSERT_NE(width, nullptr);
   EXPECT_EQ(width->value(), 100);
@@ -231,6 +248,79 @@ TEST_F(SidePanelTest, ThePageViewHidesTheIconBarAndTheNextSelectionShowsTheStore
   EXPECT_TRUE(Panel().LayoutInteraction()->isVisibleTo(&Panel()));
 }
 
+TEST_F(SidePanelTest, WithNothingSelectedThePageFrameShowsThePageAndAppliesToIt) {
+  TFeskPageWorker* worker = OpenFixture();
+  ASSERT_NE(worker, nullptr);
+  Select({Com("B1")});
+  Select({});
+  ASSERT_TRUE(WaitUntil([&] { return Panel().IsPageView(); }));
+  TPagePropertyPanel* pagePanel = Panel().PagePropertyPanel();
+  ASSERT_NE(pagePanel, nullptr);
+  EXPECT_TRUE(pagePanel->isVisibleTo(&Panel()));
+  // Without the icon bar it fills the whole panel.
+  ASSERT_TRUE(WaitUntil([&] { return pagePanel->geometry() == Panel().rect(); }));
+  TFeskPage* page = worker->GetCurrentPage();
+  EXPECT_EQ(pagePanel->Page(), page);
+  EXPECT_EQ(pagePanel->MakeScreenshotWithNotScenceScale().size(), pagePanel->size());
+
+  // This page's new width goes through the window's page-apply handler.
+  TFrame_PageProperty* frame = pagePanel->Content();
+  frame->Rbt_Current->SetIsChecked(true);
+  for (TLsCheckBox* box : {frame->Chk_Color, frame->Chk_FontSize, frame->Chk_FontFamily}) box->setChecked(false);
+  frame->Chk_Size->setChecked(true);
+  frame->Spn_W->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return frame->Spn_W->hasFocus(); }));
+  frame->Spn_W->selectAll();
+  QTest::keyClicks(frame->Spn_W, QStringLiteral("1400"));
+  QTest::keyClick(frame->Spn_W, Qt::Key_Return);
+  ASSERT_TRUE(frame->Btn_Apply->isEnabled());
+  page->SetIsModified(false);
+  QTest::mouseClick(frame->Btn_Apply, Qt::LeftButton);
+  EXPECT_EQ(page->GetPageDocument()->GetPageSize().width(), 1400);
+  EXPECT_TRUE(page->IsModified());
+
+  // A selection takes the page view away and the frame lets go of the page.
+  Select({Com("B1")});
+  EXPECT_FALSE(pagePanel->isVisibleTo(&Panel()));
+  EXPECT_EQ(pagePanel->Page(), nullptr);
+  Select({});
+  ASSERT_TRUE(WaitUntil([&] { return pagePanel->Page() == worker->GetCurrentPage(); }));
+  EXPECT_EQ(Panel().PagePropertyPanel(), pagePanel);
+}
+
+TEST_F(SidePanelTest, ALanguageSwitchRetitlesTheRows) {
+  ASSERT_NE(OpenFixture(), nullptr);
+  Select({Com("B1")});
+  TPropLayout* row = Panel().CommonPropPanel()->FindRow(QStringLiteral("ShadowColor"));
+  ASSERT_NE(row, nullptr);
+  const QString english = row->TextControl()->text();
+  ASSERT_EQ(english, TPropMap::GetItem(QStringLiteral("ShadowColor"))->Title);
+  ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("zh-CN")));
+  const QString chinese = TPropMap::GetItem(QStringLiteral("ShadowColor"))->Title;
+  const QString shown = row->TextControl()->text();
+  ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("en-US")));
+  EXPECT_NE(chinese, english);
+  EXPECT_EQ(shown, chinese);
+  EXPECT_EQ(row->TextControl()->text(), english);
+}
+
+TEST_F(SidePanelTest, ASelectionChangeClosesTheStatePopup) {
+  ASSERT_NE(OpenFixture(), nullptr);
+  TFeskPropStateManager& states = GetPropStateManager();
+  for (const QList<TFeskComponent*>& next : {QList<TFeskComponent*>{Com("L1")}, QList<TFeskComponent*>{}}) {
+    Select({Com("B1")});
+    TStateButton* stateButton = nullptr;
+    for (TStateButton* button : Panel().CommonPropPanel()->findChildren<TStateButton*>()) {
+      if (button->isVisibleTo(Panel().CommonPropPanel())) stateButton = button;
+    }
+    ASSERT_NE(stateButton, nullptr);
+    QTest::mouseClick(stateButton, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(WaitUntil([&] { return states.IsPopup(); }));
+    Select(next);
+    EXPECT_FALSE(states.IsPopup()) << next.size();
+  }
+}
+
 TEST_F(SidePanelTest, TheLayoutButtonsFollowTheSelectionAndTheStacking) {
   ASSERT_NE(OpenFixture(), nullptr);
   TLayoutPanel* bar = Panel().LayoutPanel();
@@ -244,21 +334,35 @@ TEST_F(SidePanelTest, TheLayoutButtonsFollowTheSelectionAndTheStacking) {
   EXPECT_EQ(enabled().size(), 16);
 
   // At the back of its group the Button can only come forward; a step
-  // forward frees all four. (The Timer stays in front of the others.)
+  // forward frees all four.
   TFeskComponent* button = Com("B1");
+  TFeskGroup* root = button->ParentGroup();
   Select({button});
-  ASSERT_EQ(button->ParentGroup()->Items().indexOf(button), 0);
+  ASSERT_EQ(root->Items().indexOf(button), 0);
   EXPECT_EQ(enabled(), (QStringList{"Spd_BringtoFront", "Spd_BringForward"}));
   QTest::mouseClick(bar->Spd_BringForward, Qt::LeftButton);
-  const qsizetype place = button->ParentGroup()->Items().indexOf(button);
-  ASSERT_GT(place, 0);
-  ASSERT_LT(place, button->ParentGroup()->Items().size() - 1);
+  ASSERT_GT(root->Items().indexOf(button), 0);
   EXPECT_EQ(enabled(), (QStringList{"Spd_BringtoFront", "Spd_SendToBack", "Spd_BringForward", "Spd_BackForward"}));
   QTest::mouseClick(bar->Spd_SendToBack, Qt::LeftButton);
   EXPECT_EQ(enabled(), (QStringList{"Spd_BringtoFront", "Spd_BringForward"}));
+  // The Timer, like every component without a body, stays in front of the
+  // others, so "to front" leaves the Button just behind it.
+  QTest::mouseClick(bar->Spd_BringtoFront, Qt::LeftButton);
+  EXPECT_EQ(root->Items().indexOf(button), root->Items().size() - 2);
+  EXPECT_EQ(root->Items().last(), Com("T1"));
+  EXPECT_EQ(enabled().size(), 4);
 
   Select({Com("T1")});
   EXPECT_TRUE(enabled().isEmpty());
+  // Without it the Button is the front-most and can only go back, until it has.
+  Trigger("Act_DeleteCom");
+  ASSERT_TRUE(WaitUntil([&] { return Com("T1") == nullptr; }));
+  Select({button});
+  ASSERT_EQ(root->Items().last(), button);
+  EXPECT_EQ(enabled(), (QStringList{"Spd_SendToBack", "Spd_BackForward"}));
+  QTest::mouseClick(bar->Spd_SendToBack, Qt::LeftButton);
+  EXPECT_EQ(root->Items().first(), button);
+  EXPECT_EQ(enabled(), (QStringList{"Spd_BringtoFront", "Spd_BringForward"}));
 
   EXPECT_EQ(bar->Spd_Left->property(kHintProperty).toString(), QStringLiteral("Align left (Ctrl+Alt+L)"));
   for (TLSSpeedButton* button : {bar->Spd_HoriGrow, bar->Spd_HoriShrink, bar->Spd_VertGrow, bar->Spd_VertShrink}) {

@@ -13,6 +13,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "platform/align_layout.h"
+#include "platform/control_bitmap.h"
 #include "properties/prop_icon_navigate_bar.h"
 #include "properties/prop_panels.h"
 #include "properties/property_value_builder.h"
@@ -48,6 +49,21 @@ bool PublishesText(const TFeskComponent* com) {
 }
 
 }  // namespace
+
+TPagePropertyPanel::TPagePropertyPanel(QWidget* AOwner) : QWidget(AOwner) {
+  setObjectName(QStringLiteral("PagePropertyPanel"));
+  FContent = new TFrame_PageProperty(this);
+  SetControlAlign(FContent, TAlignLayout::Client);
+}
+
+QImage TPagePropertyPanel::MakeScreenshotWithNotScenceScale() { return MakeControlBitmap(this); }
+
+QImage TPagePropertyPanel::MakeScreenshotScaleSize(QSizeF ASize) { return MakeControlBitmapScaled(this, ASize); }
+
+void TPagePropertyPanel::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible) FContent->SetPage(nullptr);
+}
 
 TFeskPropPanelContainer::TFeskPropPanelContainer(QWidget* AOwner) : QWidget(AOwner) {
   setObjectName(QStringLiteral("PropPanelContainer"));
@@ -219,15 +235,21 @@ void TFeskPropPanelContainer::LoadComProperties(TFeskPage* APage, const QList<TF
 
 void TFeskPropPanelContainer::LoadPageProperties(TFeskPage* APage) {
   ShowSelf();
-  // The page property frame fills the container here once it exists.
+  if (FPagePropertyPanel == nullptr) {
+    FPagePropertyPanel = new TPagePropertyPanel(this);
+    SetControlAlign(FPagePropertyPanel, TAlignLayout::Client);
+    FPagePropertyPanel->SetOnApply(FOnPagePropApplyChange);
+    // The lock overlay comes back to the front here once it exists.
+  }
+  FPagePropertyPanel->SetProjectManager(FProjectManager);
+  FPagePropertyPanel->SetPage(APage);
   FCurrentPage = APage;
   SwitchView(true);
 }
 
 void TFeskPropPanelContainer::RefreshPageSizeProperty(TFeskPage* APage) {
-  Q_UNUSED(APage);
   ShowSelf();
-  // The page property frame refreshes its size fields once it exists.
+  if (FPagePropertyPanel != nullptr) FPagePropertyPanel->RefreshPageSize(APage);
 }
 
 void TFeskPropPanelContainer::UpdatePropControlValue(const QStringList& PropNameArr) {
@@ -272,6 +294,7 @@ void TFeskPropPanelContainer::ShowComPropChildPanel(TFeskComPropPanelType AType)
 
 void TFeskPropPanelContainer::SwitchView(bool APageView) {
   FIsPageView = APageView;
+  if (FPagePropertyPanel != nullptr) FPagePropertyPanel->setVisible(APageView);
   FSwitchBar->setVisible(!APageView);
   if (APageView) {
     FLayout_Prop->hide();
@@ -330,6 +353,11 @@ void TFeskPropPanelContainer::SetOnPropertyValueChangeEvents(const TFeskProperty
   }
   // The link rows report through the page-link panel, which passes them on unchanged.
   FPageLinkPanel->FOnPropertyValueChange = Value;
+}
+
+void TFeskPropPanelContainer::SetOnPagePropApplyChange(const TApplyPagePropertiesEvent& Value) {
+  FOnPagePropApplyChange = Value;
+  if (FPagePropertyPanel != nullptr) FPagePropertyPanel->SetOnApply(Value);
 }
 
 void TFeskPropPanelContainer::SetPageWorker(TFeskPageWorker* Value) {

@@ -4,8 +4,10 @@
 // links, or the current page's properties, switched by an icon bar at the
 // right edge.
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSizeF>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "core/prop_object.h"
 #include "foundation/option_types.h"
 #include "platform/message_bus.h"
+#include "properties/page_property_frame.h"
 
 class QScrollArea;
 
@@ -36,6 +39,27 @@ class TLayoutPanel;
 class TLinkListBox;
 class TPageLinkPanel;
 
+// The page view of the side panel: the page property frame, filling it. Hidden,
+// it lets go of the page.
+class TPagePropertyPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPagePropertyPanel(QWidget* AOwner);
+
+  TFrame_PageProperty* Content() const { return FContent; }
+  TFeskPage* Page() const { return FContent->Page(); }
+  void SetPage(TFeskPage* Value) { FContent->SetPage(Value); }
+  void SetOnApply(const TApplyPagePropertiesEvent& Value) { FContent->OnApply = Value; }
+  void SetProjectManager(TProjectManager* Value) { FContent->SetProjectManager(Value); }
+  void RefreshPageSize(TFeskPage* APage) { FContent->RefreshPageSize(APage); }
+  QImage MakeScreenshotWithNotScenceScale();
+  QImage MakeScreenshotScaleSize(QSizeF ASize);
+  void setVisible(bool visible) override;
+
+ private:
+  TFrame_PageProperty* FContent = nullptr;
+};
+
 class TFeskPropPanelContainer : public QWidget {
   Q_OBJECT
  public:
@@ -46,7 +70,7 @@ class TFeskPropPanelContainer : public QWidget {
   ~TFeskPropPanelContainer() override;
 
   void LoadComProperties(TFeskPage* APage, const QList<TFeskComponent*>& AComList);
-  // The page view: the page property frame is added here once it exists.
+  // The page view: the page property frame, made on first use, shows APage.
   void LoadPageProperties(TFeskPage* APage);
   void RefreshPageSizeProperty(TFeskPage* APage);
   void UpdatePropControlValue(const QStringList& PropNameArr);
@@ -58,6 +82,7 @@ class TFeskPropPanelContainer : public QWidget {
   void ClearBuilderComListAfterSelComsDelete();
   void NotifyLanguageChanged();
   void SetOnPropertyValueChangeEvents(const TFeskPropertyChangeEvent& Value);
+  void SetOnPagePropApplyChange(const TApplyPagePropertiesEvent& Value);
   void SetPageWorker(TFeskPageWorker* Value);
   void SetProjectManager(TProjectManager* Value);
   void HideSelf();
@@ -68,6 +93,8 @@ class TFeskPropPanelContainer : public QWidget {
   TLayoutPanel* LayoutPanel() const { return FLayoutPanel; }
   TPageLinkPanel* PageLinkPanel() const { return FPageLinkPanel; }
   TLinkListBox* LinkListBox() const { return FLinkListBox; }
+  // Made by the first page view.
+  TPagePropertyPanel* PagePropertyPanel() const { return FPagePropertyPanel; }
   QWidget* LayoutProp() const { return FLayout_Prop; }
   QWidget* LayoutInteraction() const { return FLayout_Interaction; }
   QWidget* LayoutTopProp() const { return FLayout_Top_Prop; }
@@ -106,6 +133,8 @@ class TFeskPropPanelContainer : public QWidget {
   TSizePropertyPanel* FSizePanel = nullptr;
   TTextPropertyPanel* FTextFontNamePanel = nullptr;
   TTextPropertyPanel2* FTextPanel2 = nullptr;
+  TPagePropertyPanel* FPagePropertyPanel = nullptr;
+  TApplyPagePropertiesEvent FOnPagePropApplyChange;
   QPointer<TFeskPageWorker> FPageWorker;
   TProjectManager* FProjectManager = nullptr;
   QList<TFeskPropPanelBase*> FPropPanelList;
