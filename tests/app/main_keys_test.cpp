@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QTest>
@@ -20,10 +21,14 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
+#include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
 #include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
+#include "properties/prop_state_manager.h"
+#include "properties/state_button.h"
 #include "project_tree_fixture.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/toolkit_types.h"
@@ -172,6 +177,22 @@ TEST_F(MainKeysTest, EscapeDeselectsThenEndsTheEditedGroupAndDoesNothingWhileALi
   Select(group, {Com("x")});
   FocusFrame();
 
+  // The side panel's state popup for the selected shape: Escape only closes it.
+  TStateButton* stateButton = nullptr;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    for (TStateButton* button : form->findChildren<TStateButton*>()) {
+      if (button->isVisible()) stateButton = button;
+    }
+    return stateButton != nullptr;
+  }));
+  QTest::mouseClick(stateButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  FocusFrame();
+  ASSERT_TRUE(GetPropStateManager().IsPopup());
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(GetPropStateManager().IsPopup());
+  EXPECT_EQ(group->SelItems().size(), 1) << "closing the popup keeps the selection";
+  EXPECT_EQ(worker->GetActiveGroup(), group);
+
   TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), true);
   Press(Qt::Key_Escape);
   EXPECT_EQ(group->SelItems().size(), 1) << "a link drag keeps everything";
@@ -225,6 +246,51 @@ TEST_F(MainKeysTest, BackspaceDeletesExactlyWhenDeleteWould) {
     }
   }
   EXPECT_EQ(root->Items().size(), 1) << "Delete and Backspace each took one of the page's shapes";
+}
+
+TEST_F(MainKeysTest, BAddsAButtonUnderTheMouseOnlyOverThePageWithTheOptionOnAndNoEditBoxFocused) {
+  TFeskPageWorker* worker = OpenPage(QString());
+  ASSERT_NE(worker, nullptr);
+  QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+  // The global place of a point of the page content.
+  const auto onScreen = [&](QPointF content) {
+    return view->viewport()->mapToGlobal(view->mapFromScene(worker->Content()->mapToScene(content)));
+  };
+  auto* edit = new QLineEdit(form->Control(QStringLiteral("Pnl_Right")));
+  edit->show();
+  enum class TCase { OverPage, InEditBox, OutsideScrollArea, OptionOff };
+  const struct {
+    TCase setting;
+    bool adds;
+  } cases[] = {
+      {TCase::InEditBox, false}, {TCase::OutsideScrollArea, false}, {TCase::OptionOff, false}, {TCase::OverPage, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.setting));
+    GetAppOption().IsUseSingleLetterShortcut = c.setting != TCase::OptionOff;
+    QWidget* area = form->PageWorkContainer()->ScrollArea();
+    QCursor::setPos(c.setting == TCase::OutsideScrollArea ? area->mapToGlobal(QPoint(-4, area->height() / 2))
+                                                          : onScreen(QPointF(40, 50)));
+    if (c.setting == TCase::InEditBox) {
+      edit->setFocus();
+      ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
+    } else {
+      FocusFrame();
+    }
+    const int steps = UndoSteps();
+    Press(Qt::Key_B);
+    if (!c.adds) {
+      EXPECT_TRUE(root->Items().isEmpty());
+      EXPECT_EQ(UndoSteps(), steps);
+      continue;
+    }
+    ASSERT_EQ(root->Items().size(), 1);
+    TFeskComponent* added = root->Items().front();
+    EXPECT_EQ(added->TypeID(), QStringLiteral("Button"));
+    EXPECT_EQ(added->Position(), QPointF(40, 50));
+    EXPECT_EQ(root->SelItems(), TFeskComList{added});
+    EXPECT_EQ(UndoSteps(), steps + 1);
+  }
+  EXPECT_EQ(edit->text(), QStringLiteral("b")) << "the edit box took its letter";
 }
 
 TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
