@@ -223,13 +223,6 @@ void TFrm_Main::BuildForm() {
   workStatus->setObjectName(QStringLiteral("Lab_PageWokeStatus"));
   workStatus->setText(QStringLiteral("New project -  Start Main Screen"));
   SetControlAlign(workStatus, TAlignLayout::Client);
-
-  Act_RulerModePixel = new QAction(this);
-  Act_RulerModePixel->setObjectName(QStringLiteral("Act_RulerModePixel"));
-  Act_RulerModePercent = new QAction(this);
-  Act_RulerModePercent->setObjectName(QStringLiteral("Act_RulerModePercent"));
-  connect(Act_RulerModePixel, &QAction::triggered, this, [this] { SetRulerMode(TFeskRulerMode::rmPixel); });
-  connect(Act_RulerModePercent, &QAction::triggered, this, [this] { SetRulerMode(TFeskRulerMode::rmPercent); });
 }
 
 bool TFrm_Main::FormCreate() {
@@ -417,14 +410,9 @@ void TFrm_Main::InitPropertyPanel() {
 
 void TFrm_Main::InitWorkArea() {
   TAppOption& option = GetAppOption();
+  // The ruler-mode actions join it when the action list is made.
   rulerModeGroup_ = new QActionGroup(this);
   rulerModeGroup_->setProperty("GroupIndex", 122);
-  for (QAction* action : {Act_RulerModePixel, Act_RulerModePercent}) {
-    action->setCheckable(true);
-    rulerModeGroup_->addAction(action);
-  }
-  (option.Worker().RulerMode == TFeskRulerMode::rmPercent ? Act_RulerModePercent : Act_RulerModePixel)
-      ->setChecked(true);
   if (FPageWorkContainer == nullptr) {
     FPageWorkContainer = new TFeskPageWorkContainer(Control(QStringLiteral("Lay_WorkArea")));
     FPageWorkContainer->setObjectName(QStringLiteral("PageWorkContainer"));
@@ -467,7 +455,9 @@ void TFrm_Main::SetPageLocked(bool locked) {
 }
 
 void TFrm_Main::SetRulerMode(TFeskRulerMode mode) {
-  (mode == TFeskRulerMode::rmPercent ? Act_RulerModePercent : Act_RulerModePixel)->setChecked(true);
+  if (QAction* action = mode == TFeskRulerMode::rmPercent ? ActRulerModePercent() : ActRulerModePixel()) {
+    action->setChecked(true);
+  }
   GetAppOption().Worker().RulerMode = mode;
 }
 

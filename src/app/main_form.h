@@ -171,8 +171,9 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   T* Control(const QString& name) const {
     return findChild<T*>(name);
   }
-  QAction* ActRulerModePixel() const { return Act_RulerModePixel; }
-  QAction* ActRulerModePercent() const { return Act_RulerModePercent; }
+  // The action list's ruler-mode actions; null before the list is made.
+  QAction* ActRulerModePixel() const;
+  QAction* ActRulerModePercent() const;
 
   // -- actions and their rules --
   // The action list, made by FormCreate; null before.
@@ -240,8 +241,6 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TLSSplitter* Splitter_OutlineTree = nullptr;
   QTimer* Timer_Idel = nullptr;
   QString timerIdelTag_;
-  QAction* Act_RulerModePixel = nullptr;
-  QAction* Act_RulerModePercent = nullptr;
   QActionGroup* rulerModeGroup_ = nullptr;
 
   TLibType FCurrentLibType = TLibType::LtCom;

@@ -1,6 +1,7 @@
 // The main window's action list: creation, handlers, and the update pass that
 // runs once per idle tick.
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "foundation/app_option.h"
 #include "foundation/shell.h"
 #include "foundation/user_manager.h"
 #include "properties/colors_manager.h"
@@ -169,13 +171,21 @@ void TFrm_Main::BindActionHandlers() {
     actions.Bind(MainActionHandlerName(row), [&row] { OpenURL(MainActionAddress(row)); });
   }
 
-  // The ruler actions show the mode the window keeps.
-  for (auto [listed, kept] : {std::pair{actions.Action("Act_RulerModePixel"), Act_RulerModePixel},
-                              std::pair{actions.Action("Act_RulerModePercent"), Act_RulerModePercent}}) {
-    listed->setCheckable(true);
-    listed->setChecked(kept->isChecked());
-    connect(kept, &QAction::toggled, listed, &QAction::setChecked);
+  // The ruler actions are one checked group showing the stored mode.
+  const bool percent = GetAppOption().Worker().RulerMode == TFeskRulerMode::rmPercent;
+  for (QAction* action : {ActRulerModePixel(), ActRulerModePercent()}) {
+    action->setCheckable(true);
+    if (rulerModeGroup_ != nullptr) rulerModeGroup_->addAction(action);
   }
+  (percent ? ActRulerModePercent() : ActRulerModePixel())->setChecked(true);
+}
+
+QAction* TFrm_Main::ActRulerModePixel() const {
+  return FActions != nullptr ? FActions->Action("Act_RulerModePixel") : nullptr;
+}
+
+QAction* TFrm_Main::ActRulerModePercent() const {
+  return FActions != nullptr ? FActions->Action("Act_RulerModePercent") : nullptr;
 }
 
 void TFrm_Main::Act_ProjectSaveExecute() {

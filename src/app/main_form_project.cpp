@@ -296,6 +296,15 @@ bool TFrm_Main::CloseProjectOnExit() {
 }
 
 bool TFrm_Main::CloseProject(bool IsQuery) {
+  // The recorded reason is for this close only: unless the close now waits for
+  // the synchronisation, whose callback reads it, it is spent, so a later close
+  // never carries out an earlier request (such as opening a file again).
+  struct TSpendReason {
+    ~TSpendReason() {
+      ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
+      if (!cloud.IsRuning()) cloud.CallBackParamWhenCloseProject() = TCallBackParamWhenCloseProject();
+    }
+  } spend;
   // Nothing may close the project while its own open is still under way.
   if (FIsProcessingOpenEvents) return false;
   if (FProjectManager == nullptr || FPageWorker == nullptr) return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLayout>
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
 #include "app/startup.h"
@@ -232,6 +234,11 @@ TEST_F(MainWindowTest, RulerModeActionsAreOneGroupAndStoreTheMode) {
   TFrm_Main& form = NewWindow();
   ASSERT_TRUE(form.FormCreate());
   EXPECT_TRUE(form.ActRulerModePercent()->isChecked());
+  // One object per mode: the action list's.
+  for (const char* name : {"Act_RulerModePixel", "Act_RulerModePercent"}) {
+    EXPECT_EQ(form.findChildren<QAction*>(QString::fromLatin1(name)),
+              QList<QAction*>{form.Actions()->Action(name)});
+  }
   form.ActRulerModePixel()->trigger();
   EXPECT_TRUE(form.ActRulerModePixel()->isChecked());
   EXPECT_FALSE(form.ActRulerModePercent()->isChecked());

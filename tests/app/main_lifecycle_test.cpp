@@ -181,6 +181,7 @@ TEST_F(MainLifecycleTest, TheSaveQueryDecidesTheCloseAndOnlyASavedPersonalProjec
     bool syncs;
   };
   const TRow rows[] = {
+      {"Yes", modal::mrYes, true, true, true},
       {"No", modal::mrNo, true, false, false},
       {"Cancel", modal::mrCancel, false, false, false},
   };
@@ -223,6 +224,8 @@ TEST_F(MainLifecycleTest, TheSaveQueryDecidesTheCloseAndOnlyASavedPersonalProjec
       form.OpenProjectFromFile(path, true);
       ASSERT_NE(Manager(), nullptr);
       EXPECT_EQ(Manager()->GetDocument()->GetAllPages().size(), 4);
+      // Left open, the next window would take it for a project a crash kept open.
+      EXPECT_TRUE(form.CloseProject(false));
     }
     window.reset();
   }

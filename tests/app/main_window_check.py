@@ -8,7 +8,6 @@ program with 0 within 5 s; the settings file then holds both panel widths as
 whole numbers.
 """
 
-import json
 import sys
 import time
 from pathlib import Path
@@ -33,13 +32,10 @@ def body(args):
         program.send_keys(window, "Escape")
         xh.expect(program.running(), "the program ended on a key press")
         program.close_window(window)
-        started = time.monotonic()
-        code = program.wait_exit()
-        took = time.monotonic() - started
-        if took > CLOSE_S:
-            print(f"note: the program took {took:.1f} s to end (goal {CLOSE_S} s)")
+        code = program.wait_exit_noting(CLOSE_S, "the program")
         xh.expect(code == 0, f"closing the window ended the program with {code}")
-        settings = json.loads((session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko").read_text(encoding="utf-8-sig"))
+        settings = session.settings()
+        xh.expect(settings is not None, "no settings file was written")
         for key in ("LeftPanelExpandWidth", "RightPanelExpandWidth"):
             xh.expect(isinstance(settings.get(key), int) and not isinstance(settings.get(key), bool),
                       f"{key} is {settings.get(key)!r}, not a whole number")

@@ -28,12 +28,22 @@ There is no window manager, so:
   user's click on the close box arrives (`xdotool windowclose` destroys the
   window instead, which no user can do).
 
+Driving a program (Program methods): wait_title() for a window's title,
+type_text() and send_keys() for the keyboard, click() for the mouse,
+save_as() for the program's save dialog, close_window() for the close box;
+visible_windows() lists the mapped windows, read_project() and zip_test()
+look into a saved project file.
+
+A window a modal dialog blocks drops the keys sent to it: wait for the
+dialog to go (its window, or a title the program sets after it) first.
+
 Every wait polls its condition against a deadline (TIMEOUT seconds by default,
 generous for a loaded machine); nothing sleeps a fixed time. A failed check
 raises CheckFailed; main() then prints the message and each program's output
 and exits with 1.
 """
 
+import json
 import os
 import shutil
 import signal
@@ -41,6 +51,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 from pathlib import Path
 
 SKIPPED = 77
@@ -124,6 +135,47 @@ class Program:
         _xdotool("windowfocus", "--sync", str(window))
         _xdotool("key", *keys)
 
+    def type_text(self, window, text):
+        """Focuses window, then types text character by character."""
+        _xdotool("windowfocus", "--sync", str(window))
+        _xdotool("type", "--delay", "20", text)
+
+    def click(self, window, x, y, button=1):
+        """Clicks at (x, y) inside window."""
+        _xdotool("windowfocus", "--sync", str(window))
+        _xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+        _xdotool("click", str(button))
+
+    def window_title(self, window):
+        """The window's title; None once the window is gone."""
+        result = subprocess.run(["xdotool", "getwindowname", str(window)], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, timeout=TIMEOUT)
+        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def wait_title(self, window, title, timeout=TIMEOUT):
+        """Waits until window's title is title."""
+        last = []
+
+        def matches():
+            last[:] = [self.window_title(window)]
+            return last[0] == title
+
+        try:
+            wait_until(matches, timeout, f"the title {title!r}")
+        except CheckFailed as failure:
+            raise CheckFailed(f"{failure}; the title is {last[0]!r}") from None
+
+    def save_as(self, window, path, keys=("ctrl+s",), dialog_regex="^Save As$"):
+        """Presses keys in window, types path into the save dialog that opens and
+        accepts it with Return; returns once the dialog has gone."""
+        self.send_keys(window, *keys)
+        dialog = self.find_window(dialog_regex)
+        # The proposed name is selected; the typed path replaces it whole.
+        self.send_keys(dialog, "ctrl+a")
+        self.type_text(dialog, str(path))
+        self.send_keys(dialog, "Return")
+        wait_until(lambda: dialog not in visible_windows(), what="the save dialog to close")
+
     def close_window(self, window):
         """Asks window to close, as a window manager would for the close box."""
         from Xlib import X, display, protocol
@@ -147,6 +199,16 @@ class Program:
         """The exit code; a negative number is the signal that ended it."""
         wait_until(lambda: not self.running(), timeout, f"{self.name} to end")
         return self.process.returncode
+
+    def wait_exit_noting(self, goal, what):
+        """wait_exit(), printing a note when it took longer than goal seconds: a
+        speed goal holds on an idle machine, a loaded one only gets the note."""
+        started = time.monotonic()
+        code = self.wait_exit()
+        took = time.monotonic() - started
+        if took > goal:
+            print(f"note: {what} took {took:.1f} s to end (goal {goal} s)")
+        return code
 
     def stop(self):
         if self.running():
@@ -185,6 +247,14 @@ class Session:
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data.encode() if isinstance(data, str) else data)
 
+    def settings(self):
+        """The program's settings file as a dict; None while missing or being written."""
+        path = self.XDG_DATA_HOME / "Tavlo2" / "options2.fsko"
+        try:
+            return json.loads(path.read_text(encoding="utf-8-sig"))
+        except (OSError, ValueError):
+            return None
+
     def start(self, executable, args=()):
         program = Program(self, executable, args, f"program-{len(self.programs) + 1}")
         self.programs.append(program)
@@ -202,6 +272,28 @@ class Session:
             program.stop()
         shutil.rmtree(self.root, ignore_errors=True)
         return False
+
+
+def visible_windows(name_regex="."):
+    """The ids of the mapped windows whose title matches name_regex."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                            timeout=TIMEOUT)
+    return {int(word) for word in result.stdout.split()}
+
+
+def read_project(path):
+    """The entries of a project file (a ZIP archive): name -> bytes."""
+    with zipfile.ZipFile(path) as archive:
+        return {name: archive.read(name) for name in archive.namelist()}
+
+
+def zip_test(path):
+    """Checks the archive with `unzip -t`; returns its report."""
+    result = subprocess.run(["unzip", "-t", str(path)], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, timeout=TIMEOUT)
+    expect(result.returncode == 0, f"unzip -t {path} failed: {result.stdout}")
+    return result.stdout
 
 
 def _xdotool(*args):
