@@ -177,6 +177,20 @@ void TFrm_Main::SelectionFrameFocusChanged(bool AFocused) {
   DisableEditShortCuts();
 }
 
+void TFrm_Main::ActivationShortCuts(bool AActive) {
+  if (!AActive) {
+    DisableAllShortCuts();
+    return;
+  }
+  if (FPageWorker == nullptr) return;
+  IFeskSelectFrame* frame = FPageWorker->GetSelFrame();
+  if (frame != nullptr && frame->AsControl() != nullptr && FPageWorkContainer != nullptr) {
+    FPageWorkContainer->ScrollArea()->View()->setFocus(Qt::ActiveWindowFocusReason);
+    frame->AsControl()->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  EnableEditShortCuts();
+}
+
 void TFrm_Main::FocusMoved(QWidget* focused) {
   if (focused == nullptr || focused->window() != this) return;
   QWidget* tree = MainProjectPanel();

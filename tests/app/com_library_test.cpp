@@ -195,6 +195,9 @@ TEST_F(ComLibraryTest, ChoosingButtonInTheSearchAddsOneAndTheDropDownClosesOnAnO
   ASSERT_NE(search, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return search->isVisible(); }));
   TFeskRootGroup* root = worker->GetRootGroup();
+  // Activating the window focuses the page; the box takes the focus after that.
+  form.activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
   // Types into the focused box and waits for its drop-down.
   const auto typeAndWait = [&](const QString& text) {
     search->setFocus();

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -291,6 +292,65 @@ TEST_F(MainKeysTest, BAddsAButtonUnderTheMouseOnlyOverThePageWithTheOptionOnAndN
     EXPECT_EQ(UndoSteps(), steps + 1);
   }
   EXPECT_EQ(edit->text(), QStringLiteral("b")) << "the edit box took its letter";
+}
+
+TEST_F(MainKeysTest, AGroupMadeByKeysSavesAndComesBackWhenTheWindowOpensTheFileAgain) {
+  form = &ShownWindow();
+  form->activateWindow();
+  const QString path = MakeProject(QStringLiteral("M"), TFeskPlatform::MtWeb,
+                                   [](TFeskDocument* document) { SetControls(document->GetFirstPage(), QString()); });
+  RegisterProjectTreeDisplay();
+  form->OpenProjectFromFile(path, true);
+  ASSERT_EQ(form->windowTitle(), QStringLiteral("M"));
+  TFeskPageWorker* worker = form->FeskPageWorker();
+  ASSERT_NE(worker, nullptr);
+  root = worker->GetRootGroup();
+  GetAppOption().IsUseSingleLetterShortcut = true;
+  QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+  const auto pointAt = [&](QPointF content) {
+    QCursor::setPos(view->viewport()->mapToGlobal(view->mapFromScene(worker->Content()->mapToScene(content))));
+  };
+  FocusFrame();
+  pointAt(QPointF(40, 50));
+  Press(Qt::Key_B);
+  pointAt(QPointF(40, 170));
+  Press(Qt::Key_A);
+  ASSERT_EQ(root->Items().size(), 2);
+  ASSERT_TRUE(Offered("Act_SelAllCom"));
+  Press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(Offered("Act_Group"));
+  Press(Qt::Key_G, Qt::ControlModifier);
+  ASSERT_EQ(root->Items().size(), 1);
+  auto* group = qobject_cast<TFeskGroup*>(root->Items().front());
+  ASSERT_NE(group, nullptr);
+  const QPointF grouped = group->Position();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Offered("Act_MoveComRight"));
+    Press(Qt::Key_Right);
+  }
+  ASSERT_TRUE(Offered("Act_Undo"));
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(group->Position(), grouped + QPointF(2, 0));
+  QMap<QString, QPointF> places;
+  for (TFeskComponent* child : group->Items()) places[child->TypeID()] = child->Position();
+  ASSERT_EQ(places.keys(), (QStringList{QStringLiteral("Button"), QStringLiteral("Label")}));
+  const QPointF moved = group->Position();
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(form->CloseProject(false));
+  ASSERT_EQ(form->windowTitle(), QStringLiteral("Tavlo"));
+
+  form->OpenProjectFromFile(path, true);
+  ASSERT_NE(form->FeskPageWorker(), nullptr);
+  TFeskRootGroup* reopened = form->FeskPageWorker()->GetRootGroup();
+  ASSERT_EQ(reopened->Items().size(), 1);
+  auto* again = qobject_cast<TFeskGroup*>(reopened->Items().front());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->TypeID(), QStringLiteral("__group__"));
+  EXPECT_EQ(again->Position(), moved);
+  QMap<QString, QPointF> placesAgain;
+  for (TFeskComponent* child : again->Items()) placesAgain[child->TypeID()] = child->Position();
+  EXPECT_EQ(placesAgain, places);
 }
 
 TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
