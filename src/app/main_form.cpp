@@ -616,12 +616,14 @@ void TFrm_Main::FormActivate() {
     if (TBackupManager* backups = FProjectManager->BackupManager()) backups->SetBackupEnable(true);
   }
   timerIdelTag_.clear();
+  ActivationShortCuts(true);
 }
 
 void TFrm_Main::FormDeactivate() {
   if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) return;
   Timer_Idel->setInterval(GetAppOption().Project().AutoBackupInternal * 60000 + 60000);
   Timer_Idel->start();
+  ActivationShortCuts(false);
   FMousePress = false;
   FKeyPress = false;
 }

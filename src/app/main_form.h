@@ -410,6 +410,9 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   bool MouseWheel(QWidget* receiver, QWheelEvent* event);
   void FocusMoved(QWidget* focused);
   void SelectionFrameFocusChanged(bool AFocused);
+  // The window's activation: the selection frame takes the focus with the
+  // editing shortcuts; leaving the window turns every shortcut group off.
+  void ActivationShortCuts(bool AActive);
   // The focused control's own handling of an event.
   bool RunStandardHandling(QWidget* receiver, QEvent* event);
   // The enabled action whose shortcut the key is, none when the list is suspended.

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -31,6 +32,9 @@
 #include "foundation/runtime_options.h"
 #include "platform/control.h"
 #include "properties/colors_manager.h"
+#include "properties/prop_state_manager.h"
+#include "properties/state_button.h"
+#include "toolkit/speed_button.h"
 #include "toolkit/form_ui_manager.h"
 #include "toolkit/image_cursor.h"
 #include "toolkit/search_edit.h"
@@ -173,6 +177,20 @@ void TFrm_Main::SelectionFrameFocusChanged(bool AFocused) {
   DisableEditShortCuts();
 }
 
+void TFrm_Main::ActivationShortCuts(bool AActive) {
+  if (!AActive) {
+    DisableAllShortCuts();
+    return;
+  }
+  if (FPageWorker == nullptr) return;
+  IFeskSelectFrame* frame = FPageWorker->GetSelFrame();
+  if (frame != nullptr && frame->AsControl() != nullptr && FPageWorkContainer != nullptr) {
+    FPageWorkContainer->ScrollArea()->View()->setFocus(Qt::ActiveWindowFocusReason);
+    frame->AsControl()->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  EnableEditShortCuts();
+}
+
 void TFrm_Main::FocusMoved(QWidget* focused) {
   if (focused == nullptr || focused->window() != this) return;
   QWidget* tree = MainProjectPanel();
@@ -296,10 +314,13 @@ void TFrm_Main::EscapeStep() {
   bool handled = false;
   if (FPageWorker != nullptr) {
     if (TAppRuntimeOptions::IsTrue(QStringLiteral("isLinkDraging"))) return;
-    // The property state popup closes first once the side panel has it.
-    if (FPageWorker->GetIsPreview()) return;
     TFeskGroup* active = FPageWorker->GetActiveGroup();
-    if (active != nullptr && !active->SelItems().isEmpty()) {
+    if (GetPropStateManager().IsPopup()) {
+      GetPropStateManager().Close();
+      handled = true;
+    } else if (FPageWorker->GetIsPreview()) {
+      return;
+    } else if (active != nullptr && !active->SelItems().isEmpty()) {
       if (GetColorsManager().GetIsPopup()) GetColorsManager().Close();
       active->SelNone(true);
       handled = true;
@@ -345,8 +366,8 @@ void TFrm_Main::LetterStep(const QString& AChar) {
   if (!MouseInScrollArea()) return;
   const QString type = GetSingleLetterComType(AChar);
   if (type.isEmpty() || !GetAppOption().IsUseSingleLetterShortcut) return;
-  // Dropping the component under the mouse is the library's insertion, which
-  // the window does not have yet: the letter adds nothing meanwhile.
+  TMainManager manager(*this);
+  manager.InsertComponentFromLibrary(type, false, manager.GetPastePosition());
 }
 
 void TFrm_Main::KeyUp(QWidget* receiver, QKeyEvent* event) {

@@ -34,6 +34,8 @@
 #include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
 #include "toolkit/list_box.h"
+#include "toolkit/search_data.h"
+#include "toolkit/search_edit.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/splitter.h"
 
@@ -174,6 +176,10 @@ void TFrm_Main::BindViewActions() {
     static constexpr TLibType kNext[] = {TLibType::LtIcon, TLibType::LtUserLibs, TLibType::LtCom, TLibType::LtMaster};
     SwitchLibrary(kNext[Ord(FCurrentLibType)]);
   });
+  // A kind chosen in the component search lands where a library double click puts it.
+  Edt_SearchCom->OnSearchResult = [this](ISearchData* AData) {
+    if (AData != nullptr) InsertLibraryComponent(AData->GetKey());
+  };
 }
 
 void TFrm_Main::CreateViewControls() {

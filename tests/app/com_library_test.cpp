@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGraphicsView>
 #include <QListWidgetItem>
 #include <QMouseEvent>
 #include <QTest>
@@ -12,10 +13,14 @@
 #include "core/enum_names.h"
 #include "core/undo_manager.h"
 #include "editor/overlays/top_layer.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "foundation/app_option.h"
 #include "library_view_fixture.h"
 #include "toolkit/drawer.h"
 #include "toolkit/list_box.h"
+#include "toolkit/search_edit.h"
+#include "toolkit/search_list_view.h"
 
 namespace tavlo::app {
 namespace {
@@ -179,6 +184,52 @@ TEST_F(ComLibraryTest, ADoubleClickAddsTheSelectedKindAtTheViewCornerAsOneUndoSt
   undo->Undo();
   EXPECT_TRUE(root->Items().isEmpty());
   EXPECT_FALSE(undo->GetCanUndo());
+}
+
+TEST_F(ComLibraryTest, ChoosingButtonInTheSearchAddsOneAndTheDropDownClosesOnAnOutsideClick) {
+  TFrm_Main& form = ShownWindow();
+  TFeskPageWorker* worker = OpenPage(form);
+  ASSERT_NE(worker, nullptr);
+  form.SetLeftPanelHidden(false);
+  auto* search = form.Control<TLsSearchEdit>(QStringLiteral("Edt_SearchCom"));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return search->isVisible(); }));
+  TFeskRootGroup* root = worker->GetRootGroup();
+  // Activating the window focuses the page; the box takes the focus after that.
+  form.activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+  // Types into the focused box and waits for its drop-down.
+  const auto typeAndWait = [&](const QString& text) {
+    search->setFocus();
+    if (!WaitUntil([&] { return search->hasFocus(); })) return false;
+    search->clear();
+    QTest::keyClicks(search, text);
+    return WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); });
+  };
+
+  ASSERT_TRUE(typeAndWait(QStringLiteral("Button")));
+  TSearchListViewItem* row = nullptr;
+  for (int i = 0; i < search->ListView()->ShowCount(); ++i) {
+    if (search->ListView()->GetItem(i)->GetText() == QStringLiteral("Button")) row = search->ListView()->GetItem(i);
+  }
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
+  QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+  ASSERT_EQ(root->Items().size(), 1);
+  TFeskComponent* added = root->Items().front();
+  EXPECT_EQ(added->TypeID(), QStringLiteral("Button"));
+  EXPECT_EQ(QPointF(added->GetX(), added->GetY()), QPointF(24, 24));
+  EXPECT_EQ(root->SelItems(), TFeskComList{added});
+  EXPECT_FALSE(search->Popup()->IsOpen());
+  worker->GetUndoManager()->Undo();
+  EXPECT_TRUE(root->Items().isEmpty()) << "one undo step";
+
+  // A press anywhere else closes the drop-down and adds nothing.
+  ASSERT_TRUE(typeAndWait(QStringLiteral("Label")));
+  QWidget* viewport = form.PageWorkContainer()->ScrollArea()->View()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_TRUE(WaitUntil([&] { return !search->Popup()->IsOpen(); }));
+  EXPECT_TRUE(root->Items().isEmpty());
 }
 
 TEST_F(ComLibraryTest, TheDragPictureIsTheSharperThumbnailWhenTheModelHasOne) {

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -20,10 +22,14 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
+#include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
 #include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
+#include "properties/prop_state_manager.h"
+#include "properties/state_button.h"
 #include "project_tree_fixture.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/toolkit_types.h"
@@ -172,6 +178,22 @@ TEST_F(MainKeysTest, EscapeDeselectsThenEndsTheEditedGroupAndDoesNothingWhileALi
   Select(group, {Com("x")});
   FocusFrame();
 
+  // The side panel's state popup for the selected shape: Escape only closes it.
+  TStateButton* stateButton = nullptr;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    for (TStateButton* button : form->findChildren<TStateButton*>()) {
+      if (button->isVisible()) stateButton = button;
+    }
+    return stateButton != nullptr;
+  }));
+  QTest::mouseClick(stateButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  FocusFrame();
+  ASSERT_TRUE(GetPropStateManager().IsPopup());
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(GetPropStateManager().IsPopup());
+  EXPECT_EQ(group->SelItems().size(), 1) << "closing the popup keeps the selection";
+  EXPECT_EQ(worker->GetActiveGroup(), group);
+
   TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), true);
   Press(Qt::Key_Escape);
   EXPECT_EQ(group->SelItems().size(), 1) << "a link drag keeps everything";
@@ -225,6 +247,110 @@ TEST_F(MainKeysTest, BackspaceDeletesExactlyWhenDeleteWould) {
     }
   }
   EXPECT_EQ(root->Items().size(), 1) << "Delete and Backspace each took one of the page's shapes";
+}
+
+TEST_F(MainKeysTest, BAddsAButtonUnderTheMouseOnlyOverThePageWithTheOptionOnAndNoEditBoxFocused) {
+  TFeskPageWorker* worker = OpenPage(QString());
+  ASSERT_NE(worker, nullptr);
+  QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+  // The global place of a point of the page content.
+  const auto onScreen = [&](QPointF content) {
+    return view->viewport()->mapToGlobal(view->mapFromScene(worker->Content()->mapToScene(content)));
+  };
+  auto* edit = new QLineEdit(form->Control(QStringLiteral("Pnl_Right")));
+  edit->show();
+  enum class TCase { OverPage, InEditBox, OutsideScrollArea, OptionOff };
+  const struct {
+    TCase setting;
+    bool adds;
+  } cases[] = {
+      {TCase::InEditBox, false}, {TCase::OutsideScrollArea, false}, {TCase::OptionOff, false}, {TCase::OverPage, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.setting));
+    GetAppOption().IsUseSingleLetterShortcut = c.setting != TCase::OptionOff;
+    QWidget* area = form->PageWorkContainer()->ScrollArea();
+    QCursor::setPos(c.setting == TCase::OutsideScrollArea ? area->mapToGlobal(QPoint(-4, area->height() / 2))
+                                                          : onScreen(QPointF(40, 50)));
+    if (c.setting == TCase::InEditBox) {
+      edit->setFocus();
+      ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
+    } else {
+      FocusFrame();
+    }
+    const int steps = UndoSteps();
+    Press(Qt::Key_B);
+    if (!c.adds) {
+      EXPECT_TRUE(root->Items().isEmpty());
+      EXPECT_EQ(UndoSteps(), steps);
+      continue;
+    }
+    ASSERT_EQ(root->Items().size(), 1);
+    TFeskComponent* added = root->Items().front();
+    EXPECT_EQ(added->TypeID(), QStringLiteral("Button"));
+    EXPECT_EQ(added->Position(), QPointF(40, 50));
+    EXPECT_EQ(root->SelItems(), TFeskComList{added});
+    EXPECT_EQ(UndoSteps(), steps + 1);
+  }
+  EXPECT_EQ(edit->text(), QStringLiteral("b")) << "the edit box took its letter";
+}
+
+TEST_F(MainKeysTest, AGroupMadeByKeysSavesAndComesBackWhenTheWindowOpensTheFileAgain) {
+  form = &ShownWindow();
+  form->activateWindow();
+  const QString path = MakeProject(QStringLiteral("M"), TFeskPlatform::MtWeb,
+                                   [](TFeskDocument* document) { SetControls(document->GetFirstPage(), QString()); });
+  RegisterProjectTreeDisplay();
+  form->OpenProjectFromFile(path, true);
+  ASSERT_EQ(form->windowTitle(), QStringLiteral("M"));
+  TFeskPageWorker* worker = form->FeskPageWorker();
+  ASSERT_NE(worker, nullptr);
+  root = worker->GetRootGroup();
+  GetAppOption().IsUseSingleLetterShortcut = true;
+  QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+  const auto pointAt = [&](QPointF content) {
+    QCursor::setPos(view->viewport()->mapToGlobal(view->mapFromScene(worker->Content()->mapToScene(content))));
+  };
+  FocusFrame();
+  pointAt(QPointF(40, 50));
+  Press(Qt::Key_B);
+  pointAt(QPointF(40, 170));
+  Press(Qt::Key_A);
+  ASSERT_EQ(root->Items().size(), 2);
+  ASSERT_TRUE(Offered("Act_SelAllCom"));
+  Press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(Offered("Act_Group"));
+  Press(Qt::Key_G, Qt::ControlModifier);
+  ASSERT_EQ(root->Items().size(), 1);
+  auto* group = qobject_cast<TFeskGroup*>(root->Items().front());
+  ASSERT_NE(group, nullptr);
+  const QPointF grouped = group->Position();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Offered("Act_MoveComRight"));
+    Press(Qt::Key_Right);
+  }
+  ASSERT_TRUE(Offered("Act_Undo"));
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(group->Position(), grouped + QPointF(2, 0));
+  QMap<QString, QPointF> places;
+  for (TFeskComponent* child : group->Items()) places[child->TypeID()] = child->Position();
+  ASSERT_EQ(places.keys(), (QStringList{QStringLiteral("Button"), QStringLiteral("Label")}));
+  const QPointF moved = group->Position();
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(form->CloseProject(false));
+  ASSERT_EQ(form->windowTitle(), QStringLiteral("Tavlo"));
+
+  form->OpenProjectFromFile(path, true);
+  ASSERT_NE(form->FeskPageWorker(), nullptr);
+  TFeskRootGroup* reopened = form->FeskPageWorker()->GetRootGroup();
+  ASSERT_EQ(reopened->Items().size(), 1);
+  auto* again = qobject_cast<TFeskGroup*>(reopened->Items().front());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->TypeID(), QStringLiteral("__group__"));
+  EXPECT_EQ(again->Position(), moved);
+  QMap<QString, QPointF> placesAgain;
+  for (TFeskComponent* child : again->Items()) placesAgain[child->TypeID()] = child->Position();
+  EXPECT_EQ(placesAgain, places);
 }
 
 TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
