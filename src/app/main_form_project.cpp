@@ -126,6 +126,7 @@ void TFrm_Main::CreateProject(const TFeskProjectParams& AParams, bool IsQuery, T
   TFeskPage* page = FProjectManager->Display() != nullptr ? FProjectManager->Display()->GetCurrentOpenPage() : nullptr;
   CreatePageWorker(AParams);
   if (FFeskPageWorker != nullptr && page != nullptr) FFeskPageWorker->LoadPage(page, false, false);
+  FPageWorkContainer->ShowWorker();
   if (AProjectType == TFeskProjectType::ptPersonalProject) cloud.MarkProjectStateToCreateNew();
   AfterNewProjectCreated();
   RequestActionsUpdate();
@@ -285,6 +286,7 @@ void TFrm_Main::ShowProjectLayout() {
   Splitter_Left->show();
   option.IsLeftPanelVisible = true;
   UpdateCaption();
+  FPageWorkContainer->ShowWorker();
   RequestActionsUpdate();
 }
 

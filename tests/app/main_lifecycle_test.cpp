@@ -104,6 +104,7 @@ TEST_F(MainLifecycleTest, AnOpenShowsTheFileAndEveryRefusalLeavesTheWindowAsItWa
   EXPECT_EQ(form.FeskPageWorker()->GetCurrentPage(), Manager()->Display()->GetCurrentOpenPage());
   EXPECT_NE(form.FeskPageWorker()->GetCurrentPage(), nullptr);
   EXPECT_TRUE(form.Control(QStringLiteral("Lay_WorkMain"))->isVisible());
+  EXPECT_TRUE(form.FeskPageWorker()->Visible()) << "a hidden editor shows no page and takes no clicks";
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
 
   // Each refused request leaves Alpha open as it was; the alert says why.
@@ -281,6 +282,7 @@ TEST_F(MainLifecycleTest, ANewProjectFromTheDialogReplacesTheOpenOneAndTheWindow
   ASSERT_NE(form.FeskPageWorker(), nullptr);
   EXPECT_NE(form.FeskPageWorker()->GetCurrentPage(), nullptr);
   EXPECT_EQ(form.FeskPageWorker()->ProjectParams().FBackgroundColor, 0xFFFFFFFFu);
+  EXPECT_TRUE(form.FeskPageWorker()->Visible());
   EXPECT_TRUE(OpenFileSetting().isEmpty());
 
   // Closing the window asks about the unsaved project; No lets the window go.
