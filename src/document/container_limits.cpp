@@ -1,6 +1,6 @@
 #include "document/container_limits.h"
 
-#include <QStringList>
+#include <QStringView>
 #include <algorithm>
 #include <pugixml.hpp>
 
@@ -17,12 +17,14 @@ bool IsSafeEntryName(const QString& name) {
   if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
       name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
     return false;
-  const QStringList parts = name.split(QLatin1Char('/'));
-  for (const QString& part : parts) {
-    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-      return false;
+  // Every part between slashes, without copying it: an open checks every name.
+  for (qsizetype start = 0;;) {
+    const qsizetype slash = name.indexOf(QLatin1Char('/'), start);
+    const QStringView part = QStringView(name).mid(start, slash < 0 ? name.size() - start : slash - start);
+    if (part.isEmpty() || part == u"." || part == u"..") return false;
+    if (slash < 0) return true;
+    start = slash + 1;
   }
-  return true;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QSize>
+#include <cstring>
 
 #include "core/document_image_list.h"
 #include "core/document_params.h"
@@ -389,6 +390,19 @@ void TFeskDataWrapperBase::WriteImageKeys(pugi::xml_node AXmlNode, const TFeskAb
 
 namespace {
 
+// Holds the document's notifications, and what marking a node modified renews
+// with them, while a tree is read, however the reading ends.
+class TReadingPause {
+ public:
+  explicit TReadingPause(TFeskAbstractDocument* ADocument) : FDocument(ADocument) { FDocument->SuspendNotification(); }
+  ~TReadingPause() { FDocument->RestartNotification(); }
+  TReadingPause(const TReadingPause&) = delete;
+  TReadingPause& operator=(const TReadingPause&) = delete;
+
+ private:
+  TFeskAbstractDocument* FDocument;
+};
+
 struct TTreeReadState {
   QSet<QString> ReadIDs;
   TFeskPage* LastOpen = nullptr;
@@ -404,14 +418,18 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
   TTreeReadState state;
   state.MaxDepth = ContainerLimits().MaxNestingDepth;
   const bool team = IsTeam();
+  // Nothing listens to nodes that are not in the tree yet, and the codes their
+  // setters would renew are replaced by the stored ones: the setters only flag
+  // them.
+  const TReadingPause pause(Document());
 
   std::function<void(pugi::xml_node, TFeskAbstractNode*, int)> readChildren =
       [&](pugi::xml_node parentElement, TFeskAbstractNode* parent, int depth) {
         for (pugi::xml_node e : parentElement.children()) {
           if (e.type() != pugi::node_element) continue;
-          const QString name = TrimBlanks(QString::fromUtf8(e.name()));
-          if (name == QLatin1String("images")) continue;
-          if (name != QLatin1String("page")) RaiseUnknownError();
+          // An element name holds no blanks to trim.
+          if (std::strcmp(e.name(), "images") == 0) continue;
+          if (std::strcmp(e.name(), "page") != 0) RaiseUnknownError();
           if (depth > state.MaxDepth)
             RaiseOlvarError(QStringLiteral("The project index nests pages deeper than %1 levels.").arg(state.MaxDepth));
 
@@ -424,10 +442,11 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
             node = std::make_unique<TFeskPage>(parent, id);
           }
           // Title and status first: their setters mark the node modified, which
-          // renews its code and modification date; the stored ones go on top.
+          // dates its data change; the stored code and dates go on top.
           node->SetTitle(TrimBlanks(Attr(e, "name")));
           node->SetIsExpanded(AttrBool(e, "expanded", false));
           node->SetPageStatus(AttrEnum<TFeskPageStatus>(e, "status"));
+          if (node->IsModified()) node->SetIsDataModified(true);
           node->SetIsFolder(isFolder);
           node->SetIsShowNode(AttrBool(e, "isshownode", true));
           if (auto* page = dynamic_cast<TFeskPage*>(node.get())) {

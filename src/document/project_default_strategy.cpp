@@ -43,6 +43,15 @@ QByteArray FoldName(QByteArray name) {
   return name;
 }
 
+// Whether an entry whose directory record is st can be handed out in its
+// stored form: inflated and checked by the program itself later.
+bool IsPlainlyStored(const zip_stat_t& st) {
+  constexpr zip_uint64_t needed =
+      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+  return (st.valid & needed) == needed && st.encryption_method == ZIP_EM_NONE &&
+         (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
+}
+
 // Folder entries that other tools add ("TVLB/") are harmless; their name
 // without the slash must be safe like any other.
 bool IsSafeStoredName(const QString& name) {
@@ -352,6 +361,8 @@ void TProjectDefaultDocumentStrategy::ReadArchive(const QByteArray& stream) {
     if (zip_stat_index(za, entry.Index, 0, &st) == 0) {
       if (st.valid & ZIP_STAT_NAME) entry.Name = QByteArray(st.name);
       entry.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+      entry.Plainly = IsPlainlyStored(st);
+      entry.Crc = st.crc;
       if (st.valid & ZIP_STAT_SIZE) {
         if (st.size > limits.MaxEntrySize || total + st.size > limits.MaxTotalSize)
           RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(entry.Name)));
@@ -643,6 +654,8 @@ void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer
     entry.Archive = other;
     entry.Index = static_cast<std::uint64_t>(i);
     entry.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    entry.Plainly = IsPlainlyStored(st);
+    entry.Crc = st.crc;
     FIndex.insert(key, FEntries.size());
     FEntries.append(std::move(entry));
     FChanged = true;
@@ -663,18 +676,13 @@ bool TProjectDefaultDocumentStrategy::LoadStoredResource(const QString& APath, T
   const std::int64_t index = Locate(APath);
   if (index < 0) return false;
   const TEntry& entry = FEntries[static_cast<qsizetype>(index)];
-  if (!entry.Archive) return false;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  constexpr zip_uint64_t needed =
-      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
-  if (zip_stat_index(entry.Archive->Archive, entry.Index, 0, &st) != 0 || (st.valid & needed) != needed) return false;
-  if (st.encryption_method != ZIP_EM_NONE || (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE))
-    return false;
+  // What the directory said when the entry was read: an open hands out most
+  // of its entries so.
+  if (!entry.Archive || !entry.Plainly) return false;
   AEntry = TStoredEntry();
-  AEntry.Size = st.size;
-  AEntry.Crc = st.crc;
-  AEntry.Deflated = st.comp_method == ZIP_CM_DEFLATE;
+  AEntry.Size = entry.Size;
+  AEntry.Crc = entry.Crc;
+  AEntry.Deflated = !entry.Stored;
   AEntry.Archive = entry.Archive;
   AEntry.Index = entry.Index;
   return true;

@@ -87,6 +87,9 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
     std::shared_ptr<TProjectArchive> Archive;
     std::uint64_t Index = 0;
     bool Stored = false;  // the archive keeps it as is, not deflated
+    // What handing out the stored form needs, as the archive's directory said.
+    bool Plainly = false;  // stored or deflated, not encrypted, CRC and sizes known
+    std::uint32_t Crc = 0;
     QByteArray Plain;     // what was added, until a close packs it
     std::shared_ptr<const TStoredEntry> Packed;
     std::int64_t Mtime = 0;

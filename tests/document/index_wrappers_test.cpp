@@ -309,6 +309,8 @@ TEST_F(IndexWrappersTest, NodesWithoutAnIDAreRefusedAsADamagedIndex) {
     });
     EXPECT_EQ(message, QStringLiteral("The project index holds a %1 without an ID.").arg(QLatin1String(c.refusal)))
         << c.xml;
+    // Reading holds the document's notifications; a refusal midway gives them back.
+    EXPECT_TRUE(doc.GetCanUpdate()) << c.xml;
   }
 }
 
