@@ -112,4 +112,21 @@ class TFeskAbstractDocument {
   quint64 FLastOpenGeneration = 0;
 };
 
+// Holds the document's notifications for a block and resumes them however the
+// block is left. A null document pauses nothing.
+class TNotificationPause {
+ public:
+  explicit TNotificationPause(TFeskAbstractDocument* ADocument) : FDocument(ADocument) {
+    if (FDocument != nullptr) FDocument->SuspendNotification();
+  }
+  ~TNotificationPause() {
+    if (FDocument != nullptr) FDocument->RestartNotification();
+  }
+  TNotificationPause(const TNotificationPause&) = delete;
+  TNotificationPause& operator=(const TNotificationPause&) = delete;
+
+ private:
+  TFeskAbstractDocument* FDocument;
+};
+
 }  // namespace tavlo

@@ -390,19 +390,6 @@ void TFeskDataWrapperBase::WriteImageKeys(pugi::xml_node AXmlNode, const TFeskAb
 
 namespace {
 
-// Holds the document's notifications, and what marking a node modified renews
-// with them, while a tree is read, however the reading ends.
-class TReadingPause {
- public:
-  explicit TReadingPause(TFeskAbstractDocument* ADocument) : FDocument(ADocument) { FDocument->SuspendNotification(); }
-  ~TReadingPause() { FDocument->RestartNotification(); }
-  TReadingPause(const TReadingPause&) = delete;
-  TReadingPause& operator=(const TReadingPause&) = delete;
-
- private:
-  TFeskAbstractDocument* FDocument;
-};
-
 struct TTreeReadState {
   QSet<QString> ReadIDs;
   TFeskPage* LastOpen = nullptr;
@@ -421,7 +408,7 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
   // Nothing listens to nodes that are not in the tree yet, and the codes their
   // setters would renew are replaced by the stored ones: the setters only flag
   // them.
-  const TReadingPause pause(Document());
+  const TNotificationPause pause(Document());
 
   std::function<void(pugi::xml_node, TFeskAbstractNode*, int)> readChildren =
       [&](pugi::xml_node parentElement, TFeskAbstractNode* parent, int depth) {

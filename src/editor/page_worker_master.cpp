@@ -15,20 +15,6 @@ namespace {
 
 const QString kMasterTypeID = QStringLiteral("Master");
 
-// Resumes the project's notifications however the block is left.
-class TNotificationPause {
- public:
-  explicit TNotificationPause(TFeskAbstractDocument* ADocument) : FDocument(ADocument) {
-    FDocument->SuspendNotification();
-  }
-  ~TNotificationPause() { FDocument->RestartNotification(); }
-  TNotificationPause(const TNotificationPause&) = delete;
-  TNotificationPause& operator=(const TNotificationPause&) = delete;
-
- private:
-  TFeskAbstractDocument* FDocument;
-};
-
 }  // namespace
 
 TFeskMaster* TFeskPageWorker::Master(bool IsAddUndo, const QString& ANewGroupID) {

@@ -55,10 +55,7 @@ def body(args):
 
         first = session.start(program_path)
         window = first.find_window("^Tavlo$")
-        first.send_keys(window, "ctrl+shift+n")
-        dialog = first.find_window("^New project$")
-        first.send_keys(dialog, "Return")
-        first.wait_title(window, "Project")
+        first.new_project(window)
         first.save_as(window, target)
         first.wait_title(window, "P")
         first.close_window(window)

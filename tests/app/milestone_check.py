@@ -84,10 +84,7 @@ def body(args):
 
         program = session.start(program_path)
         window = program.find_window("^Tavlo$")
-        program.send_keys(window, "ctrl+shift+n")
-        dialog = program.find_window("^New project$")
-        program.send_keys(dialog, "Return")
-        program.wait_title(window, "Project")
+        program.new_project(window)
         x, y = OVER_PAGE
         move_mouse(window, x, y)
         program.send_keys(window, "b")

@@ -165,6 +165,14 @@ class Program:
         except CheckFailed as failure:
             raise CheckFailed(f"{failure}; the title is {last[0]!r}") from None
 
+    def new_project(self, window):
+        """Creates a project with the new-project dialog's defaults (Create is its
+        default button); returns once the window shows it."""
+        self.send_keys(window, "ctrl+shift+n")
+        dialog = self.find_window("^New project$")
+        self.send_keys(dialog, "Return")
+        self.wait_title(window, "Project")
+
     def save_as(self, window, path, keys=("ctrl+s",), dialog_regex="^Save As$"):
         """Presses keys in window, types path into the save dialog that opens and
         accepts it with Return; returns once the dialog has gone."""

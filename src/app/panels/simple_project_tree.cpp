@@ -34,22 +34,6 @@ void LoadingStep(const char* AMessage, F&& AStep) {
   }
 }
 
-// Keeps the document's notifications off while it lives.
-class TNotificationPause {
- public:
-  explicit TNotificationPause(TFeskAbstractDocument* ADocument) : FDocument(ADocument) {
-    if (FDocument != nullptr) FDocument->SuspendNotification();
-  }
-  ~TNotificationPause() {
-    if (FDocument != nullptr) FDocument->RestartNotification();
-  }
-  TNotificationPause(const TNotificationPause&) = delete;
-  TNotificationPause& operator=(const TNotificationPause&) = delete;
-
- private:
-  TFeskAbstractDocument* FDocument;
-};
-
 bool IsPage(const TFeskAbstractNode* ANode) {
   return ANode != nullptr && ANode->NodeDataType() == TNodeDataType::ndtPageData;
 }
