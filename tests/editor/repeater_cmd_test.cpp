@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "components/base/fesk_group.h"
 #include "components/base/group_commands.h"
@@ -162,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EditRestoreRow{"a read-only group on the way stops above it", {"R"}, "L1", {"L1"}, "L"},
                       EditRestoreRow{"a read-only group at the top stops on the page", {"R"}, "L1", {"L"}, ""},
                       EditRestoreRow{"an unknown group leaves editing as it was", {"L"}, "gone", {}, "L"}),
-    [](const ::testing::TestParamInfo<EditRestoreRow>& info) { return "row" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<EditRestoreRow>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace tavlo::test
