@@ -357,4 +357,129 @@ void TInteractiveCmd::ApplyData(const TInteractiveData& AData) {
   RestoreLastRecord(com);
 }
 
+// ---------------------------------------------------- TTranstateToRepeaterCmd
+
+namespace {
+
+// True when AGroup is ACom or holds it at any depth.
+bool LiesIn(TFeskComponent* ACom, TFeskGroup* AGroup) {
+  for (TFeskComponent* com = ACom; com != nullptr; com = com->ParentGroup()) {
+    if (com == AGroup) return true;
+  }
+  return false;
+}
+
+// The child of AActive on the way down to ATarget; ATarget itself when it has
+// no parent.
+TFeskGroup* GetNextEditChildGroup(TFeskGroup* ATarget, TFeskGroup* AActive) {
+  TFeskGroup* group = ATarget;
+  while (group->ParentGroup() != nullptr && group->ParentGroup() != AActive) group = group->ParentGroup();
+  return group;
+}
+
+// Selects the components of AList that are direct children of AGroup.
+void SelectChildren(TFeskGroup* AGroup, const TFeskComList& AList) {
+  AGroup->SelNone(false);
+  for (TFeskComponent* com : AList) {
+    if (AGroup->Items().contains(com)) AGroup->AddComToSelItems(com);
+  }
+  AGroup->SelCurrentItems();
+}
+
+TFeskComList DirectChildren(TFeskGroup* AGroup, const QStringList& AIDs) {
+  TFeskComList result;
+  for (const QString& id : AIDs) {
+    if (TFeskComponent* com = AGroup->GetComByID(id, false); com != nullptr && com->ParentGroup() == AGroup) {
+      result.append(com);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TTranstateToRepeaterCmd::TTranstateToRepeaterCmd(const QString& ARepeatParentID, const QString& AOldEditGroupID,
+                                                 const QString& AOldData, const QString& ARepeatData,
+                                                 std::unique_ptr<QStringList> ASelComIDs, const QString& ARepeatID)
+    : FGroupID(ARepeatParentID),
+      FOldData(AOldData),
+      FRepeatData(ARepeatData),
+      FSelComIDs(ASelComIDs != nullptr ? std::move(ASelComIDs) : std::make_unique<QStringList>()),
+      FRepeatID(ARepeatID),
+      FOldEditGroupID(AOldEditGroupID) {}
+
+TFeskGroup* TTranstateToRepeaterCmd::FindGroup(const QString& AGroupID) const {
+  TFeskGroup* root = FPageWorker->GetRootGroup();
+  if (root == nullptr) return nullptr;
+  if (root->ID() == AGroupID) return root;
+  return qobject_cast<TFeskGroup*>(root->GetComByID(AGroupID, true));
+}
+
+void TTranstateToRepeaterCmd::RestoreEditGroup(const QString& AGroupID) {
+  TFeskGroup* active = FPageWorker->GetActiveGroup();
+  if (active == nullptr || active->ID() == AGroupID) return;
+  TFeskGroup* target = FindGroup(AGroupID);
+  if (target == nullptr) return;
+  // Up to the nearest group that holds the target (the target itself when it
+  // holds the active group), then down along the target's parents. A step
+  // that changes nothing (a read-only group, a refused prompt) ends the walk.
+  while (!LiesIn(target, active)) {
+    FPageWorker->EndEditGroup(active, false, nullptr);
+    TFeskGroup* now = FPageWorker->GetActiveGroup();
+    if (now == active || now == nullptr) return;
+    active = now;
+  }
+  while (active != target) {
+    FPageWorker->EditGroup(GetNextEditChildGroup(target, active), false, nullptr);
+    TFeskGroup* now = FPageWorker->GetActiveGroup();
+    // Entering may pass on to a child off the way: stop there too.
+    if (now == active || now == nullptr || !LiesIn(target, now)) return;
+    active = now;
+  }
+}
+
+void TTranstateToRepeaterCmd::Execute() {
+  if (TFeskGroup* group = FindGroup(FGroupID)) {
+    if (TFeskComponent* repeater = group->GetComByID(FRepeatID, false); repeater != nullptr &&
+                                                                          repeater->ParentGroup() == group) {
+      group->DeleteCom2(repeater, false, false, false);
+    }
+    TFeskComList created;
+    group->CreateComItemsByXMLStr(FOldData, &created, QPointF(0, 0), TCreateComFromXMLZOrderMode::zmForceEqual,
+                                  false);
+    group->NotificationComsAdd(created);
+    RestoreEditGroup(FOldEditGroupID);
+  }
+  TFeskGroup* active = FPageWorker->GetActiveGroup();
+  if (active == nullptr) return;
+  const TFeskComList selected = DirectChildren(active, *FSelComIDs);
+  if (selected.isEmpty()) {
+    active->SelAll();
+  } else {
+    SelectChildren(active, selected);
+  }
+}
+
+void TTranstateToRepeaterCmd::UnExecute() {
+  TFeskGroup* group = FindGroup(FGroupID);
+  RestoreEditGroup(FGroupID);
+  if (group == nullptr) return;
+  SelectChildren(group, DirectChildren(group, *FSelComIDs));
+  // The selection may be all the group holds; the repeater takes its place.
+  const bool allowEmpty = group->IsAllowEmpty();
+  group->SetIsAllowEmpty(true);
+  try {
+    group->DeleteSelComs(false);
+  } catch (...) {
+    group->SetIsAllowEmpty(allowEmpty);
+    throw;
+  }
+  group->SetIsAllowEmpty(allowEmpty);
+  TFeskComList created;
+  group->CreateComItemsByXMLStr(FRepeatData, &created, QPointF(0, 0), TCreateComFromXMLZOrderMode::zmForceEqual,
+                                false);
+  group->NotificationComsAdd(created);
+  SelectChildren(group, created);
+}
+
 }  // namespace tavlo

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -151,6 +152,34 @@ class TInteractiveCmd : public TCommandBase {
   QString FLastCmdName;
   QString FEntryTitle;
   QString FComID;
+};
+
+// A selection turned into a repeater: undo takes the repeater out and brings
+// the components back as they were, redo does the turn again. Groups are found
+// by identifier anywhere on the page, the page's root group by its own.
+class TTranstateToRepeaterCmd : public TCommandBase {
+ public:
+  // ARepeatParentID is the group the repeater was made in, AOldData and
+  // ARepeatData copy sheets of the selection before and of the repeater.
+  TTranstateToRepeaterCmd(const QString& ARepeatParentID, const QString& AOldEditGroupID, const QString& AOldData,
+                          const QString& ARepeatData, std::unique_ptr<QStringList> ASelComIDs,
+                          const QString& ARepeatID);
+  bool HasContent() override { return true; }
+  void Execute() override;
+  void UnExecute() override;
+
+ private:
+  TFeskGroup* FindGroup(const QString& AGroupID) const;
+  // Leaves and enters group editing until the group is the active one; stops
+  // where a step changes nothing.
+  void RestoreEditGroup(const QString& AGroupID);
+
+  QString FGroupID;
+  QString FOldData;
+  QString FRepeatData;
+  std::unique_ptr<QStringList> FSelComIDs;
+  QString FRepeatID;
+  QString FOldEditGroupID;
 };
 
 }  // namespace tavlo
