@@ -31,22 +31,10 @@
 namespace tavlo::app {
 namespace {
 
-QString ShapeXml(const QString& id, int zOrder) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="10" y="10" w="100" h="60" zOrder="%2"/>)")
-      .arg(id)
-      .arg(zOrder);
-}
-
-QString GroupXml(const QString& id, int zOrder, const QString& children) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="__group__" x="0" y="0" w="400" h="300" zOrder="%2">)"
-                        R"(<groupChildrenDescriptors>%3</groupChildrenDescriptors></control>)")
-      .arg(id)
-      .arg(zOrder)
-      .arg(children);
-}
-
 // Replaces the page's stored controls by the given ones.
+using test::GroupControl;
 using test::SetControls;
+using test::ShapeControl;
 
 // Every group below AGroup, at any depth.
 QList<TFeskGroup*> NestedGroups(TFeskGroup* AGroup) {
@@ -157,10 +145,10 @@ TEST_F(MainEditorTest, EachNewEditorTakesTheEditorSettingsOfTheMoment) {
 TEST_F(MainEditorTest, AnOpenedProjectShowsItsFirstPageWithNestedGroupsBoundAtAnyDepth) {
   TFrm_Main& form = Window();
   TFeskPage* first = OpenWithFirstPage(
-      ShapeXml(QStringLiteral("s"), 0) +
-      GroupXml(QStringLiteral("g1"), 1,
-               ShapeXml(QStringLiteral("a"), 0) +
-                   GroupXml(QStringLiteral("g2"), 1, GroupXml(QStringLiteral("g3"), 0, ShapeXml(QStringLiteral("b"), 0)))));
+      ShapeControl(QStringLiteral("s"), 0, 10, 10) +
+      GroupControl(QStringLiteral("g1"), 1, 0, 0,
+               ShapeControl(QStringLiteral("a"), 0, 10, 10) +
+                   GroupControl(QStringLiteral("g2"), 1, 0, 0, GroupControl(QStringLiteral("g3"), 0, 0, 0, ShapeControl(QStringLiteral("b"), 0, 10, 10)))));
   ASSERT_NE(first, nullptr);
   // What the open sequence does once the project is open: an editor for its
   // parameters, then the tree's current page in it.
@@ -190,7 +178,7 @@ TEST_F(MainEditorTest, AnOpenedProjectShowsItsFirstPageWithNestedGroupsBoundAtAn
 
 TEST_F(MainEditorTest, AChangeOnAPageTheTreeDoesNotShowOpensItThereAndMarksItModified) {
   TFrm_Main& form = Window();
-  TFeskPage* first = OpenWithFirstPage(ShapeXml(QStringLiteral("s"), 0));
+  TFeskPage* first = OpenWithFirstPage(ShapeControl(QStringLiteral("s"), 0, 10, 10));
   ASSERT_NE(first, nullptr);
   TFeskPage* other = nullptr;
   for (TFeskPage* page : manager->GetDocument()->GetAllPages()) {
@@ -224,7 +212,7 @@ TEST_F(MainEditorTest, TheWorkAreaFillFollowsThePlatformAndTheZoom) {
       {TFeskPlatform::MtWeb, 2.0f, 0xFFC4C4C4},
   };
   for (const auto& c : cases) {
-    TFeskPage* first = OpenWithFirstPage(ShapeXml(QStringLiteral("s"), 0), c.platform, kPage);
+    TFeskPage* first = OpenWithFirstPage(ShapeControl(QStringLiteral("s"), 0, 10, 10), c.platform, kPage);
     ASSERT_NE(first, nullptr);
     form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
     TFeskPageWorker* worker = form.FeskPageWorker();
@@ -239,7 +227,7 @@ TEST_F(MainEditorTest, TheWorkAreaFillFollowsThePlatformAndTheZoom) {
 
 TEST_F(MainEditorTest, AZoomCentresAWebPageNarrowerThanTheWorkAreaAndPutsAWiderOneAtTheLeft) {
   TFrm_Main& form = Window();
-  TFeskPage* first = OpenWithFirstPage(ShapeXml(QStringLiteral("s"), 0));
+  TFeskPage* first = OpenWithFirstPage(ShapeControl(QStringLiteral("s"), 0, 10, 10));
   ASSERT_NE(first, nullptr);
   form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
   TFeskPageWorker* worker = form.FeskPageWorker();
@@ -267,8 +255,8 @@ TEST_F(MainEditorTest, AZoomCentresAWebPageNarrowerThanTheWorkAreaAndPutsAWiderO
 TEST_F(MainEditorTest, GroupingEveryChildOfAnEditedGroupDoesNothingAndOnThePageItGroups) {
   TFrm_Main& form = Window();
   TFeskPage* first = OpenWithFirstPage(
-      GroupXml(QStringLiteral("g"), 0, ShapeXml(QStringLiteral("x"), 0) + ShapeXml(QStringLiteral("y"), 1)) +
-      ShapeXml(QStringLiteral("p"), 1));
+      GroupControl(QStringLiteral("g"), 0, 0, 0, ShapeControl(QStringLiteral("x"), 0, 10, 10) + ShapeControl(QStringLiteral("y"), 1, 10, 10)) +
+      ShapeControl(QStringLiteral("p"), 1, 10, 10));
   ASSERT_NE(first, nullptr);
   form.CreatePageWorker(manager->GetDocument()->ProjectParam().Params);
   TFeskPageWorker* worker = form.FeskPageWorker();
@@ -361,13 +349,7 @@ TEST_F(MainEditorTest, EveryComponentCommandOfTheFacadeIsOneUndoStepAndNothingWi
   // Two below, the three to change, two above; l1 and u5 overlap the three, so
   // the one-step z-order commands stop at them.
   const auto shape = [](const char* id, int z, int x, int y, int w, int h) {
-    return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="%3" w="%4" h="%5" zOrder="%6"/>)")
-        .arg(QString::fromLatin1(id))
-        .arg(x)
-        .arg(y)
-        .arg(w)
-        .arg(h)
-        .arg(z);
+    return ShapeControl(QString::fromLatin1(id), z, x, y, w, h);
   };
   TFeskPage* first = OpenWithFirstPage(shape("l0", 0, 400, 400, 10, 10) + shape("l1", 1, 30, 40, 10, 10) +
                                        shape("a", 2, 10, 20, 40, 30) + shape("b", 3, 100, 60, 60, 50) +

@@ -30,20 +30,13 @@
 #include "foundation/message_strs.h"
 #include "toolkit/prompt_windows.h"
 #include <QLabel>
+#include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "toolkit/list_box.h"
 
 namespace tavlo::app {
 namespace {
-
-QString Shape(const QString& id, int zOrder, int x, int y) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="%3" w="100" h="60" zOrder="%4"/>)")
-      .arg(id)
-      .arg(x)
-      .arg(y)
-      .arg(zOrder);
-}
 
 // The texts of the toasts on show.
 QStringList ToastTexts() {
@@ -133,7 +126,7 @@ class MainInsertTest : public test::ProjectTreeFixture, public test::MainWindowR
 };
 
 TEST_F(MainInsertTest, ALibraryItemDraggedOntoThePageLandsOnTheGridAndOutsideTheAreaDoesNothing) {
-  TFeskPageWorker* worker = OpenEditor(Shape(QStringLiteral("s"), 0, 300, 300));
+  TFeskPageWorker* worker = OpenEditor(test::ShapeControl(QStringLiteral("s"), 0, 300, 300));
   worker->Params()->SetSnapGridSize(10);
   worker->Params()->SetIsSnapToGrid(true);
   auto* list = window->Control<TLSListBox>(QStringLiteral("Lst_BasicComs"));
@@ -196,7 +189,7 @@ TEST_F(MainInsertTest, SevenPngFilesGiveFiveImagesTwelveApartInOneStepAndTheToas
 }
 
 TEST_F(MainInsertTest, TextBecomesACutTextAreaButAComponentSheetNever) {
-  TFeskPageWorker* worker = OpenEditor(Shape(QStringLiteral("s"), 0, 10, 10));
+  TFeskPageWorker* worker = OpenEditor(test::ShapeControl(QStringLiteral("s"), 0, 10, 10));
   PutOnClipboard({}, QString(6000, QLatin1Char('x')));
   Manager().PasteComponents(QPointF(50, 400));
   ASSERT_EQ(Added(1).size(), 1);
@@ -218,7 +211,7 @@ TEST_F(MainInsertTest, TextBecomesACutTextAreaButAComponentSheetNever) {
 }
 
 TEST_F(MainInsertTest, TheSamePlaceOptionPastesOverTheCopiedPlaces) {
-  TFeskPageWorker* worker = OpenEditor(Shape(QStringLiteral("a"), 0, 40, 50) + Shape(QStringLiteral("b"), 1, 200, 90));
+  TFeskPageWorker* worker = OpenEditor(test::ShapeControl(QStringLiteral("a"), 0, 40, 50) + test::ShapeControl(QStringLiteral("b"), 1, 200, 90));
   Root()->SelAll();
   ASSERT_TRUE(worker->CopyComToClipboard());
   GetAppOption().Worker().IsPasteComAtSamePlace = true;

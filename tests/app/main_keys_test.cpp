@@ -37,23 +37,9 @@
 namespace tavlo::app {
 namespace {
 
-QString ShapeXml(const QString& id, int x, int y, int zOrder) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="%3" w="100" h="60" zOrder="%4"/>)")
-      .arg(id)
-      .arg(x)
-      .arg(y)
-      .arg(zOrder);
-}
-
-QString GroupXml(const QString& id, int zOrder, const QString& children) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="__group__" x="300" y="200" w="400" h="300" zOrder="%2">)"
-                        R"(<groupChildrenDescriptors>%3</groupChildrenDescriptors></control>)")
-      .arg(id)
-      .arg(zOrder)
-      .arg(children);
-}
-
+using test::GroupControl;
 using test::SetControls;
+using test::ShapeControl;
 
 TEST(ShortCutResourceTest, ListsTheSixtyFourEntriesInEveryLanguageWithTheirBlanksKept) {
   const QByteArray text = ShortCutResource();
@@ -167,9 +153,9 @@ class MainKeysTest : public test::MainWindowProjectFixture {
 };
 
 TEST_F(MainKeysTest, EscapeDeselectsThenEndsTheEditedGroupAndDoesNothingWhileALinkIsDragged) {
-  TFeskPageWorker* worker = OpenPage(GroupXml(QStringLiteral("g"), 0,
-                                              ShapeXml(QStringLiteral("x"), 0, 0, 0) +
-                                                  ShapeXml(QStringLiteral("y"), 150, 0, 1)));
+  TFeskPageWorker* worker = OpenPage(GroupControl(QStringLiteral("g"), 0, 300, 200,
+                                              ShapeControl(QStringLiteral("x"), 0, 0, 0) +
+                                                  ShapeControl(QStringLiteral("y"), 1, 150, 0)));
   ASSERT_NE(worker, nullptr);
   auto* group = qobject_cast<TFeskGroup*>(Com("g"));
   ASSERT_NE(group, nullptr);
@@ -211,9 +197,9 @@ TEST_F(MainKeysTest, EscapeDeselectsThenEndsTheEditedGroupAndDoesNothingWhileALi
 }
 
 TEST_F(MainKeysTest, BackspaceDeletesExactlyWhenDeleteWould) {
-  TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0) + ShapeXml(QStringLiteral("b"), 200, 10, 1) +
-                                     GroupXml(QStringLiteral("g"), 2, ShapeXml(QStringLiteral("x"), 0, 0, 0) +
-                                                                         ShapeXml(QStringLiteral("y"), 150, 0, 1)));
+  TFeskPageWorker* worker = OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 10) + ShapeControl(QStringLiteral("b"), 1, 200, 10) +
+                                     GroupControl(QStringLiteral("g"), 2, 300, 200, ShapeControl(QStringLiteral("x"), 0, 0, 0) +
+                                                                         ShapeControl(QStringLiteral("y"), 1, 150, 0)));
   ASSERT_NE(worker, nullptr);
   auto* group = qobject_cast<TFeskGroup*>(Com("g"));
   ASSERT_NE(group, nullptr);
@@ -354,7 +340,7 @@ TEST_F(MainKeysTest, AGroupMadeByKeysSavesAndComesBackWhenTheWindowOpensTheFileA
 }
 
 TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
-  ASSERT_NE(OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0)), nullptr);
+  ASSERT_NE(OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 10)), nullptr);
   auto* search = form->Control<TLsSearchEdit>(QStringLiteral("Edt_SearchCom"));
   ASSERT_NE(search, nullptr);
   ASSERT_FALSE(search->isAncestorOf(QApplication::focusWidget()) || search == QApplication::focusWidget());
@@ -366,7 +352,7 @@ TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
 }
 
 TEST_F(MainKeysTest, AnEditBoxTurnsTheShortcutsOffAndTheSelectionFrameBackOn) {
-  ASSERT_NE(OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0)), nullptr);
+  ASSERT_NE(OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 10)), nullptr);
   Select(root, {Com("a")});
   FocusFrame();
   const char* switched[] = {"Act_DeleteCom", "Act_CopyCom", "Act_MoveComLeft", "Act_PasteCom", "Act_SelAllCom"};
@@ -391,7 +377,7 @@ TEST_F(MainKeysTest, AnEditBoxTurnsTheShortcutsOffAndTheSelectionFrameBackOn) {
 }
 
 TEST_F(MainKeysTest, CloneLandsSixPixelsRightAndDownAsOneUndoStep) {
-  TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 20, 0));
+  TFeskPageWorker* worker = OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 20));
   ASSERT_NE(worker, nullptr);
   TFeskComponent* source = Com("a");
   Select(root, {source});
@@ -408,7 +394,7 @@ TEST_F(MainKeysTest, CloneLandsSixPixelsRightAndDownAsOneUndoStep) {
 }
 
 TEST_F(MainKeysTest, CopyCutAndPasteGoThroughTheClipboardButNotWhileAnEditBoxHasTheFocus) {
-  ASSERT_NE(OpenPage(ShapeXml(QStringLiteral("a"), 10, 20, 0)), nullptr);
+  ASSERT_NE(OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 20)), nullptr);
   Select(root, {Com("a")});
   FocusFrame();
   ASSERT_TRUE(Offered("Act_CopyCom"));
@@ -437,7 +423,7 @@ TEST_F(MainKeysTest, CopyCutAndPasteGoThroughTheClipboardButNotWhileAnEditBoxHas
 }
 
 TEST_F(MainKeysTest, RemarkAsksOnlyForASingleSelection) {
-  TFeskPageWorker* worker = OpenPage(ShapeXml(QStringLiteral("a"), 10, 10, 0) + ShapeXml(QStringLiteral("b"), 200, 10, 1));
+  TFeskPageWorker* worker = OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 10) + ShapeControl(QStringLiteral("b"), 1, 200, 10));
   ASSERT_NE(worker, nullptr);
   test::ModalRecorder recorder(modal::mrCancel);
   Select(root, {Com("a"), Com("b")});

@@ -25,6 +25,28 @@ inline void SetControls(TFeskPage* page, const QString& controls) {
   ASSERT_TRUE(stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
+// A stored Shape control.
+inline QString ShapeControl(const QString& id, int zOrder, int x, int y, int w = 100, int h = 60) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="%3" w="%4" h="%5" zOrder="%6"/>)")
+      .arg(id)
+      .arg(x)
+      .arg(y)
+      .arg(w)
+      .arg(h)
+      .arg(zOrder);
+}
+
+// A stored 400 x 300 group holding the given stored controls.
+inline QString GroupControl(const QString& id, int zOrder, int x, int y, const QString& children) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="__group__" x="%2" y="%3" w="400" h="300" zOrder="%4">)"
+                        R"(<groupChildrenDescriptors>%5</groupChildrenDescriptors></control>)")
+      .arg(id)
+      .arg(x)
+      .arg(y)
+      .arg(zOrder)
+      .arg(children);
+}
+
 // The units started for each test; the window and the facade's project go
 // before the fixture's files.
 class MainWindowProjectFixture : public ProjectTreeFixture, public MainWindowRig {
