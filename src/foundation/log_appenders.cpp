@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 namespace tavlo {
 
@@ -20,13 +22,44 @@ TQueuePrintWriter::~TQueuePrintWriter() {
 }
 
 void TQueuePrintWriter::Flush() {
-  QMutexLocker guard(&lock_);
+  std::unique_lock guard(lock_);
   WriteQueue();
 }
 
+namespace {
+
+// One appending write per line, so the line lands whole at the end of the file
+// whoever else writes to it. Appending writes at an offset (which they ignore) skip
+// the lock on the shared file position that plain writes take in turn.
+bool WriteWhole(int fd, const QByteArray& bytes) {
+  iovec part{const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size())};
+  for (;;) {
+    const ssize_t written = ::pwritev2(fd, &part, 1, 0, RWF_APPEND);
+    if (written == bytes.size()) return true;
+    if (written < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace
+
 void TQueuePrintWriter::DoPrint(const QString& message) {
-  QByteArray bytes = message.toUtf8();  // outside the lock: other threads wait less
-  QMutexLocker guard(&lock_);
+  QByteArray bytes = message.toUtf8();
+  int failedFd = -1;
+  {
+    // The usual case: the file is open, so threads write side by side.
+    std::shared_lock guard(lock_);
+    if (IsOpenAndLinked()) {
+      if (WriteWhole(fd_, bytes)) return;
+      failedFd = fd_;
+    }
+  }
+  std::unique_lock guard(lock_);
+  if (failedFd >= 0) {
+    // The line is dropped; the next one starts from a fresh open.
+    if (fd_ == failedFd) CloseFile();
+    return;
+  }
   queue_.push_back(std::move(bytes));
   WriteQueue();
 }
@@ -36,13 +69,18 @@ void TQueuePrintWriter::CloseFile() {
   fd_ = -1;
 }
 
+bool TQueuePrintWriter::IsOpenAndLinked() const {
+  // A file deleted behind our back has no links left: it must be started anew. Only
+  // the link count is asked for: asking for the times would make the next write
+  // stamp the file with a fine-grained time, dirtying the inode on every line.
+  struct statx info {};
+  return fd_ >= 0 && ::statx(fd_, "", AT_EMPTY_PATH, STATX_NLINK, &info) == 0 &&
+         (info.stx_mask & STATX_NLINK) != 0 && info.stx_nlink > 0;
+}
+
 bool TQueuePrintWriter::EnsureOpen() {
-  struct stat info {};
-  if (fd_ >= 0) {
-    // A file deleted behind our back has no links left: start a new one.
-    if (::fstat(fd_, &info) == 0 && info.st_nlink > 0) return true;
-    CloseFile();
-  }
+  if (IsOpenAndLinked()) return true;
+  CloseFile();
   if (!QFileInfo::exists(filename_) && !QDir().mkpath(QFileInfo(filename_).absolutePath())) {
     return false;
   }
@@ -50,20 +88,6 @@ bool TQueuePrintWriter::EnsureOpen() {
                0644);
   return fd_ >= 0;
 }
-
-namespace {
-
-// One write per line: O_APPEND makes each whole write land at the end as a unit.
-bool WriteWhole(int fd, const QByteArray& bytes) {
-  for (;;) {
-    const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (written == bytes.size()) return true;
-    if (written < 0 && errno == EINTR) continue;
-    return false;
-  }
-}
-
-}  // namespace
 
 void TQueuePrintWriter::WriteQueue() {
   if (queue_.empty()) return;
@@ -91,7 +115,7 @@ void TFileAppender::DoAppend(const TLoggingEvent* event) {
 }
 
 void TAppendersCollection::Add(std::shared_ptr<IAppender> appender) {
-  QMutexLocker guard(&lock_);
+  std::unique_lock guard(lock_);
   for (const auto& item : items_) {
     if (item == appender) return;
   }
@@ -99,7 +123,7 @@ void TAppendersCollection::Add(std::shared_ptr<IAppender> appender) {
 }
 
 void TAppendersCollection::Delete(const QString& name) {
-  QMutexLocker guard(&lock_);
+  std::unique_lock guard(lock_);
   for (auto it = items_.begin(); it != items_.end(); ++it) {
     if ((*it)->GetName().compare(name, Qt::CaseInsensitive) == 0) {
       items_.erase(it);
@@ -109,7 +133,7 @@ void TAppendersCollection::Delete(const QString& name) {
 }
 
 std::shared_ptr<IAppender> TAppendersCollection::FindByName(const QString& name) const {
-  QMutexLocker guard(&lock_);
+  std::shared_lock guard(lock_);
   for (const auto& item : items_) {
     if (item->GetName().compare(name, Qt::CaseInsensitive) == 0) return item;
   }
@@ -117,28 +141,23 @@ std::shared_ptr<IAppender> TAppendersCollection::FindByName(const QString& name)
 }
 
 std::shared_ptr<IAppender> TAppendersCollection::GetAppender(int index) const {
-  QMutexLocker guard(&lock_);
+  std::shared_lock guard(lock_);
   return items_.at(static_cast<size_t>(index));
 }
 
 void TAppendersCollection::SetAppender(int index, std::shared_ptr<IAppender> appender) {
-  QMutexLocker guard(&lock_);
+  std::unique_lock guard(lock_);
   items_.at(static_cast<size_t>(index)) = std::move(appender);
 }
 
 void TAppendersCollection::Clear() {
-  QMutexLocker guard(&lock_);
+  std::unique_lock guard(lock_);
   items_.clear();
 }
 
 int TAppendersCollection::Count() const {
-  QMutexLocker guard(&lock_);
+  std::shared_lock guard(lock_);
   return static_cast<int>(items_.size());
-}
-
-std::vector<std::shared_ptr<IAppender>> TAppendersCollection::Snapshot() const {
-  QMutexLocker guard(&lock_);
-  return items_;
 }
 
 }  // namespace tavlo

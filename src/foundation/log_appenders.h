@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <deque>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 #include "foundation/log_levels.h"
@@ -47,9 +47,12 @@ class TAbstractPrintWriter {
   virtual void DoPrint(const QString& message) = 0;
 };
 
-// Appends each line to a file at once under a lock. The file stays open in append
-// mode and each line goes out in one write, so lines of other processes sharing the
-// file never interleave with ours; a file deleted behind our back is created anew. A line that cannot be written is dropped without notice.
+// Appends each line to a file at once. The file stays open in append mode and each
+// line goes out in one appending write, so lines of other threads and processes
+// sharing the file never interleave with ours; threads write side by side under a
+// shared lock and only opening or closing the file takes it alone. A file deleted
+// behind our back is created anew. A line that cannot be written is dropped without
+// notice.
 class TQueuePrintWriter : public TAbstractPrintWriter {
  public:
   explicit TQueuePrintWriter(QString filename);
@@ -63,9 +66,10 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
  private:
   void WriteQueue();
   bool EnsureOpen();
+  bool IsOpenAndLinked() const;
   void CloseFile();
 
-  QMutex lock_;
+  alignas(64) std::shared_mutex lock_;
   int fd_ = -1;
   std::deque<QByteArray> queue_;
   QString filename_;
@@ -85,7 +89,8 @@ class TFileAppender : public TAppender {
   std::unique_ptr<TAbstractPrintWriter> writer_;
 };
 
-// Appenders of one logger; safe to read while another thread adds.
+// Appenders of one logger; safe to read while another thread adds. Readers share
+// the lock, since every logged line reads the list.
 class TAppendersCollection {
  public:
   void Add(std::shared_ptr<IAppender> appender);
@@ -95,10 +100,17 @@ class TAppendersCollection {
   void SetAppender(int index, std::shared_ptr<IAppender> appender);
   void Clear();
   int Count() const;
-  std::vector<std::shared_ptr<IAppender>> Snapshot() const;
+  // Calls `fn` with each appender, first added first, the list held for reading.
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    std::shared_lock guard(lock_);
+    for (const auto& item : items_) fn(*item);
+  }
 
  private:
-  mutable QMutex lock_;
+  // On a line of its own: readers write the lock's count, and nothing else should
+  // have to be fetched again because of it.
+  alignas(64) mutable std::shared_mutex lock_;
   std::vector<std::shared_ptr<IAppender>> items_;
 };
 

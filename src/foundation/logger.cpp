@@ -65,7 +65,7 @@ TLogger& TLogger::GetInstance(const QString& name) {
 void TLogger::Log(const TLoggingEvent* event) {
   AssertTrue(event != nullptr, QStringLiteral("log event is nil"));
   if (!event->Level()->IsGreaterOrEqual(GetLevel())) return;
-  for (const auto& appender : appenders_.Snapshot()) appender->Append(event);
+  appenders_.ForEach([event](IAppender& appender) { appender.Append(event); });
 }
 
 void TLogger::Log(const TLevel* level, const QString& message) {
