@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QStringDecoder>
 #include <QVariant>
 #include <charconv>
@@ -598,9 +599,18 @@ QString MakeRandomCode(int length) {
   code.reserve(length);
   QMutexLocker locker(&RandomLock());
   const RandomSource& source = CurrentRandomSource();
-  for (int i = 0; i < length; ++i) {
-    const quint32 index = source ? source(62) % 62 : QRandomGenerator::global()->bounded(62u);
-    code += QLatin1Char(kChars[index]);
+  if (source) {
+    for (int i = 0; i < length; ++i) code += QLatin1Char(kChars[source(62) % 62]);
+    return code;
+  }
+  // One draw for the whole code: opening a project makes one per page. Each word
+  // is scaled to [0, 62) as QRandomGenerator::bounded does.
+  quint32 words[32];
+  for (int done = 0; done < length;) {
+    const int n = std::min(length - done, 32);
+    QRandomGenerator::global()->fillRange(words, static_cast<qsizetype>(n));
+    for (int i = 0; i < n; ++i) code += QLatin1Char(kChars[(quint64(words[i]) * 62) >> 32]);
+    done += n;
   }
   return code;
 }

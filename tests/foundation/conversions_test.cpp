@@ -153,6 +153,10 @@ TEST(Conversions, RandomCodes) {
     seen.insert(code);
   }
   EXPECT_EQ(seen.size(), 200);  // calls in the same instant do not repeat
+  // A code longer than one draw's worth keeps drawing, over the whole alphabet.
+  const QString longCode = MakeRandomCode(100);
+  ASSERT_EQ(longCode.size(), 100);
+  EXPECT_GT(QSet<QChar>(longCode.begin(), longCode.end()).size(), 30) << longCode.toStdString();
 
   // An injected source decides every character; a source that repeats itself
   // shows that MakeNewRandomCode draws until the code changes.
