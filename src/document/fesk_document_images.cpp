@@ -49,15 +49,14 @@ void TFeskDocument::ReadImagesIndex() {
   // The reader takes key-shaped keys only.
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
   QStringList missing;
-  const TImageCacheScope cache;
-  for (const QString& key : FImageList->Keys()) {
-    // A path comes back only for a file found in the cache or written there.
-    const QString path = ExtractImageToCache(*FDocumentStrategy, key, cache);
-    if (path.isEmpty()) {
-      missing.append(key);
-      continue;
-    }
-    FImageList->GetItems(key)->CachePath = path;
+  const QStringList keys = FImageList->Keys();
+  // A path comes back only for a file found in the cache or written there.
+  const QStringList paths = ExtractImagesToCache(*FDocumentStrategy, keys);
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    if (paths[i].isEmpty())
+      missing.append(keys[i]);
+    else
+      FImageList->GetItems(keys[i])->CachePath = paths[i];
   }
   for (const QString& key : std::as_const(missing)) FImageList->Remove(key);
 }

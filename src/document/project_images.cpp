@@ -9,6 +9,11 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -189,12 +194,88 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key) {
   return ExtractImageToCache(strategy, key, scope);
 }
 
+namespace {
+
+// The rest of an extraction, given what a stat of the key's cache file found.
+QString ExtractImageFound(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope,
+                          const std::optional<TCacheFileStat>& found);
+
+// What one stat of each key's cache file finds. The stats are independent system
+// calls; with many keys, pool threads take keys alongside the caller. The caller
+// never waits for them: a key a thread took but has not finished (a busy machine
+// may not run it for a while) is looked up again here.
+std::vector<std::optional<TCacheFileStat>> StatCacheFiles(const QStringList& keys, const TImageCacheScope& scope) {
+  // Threads that start late find nothing left; they keep what they share alive,
+  // the folder included.
+  struct Shared {
+    const QStringList Keys;
+    const QString Folder;
+    const int FolderFd;
+    std::vector<std::optional<TCacheFileStat>> Found;
+    std::unique_ptr<std::atomic<bool>[]> Ready;
+    std::atomic<qsizetype> Next{0};
+    Shared(const QStringList& keys, const TImageCacheScope& scope)
+        : Keys(keys),
+          Folder(scope.Folder()),
+          FolderFd(scope.FolderFd() >= 0 ? ::fcntl(scope.FolderFd(), F_DUPFD_CLOEXEC, 0) : -1),
+          Found(static_cast<size_t>(keys.size())),
+          Ready(new std::atomic<bool>[static_cast<size_t>(keys.size())]{}) {}
+    ~Shared() {
+      if (FolderFd >= 0) ::close(FolderFd);
+    }
+    std::optional<TCacheFileStat> Stat(qsizetype i) const {
+      // Only a key names a file in the folder; anything else is refused later.
+      const QString& key = Keys.at(i);
+      if (!IsImageKey(key)) return std::nullopt;
+      return StatCacheFile(Folder + QLatin1Char('/') + key, FolderFd, key);
+    }
+    void Work() {
+      for (qsizetype i; (i = Next.fetch_add(1)) < Keys.size();) {
+        Found[static_cast<size_t>(i)] = Stat(i);
+        Ready[static_cast<size_t>(i)].store(true, std::memory_order_release);
+      }
+    }
+  };
+  constexpr qsizetype kKeysPerThread = 32;
+  const auto shared = std::make_shared<Shared>(keys, scope);
+  const int helpers = static_cast<int>(std::min<qsizetype>(
+      {keys.size() / kKeysPerThread, qsizetype(QThread::idealThreadCount()) - 1, qsizetype(3)}));
+  for (int h = 0; h < helpers; ++h) QThreadPool::globalInstance()->start([shared] { shared->Work(); });
+  shared->Work();
+  std::vector<std::optional<TCacheFileStat>> found(static_cast<size_t>(keys.size()));
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    const auto at = static_cast<size_t>(i);
+    found[at] = shared->Ready[at].load(std::memory_order_acquire) ? shared->Found[at] : shared->Stat(i);
+  }
+  return found;
+}
+
+}  // namespace
+
+QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys) {
+  const TImageCacheScope scope;
+  const std::vector<std::optional<TCacheFileStat>> found = StatCacheFiles(keys, scope);
+  QStringList paths;
+  paths.reserve(keys.size());
+  for (qsizetype i = 0; i < keys.size(); ++i)
+    paths.append(ExtractImageFound(strategy, keys[i], scope, found[static_cast<size_t>(i)]));
+  return paths;
+}
+
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope) {
+  if (!IsImageKey(key)) return QString();
+  // A key is a single safe name part: its file lies directly in the folder.
+  return ExtractImageFound(strategy, key, scope,
+                           StatCacheFile(scope.Folder() + QLatin1Char('/') + key, scope.FolderFd(), key));
+}
+
+namespace {
+
+QString ExtractImageFound(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope,
+                          const std::optional<TCacheFileStat>& found) {
   const QString entry = ImageEntryName(key);
   if (entry.isEmpty() || !strategy.IsExist(entry)) return QString();
-  // A key is a single safe name part: its file lies directly in the folder.
   const QString path = scope.Folder() + QLatin1Char('/') + key;
-  const std::optional<TCacheFileStat> found = StatCacheFile(path, scope.FolderFd(), key);
   // A link inside the cache could point anywhere.
   if (found && found->Link) return QString();
   if (found) {
@@ -224,6 +305,8 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, con
   }
   return path;
 }
+
+}  // namespace
 
 void ImportUpgradePictures(IDocumentStrategy& strategy, const QStringList& pageIds, const QStringList& pictureFiles) {
   QSet<QString> files;

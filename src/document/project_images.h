@@ -56,6 +56,10 @@ class TImageCacheScope {
 };
 // As above, within the scope: a cached copy found unchanged costs one stat.
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope);
+// As above for every key, in order, each result as ExtractImageToCache gives it.
+// The cache files are looked up side by side on other threads where there are
+// many; everything else happens on the calling thread, one key after another.
+QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys);
 
 // Makes the picture files the page converters wrote while upgrading the pages
 // pageIds of a container the container's own images, as opening a project

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 
 #include "document/project_default_strategy.h"
@@ -123,6 +124,50 @@ TEST(ProjectImages, ExtractionWritesOnlyIntoTheCacheAndRefreshesBadCopies) {
   ExtractImageToCache(strategy, key);
   EXPECT_EQ(QFileInfo(ImageCacheFile(key)).lastModified(), created.addDays(5));
   SetFileClock(saved);
+  strategy.AfterSave();
+}
+
+// Many keys at once, as an open asks: the cache files are looked up on several
+// threads, and each key still comes out as one extraction alone would give it.
+TEST(ProjectImages, ManyKeysAtOnceComeOutAsOneAtATime) {
+  QByteArray stream;
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  QStringList keys;
+  QHash<QString, QByteArray> pictures;
+  for (int i = 0; i < 150; ++i) {
+    const QByteArray picture = "picture " + QByteArray::number(i);
+    const QString key = Md5(picture) + ".png";
+    keys.append(key);
+    pictures.insert(key, picture);
+    strategy.AddResource(ImageEntryName(key), picture);
+  }
+  strategy.AfterSave();
+  // Not in the container, or not a key at all: no path.
+  keys.insert(7, Md5("absent") + ".png");
+  keys.insert(70, QStringLiteral("../../evil.png"));
+  const QStringList asked = keys;
+
+  strategy.BeforeSave(stream, TDocumentOpenMode::omRead);
+  // Some already cached, some of those changed behind the program's back.
+  for (int i = 0; i < 150; i += 2) ExtractImageToCache(strategy, keys[i]);
+  for (int i = 0; i < 150; i += 10) {
+    if (pictures.contains(keys[i])) WriteFile(ImageCacheFile(keys[i]), "tampered");
+  }
+  for (int round = 0; round < 3; ++round) {
+    const QStringList paths = ExtractImagesToCache(strategy, keys);
+    ASSERT_EQ(paths.size(), keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      const QString& key = keys[i];
+      if (!pictures.contains(key)) {
+        EXPECT_TRUE(paths[i].isEmpty()) << key.toStdString();
+        continue;
+      }
+      EXPECT_EQ(paths[i], ImageCacheFile(key)) << key.toStdString();
+      EXPECT_EQ(ReadFile(paths[i]), pictures.value(key)) << key.toStdString();
+    }
+  }
+  EXPECT_EQ(keys, asked);
   strategy.AfterSave();
 }
 
