@@ -62,7 +62,8 @@ bool IsDataStoreEntry(const QString& AName) {
 }
 
 bool IsImageEntry(const QString& AName) {
-  return AName.startsWith(kImageFolderName + QLatin1Char('/'), Qt::CaseInsensitive);
+  return AName.size() > kImageFolderName.size() && AName.at(kImageFolderName.size()) == QLatin1Char('/') &&
+         AName.startsWith(kImageFolderName, Qt::CaseInsensitive);
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ bool AttrBool(pugi::xml_node node, const char* name, bool whenUnreadable) {
   // The forms every page's flags are written in, read without making texts.
   const pugi::xml_attribute a = node.attribute(name);
   if (!a) return whenUnreadable;
-  if (std::strcmp(a.value(), "true") == 0) return true;
-  if (std::strcmp(a.value(), "false") == 0) return false;
+  if (std::strcmp(a.value(), "True") == 0) return true;
+  if (std::strcmp(a.value(), "False") == 0) return false;
   return StoredToBool(QString::fromUtf8(a.value()), whenUnreadable);
 }
 

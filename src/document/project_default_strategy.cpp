@@ -548,9 +548,9 @@ void TProjectDefaultDocumentStrategy::RequireOpen() const {
 
 std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const {
   RequireOpen();
-  const QByteArray name = path.toUtf8();
+  QByteArray name = path.toUtf8();
   if (name.isEmpty() || name.contains('\0')) return -1;
-  return FIndex.value(FoldName(name), -1);
+  return FIndex.value(FoldName(std::move(name)), -1);
 }
 
 bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Locate(path) >= 0; }

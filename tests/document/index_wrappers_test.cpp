@@ -225,7 +225,7 @@ TEST_F(IndexWrappersTest, PageTreeDropsRepeatedIDsPerSection) {
       <page name="Again" ID="A" isLastOpen="True"><page name="Grandchild" ID="G"/></page>
       <page name="Later" ID="L" isLastOpen="True"/>
     </page>
-    <page name="Sub" ID="G"/>
+    <page name="Sub" ID="G" expanded=" true " isshownode="0"/>
   </pages>
   <trash><page name="Home copy" ID="A"/><page name="Dup" ID="A"/></trash></project>)x");
   MemoryDocument doc;
@@ -251,6 +251,10 @@ TEST_F(IndexWrappersTest, PageTreeDropsRepeatedIDsPerSection) {
   EXPECT_FALSE(folder->IsShowNode());
   EXPECT_EQ(folder->PageStatus(), TFeskPageStatus::psRed);
   EXPECT_EQ(doc.FindNodeByID("G")->Title(), "Sub");
+  // Flags written by other hands read as the stored-value rules say.
+  EXPECT_TRUE(doc.FindNodeByID("G")->IsExpanded());
+  EXPECT_FALSE(doc.FindNodeByID("G")->IsShowNode());
+  EXPECT_TRUE(doc.FindNodeByID("C")->IsShowNode());
   EXPECT_EQ(Titles(doc.GetTrashModule()->AllNodeItems()), QStringList{"Home copy"});
 
   auto* home = doc.FindPageByID("A");
