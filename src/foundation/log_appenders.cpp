@@ -9,6 +9,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -33,10 +34,19 @@ namespace {
 // the lock on the shared file position that plain writes take in turn.
 bool WriteWhole(int fd, const QByteArray& bytes) {
   iovec part{const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size())};
+  // Kernels without per-write flags get a plain write: the file is opened for
+  // appending all the same.
+  static std::atomic<bool> plainOnly{false};
+  bool plain = plainOnly.load(std::memory_order_relaxed);
   for (;;) {
-    const ssize_t written = ::pwritev2(fd, &part, 1, 0, RWF_APPEND);
+    const ssize_t written = plain ? ::write(fd, part.iov_base, part.iov_len) : ::pwritev2(fd, &part, 1, 0, RWF_APPEND);
     if (written == bytes.size()) return true;
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && !plain && (errno == ENOSYS || errno == EOPNOTSUPP)) {
+      plainOnly.store(true, std::memory_order_relaxed);
+      plain = true;
+      continue;
+    }
     return false;
   }
 }
