@@ -10,7 +10,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -33,8 +32,6 @@
 #include "platform/control.h"
 #include "properties/colors_manager.h"
 #include "properties/prop_state_manager.h"
-#include "properties/state_button.h"
-#include "toolkit/speed_button.h"
 #include "toolkit/form_ui_manager.h"
 #include "toolkit/image_cursor.h"
 #include "toolkit/search_edit.h"

@@ -340,6 +340,12 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
   FOpen = true;
 }
 
+void TProjectDefaultDocumentStrategy::TEntry::TakeRecord(const struct zip_stat& st) {
+  Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+  Plainly = IsPlainlyStored(st);
+  Crc = st.crc;
+}
+
 void TProjectDefaultDocumentStrategy::ReadArchive(const QByteArray& stream) {
   const std::shared_ptr<TProjectArchive> archive = OpenArchive(stream, stream.isEmpty() ? 0 : ZIP_RDONLY);
   zip* za = archive->Archive;
@@ -360,9 +366,7 @@ void TProjectDefaultDocumentStrategy::ReadArchive(const QByteArray& stream) {
     zip_stat_t st;
     if (zip_stat_index(za, entry.Index, 0, &st) == 0) {
       if (st.valid & ZIP_STAT_NAME) entry.Name = QByteArray(st.name);
-      entry.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
-      entry.Plainly = IsPlainlyStored(st);
-      entry.Crc = st.crc;
+      entry.TakeRecord(st);
       if (st.valid & ZIP_STAT_SIZE) {
         if (st.size > limits.MaxEntrySize || total + st.size > limits.MaxTotalSize)
           RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(QString::fromUtf8(entry.Name)));
@@ -653,9 +657,7 @@ void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer
     entry.Size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     entry.Archive = other;
     entry.Index = static_cast<std::uint64_t>(i);
-    entry.Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
-    entry.Plainly = IsPlainlyStored(st);
-    entry.Crc = st.crc;
+    entry.TakeRecord(st);
     FIndex.insert(key, FEntries.size());
     FEntries.append(std::move(entry));
     FChanged = true;

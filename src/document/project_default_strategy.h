@@ -18,6 +18,7 @@
 #include "core/document_interfaces.h"
 
 struct zip;
+struct zip_stat;
 
 namespace tavlo {
 
@@ -90,6 +91,8 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
     // What handing out the stored form needs, as the archive's directory said.
     bool Plainly = false;  // stored or deflated, not encrypted, CRC and sizes known
     std::uint32_t Crc = 0;
+    // Stored, Plainly and Crc from the archive's directory record.
+    void TakeRecord(const struct zip_stat& st);
     QByteArray Plain;     // what was added, until a close packs it
     std::shared_ptr<const TStoredEntry> Packed;
     std::int64_t Mtime = 0;

@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kPasteStep = 6;
 
-bool LoadSheet(pugi::xml_document& doc, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return static_cast<bool>(
-      doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8));
-}
-
 }  // namespace
 
 void TCopyHelper::Copy(const QString& ComXMLData, const QRectF& SelRect) {
@@ -60,7 +54,7 @@ void TCopyHelper::GetSheetPageIDAndPlatform(const QString& ASheet, QString& APag
   APlatform = TFeskPlatform::MtMobile;
   if (ASheet.isEmpty()) return;
   pugi::xml_document doc;
-  if (!LoadSheet(doc, ASheet)) throw EOlvarError(QStringLiteral("The component sheet is not well-formed."));
+  if (!LoadXmlText(doc, ASheet)) throw EOlvarError(QStringLiteral("The component sheet is not well-formed."));
   const pugi::xml_node root = doc.document_element();
   APageID = GetAttrStr(root, QStringLiteral("pageID"));
   APlatform = NameToEnum<TFeskPlatform>(GetAttrStr(root, QStringLiteral("platform")), TFeskPlatform::MtMobile);

@@ -169,4 +169,10 @@ QString XmlTextContent(const pugi::xml_node& Node) {
   return QString::fromStdString(out);
 }
 
+pugi::xml_parse_result LoadXmlText(pugi::xml_document& Doc, const QString& Text) {
+  const QByteArray bytes = Text.toUtf8();
+  return Doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
+                         pugi::encoding_utf8);
+}
+
 }  // namespace tavlo

@@ -49,4 +49,8 @@ void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source);
 // The concatenated text of all text and CDATA nodes below Node.
 QString XmlTextContent(const pugi::xml_node& Node);
 
+// Parses Text as a whole XML document into Doc; the result is false for text
+// that is not well-formed.
+pugi::xml_parse_result LoadXmlText(pugi::xml_document& Doc, const QString& Text);
+
 }  // namespace tavlo

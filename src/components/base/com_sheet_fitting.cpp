@@ -15,12 +15,6 @@ namespace tavlo {
 
 namespace {
 
-bool LoadSheet(pugi::xml_document& doc, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return static_cast<bool>(
-      doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8));
-}
-
 // A whole-number attribute: missing is 0, unreadable is none.
 std::optional<int> SheetInt(const pugi::xml_node& control, const char* name) {
   const pugi::xml_attribute attr = control.attribute(name);
@@ -112,7 +106,7 @@ QString DocumentText(const pugi::xml_document& doc) {
 
 QRectF ComsSheetBounds(const QString& ASheet) {
   pugi::xml_document doc;
-  if (!LoadSheet(doc, ASheet)) return QRectF();
+  if (!LoadXmlText(doc, ASheet)) return QRectF();
   return TSheetControls(doc.document_element()).Bounds;
 }
 
@@ -122,7 +116,7 @@ QString AdjustComsSheetToWorkSpace(const QString& Data, IFeskPageWorker* PageWor
   if (Data.isEmpty() || layer == nullptr) return QString();
   try {
     pugi::xml_document doc;
-    if (!LoadSheet(doc, Data)) return QString();
+    if (!LoadXmlText(doc, Data)) return QString();
     TSheetControls sheet(doc.document_element());
     if (sheet.Nodes.empty() || sheet.Bounds.isEmpty()) return QString();
     const QRectF page(QPointF(0, 0), QSizeF(layer->GetLayerContentSize()));

@@ -16,6 +16,7 @@
 #include "core/published_props.h"
 #include "foundation/assertions.h"
 #include "foundation/logger.h"
+#include "foundation/xml_utils.h"
 
 namespace tavlo {
 
@@ -106,11 +107,7 @@ QString DecompressUndoText(const QByteArray& AData) {
 
 QString MakeComSnapshotText(const QString& AContent) {
   pugi::xml_document parsed;
-  const QByteArray utf8 = AContent.toUtf8();
-  if (!parsed.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
-                          pugi::encoding_utf8)) {
-    RaiseOlvarError(QStringLiteral("The component XML is not valid."));
-  }
+  if (!LoadXmlText(parsed, AContent)) RaiseOlvarError(QStringLiteral("The component XML is not valid."));
   pugi::xml_document snapshot;
   snapshot.append_child("FeskAsset").append_copy(parsed.document_element());
   std::ostringstream out;
@@ -146,8 +143,7 @@ void TComponentCommandBase::AddComponent(TFeskComponent* Com, const QString& ACo
   }
   const QString text = MakeComSnapshotText(AContent);
   pugi::xml_document check;
-  const QByteArray utf8 = text.toUtf8();
-  check.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()));
+  LoadXmlText(check, text);
   entry.ZOrder = StrictInt(check.child("FeskAsset").child("control").attribute("zOrder"));
   entry.Source = CompressUndoText(text);
   auto place = FList.begin();

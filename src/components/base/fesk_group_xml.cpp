@@ -128,10 +128,7 @@ void TFeskGroup::CreateComItemsByXMLStr(const QString& XMLStr, TFeskComList* ARe
                                         QPointF OffsetPos, TCreateComFromXMLZOrderMode ZOrderMode,
                                         bool IsForceAsRepeater) {
   pugi::xml_document document;
-  const QByteArray bytes = XMLStr.toUtf8();
-  const pugi::xml_parse_result result =
-      document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
-                           pugi::encoding_utf8);
+  const pugi::xml_parse_result result = LoadXmlText(document, XMLStr);
   if (!result) {
     throw EOlvarError(QStringLiteral("Invalid XML: %1 at offset %2")
                           .arg(QString::fromUtf8(result.description()))

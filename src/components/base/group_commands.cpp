@@ -175,10 +175,7 @@ void TGroupCmd::DoEndEditGroup() {
 }
 
 bool TGroupCmd::LoadGroupSource(pugi::xml_document& ADoc) const {
-  if (FGroupSource.isEmpty()) return false;
-  const QByteArray utf8 = DecompressUndoText(FGroupSource).toUtf8();
-  return static_cast<bool>(ADoc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
-                                            pugi::parse_default, pugi::encoding_utf8));
+  return !FGroupSource.isEmpty() && LoadXmlText(ADoc, DecompressUndoText(FGroupSource));
 }
 
 void TGroupCmd::RestoreBounds(TFeskComponent* ACom) const {
