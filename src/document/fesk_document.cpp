@@ -305,7 +305,8 @@ void TFeskDocument::ReadIndex(const QString& AWithoutExtensionFilename, QStringL
   if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject)
     TFeskEnterpriseInfoWrapper(&EnterpriseParams(), index.document_element()).ReadParams();
 
-  ReadImagesIndex();
+  // The cached pictures are looked at while the page tree is read.
+  const std::unique_ptr<TImageCacheCheck> pictures = ReadImagesIndex();
   const TImageReadCallback imageProc = [this](const QString& AKey, TFeskAbstractPage* APage) {
     if (APage == nullptr || !FImageList->Contain(AKey) || APage->ImageList().Contain(AKey)) return;
     APage->ImageList().Add(AKey, FImageList->GetItems(AKey));
@@ -316,6 +317,7 @@ void TFeskDocument::ReadIndex(const QString& AWithoutExtensionFilename, QStringL
   TFeskMasterDataWrapper(this, index.document_element()).ReadParams(imageProc);
   FMasterModule->SetIsModified(false);
   if (IsTeamProject()) TFeskDeletedDataWrapper(this, index.document_element()).ReadParams();
+  if (pictures) FinishImagesIndex(*pictures);
 
   if (GetCurrentProjectType() == TFeskProjectType::ptPersonalProject) SyncTitleWithFileName(AWithoutExtensionFilename);
 

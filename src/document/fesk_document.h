@@ -25,6 +25,7 @@ namespace tavlo {
 
 class IDocumentStrategy;
 class TDocumentImageList;
+class TImageCacheCheck;
 struct TImageCacheEntity;
 
 TAVLO_ENUM(TDocumentStatus, dsNormal, dsOpening, dsSaving)
@@ -85,8 +86,12 @@ class TFeskDocument : public TFeskAbstractDocument {
   TDocumentImageList& ImageList() const { return *FImageList; }
 
   // Images.
-  // Fills the image list from the index being read and extracts the pictures.
-  void ReadImagesIndex();
+  // Fills the image list from the index being read, keeping the keys the
+  // container holds, and starts looking at their cached pictures.
+  std::unique_ptr<TImageCacheCheck> ReadImagesIndex();
+  // Extracts the pictures the look found missing or stale; keys left without
+  // a picture leave the project's image list and every page's.
+  void FinishImagesIndex(TImageCacheCheck& ACheck);
   // Turns the local picture paths of the page into keys, stores the pictures
   // and rebuilds the page's image list; loads the page when needed.
   void SaveImageToZipForLoadXml(TFeskAbstractPage* APage);

@@ -37,8 +37,8 @@ QList<pugi::xml_node> UrlNodes(TFeskAbstractPageDocument* ADocument) {
 
 }  // namespace
 
-void TFeskDocument::ReadImagesIndex() {
-  if (!FIndexDom) return;
+std::unique_ptr<TImageCacheCheck> TFeskDocument::ReadImagesIndex() {
+  if (!FIndexDom) return nullptr;
   // A key that names a path leaving the image folder is a crafted file, not a
   // picture that went missing.
   for (pugi::xml_node image : FIndexDom->document_element().child("images").children()) {
@@ -48,16 +48,27 @@ void TFeskDocument::ReadImagesIndex() {
   }
   // The reader takes key-shaped keys only.
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
-  QStringList missing;
-  const QStringList keys = FImageList->Keys();
+  auto check = std::make_unique<TImageCacheCheck>(*FDocumentStrategy, FImageList->Keys());
+  for (const QString& key : check->Absent()) FImageList->Remove(key);
+  return check;
+}
+
+void TFeskDocument::FinishImagesIndex(TImageCacheCheck& ACheck) {
   // A path comes back only for a file found in the cache or written there.
-  const QStringList paths = ExtractImagesToCache(*FDocumentStrategy, keys);
-  for (qsizetype i = 0; i < keys.size(); ++i) {
-    if (paths[i].isEmpty())
-      missing.append(keys[i]);
-    else
-      FImageList->GetItems(keys[i])->CachePath = paths[i];
+  const QStringList paths = ACheck.Finish();
+  QStringList missing;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& key = ACheck.Keys()[i];
+    if (paths[i].isEmpty()) {
+      missing.append(key);
+    } else if (TImageCacheEntity* entity = FImageList->GetItems(key)) {
+      entity->CachePath = paths[i];
+    }
   }
+  if (missing.isEmpty()) return;
+  // The pages were read meanwhile and may name them.
+  for (TFeskAbstractPage* page : AllPagesAndMasters(*this))
+    for (const QString& key : std::as_const(missing)) page->ImageList().Remove(key);
   for (const QString& key : std::as_const(missing)) FImageList->Remove(key);
 }
 

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "document/container_limits.h"
 #include "document/file_failures.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
+#include "foundation/side_work.h"
 
 namespace tavlo {
 
@@ -240,10 +243,39 @@ QByteArray ReadArchiveEntry(zip* AArchive, std::uint64_t AIndex, const QString& 
   return bytes;
 }
 
-// An entry the program added, already deflated, handed to libzip to copy as
-// it is.
+// The entries a save packs: on pool threads ahead of libzip, which takes them
+// one after another as it writes them. Each is packed from its own copy of
+// the bytes (shared, not copied), so the entries keep theirs until the write
+// succeeded.
+struct TPendingPacks {
+  using TPacked = std::shared_ptr<const TStoredEntry>;
+  std::vector<qsizetype> Entries;  // in the strategy's entry list
+  std::vector<TPacked> Taken;
+  std::unique_ptr<TSideWork<TPacked>> Work;
+  explicit TPendingPacks(std::vector<qsizetype> AEntries, std::shared_ptr<const std::vector<QByteArray>> APlains)
+      : Entries(std::move(AEntries)), Taken(Entries.size()) {
+    // Deflating is slow next to copying entries as they are: even a single
+    // entry is better packed on a thread while libzip copies the others.
+    Work = std::make_unique<TSideWork<TPacked>>(
+        static_cast<qsizetype>(Entries.size()),
+        [plains = std::move(APlains)](qsizetype i) {
+          return std::make_shared<const TStoredEntry>(PackStoredEntry(plains->at(static_cast<size_t>(i))));
+        },
+        3);
+  }
+  const TPacked& Get(qsizetype APart) {
+    TPacked& packed = Taken[static_cast<size_t>(APart)];
+    if (!packed) packed = Work->Take(APart);
+    return packed;
+  }
+};
+
+// An entry the program added, deflated, handed to libzip to copy as it is:
+// packed before, or one of the save's pending packs.
 struct TPackedSource {
   std::shared_ptr<const TStoredEntry> Entry;
+  TPendingPacks* Pending = nullptr;
+  qsizetype Part = 0;
   time_t Mtime = 0;
   zip_uint64_t At = 0;
   zip_error_t Error;
@@ -251,19 +283,30 @@ struct TPackedSource {
   ~TPackedSource() { zip_error_fini(&Error); }
   TPackedSource(const TPackedSource&) = delete;
   TPackedSource& operator=(const TPackedSource&) = delete;
+  // Nothing may be thrown back into libzip.
+  const TStoredEntry* Resolve() {
+    if (Entry) return Entry.get();
+    try {
+      return Pending->Get(Part).get();
+    } catch (...) {
+      zip_error_set(&Error, ZIP_ER_MEMORY, 0);
+      return nullptr;
+    }
+  }
 };
 
 zip_int64_t PackedSourceCommand(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand) {
   auto* source = static_cast<TPackedSource*>(AState);
-  const QByteArray& data = source->Entry->Data;
-  const auto size = static_cast<zip_uint64_t>(data.size());
   switch (ACommand) {
     case ZIP_SOURCE_OPEN:
       source->At = 0;
-      return 0;
+      return source->Resolve() ? 0 : -1;
     case ZIP_SOURCE_READ: {
+      const TStoredEntry* entry = source->Resolve();
+      if (!entry) return -1;
+      const auto size = static_cast<zip_uint64_t>(entry->Data.size());
       const zip_uint64_t n = std::min(ALength, size - std::min(source->At, size));
-      if (n > 0) std::memcpy(AData, data.constData() + source->At, n);
+      if (n > 0) std::memcpy(AData, entry->Data.constData() + source->At, n);
       source->At += n;
       return static_cast<zip_int64_t>(n);
     }
@@ -272,11 +315,13 @@ zip_int64_t PackedSourceCommand(void* AState, void* AData, zip_uint64_t ALength,
     case ZIP_SOURCE_STAT: {
       auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, AData, ALength, &source->Error);
       if (!st) return -1;
+      const TStoredEntry* entry = source->Resolve();
+      if (!entry) return -1;
       zip_stat_init(st);
-      st->size = source->Entry->Size;
-      st->comp_size = size;
-      st->crc = source->Entry->Crc;
-      st->comp_method = source->Entry->Deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+      st->size = entry->Size;
+      st->comp_size = static_cast<zip_uint64_t>(entry->Data.size());
+      st->crc = entry->Crc;
+      st->comp_method = entry->Deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
       st->encryption_method = ZIP_EM_NONE;
       st->mtime = source->Mtime;
       st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
@@ -438,6 +483,16 @@ QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
     zip_discard(za);
     throw EOlvarError(message);
   };
+  std::vector<qsizetype> toPack;
+  auto plains = std::make_shared<std::vector<QByteArray>>();
+  for (qsizetype i = 0; i < FEntries.size(); ++i) {
+    const TEntry& entry = FEntries[i];
+    if (entry.Removed || entry.Archive || entry.Packed) continue;
+    toPack.push_back(i);
+    plains->push_back(entry.Plain);
+  }
+  TPendingPacks pending(std::move(toPack), std::move(plains));
+  qsizetype part = 0;
   for (TEntry& entry : FEntries) {
     if (entry.Removed) continue;
     zip_source_t* source = nullptr;
@@ -450,13 +505,14 @@ QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
         continue;
       }
     } else {
-      // What was added is kept packed only: a large save does not hold every
-      // page twice.
-      if (!entry.Packed) entry.Packed = std::make_shared<const TStoredEntry>(PackStoredEntry(entry.Plain));
-      entry.Plain = QByteArray();
-      stored = !entry.Packed->Deflated;
       auto* state = new TPackedSource;
       state->Entry = entry.Packed;
+      if (!entry.Packed) {
+        state->Pending = &pending;
+        state->Part = part++;
+      }
+      // Packing always deflates.
+      stored = entry.Packed && !entry.Packed->Deflated;
       state->Mtime = static_cast<time_t>(entry.Mtime);
       source = zip_source_function(za, PackedSourceCommand, state);
       if (!source) {
@@ -492,6 +548,13 @@ QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
         QStringLiteral("Cannot write the project: ") + QString::fromUtf8(zip_error_strerror(zip_get_error(za)));
     zip_discard(za);
     throw EOlvarError(message);
+  }
+  // What was added is kept packed only: a large save does not hold every page
+  // twice.
+  for (size_t k = 0; k < pending.Entries.size(); ++k) {
+    TEntry& entry = FEntries[pending.Entries[k]];
+    entry.Packed = pending.Get(static_cast<qsizetype>(k));
+    entry.Plain = QByteArray();
   }
   // libzip removes an archive left without entries; the result is empty then.
   return bytes.Result == TArchiveBytes::Written ? std::move(bytes.Out) : QByteArray();

@@ -9,9 +9,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 #include <optional>
@@ -34,6 +32,7 @@
 #include "foundation/logger.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
+#include "foundation/side_work.h"
 
 namespace tavlo {
 
@@ -194,101 +193,37 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key) {
   return ExtractImageToCache(strategy, key, scope);
 }
 
-namespace {
-
-// The rest of an extraction, given what a stat of the key's cache file found.
-QString ExtractImageFound(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope,
-                          const std::optional<TCacheFileStat>& found);
-
-// What one stat of each key's cache file finds. The stats are independent system
-// calls; with many keys, pool threads take keys alongside the caller. The caller
-// never waits for them: a key a thread took but has not finished (a busy machine
-// may not run it for a while) is looked up again here.
-std::vector<std::optional<TCacheFileStat>> StatCacheFiles(const QStringList& keys, const TImageCacheScope& scope) {
-  // Threads that start late find nothing left; they keep what they share alive,
-  // the folder included.
-  struct Shared {
-    const QStringList Keys;
-    const QString Folder;
-    const int FolderFd;
-    std::vector<std::optional<TCacheFileStat>> Found;
-    std::unique_ptr<std::atomic<bool>[]> Ready;
-    std::atomic<qsizetype> Next{0};
-    Shared(const QStringList& keys, const TImageCacheScope& scope)
-        : Keys(keys),
-          Folder(scope.Folder()),
-          FolderFd(scope.FolderFd() >= 0 ? ::fcntl(scope.FolderFd(), F_DUPFD_CLOEXEC, 0) : -1),
-          Found(static_cast<size_t>(keys.size())),
-          Ready(new std::atomic<bool>[static_cast<size_t>(keys.size())]{}) {}
-    ~Shared() {
-      if (FolderFd >= 0) ::close(FolderFd);
-    }
-    std::optional<TCacheFileStat> Stat(qsizetype i) const {
-      // Only a key names a file in the folder; anything else is refused later.
-      const QString& key = Keys.at(i);
-      if (!IsImageKey(key)) return std::nullopt;
-      return StatCacheFile(Folder + QLatin1Char('/') + key, FolderFd, key);
-    }
-    void Work() {
-      for (qsizetype i; (i = Next.fetch_add(1)) < Keys.size();) {
-        Found[static_cast<size_t>(i)] = Stat(i);
-        Ready[static_cast<size_t>(i)].store(true, std::memory_order_release);
-      }
-    }
-  };
-  constexpr qsizetype kKeysPerThread = 32;
-  const auto shared = std::make_shared<Shared>(keys, scope);
-  const int helpers = static_cast<int>(std::min<qsizetype>(
-      {keys.size() / kKeysPerThread, qsizetype(QThread::idealThreadCount()) - 1, qsizetype(3)}));
-  for (int h = 0; h < helpers; ++h) QThreadPool::globalInstance()->start([shared] { shared->Work(); });
-  shared->Work();
-  std::vector<std::optional<TCacheFileStat>> found(static_cast<size_t>(keys.size()));
-  for (qsizetype i = 0; i < keys.size(); ++i) {
-    const auto at = static_cast<size_t>(i);
-    found[at] = shared->Ready[at].load(std::memory_order_acquire) ? shared->Found[at] : shared->Stat(i);
-  }
-  return found;
-}
-
-}  // namespace
-
-QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys) {
-  const TImageCacheScope scope;
-  const std::vector<std::optional<TCacheFileStat>> found = StatCacheFiles(keys, scope);
-  QStringList paths;
-  paths.reserve(keys.size());
-  for (qsizetype i = 0; i < keys.size(); ++i)
-    paths.append(ExtractImageFound(strategy, keys[i], scope, found[static_cast<size_t>(i)]));
-  return paths;
-}
-
-QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope) {
-  if (!IsImageKey(key)) return QString();
-  // A key is a single safe name part: its file lies directly in the folder.
-  return ExtractImageFound(strategy, key, scope,
-                           StatCacheFile(scope.Folder() + QLatin1Char('/') + key, scope.FolderFd(), key));
-}
+// What a look at a key's cache file found, before anything is written.
+enum class TCachedCopy { Missing, Link, Fresh, Stale };
 
 namespace {
 
-QString ExtractImageFound(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope,
-                          const std::optional<TCacheFileStat>& found) {
-  const QString entry = ImageEntryName(key);
-  if (entry.isEmpty() || !strategy.IsExist(entry)) return QString();
-  const QString path = scope.Folder() + QLatin1Char('/') + key;
+// The look itself: a stat, and the key check when the file is recent enough
+// (a hash only when the file changed since it last matched). It touches
+// nothing but the cache, so it can run on any thread, and again.
+TCachedCopy LookAtCachedCopy(const QString& folder, int folderFd, qint64 nowMs, const QString& key) {
+  const QString path = folder + QLatin1Char('/') + key;
+  const std::optional<TCacheFileStat> found = StatCacheFile(path, folderFd, key);
+  if (!found) return TCachedCopy::Missing;
   // A link inside the cache could point anywhere.
-  if (found && found->Link) return QString();
-  if (found) {
-    bool stale = !found->Regular;
-    if (!stale) stale = qAbs((scope.NowMs() - found->CreatedMs) / 1000) / (24 * 60 * 60) > kCacheMaxAgeDays;
-    if (!stale) stale = !CacheFileMatchesKey(path, key, found->Record);
-    if (!stale) return path;
-    DeleteFileIfExists(path);
-  }
+  if (found->Link) return TCachedCopy::Link;
+  bool stale = !found->Regular;
+  if (!stale) stale = qAbs((nowMs - found->CreatedMs) / 1000) / (24 * 60 * 60) > kCacheMaxAgeDays;
+  if (!stale) stale = !CacheFileMatchesKey(path, key, found->Record);
+  return stale ? TCachedCopy::Stale : TCachedCopy::Fresh;
+}
+
+// The rest of an extraction of a key the container holds, given the look.
+QString ExtractImageLookedAt(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope,
+                             TCachedCopy copy) {
+  const QString path = scope.Folder() + QLatin1Char('/') + key;
+  if (copy == TCachedCopy::Link) return QString();
+  if (copy == TCachedCopy::Fresh) return path;
+  if (copy == TCachedCopy::Stale) DeleteFileIfExists(path);
   if (!QFileInfo::exists(path)) {
     ForceDirectory(scope.Folder());
     QByteArray bytes;
-    strategy.LoadResource(entry, bytes);
+    strategy.LoadResource(ImageEntryName(key), bytes);
     QString error;
     if (!WriteCacheFile(path, bytes, error)) {
       TLogger::GetInstance().Error(QStringLiteral("ReadImagesIndex ") + error);
@@ -306,7 +241,76 @@ QString ExtractImageFound(IDocumentStrategy& strategy, const QString& key, const
   return path;
 }
 
+bool InContainer(IDocumentStrategy& strategy, const QString& key) {
+  const QString entry = ImageEntryName(key);
+  return !entry.isEmpty() && strategy.IsExist(entry);
+}
+
 }  // namespace
+
+QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope) {
+  // A key is a single safe name part: its file lies directly in the folder.
+  if (!InContainer(strategy, key)) return QString();
+  return ExtractImageLookedAt(strategy, key, scope,
+                              LookAtCachedCopy(scope.Folder(), scope.FolderFd(), scope.NowMs(), key));
+}
+
+// What the looks on other threads share; threads that start late keep it,
+// the open folder included, alive.
+struct TImageCacheCheck::TLooks {
+  const QStringList Keys;  // those the container holds
+  const QString Folder;
+  const int FolderFd;
+  const qint64 NowMs;
+  TLooks(const QStringList& keys, const TImageCacheScope& scope)
+      : Keys(keys),
+        Folder(scope.Folder()),
+        FolderFd(scope.FolderFd() >= 0 ? ::fcntl(scope.FolderFd(), F_DUPFD_CLOEXEC, 0) : -1),
+        NowMs(scope.NowMs()) {}
+  ~TLooks() {
+    if (FolderFd >= 0) ::close(FolderFd);
+  }
+  TLooks(const TLooks&) = delete;
+  TLooks& operator=(const TLooks&) = delete;
+};
+
+TImageCacheCheck::TImageCacheCheck(IDocumentStrategy& strategy, const QStringList& keys)
+    : FStrategy(strategy), FKeys(keys), FScope(std::make_unique<TImageCacheScope>()) {
+  QStringList held;
+  held.reserve(keys.size());
+  FHeld.reserve(static_cast<size_t>(keys.size()));
+  for (const QString& key : keys) {
+    FHeld.push_back(InContainer(strategy, key));
+    if (FHeld.back())
+      held.append(key);
+    else
+      FAbsent.append(key);
+  }
+  const auto looks = std::make_shared<const TLooks>(held, *FScope);
+  // A stat is quick: threads pay off only for many of them.
+  constexpr qsizetype kKeysPerThread = 32;
+  FLooks = std::make_unique<TSideWork<TCachedCopy>>(
+      held.size(),
+      [looks](qsizetype i) { return LookAtCachedCopy(looks->Folder, looks->FolderFd, looks->NowMs, looks->Keys.at(i)); },
+      3, kKeysPerThread);
+}
+
+TImageCacheCheck::~TImageCacheCheck() = default;
+
+QStringList TImageCacheCheck::Finish() {
+  QStringList paths;
+  paths.reserve(FKeys.size());
+  qsizetype look = 0;
+  for (qsizetype i = 0; i < FKeys.size(); ++i)
+    paths.append(FHeld[static_cast<size_t>(i)]
+                     ? ExtractImageLookedAt(FStrategy, FKeys[i], *FScope, FLooks->Take(look++))
+                     : QString());
+  return paths;
+}
+
+QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys) {
+  return TImageCacheCheck(strategy, keys).Finish();
+}
 
 void ImportUpgradePictures(IDocumentStrategy& strategy, const QStringList& pageIds, const QStringList& pictureFiles) {
   QSet<QString> files;

@@ -8,9 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+#include "foundation/side_work.h"
+
 namespace tavlo {
 
 class IDocumentStrategy;
+enum class TCachedCopy;
 
 // The container folder of pictures, also the cache folder's name.
 extern const QLatin1String kImageFolderName;
@@ -57,9 +63,34 @@ class TImageCacheScope {
 // As above, within the scope: a cached copy found unchanged costs one stat.
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope);
 // As above for every key, in order, each result as ExtractImageToCache gives it.
-// The cache files are looked up side by side on other threads where there are
-// many; everything else happens on the calling thread, one key after another.
 QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys);
+
+// The same in two steps, so that the caller can do other work in between:
+// making it looks up the cache files of the keys the container holds, side by
+// side on pool threads where there are many; Finish does everything else on
+// the calling thread, one key after another (a look no thread has finished is
+// done there too), and gives each key's path in order. The strategy must not
+// change in between.
+class TImageCacheCheck {
+ public:
+  TImageCacheCheck(IDocumentStrategy& strategy, const QStringList& keys);
+  ~TImageCacheCheck();
+  TImageCacheCheck(const TImageCacheCheck&) = delete;
+  TImageCacheCheck& operator=(const TImageCacheCheck&) = delete;
+  // The keys the container lacks: their paths will be empty.
+  const QStringList& Keys() const { return FKeys; }
+  const QStringList& Absent() const { return FAbsent; }
+  QStringList Finish();
+
+ private:
+  struct TLooks;
+  IDocumentStrategy& FStrategy;
+  const QStringList FKeys;
+  std::vector<bool> FHeld;
+  QStringList FAbsent;
+  std::unique_ptr<TImageCacheScope> FScope;
+  std::unique_ptr<TSideWork<TCachedCopy>> FLooks;
+};
 
 // Makes the picture files the page converters wrote while upgrading the pages
 // pageIds of a container the container's own images, as opening a project

@@ -807,6 +807,16 @@ TEST_F(FeskDocument, ImagesFollowThePages) {
   reopened.Open(broken, TDocumentOpenMode::omRead, QString());
   EXPECT_EQ(reopened.ImageList().Count(), 0);
   EXPECT_EQ(reopened.FindPageByID(QStringLiteral("PG-A"))->ImageList().Count(), 0);
+
+  // So does one whose cache copy turned into a link, which could lead anywhere.
+  const QString kept = ImageCacheFile(MakeImageKey(folder + QStringLiteral("/copy.PNG2")));
+  ASSERT_TRUE(QFile::remove(kept));
+  ASSERT_TRUE(QFile::link(secret.fileName(), kept));
+  TFeskDocument linked;
+  linked.Open(stream, TDocumentOpenMode::omRead, QString());
+  EXPECT_EQ(linked.ImageList().Count(), 0);
+  EXPECT_EQ(linked.FindPageByID(page->ID())->ImageList().Count(), 0);
+  EXPECT_TRUE(QFile::remove(kept));
 }
 
 TEST_F(FeskDocument, APictureWhoseCacheCopyVanishedStaysInTheProject) {
