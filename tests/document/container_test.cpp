@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -468,6 +470,21 @@ TEST(ProjectFile, WriteReplacesAtomicallyAndFailuresKeepTheOldFile) {
   WriteProjectFile(file, QByteArray("old"));
   WriteProjectFile(file, QByteArray("new"));
   EXPECT_EQ(ReadProjectFile(file), QByteArray("new"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"p.tvlp"});
+  // A large file replaced is let go soon after, not kept open.
+  const auto holdsReplaced = [&] {
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+      char target[4096];
+      const ssize_t n = ::readlink(("/proc/self/fd/" + fd).toUtf8().constData(), target, sizeof target);
+      if (n > 0 && QString::fromUtf8(target, n).startsWith(file + QStringLiteral(" (deleted)"))) return true;
+    }
+    return false;
+  };
+  const QByteArray large(3 * 1024 * 1024, 'x');
+  WriteProjectFile(file, large);
+  WriteProjectFile(file, QByteArray("newer"));
+  EXPECT_EQ(ReadProjectFile(file), QByteArray("newer"));
+  EXPECT_TRUE(test::WaitUntil([&] { return !holdsReplaced(); }));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"p.tvlp"});
   EXPECT_THROW(WriteProjectFile(folder + QStringLiteral("/no/such/p.tvlp"), QByteArray("x")),
                EOlvarError);
