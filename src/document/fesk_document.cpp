@@ -25,6 +25,7 @@
 #include "document/upgrade_xml.h"
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
+#include "foundation/side_work.h"
 #include "foundation/logger.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
@@ -64,6 +65,35 @@ bool IsDataStoreEntry(const QString& AName) {
 bool IsImageEntry(const QString& AName) {
   return AName.size() > kImageFolderName.size() && AName.at(kImageFolderName.size()) == QLatin1Char('/') &&
          AName.startsWith(kImageFolderName, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+// What an open puts into the data store or keeps unread, sorted out from the
+// container's entries.
+struct TOpenEntries {
+  QList<std::pair<QString, TStoredEntry>> Stored;  // kept compressed until first used
+  QStringList Inflated;                            // the index first
+  QStringList Unread;                              // kept as they are stored
+};
+
+namespace {
+
+TOpenEntries SortOpenEntries(const QList<TProjectDefaultDocumentStrategy::TListedEntry>& AEntries, bool AKeepStored) {
+  TOpenEntries sorted;
+  for (const TProjectDefaultDocumentStrategy::TListedEntry& entry : AEntries) {
+    if (!IsDataStoreEntry(entry.Name)) {
+      if (!IsImageEntry(entry.Name)) sorted.Unread.append(entry.Name);
+    } else if (AKeepStored && entry.Stored && IsPageOrThumbEntry(entry.Name)) {
+      sorted.Stored.append({entry.Name, *entry.Stored});
+    } else if (entry.Name.compare(TFeskDocument::kIndexEntry, Qt::CaseInsensitive) == 0) {
+      // The container still holds it from reading it just before.
+      sorted.Inflated.prepend(entry.Name);
+    } else {
+      sorted.Inflated.append(entry.Name);
+    }
+  }
+  return sorted;
 }
 
 }  // namespace
@@ -248,12 +278,14 @@ void TFeskDocument::DoOpen(const QByteArray& AStream, const QString& AWithoutExt
       ReadIndex(AWithoutExtensionFilename, AUpdatedPages);
     } catch (...) {
       FIndexDom.reset();
+      FSortedEntries.reset();
       throw;
     }
     FIndexDom.reset();
   }
-  CopyEntriesToDataStore();
-  KeepUnreadEntries(AStream);
+  TOpenEntries entries = std::exchange(FSortedEntries, nullptr)->Take(0);
+  CopyEntriesToDataStore(entries);
+  KeepUnreadEntries(AStream, entries.Unread);
   CheckEmptyPageSourceAndNewPageSource();
   ReadConfigFiles();
   LoadUpdatedPages(AUpdatedPages);
@@ -305,7 +337,9 @@ void TFeskDocument::ReadIndex(const QString& AWithoutExtensionFilename, QStringL
   if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject)
     TFeskEnterpriseInfoWrapper(&EnterpriseParams(), index.document_element()).ReadParams();
 
-  // The cached pictures are looked at while the page tree is read.
+  // The cached pictures are looked at, and the entries sorted out, while the
+  // page tree is read.
+  StartSortingEntries();
   const std::unique_ptr<TImageCacheCheck> pictures = ReadImagesIndex();
   const TImageReadCallback imageProc = [this](const QString& AKey, TFeskAbstractPage* APage) {
     if (APage == nullptr || !FImageList->Contain(AKey) || APage->ImageList().Contain(AKey)) return;
@@ -335,36 +369,35 @@ QList<TFeskAbstractNode*> TFeskDocument::AllTreeNodes() const {
   return nodes;
 }
 
-void TFeskDocument::CopyEntriesToDataStore() {
+void TFeskDocument::StartSortingEntries() {
   auto* zip = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get());
-  auto* store = dynamic_cast<TProjectDefaultDocumentDataStore*>(FDocumentDataStore.get());
-  // The index first: the container still holds it from reading it just before.
-  QStringList names = FDocumentStrategy->GetFileNames();
-  std::stable_partition(names.begin(), names.end(), [](const QString& name) {
-    return name.compare(kIndexEntry, Qt::CaseInsensitive) == 0;
-  });
-  for (const QString& name : std::as_const(names)) {
-    if (!IsDataStoreEntry(name)) continue;
-    // Pages, masters and thumbnails stay compressed until first used.
-    if (zip && store && IsPageOrThumbEntry(name)) {
-      TStoredEntry entry;
-      if (zip->LoadStoredResource(name, entry)) {
-        store->AddStoredResource(name, std::move(entry));
-        continue;
-      }
-    }
+  const bool keepStored =
+      zip != nullptr && dynamic_cast<TProjectDefaultDocumentDataStore*>(FDocumentDataStore.get()) != nullptr;
+  std::function<QList<TProjectDefaultDocumentStrategy::TListedEntry>()> list;
+  if (zip != nullptr) {
+    list = zip->EntryLister();
+  } else {
+    QList<TProjectDefaultDocumentStrategy::TListedEntry> names;
+    for (const QString& name : FDocumentStrategy->GetFileNames()) names.append({name, std::nullopt});
+    list = [names] { return names; };
+  }
+  FSortedEntries = std::make_unique<TSideWork<TOpenEntries>>(
+      1, [list, keepStored](qsizetype) { return SortOpenEntries(list(), keepStored); }, 1);
+}
+
+void TFeskDocument::CopyEntriesToDataStore(TOpenEntries& AEntries) {
+  if (auto* store = dynamic_cast<TProjectDefaultDocumentDataStore*>(FDocumentDataStore.get()))
+    for (auto& [name, stored] : AEntries.Stored) store->AddStoredResource(name, std::move(stored));
+  for (const QString& name : std::as_const(AEntries.Inflated)) {
     QByteArray bytes;
     FDocumentStrategy->LoadResource(name, bytes);
     FDocumentDataStore->AddResource(name, bytes);
   }
 }
 
-void TFeskDocument::KeepUnreadEntries(const QByteArray& AStream) {
-  QStringList names;
-  for (const QString& name : FDocumentStrategy->GetFileNames())
-    if (!IsDataStoreEntry(name) && !IsImageEntry(name)) names.append(name);
+void TFeskDocument::KeepUnreadEntries(const QByteArray& AStream, const QStringList& ANames) {
   // Entries an upgrade just added are ours; the rest stand as the file had them.
-  FUnreadEntries = CopyEntriesRaw(AStream, names);
+  FUnreadEntries = CopyEntriesRaw(AStream, ANames);
 }
 
 void TFeskDocument::WriteUnreadEntries() {

@@ -26,6 +26,9 @@ namespace tavlo {
 class IDocumentStrategy;
 class TDocumentImageList;
 class TImageCacheCheck;
+struct TOpenEntries;
+template <class Result>
+class TSideWork;
 struct TImageCacheEntity;
 
 TAVLO_ENUM(TDocumentStatus, dsNormal, dsOpening, dsSaving)
@@ -138,7 +141,10 @@ class TFeskDocument : public TFeskAbstractDocument {
  private:
   void DoOpen(const QByteArray& AStream, const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
   void ReadIndex(const QString& AWithoutExtensionFilename, QStringList& AUpdatedPages);
-  void CopyEntriesToDataStore();
+  // Starts sorting out, on a pool thread, what the open copies into the data
+  // store and what it keeps unread.
+  void StartSortingEntries();
+  void CopyEntriesToDataStore(TOpenEntries& AEntries);
   void ReadConfigFiles();
   void LoadUpdatedPages(const QStringList& APageIDs);
   void DoOpenAfterSaveAllPageToDataStore();
@@ -161,7 +167,7 @@ class TFeskDocument : public TFeskAbstractDocument {
   void StoreChangedEntry(const QString& AName, const QByteArray& ABytes);
   // Keeps, as they are stored, the entries of the container in AStream that
   // the document does not read, and puts them into every container it writes.
-  void KeepUnreadEntries(const QByteArray& AStream);
+  void KeepUnreadEntries(const QByteArray& AStream, const QStringList& ANames);
   void WriteUnreadEntries();
 
   // A picture a converter wrote while upgrading: copied into the cache and
@@ -198,6 +204,7 @@ class TFeskDocument : public TFeskAbstractDocument {
   std::unique_ptr<TFeskDeletedNodesModule> FDeletedNodes;
   std::unique_ptr<TDocumentImageList> FImageList;
   std::unique_ptr<pugi::xml_document> FIndexDom;
+  std::unique_ptr<TSideWork<TOpenEntries>> FSortedEntries;  // while opening
   QStringList FPreviousModified;  // IDs: nodes may be freed before a restore
   // A small container of the entries read from the project that the document
   // does not read itself (what peers wrote), compressed bytes as they were.

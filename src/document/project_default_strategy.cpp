@@ -744,13 +744,34 @@ bool TProjectDefaultDocumentStrategy::LoadStoredResource(const QString& APath, T
   // What the directory said when the entry was read: an open hands out most
   // of its entries so.
   if (!entry.Archive || !entry.Plainly) return false;
-  AEntry = TStoredEntry();
-  AEntry.Size = entry.Size;
-  AEntry.Crc = entry.Crc;
-  AEntry.Deflated = !entry.Stored;
-  AEntry.Archive = entry.Archive;
-  AEntry.Index = entry.Index;
+  AEntry = entry.StoredForm();
   return true;
+}
+
+TStoredEntry TProjectDefaultDocumentStrategy::TEntry::StoredForm() const {
+  TStoredEntry stored;
+  stored.Size = Size;
+  stored.Crc = Crc;
+  stored.Deflated = !Stored;
+  stored.Archive = Archive;
+  stored.Index = Index;
+  return stored;
+}
+
+std::function<QList<TProjectDefaultDocumentStrategy::TListedEntry>()> TProjectDefaultDocumentStrategy::EntryLister()
+    const {
+  RequireOpen();
+  return [entries = FEntries] {
+    QList<TListedEntry> listed;
+    listed.reserve(entries.size());
+    for (const TEntry& entry : entries) {
+      if (entry.Removed) continue;
+      TListedEntry item{QString::fromUtf8(entry.Name), std::nullopt};
+      if (entry.Archive && entry.Plainly) item.Stored = entry.StoredForm();
+      listed.append(std::move(item));
+    }
+    return listed;
+  };
 }
 
 TStoredEntry PackStoredEntry(const QByteArray& ABytes) {

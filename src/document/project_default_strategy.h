@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/document_interfaces.h"
@@ -68,6 +70,17 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // method).
   bool LoadStoredResource(const QString& APath, TStoredEntry& AEntry);
 
+  // An entry as the container holds it: its name and, where it can be handed
+  // out as LoadStoredResource does, its stored form.
+  struct TListedEntry {
+    QString Name;
+    std::optional<TStoredEntry> Stored;
+  };
+  // Lists the live entries in order. The call holds a copy of the entry list
+  // (made in no time: both share it until either changes), so it may run on
+  // any thread, and later, while the container goes on.
+  std::function<QList<TListedEntry>()> EntryLister() const;
+
   // The next AfterSave of a writable container also replaces AFilename with
   // the result, atomically and synced, from the one buffer the archive is
   // written into; a failure there raises EInOutError and leaves the file and
@@ -93,6 +106,8 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
     std::uint32_t Crc = 0;
     // Stored, Plainly and Crc from the archive's directory record.
     void TakeRecord(const struct zip_stat& st);
+    // What LoadStoredResource hands out for it.
+    TStoredEntry StoredForm() const;
     QByteArray Plain;     // what was added, until a close packs it
     std::shared_ptr<const TStoredEntry> Packed;
     std::int64_t Mtime = 0;

@@ -403,6 +403,25 @@ TEST(ProjectDataStore, PagesKeptAsStoredAreCheckedWhenLoaded) {
     EXPECT_FALSE(zip.LoadStoredResource(QStringLiteral("TVLB/missing.tvlb"), inArchive));
     zip.AfterSave();
   }
+  {
+    // A listing lists the entries as they stood when it was asked for, each
+    // with the stored form LoadStoredResource hands out where there is one.
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+    zip.AddResource(QStringLiteral("added.xml"), QByteArray("<added/>"));
+    const auto list = zip.EntryLister();
+    zip.RemoveResource(QStringLiteral("TVLB/A.tvlb"));
+    zip.AddResource(QStringLiteral("later.xml"), QByteArray("<later/>"));
+    const QList<TProjectDefaultDocumentStrategy::TListedEntry> listed = list();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].Name, QStringLiteral("TVLB/A.tvlb"));
+    ASSERT_TRUE(listed[0].Stored.has_value());
+    EXPECT_EQ(listed[0].Stored->Crc, inArchive.Crc);
+    EXPECT_EQ(listed[0].Stored->Size, inArchive.Size);
+    EXPECT_EQ(listed[1].Name, QStringLiteral("added.xml"));
+    EXPECT_FALSE(listed[1].Stored.has_value());
+    zip.AfterSave();
+  }
   // Nothing is copied at open; the entry reads the archive, which it keeps
   // alive, when first loaded.
   stream.clear();
