@@ -75,6 +75,7 @@ struct TOpenEntries {
   QList<std::pair<QString, TStoredEntry>> Stored;  // kept compressed until first used
   QStringList Inflated;                            // the index first
   QStringList Unread;                              // kept as they are stored
+  QSet<QString> InDataStore;                       // the names of Stored and Inflated
 };
 
 namespace {
@@ -84,7 +85,10 @@ TOpenEntries SortOpenEntries(const QList<TProjectDefaultDocumentStrategy::TListe
   for (const TProjectDefaultDocumentStrategy::TListedEntry& entry : AEntries) {
     if (!IsDataStoreEntry(entry.Name)) {
       if (!IsImageEntry(entry.Name)) sorted.Unread.append(entry.Name);
-    } else if (AKeepStored && entry.Stored && IsPageOrThumbEntry(entry.Name)) {
+      continue;
+    }
+    sorted.InDataStore.insert(entry.Name);
+    if (AKeepStored && entry.Stored && IsPageOrThumbEntry(entry.Name)) {
       sorted.Stored.append({entry.Name, *entry.Stored});
     } else if (entry.Name.compare(TFeskDocument::kIndexEntry, Qt::CaseInsensitive) == 0) {
       // The container still holds it from reading it just before.
@@ -286,7 +290,7 @@ void TFeskDocument::DoOpen(const QByteArray& AStream, const QString& AWithoutExt
   TOpenEntries entries = std::exchange(FSortedEntries, nullptr)->Take(0);
   CopyEntriesToDataStore(entries);
   KeepUnreadEntries(AStream, entries.Unread);
-  CheckEmptyPageSourceAndNewPageSource();
+  CheckEmptyPageSourceAndNewPageSource(entries.InDataStore);
   ReadConfigFiles();
   LoadUpdatedPages(AUpdatedPages);
   if (FOpenMode == TDocumentOpenMode::omReadWrite) DoOpenAfterSaveAllPageToDataStore();
@@ -407,10 +411,12 @@ void TFeskDocument::WriteUnreadEntries() {
     zip->AddEntriesRaw(FUnreadEntries);
 }
 
-void TFeskDocument::CheckEmptyPageSourceAndNewPageSource() {
+void TFeskDocument::CheckEmptyPageSourceAndNewPageSource(const QSet<QString>& AStored) {
   FPagesWithoutData.clear();
   for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) {
-    if (page->IsLoaded() || FDocumentDataStore->IsExist(page->GetPath())) continue;
+    if (page->IsLoaded()) continue;
+    const QString path = page->GetPath();
+    if (AStored.contains(path) || FDocumentDataStore->IsExist(path)) continue;
     // The project stays usable, but the user must learn that this content is
     // gone rather than find an empty page.
     TLogger::GetInstance().Warn(QStringLiteral("page id = ") + page->ID() +

@@ -473,7 +473,7 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
             continue;
           }
           state.ReadIDs.insert(id);
-          parent->AddNode(node.release(), false, false);
+          parent->AppendNewNode(node.release());
         }
       };
   readChildren(ASection, AModule, 1);

@@ -225,6 +225,13 @@ void TFeskAbstractNode::InsertNode(int AIndex, TFeskAbstractNode* ANode, bool Au
   NotifyTitleChangeToRoot(this);
 }
 
+void TFeskAbstractNode::AppendNewNode(TFeskAbstractNode* ANode) {
+  AssertTrue(ANode != nullptr, QStringLiteral("No node to insert"));
+  FNodeItems.append(ANode);
+  ANode->FParentNode = this;
+  TreeChanged();
+}
+
 void TFeskAbstractNode::NotifyTitleChangeToRoot(TFeskAbstractNode* ANode) const {
   TFeskAbstractDocument* doc = ANode != nullptr ? ANode->GetDocument() : nullptr;
   if (doc == nullptr || !doc->GetCanUpdate()) return;

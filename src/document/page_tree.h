@@ -122,6 +122,10 @@ class TFeskAbstractNode {
   // Takes ownership of ANode.
   void AddNode(TFeskAbstractNode* ANode, bool AutoRename, bool IsNotify);
   void InsertNode(int AIndex, TFeskAbstractNode* ANode, bool AutoRename, bool IsNotify);
+  // AddNode without renaming or telling anyone, for a node made for this
+  // parent and in no list yet (as reading a tree makes them): nothing to look
+  // for among the children.
+  void AppendNewNode(TFeskAbstractNode* ANode);
   // Without IsNeedFree ownership goes back to the caller.
   void RemoveNode(TFeskAbstractNode* ANode, bool IsNeedFree);
   void RemoveAllNode(bool IsNeedFree);

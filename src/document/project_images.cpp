@@ -288,7 +288,8 @@ TImageCacheCheck::TImageCacheCheck(IDocumentStrategy& strategy, const QStringLis
   }
   const auto looks = std::make_shared<const TLooks>(held, *FScope);
   // A stat is quick: threads pay off only for many of them.
-  constexpr qsizetype kKeysPerThread = 32;
+  // The page tree is read meanwhile: one thread keeps up with a few hundred.
+  constexpr qsizetype kKeysPerThread = 128;
   FLooks = std::make_unique<TSideWork<TCachedCopy>>(
       held.size(),
       [looks](qsizetype i) { return LookAtCachedCopy(looks->Folder, looks->FolderFd, looks->NowMs, looks->Keys.at(i)); },
