@@ -2,10 +2,12 @@
 
 // Runs an operation and its floor (the same work done with plain calls) once
 // per iteration, both returning their seconds; the operation's time is the
-// iteration time. Reports the ratio of the summed times as the counter name:
+// iteration time. The floor starts once the pool threads are idle. Reports the ratio of the summed times as the counter name:
 // operation over floor, or with floorOverOperation floor over operation (the
 // operation's throughput as a share of the floor's).
 #include <benchmark/benchmark.h>
+
+#include <QThreadPool>
 
 #include <string>
 
@@ -18,6 +20,9 @@ void RunAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, const std:
   double underneath = 0;
   for (auto _ : state) {
     const double a = op();
+    // Work the operation left to pool threads (pictures looked at late, a
+    // replaced file let go) must not land in the floor's time.
+    QThreadPool::globalInstance()->waitForDone();
     const double b = floor();
     measured += a;
     underneath += b;
