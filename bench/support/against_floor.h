@@ -2,9 +2,10 @@
 
 // Runs an operation and its floor (the same work done with plain calls) once
 // per iteration, both returning their seconds; the operation's time is the
-// iteration time. The floor starts once the pool threads are idle. Reports the ratio of the summed times as the counter name:
-// operation over floor, or with floorOverOperation floor over operation (the
-// operation's throughput as a share of the floor's).
+// iteration time, and the floor starts once the pool threads are idle.
+// Reports the ratio of the summed times as the counter name: operation over
+// floor, or with floorOverOperation floor over operation (the operation's
+// throughput as a share of the floor's).
 #include <benchmark/benchmark.h>
 
 #include <QThreadPool>

@@ -25,11 +25,11 @@
 #include "document/upgrade_xml.h"
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
-#include "foundation/side_work.h"
 #include "foundation/logger.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
+#include "foundation/side_work.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -287,6 +287,7 @@ void TFeskDocument::DoOpen(const QByteArray& AStream, const QString& AWithoutExt
     }
     FIndexDom.reset();
   }
+  if (!FSortedEntries) StartSortingEntries();
   TOpenEntries entries = std::exchange(FSortedEntries, nullptr)->Take(0);
   CopyEntriesToDataStore(entries);
   KeepUnreadEntries(AStream, entries.Unread);

@@ -737,17 +737,6 @@ QByteArray CopyEntriesRaw(const QByteArray& AContainer, const QStringList& AName
   return result;
 }
 
-bool TProjectDefaultDocumentStrategy::LoadStoredResource(const QString& APath, TStoredEntry& AEntry) {
-  const std::int64_t index = Locate(APath);
-  if (index < 0) return false;
-  const TEntry& entry = FEntries[static_cast<qsizetype>(index)];
-  // What the directory said when the entry was read: an open hands out most
-  // of its entries so.
-  if (!entry.Archive || !entry.Plainly) return false;
-  AEntry = entry.StoredForm();
-  return true;
-}
-
 TStoredEntry TProjectDefaultDocumentStrategy::TEntry::StoredForm() const {
   TStoredEntry stored;
   stored.Size = Size;
@@ -767,6 +756,8 @@ std::function<QList<TProjectDefaultDocumentStrategy::TListedEntry>()> TProjectDe
     for (const TEntry& entry : entries) {
       if (entry.Removed) continue;
       TListedEntry item{QString::fromUtf8(entry.Name), std::nullopt};
+      // What the directory said when the entry was read: an open hands out
+      // most of its entries so.
       if (entry.Archive && entry.Plainly) item.Stored = entry.StoredForm();
       listed.append(std::move(item));
     }

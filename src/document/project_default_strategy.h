@@ -64,14 +64,11 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // compressed data, CRC and sizes as they are. An entry that cannot be copied
   // so (an encrypted one) is left out and logged.
   void AddEntriesRaw(const QByteArray& AContainer, const QStringList& ANames = {});
-  // The entry as stored, without inflating it or copying its bytes (it reads
-  // them from the archive, which it keeps alive, when inflated); false for an
-  // entry that cannot be handed out so (added while open, encrypted, another
-  // method).
-  bool LoadStoredResource(const QString& APath, TStoredEntry& AEntry);
 
-  // An entry as the container holds it: its name and, where it can be handed
-  // out as LoadStoredResource does, its stored form.
+  // An entry as the container holds it: its name and its stored form, without
+  // its bytes (they are read from the archive, which the form keeps alive,
+  // when inflated), where it can be handed out so: not for an entry added
+  // while open, an encrypted one or one of another method.
   struct TListedEntry {
     QString Name;
     std::optional<TStoredEntry> Stored;
@@ -106,7 +103,7 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
     std::uint32_t Crc = 0;
     // Stored, Plainly and Crc from the archive's directory record.
     void TakeRecord(const struct zip_stat& st);
-    // What LoadStoredResource hands out for it.
+    // Its stored form, for handing out without inflating it.
     TStoredEntry StoredForm() const;
     QByteArray Plain;     // what was added, until a close packs it
     std::shared_ptr<const TStoredEntry> Packed;

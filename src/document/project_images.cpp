@@ -287,8 +287,8 @@ TImageCacheCheck::TImageCacheCheck(IDocumentStrategy& strategy, const QStringLis
       FAbsent.append(key);
   }
   const auto looks = std::make_shared<const TLooks>(held, *FScope);
-  // A stat is quick: threads pay off only for many of them.
-  // The page tree is read meanwhile: one thread keeps up with a few hundred.
+  // A look is mostly one stat; while an open reads its page tree, one thread
+  // keeps up with a few hundred.
   constexpr qsizetype kKeysPerThread = 128;
   FLooks = std::make_unique<TSideWork<TCachedCopy>>(
       held.size(),

@@ -77,8 +77,9 @@ class TImageCacheCheck {
   ~TImageCacheCheck();
   TImageCacheCheck(const TImageCacheCheck&) = delete;
   TImageCacheCheck& operator=(const TImageCacheCheck&) = delete;
-  // The keys the container lacks: their paths will be empty.
+  // The keys asked for, in order.
   const QStringList& Keys() const { return FKeys; }
+  // The keys the container lacks: their paths will be empty.
   const QStringList& Absent() const { return FAbsent; }
   QStringList Finish();
 

@@ -399,13 +399,15 @@ TEST(ProjectDataStore, PagesKeptAsStoredAreCheckedWhenLoaded) {
   {
     TProjectDefaultDocumentStrategy zip;
     zip.BeforeSave(stream, TDocumentOpenMode::omRead);
-    ASSERT_TRUE(zip.LoadStoredResource(QStringLiteral("tvlb/a.TVLB"), inArchive));
-    EXPECT_FALSE(zip.LoadStoredResource(QStringLiteral("TVLB/missing.tvlb"), inArchive));
+    const QList<TProjectDefaultDocumentStrategy::TListedEntry> listed = zip.EntryLister()();
+    ASSERT_EQ(listed.size(), 1);
+    ASSERT_TRUE(listed[0].Stored.has_value());
+    inArchive = *listed[0].Stored;
     zip.AfterSave();
   }
   {
     // A listing lists the entries as they stood when it was asked for, each
-    // with the stored form LoadStoredResource hands out where there is one.
+    // with its stored form where there is one.
     TProjectDefaultDocumentStrategy zip;
     zip.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
     zip.AddResource(QStringLiteral("added.xml"), QByteArray("<added/>"));
