@@ -125,7 +125,7 @@ class TFeskDocument : public TFeskAbstractDocument {
   // Every page and master without stored data gets a new empty document; their
   // IDs are kept for PagesWithoutData. AStored names entries known to be in
   // the data store (what an open just put there), found without a lookup.
-  void CheckEmptyPageSourceAndNewPageSource(const QSet<QString>& AStored = {});
+  void CheckEmptyPageSourceAndNewPageSource(const QSet<QString>& AStored);
   // Pages and masters the last open found no entry for (opened empty).
   const QStringList& PagesWithoutData() const { return FPagesWithoutData; }
   // Clears the modified flags of every node and of the three modules.

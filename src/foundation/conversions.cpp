@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <QStringDecoder>
 #include <QVariant>
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
