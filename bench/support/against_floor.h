@@ -8,6 +8,7 @@
 // throughput as a share of the floor's).
 #include <benchmark/benchmark.h>
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <string>
@@ -22,8 +23,9 @@ void RunAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, const std:
   for (auto _ : state) {
     const double a = op();
     // Work the operation left to pool threads (pictures looked at late, a
-    // replaced file let go) must not land in the floor's time.
-    QThreadPool::globalInstance()->waitForDone();
+    // replaced file let go) must not land in the floor's time. Not
+    // waitForDone: it also ends the threads, which the program keeps.
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0) QThread::yieldCurrentThread();
     const double b = floor();
     measured += a;
     underneath += b;

@@ -30,6 +30,7 @@
 #include "foundation/option_types.h"
 #include "foundation/runtime_options.h"
 #include "foundation/service_settings.h"
+#include "foundation/side_work.h"
 #include "foundation/url_helper.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
@@ -201,6 +202,7 @@ int RunApplication(int argc, char** argv) {
   platform::TavloApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tavlo"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION_TEXT));
+  KeepPoolThreads();
 
   InitialiseUnits();
   int result = 0;

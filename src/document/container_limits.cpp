@@ -1,7 +1,7 @@
 #include "document/container_limits.h"
 
-#include <QStringView>
 #include <algorithm>
+#include <string_view>
 #include <pugixml.hpp>
 
 #include "foundation/errors.h"
@@ -13,18 +13,33 @@ TContainerLimits& ContainerLimits() {
   return limits;
 }
 
-bool IsSafeEntryName(const QString& name) {
-  if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-      name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
-    return false;
+namespace {
+
+// One rule for UTF-16 and UTF-8 names: everything it looks at is ASCII.
+template <class Char>
+bool IsSafeName(std::basic_string_view<Char> name) {
+  if (name.empty() || name.front() == Char('/')) return false;
+  for (const Char c : name)
+    if (c == Char('\\') || c == Char(':') || c == Char(0)) return false;
   // Every part between slashes, without copying it: an open checks every name.
-  for (qsizetype start = 0;;) {
-    const qsizetype slash = name.indexOf(QLatin1Char('/'), start);
-    const QStringView part = QStringView(name).mid(start, slash < 0 ? name.size() - start : slash - start);
-    if (part.isEmpty() || part == u"." || part == u"..") return false;
-    if (slash < 0) return true;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = name.find(Char('/'), start);
+    const auto part = name.substr(start, slash == name.npos ? name.npos : slash - start);
+    if (part.empty() || (part.size() <= 2 && part.find_first_not_of(Char('.')) == part.npos)) return false;
+    if (slash == name.npos) return true;
     start = slash + 1;
   }
+}
+
+}  // namespace
+
+bool IsSafeEntryName(const QString& name) {
+  return IsSafeName(
+      std::u16string_view(reinterpret_cast<const char16_t*>(name.constData()), static_cast<std::size_t>(name.size())));
+}
+
+bool IsSafeEntryName(QByteArrayView utf8) {
+  return IsSafeName(std::string_view(utf8.data(), static_cast<std::size_t>(utf8.size())));
 }
 
 namespace {

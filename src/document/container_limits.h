@@ -4,6 +4,7 @@
 // file beyond them is refused as a format error instead of exhausting memory
 // or the stack.
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -28,6 +29,8 @@ TContainerLimits& ContainerLimits();
 // True when name is a relative entry path that cannot leave its folder: no
 // leading "/" or drive, no backslash, no empty, "." or ".." component.
 bool IsSafeEntryName(const QString& name);
+// The same for a UTF-8 name.
+bool IsSafeEntryName(QByteArrayView utf8);
 
 // Raises EOlvarError "Invalid project file: <what> is nested too deeply" when
 // the elements below node nest deeper than the limit.

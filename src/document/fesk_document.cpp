@@ -72,10 +72,10 @@ bool IsImageEntry(const QString& AName) {
 // What an open puts into the data store or keeps unread, sorted out from the
 // container's entries.
 struct TOpenEntries {
-  QList<std::pair<QString, TStoredEntry>> Stored;  // kept compressed until first used
-  QStringList Inflated;                            // the index first
-  QStringList Unread;                              // kept as they are stored
-  QSet<QString> InDataStore;                       // the names of Stored and Inflated
+  TProjectDefaultDocumentDataStore::TStoredSet Stored;  // kept compressed until first used
+  QStringList Inflated;                                 // the index first
+  QStringList Unread;                                   // kept as they are stored
+  QSet<QString> InDataStore;                            // the names of Stored and Inflated
 };
 
 namespace {
@@ -89,7 +89,7 @@ TOpenEntries SortOpenEntries(const QList<TProjectDefaultDocumentStrategy::TListe
     }
     sorted.InDataStore.insert(entry.Name);
     if (AKeepStored && entry.Stored && IsPageOrThumbEntry(entry.Name)) {
-      sorted.Stored.append({entry.Name, *entry.Stored});
+      sorted.Stored.Add(entry.Name, *entry.Stored);
     } else if (entry.Name.compare(TFeskDocument::kIndexEntry, Qt::CaseInsensitive) == 0) {
       // The container still holds it from reading it just before.
       sorted.Inflated.prepend(entry.Name);
@@ -392,7 +392,7 @@ void TFeskDocument::StartSortingEntries() {
 
 void TFeskDocument::CopyEntriesToDataStore(TOpenEntries& AEntries) {
   if (auto* store = dynamic_cast<TProjectDefaultDocumentDataStore*>(FDocumentDataStore.get()))
-    for (auto& [name, stored] : AEntries.Stored) store->AddStoredResource(name, std::move(stored));
+    store->AddStoredResources(std::move(AEntries.Stored));
   for (const QString& name : std::as_const(AEntries.Inflated)) {
     QByteArray bytes;
     FDocumentStrategy->LoadResource(name, bytes);

@@ -37,10 +37,26 @@ void TProjectDefaultDocumentDataStore::AddResource(const QString& path, const QB
 }
 
 void TProjectDefaultDocumentDataStore::AddStoredResource(const QString& path, TStoredEntry entry) {
+  TStoredSet set;
+  set.Add(path, std::move(entry));
+  AddStoredResources(std::move(set));
+}
+
+void TProjectDefaultDocumentDataStore::TStoredSet::Add(const QString& path, TStoredEntry entry) {
   if (path.isEmpty()) throw EAssertionFailed(QStringLiteral("Empty path for the document data store"));
-  const QString key = Key(path);
-  FCacheStream.remove(key);
-  FStored.insert(key, std::move(entry));
+  FEntries.insert(Key(path), std::move(entry));
+}
+
+void TProjectDefaultDocumentDataStore::AddStoredResources(TStoredSet set) {
+  // An open fills an empty store: the set becomes it as it is.
+  if (FStored.isEmpty() && FCacheStream.isEmpty()) {
+    FStored = std::move(set.FEntries);
+    return;
+  }
+  for (auto it = set.FEntries.begin(); it != set.FEntries.end(); ++it) {
+    FCacheStream.remove(it.key());
+    FStored.insert(it.key(), std::move(it.value()));
+  }
 }
 
 void TProjectDefaultDocumentDataStore::RemoveResource(const QString& path) {

@@ -22,6 +22,18 @@ class TProjectDefaultDocumentDataStore : public IDocumentDataStore {
   // when loaded.
   void AddStoredResource(const QString& path, TStoredEntry entry);
 
+  // Entries kept as stored, gathered apart from any store (an open sorts them
+  // out on another thread) and then added all at once.
+  class TStoredSet {
+   public:
+    void Add(const QString& path, TStoredEntry entry);
+
+   private:
+    friend class TProjectDefaultDocumentDataStore;
+    QHash<QString, TStoredEntry> FEntries;
+  };
+  void AddStoredResources(TStoredSet set);
+
   int Count() const { return static_cast<int>(FCacheStream.size() + FStored.size()); }
 
  private:

@@ -38,14 +38,6 @@ QString SizeText(std::uint64_t bytes) {
   return QLocale::c().formattedDataSize(static_cast<qint64>(bytes), 0, QLocale::DataSizeIecFormat);
 }
 
-// The container's own rule: ASCII letters match without regard to case, every
-// other byte exactly.
-QByteArray FoldName(QByteArray name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
-}
-
 // Whether an entry whose directory record is st can be handed out in its
 // stored form: inflated and checked by the program itself later.
 bool IsPlainlyStored(const zip_stat_t& st) {
@@ -57,8 +49,8 @@ bool IsPlainlyStored(const zip_stat_t& st) {
 
 // Folder entries that other tools add ("TVLB/") are harmless; their name
 // without the slash must be safe like any other.
-bool IsSafeStoredName(const QString& name) {
-  return IsSafeEntryName(name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name);
+bool IsSafeStoredName(QByteArrayView name) {
+  return IsSafeEntryName(name.endsWith('/') ? name.chopped(1) : name);
 }
 
 }  // namespace
@@ -423,15 +415,16 @@ void TProjectDefaultDocumentStrategy::ReadArchive(const QByteArray& stream) {
   }
   for (qsizetype i = 0; i < FEntries.size(); ++i) {
     const QByteArray& raw = FEntries[i].Name;
-    const QString name = QString::fromUtf8(raw);
     // Names are checked here, not only when we add them: an entry that would
     // leave its folder must not reach the next save or an extraction.
-    if (raw.isEmpty() || !IsSafeStoredName(name))
-      RaiseFormatError(QStringLiteral("unsafe entry name \"%1\"").arg(name));
-    const QByteArray key = FoldName(raw);
+    if (!IsSafeStoredName(raw))
+      RaiseFormatError(QStringLiteral("unsafe entry name \"%1\"").arg(QString::fromUtf8(raw)));
     // Readers disagree on which copy counts, and a save would keep both.
-    if (FIndex.contains(key)) RaiseFormatError(QStringLiteral("duplicate entry name \"%1\"").arg(name));
-    FIndex.insert(key, i);
+    const qsizetype known = FIndex.size();
+    qsizetype& slot = FIndex[TFoldedName{raw}];
+    if (FIndex.size() == known)
+      RaiseFormatError(QStringLiteral("duplicate entry name \"%1\"").arg(QString::fromUtf8(raw)));
+    slot = i;
   }
 }
 
@@ -567,7 +560,7 @@ void TProjectDefaultDocumentStrategy::Compact() {
   if (removed <= 64 + FIndex.size() / 4) return;
   FEntries.removeIf([](const TEntry& entry) { return entry.Removed; });
   FIndex.clear();
-  for (qsizetype i = 0; i < FEntries.size(); ++i) FIndex.insert(FoldName(FEntries[i].Name), i);
+  for (qsizetype i = 0; i < FEntries.size(); ++i) FIndex.insert(TFoldedName{FEntries[i].Name}, i);
 }
 
 void TProjectDefaultDocumentStrategy::AfterSave() {
@@ -617,7 +610,7 @@ std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const 
   RequireOpen();
   QByteArray name = path.toUtf8();
   if (name.isEmpty() || name.contains('\0')) return -1;
-  return FIndex.value(FoldName(std::move(name)), -1);
+  return FIndex.value(TFoldedName{std::move(name)}, -1);
 }
 
 bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Locate(path) >= 0; }
@@ -662,7 +655,7 @@ void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QBy
   entry.Size = static_cast<std::uint64_t>(stream.size());
   entry.Plain = stream;
   entry.Mtime = static_cast<std::int64_t>(std::time(nullptr));
-  FIndex.insert(FoldName(entry.Name), FEntries.size());
+  FIndex.insert(TFoldedName{entry.Name}, FEntries.size());
   FEntries.append(std::move(entry));
   FChanged = true;
 }
@@ -676,7 +669,7 @@ void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   entry.Archive.reset();
   entry.Plain.clear();
   entry.Packed.reset();
-  FIndex.remove(FoldName(entry.Name));
+  FIndex.remove(TFoldedName{entry.Name});
   if (index == FLastReadIndex) {
     FLastReadIndex = -1;
     FLastRead.clear();
@@ -697,16 +690,16 @@ void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer
   RequireWritable("add", QStringLiteral("entries"));
   if (AContainer.isEmpty()) return;
   const std::shared_ptr<TProjectArchive> other = OpenArchive(AContainer, ZIP_RDONLY);
-  QSet<QByteArray> wanted;
-  for (const QString& name : ANames) wanted.insert(FoldName(name.toUtf8()));
+  QSet<TFoldedName> wanted;
+  for (const QString& name : ANames) wanted.insert(TFoldedName{name.toUtf8()});
   const zip_int64_t count = zip_get_num_entries(other->Archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     if (zip_stat_index(other->Archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
       continue;
     const QByteArray raw(st.name);
-    if (raw.isEmpty() || !IsSafeStoredName(QString::fromUtf8(raw))) continue;
-    const QByteArray key = FoldName(raw);
+    if (!IsSafeStoredName(raw)) continue;
+    const TFoldedName key{raw};
     if ((!wanted.isEmpty() && !wanted.contains(key)) || FIndex.contains(key)) continue;
     // The stored form itself: libzip neither inflates nor deflates it again,
     // which it cannot do for an encrypted entry.

@@ -127,7 +127,29 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   void Compact();
 
   QList<TEntry> FEntries;
-  QHash<QByteArray, qsizetype> FIndex;  // ASCII-folded UTF-8 name to position in FEntries
+  // A UTF-8 name under the container's rule: ASCII letters match without
+  // regard to case, every other byte exactly. Hashing folds as it goes, so the
+  // index holds the entries' own names, not folded copies.
+  struct TFoldedName {
+    QByteArray Name;
+    static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    friend bool operator==(const TFoldedName& a, const TFoldedName& b) noexcept {
+      const qsizetype size = a.Name.size();
+      if (size != b.Name.size()) return false;
+      const char* x = a.Name.constData();
+      const char* y = b.Name.constData();
+      for (qsizetype i = 0; i < size; ++i)
+        if (x[i] != y[i] && Fold(x[i]) != Fold(y[i])) return false;
+      return true;
+    }
+    friend size_t qHash(const TFoldedName& key, size_t seed) noexcept {
+      // FNV-1a over the folded bytes.
+      size_t hash = seed ^ size_t(14695981039346656037ull);
+      for (const char c : key.Name) hash = (hash ^ static_cast<unsigned char>(Fold(c))) * size_t(1099511628211ull);
+      return hash;
+    }
+  };
+  QHash<TFoldedName, qsizetype> FIndex;  // name to position in FEntries
   // The container the entries make up: the bytes last opened or written.
   QByteArray FResult;
   QByteArray FComment;  // the archive's comment, as read

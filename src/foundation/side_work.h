@@ -19,6 +19,10 @@
 
 namespace tavlo {
 
+// Side work pays only where a pool thread is ready for it: starting one costs
+// about what a part of an open does. The program keeps the threads it started.
+inline void KeepPoolThreads() { QThreadPool::globalInstance()->setExpiryTimeout(-1); }
+
 template <class Result>
 class TSideWork {
  public:

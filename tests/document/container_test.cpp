@@ -298,9 +298,12 @@ TEST(ProjectContainer, EntryNamesThatLeaveTheirFolderAreRefused) {
   } cases[] = {{"Main.tvlk", true},      {"TVLB/a.tvlb", true},  {"../x", false},
                {"TVLB/../../x", false},  {"/etc/passwd", false}, {"a\\..\\b", false},
                {"C:x", false},           {"a//b", false},        {"./a", false},
-               {"", false}};
-  for (const Case& c : cases)
+               {"..", false},            {"a/.", false},         {"..a", true},
+               {"a.", true},             {"", false}};
+  for (const Case& c : cases) {
     EXPECT_EQ(IsSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
+    EXPECT_EQ(IsSafeEntryName(QByteArrayView(c.name)), c.safe) << c.name;
+  }
 
   QByteArray stream;
   TProjectDefaultDocumentStrategy strategy;
