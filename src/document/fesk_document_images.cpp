@@ -11,6 +11,7 @@
 #include "document/fesk_document.h"
 #include "document/index_wrappers.h"
 #include "document/page_document.h"
+#include "document/project_default_strategy.h"
 #include "document/project_images.h"
 #include "document/upgrade_xml.h"
 #include "foundation/error_report.h"
@@ -48,13 +49,17 @@ std::unique_ptr<TImageCacheCheck> TFeskDocument::ReadImagesIndex() {
   }
   // The reader takes key-shaped keys only.
   TFeskImagesWrapper(FImageList.get(), FIndexDom->document_element()).ReadParams();
-  auto check = std::make_unique<TImageCacheCheck>(*FDocumentStrategy, FImageList->Keys());
-  for (const QString& key : check->Absent()) FImageList->Remove(key);
-  return check;
+  // Which pictures the container holds is found out with the looks, from a
+  // copy of its name index; the pages read meanwhile may name those it lacks.
+  TImageCacheCheck::TEntryFinder finder;
+  if (auto* zip = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get()))
+    finder = zip->EntryFinder();
+  return std::make_unique<TImageCacheCheck>(*FDocumentStrategy, FImageList->Keys(), std::move(finder));
 }
 
 void TFeskDocument::FinishImagesIndex(TImageCacheCheck& ACheck) {
-  // A path comes back only for a file found in the cache or written there.
+  // A path comes back only for a picture the container holds that was found
+  // in the cache or written there.
   const QStringList paths = ACheck.Finish();
   QStringList missing;
   for (qsizetype i = 0; i < paths.size(); ++i) {

@@ -606,11 +606,20 @@ void TProjectDefaultDocumentStrategy::RequireOpen() const {
   if (!FOpen) throw EOlvarError(QStringLiteral("zip object is not opened."));
 }
 
-std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const {
-  RequireOpen();
+std::int64_t TProjectDefaultDocumentStrategy::Find(const TNameIndex& index, const QString& path) {
   QByteArray name = path.toUtf8();
   if (name.isEmpty() || name.contains('\0')) return -1;
-  return FIndex.value(TFoldedName{std::move(name)}, -1);
+  return index.value(TFoldedName{std::move(name)}, -1);
+}
+
+std::int64_t TProjectDefaultDocumentStrategy::Locate(const QString& path) const {
+  RequireOpen();
+  return Find(FIndex, path);
+}
+
+std::function<bool(const QString&)> TProjectDefaultDocumentStrategy::EntryFinder() const {
+  RequireOpen();
+  return [index = FIndex](const QString& path) { return Find(index, path) >= 0; };
 }
 
 bool TProjectDefaultDocumentStrategy::IsExist(const QString& path) { return Locate(path) >= 0; }

@@ -77,6 +77,9 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // (made in no time: both share it until either changes), so it may run on
   // any thread, and later, while the container goes on.
   std::function<QList<TListedEntry>()> EntryLister() const;
+  // Whether the container holds an entry, answered the same way from a copy of
+  // the name index, so on any thread.
+  std::function<bool(const QString&)> EntryFinder() const;
 
   // The next AfterSave of a writable container also replaces AFilename with
   // the result, atomically and synced, from the one buffer the archive is
@@ -111,22 +114,6 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
     bool Removed = false;
   };
 
-  std::int64_t Locate(const QString& path) const;
-  void RequireOpen() const;
-  // Raises "Cannot <AWhat> "<APath>": Read-only archive" unless writable.
-  void RequireWritable(const char* AWhat, const QString& APath) const;
-  void Discard();
-  // Reads the archive in stream into the entry list.
-  void ReadArchive(const QByteArray& stream);
-  // Raises EIngoreInfoError when the container would break the size caps.
-  void CheckWriteLimits();
-  [[noreturn]] static void RefuseWrite(const QString& reason);
-  // The archive of the live entries, written by libzip into one buffer.
-  QByteArray WriteEntries();
-  // Drops removed entries, once there are many, and renumbers the name index.
-  void Compact();
-
-  QList<TEntry> FEntries;
   // A UTF-8 name under the container's rule: ASCII letters match without
   // regard to case, every other byte exactly. Hashing folds as it goes, so the
   // index holds the entries' own names, not folded copies.
@@ -149,7 +136,26 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
       return hash;
     }
   };
-  QHash<TFoldedName, qsizetype> FIndex;  // name to position in FEntries
+  using TNameIndex = QHash<TFoldedName, qsizetype>;  // name to position in the entries
+
+  static std::int64_t Find(const TNameIndex& index, const QString& path);
+  std::int64_t Locate(const QString& path) const;
+  void RequireOpen() const;
+  // Raises "Cannot <AWhat> "<APath>": Read-only archive" unless writable.
+  void RequireWritable(const char* AWhat, const QString& APath) const;
+  void Discard();
+  // Reads the archive in stream into the entry list.
+  void ReadArchive(const QByteArray& stream);
+  // Raises EIngoreInfoError when the container would break the size caps.
+  void CheckWriteLimits();
+  [[noreturn]] static void RefuseWrite(const QString& reason);
+  // The archive of the live entries, written by libzip into one buffer.
+  QByteArray WriteEntries();
+  // Drops removed entries, once there are many, and renumbers the name index.
+  void Compact();
+
+  QList<TEntry> FEntries;
+  TNameIndex FIndex;
   // The container the entries make up: the bytes last opened or written.
   QByteArray FResult;
   QByteArray FComment;  // the archive's comment, as read

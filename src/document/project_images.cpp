@@ -194,7 +194,7 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key) {
 }
 
 // What a look at a key's cache file found, before anything is written.
-enum class TCachedCopy { Missing, Link, Fresh, Stale };
+enum class TCachedCopy { Missing, Link, Fresh, Stale, NotHeld };
 
 namespace {
 
@@ -258,12 +258,14 @@ QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, con
 // What the looks on other threads share; threads that start late keep it,
 // the open folder included, alive.
 struct TImageCacheCheck::TLooks {
-  const QStringList Keys;  // those the container holds
+  const QStringList Keys;  // those the container holds, as far as known
+  const TEntryFinder Held;  // or else the container holds them all
   const QString Folder;
   const int FolderFd;
   const qint64 NowMs;
-  TLooks(const QStringList& keys, const TImageCacheScope& scope)
+  TLooks(const QStringList& keys, TEntryFinder held, const TImageCacheScope& scope)
       : Keys(keys),
+        Held(std::move(held)),
         Folder(scope.Folder()),
         FolderFd(scope.FolderFd() >= 0 ? ::fcntl(scope.FolderFd(), F_DUPFD_CLOEXEC, 0) : -1),
         NowMs(scope.NowMs()) {}
@@ -274,25 +276,31 @@ struct TImageCacheCheck::TLooks {
   TLooks& operator=(const TLooks&) = delete;
 };
 
-TImageCacheCheck::TImageCacheCheck(IDocumentStrategy& strategy, const QStringList& keys)
+TImageCacheCheck::TImageCacheCheck(IDocumentStrategy& strategy, const QStringList& keys, TEntryFinder finder)
     : FStrategy(strategy), FKeys(keys), FScope(std::make_unique<TImageCacheScope>()) {
   QStringList held;
-  held.reserve(keys.size());
-  FHeld.reserve(static_cast<size_t>(keys.size()));
-  for (const QString& key : keys) {
-    FHeld.push_back(InContainer(strategy, key));
-    if (FHeld.back())
-      held.append(key);
-    else
-      FAbsent.append(key);
+  if (finder) {
+    held = keys;
+    FHeld.assign(static_cast<size_t>(keys.size()), true);
+  } else {
+    held.reserve(keys.size());
+    FHeld.reserve(static_cast<size_t>(keys.size()));
+    for (const QString& key : keys) {
+      FHeld.push_back(InContainer(strategy, key));
+      if (FHeld.back()) held.append(key);
+    }
   }
-  const auto looks = std::make_shared<const TLooks>(held, *FScope);
-  // A look is mostly one stat; while an open reads its page tree, one thread
-  // keeps up with a few hundred.
-  constexpr qsizetype kKeysPerThread = 128;
+  const auto looks = std::make_shared<const TLooks>(held, std::move(finder), *FScope);
+  // A look is a stat and a few microseconds of bookkeeping; while an open
+  // reads the page tree of a few hundred pages, three threads keep up.
+  constexpr qsizetype kKeysPerThread = 48;
   FLooks = std::make_unique<TSideWork<TCachedCopy>>(
       held.size(),
-      [looks](qsizetype i) { return LookAtCachedCopy(looks->Folder, looks->FolderFd, looks->NowMs, looks->Keys.at(i)); },
+      [looks](qsizetype i) {
+        const QString& key = looks->Keys.at(i);
+        if (looks->Held && !looks->Held(ImageEntryName(key))) return TCachedCopy::NotHeld;
+        return LookAtCachedCopy(looks->Folder, looks->FolderFd, looks->NowMs, key);
+      },
       3, kKeysPerThread);
 }
 
@@ -302,10 +310,10 @@ QStringList TImageCacheCheck::Finish() {
   QStringList paths;
   paths.reserve(FKeys.size());
   qsizetype look = 0;
-  for (qsizetype i = 0; i < FKeys.size(); ++i)
-    paths.append(FHeld[static_cast<size_t>(i)]
-                     ? ExtractImageLookedAt(FStrategy, FKeys[i], *FScope, FLooks->Take(look++))
-                     : QString());
+  for (qsizetype i = 0; i < FKeys.size(); ++i) {
+    const TCachedCopy copy = FHeld[static_cast<size_t>(i)] ? FLooks->Take(look++) : TCachedCopy::NotHeld;
+    paths.append(copy == TCachedCopy::NotHeld ? QString() : ExtractImageLookedAt(FStrategy, FKeys[i], *FScope, copy));
+  }
   return paths;
 }
 

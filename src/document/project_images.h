@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,25 +71,24 @@ QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList&
 // side on pool threads where there are many; Finish does everything else on
 // the calling thread, one key after another (a look no thread has finished is
 // done there too), and gives each key's path in order. The strategy must not
-// change in between.
+// change in between. With a finder, which must answer from any thread whether
+// the container holds an entry, the looks also find out which keys it holds.
 class TImageCacheCheck {
  public:
-  TImageCacheCheck(IDocumentStrategy& strategy, const QStringList& keys);
+  using TEntryFinder = std::function<bool(const QString&)>;
+  TImageCacheCheck(IDocumentStrategy& strategy, const QStringList& keys, TEntryFinder finder = {});
   ~TImageCacheCheck();
   TImageCacheCheck(const TImageCacheCheck&) = delete;
   TImageCacheCheck& operator=(const TImageCacheCheck&) = delete;
   // The keys asked for, in order.
   const QStringList& Keys() const { return FKeys; }
-  // The keys the container lacks: their paths will be empty.
-  const QStringList& Absent() const { return FAbsent; }
   QStringList Finish();
 
  private:
   struct TLooks;
   IDocumentStrategy& FStrategy;
   const QStringList FKeys;
-  std::vector<bool> FHeld;
-  QStringList FAbsent;
+  std::vector<bool> FHeld;  // as far as known on this thread
   std::unique_ptr<TImageCacheScope> FScope;
   std::unique_ptr<TSideWork<TCachedCopy>> FLooks;
 };

@@ -154,8 +154,10 @@ TEST(ProjectImages, ManyKeysAtOnceComeOutAsOneAtATime) {
   for (int i = 0; i < 150; i += 10) {
     if (pictures.contains(keys[i])) WriteFile(ImageCacheFile(keys[i]), "tampered");
   }
-  for (int round = 0; round < 3; ++round) {
-    const QStringList paths = ExtractImagesToCache(strategy, keys);
+  for (int round = 0; round < 4; ++round) {
+    // Held entries found out here first, then with the looks themselves.
+    const QStringList paths =
+        round < 2 ? ExtractImagesToCache(strategy, keys) : TImageCacheCheck(strategy, keys, strategy.EntryFinder()).Finish();
     ASSERT_EQ(paths.size(), keys.size());
     for (qsizetype i = 0; i < keys.size(); ++i) {
       const QString& key = keys[i];
