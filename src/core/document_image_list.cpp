@@ -4,9 +4,8 @@
 
 namespace tavlo {
 
-TDocumentImageList::TDocumentImageList(bool ownsObjects) : FOwnsObjects(ownsObjects) {
-  FHashMap.reserve(10);
-}
+// Every page has a list and most hold no picture: the table comes with the first.
+TDocumentImageList::TDocumentImageList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
 
 TDocumentImageList::~TDocumentImageList() { Clear(); }
 

@@ -143,8 +143,9 @@ bool IsImageKey(const QString& key) {
   if (extension.isEmpty() || extension.size() > kMaxExtensionLength || extension == u"." || extension == u"..")
     return false;
   for (const QChar c : extension) {
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-        c.category() == QChar::Other_Control)
+    const char16_t u = c.unicode();
+    if (u == u'/' || u == u'\\' || u == u':' || u < 0x20 || u == 0x7f ||
+        (u >= 0x80 && c.category() == QChar::Other_Control))
       return false;
   }
   return true;
