@@ -75,7 +75,7 @@ struct TOpenEntries {
   TProjectDefaultDocumentDataStore::TStoredSet Stored;  // kept compressed until first used
   QStringList Inflated;                                 // the index first
   QStringList Unread;                                   // kept as they are stored
-  QSet<QString> InDataStore;                            // the names of Stored and Inflated
+  TStoredPageIds InDataStore;                           // the pages among Stored and Inflated
 };
 
 namespace {
@@ -87,7 +87,7 @@ TOpenEntries SortOpenEntries(const QList<TProjectDefaultDocumentStrategy::TListe
       if (!IsImageEntry(entry.Name)) sorted.Unread.append(entry.Name);
       continue;
     }
-    sorted.InDataStore.insert(entry.Name);
+    sorted.InDataStore.Add(entry.Name);
     if (AKeepStored && entry.Stored && IsPageOrThumbEntry(entry.Name)) {
       sorted.Stored.Add(entry.Name, *entry.Stored);
     } else if (entry.Name.compare(TFeskDocument::kIndexEntry, Qt::CaseInsensitive) == 0) {
@@ -412,12 +412,13 @@ void TFeskDocument::WriteUnreadEntries() {
     zip->AddEntriesRaw(FUnreadEntries);
 }
 
-void TFeskDocument::CheckEmptyPageSourceAndNewPageSource(const QSet<QString>& AStored) {
+void TFeskDocument::CheckEmptyPageSourceAndNewPageSource(const TStoredPageIds& AStored) {
   FPagesWithoutData.clear();
   for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) {
     if (page->IsLoaded()) continue;
-    const QString path = page->GetPath();
-    if (AStored.contains(path) || FDocumentDataStore->IsExist(path)) continue;
+    const bool master = dynamic_cast<const TFeskMasterPage*>(page) != nullptr;
+    if ((master ? AStored.Masters : AStored.Pages).contains(page->ID())) continue;
+    if (FDocumentDataStore->IsExist(page->GetPath())) continue;
     // The project stays usable, but the user must learn that this content is
     // gone rather than find an empty page.
     TLogger::GetInstance().Warn(QStringLiteral("page id = ") + page->ID() +
@@ -461,7 +462,8 @@ void TFeskDocument::LoadUpdatedPages(const QStringList& APageIDs) {
 }
 
 void TFeskDocument::DoOpenAfterSaveAllPageToDataStore() {
-  const int total = std::max(1, GetAllPageCount());
+  // Progress is told only while pages are upgraded; counting them walks the tree.
+  const int total = DocumentUpdateNotify() != nullptr && IsNeedUpgradePageData() ? std::max(1, GetAllPageCount()) : 1;
   int position = 0;
   for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) {
     if (page->IsLoaded()) {

@@ -27,6 +27,7 @@ class IDocumentStrategy;
 class TDocumentImageList;
 class TImageCacheCheck;
 struct TOpenEntries;
+struct TStoredPageIds;
 template <class Result>
 class TSideWork;
 struct TImageCacheEntity;
@@ -123,9 +124,9 @@ class TFeskDocument : public TFeskAbstractDocument {
   void ExtractPagesData(QByteArray& AStream, const QStringList& APageArray, const QStringList& AMasterArray);
 
   // Every page and master without stored data gets a new empty document; their
-  // IDs are kept for PagesWithoutData. AStored names entries known to be in
-  // the data store (what an open just put there), found without a lookup.
-  void CheckEmptyPageSourceAndNewPageSource(const QSet<QString>& AStored);
+  // IDs are kept for PagesWithoutData. AStored holds pages known to be in the
+  // data store (what an open just put there), found without a lookup.
+  void CheckEmptyPageSourceAndNewPageSource(const TStoredPageIds& AStored);
   // Pages and masters the last open found no entry for (opened empty).
   const QStringList& PagesWithoutData() const { return FPagesWithoutData; }
   // Clears the modified flags of every node and of the three modules.

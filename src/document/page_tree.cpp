@@ -24,8 +24,27 @@
 
 namespace tavlo {
 
-QString PageEntryName(const QString& AID) { return QStringLiteral("TVLB/") + AID + QStringLiteral(".tvlb"); }
-QString MasterEntryName(const QString& AID) { return QStringLiteral("Master/") + AID + QStringLiteral(".tvlb"); }
+namespace {
+
+constexpr QLatin1StringView kPageFolder("TVLB/");
+constexpr QLatin1StringView kMasterFolder("Master/");
+constexpr QLatin1StringView kPageExtension(".tvlb");
+
+}  // namespace
+
+QString PageEntryName(const QString& AID) { return kPageFolder + AID + kPageExtension; }
+QString MasterEntryName(const QString& AID) { return kMasterFolder + AID + kPageExtension; }
+
+void TStoredPageIds::Add(const QString& AEntryName) {
+  if (!AEntryName.endsWith(kPageExtension)) return;
+  const auto idAfter = [&](QLatin1StringView folder) {
+    return AEntryName.sliced(folder.size(), AEntryName.size() - folder.size() - kPageExtension.size());
+  };
+  if (AEntryName.startsWith(kPageFolder))
+    Pages.insert(idAfter(kPageFolder));
+  else if (AEntryName.startsWith(kMasterFolder))
+    Masters.insert(idAfter(kMasterFolder));
+}
 QString ThumbEntryName(const QString& AID) {
   return QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/") + AID + QStringLiteral(".png");
 }

@@ -673,11 +673,15 @@ TEST_F(FeskDocument, PersonalProjectsTakeTheFileNameAsTitle) {
 }
 
 TEST_F(FeskDocument, PagesWithoutDataGetEmptyDocuments) {
+  // Masters too: one with its entry, and one that only shares its ID with a
+  // page's entry.
+  QByteArray index = IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"),
+                              QStringLiteral("<page name=\"A\" ID=\"PG-A\"/><page name=\"B\" ID=\"PG-B\"/>"));
+  index.replace("<masters/>", "<masters><master name=\"M\" ID=\"MS-M\"/><master name=\"A\" ID=\"PG-A\"/></masters>");
   QByteArray stream = MakeContainer(
-      {{QStringLiteral("Main.tvlk"),
-        IndexXml(QStringLiteral("2.9"), QStringLiteral("5.3"),
-                 QStringLiteral("<page name=\"A\" ID=\"PG-A\"/><page name=\"B\" ID=\"PG-B\"/>"))},
+      {{QStringLiteral("Main.tvlk"), index},
        {QStringLiteral("tvlb/pg-a.TVLB"), "<zodido version=\"5.3\"><controls><control controlID=\"X\"/></controls></zodido>"},
+       {QStringLiteral("Master/MS-M.tvlb"), "<zodido version=\"5.3\"><controls/></zodido>"},
        {QStringLiteral("Config/ComLinkSource.xml"), "<LinkSources version=\"1.02\"/>"}});
   TFeskDocument doc;
   doc.Open(stream, TDocumentOpenMode::omReadWrite, QString());
@@ -690,7 +694,7 @@ TEST_F(FeskDocument, PagesWithoutDataGetEmptyDocuments) {
   EXPECT_TRUE(b->GetPageDocument()->GetAllComIds().isEmpty());
   EXPECT_FALSE(b->IsModified());
   // Shown empty, but not without a word.
-  EXPECT_EQ(doc.PagesWithoutData(), QStringList{QStringLiteral("PG-B")});
+  EXPECT_EQ(doc.PagesWithoutData(), (QStringList{QStringLiteral("PG-B"), QStringLiteral("PG-A")}));
 }
 
 TEST_F(FeskDocument, EntriesTheProgramDoesNotReadAreNotInflatedAndSaveUnchanged) {
