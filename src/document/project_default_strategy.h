@@ -11,7 +11,9 @@
 
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,20 +121,36 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   // index holds the entries' own names, not folded copies.
   struct TFoldedName {
     QByteArray Name;
-    static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    // Eight bytes at once: ASCII capitals get the lower-case bit, every other
+    // byte stays as it is.
+    static quint64 Fold(quint64 x) {
+      constexpr quint64 kOnes = 0x0101010101010101ull;
+      const quint64 low = x & (0x7f * kOnes);
+      const quint64 fromA = low + (0x80 - 'A') * kOnes;
+      const quint64 pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+      return x | ((fromA & ~pastZ & ~x & (0x80 * kOnes)) >> 2);
+    }
+    // Word i of eight bytes of name, the last one filled with zeros.
+    static quint64 Word(const QByteArray& name, qsizetype i) {
+      quint64 w = 0;
+      std::memcpy(&w, name.constData() + i, static_cast<size_t>(std::min<qsizetype>(8, name.size() - i)));
+      return w;
+    }
     friend bool operator==(const TFoldedName& a, const TFoldedName& b) noexcept {
-      const qsizetype size = a.Name.size();
-      if (size != b.Name.size()) return false;
-      const char* x = a.Name.constData();
-      const char* y = b.Name.constData();
-      for (qsizetype i = 0; i < size; ++i)
-        if (x[i] != y[i] && Fold(x[i]) != Fold(y[i])) return false;
+      if (a.Name.size() != b.Name.size()) return false;
+      for (qsizetype i = 0; i < a.Name.size(); i += 8) {
+        const quint64 u = Word(a.Name, i);
+        const quint64 v = Word(b.Name, i);
+        if (u != v && Fold(u) != Fold(v)) return false;
+      }
       return true;
     }
     friend size_t qHash(const TFoldedName& key, size_t seed) noexcept {
-      // FNV-1a over the folded bytes.
-      size_t hash = seed ^ size_t(14695981039346656037ull);
-      for (const char c : key.Name) hash = (hash ^ static_cast<unsigned char>(Fold(c))) * size_t(1099511628211ull);
+      size_t hash = seed ^ static_cast<size_t>(key.Name.size());
+      for (qsizetype i = 0; i < key.Name.size(); i += 8) {
+        hash = (hash ^ static_cast<size_t>(Fold(Word(key.Name, i)))) * size_t(0x9E3779B97F4A7C15ull);
+        hash ^= hash >> 29;
+      }
       return hash;
     }
   };

@@ -312,6 +312,27 @@ TEST(ProjectContainer, EntryNamesThatLeaveTheirFolderAreRefused) {
   strategy.AfterSave();
 }
 
+TEST(ProjectContainer, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
+  QByteArray stream;
+  TProjectDefaultDocumentStrategy strategy;
+  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
+  strategy.AddResource(QStringLiteral("Config/AZ@[`{.xml"), QByteArray("a"));
+  strategy.AddResource(QString::fromUtf8("Config/\xC3\x89t\xC3\xA9-a-name-longer-than-two-words.xml"), QByteArray("b"));
+  const struct {
+    const char* name;
+    bool found;
+  } cases[] = {
+      {"config/az@[`{.XML", true},
+      {"Config/AZ`[`{.xml", false},  // '@' and '`' differ by the case bit but are no letters
+      {"Config/AZ@{`{.xml", false},  // nor are '[' and '{'
+      {"Config/AZ@[`{.xm", false},
+      {"CONFIG/\xC3\x89T\xC3\xA9-A-NAME-LONGER-THAN-TWO-WORDS.XML", true},
+      {"config/\xC3\xA9t\xC3\xA9-a-name-longer-than-two-words.xml", false},  // only ASCII letters fold
+  };
+  for (const auto& c : cases) EXPECT_EQ(strategy.IsExist(QString::fromUtf8(c.name)), c.found) << c.name;
+  strategy.AfterSave();
+}
+
 TEST(ProjectContainer, EntriesInflatingPastTheCapsAreRefused) {
   LimitsGuard guard;
   const QString folder = test::MakeTempFolder();
