@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSize>
 #include <cstring>
+#include <optional>
 
 #include "core/document_image_list.h"
 #include "core/document_params.h"
@@ -61,9 +62,14 @@ QDateTime AttrDate(pugi::xml_node node, const char* name) {
   return stored.isValid() ? stored : QDateTime::currentDateTime();
 }
 
-QString AttrCode(pugi::xml_node node, const char* name) {
+std::optional<QString> StoredCode(pugi::xml_node node, const char* name) {
   const pugi::xml_attribute stored = node.attribute(name);
-  return stored ? QString::fromUtf8(stored.value()) : MakeRandomCode(kCodeLength);
+  return stored ? std::optional<QString>(QString::fromUtf8(stored.value())) : std::nullopt;
+}
+
+QString AttrCode(pugi::xml_node node, const char* name) {
+  std::optional<QString> stored = StoredCode(node, name);
+  return stored ? std::move(*stored) : MakeRandomCode(kCodeLength);
 }
 
 template <TReflectedEnum E>
@@ -428,10 +434,12 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
           const bool isFolder = AttrBool(e, "isfolder", false);
           const QString id = NodeID(e, isFolder ? "folder" : "page");
           std::unique_ptr<TFeskAbstractNode> node;
+          // A page is made with its stored code: no new one is drawn to be replaced.
+          const std::optional<QString> code = isFolder ? std::nullopt : StoredCode(e, "code");
           if (isFolder) {
             node = std::make_unique<TFeskModule>(parent, id);
           } else {
-            node = std::make_unique<TFeskPage>(parent, id);
+            node = std::make_unique<TFeskPage>(parent, id, code);
           }
           // Title and status first: their setters mark the node modified, which
           // dates its data change; the stored code and dates go on top.
@@ -442,7 +450,7 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
           node->SetIsFolder(isFolder);
           node->SetIsShowNode(AttrBool(e, "isshownode", true));
           if (auto* page = dynamic_cast<TFeskPage*>(node.get())) {
-            page->SetRandomCode(AttrCode(e, "code"));
+            page->SetRandomCode(code ? *code : MakeRandomCode(kCodeLength));
             page->SetThumbCode(AttrCode(e, "thumbCode"));
             if (AttrBool(e, "isLastOpen", false)) {
               // Of several pages marked last open, the last one read keeps the

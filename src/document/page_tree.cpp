@@ -74,8 +74,11 @@ void InLoadBracket(IDocumentPageDataManagement* manager, Fn fn) {
 
 // Node.
 
-TFeskAbstractNode::TFeskAbstractNode(TFeskAbstractNode* AParentNode, const QString& AID)
-    : FID(AID), FRandomCode(MakeRandomCode(kRandomCodeLength)), FParentNode(AParentNode) {
+TFeskAbstractNode::TFeskAbstractNode(TFeskAbstractNode* AParentNode, const QString& AID,
+                                     std::optional<QString> ARandomCode)
+    : FID(AID),
+      FRandomCode(ARandomCode ? std::move(*ARandomCode) : MakeRandomCode(kRandomCodeLength)),
+      FParentNode(AParentNode) {
   AssertTrue(!AID.isEmpty(), QStringLiteral("A node needs an ID"));
   SetDefaultLockInfo(true);
 }
@@ -565,8 +568,9 @@ void TFeskAbstractNode::InitTeamCreation() {
 
 // Pages.
 
-TFeskAbstractPage::TFeskAbstractPage(TFeskAbstractNode* AParentNode, const QString& AID)
-    : TFeskAbstractNode(AParentNode, AID),
+TFeskAbstractPage::TFeskAbstractPage(TFeskAbstractNode* AParentNode, const QString& AID,
+                                     std::optional<QString> ARandomCode)
+    : TFeskAbstractNode(AParentNode, AID, std::move(ARandomCode)),
       FLinkSources(std::make_unique<TFeskComLinkSources>(this)),
       FImageList(std::make_unique<TDocumentImageList>(false)) {}
 
@@ -715,7 +719,8 @@ void TFeskAbstractPage::SetIsLoadToWorker(bool Value) {
   });
 }
 
-TFeskPage::TFeskPage(TFeskAbstractNode* AParentNode, const QString& AID) : TFeskAbstractPage(AParentNode, AID) {
+TFeskPage::TFeskPage(TFeskAbstractNode* AParentNode, const QString& AID, std::optional<QString> ARandomCode)
+    : TFeskAbstractPage(AParentNode, AID, std::move(ARandomCode)) {
   FNodeDataType = TNodeDataType::ndtPageData;
   FPageStatus = TFeskPageStatus::psWhite;
 }

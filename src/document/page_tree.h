@@ -8,12 +8,13 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
-#include <QSet>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "core/document_types.h"
 #include "core/enum_names.h"
@@ -60,7 +61,9 @@ class TFeskNodeReleaseMessage : public TMessage {
 
 class TFeskAbstractNode {
  public:
-  TFeskAbstractNode(TFeskAbstractNode* AParentNode, const QString& AID);
+  // ARandomCode: the code a node read back was stored with; a new one otherwise.
+  TFeskAbstractNode(TFeskAbstractNode* AParentNode, const QString& AID,
+                    std::optional<QString> ARandomCode = std::nullopt);
   virtual ~TFeskAbstractNode();
   TFeskAbstractNode(const TFeskAbstractNode&) = delete;
   TFeskAbstractNode& operator=(const TFeskAbstractNode&) = delete;
@@ -226,7 +229,8 @@ class TFeskAbstractNode {
 
 class TFeskAbstractPage : public TFeskAbstractNode {
  public:
-  TFeskAbstractPage(TFeskAbstractNode* AParentNode, const QString& AID);
+  TFeskAbstractPage(TFeskAbstractNode* AParentNode, const QString& AID,
+                    std::optional<QString> ARandomCode = std::nullopt);
   ~TFeskAbstractPage() override;
 
   void AssignNode(const TFeskAbstractNode& Source) override;
@@ -273,7 +277,7 @@ class TFeskAbstractPage : public TFeskAbstractNode {
 
 class TFeskPage final : public TFeskAbstractPage {
  public:
-  TFeskPage(TFeskAbstractNode* AParentNode, const QString& AID);
+  TFeskPage(TFeskAbstractNode* AParentNode, const QString& AID, std::optional<QString> ARandomCode = std::nullopt);
   std::unique_ptr<TFeskAbstractNode> NewInstance(TFeskAbstractNode* AParentNode, const QString& AID) const override;
   QString GetPath() const override;
   std::unique_ptr<TFeskAbstractPageDocument> CreatePageDocument() const override;
