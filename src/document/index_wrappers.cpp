@@ -21,6 +21,7 @@
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/int_text.h"
+#include "foundation/local_clock.h"
 #include "foundation/message_strs.h"
 #include "foundation/xml_utils.h"
 
@@ -420,6 +421,7 @@ void TFeskMainDataWrapperBase::ReadModule(pugi::xml_node ASection, TFeskAbstract
   // setters would renew are replaced by the stored ones: the setters only flag
   // them.
   const TNotificationPause pause(Document());
+  const TLocalClockHold clock;
 
   std::function<void(pugi::xml_node, TFeskAbstractNode*, int)> readChildren =
       [&](pugi::xml_node parentElement, TFeskAbstractNode* parent, int depth) {

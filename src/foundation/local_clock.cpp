@@ -4,7 +4,18 @@
 
 namespace tavlo {
 
+namespace {
+
+thread_local TLocalClockHold* heldClock = nullptr;
+
+}  // namespace
+
+TLocalClockHold::TLocalClockHold() : FNow(LocalNow()), FOuter(heldClock) { heldClock = this; }
+
+TLocalClockHold::~TLocalClockHold() { heldClock = FOuter; }
+
 QDateTime LocalNow() {
+  if (heldClock != nullptr) return heldClock->FNow;
   static std::atomic<qint64> cachedMinute{-1};
   static std::atomic<int> cachedOffset{0};
   const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -10,4 +10,19 @@ namespace tavlo {
 // in, as zone changes fall on whole minutes. Thread-safe.
 QDateTime LocalNow();
 
+// While one lives on a thread, LocalNow there gives the time it was made at:
+// reading a project's page tree stamps hundreds of nodes within a millisecond.
+class TLocalClockHold {
+ public:
+  TLocalClockHold();
+  ~TLocalClockHold();
+  TLocalClockHold(const TLocalClockHold&) = delete;
+  TLocalClockHold& operator=(const TLocalClockHold&) = delete;
+
+ private:
+  friend QDateTime LocalNow();
+  QDateTime FNow;
+  TLocalClockHold* FOuter;
+};
+
 }  // namespace tavlo
