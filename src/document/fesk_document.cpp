@@ -347,8 +347,10 @@ void TFeskDocument::ReadIndex(const QString& AWithoutExtensionFilename, QStringL
   StartSortingEntries();
   const std::unique_ptr<TImageCacheCheck> pictures = ReadImagesIndex();
   const TImageReadCallback imageProc = [this](const QString& AKey, TFeskAbstractPage* APage) {
-    if (APage == nullptr || !FImageList->Contain(AKey) || APage->ImageList().Contain(AKey)) return;
-    APage->ImageList().Add(AKey, FImageList->GetItems(AKey));
+    if (APage == nullptr) return;
+    TImageCacheEntity* entity = FImageList->GetItems(AKey);
+    if (entity == nullptr || APage->ImageList().Contain(AKey)) return;
+    APage->ImageList().Add(AKey, entity);
   };
   TFeskMainDataWrapper(this, index.document_element()).ReadParams(imageProc);
   FMainModule->SetTitle(ProjectParam().Title);
