@@ -35,6 +35,10 @@ constexpr QLatin1StringView kPageExtension(".tvlb");
 QString PageEntryName(const QString& AID) { return kPageFolder + AID + kPageExtension; }
 QString MasterEntryName(const QString& AID) { return kMasterFolder + AID + kPageExtension; }
 
+QString ThumbEntryName(const QString& AID) {
+  return QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/") + AID + QStringLiteral(".png");
+}
+
 void TStoredPageIds::Add(const QString& AEntryName) {
   if (!AEntryName.endsWith(kPageExtension)) return;
   const auto idAfter = [&](QLatin1StringView folder) {
@@ -44,9 +48,6 @@ void TStoredPageIds::Add(const QString& AEntryName) {
     Pages.insert(idAfter(kPageFolder));
   else if (AEntryName.startsWith(kMasterFolder))
     Masters.insert(idAfter(kMasterFolder));
-}
-QString ThumbEntryName(const QString& AID) {
-  return QStringLiteral("9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E/") + AID + QStringLiteral(".png");
 }
 
 namespace {

@@ -43,13 +43,13 @@ using TFeskNodeList = QList<class TFeskAbstractNode*>;
 // Container entries of a page, a master page and their thumbnail, by node ID.
 QString PageEntryName(const QString& AID);
 QString MasterEntryName(const QString& AID);
+QString ThumbEntryName(const QString& AID);
 // The IDs of the pages and masters whose entries, named as above, are added.
 struct TStoredPageIds {
   QSet<QString> Pages;
   QSet<QString> Masters;
   void Add(const QString& AEntryName);
 };
-QString ThumbEntryName(const QString& AID);
 
 // Sent to a node's observers when the node is being freed; carries the node for
 // identification only.
