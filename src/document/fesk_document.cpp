@@ -211,9 +211,11 @@ void TFeskDocument::SyncTitleWithFileName(const QString& AName) {
   FMainModule->SetTitle(AName);
 }
 
+bool TFeskDocument::TellsUpdateProgress() const { return DocumentUpdateNotify() != nullptr && IsNeedUpgradePageData(); }
+
 void TFeskDocument::DocumentUpdateProgress(int AStage, int ATotal, int APosition) {
+  if (!TellsUpdateProgress()) return;
   IDocumentUpdateNotify* notify = DocumentUpdateNotify();
-  if (notify == nullptr || !IsNeedUpgradePageData()) return;
   const double p = ATotal == 0 ? 100.0 : std::min(100.0, RoundHalfEven(double(APosition) / ATotal * 100.0));
   switch (AStage) {
     case 0:
@@ -464,8 +466,8 @@ void TFeskDocument::LoadUpdatedPages(const QStringList& APageIDs) {
 }
 
 void TFeskDocument::DoOpenAfterSaveAllPageToDataStore() {
-  // Progress is told only while pages are upgraded; counting them walks the tree.
-  const int total = DocumentUpdateNotify() != nullptr && IsNeedUpgradePageData() ? std::max(1, GetAllPageCount()) : 1;
+  // Counting the pages walks the tree.
+  const int total = TellsUpdateProgress() ? std::max(1, GetAllPageCount()) : 1;
   int position = 0;
   for (TFeskAbstractPage* page : AllPagesAndMasters(*this)) {
     if (page->IsLoaded()) {

@@ -90,11 +90,12 @@ class TFeskDocument : public TFeskAbstractDocument {
   TDocumentImageList& ImageList() const { return *FImageList; }
 
   // Images.
-  // Fills the image list from the index being read, keeping the keys the
-  // container holds, and starts looking at their cached pictures.
+  // Fills the image list from the index being read and starts looking at the
+  // cached pictures (and, for the ZIP container, at which ones it holds).
   std::unique_ptr<TImageCacheCheck> ReadImagesIndex();
   // Extracts the pictures the look found missing or stale; keys left without
-  // a picture leave the project's image list and every page's.
+  // a picture (the container lacks it, or its cached copy is a link) leave the
+  // project's image list and every page's.
   void FinishImagesIndex(TImageCacheCheck& ACheck);
   // Turns the local picture paths of the page into keys, stores the pictures
   // and rebuilds the page's image list; loads the page when needed.
@@ -133,6 +134,8 @@ class TFeskDocument : public TFeskAbstractDocument {
   void ResetAllNodeModified();
   // The progress callback of opening and upgrading (stages 0 to 3).
   void DocumentUpdateProgress(int AStage, int ATotal, int APosition);
+  // Progress is told only to a listener, and only while pages are upgraded.
+  bool TellsUpdateProgress() const;
 
   // The project index parsed from ABytes; raises EOlvarError when it is not
   // well-formed, has no root or nests too deeply.
