@@ -3,6 +3,57 @@
 
 set(TAVLO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Unity builds: the sources of a target are compiled in groups, which parses the
+# Qt and project headers once per group instead of once per file. A source's
+# group follows from a hash of its path, so adding or removing a file leaves the
+# other groups as they were (incremental builds and merges stay predictable).
+# The files of a group share one translation unit: names in anonymous namespaces
+# or declared `static` must differ between them. On a clash, give the helper a
+# file-specific name (or move a shared one into a named helper); see README.
+# TAVLO_UNITY=OFF builds file by file.
+option(TAVLO_UNITY "Compile sources in unity groups" ON)
+set(TAVLO_UNITY_BATCH 8 CACHE STRING "Average number of library sources per unity group")
+set(TAVLO_UNITY_TEST_BATCH 4 CACHE STRING "Average number of test sources per unity group")
+
+# tavlo_unity(<target> <batch>): puts the target's .cpp sources into groups.
+function(tavlo_unity target batch)
+  if(NOT TAVLO_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs count)
+  if(count LESS 2)
+    return()
+  endif()
+  math(EXPR groups "(${count} + ${batch} - 1) / ${batch}")
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(MD5 hash "${rel}")
+    string(SUBSTRING "${hash}" 0 6 hash)
+    math(EXPR group "0x${hash} % ${groups}")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP g${group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# A faster linker when one is installed (scripts/install-deps brings mold).
+if(NOT DEFINED TAVLO_LINKER)
+  find_program(TAVLO_MOLD mold)
+  find_program(TAVLO_LLD ld.lld)
+  if(TAVLO_MOLD)
+    set(TAVLO_LINKER mold)
+  elseif(TAVLO_LLD)
+    set(TAVLO_LINKER lld)
+  else()
+    set(TAVLO_LINKER "")
+  endif()
+  set(TAVLO_LINKER "${TAVLO_LINKER}" CACHE STRING "Linker passed as -fuse-ld (empty: default)")
+endif()
+if(TAVLO_LINKER)
+  add_link_options(-fuse-ld=${TAVLO_LINKER})
+endif()
+
 set(TAVLO_PCH_HEADERS
   <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
   <QtCore/QObject> <QtCore/QVariant> <QtCore/QByteArray> <QtCore/QPointer>
@@ -33,14 +84,18 @@ function(tavlo_add_library folder)
   target_compile_options(${target} PRIVATE ${TAVLO_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${target} PRIVATE ${TAVLO_PCH_HEADERS})
+  tavlo_unity(${target} ${TAVLO_UNITY_BATCH})
   target_compile_definitions(${target} PUBLIC
     TAVLO_VERSION_TEXT="${PROJECT_VERSION}")
 endfunction()
 
-# tavlo_add_test_suite(<folder> [DEPS targets...]): tests/<folder>/**.cpp into one
-# GoogleTest executable; every test runs as its own CTest case.
+# tavlo_add_test_suite(<folder> [UNITY_BATCH n] [DEPS targets...]): tests/<folder>/**.cpp
+# into one GoogleTest executable; every test runs as its own CTest case.
 function(tavlo_add_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
+  if(NOT ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH ${TAVLO_UNITY_TEST_BATCH})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   if(NOT srcs)
@@ -51,6 +106,7 @@ function(tavlo_add_test_suite folder)
   target_compile_options(${target} PRIVATE ${TAVLO_WARNINGS})
   target_link_libraries(${target} PRIVATE tavlo_test_support ${ARG_DEPS} GTest::gmock)
   target_precompile_headers(${target} PRIVATE ${TAVLO_PCH_HEADERS} <gtest/gtest.h>)
+  tavlo_unity(${target} ${ARG_UNITY_BATCH})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -21,7 +21,7 @@ QVariant Color(TAlphaColor value) {
   return QVariant::fromValue(static_cast<quint32>(value));
 }
 
-const TInteractiveCommandName* Find(const QString& name) {
+const TInteractiveCommandName* FindCommandName(const QString& name) {
   for (const TInteractiveCommandName& item : InteractiveCommandNames()) {
     if (item.Name == name) return &item;
   }
@@ -50,12 +50,12 @@ const QList<TInteractiveCommandName>& InteractiveCommandNames() {
 }
 
 QString GetCommandTitle(const QString& AName) {
-  const TInteractiveCommandName* item = Find(AName);
+  const TInteractiveCommandName* item = FindCommandName(AName);
   return item == nullptr ? QString() : MessageStrs()[item->Title];
 }
 
 bool GetCommandIsFire(const QString& AName) {
-  const TInteractiveCommandName* item = Find(AName);
+  const TInteractiveCommandName* item = FindCommandName(AName);
   return item != nullptr && item->IsFire;
 }
 

@@ -39,7 +39,7 @@ namespace {
 
 const QString kBackupExtension = QStringLiteral(".tvlbbak");
 const QString kPropertyEntry = QStringLiteral("Fesk.property");
-const QString& kIndexEntry = TFeskDocument::kIndexEntry;
+const QString& kBackupIndexEntry = TFeskDocument::kIndexEntry;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString kStampFormat = QStringLiteral("yyyyMMddhhmmss");
 // Longest project name kept in a file name: with the identifier, the time
@@ -70,7 +70,7 @@ std::optional<QByteArray> TeamProjectExportPersonalProject(const QByteArray& str
   return proc(stream, newID);
 }
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
+QString BackupMsg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 // Characters a file name may not hold, and control characters, become "_";
 // the result is capped so the backup's file name stays short.
@@ -158,7 +158,7 @@ std::optional<QByteArray> ReadBackupProperty(const QString& path) {
   zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
   if (archive == nullptr) return std::nullopt;
   std::optional<QByteArray> result;
-  const QByteArray index = kIndexEntry.toUtf8();
+  const QByteArray index = kBackupIndexEntry.toUtf8();
   const QByteArray property = kPropertyEntry.toUtf8();
   const zip_int64_t indexAt = zip_name_locate(archive, index.constData(), ZIP_FL_NOCASE);
   const zip_int64_t propertyAt = zip_name_locate(archive, property.constData(), ZIP_FL_NOCASE);
@@ -491,9 +491,9 @@ TBackupEntry* TBackupManager::DoCreateBackupEntry(bool IsForce, TBackupMode ABac
     const TLastErrorType kind = FailureTypeOf(e);
     QString message;
     if (kind == TLastErrorType::ertNotEnoughDiskSpace)
-      message = Msg(TFeskMessageID::msgBackupErrorByNotEnoughDiskSpace);
+      message = BackupMsg(TFeskMessageID::msgBackupErrorByNotEnoughDiskSpace);
     else if (kind == TLastErrorType::ertOutOfMemory)
-      message = Msg(TFeskMessageID::msgBackupErrorByOutOfMemory);
+      message = BackupMsg(TFeskMessageID::msgBackupErrorByOutOfMemory);
     // The atomic write leaves no half-written backup, and a refused archive
     // was never written.
     entry.reset();
@@ -636,20 +636,20 @@ void TBackupManager::RestoreBackupFile(TBackupEntry* Entry) {
     bytes.clear();
   }
   if (!TProjectManager::ValidateFileFormat(bytes))
-    throw EOlvarError(Msg(TFeskMessageID::msgBackupFileHasBeenDamaged));
+    throw EOlvarError(BackupMsg(TFeskMessageID::msgBackupFileHasBeenDamaged));
 
   DoCreateBackupEntry(false, TBackupMode::bmNormal);
 
   // Busy (saving, opening, another backup): nothing may be written now, and
   // reloading the untouched file would pass for a restore.
   if (FManager->GetWorkerStatus() != TWorkerStatus::psNormal)
-    throw EIngoreInfoError(Msg(TFeskMessageID::msgBackupRestoreFailure));
+    throw EIngoreInfoError(BackupMsg(TFeskMessageID::msgBackupRestoreFailure));
   SetBackupEnable(false);
   FManager->SetWorkerStatus(TWorkerStatus::psRestore);
   try {
     if (team) {
       const std::optional<QByteArray> personal = TeamProjectExportPersonalProject(bytes, true);
-      if (!personal) throw EOlvarError(Msg(TFeskMessageID::msgBackupRestoreFailure));
+      if (!personal) throw EOlvarError(BackupMsg(TFeskMessageID::msgBackupRestoreFailure));
       WriteWholeFile(entryProjectPath, *personal);
     } else {
       WriteWholeFile(FManager->FileName(), bytes);
@@ -666,7 +666,7 @@ void TBackupManager::RestoreProject(TBackupEntry* Entry) {
   if (Entry == nullptr || FManager == nullptr) return;
   TProjectManager* manager = FManager;
   if (manager->CanSaveAs()) {
-    TAlert::Ok(Msg(TFeskMessageID::msgBackupRestoreProjectBeforeSave));
+    TAlert::Ok(BackupMsg(TFeskMessageID::msgBackupRestoreProjectBeforeSave));
     return;
   }
   const QString projectName = manager->GetName();
@@ -677,7 +677,7 @@ void TBackupManager::RestoreProject(TBackupEntry* Entry) {
     manager->ReloadProjectThrowException(false);
   } catch (const EFileNotFoundError& e) {
     TFeskLogger::Submit(module, e.Message());
-    TAlert::Ok(FormatArgs(Msg(TFeskMessageID::msgBackupRestoreFailureByFileNotFound), {projectName, e.Message()}));
+    TAlert::Ok(FormatArgs(BackupMsg(TFeskMessageID::msgBackupRestoreFailureByFileNotFound), {projectName, e.Message()}));
   } catch (const EIngoreInfoError& e) {
     TAlert::Ok(e.Message());
   } catch (const EOlvarError& e) {
@@ -685,7 +685,7 @@ void TBackupManager::RestoreProject(TBackupEntry* Entry) {
     TAlert::Ok(e.Message());
   } catch (const std::exception& e) {
     TFeskLogger::Submit(module, ErrorMessage(e));
-    TAlert::Ok(Msg(TFeskMessageID::msgBackupRestoreFailure));
+    TAlert::Ok(BackupMsg(TFeskMessageID::msgBackupRestoreFailure));
   }
 }
 
@@ -705,14 +705,14 @@ void TBackupManager::RestoreProjectByGlobal(TBackupEntry* Entry, const TBackupRe
     ExportBackupFile(Entry);
     const QString path = Entry->ProjectPath();
     if (Entry->GetProjectType() == TFeskProjectType::ptTeamProject) {
-      TAlert::YesNo(Msg(TFeskMessageID::msgBackupExportCompleteAlert));
+      TAlert::YesNo(BackupMsg(TFeskMessageID::msgBackupExportCompleteAlert));
       if ((TAlert::ModalResult == modal::mrYes || TAlert::ModalResult == modal::mrOk) && Proc) Proc(path);
     } else if (Proc) {
       Proc(path);
     }
   } catch (const std::exception& e) {
     TFeskLogger::Submit(QStringLiteral("RestoreProjectByGlobal"), ErrorMessage(e));
-    TAlert::Ok(Msg(TFeskMessageID::msgBackupRestoreFailure));
+    TAlert::Ok(BackupMsg(TFeskMessageID::msgBackupRestoreFailure));
   }
 }
 

@@ -18,7 +18,7 @@ constexpr TAlphaColor kRgbMask = 0x00FFFFFFu;
 
 bool IsLight(TAlphaColor c) { return 0.299 * RedOf(c) + 0.587 * GreenOf(c) + 0.114 * BlueOf(c) > 128; }
 
-TAlphaColor WithAlpha(TAlphaColor rgb, float alpha) {
+TAlphaColor SelectorWithAlpha(TAlphaColor rgb, float alpha) {
   const float a = alpha < 0 ? 1.f : alpha;
   return (rgb & kRgbMask) | (static_cast<TAlphaColor>(std::nearbyint(a * 255)) << 24);
 }
@@ -64,7 +64,7 @@ void TColorBlock::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRectF r(0, 0, width(), height());
   if (FAlpha != -1 && FAlpha < 1) FillCheckerboard(painter, r);
-  painter.fillRect(r, ToQColor(WithAlpha(FColor, FAlpha)));
+  painter.fillRect(r, ToQColor(SelectorWithAlpha(FColor, FAlpha)));
   painter.setBrush(Qt::NoBrush);
   if (FSelected || FHovered) {
     painter.setPen(QPen(IsLight(FColor) ? Qt::black : Qt::white, 1));
@@ -76,13 +76,13 @@ void TColorBlock::paintEvent(QPaintEvent*) {
 
 void TColorBlock::enterEvent(QEnterEvent*) {
   FHovered = true;
-  if (FColorSelector) FColorSelector->SetHoveredColor(WithAlpha(FColor, FAlpha));
+  if (FColorSelector) FColorSelector->SetHoveredColor(SelectorWithAlpha(FColor, FAlpha));
   update();
 }
 
 void TColorBlock::leaveEvent(QEvent*) {
   FHovered = false;
-  if (FColorSelector) FColorSelector->SetHoveredColor(WithAlpha(FColorSelector->Color(), 1));
+  if (FColorSelector) FColorSelector->SetHoveredColor(SelectorWithAlpha(FColorSelector->Color(), 1));
   update();
 }
 

@@ -22,10 +22,10 @@ namespace tavlo {
 
 namespace {
 constexpr int kPopupWidth = 282;
-constexpr TAlphaColor kRgbMask = 0x00FFFFFFu;
+constexpr TAlphaColor kComboRgbMask = 0x00FFFFFFu;
 
 TAlphaColor WithAlpha(TAlphaColor color, float alpha) {
-  return (color & kRgbMask) | (static_cast<TAlphaColor>(std::nearbyint(std::clamp(alpha, 0.f, 1.f) * 255)) << 24);
+  return (color & kComboRgbMask) | (static_cast<TAlphaColor>(std::nearbyint(std::clamp(alpha, 0.f, 1.f) * 255)) << 24);
 }
 
 QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
@@ -256,7 +256,7 @@ void TLsComboColorBox::BuildPopup() {
     UpdatePopupLayout();
   });
   FNullColorButton->OnClick = [this](QObject*) {
-    UpdateColor(FNullColorButton, FColor & kRgbMask, true, TNotifyChangeMode::cmChanged);
+    UpdateColor(FNullColorButton, FColor & kComboRgbMask, true, TNotifyChangeMode::cmChanged);
   };
   FCopyButton->OnClick = [this](QObject*) { SetClipboardText(ColorToHexDigits(FColor)); };
   FMoreButton->OnClick = [this](QObject*) { ToggleExpandMode(TLsColorBoxExpandMode::emAdvance); };

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kArrowLeft = 10;
 constexpr qreal kArrowSize = 5;
-constexpr int kTextLeft = kArrowLeft + 15;
+constexpr int kDrawerTextLeft = kArrowLeft + 15;
 
 void ShowScrollBars(QWidget* content, bool show) {
   auto* area = qobject_cast<QAbstractScrollArea*>(content);
@@ -81,7 +81,7 @@ void TFeskDrawerTitle::paintEvent(QPaintEvent*) {
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(textSize_))));
   p.setFont(f);
   p.setPen(ToQColor(textColor_));
-  p.drawText(QRectF(kTextLeft, 0, std::max(0, width() - kTextLeft), height()),
+  p.drawText(QRectF(kDrawerTextLeft, 0, std::max(0, width() - kDrawerTextLeft), height()),
              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
 }
 

@@ -36,30 +36,50 @@ using AllEnums = EnumList<
     TScrollPosition, TFeskLinkAreaShape, TDocumentType, TDocumentOpenPlatform, TDocumentOpenMode,
     TFeskPageStatus, TBackupMode, TDocumentUpdateEventType, TFeskProjectType>;
 
+// One type's table seen through ordinals, so that the checks below are compiled
+// once rather than once per enumeration type.
+struct TableProbe {
+  QString typeName;
+  QStringList names;
+  QString (*toName)(int);
+  std::optional<int> (*tryToEnum)(const QString&);
+  int (*toEnum)(const QString&);
+};
+
+template <typename E>
+TableProbe ProbeOf() {
+  return {EnumTypeName<E>(), EnumNames<E>(),
+          [](int i) { return EnumToName(static_cast<E>(i)); },
+          [](const QString& n) -> std::optional<int> {
+            const std::optional<E> v = TryNameToEnum<E>(n);
+            if (!v) return std::nullopt;
+            return Ord(*v);
+          },
+          [](const QString& n) { return Ord(NameToEnum<E>(n)); }};
+}
+
 // Every name reads back as its own value, also in other letter case; names are
 // unique within the type; an unknown or empty name reads as the first value.
-template <typename E>
-void CheckTable() {
-  SCOPED_TRACE(EnumTypeName<E>().toStdString());
-  const QStringList& names = EnumNames<E>();
+void CheckTable(const TableProbe& t) {
+  SCOPED_TRACE(t.typeName.toStdString());
+  const QStringList& names = t.names;
   ASSERT_GE(names.size(), 2);
   EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
   for (int i = 0; i < names.size(); ++i) {
-    const E v = static_cast<E>(i);
-    EXPECT_EQ(EnumToName(v), names[i]);
-    EXPECT_EQ(NameToEnum<E>(names[i]), v) << names[i].toStdString();
-    EXPECT_EQ(NameToEnum<E>(names[i].toUpper()), v) << names[i].toStdString();
-    EXPECT_EQ(NameToEnum<E>(QStringLiteral(" ") + names[i] + QStringLiteral(" ")), v);
+    EXPECT_EQ(t.toName(i), names[i]);
+    EXPECT_EQ(t.toEnum(names[i]), i) << names[i].toStdString();
+    EXPECT_EQ(t.toEnum(names[i].toUpper()), i) << names[i].toStdString();
+    EXPECT_EQ(t.toEnum(QStringLiteral(" ") + names[i] + QStringLiteral(" ")), i);
   }
-  EXPECT_EQ(NameToEnum<E>(QStringLiteral("NoSuchValueName")), static_cast<E>(0));
-  EXPECT_EQ(NameToEnum<E>(QString()), static_cast<E>(0));
-  EXPECT_FALSE(TryNameToEnum<E>(QStringLiteral("NoSuchValueName")).has_value());
-  EXPECT_TRUE(EnumToName(static_cast<E>(names.size())).isEmpty());
+  EXPECT_EQ(t.toEnum(QStringLiteral("NoSuchValueName")), 0);
+  EXPECT_EQ(t.toEnum(QString()), 0);
+  EXPECT_FALSE(t.tryToEnum(QStringLiteral("NoSuchValueName")).has_value());
+  EXPECT_TRUE(t.toName(static_cast<int>(names.size())).isEmpty());
 }
 
 template <typename... E>
 void CheckTables(EnumList<E...>) {
-  (CheckTable<E>(), ...);
+  (CheckTable(ProbeOf<E>()), ...);
 }
 
 TEST(EnumNames, EveryTableRoundTrips) {

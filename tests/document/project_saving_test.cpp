@@ -26,7 +26,7 @@ namespace {
 
 using M = TFeskMessageID;
 
-QString Text(M id) { return MessageStrs()[id]; }
+QString SavingText(M id) { return MessageStrs()[id]; }
 
 // Lowers the file-size limit of the process for its lifetime: a write past it
 // fails with EFBIG instead of killing the process.
@@ -143,7 +143,7 @@ TEST_F(ProjectSavingTest, InterruptedSaveKeepsThePreviousFileByteForByte) {
   EXPECT_EQ(FilesIn(folder), QStringList{QStringLiteral("Interrupted.tvlp")});
   // The failure is reported, the pages stay modified and the manager idle.
   EXPECT_EQ(dialogs.log.filter(QStringLiteral("AlertWithLink: ")),
-            QStringList{QStringLiteral("AlertWithLink: ") + Text(M::msgProjectSaveError)});
+            QStringList{QStringLiteral("AlertWithLink: ") + SavingText(M::msgProjectSaveError)});
   EXPECT_TRUE(manager->CanSave());
   EXPECT_EQ(manager->GetWorkerStatus(), TWorkerStatus::psNormal);
   EXPECT_EQ(displays.log.filter(QRegularExpression(QStringLiteral("^(Before|After)Save$"))),
@@ -290,7 +290,7 @@ TEST_F(ProjectSavingTest, SaveAsRefusesInvalidNamesAndCancelledDialogs) {
 
   dialogs.saveNames.push_back(folder + QStringLiteral("/.name"));
   EXPECT_FALSE(manager->SaveAs());
-  EXPECT_EQ(factory.Alerts(), QStringList{Text(M::msgEnterpriseProjectTreeRenameInvalid)});
+  EXPECT_EQ(factory.Alerts(), QStringList{SavingText(M::msgEnterpriseProjectTreeRenameInvalid)});
 
   dialogs.saveNames.push_back(folder + QStringLiteral("/trailing..tvlp"));
   EXPECT_FALSE(manager->SaveAs());
@@ -354,7 +354,7 @@ TEST_F(ProjectSavingTest, SaveErrorsAreReportedByTheirCause) {
     factory.alerts.clear();
     errno = 0;
     manager->ShowSaveError(c.error, QStringLiteral("TProjectManager.Save"));
-    EXPECT_EQ(factory.Alerts(), QStringList{Text(c.message)}) << c.name;
+    EXPECT_EQ(factory.Alerts(), QStringList{SavingText(c.message)}) << c.name;
   }
   EXPECT_TRUE(dialogs.log.isEmpty());
 
@@ -366,7 +366,7 @@ TEST_F(ProjectSavingTest, SaveErrorsAreReportedByTheirCause) {
   factory.alerts.clear();
   manager->ShowSaveError(std::make_exception_ptr(EInOutError(QStringLiteral("odd"), EFBIG)), QStringLiteral("m"));
   EXPECT_TRUE(factory.Alerts().isEmpty());
-  EXPECT_EQ(dialogs.log, QStringList{QStringLiteral("AlertWithLink: ") + Text(M::msgProjectSaveError)});
+  EXPECT_EQ(dialogs.log, QStringList{QStringLiteral("AlertWithLink: ") + SavingText(M::msgProjectSaveError)});
 }
 
 TEST_F(ProjectSavingTest, ReloadReopensFromTheFileAndKeepsTheTrashState) {

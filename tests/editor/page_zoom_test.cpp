@@ -99,7 +99,7 @@ struct ZoomFixture {
   FramedWorker& worker;
 };
 
-void Wheel(QWidget* target, QPoint angle, Qt::KeyboardModifiers modifiers) {
+void ZoomWheel(QWidget* target, QPoint angle, Qt::KeyboardModifiers modifiers) {
   const QPointF pos(10, 10);
   QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, modifiers,
                     Qt::NoScrollPhase, false);
@@ -218,14 +218,14 @@ TEST(PageZoom, CtrlWheelZoomsAndAPlainWheelReportsTheScroll) {
     ++scrolls;
   };
   QWidget* viewport = f.area().View()->viewport();
-  Wheel(viewport, QPoint(0, -120), Qt::ControlModifier);
+  ZoomWheel(viewport, QPoint(0, -120), Qt::ControlModifier);
   EXPECT_FLOAT_EQ(f.worker.GetScaleValue(), 0.8f);
-  Wheel(viewport, QPoint(0, 120), Qt::ControlModifier);
-  Wheel(viewport, QPoint(0, 120), Qt::ControlModifier);
+  ZoomWheel(viewport, QPoint(0, 120), Qt::ControlModifier);
+  ZoomWheel(viewport, QPoint(0, 120), Qt::ControlModifier);
   EXPECT_FLOAT_EQ(f.worker.GetScaleValue(), 1.25f);
 
   scrolls = 0;
-  Wheel(viewport, QPoint(0, -120), Qt::NoModifier);
+  ZoomWheel(viewport, QPoint(0, -120), Qt::NoModifier);
   EXPECT_EQ(scrolls, 1);
   EXPECT_FLOAT_EQ(f.worker.GetScaleValue(), 1.25f);
 }

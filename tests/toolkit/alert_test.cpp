@@ -39,9 +39,9 @@ bool RunAlert(const std::function<void()>& call, const Act& act) {
   return !leftOpen;
 }
 
-void Key(TFrm_Dialog* d, Qt::Key key) { QTest::keyClick(d->windowHandle(), key); }
+void AlertKey(TFrm_Dialog* d, Qt::Key key) { QTest::keyClick(d->windowHandle(), key); }
 Act Press(Qt::Key key) {
-  return [key](TFrm_Dialog* d) { Key(d, key); };
+  return [key](TFrm_Dialog* d) { AlertKey(d, key); };
 }
 Act CloseBox() {
   return [](TFrm_Dialog* d) { QTest::mouseClick(d->BtnCloseWin(), Qt::LeftButton); };
@@ -117,7 +117,7 @@ TEST_F(Alerts, LinkRowOnlyWithLinkText) {
     RunAlert([&] { TAlert::Ok(QStringLiteral("Done."), link, QStringLiteral("https://example.invalid/"), {}); },
              [&](TFrm_Dialog* d) {
                rowShown = !static_cast<TFrmAlert*>(d)->Layout2()->isHidden();
-               Key(d, Qt::Key_Return);
+               AlertKey(d, Qt::Key_Return);
              });
     EXPECT_EQ(rowShown, !link.isEmpty());
   }
@@ -150,7 +150,7 @@ TEST_F(Alerts, TypedConfirmation) {
           EXPECT_FALSE(input->ButtonOK()->isEnabled());
           QTest::keyClicks(input->Edit(), QString::fromLatin1(c.typed));
           okEnabled = input->ButtonOK()->isEnabled();
-          Key(d, c.cancel ? Qt::Key_Escape : Qt::Key_Return);
+          AlertKey(d, c.cancel ? Qt::Key_Escape : Qt::Key_Return);
           if (d->isVisible()) d->ButtonCancel()->click();
         });
     EXPECT_EQ(okEnabled, c.okEnabled) << c.typed;
@@ -170,7 +170,7 @@ TEST_F(Alerts, InputTextReturnsTheTextEvenAfterCancel) {
              input->Memo()->setPlainText(input->Memo()->toPlainText() + QString(6000, QLatin1Char('x')));
              EXPECT_EQ(input->Memo()->toPlainText().size(), TFrm_Input::kMemoMaxLength);
              input->Memo()->setPlainText(QStringLiteral("line one\nline two"));
-             Key(d, Qt::Key_Escape);
+             AlertKey(d, Qt::Key_Escape);
            });
   EXPECT_EQ(text, QStringLiteral("line one\nline two"));
   EXPECT_EQ(TAlert::ModalResult, 2);
@@ -182,7 +182,7 @@ TEST_F(Alerts, InputTextReturnsTheTextEvenAfterCancel) {
              EXPECT_EQ(input->Title(), QStringLiteral("Please input"));
              EXPECT_FALSE(input->Text1()->isHidden());
              input->Edit()->setText(QStringLiteral("Home"));
-             Key(d, Qt::Key_Return);
+             AlertKey(d, Qt::Key_Return);
            });
   EXPECT_EQ(text, QStringLiteral("Home"));
   EXPECT_EQ(TAlert::ModalResult, 1);

@@ -27,7 +27,7 @@ namespace tavlo {
 
 namespace {
 
-QString Msg(TFeskMessageID AID) { return MessageStrs()[AID]; }
+QString TreeMsg(TFeskMessageID AID) { return MessageStrs()[AID]; }
 
 bool IsPage(const TFeskAbstractNode* ANode) {
   return ANode != nullptr && ANode->NodeDataType() == TNodeDataType::ndtPageData;
@@ -568,7 +568,7 @@ void TFeskProjectTree::CreateClassifyNewModule() {
     setUpdatesEnabled(true);
     for (qsizetype i = moved.size() - 1; i >= 0; --i) MoveItem(moved[i], parentItem, oldIndexes[i]);
     SetWaitCursor(false);
-    TAlert::Ok(Msg(TFeskMessageID::msgProjectClassifyNewModuleError));
+    TAlert::Ok(TreeMsg(TFeskMessageID::msgProjectClassifyNewModuleError));
   }
 }
 
@@ -582,7 +582,7 @@ void TFeskProjectTree::CloneItems(bool ACloneBranch) {
     SetWaitCursor(true);
     bool notice = false;
     if (IsLargeOperation(GetSelectedPageCount()))
-      notice = TPopInfo::ShowPopInfo(CurrentModalOrMainForm(), Msg(TFeskMessageID::msgProjectCloningPage)) != nullptr;
+      notice = TPopInfo::ShowPopInfo(CurrentModalOrMainForm(), TreeMsg(TFeskMessageID::msgProjectCloningPage)) != nullptr;
     FProjectManager->Events()->DoProjectPageChangeEvent(GetCurrentOpenPage(), TPageChangeMode::PmOnlySave);
     SnapshotSelection();
     const TFeskTreeViewItemList snapshot = InternalMultiSelected();
@@ -623,7 +623,7 @@ void TFeskProjectTree::CloneItems(bool ACloneBranch) {
       for (TFeskAbstractNode* clone : clones) targetNode->RemoveNode(clone, true);
       if (notice) TPopInfo::ReleaseSelf();
       TFeskLogger::Submit(QStringLiteral("TFeskProjectTree.CloneItems"));
-      TAlert::Ok(Msg(TFeskMessageID::msgProjectCloneError));
+      TAlert::Ok(TreeMsg(TFeskMessageID::msgProjectCloneError));
     }
     SetWaitCursor(false);
   }
@@ -682,7 +682,7 @@ void TFeskProjectTree::NotifyModuleAllPage(TFeskAbstractNode* ANode) {
 
 void TFeskProjectTree::DeleteItem() {
   if (!CanDelete()) return;
-  TAlert::YesNo(Msg(TFeskMessageID::msgSureWantToDeleteSingle));
+  TAlert::YesNo(TreeMsg(TFeskMessageID::msgSureWantToDeleteSingle));
   if (TAlert::ModalResult != modal::mrYes && TAlert::ModalResult != modal::mrOk) {
     setFocus();
     return;
@@ -792,7 +792,7 @@ void TFeskProjectTree::DoRenameItem(TFeskTreeViewItem* AItem, const QString& ATi
   if (!CanRename() || AItem == nullptr || AItem->DataSource() == nullptr) return;
   TFeskAbstractNode* node = AItem->DataSource();
   if (!CheckFileName(ATitle, false)) {
-    ShowRenameAlert(AItem, Msg(TFeskMessageID::msgProjectRenamePageErrorByFormat));
+    ShowRenameAlert(AItem, TreeMsg(TFeskMessageID::msgProjectRenamePageErrorByFormat));
     AItem->CalcShowText();
   } else if (ATitle.size() > kMaxTitleLength) {
     AItem->CalcShowText();

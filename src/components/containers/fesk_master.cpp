@@ -18,7 +18,7 @@ namespace {
 
 const QString kMasterIDAttr = QStringLiteral("masterID");
 
-QString NodeText(const pugi::xml_node& node) {
+QString MasterNodeText(const pugi::xml_node& node) {
   std::ostringstream out;
   node.print(out, "", pugi::format_raw);
   return QString::fromStdString(out.str());
@@ -57,7 +57,7 @@ void TFeskMaster::XMLToProperty(pugi::xml_node ComNode) {
       master = document->AddMaster(QString());
       FMasterID = master->ID();
       SetAttrStr(ComNode, kMasterIDAttr, FMasterID);
-      master->GetMasterDocument()->LoadFromXml(NodeText(ComNode));
+      master->GetMasterDocument()->LoadFromXml(MasterNodeText(ComNode));
     }
     const pugi::xml_node control = master->GetMasterDocument()->GetMasterCtrlData();
     if (const pugi::xml_node children = GetChildNode(control, QStringLiteral("groupChildrenDescriptors")))

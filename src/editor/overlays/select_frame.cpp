@@ -23,7 +23,7 @@ namespace tavlo {
 
 namespace {
 
-constexpr TAlphaColor kSelColor = 0xFF41C7D6u;
+constexpr TAlphaColor kFrameSelColor = 0xFF41C7D6u;
 
 // Right and bottom edges are outside.
 bool HalfOpenContains(const QRectF& rect, QPointF point) {
@@ -45,10 +45,10 @@ void ClearSelectionQuietly(TFeskGroup* group) {
 TFeskSelectFrame::TFeskSelectFrame(QGraphicsItem* parent)
     : TSizeMoveControl(parent),
       SelGripFill(TBrushKind::Solid, 0xFFFFFFFFu),
-      SelFill(TBrushKind::Solid, kSelColor),
+      SelFill(TBrushKind::Solid, kFrameSelColor),
       SizeLabelFill(TBrushKind::Solid, 0xFF000000u),
       SelGripStroke(TBrushKind::Solid, 0xFFFFFFFFu),
-      SelStroke(TBrushKind::Solid, kSelColor) {
+      SelStroke(TBrushKind::Solid, kFrameSelColor) {
   // The restriction rectangle is the available area, taken at each press.
   FRestrictSizeWithParentControl = false;
   FRestrictSize = true;
