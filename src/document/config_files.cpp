@@ -24,7 +24,7 @@ namespace {
 using upgrade::Attr;
 using upgrade::SetAttr;
 
-QString ChildText(pugi::xml_node node, const char* name) { return GetChildStr(node, QString::fromLatin1(name)); }
+QString ConfigChildText(pugi::xml_node node, const char* name) { return GetChildStr(node, QString::fromLatin1(name)); }
 
 void AddChildText(pugi::xml_node node, const char* name, const QString& value) {
   node.append_child(name).text().set(value.toUtf8().constData());
@@ -67,14 +67,14 @@ void TFeskPreviewParamWrapper::ReadParams(const QByteArray* AStream) {
   pugi::xml_document doc;
   ReadPageXml(doc, *AStream);
   const pugi::xml_node root = doc.document_element();
-  FParam->SetIsDisplayLink(StoredToBool(ChildText(root, "isDisplayLink"), false));
-  FParam->SetIsDisplayHoverLink(StoredToBool(ChildText(root, "isDisplayHoverLink"), false));
-  FParam->SetIsDisplayRemark(StoredToBool(ChildText(root, "isDisplayRemark"), false));
-  FParam->SetIsDisplayComment(StoredToBool(ChildText(root, "isDisplayComment"), false));
-  FParam->SetBackgroundColor(StoredToColor(ChildText(root, "backgroundColor"), 0));
-  FParam->SetIsShowControllerPanel(StoredToBool(ChildText(root, "isShowControllerPanel"), true));
-  FParam->SetIsShowPreviewTools(StoredToBool(ChildText(root, "isShowPreviewTools"), true));
-  FParam->SetShellDrawMode(StoredToEnum<TShellDrawMode>(ChildText(root, "shellDrawModel")));
+  FParam->SetIsDisplayLink(StoredToBool(ConfigChildText(root, "isDisplayLink"), false));
+  FParam->SetIsDisplayHoverLink(StoredToBool(ConfigChildText(root, "isDisplayHoverLink"), false));
+  FParam->SetIsDisplayRemark(StoredToBool(ConfigChildText(root, "isDisplayRemark"), false));
+  FParam->SetIsDisplayComment(StoredToBool(ConfigChildText(root, "isDisplayComment"), false));
+  FParam->SetBackgroundColor(StoredToColor(ConfigChildText(root, "backgroundColor"), 0));
+  FParam->SetIsShowControllerPanel(StoredToBool(ConfigChildText(root, "isShowControllerPanel"), true));
+  FParam->SetIsShowPreviewTools(StoredToBool(ConfigChildText(root, "isShowPreviewTools"), true));
+  FParam->SetShellDrawMode(StoredToEnum<TShellDrawMode>(ConfigChildText(root, "shellDrawModel")));
 }
 
 void TFeskPreviewParamWrapper::WriteParams(QByteArray& AStream) {

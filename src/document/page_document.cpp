@@ -28,9 +28,9 @@ void ForEachControl(const pugi::xml_node& node, const std::function<void(pugi::x
 
 namespace {
 
-QString Text(const pugi::xml_node& node) { return QString::fromUtf8(node.child_value()); }
+QString NodeValue(const pugi::xml_node& node) { return QString::fromUtf8(node.child_value()); }
 
-void SetText(pugi::xml_node node, const QString& value) {
+void SetNodeValue(pugi::xml_node node, const QString& value) {
   node.text().set(value.toUtf8().constData());
 }
 
@@ -225,8 +225,8 @@ quint32 TFeskPageDocument::GetBackgroundColor() const {
   const pugi::xml_node node = ParamChild("backgroundColor");
   if (!node) return 0;
   bool ok = false;
-  const quint32 value = Text(node).trimmed().toUInt(&ok);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text(node)));
+  const quint32 value = NodeValue(node).trimmed().toUInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(NodeValue(node)));
   return (value >> 24) == 0xFF ? value : 0;
 }
 void TFeskPageDocument::SetBackgroundColor(quint32 Value) {
@@ -235,18 +235,18 @@ void TFeskPageDocument::SetBackgroundColor(quint32 Value) {
     param.remove_child("backgroundColor");
     return;
   }
-  SetText(EnsureChild(param, "backgroundColor"), QString::number(Value));
+  SetNodeValue(EnsureChild(param, "backgroundColor"), QString::number(Value));
 }
 
 int TFeskPageDocument::GetFontSize() const {
   const pugi::xml_node node = ParamChild("fontSize");
   if (!node) return 0;
   bool ok = false;
-  const int value = Text(node).trimmed().toInt(&ok);
+  const int value = NodeValue(node).trimmed().toInt(&ok);
   return ok ? value : 14;
 }
 void TFeskPageDocument::SetFontSize(int Value) {
-  SetText(EnsureChild(GetParamData(), "fontSize"), QString::number(Value));
+  SetNodeValue(EnsureChild(GetParamData(), "fontSize"), QString::number(Value));
   int size = Value;
   if (size == 0) {
     const TFeskPlatform platform = GetFeskPlatform();
@@ -255,15 +255,15 @@ void TFeskPageDocument::SetFontSize(int Value) {
   ForEachControl(Root(), [&](pugi::xml_node control) {
     const pugi::xml_node textSize = control.child("textSize");
     const pugi::xml_node useDefault = control.child("useDefaultTextSize");
-    if (textSize && useDefault && !TextIsTrue(Text(useDefault))) return;
-    SetText(EnsureChild(control, "textSize"), QString::number(size));
+    if (textSize && useDefault && !TextIsTrue(NodeValue(useDefault))) return;
+    SetNodeValue(EnsureChild(control, "textSize"), QString::number(size));
   });
 }
 
-QString TFeskPageDocument::GetFontFamily() const { return URLDecodeText(Text(ParamChild("fontFamily"))); }
+QString TFeskPageDocument::GetFontFamily() const { return URLDecodeText(NodeValue(ParamChild("fontFamily"))); }
 void TFeskPageDocument::SetFontFamily(const QString& Value) {
   const QString encoded = URLEncodeText(Value);
-  SetText(EnsureChild(GetParamData(), "fontFamily"), encoded);
+  SetNodeValue(EnsureChild(GetParamData(), "fontFamily"), encoded);
   std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
     for (pugi::xml_node child : node.children()) {
       if (child.type() != pugi::node_element) continue;
@@ -278,9 +278,9 @@ void TFeskPageDocument::SetFontFamily(const QString& Value) {
   walk(Root());
 }
 
-QString TFeskPageDocument::GetRemark() const { return URLDecodeText(Text(ParamChild("remark"))); }
+QString TFeskPageDocument::GetRemark() const { return URLDecodeText(NodeValue(ParamChild("remark"))); }
 void TFeskPageDocument::SetRemark(const QString& Value) {
-  SetText(EnsureChild(GetParamData(), "remark"), URLEncodeText(Value));
+  SetNodeValue(EnsureChild(GetParamData(), "remark"), URLEncodeText(Value));
 }
 
 std::unique_ptr<QList<TGuideLineValue>> TFeskPageDocument::GetGuideLineValueList() {
