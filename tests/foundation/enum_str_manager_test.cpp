@@ -10,7 +10,9 @@
 #include "language_test_support.h"
 #include "platform/message_bus.h"
 
-namespace tavlo {
+// The sample enumerations bear real type names: a namespace of their own keeps
+// them apart from the real ones where files are compiled together.
+namespace tavlo::enum_str_test {
 namespace {
 
 enum class TFeskPlatform { MtMobile, MtPad, MtWeb, MtDesktop, MtBlank, MtCustom };
@@ -173,4 +175,4 @@ TEST(EnumStrTable, EveryListedTypeGetsANonEmptyEnglishTextAndNamesMustMatch) {
 }
 
 }  // namespace
-}  // namespace tavlo
+}  // namespace tavlo::enum_str_test
