@@ -12,6 +12,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/container_limits.h"
@@ -45,6 +46,121 @@ bool IsPlainlyStored(const zip_stat_t& st) {
       ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
   return (st.valid & needed) == needed && st.encryption_method == ZIP_EM_NONE &&
          (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
+}
+
+// ---- Encrypted entries, copied record for record ----
+// libzip copies an encrypted entry only by decrypting it, and its raw copy
+// loses what the encryption header is checked against; so such an entry's
+// local record and directory record are carried over byte for byte, after
+// the entries libzip wrote. Archives that need ZIP64 fields are not handled.
+
+constexpr quint32 kLocalSig = 0x04034b50;
+constexpr quint32 kCentralSig = 0x02014b50;
+constexpr quint32 kEndSig = 0x06054b50;
+constexpr quint32 kEnd64LocatorSig = 0x07064b50;
+constexpr quint32 kDescriptorSig = 0x08074b50;
+constexpr qsizetype kEndSize = 22;
+constexpr qsizetype kCentralSize = 46;
+constexpr qsizetype kLocalSize = 30;
+
+quint32 Le16(const QByteArray& b, qsizetype at) {
+  return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
+}
+quint32 Le32(const QByteArray& b, qsizetype at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+void PutLe16(QByteArray& b, qsizetype at, quint32 v) {
+  b[at] = char(v & 0xff);
+  b[at + 1] = char((v >> 8) & 0xff);
+}
+void PutLe32(QByteArray& b, qsizetype at, quint32 v) {
+  PutLe16(b, at, v & 0xffff);
+  PutLe16(b, at + 2, v >> 16);
+}
+
+// Where the end record of an archive starts; -1 when there is none, or when
+// the archive carries ZIP64 end records.
+qsizetype FindEndRecord(const QByteArray& b) {
+  for (qsizetype at = b.size() - kEndSize; at >= 0 && at >= b.size() - kEndSize - 0xffff; --at) {
+    if (Le32(b, at) != kEndSig || at + kEndSize + Le16(b, at + 20) != b.size()) continue;
+    if (at >= 20 && Le32(b, at - 20) == kEnd64LocatorSig) return -1;
+    return at;
+  }
+  return -1;
+}
+
+struct TRawRecords {
+  QByteArray Local;    // local header, data and data descriptor
+  QByteArray Central;  // directory record, its offset to be set
+};
+
+// The records of the entry at AIndex of the archive in ABytes; nothing when
+// they cannot be told apart safely.
+std::optional<TRawRecords> RawRecordsOf(const QByteArray& ABytes, std::uint64_t AIndex) {
+  const qsizetype end = FindEndRecord(ABytes);
+  if (end < 0) return std::nullopt;
+  const qsizetype total = Le16(ABytes, end + 10);
+  qsizetype at = Le32(ABytes, end + 16);
+  if (AIndex >= std::uint64_t(total)) return std::nullopt;
+  for (std::uint64_t i = 0;; ++i) {
+    if (at < 0 || at + kCentralSize > end || Le32(ABytes, at) != kCentralSig) return std::nullopt;
+    const qsizetype length =
+        kCentralSize + Le16(ABytes, at + 28) + Le16(ABytes, at + 30) + Le16(ABytes, at + 32);
+    if (at + length > end) return std::nullopt;
+    if (i < AIndex) {
+      at += length;
+      continue;
+    }
+    const quint32 flags = Le16(ABytes, at + 8);
+    const quint32 packed = Le32(ABytes, at + 20);
+    const quint32 size = Le32(ABytes, at + 24);
+    const quint32 local = Le32(ABytes, at + 42);
+    if (packed == 0xffffffffu || size == 0xffffffffu || local == 0xffffffffu) return std::nullopt;
+    const qsizetype head = qsizetype(local);
+    if (head + kLocalSize > end || Le32(ABytes, head) != kLocalSig) return std::nullopt;
+    const qsizetype dataEnd = head + kLocalSize + Le16(ABytes, head + 26) + Le16(ABytes, head + 28) + qsizetype(packed);
+    if (dataEnd > end) return std::nullopt;
+    qsizetype recordEnd = dataEnd;
+    if (flags & 0x8) {
+      recordEnd += dataEnd + 4 <= end && Le32(ABytes, dataEnd) == kDescriptorSig ? 16 : 12;
+      if (recordEnd > end) return std::nullopt;
+    }
+    return TRawRecords{ABytes.mid(head, recordEnd - head), ABytes.mid(at, length)};
+  }
+}
+
+// AArchive (what libzip wrote; empty for no entries) with the records appended.
+// False, with AArchive untouched, when the result would need ZIP64 fields.
+bool AppendRawRecords(QByteArray& AArchive, const QList<TRawRecords>& ARecords, const QByteArray& AComment) {
+  QByteArray head, directory, comment = AComment;
+  qsizetype count = 0;
+  if (!AArchive.isEmpty()) {
+    const qsizetype end = FindEndRecord(AArchive);
+    if (end < 0) return false;
+    const qsizetype start = Le32(AArchive, end + 16);
+    const qsizetype size = Le32(AArchive, end + 12);
+    if (start + size > end) return false;
+    count = Le16(AArchive, end + 10);
+    head = AArchive.left(start);
+    directory = AArchive.mid(start, size);
+    comment = AArchive.mid(end + kEndSize);
+  }
+  for (const TRawRecords& records : ARecords) {
+    QByteArray central = records.Central;
+    if (head.size() >= 0xffffffffLL) return false;
+    PutLe32(central, 42, quint32(head.size()));
+    head += records.Local;
+    directory += central;
+    ++count;
+  }
+  if (count > 0xffff || head.size() + directory.size() >= 0xffffffffLL || comment.size() > 0xffff) return false;
+  QByteArray endRecord(kEndSize, '\0');
+  PutLe32(endRecord, 0, kEndSig);
+  PutLe16(endRecord, 8, quint32(count));
+  PutLe16(endRecord, 10, quint32(count));
+  PutLe32(endRecord, 12, quint32(directory.size()));
+  PutLe32(endRecord, 16, quint32(head.size()));
+  PutLe16(endRecord, 20, quint32(comment.size()));
+  AArchive = head + directory + endRecord + comment;
+  return true;
 }
 
 // Folder entries that other tools add ("TVLB/") are harmless; their name
@@ -379,6 +495,7 @@ void TProjectDefaultDocumentStrategy::BeforeSave(QByteArray& stream, TDocumentOp
 
 void TProjectDefaultDocumentStrategy::TEntry::TakeRecord(const struct zip_stat& st) {
   Stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+  Encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
   Plainly = IsPlainlyStored(st);
   Crc = st.crc;
 }
@@ -486,8 +603,20 @@ QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
   }
   TPendingPacks pending(std::move(toPack), std::move(plains));
   qsizetype part = 0;
+  QList<TRawRecords> encrypted;
+  const auto leaveOut = [](const TEntry& entry, const QString& why) {
+    TLogger::GetInstance().Warn(
+        QStringLiteral("Entry \"%1\" cannot be copied unchanged, left out: %2").arg(QString::fromUtf8(entry.Name), why));
+  };
   for (TEntry& entry : FEntries) {
     if (entry.Removed) continue;
+    if (entry.Archive && entry.Encrypted) {
+      if (std::optional<TRawRecords> records = RawRecordsOf(entry.Archive->Bytes, entry.Index))
+        encrypted.append(std::move(*records));
+      else
+        leaveOut(entry, QStringLiteral("encrypted, in a form that cannot be copied"));
+      continue;
+    }
     zip_source_t* source = nullptr;
     bool stored = entry.Stored;
     if (entry.Archive) {
@@ -550,7 +679,13 @@ QByteArray TProjectDefaultDocumentStrategy::WriteEntries() {
     entry.Plain = QByteArray();
   }
   // libzip removes an archive left without entries; the result is empty then.
-  return bytes.Result == TArchiveBytes::Written ? std::move(bytes.Out) : QByteArray();
+  QByteArray result = bytes.Result == TArchiveBytes::Written ? std::move(bytes.Out) : QByteArray();
+  if (!encrypted.isEmpty() && !AppendRawRecords(result, encrypted, FComment)) {
+    TLogger::GetInstance().Warn(
+        QStringLiteral("%1 encrypted entries cannot be copied unchanged, left out: the archive is too large")
+            .arg(encrypted.size()));
+  }
+  return result;
 }
 
 void TProjectDefaultDocumentStrategy::Compact() {
@@ -710,13 +845,8 @@ void TProjectDefaultDocumentStrategy::AddEntriesRaw(const QByteArray& AContainer
     if (!IsSafeStoredName(raw)) continue;
     const TFoldedName key{raw};
     if ((!wanted.isEmpty() && !wanted.contains(key)) || FIndex.contains(key)) continue;
-    // The stored form itself: libzip neither inflates nor deflates it again,
-    // which it cannot do for an encrypted entry.
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-      TLogger::GetInstance().Warn(
-          QStringLiteral("Entry \"%1\" cannot be copied unchanged, left out: encrypted").arg(QString::fromUtf8(raw)));
-      continue;
-    }
+    // The stored form itself: libzip neither inflates nor deflates it again;
+    // an encrypted one is carried over record for record.
     TEntry entry;
     entry.Name = raw;
     entry.Size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;

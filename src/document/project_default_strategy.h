@@ -103,6 +103,7 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
     std::shared_ptr<TProjectArchive> Archive;
     std::uint64_t Index = 0;
     bool Stored = false;  // the archive keeps it as is, not deflated
+    bool Encrypted = false;  // copied only record for record
     // What handing out the stored form needs, as the archive's directory said.
     bool Plainly = false;  // stored or deflated, not encrypted, CRC and sizes known
     std::uint32_t Crc = 0;

@@ -15,6 +15,7 @@
 #include "document/page_tree.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_work_scroll_area.h"
+#include "editor/overlays/text_inputer.h"
 #include "editor/page_worker.h"
 #include "editor/worker_params.h"
 #include "foundation/error_report.h"
@@ -111,6 +112,8 @@ bool TFeskPageWorker::LoadPage(TFeskPage* APage, bool DelayFreeCom, bool NeedSav
 }
 
 void TFeskPageWorker::doLoad(TFeskPage* APage, bool DelayFreeCom, bool NeedSave) {
+  // The text typed into the in-place editor goes into the page being left.
+  HideTextInputer(TFeskTextInputer::kConfirm);
   FCurrentSourceStyleCom = nullptr;
   HideEditGroupMaskLayer();
   // The scroll-view controller comes with scroll views.
@@ -120,8 +123,10 @@ void TFeskPageWorker::doLoad(TFeskPage* APage, bool DelayFreeCom, bool NeedSave)
   }
   if (OnBeforePageLoad) OnBeforePageLoad(this, APage);
   {
+    // A group still being edited ends here and writes back (an instance to its
+    // master) while its page is still loaded.
     TStatusPhase changing(FWorkerStatus, TPageWorkerStatus::WsChangePage);
-    // Ending every group edit comes with group editing; no group is entered yet.
+    EndEditAllGroup();
   }
   Clear(DelayFreeCom, NeedSave);
   // Without a page the editor stays empty.

@@ -30,6 +30,8 @@ void TFeskPageWorker::ShowTextInputer() {
   // The input point is in the frame's coordinates; the editor opens on the form.
   const QPointF scene = FSelFrame->mapToScene(inputer->GetInputerPos());
   const QPointF onForm = view->viewport()->mapTo(form, view->mapFromScene(scene));
+  // What was typed for the component the editor shows now is kept first.
+  if (FTextInputer->isVisible()) FTextInputer->Close(TFeskTextInputer::kConfirm);
   FTextInputer->SetMaster(com);
   FTextInputer->Popup(static_cast<float>(onForm.x()), static_cast<float>(onForm.y()));
 }

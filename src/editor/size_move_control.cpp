@@ -65,9 +65,10 @@ void TSizeMoveControl::CalcRightEdge(QPointF point, bool relative, QSizeF& size,
   if (x < FMinSize.width()) {
     newWidth = FMinSize.width();
   } else if (relative && FRestrictSize) {
-    // The pointer itself is the edge; only relative steps are held back.
-    const qreal room = GetRestrictRect().right() - Position().x();
-    if (room < x) newWidth = room;
+    // The pointer itself is the edge; only relative steps are held back. A
+    // control already past the restriction may shrink there but not grow.
+    const qreal room = std::max<qreal>(GetRestrictRect().right() - Position().x(), Width());
+    newWidth = std::max(std::min(x, room), FMinSize.width());
   }
   size = QSizeF(newWidth, Height());
   pos = Position();
@@ -80,8 +81,8 @@ void TSizeMoveControl::CalcBottomEdge(QPointF point, bool relative, QSizeF& size
   if (y < FMinSize.height()) {
     newHeight = FMinSize.height();
   } else if (relative && FRestrictSize) {
-    const qreal room = GetRestrictRect().bottom() - Position().y();
-    if (room < y) newHeight = room;
+    const qreal room = std::max<qreal>(GetRestrictRect().bottom() - Position().y(), Height());
+    newHeight = std::max(std::min(y, room), FMinSize.height());
   }
   size = QSizeF(Width(), newHeight);
   pos = Position();

@@ -186,6 +186,36 @@ TEST_F(ComponentLinks, ExternalURLIsNormalised) {
   EXPECT_EQ(com->ExternalURL(), "file:///C:/x");
 }
 
+// What a component wrote is what it reads back: a project opened and saved
+// ten times keeps the URL as it was first stored.
+TEST_F(ComponentLinks, StoredExternalURLReadsBackUnchanged) {
+  struct Case {
+    QString typed;
+    QString stored;
+  };
+  for (const Case& c : {Case{"a b%zz", "http://a b%zz"},
+                        Case{"50%", "http://50%"},
+                        Case{"a|b", "http://a|b"},
+                        Case{"http://example.org/a b", "http://example.org/a b"},
+                        Case{"https://example.org/x|y", "https://example.org/x|y"},
+                        Case{"https://example.org/a%20b#top", "https://example.org/a b#top"},
+                        Case{"a%20b", "a%20b"},
+                        Case{"https://example.org/a?b=1#part", "https://example.org/a?b=1#part"}}) {
+    auto com = Make(QStringLiteral("Button"));
+    com->SetExternalURL(c.typed);
+    EXPECT_EQ(com->ExternalURL(), c.stored) << c.typed.toStdString();
+    for (int round = 0; round < 10; ++round) {
+      pugi::xml_document doc;
+      doc.append_copy(com->GetXmlNode());
+      auto back = Make(QStringLiteral("Button"));
+      back->SetXmlNode(doc.first_child());
+      com = std::move(back);
+    }
+    EXPECT_EQ(com->ExternalURL(), c.stored) << c.typed.toStdString();
+    EXPECT_EQ(NormaliseExternalURL(c.stored), c.stored) << c.typed.toStdString();
+  }
+}
+
 TEST_F(ComponentLinks, LinkContentReplacesTheLinksAndTellsTheEditor) {
   auto source = Make(QStringLiteral("Button"));
   source->Links()->Items(0)->SetTargetPageID(QStringLiteral("P"));

@@ -74,13 +74,17 @@ inline int RawPosition(const QList<RawEntry>& entries, const QString& name) {
   return -1;
 }
 
+// Encrypted entries, where the tests add some, use this password.
+inline const QString kPeerPassword = QStringLiteral("pw");
+
 inline void ExpectPeersAccept(const QString& filename) {
   int code = -1;
   QString out = Python(QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                      "z.setpassword(sys.argv[2].encode())\n"
                                       "bad = z.testzip()\nassert bad is None, bad\n"),
-                       {filename}, &code);
+                       {filename, kPeerPassword}, &code);
   EXPECT_EQ(code, 0) << out.toStdString();
-  out = Run(QStringLiteral("unzip"), {QStringLiteral("-t"), filename}, &code);
+  out = Run(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("-P"), kPeerPassword, filename}, &code);
   EXPECT_EQ(code, 0) << out.toStdString();
 }
 

@@ -12,8 +12,27 @@ namespace {
 
 // Deflated at a level the program never uses, stored, in a folder of the
 // program's own, and a folder entry: a deflate of ours would change the first.
-const QStringList kPeerEntries{QStringLiteral("Peer/notes.xml"), QStringLiteral("Peer/raw.bin"),
-                               QStringLiteral("Config/Peer.xml"), QStringLiteral("Peer/")};
+// Two entries Info-ZIP encrypts: a short one it stores, a long one it deflates.
+const QStringList kSecretEntries{QStringLiteral("Peer/secret.txt"), QStringLiteral("Peer/secret-long.txt")};
+const QStringList kPeerEntries = QStringList{QStringLiteral("Peer/notes.xml"), QStringLiteral("Peer/raw.bin"),
+                                             QStringLiteral("Config/Peer.xml"), QStringLiteral("Peer/")} +
+                                 kSecretEntries;
+
+QByteArray SecretText(const QString& name) {
+  return name.endsWith(QLatin1String("long.txt")) ? QByteArray("a secret line\n").repeated(400)
+                                                  : QByteArray("only with the password\n");
+}
+
+// What Info-ZIP's unzip reads from each encrypted entry with the password is
+// what was put in.
+void ExpectSecretsRead(const QString& path) {
+  for (const QString& name : kSecretEntries) {
+    int code = -1;
+    const QString out = Run(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), kPeerPassword, path, name}, &code);
+    EXPECT_EQ(code, 0) << name.toStdString() << ": " << out.toStdString();
+    EXPECT_EQ(out.toUtf8(), SecretText(name)) << name.toStdString();
+  }
+}
 
 // Adds the peer entries to the project file the way another ZIP tool would,
 // and, when asked, a page entry no page of the index names, inflating to
@@ -32,6 +51,20 @@ with zipfile.ZipFile(sys.argv[1], 'a') as z:
 )"),
                              {path, QString::number(orphanBytes)}, &code);
   ASSERT_EQ(code, 0) << out.toStdString();
+  // Info-ZIP's own encryption, added to the file in place.
+  const QString script = QStringLiteral(R"(
+import os, subprocess, sys, tempfile
+with tempfile.TemporaryDirectory() as d:
+    os.mkdir(os.path.join(d, 'Peer'))
+    for name, text in zip(sys.argv[3::2], sys.argv[4::2]):
+        open(os.path.join(d, name), 'wb').write(text.encode())
+    subprocess.run(['zip', '-q', '-P', sys.argv[2], os.path.abspath(sys.argv[1])] + sys.argv[3::2], cwd=d, check=True)
+)");
+  QStringList args{path, kPeerPassword};
+  for (const QString& name : kSecretEntries) args << name << QString::fromUtf8(SecretText(name));
+  const QString zipped = Python(script, args, &code);
+  ASSERT_EQ(code, 0) << zipped.toStdString();
+  ExpectSecretsRead(path);
 }
 
 // The peer entries as stored: CRC, compressed size and digest of the compressed bytes.
@@ -80,6 +113,7 @@ TEST_F(UnreadEntriesTest, SaveAsAndBackupsCopyThemWithTheirStoredBytes) {
   ASSERT_TRUE(manager->SaveAs());
   EXPECT_EQ(PeerEntriesAsStored(target), peers);
   ExpectPeersAccept(target);
+  ExpectSecretsRead(target);
 
   // A whole write into a new container, as a backup makes, keeps them too.
   QByteArray fresh;
@@ -87,11 +121,14 @@ TEST_F(UnreadEntriesTest, SaveAsAndBackupsCopyThemWithTheirStoredBytes) {
   const QString backup = folder + QStringLiteral("/backup.bin");
   WriteAll(backup, fresh);
   EXPECT_EQ(PeerEntriesAsStored(backup), peers);
+  ExpectSecretsRead(backup);
 
   // And the next save in place of the new file.
   manager->GetDocument()->AddPage(manager->GetDocument()->GetMainModule(), QStringLiteral("Again"));
   ASSERT_TRUE(manager->Save());
   EXPECT_EQ(PeerEntriesAsStored(target), peers);
+  ExpectPeersAccept(target);
+  ExpectSecretsRead(target);
 }
 
 TEST_F(UnreadEntriesTest, TheUpgradeSaveOfAnOldProjectKeepsThem) {
@@ -101,6 +138,7 @@ TEST_F(UnreadEntriesTest, TheUpgradeSaveOfAnOldProjectKeepsThem) {
   ASSERT_TRUE(events.CallsOf(QStringLiteral("DoProjectSaveEvent"))
                   .contains(QStringLiteral("DoProjectSaveEvent evtAfterSave sstProjectUpgrade")));
   EXPECT_EQ(PeerEntriesAsStored(path), peers);
+  ExpectSecretsRead(path);
 }
 
 TEST_F(UnreadEntriesTest, ARepairSaveAfterAFailedSaveInPlaceKeepsThem) {
@@ -119,6 +157,7 @@ TEST_F(UnreadEntriesTest, ARepairSaveAfterAFailedSaveInPlaceKeepsThem) {
   EXPECT_EQ(RawPosition(written, QStringLiteral("TVLB/orphan.tvlb")), -1);
   EXPECT_EQ(PeerEntriesAsStored(path), peers);
   ExpectPeersAccept(path);
+  ExpectSecretsRead(path);
 }
 
 }  // namespace

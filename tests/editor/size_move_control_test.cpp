@@ -73,6 +73,10 @@ TEST(SizeMoveControl, EdgeStepsKeepMinimumAndRestriction) {
       {"right below minimum", {100, 50, 200, 100}, 'R', {200, 50}, {2, 50}, true, {100, 50, 4, 100}},
       {"bottom below minimum", {100, 50, 200, 100}, 'B', {100, 100}, {100, -30}, false, {100, 50, 200, 4}},
       {"bottom relative past restriction", {100, 50, 200, 100}, 'B', {100, 100}, {100, 900}, true, {100, 50, 200, 750}},
+      // Already past the restriction: it may shrink but never grows or turns negative.
+      {"right beyond restriction grows", {1100, 50, 200, 100}, 'R', {200, 50}, {260, 50}, true, {1100, 50, 200, 100}},
+      {"right beyond restriction shrinks", {1100, 50, 200, 100}, 'R', {200, 50}, {150, 50}, true, {1100, 50, 150, 100}},
+      {"bottom beyond restriction", {100, 900, 200, 100}, 'B', {100, 100}, {100, 130}, true, {100, 900, 200, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

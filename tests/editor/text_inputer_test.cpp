@@ -119,17 +119,35 @@ TEST_F(TextInputerTest, TheEditorStaysInsideTheForm) {
   }
 }
 
-TEST_F(TextInputerTest, APressOutsideCommitsAndAFreedMasterOnlyHides) {
+// A press outside the editor is the main window's to see; its test goes
+// through the window. Here: the editor opened elsewhere, or the page left,
+// keeps what was typed and turns undo recording back on.
+TEST_F(TextInputerTest, OpeningElsewhereOrLeavingThePageKeepsTheTypedText) {
   TFeskTextComponent* label = Open("l");
   Inputer()->Edit()->setText(QStringLiteral("Changed"));
-  const QRect shown = Inputer()->geometry();
-  worker.HideTextInputerWithPoint(float(shown.center().x()), float(shown.center().y()));
-  EXPECT_TRUE(Inputer()->isVisible());
-  worker.HideTextInputerWithPoint(float(shown.right() + 5), float(shown.bottom() + 5));
-  EXPECT_FALSE(Inputer()->isVisible());
+  const int steps = Steps();
+  TFeskTextComponent* area = Open("t");
   EXPECT_EQ(label->MultilineText(), QStringLiteral("Changed"));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Inputer()->Master(), area);
+  EXPECT_FALSE(UndoOn());
 
-  Open("l");
+  Inputer()->Memo()->setPlainText(QStringLiteral("Two"));
+  TFeskPage* left = worker.GetCurrentPage();
+  TFeskPage* other = AddPage(QStringLiteral("Q"), QString());
+  ASSERT_TRUE(worker.LoadPage(other, false, true));
+  EXPECT_FALSE(Inputer()->isVisible());
+  EXPECT_TRUE(UndoOn());
+  bool stored = false;
+  for (pugi::xml_node control : Controls(left).children("control")) {
+    if (QString::fromUtf8(control.attribute("controlID").value()) == QLatin1String("t"))
+      stored = QString::fromUtf8(control.child("text").text().get()).contains(QStringLiteral("Two"));
+  }
+  EXPECT_TRUE(stored);
+}
+
+TEST_F(TextInputerTest, AFreedMasterOnlyHides) {
+  TFeskTextComponent* label = Open("l");
   const int steps = Steps();
   delete label;
   EXPECT_FALSE(Inputer()->isVisible());
