@@ -1,7 +1,9 @@
 #include "document/container_limits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "foundation/errors.h"
@@ -75,6 +77,68 @@ int XmlNestingDepth(const pugi::xml_node& node) {
 void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what) {
   if (XmlNestingDepth(node) > ContainerLimits().MaxNestingDepth)
     throw EOlvarError(QStringLiteral("Invalid project file: ") + what + QStringLiteral(" is nested too deeply"));
+}
+
+namespace {
+
+[[noreturn]] void RefusePage(const QString& pageName, const QString& what) {
+  throw EOlvarError(QStringLiteral("Page \"%1\" cannot be loaded: %2").arg(pageName, what));
+}
+
+qsizetype ElementChildren(const pugi::xml_node& node) {
+  qsizetype count = 0;
+  for (const pugi::xml_node& child : node.children())
+    if (child.type() == pugi::node_element) ++count;
+  return count;
+}
+
+// Lines of a stored (URL-encoded) text: encoded and plain line feeds.
+qsizetype StoredTextLines(const char* text) {
+  qsizetype feeds = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '\n') {
+      ++feeds;
+    } else if (c[0] == '%' && c[1] == '0' && (c[2] == 'A' || c[2] == 'a')) {
+      ++feeds;
+      c += 2;
+    }
+  }
+  return feeds + 1;
+}
+
+}  // namespace
+
+void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName) {
+  const TContainerLimits& limits = ContainerLimits();
+  qsizetype components = 0;
+  // An explicit stack: the nesting depth is checked by another rule.
+  std::vector<pugi::xml_node> pending{node};
+  while (!pending.empty()) {
+    const pugi::xml_node current = pending.back();
+    pending.pop_back();
+    for (pugi::xml_node child = current.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      pending.push_back(child);
+      if (std::strcmp(child.name(), "control") != 0) continue;
+      if (++components > limits.MaxComponentsPerPage) {
+        RefusePage(pageName, QStringLiteral("it holds more than %1 components").arg(limits.MaxComponentsPerPage));
+      }
+      const QString id = QString::fromUtf8(child.attribute("controlID").value());
+      if (ElementChildren(child.child("links")) > limits.MaxLinksPerComponent ||
+          ElementChildren(child.child("interactiveData")) > limits.MaxLinksPerComponent) {
+        RefusePage(pageName, QStringLiteral("control %1 has more than %2 links").arg(id).arg(limits.MaxLinksPerComponent));
+      }
+      if (StoredTextLines(child.child("text").text().get()) > limits.MaxLinesPerText) {
+        RefusePage(pageName,
+                   QStringLiteral("the text of control %1 has more than %2 lines").arg(id).arg(limits.MaxLinesPerText));
+      }
+    }
+  }
+}
+
+void CheckListItemCount(qsizetype count) {
+  const int limit = ContainerLimits().MaxItemsPerList;
+  if (count > limit) throw EOlvarError(QStringLiteral("A list may hold at most %1 items, not %2").arg(limit).arg(count));
 }
 
 }  // namespace tavlo

@@ -21,6 +21,13 @@ struct TContainerLimits {
   std::uint64_t MaxTotalSize = 2048ull * 1024 * 1024;
   // Levels of nested elements in a page or the project index.
   int MaxNestingDepth = 256;
+  // What one page may hold, far beyond any real page: controls at any depth,
+  // page links or interaction entries of one control, lines of one text, and
+  // items of one list.
+  int MaxComponentsPerPage = 10000;
+  int MaxLinksPerComponent = 1000;
+  int MaxLinesPerText = 10000;
+  int MaxItemsPerList = 1000;
 };
 
 // Process-wide limits; tests lower them.
@@ -35,5 +42,11 @@ bool IsSafeEntryName(QByteArrayView utf8);
 // Raises EOlvarError "Invalid project file: <what> is nested too deeply" when
 // the elements below node nest deeper than the limit.
 void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what);
+
+// Raises EOlvarError naming the page when the controls below node (at any
+// depth) pass the component, link or text-line limits.
+void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName);
+// Raises EOlvarError when a list is given more items than the limit.
+void CheckListItemCount(qsizetype count);
 
 }  // namespace tavlo

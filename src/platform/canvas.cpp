@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tavlo {
 
@@ -335,6 +336,7 @@ struct TextBlock {
   qreal lineHeight = 0;
   qreal ascent = 0;
   qreal width = 0;  // of the widest line
+  bool truncated = false;  // lines past the box were left out
   qreal height() const { return lineHeight * lines.size(); }
 };
 
@@ -355,8 +357,57 @@ QString Trim(const QFontMetricsF& fm, const QString& text, qreal width, TTextTri
   return elided;
 }
 
+// The shortest prefix (growing fourfold from 256 characters) that is wider than
+// width, else the whole text: what can show of a line that is cut anyway.
+QString CutToWidth(const QFontMetricsF& fm, const QString& text, qreal width) {
+  for (qsizetype n = 256; n < text.size(); n *= 4) {
+    const QString prefix = text.left(n);
+    if (fm.horizontalAdvance(prefix) > width) return prefix;
+  }
+  return text;
+}
+
+// Lines of one paragraph wrapped at maxWidth, at most maxLines of them (-1:
+// all). Laying out a line costs what follows it in the paragraph, so with a
+// limit a growing prefix is laid out until it gives more lines than shown.
+// True when lines were left out.
+bool WrapParagraph(const QString& para, const QFont& font, qreal maxWidth, bool rtl, qsizetype maxLines,
+                   QVector<TextLine>& out) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  qsizetype length = maxLines < 0 ? para.size() : std::min<qsizetype>(para.size(), 1024);
+  for (;;) {
+    const QString part = para.left(length);
+    QTextLayout layout(part, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QVector<TextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(maxWidth);
+      lines.append({part.mid(line.textStart(), line.textLength()), 0});
+      if (maxLines >= 0 && lines.size() > maxLines) break;
+    }
+    layout.endLayout();
+    const bool more = maxLines >= 0 && lines.size() > maxLines;
+    if (more || length == para.size()) {
+      if (lines.isEmpty()) lines.append({QString(), 0});
+      if (more) lines.resize(maxLines);
+      out += lines;
+      return more;
+    }
+    length = std::min<qsizetype>(para.size(), length * 4);
+  }
+}
+
+// Lays out the text in the box. With a shown height (from the box's top to the
+// bottom of what the painter can reach), only the lines that can show are laid
+// out: those past the box or past what shows are left out (a cut text then
+// starts at the top) and a very long unwrapped line is cut just past the box's
+// width, so that a paint costs what shows whatever the text.
 TextBlock LayOut(const QFont& font, const QString& text, qreal maxWidth, qreal maxHeight,
-                 bool wordWrap, TTextTrimming trimming, bool rtl) {
+                 bool wordWrap, TTextTrimming trimming, bool rtl, std::optional<qreal> shownHeight = {}) {
+  const bool visibleOnly = shownHeight.has_value();
   TextBlock block;
   const QFontMetricsF fm(font);
   block.lineHeight = fm.height();
@@ -365,45 +416,65 @@ TextBlock LayOut(const QFont& font, const QString& text, qreal maxWidth, qreal m
   for (QString& p : paragraphs)
     if (p.endsWith(QChar('\r'))) p.chop(1);
   const bool wrap = wordWrap && maxWidth > 0;
+  const bool trimLines = trimming != TTextTrimming::None && maxHeight > 0 && wrap;
+  const qsizetype fit =
+      maxHeight > 0 && block.lineHeight > 0
+          ? std::max<qsizetype>(1, static_cast<qsizetype>(std::floor(maxHeight / block.lineHeight + 1e-6)))
+          : 1;
+  // Trimming needs one line past those that fit to know the text goes on; a
+  // box also shows a line it cuts at its bottom.
+  qsizetype shown = -1;
+  if (visibleOnly) {
+    const qreal reach = std::min(*shownHeight, 1e9);
+    const qsizetype reached =
+        reach > 0 && block.lineHeight > 0 ? static_cast<qsizetype>(std::ceil(reach / block.lineHeight)) + 1 : 1;
+    shown = maxHeight > 0 ? std::min(fit + 1, reached) : reached;
+  }
+  qsizetype restStart = -1;  // where the text left out by the limit starts
+  qsizetype restPara = -1;
   for (int pi = 0; pi < paragraphs.size(); ++pi) {
     const QString& para = paragraphs[pi];
+    const qsizetype room = shown < 0 ? -1 : shown - block.lines.size();
+    if (room == 0) {
+      block.truncated = true;
+      restPara = pi;
+      restStart = 0;
+      break;
+    }
     if (!wrap) {
       block.lines.append({para, 0});
       continue;
     }
-    QTextLayout layout(para, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    bool any = false;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(maxWidth);
-      block.lines.append({para.mid(line.textStart(), line.textLength()), 0});
-      any = true;
+    const qsizetype before = block.lines.size();
+    if (WrapParagraph(para, font, maxWidth, rtl, room, block.lines)) {
+      block.truncated = true;
+      restPara = pi;
+      qsizetype used = 0;
+      for (qsizetype i = before; i < block.lines.size(); ++i) used += block.lines[i].text.size();
+      restStart = used;
+      break;
     }
-    layout.endLayout();
-    if (!any) block.lines.append({QString(), 0});
   }
   // Trimming: lines beyond the height are dropped and the last kept one gets the
   // rest of its paragraph, cut with an ellipsis.
-  if (trimming != TTextTrimming::None && maxHeight > 0 && wrap) {
-    const int fit = std::max(1, static_cast<int>(std::floor(maxHeight / block.lineHeight + 1e-6)));
-    if (block.lines.size() > fit) {
-      QString rest;
-      for (int i = fit - 1; i < block.lines.size(); ++i) {
-        rest += block.lines[i].text;
-      }
-      block.lines.resize(fit);
-      block.lines.last().text = Trim(fm, rest.simplified(), maxWidth, trimming);
+  // When the box's last line does not show, neither does its ellipsis.
+  if (trimLines && (block.lines.size() > fit || (block.truncated && shown > fit))) {
+    QString rest;
+    for (qsizetype i = fit - 1; i < block.lines.size(); ++i) rest += block.lines[i].text;
+    if (restPara >= 0) {
+      rest += paragraphs[restPara].mid(restStart);
+      for (qsizetype pi = restPara + 1; pi < paragraphs.size(); ++pi) rest += paragraphs[pi];
     }
+    block.lines.resize(fit);
+    block.truncated = false;
+    block.lines.last().text = Trim(fm, CutToWidth(fm, rest.simplified(), maxWidth), maxWidth, trimming);
   }
   for (TextLine& line : block.lines) {
     if (wrap) {
       // A wrapped line keeps its trailing blank out of the measured width.
       while (line.text.endsWith(QChar(' '))) line.text.chop(1);
     }
+    if (visibleOnly && !wrap && line.text.size() > 1024) line.text = CutToWidth(fm, line.text, maxWidth);
     if (maxWidth > 0) line.text = Trim(fm, line.text, maxWidth, trimming);
     line.width = fm.horizontalAdvance(line.text);
     block.width = std::max(block.width, line.width);
@@ -436,13 +507,21 @@ void TCanvas::FillText(const QRectF& rect, const QString& text, bool wordWrap, q
                        TTextTrimming trimming) {
   if (text.isEmpty()) return;
   const bool rtl = flags.testFlag(TFillTextFlag::RightToLeft);
-  const TextBlock block =
-      LayOut(font_, text, rect.width(), rect.height(), wordWrap, trimming, rtl);
+  // What the painter can reach: its device, within its clip, in local units.
+  QRectF reach(rect.left(), rect.top(), rect.width(), 1e9);
+  if (const QPaintDevice* device = painter_->device()) {
+    bool invertible = false;
+    const QTransform toLocal = painter_->worldTransform().inverted(&invertible);
+    if (invertible) reach = toLocal.mapRect(QRectF(0, 0, device->width(), device->height()));
+  }
+  if (painter_->hasClipping()) reach &= painter_->clipBoundingRect();
+  const TextBlock block = LayOut(font_, text, rect.width(), rect.height(), wordWrap, trimming, rtl,
+                                 reach.isValid() ? reach.bottom() - rect.top() : 0);
   OpacityScope scope(painter_, opacity);
   painter_->setFont(font_);
   painter_->setPen(ToQColor(fill_.Color));
   painter_->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-  qreal y = rect.top() + VAlignOffset(vAlign, rect.height() - block.height());
+  qreal y = rect.top() + (block.truncated ? 0 : VAlignOffset(vAlign, rect.height() - block.height()));
   for (const TextLine& line : block.lines) {
     const qreal x = rect.left() + AlignOffset(hAlign, rect.width() - line.width, rtl);
     if (!line.text.isEmpty()) painter_->drawText(QPointF(x, y + block.ascent), line.text);

@@ -174,5 +174,71 @@ TEST(Canvas, TextAlignmentWrappingAndTrimming) {
   EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
 }
 
+// A paint lays out only what can show: a word of 262,144 characters paints as
+// its first 4,096 do, wrapped or not, cut with an ellipsis or not.
+TEST(Canvas, AVeryLongWordPaintsAsTheBeginningThatShows) {
+  const QString word = QString(QStringLiteral("abcdefgh")).repeated(262144 / 8);
+  const struct {
+    const char* name;
+    bool wrap;
+    TTextTrimming trimming;
+    TTextAlign vAlign;
+  } rows[] = {
+      {"wrapped", true, TTextTrimming::None, TTextAlign::Leading},
+      {"wrapped, centred", true, TTextTrimming::None, TTextAlign::Center},
+      {"wrapped, cut", true, TTextTrimming::Character, TTextAlign::Center},
+      {"wrapped, cut at a word", true, TTextTrimming::Word, TTextAlign::Trailing},
+      {"one line", false, TTextTrimming::None, TTextAlign::Center},
+      {"one line, cut", false, TTextTrimming::Character, TTextAlign::Leading},
+  };
+  const auto paint = [](const QString& text, bool wrap, TTextTrimming trimming, TTextAlign vAlign) {
+    QImage image = Blank(120, 80);
+    TCanvas canvas(&image);
+    canvas.Font().setPixelSize(12);
+    canvas.Fill().Color = 0xFF000000;
+    canvas.FillText(QRectF(10, 10, 100, 60), text, wrap, 1, {}, TTextAlign::Center, vAlign, trimming);
+    return image;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QImage whole = paint(word, row.wrap, row.trimming, row.vAlign);
+    EXPECT_EQ(whole, paint(word.left(4096), row.wrap, row.trimming, row.vAlign));
+    bool inked = false;
+    for (int y = 10; y < 70 && !inked; ++y)
+      for (int x = 10; x < 110 && !inked; ++x) inked = qAlpha(whole.pixel(x, y)) > 0;
+    EXPECT_TRUE(inked);
+  }
+}
+
+// Text that fits is placed as before; text cut at the box starts at its top.
+TEST(Canvas, TextThatFitsKeepsItsAlignmentAndCutTextStartsAtTheTop) {
+  const auto firstInkedRow = [](const QString& text) {
+    QImage image = Blank(100, 100);
+    {
+      TCanvas canvas(&image);
+      canvas.Font().setPixelSize(12);
+      canvas.Fill().Color = 0xFF000000;
+      canvas.FillText(QRectF(0, 0, 100, 100), text, true, 1, {}, TTextAlign::Leading, TTextAlign::Center);
+    }
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) return y;
+    return -1;
+  };
+  const QString line = QStringLiteral("Wg\n");
+  const int two = firstInkedRow(line.repeated(2));
+  EXPECT_GT(two, 20);  // centred
+  EXPECT_LT(firstInkedRow(line.repeated(4)), two);
+  EXPECT_LT(firstInkedRow(line.repeated(400)), 5);
+  // A measure still covers the whole text.
+  QImage image = Blank(10, 10);
+  TCanvas canvas(&image);
+  canvas.Font().setPixelSize(12);
+  EXPECT_DOUBLE_EQ(canvas.MeasureText(QRectF(0, 0, 100, 100), line.repeated(400), true, {}, TTextAlign::Leading,
+                                      TTextAlign::Leading)
+                       .height(),
+                   401 * canvas.TextHeight(line));
+}
+
 }  // namespace
 }  // namespace tavlo

@@ -1,6 +1,7 @@
 #include "components/base/fesk_component.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QTimer>
 #include <QtMath>
 
@@ -33,6 +34,23 @@ std::unique_ptr<TRange> NewRange(float value, float min, float max, float step) 
 
 // Copies a range into a field (ranges are copied, never shared).
 void CopyRange(TRange& target, const TRange* source) { target.CopyFrom(source); }
+
+// The drop shadow renders its whole source into pixmaps before blurring it.
+// Past this many device pixels (a 4K screen) the component is drawn without
+// its shadow instead of exhausting memory.
+constexpr qreal kMaxShadowPixels = 3840.0 * 2160.0;
+
+class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
+ protected:
+  void draw(QPainter* painter) override {
+    const QRectF device = painter->worldTransform().mapRect(boundingRectFor(sourceBoundingRect()));
+    if (device.width() * device.height() > kMaxShadowPixels) {
+      drawSource(painter);
+      return;
+    }
+    QGraphicsDropShadowEffect::draw(painter);
+  }
+};
 
 }  // namespace
 
@@ -423,7 +441,7 @@ void TFeskComponent::ApplyShadow() {
     return;
   }
   if (FShadowEffect == nullptr) {
-    FShadowEffect = new QGraphicsDropShadowEffect();
+    FShadowEffect = new TCappedDropShadowEffect();
     setGraphicsEffect(FShadowEffect);  // the item owns it from here
   }
   FShadowEffect->setEnabled(true);

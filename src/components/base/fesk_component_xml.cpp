@@ -1,11 +1,13 @@
 // The "control" element of the component base.
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/base/com_xml_reader.h"
 #include "components/base/fesk_component.h"
 #include "core/component_state.h"
 #include "core/stored_values.h"
+#include "document/page_document.h"
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
@@ -46,6 +48,12 @@ bool HasEntryToKeep(const TInteractiveEntries& entries) {
     if (entries.Items(i)->Data()->Events().Count() > 0) return true;
   }
   return false;
+}
+
+// A scroll position read into its range: past it, the number would not
+// survive the trip through float and back.
+float ReadProgress(qint64 AStored, const TRange& ARange) {
+  return std::clamp(static_cast<float>(AStored), ARange.Min, ARange.Max);
 }
 
 // Drawing suspended for the lifetime of the guard.
@@ -176,10 +184,11 @@ void TFeskComponent::WriteStates(pugi::xml_node ComNode) {
 }
 
 void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
-  const int storedX = StoredToInt(Attr(ComNode, "x"), 0);
-  const int storedY = StoredToInt(Attr(ComNode, "y"), 0);
-  int storedW = StoredToInt(Attr(ComNode, "w"), 0);
-  int storedH = StoredToInt(Attr(ComNode, "h"), 0);
+  // Held to the page's limit, so that every value is written back as read.
+  const int storedX = ClampPageCoordinate(GetAttrInt64(ComNode, QStringLiteral("x"), 0));
+  const int storedY = ClampPageCoordinate(GetAttrInt64(ComNode, QStringLiteral("y"), 0));
+  int storedW = ClampPageCoordinate(GetAttrInt64(ComNode, QStringLiteral("w"), 0));
+  int storedH = ClampPageCoordinate(GetAttrInt64(ComNode, QStringLiteral("h"), 0));
   FRepeatID = Attr(ComNode, "repeatID");
   FZOrder = StoredToInt(Attr(ComNode, "zOrder"), 0);
 
@@ -214,10 +223,10 @@ void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetExternalURL(StoredToText(ReadXmlString(QStringLiteral("externalURL"))));
   FRemarkText = StoredToText(ReadXmlString(QStringLiteral("remarkText")));
   FIsShowVerticalbar = ReadXmlBoolean(QStringLiteral("verticalScrollbarShow"));
-  FVerticalProgress->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("verticalScrollbarProgress")));
+  FVerticalProgress->Value = ReadProgress(ReadXmlInteger(QStringLiteral("verticalScrollbarProgress")), *FVerticalProgress);
   FIsShowHorizontalBar = ReadXmlBoolean(QStringLiteral("horizontalScrollbarShow"));
   FHorizontalProgress->Value =
-      static_cast<float>(ReadXmlInteger(QStringLiteral("horizontalScrollbarProgress")));
+      ReadProgress(ReadXmlInteger(QStringLiteral("horizontalScrollbarProgress")), *FHorizontalProgress);
   SetShadowColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("ShadowColor"))));
   FShadowOffset->Value = ReadXmlFloat(QStringLiteral("ShadowOffset"));
   FShadowAngle->Value = ReadXmlFloat(QStringLiteral("ShadowAngle"));

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "components/base/component_markers.h"
 #include "components/base/group_kind_interfaces.h"
@@ -470,14 +471,29 @@ void TFeskGroup::ResetComsZOrder() {
 }
 
 void TFeskGroup::SetInvisualComsBringtoFront() {
+  TFeskComList visual;
   TFeskComList invisual;
+  std::vector<bool> isInvisual;
+  isInvisual.reserve(static_cast<size_t>(FItems.size()));
   for (TFeskComponent* com : FItems) {
-    if (TFeskGroup* group = AsGroup(com); group != nullptr && group->IsInvisualInteractiveCom()) {
-      invisual.append(com);
+    TFeskGroup* group = AsGroup(com);
+    isInvisual.push_back(group != nullptr && group->IsInvisualInteractiveCom());
+    (isInvisual.back() ? invisual : visual).append(com);
+  }
+  if (invisual.isEmpty()) return;
+  // Moving them one at a time restacked the siblings on every move, so a page
+  // of thousands of timers loaded in cubic time; one pass gives the same order.
+  TFeskComponent* firstInvisual = nullptr;
+  for (int i = 0; i < FItems.size(); ++i) {
+    if (isInvisual[static_cast<size_t>(i)]) {
+      if (firstInvisual == nullptr) firstInvisual = FItems[i];
+    } else if (firstInvisual != nullptr) {
+      FItems[i]->stackBefore(firstInvisual);
     }
   }
-  for (TFeskComponent* com : invisual)
-    com->DoChangeZOrder(static_cast<int>(FItems.size()) - 1, false);
+  FItems = visual + invisual;
+  ResetComsZOrder();
+  Repaint();
 }
 
 // Editing state and mouse.

@@ -145,6 +145,8 @@ void TFeskGroup::CreateComItemsByXMLNode(pugi::xml_node ComItemsNode, TFeskComLi
   // The walk recurses into nested groups: a crafted depth is refused before
   // anything is made.
   CheckXmlNestingDepth(ComItemsNode, QStringLiteral("component XML"));
+  const TFeskPage* page = PageLayer() != nullptr ? PageLayer()->GetCurrentPage() : nullptr;
+  CheckPageContentLimits(ComItemsNode, page != nullptr ? page->Title() : QString());
   DoCreateComItems(this, this, IsForceAsRepeater, ZOrderMode, OffsetPos, AResultList, ComItemsNode);
   if (IFeskPageWorker* worker = PageWorker()) worker->DoContentChanged(TPageContentChangedType::CcComCreated);
 }
@@ -194,11 +196,12 @@ void TFeskGroup::DoCreateComItems(TFeskGroup* ATarget, TFeskGroup* ATopGroup, bo
         // is the same as after every insertion.
         SetAttrInt(node, QStringLiteral("zOrder"), index);
         if (ZOrderMode != ZM::zmForceEqual && ATarget == ATopGroup && worker != nullptr) {
-          const QPointF pos = worker->VerifyComPos(
-              static_cast<float>(GetAttrInt(node, QStringLiteral("x"), 0) + OffsetPos.x()),
-              static_cast<float>(GetAttrInt(node, QStringLiteral("y"), 0) + OffsetPos.y()),
-              static_cast<float>(GetAttrInt(node, QStringLiteral("w"), 0)),
-              static_cast<float>(GetAttrInt(node, QStringLiteral("h"), 0)));
+          const auto stored = [&node](const char* name) {
+            return ClampPageCoordinate(GetAttrInt64(node, QString::fromLatin1(name), 0));
+          };
+          const QPointF pos = worker->VerifyComPos(static_cast<float>(stored("x") + OffsetPos.x()),
+                                                   static_cast<float>(stored("y") + OffsetPos.y()),
+                                                   static_cast<float>(stored("w")), static_cast<float>(stored("h")));
           com->SetPoisition(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
           SetAttrInt(node, QStringLiteral("x"), RoundHalfEvenInt(pos.x()));
           SetAttrInt(node, QStringLiteral("y"), RoundHalfEvenInt(pos.y()));

@@ -1,6 +1,7 @@
 #include "components/base/fesk_placeholder_com.h"
 
 #include "core/stored_values.h"
+#include "document/page_document.h"
 #include "foundation/rounding.h"
 #include "foundation/xml_utils.h"
 #include "platform/canvas.h"
@@ -20,8 +21,12 @@ void TFeskPlaceholderCom::XMLToProperty(pugi::xml_node ComNode) {
   FKeptXml->reset();
   CopyXMLNode(FKeptXml->append_child("control"), ComNode);
   SetZOrder(GetAttrInt(ComNode, QStringLiteral("zOrder"), 0));
-  SetSize(QSizeF(GetAttrInt(ComNode, QStringLiteral("w"), 0), GetAttrInt(ComNode, QStringLiteral("h"), 0)));
-  SetPoisition(GetAttrInt(ComNode, QStringLiteral("x"), 0), GetAttrInt(ComNode, QStringLiteral("y"), 0));
+  // Held to the page's limit, so that every value is written back as read.
+  const auto coordinate = [&](const char* name) {
+    return ClampPageCoordinate(GetAttrInt64(ComNode, QString::fromLatin1(name), 0));
+  };
+  SetSize(QSizeF(coordinate("w"), coordinate("h")));
+  SetPoisition(coordinate("x"), coordinate("y"));
   Repaint();
 }
 

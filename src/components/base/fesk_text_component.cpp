@@ -11,6 +11,7 @@
 #include "components/base/text_routines.h"
 #include "core/published_props.h"
 #include "core/stored_values.h"
+#include "document/container_limits.h"
 #include "document/page_document.h"
 #include "foundation/rounding.h"
 #include "foundation/sys_utils.h"
@@ -338,7 +339,11 @@ void TFeskTextComponent::DoSetIsAutoSize(bool Value) {
 
 void TFeskTextComponent::SplitTextItems(int AMode, bool ADropSurplus) {
   const int previousCount = static_cast<int>(FTextItemsList.size());
-  DelimiteText(FTextItemsList, AMode, FText);
+  // Every item gets a link and an entry: a crafted list is refused first.
+  QStringList items;
+  DelimiteText(items, AMode, FText);
+  CheckListItemCount(items.size());
+  FTextItemsList = std::move(items);
   const int count = static_cast<int>(FTextItemsList.size());
 
   TInteractiveRecord& last = LastInteractiveRec();

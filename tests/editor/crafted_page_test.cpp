@@ -1,0 +1,280 @@
+// Pages someone else made: loaded, painted in the editor's window and written
+// back without a freeze, without exhausting memory and without a value that
+// changes on save; pages past the caps are refused and stay as stored.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <iterator>
+
+#include "document/container_limits.h"
+#include "editor/page_work_container.h"
+#include "foundation/xml_utils.h"
+#include "page_load_test_support.h"
+
+namespace tavlo::test {
+namespace {
+
+// The most memory the process has held so far, in MiB.
+qint64 PeakMemoryMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QRegularExpression line(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+  return match.hasMatch() ? match.captured(1).toLongLong() / 1024 : -1;
+}
+
+constexpr qint64 kMemoryBoundMiB = 500;
+
+class CraftedPageTest : public PageEditorTest {
+ protected:
+  void TearDown() override {
+    ContainerLimits() = TContainerLimits();
+    PageEditorTest::TearDown();
+  }
+
+  // Loads the page, paints the editor's window, saves, loads and saves again:
+  // the two saves are equal. The first save is returned.
+  std::string LoadPaintAndSave(TFeskPage* page) {
+    EXPECT_TRUE(worker.LoadPage(page, false, false));
+    worker.SetVisible(true);
+    EXPECT_FALSE(harness.Container().grab().isNull());
+    worker.SavePageComsData(false);
+    const std::string first = StoredControls(page);
+    worker.Reload();
+    harness.Container().grab();
+    worker.SavePageComsData(false);
+    EXPECT_EQ(StoredControls(page), first);
+    return first;
+  }
+
+  // The scene around a component, one pixel per unit, on white.
+  QImage RenderAround(const TFeskComponent* com, QSizeF size) {
+    QImage image(size.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QPointF topLeft = com->sceneBoundingRect().topLeft() - QPointF(20, 20);
+    com->scene()->render(&painter, QRectF(QPointF(), size), QRectF(topLeft, size));
+    return image;
+  }
+
+  QStringList LogLinesWith(const QString& text) const { return log->lines.filter(text); }
+};
+
+QString Timers(int count) {
+  QString xml;
+  for (int i = 0; i < count; ++i) {
+    xml += QStringLiteral(R"(<control controlID="t%1" controlTypeID="Timer" x="%2" y="%3" w="40" h="40" zOrder="%1"/>)")
+               .arg(i)
+               .arg(i % 20 * 50)
+               .arg(i / 20 * 50);
+  }
+  return xml;
+}
+
+TEST_F(CraftedPageTest, TwoThousandTimersLoadAndWriteBackEqual) {
+  TFeskPage* page = AddPage(QStringLiteral("Timers"), Timers(2000));
+  const std::string saved = LoadPaintAndSave(page);
+  ASSERT_EQ(Root()->Items().size(), 2000);
+  EXPECT_EQ(Root()->Items().first()->ID(), "t0");
+  EXPECT_EQ(Root()->Items().last()->ID(), "t1999");
+  EXPECT_EQ(Root()->Items().last()->ZOrder(), 1999);
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_string(saved.c_str()));
+  const auto controls = written.document_element().children("control");
+  EXPECT_EQ(std::distance(controls.begin(), controls.end()), 2000);
+}
+
+// Kinds that stay on top end above the others in their own order, in the list,
+// their z-orders and the scene's stacking alike.
+TEST_F(CraftedPageTest, TimersEndOnTopInTheirOrderInTheListAndInTheScene) {
+  TFeskPage* page = AddPage(QStringLiteral("Mixed"),
+                            ShapeXml("s0", 0) + QString(Timers(1)).replace("\"t0\"", "\"tA\"") + ShapeXml("s1", 2) +
+                                QString(Timers(1)).replace("\"t0\"", "\"tB\"") + ShapeXml("s2", 4));
+  ASSERT_TRUE(worker.LoadPage(page, false, false));
+  QStringList ids;
+  QList<int> zOrders;
+  for (const TFeskComponent* com : Root()->Items()) {
+    ids << com->ID();
+    zOrders << com->ZOrder();
+  }
+  EXPECT_EQ(ids, QStringList({"s0", "s1", "s2", "tA", "tB"}));
+  EXPECT_EQ(zOrders, QList<int>({0, 1, 2, 3, 4}));
+  QStringList stacked;  // childItems() comes in stacking order
+  for (QGraphicsItem* item : Root()->childItems()) {
+    if (auto* com = dynamic_cast<TFeskComponent*>(item); com != nullptr && Root()->Items().contains(com))
+      stacked << com->ID();
+  }
+  EXPECT_EQ(stacked, ids);
+}
+
+// One word of 262,144 characters as text, and as the name of a kind this
+// build does not know.
+TEST_F(CraftedPageTest, AVeryLongWordLoadsPaintsAndWritesBackWithinMemory) {
+  const QString word = QStringLiteral("w").repeated(262144);
+  const QString text = QStringLiteral("<text>%1</text>").arg(word);
+  TFeskPage* page = AddPage(
+      QStringLiteral("Long"),
+      QStringLiteral(R"(<control controlID="b" controlTypeID="Button" x="10" y="10" w="120" h="40" zOrder="0">%1</control>)"
+                     R"(<control controlID="a" controlTypeID="TextArea" x="10" y="60" w="200" h="120" zOrder="1">%1</control>)"
+                     R"(<control controlID="u" controlTypeID="Unknown" x="10" y="200" w="120" h="40" zOrder="2">%1</control>)"
+                     R"(<control controlID="n" controlTypeID="%2" x="10" y="260" w="120" h="40" zOrder="3"/>)")
+          .arg(text, word));
+  const std::string saved = LoadPaintAndSave(page);
+  EXPECT_EQ(Root()->Items().size(), 4);
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_string(saved.c_str()));
+  int texts = 0;
+  for (const pugi::xml_node& control : written.document_element().children("control")) {
+    if (control.child("text")) {
+      EXPECT_EQ(XmlTextContent(control.child("text")), word) << control.attribute("controlID").value();
+      ++texts;
+    }
+  }
+  EXPECT_EQ(texts, 3);
+  EXPECT_EQ(GetAttrStr(written.document_element().last_child(), QStringLiteral("controlTypeID")), word);
+  EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
+}
+
+QString ShadowedShape(const QString& id, int x, int h) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="%2" y="20" w="100" h="%3" zOrder="0">)"
+                        R"(<color>4294901760</color><borderVisible>False</borderVisible>)"
+                        R"(<UseShadowEffect>True</UseShadowEffect><ShadowBlur>1</ShadowBlur></control>)")
+      .arg(id)
+      .arg(x)
+      .arg(h);
+}
+
+// The shadow of a component a million units high would need gigabytes: the
+// component is drawn without it, while a small one keeps its shadow.
+TEST_F(CraftedPageTest, AHugeShadowedShapeIsDrawnWithoutItsShadowWithinMemory) {
+  const struct {
+    int height;
+    bool shadowed;
+  } rows[] = {{100, true}, {1000000, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.height);
+    TFeskPage* page = AddPage(QStringLiteral("Shadow"), ShadowedShape("s", 20, row.height));
+    const std::string saved = LoadPaintAndSave(page);
+    EXPECT_NE(saved.find(QStringLiteral(R"(h="%1")").arg(row.height).toStdString()), std::string::npos) << saved;
+    const TFeskComponent* shape = Root()->Items().first();
+    const QImage image = RenderAround(shape, QSizeF(200, 200));
+    EXPECT_EQ(image.pixel(60, 60), 0xFFFF0000u);  // the shape itself
+    const QRgb beside = image.pixel(20 + 100 + 2, 60);
+    EXPECT_EQ(beside != 0xFFFFFFFFu, row.shadowed) << std::hex << beside;
+    EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
+  }
+}
+
+// Numbers past what the page holds come back clamped to the page's limit, and
+// the scroll positions to their range, the same on every later save.
+TEST_F(CraftedPageTest, ExtremeNumbersAreReadIntoTheirRangesAndWrittenBackSo) {
+  const QString attrs = QStringLiteral(R"(x="2147483647" y="-2147483648" w="2147483647" h="99999999999")");
+  const QString progress = QStringLiteral(
+      "<verticalScrollbarProgress>9223372036854775807</verticalScrollbarProgress>"
+      "<horizontalScrollbarProgress>-9223372036854775808</horizontalScrollbarProgress>");
+  TFeskPage* page = AddPage(
+      QStringLiteral("Extreme"),
+      QStringLiteral(R"(<control controlID="s" controlTypeID="Shape" %1 zOrder="0">%2</control>)"
+                     R"(<control controlID="u" controlTypeID="Unknown" %1 zOrder="1">%2</control>)")
+          .arg(attrs, progress));
+  LoadPaintAndSave(page);
+  const pugi::xml_node shape = Controls(page).child("control");
+  const pugi::xml_node unknown = shape.next_sibling("control");
+  for (const pugi::xml_node& control : {shape, unknown}) {
+    SCOPED_TRACE(control.attribute("controlID").value());
+    EXPECT_STREQ(control.attribute("x").value(), "1000000");
+    EXPECT_STREQ(control.attribute("y").value(), "-1000000");
+    EXPECT_STREQ(control.attribute("w").value(), "1000000");
+    EXPECT_STREQ(control.attribute("h").value(), "1000000");
+  }
+  EXPECT_STREQ(shape.child_value("verticalScrollbarProgress"), "100");
+  // Its range starts at the default, which is not written.
+  EXPECT_FALSE(shape.child("horizontalScrollbarProgress"));
+  // A kind this build cannot read keeps its elements as they were.
+  EXPECT_STREQ(unknown.child_value("verticalScrollbarProgress"), "9223372036854775807");
+  EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
+}
+
+// Past a cap the page is refused with a message naming it, the editor shows
+// no page and the stored page stays as it was through the next save.
+TEST_F(CraftedPageTest, APagePastACapIsRefusedWithItsMessageAndStaysAsStored) {
+  TContainerLimits& limits = ContainerLimits();
+  limits.MaxComponentsPerPage = 4;
+  limits.MaxLinksPerComponent = 2;
+  limits.MaxLinesPerText = 5;
+  limits.MaxItemsPerList = 3;
+  const QString threeLinks = QStringLiteral("<link/>").repeated(3);
+  const QString threeEntries = QStringLiteral("<entry/>").repeated(3);
+  const struct {
+    const char* name;
+    QString controls;
+    QString message;
+  } rows[] = {
+      {"components", GroupXml("g", 0, ShapeXml("a", 0) + ShapeXml("b", 1) + ShapeXml("c", 2)) + ShapeXml("d", 1),
+       QStringLiteral("Page \"%1\" cannot be loaded: it holds more than 4 components")},
+      {"links",
+       QStringLiteral(R"(<control controlID="k" controlTypeID="Shape" x="0" y="0" w="9" h="9"><links>%1</links></control>)")
+           .arg(threeLinks),
+       QStringLiteral("Page \"%1\" cannot be loaded: control k has more than 2 links")},
+      {"entries",
+       QStringLiteral(R"(<control controlID="k" controlTypeID="Shape" x="0" y="0" w="9" h="9"><interactiveData>%1</interactiveData></control>)")
+           .arg(threeEntries),
+       QStringLiteral("Page \"%1\" cannot be loaded: control k has more than 2 links")},
+      {"lines",
+       QStringLiteral(R"(<control controlID="t" controlTypeID="Label" x="0" y="0" w="9" h="9"><text>a%0Ab%0Ac%0Ad%0Ae%0af</text></control>)"),
+       QStringLiteral("Page \"%1\" cannot be loaded: the text of control t has more than 5 lines")},
+      {"items",
+       QStringLiteral(R"(<control controlID="r" controlTypeID="RadioButtonGroup" x="0" y="0" w="90" h="90"><text>a%0Ab%0Ac%0Ad</text></control>)"),
+       QStringLiteral("A list may hold at most 3 items, not 4")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TFeskPage* shown = AddPage(QStringLiteral("Shown"), ShapeXml("s1", 0));
+    TFeskPage* crafted = AddPage(QStringLiteral("Crafted"), row.controls);
+    const std::string stored = StoredControls(crafted);
+    ASSERT_TRUE(worker.LoadPage(shown, false, false));
+    QStringList errors;
+    worker.OnError = [&](QObject*, const QString& message) { errors << message; };
+    log->lines.clear();
+
+    EXPECT_FALSE(worker.LoadPage(crafted, false, true));
+
+    EXPECT_EQ(errors, QStringList{"ErrLoadPage"});
+    EXPECT_EQ(worker.GetCurrentPage(), nullptr);
+    EXPECT_TRUE(Root()->Items().isEmpty());
+    const QStringList failed = LogLinesWith(QStringLiteral("Loading page %1 failed").arg(crafted->ID()));
+    EXPECT_EQ(failed.size(), 1) << log->lines.join('\n').toStdString();
+    // The project keeps page titles apart by a number.
+    const QString message = row.message.contains(QLatin1String("%1")) ? row.message.arg(crafted->Title()) : row.message;
+    EXPECT_EQ(LogLinesWith(message).size(), 1) << log->lines.join('\n').toStdString();
+    EXPECT_EQ(StoredControls(crafted), stored);
+    // Another page shown and saved leaves it as it is.
+    ASSERT_TRUE(worker.LoadPage(shown, false, false));
+    worker.SavePageComsData(false);
+    EXPECT_EQ(StoredControls(crafted), stored);
+    worker.OnError = nullptr;
+  }
+}
+
+TEST_F(CraftedPageTest, APageAtEveryCapLoads) {
+  TContainerLimits& limits = ContainerLimits();
+  limits.MaxComponentsPerPage = 4;
+  limits.MaxLinksPerComponent = 2;
+  limits.MaxLinesPerText = 5;
+  limits.MaxItemsPerList = 3;
+  TFeskPage* page = AddPage(
+      QStringLiteral("Full"),
+      ShapeXml("a", 0) +
+          QStringLiteral(R"(<control controlID="t" controlTypeID="Label" x="0" y="0" w="9" h="9"><text>a%0Ab%0Ac%0Ad%0Ae</text></control>)"
+                         R"(<control controlID="r" controlTypeID="RadioButtonGroup" x="0" y="0" w="90" h="90"><text>a%0Ab%0Ac</text></control>)"
+                         R"(<control controlID="k" controlTypeID="Shape" x="0" y="0" w="9" h="9"><links><link/><link/></links></control>)"));
+  ASSERT_TRUE(worker.LoadPage(page, false, false));
+  EXPECT_EQ(Root()->Items().size(), 4);
+}
+
+}  // namespace
+}  // namespace tavlo::test
