@@ -1,20 +1,30 @@
-// The page editor with pages of 3,000 components (500 groups of five kinds):
-// loading one page, and switching between two such pages (the page left is
-// saved first). Each beside the floor the groups set: the root group building
-// the same page from its XML alone. vs_floor is the editor's time over the
-// floor's; time_per_component is the editor's.
+// The page editor with pages of 300, 1,000 and 3,000 components (groups of
+// five kinds, each group and its children six components): loading one page,
+// and switching between two 3,000-component pages (the page left is saved
+// first). Each beside two floors measured in the same run: the root group
+// building the same page from its XML alone (vs_floor), and the physical one,
+// pugixml parsing the page's XML and one plain QGraphicsRectItem per control
+// added to a QGraphicsScene (vs_item_floor). time_per_component is the
+// editor's; bytes_per_component the resident size a 3,000-component load adds
+// per component.
 //
 // Dragging the selection frame, and one of its grips, with snapping on a page
-// of 100 and of 1,000 components in the active group: 500 pointer moves per
-// iteration through the view. time_per_move is the mean per move; the fitted
-// complexity shows how it grows with the number of components.
+// of 100, 1,000 and 10,000 components in the active group: 500 pointer moves
+// per iteration through the view. time_per_move is the mean per move; the
+// fitted complexity shows how it grows with the number of components.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHash>
 #include <QMouseEvent>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <memory>
 #include <pugixml.hpp>
 
@@ -39,16 +49,26 @@ namespace {
 using namespace tavlo;
 using tavlo::bench::RunAgainstFloor;
 
-constexpr int kGroups = 500;
-constexpr int kComponents = kGroups * 6;
+constexpr int kSwitchGroups = 500;
 constexpr const char* kKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
+// The groups of a page of about the given number of components.
+int GroupsFor(int components) { return (components + 5) / 6; }
+
+// The resident size of the process.
+qint64 ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
 // Five children in each group, the groups on a grid of a long web page.
-QByteArray PageControls(const QString& prefix) {
+QByteArray PageControls(const QString& prefix, int groups) {
   QString xml = QStringLiteral("<controls>");
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = 0; g < groups; ++g) {
     const int x = g % 5 * 210;
     const int y = g / 5 * 130;
     xml += QStringLiteral(R"(<control controlID="%1g%2" controlTypeID="__group__" x="%3" y="%4" w="200" h="120" zOrder="%2"><groupChildrenDescriptors>)")
@@ -80,8 +100,8 @@ struct Fixture {
     TProjectManagerFactory::Reset();
     TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
     document = std::make_unique<TFeskDocument>();
-    a = AddPage(QStringLiteral("A"), QStringLiteral("a"));
-    b = AddPage(QStringLiteral("B"), QStringLiteral("b"));
+    a = AddPage(QStringLiteral("A"), QStringLiteral("a"), kSwitchGroups);
+    b = AddPage(QStringLiteral("B"), QStringLiteral("b"), kSwitchGroups);
     worker = MakeWorker(container);
     floorWorker = MakeWorker(floorContainer);
   }
@@ -97,8 +117,21 @@ struct Fixture {
     return result;
   }
 
-  TFeskPage* AddPage(const QString& title, const QString& prefix) {
-    return AddPage(title, PageControls(prefix), QSize(1100, 13000));
+  TFeskPage* AddPage(const QString& title, const QString& prefix, int groups) {
+    QByteArray bytes = PageControls(prefix, groups);
+    TFeskPage* page = AddPage(title, bytes, QSize(1100, 13000));
+    pageXml[page] = std::move(bytes);
+    return page;
+  }
+  // The load page of about the given number of components, made on first use.
+  TFeskPage* LoadPageOf(int components) {
+    if (GroupsFor(components) == kSwitchGroups) return a;
+    TFeskPage*& page = loadPages[components];
+    if (page == nullptr) {
+      page = AddPage(QStringLiteral("L%1").arg(components), QStringLiteral("l%1_").arg(components),
+                     GroupsFor(components));
+    }
+    return page;
   }
   // A web page of the given controls element.
   TFeskPage* AddPage(const QString& title, const QByteArray& bytes, QSize pageSize) {
@@ -130,7 +163,33 @@ struct Fixture {
     return seconds;
   }
 
+  // The physical floor: the page's XML parsed by pugixml and one plain
+  // rectangle per control added to a scene; the scene's deletion is not timed.
+  double BuildItems(TFeskPage* page) {
+    const QByteArray& bytes = pageXml[page];
+    auto scene = std::make_unique<QGraphicsScene>();
+    QElapsedTimer timer;
+    timer.start();
+    pugi::xml_document parsed;
+    parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const auto add = [&](const auto& self, pugi::xml_node list, QGraphicsItem* parent) -> void {
+      for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
+        auto* item = new QGraphicsRectItem(node.attribute("x").as_double(), node.attribute("y").as_double(),
+                                           node.attribute("w").as_double(), node.attribute("h").as_double(),
+                                           parent);
+        if (parent == nullptr) scene->addItem(item);
+        if (const pugi::xml_node children = node.child("groupChildrenDescriptors")) self(self, children, item);
+      }
+    };
+    add(add, parsed.document_element(), nullptr);
+    const double seconds = Seconds(timer);
+    benchmark::DoNotOptimize(scene->items().size());
+    return seconds;
+  }
+
   std::unique_ptr<TFeskDocument> document;
+  QHash<TFeskPage*, QByteArray> pageXml;
+  QHash<int, TFeskPage*> loadPages;
   TFeskPage* a = nullptr;
   TFeskPage* b = nullptr;
   std::unique_ptr<TFeskPageWorkContainer> container;
@@ -144,35 +203,65 @@ Fixture& TheFixture() {
   return *fixture;
 }
 
-void PerComponent(benchmark::State& state) {
+void PerComponent(benchmark::State& state, int components) {
   state.counters["time_per_component"] = benchmark::Counter(
-      kComponents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      components, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The resident size one load of the page adds per component: the editor is
+// emptied and the freed heap handed back first.
+double BytesPerComponent(Fixture& f, TFeskPage* page, int components) {
+  f.worker->Clear(false, false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  malloc_trim(0);
+  const qint64 before = ResidentBytes();
+  f.worker->LoadPage(page, false, false);
+  const qint64 after = ResidentBytes();
+  f.worker->Clear(false, false);
+  return static_cast<double>(after - before) / components;
 }
 
 // A page loaded into the empty editor; the clearing after it is not timed.
 void BM_LoadPage(benchmark::State& state) {
   Fixture& f = TheFixture();
+  const int components = GroupsFor(static_cast<int>(state.range(0))) * 6;
+  TFeskPage* page = f.LoadPageOf(static_cast<int>(state.range(0)));
   f.worker->Clear(false, false);
+  double items = 0;
+  int itemRuns = 0;
+  double loaded = 0;
   RunAgainstFloor(
       state,
       [&] {
         QElapsedTimer timer;
         timer.start();
-        f.worker->LoadPage(f.a, false, false);
+        f.worker->LoadPage(page, false, false);
         const double seconds = Seconds(timer);
+        loaded += seconds;
         f.worker->Clear(false, false);
         return seconds;
       },
-      [&] { return f.BuildByRootGroup(f.a); });
-  PerComponent(state);
+      [&] {
+        items += f.BuildItems(page);
+        ++itemRuns;
+        return f.BuildByRootGroup(page);
+      });
+  if (itemRuns > 0 && items > 0) {
+    state.counters["item_floor_ms"] = items * 1e3 / itemRuns;
+    state.counters["vs_item_floor"] = loaded / items;
+  }
+  PerComponent(state, components);
+  if (components >= kSwitchGroups * 6) state.counters["bytes_per_component"] = BytesPerComponent(f, page, components);
 }
-BENCHMARK(BM_LoadPage)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadPage)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // From the page shown to the other one: the page left is saved and cleared.
 void BM_SwitchPages(benchmark::State& state) {
   Fixture& f = TheFixture();
   f.worker->LoadPage(f.a, false, false);
   bool toB = true;
+  double items = 0;
+  double switched = 0;
   RunAgainstFloor(
       state,
       [&] {
@@ -180,11 +269,20 @@ void BM_SwitchPages(benchmark::State& state) {
         timer.start();
         f.worker->LoadPage(toB ? f.b : f.a, false, true);
         toB = !toB;
-        return Seconds(timer);
+        const double seconds = Seconds(timer);
+        switched += seconds;
+        return seconds;
       },
-      [&] { return f.BuildByRootGroup(toB ? f.b : f.a); });
+      [&] {
+        items += f.BuildItems(toB ? f.b : f.a);
+        return f.BuildByRootGroup(toB ? f.b : f.a);
+      });
   f.worker->Clear(false, false);
-  PerComponent(state);
+  if (items > 0) {
+    state.counters["item_floor_ms"] = items * 1e3 / static_cast<double>(state.iterations());
+    state.counters["vs_item_floor"] = switched / items;
+  }
+  PerComponent(state, kSwitchGroups * 6);
 }
 BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -275,6 +373,7 @@ void BM_SnappedFrameMoves(benchmark::State& state) {
 BENCHMARK(BM_SnappedFrameMoves)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Complexity(benchmark::oN);
@@ -286,6 +385,7 @@ void BM_SnappedGripMoves(benchmark::State& state) {
 BENCHMARK(BM_SnappedGripMoves)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Complexity(benchmark::oN);
