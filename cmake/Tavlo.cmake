@@ -89,10 +89,12 @@ function(tavlo_add_library folder)
     TAVLO_VERSION_TEXT="${PROJECT_VERSION}")
 endfunction()
 
-# tavlo_add_test_suite(<folder> [UNITY_BATCH n] [DEPS targets...]): tests/<folder>/**.cpp
-# into one GoogleTest executable; every test runs as its own CTest case.
+# tavlo_add_test_suite(<folder> [WHOLE_RUN] [UNITY_BATCH n] [DEPS targets...]):
+# tests/<folder>/**.cpp into one GoogleTest executable; every test runs as its own CTest
+# case. WHOLE_RUN adds <folder>.WholeSuiteShuffled: every test in one process, in a fixed
+# shuffled order, so that a test depending on what another left behind fails.
 function(tavlo_add_test_suite folder)
-  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_RUN" "UNITY_BATCH" "DEPS" ${ARGN})
   if(NOT ARG_UNITY_BATCH)
     set(ARG_UNITY_BATCH ${TAVLO_UNITY_TEST_BATCH})
   endif()
@@ -112,4 +114,9 @@ function(tavlo_add_test_suite folder)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVLO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                TIMEOUT 300)
+  if(ARG_WHOLE_RUN)
+    add_test(NAME ${folder}.WholeSuiteShuffled COMMAND ${target} --gtest_shuffle --gtest_random_seed=51)
+    set_tests_properties(${folder}.WholeSuiteShuffled PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVLO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 900)
+  endif()
 endfunction()

@@ -282,15 +282,29 @@ QString TLanguageManager::BuiltInEnglishText(TFeskMessageID id) {
   return text.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
 }
 
+namespace {
+std::unique_ptr<TLanguageManager>& LanguageManagerInstance() {
+  static std::unique_ptr<TLanguageManager> manager;
+  return manager;
+}
+}  // namespace
+
 TLanguageManager& GetLanguageManager() {
-  static std::unique_ptr<TLanguageManager> manager = [] {
+  auto& manager = LanguageManagerInstance();
+  if (!manager) {
     EnumStrManager();  // subscribed before the first language arrives
-    auto created = std::make_unique<TLanguageManager>(std::make_shared<TLanguageFactory>());
-    TLanguageManager* raw = created.get();
+    manager = std::make_unique<TLanguageManager>(std::make_shared<TLanguageFactory>());
+    TLanguageManager* raw = manager.get();
     EnumStrManager().SetFallbackText([raw](TFeskMessageID id) { return raw->BuiltInEnglishText(id); });
-    return created;
-  }();
+  }
   return *manager;
+}
+
+void ResetLanguageManager() {
+  auto& manager = LanguageManagerInstance();
+  if (!manager) return;
+  EnumStrManager().SetFallbackText({});
+  manager.reset();
 }
 
 }  // namespace tavlo

@@ -38,6 +38,8 @@ class ClientIdentification : public ::testing::Test {
   void TearDown() override {
     GetNetworkServiceGroup().RegisterCallback(nullptr);
     TURLHelper::Finalise();
+    ResetLanguageManager();
+    InstallMessageStrs(TFeskMessageStrs());
   }
 
   ServiceStandIn server_;

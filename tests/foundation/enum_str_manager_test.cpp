@@ -65,7 +65,14 @@ QString ErrorOf(const std::function<void()>& f) {
   return QStringLiteral("(no error)");
 }
 
-TEST(EnumStrManager, LookUpsFailUntilTheFirstLanguageChange) {
+// The tests install texts process-wide; each leaves none behind.
+class EnumStrManager : public testing::Test {
+ protected:
+  void TearDown() override { InstallMessageStrs(TFeskMessageStrs()); }
+};
+class EnumStrTable : public EnumStrManager {};
+
+TEST_F(EnumStrManager, LookUpsFailUntilTheFirstLanguageChange) {
   TEnumStrManager m;
   RegisterSamples(m);
   EXPECT_EQ(ErrorOf([&] { m.GetEnumStr(TFeskComStatus1::CsInFocus); }),
@@ -85,7 +92,7 @@ TEST(EnumStrManager, LookUpsFailUntilTheFirstLanguageChange) {
   EXPECT_EQ(m.GetEnumStr(TFeskAvatarStyle::Doctor), QStringLiteral("Doctor"));
 }
 
-TEST(EnumStrManager, UnregisteredTypesAndValuesRaiseTheNotRegisteredError) {
+TEST_F(EnumStrManager, UnregisteredTypesAndValuesRaiseTheNotRegisteredError) {
   TEnumStrManager m;
   RegisterSamples(m);
   ChangeLanguage(SampleTable(QStringLiteral("Web")));
@@ -99,7 +106,7 @@ TEST(EnumStrManager, UnregisteredTypesAndValuesRaiseTheNotRegisteredError) {
             QStringLiteral("枚举类型: tfeskplatform.2未注册"));
 }
 
-TEST(EnumStrManager, EmptyTextTakesTheFallbackAndNeverBreaksTheChange) {
+TEST_F(EnumStrManager, EmptyTextTakesTheFallbackAndNeverBreaksTheChange) {
   TEnumStrManager m;
   RegisterSamples(m);
   TFeskMessageStrs strs = SampleTable(QStringLiteral("Web"));
@@ -125,7 +132,7 @@ TEST(EnumStrManager, EmptyTextTakesTheFallbackAndNeverBreaksTheChange) {
             QStringLiteral("Key: TAssetSortType.stSortByDate not set data values."));
 }
 
-TEST(EnumStrManager, LateRegistrationIsFilledAtOnceAndBadOrdinalsAreRefused) {
+TEST_F(EnumStrManager, LateRegistrationIsFilledAtOnceAndBadOrdinalsAreRefused) {
   TEnumStrManager m;
   ChangeLanguage(SampleTable(QStringLiteral("Web")));
   RegisterSamples(m);
@@ -143,16 +150,16 @@ TEST(EnumStrManager, LateRegistrationIsFilledAtOnceAndBadOrdinalsAreRefused) {
   EXPECT_EQ(m.GetEnumStr(TAssetSortType::stSortByDate), QStringLiteral("Sort by time"));
 }
 
-TEST(EnumStrTable, EveryListedTypeGetsANonEmptyEnglishTextAndNamesMustMatch) {
+TEST_F(EnumStrTable, EveryListedTypeGetsANonEmptyEnglishTextAndNamesMustMatch) {
   TEnumStrManager m;
   int keys = 0;
-  for (const auto& entry : EnumStrTable()) {
+  for (const auto& entry : tavlo::EnumStrTable()) {
     QStringList names;
     for (const auto& value : entry.Values) names << value.Name;
     m.RegisterFromTable(entry.TypeName, names);
     keys += static_cast<int>(names.size());
   }
-  EXPECT_EQ(EnumStrTable().size(), 62u);
+  EXPECT_EQ(tavlo::EnumStrTable().size(), 62u);
   EXPECT_EQ(keys, 227);
 
   test::FakeLocale locale;
@@ -160,7 +167,7 @@ TEST(EnumStrTable, EveryListedTypeGetsANonEmptyEnglishTextAndNamesMustMatch) {
   TLanguageMessageLoader loader(&locale, &callback);
   const TFeskLanguageID english = BuiltInLanguages()[2];
   ChangeLanguage(loader.LoadLanguage(english, english));
-  for (const auto& entry : EnumStrTable()) {
+  for (const auto& entry : tavlo::EnumStrTable()) {
     EXPECT_NO_THROW(m.CheckEnumType(entry.TypeName)) << entry.TypeName.toStdString();
   }
   EXPECT_EQ(m.GetEnumNameStr(QStringLiteral("TFeskPlatform"), 2), QStringLiteral("Web"));

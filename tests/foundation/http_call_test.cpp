@@ -45,6 +45,7 @@ class ServiceCall : public ::testing::Test {
     SetBusyIndicator(&busy_);
   }
   void TearDown() override {
+    InstallMessageStrs(TFeskMessageStrs());  // the texts SetUp installed
     SetBusyIndicator(nullptr);
     SetHttpToken(QString());
   }

@@ -62,7 +62,10 @@ class ThroughProxy : public ::testing::Test {
     test::PointServicesAt(server_);
     server_.SetReply(QStringLiteral("/v6/test/proxy"), StandInReply::Text("proxy ok", "text/plain"));
   }
-  void TearDown() override { GetHttpRequestSetting().SetProxyParams(nullptr); }
+  void TearDown() override {
+    GetHttpRequestSetting().SetProxyParams(nullptr);
+    InstallMessageStrs(TFeskMessageStrs());  // the texts SetUp installed
+  }
 
   // Runs one GET of the proxy-test address; the reply text, or "<failed>".
   QString Fetch() {

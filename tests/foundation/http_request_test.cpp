@@ -59,6 +59,7 @@ class RequestOverHttp : public ::testing::Test {
     test::PointServicesAt(server_);
   }
   void TearDown() override {
+    InstallMessageStrs(TFeskMessageStrs());  // the texts SetUp installed
     GetNetworkServiceGroup().RegisterCallback(nullptr);
     TSignature::SetNonceSource(nullptr);
     platform::SetUnhandledExceptionHandler(nullptr);

@@ -52,6 +52,7 @@ class Transfers : public ::testing::Test {
     folder_ = test::MakeTempFolder(QStringLiteral("dl"));
   }
   void TearDown() override {
+    InstallMessageStrs(TFeskMessageStrs());  // the texts SetUp installed
     SetHttpToken(QString());
     SetToast(nullptr);
   }

@@ -37,9 +37,20 @@ class TestLanguageManager : public TLanguageManager {
   void ShowMessage(const QString& text) override { messages << text; }
 };
 
+// Every test starts without texts and with no process-wide manager, and leaves none.
+class LanguageManager : public testing::Test {
+ protected:
+  void SetUp() override { Clear(); }
+  void TearDown() override { Clear(); }
+  static void Clear() {
+    ResetLanguageManager();
+    InstallMessageStrs(TFeskMessageStrs());
+  }
+};
+
 QString StoredKey() { return TLanguageConfig().GetDefaultLanguageID().LangKey; }
 
-TEST(LanguageManager, EmptyConfigurationStartsInEnglish) {
+TEST_F(LanguageManager, EmptyConfigurationStartsInEnglish) {
   TestLanguageManager manager;
   EXPECT_TRUE(MessageStrs()[M::msgOK].isEmpty());
   EXPECT_TRUE(manager.CurrentLanguageID().LangKey.isEmpty());
@@ -55,7 +66,7 @@ TEST(LanguageManager, EmptyConfigurationStartsInEnglish) {
   EXPECT_TRUE(manager.messages.isEmpty());
 }
 
-TEST(LanguageManager, StoredChoiceAtStartUp) {
+TEST_F(LanguageManager, StoredChoiceAtStartUp) {
   struct Case {
     QString stored;
     QString expected;
@@ -80,7 +91,7 @@ TEST(LanguageManager, StoredChoiceAtStartUp) {
   }
 }
 
-TEST(LanguageManager, FurtherLanguageMissingThreeKeysSwitchesWithEnglishAndReportsThem) {
+TEST_F(LanguageManager, FurtherLanguageMissingThreeKeysSwitchesWithEnglishAndReportsThem) {
   test::WriteLanguageList({QStringLiteral("fr-FR")});
   test::WriteFurtherTable(QStringLiteral("fr-FR"), QStringLiteral("FR "),
                           {QStringLiteral("Cancel"), QStringLiteral("Help"), QStringLiteral("Close")});
@@ -111,7 +122,7 @@ TEST(LanguageManager, FurtherLanguageMissingThreeKeysSwitchesWithEnglishAndRepor
   EXPECT_EQ(dialog.size(), QSize(500, 300));
 }
 
-TEST(LanguageManager, StoredFurtherLanguageWithMissingFileFallsBackToEnglish) {
+TEST_F(LanguageManager, StoredFurtherLanguageWithMissingFileFallsBackToEnglish) {
   test::WriteLanguageList({QStringLiteral("fr-FR")});
   test::WriteStoredChoice(QStringLiteral("fr-FR"), QStringLiteral("Français"));
   auto appender = std::make_shared<test::MemoryAppender>();
@@ -132,7 +143,7 @@ TEST(LanguageManager, StoredFurtherLanguageWithMissingFileFallsBackToEnglish) {
   TLogger::GetInstance().RemoveAppender(QStringLiteral("memory"));
 }
 
-TEST(LanguageManager, FailedSwitchesChangeNothingAndReportTheirError) {
+TEST_F(LanguageManager, FailedSwitchesChangeNothingAndReportTheirError) {
   TestLanguageManager manager;
   ASSERT_TRUE(manager.LoadDefaultLanguage());
   test::WriteLanguageList({QStringLiteral("fr-FR")});  // read already: not in the cached list
@@ -185,7 +196,7 @@ class BrokenBuiltInFactory : public TLanguageFactory {
   }
 };
 
-TEST(LanguageManager, BuiltInTableLackingATextFailsStartUpWithTheList) {
+TEST_F(LanguageManager, BuiltInTableLackingATextFailsStartUpWithTheList) {
   TestLanguageManager manager(std::make_shared<BrokenBuiltInFactory>());
   EXPECT_FALSE(manager.LoadDefaultLanguage());
   EXPECT_EQ(manager.stringErrors, QStringList{QStringLiteral("Keyword: OK is missing\r\n")});
@@ -207,7 +218,7 @@ class RecordingObserver : public IObserver {
   QStringList* log_;
 };
 
-TEST(LanguageManager, BusSubscribersThenObserversAreToldOncePerSwitch) {
+TEST_F(LanguageManager, BusSubscribersThenObserversAreToldOncePerSwitch) {
   test::WriteLanguageList({QStringLiteral("fr-FR")});
   test::WriteFurtherTable(QStringLiteral("fr-FR"), QStringLiteral("FR "));
   TestLanguageManager manager;
@@ -225,7 +236,7 @@ TEST(LanguageManager, BusSubscribersThenObserversAreToldOncePerSwitch) {
   manager.Observable().UnRegObserver(&observer);
 }
 
-TEST(LanguageManager, EmptyEnumerationTextNeverBreaksASwitchAndAFailingSubscriberStoresNothing) {
+TEST_F(LanguageManager, EmptyEnumerationTextNeverBreaksASwitchAndAFailingSubscriberStoresNothing) {
   enum class TAssetSortType { stSortByName, stSortByDate };
   GetLanguageManager();  // the process-wide pair: enumeration texts fall back to English
   EnumStrManager().RegisterEnumType<TAssetSortType>(

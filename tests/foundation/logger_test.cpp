@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <memory>
@@ -185,35 +183,14 @@ TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
   EXPECT_EQ(ReadAll(path), QStringLiteral("after removal\r\nother\r\nlast\r\n"));
 }
 
-namespace {
-
-constexpr int kChildLines = 2000;
-const char kChildFileVariable[] = "TAVLO_LOG_CHILD_FILE";
-
-QString ChildLine(qint64 pid, int i) {
-  return QStringLiteral("process %1 line %2 %3").arg(pid).arg(i).arg(QString(60, QLatin1Char('y')));
-}
-
-}  // namespace
-
-// Runs only inside the child processes the next test starts.
-TEST(LogWriterChild, WritesLines) {
-  const QString path = qEnvironmentVariable(kChildFileVariable);
-  if (path.isEmpty()) GTEST_SKIP() << "only run as a child of another test";
-  TQueuePrintWriter writer(path);
-  for (int i = 0; i < kChildLines; ++i) writer.Println(ChildLine(QCoreApplication::applicationPid(), i));
-}
-
 TEST(LogWriter, TwoProcessesSharingAFileLeaveOnlyWholeLines) {
   const QString path = test::MakeTempFolder() + QStringLiteral("/shared.log");
+  // Each child writes its lines through its own writer (tests/peers/log_writer_peer.cpp).
+  constexpr int kChildLines = 2000;
   std::vector<std::unique_ptr<QProcess>> children;
   for (int c = 0; c < 2; ++c) {
     auto child = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildFileVariable), path);
-    child->setProcessEnvironment(env);
-    child->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=LogWriterChild.WritesLines")});
+    child->start(QStringLiteral(TAVLO_LOG_WRITER_PEER), {path, QString::number(kChildLines)});
     children.push_back(std::move(child));
   }
   for (auto& child : children) {

@@ -60,7 +60,7 @@ class TFeskComModelManager : public ISearchDataAdapter {
 
   QString GetFontFamily() const;
   TAlphaColor GetDefaultSelectedColor() const;
-  // The family the sketch skin uses (a setting; the default names the Part's family).
+  // The family the sketch skin uses; a setting, kDefaultSketchFontFamily until set.
   void SetSketchFontFamily(const QString& Value) { FSketchFontFamily = Value; }
   // Where the interface locale comes from; the language manager's unless replaced (tests).
   void SetLocaleSource(std::function<TFeskLanguageLocale()> Source) { FLocaleSource = std::move(Source); }
