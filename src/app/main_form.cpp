@@ -285,7 +285,7 @@ void TFrm_Main::AppInit() {
     GetAppStatusManager().SetOnChange([this](TFeskAppStatusManager*) { OnAppStatusChange(); });
   });
   step([&] { GetFontManager(); });
-  step([&] { GetColorsManager(); });
+  step([&] { GetColorsManager().Load(); });
   step([&] {
     resize(1200, 700);
     if (IsViewerMode()) {

@@ -85,9 +85,8 @@ void TFrm_Main::OpenStartupProject() {
     OpenProjectFromFile(ViewerRestoreParams().ProjectPath, true);
     return;
   }
-  // Only the first argument counts, and only when it names a file.
-  const QString path = QCoreApplication::arguments().value(1);
-  if (!path.isEmpty() && QFileInfo(path).isFile()) OpenProjectFromFile(path, true);
+  const QString path = StartupProjectPath();
+  if (!path.isEmpty()) OpenProjectFromFile(path, true);
 }
 
 void TFrm_Main::UpdateCaption() {

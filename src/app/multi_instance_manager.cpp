@@ -32,11 +32,14 @@ qint64 ReadInstanceID(const pugi::xml_node& node) {
   return id > 0 && id <= std::numeric_limits<qint32>::max() ? id : 0;
 }
 
-// The same file whichever way it is named; the file system tells letter case apart.
+// The absolute form of a path; a relative one would mean another file to an
+// instance started in another folder.
+QString AbsolutePath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The same file whichever way it is named; letter case does not count.
 QString ComparablePath(const QString& path) {
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return (canonical.isEmpty() ? AbsolutePath(path) : canonical).toCaseFolded();
 }
 
 }  // namespace
@@ -178,7 +181,7 @@ bool TProjectServiceImp::IsProjectOpened(const QString& Path) {
 
 void TProjectServiceImp::SetOpenProject(const QString& Path) {
   for (int index = IndexOf(Path); index >= 0; index = IndexOf(Path)) FProjectList.removeAt(index);
-  FProjectList.append({Path, FOwnID});
+  FProjectList.append({AbsolutePath(Path), FOwnID});
   RequestSave();
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
@@ -162,10 +163,16 @@ void GetAppRunMode() {
   SetViewerMode(true);
 }
 
-bool CheckAndOpenExternalProject() {
+QString StartupProjectPath() {
   // Only the first argument counts.
-  const QString path = QCoreApplication::arguments().value(1);
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  const QFileInfo info(QCoreApplication::arguments().value(1));
+  if (info.filePath().isEmpty() || !info.isFile()) return QString();
+  return QDir::cleanPath(info.absoluteFilePath());
+}
+
+bool CheckAndOpenExternalProject() {
+  const QString path = StartupProjectPath();
+  if (path.isEmpty()) return false;
   TMultiInstanceManager* manager = GetMultiInstanceManager();
   if (manager == nullptr || !manager->IsProjectOpened(path)) return false;
   manager->OpenProjectByExternalInstance(path);

@@ -27,6 +27,9 @@ TStartResult ApplicationStart();
 bool InitLanguage();
 // Decides between the editor and the viewer of a project appended to the program.
 void GetAppRunMode();
+// The project named by the first command-line argument as an absolute path;
+// empty when it names no file.
+QString StartupProjectPath();
 // True when the first command-line argument names a project another live
 // instance has open; that instance is asked to come to the front.
 bool CheckAndOpenExternalProject();

@@ -89,6 +89,8 @@ void TFeskColorsManager::Clear() {
 }
 
 void TFeskColorsManager::Load() {
+  // A window built again in the same process reads the file afresh.
+  Clear();
   const QString path = FilePath();
   if (!QFile::exists(path)) return;
   QFile file(path);

@@ -32,7 +32,8 @@ class TFeskColorsManager {
   bool GetIsPopup() const { return FCurrentColorBox != nullptr; }
   bool IsPopup() const { return GetIsPopup(); }
 
-  // Appends what the file holds; a file that does not parse leaves everything empty.
+  // Replaces the lists by what the file holds; a file that does not parse leaves
+  // everything empty.
   void Load();
   // Writes the file; a failure is silent and keeps the previous file.
   void Save();

@@ -5,9 +5,10 @@ Usage: lifecycle_check.py PROGRAM
 A new project (Ctrl+Shift+N, Return takes the dialog's default Create) saved
 with Ctrl+S into P.tvlp titles the window "P" and the program closes with 0;
 the file is a sound ZIP archive holding a phone project of 414 x 896 with the
-one page "Home". "PROGRAM P.tvlp" shows "P" and records the file as the open
-one; a second "PROGRAM P.tvlp" hands the file to the first and ends with 0
-without a window of its own. A new page from the page tree (Ctrl+Return, its
+one page "Home". "PROGRAM P.tvlp" started in the file's folder shows "P" and records the file's
+absolute path as the open one; a second start, from another folder with the
+absolute path, hands the file to the first and ends with 0 without a window of
+its own. A new page from the page tree (Ctrl+Return, its
 name taken with Return) and Ctrl+S rewrite the file with two pages.
 """
 
@@ -67,13 +68,14 @@ def body(args):
         xh.expect(params.get("pageSize") == "(414,896)", f"the page size is {params.get('pageSize')}")
         xh.expect(pages == ["Home"], f"the pages are {pages}")
 
-        owner = session.start(program_path, [target])
+        # Named relatively from its own folder, and absolutely from elsewhere.
+        owner = session.start(program_path, [target.name], cwd=target.parent)
         window = owner.find_window("^P$")
         xh.wait_until(lambda: (session.settings() or {}).get("OpenProjectFilename") == str(target),
                       what="OpenProjectFilename to name P.tvlp")
         windows = xh.visible_windows()
 
-        second = session.start(program_path, [target])
+        second = session.start(program_path, [target], cwd=session.XDG_CACHE_HOME)
         code = second.wait_exit_noting(HAND_OVER_S, "the second start")
         xh.expect(code == 0, f"the second start ended with {code}")
         xh.expect(xh.visible_windows() == windows, "the second start left a window")

@@ -19,6 +19,7 @@
 #include "document/recent_projects.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
+#include "properties/colors_manager.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_cloud_sync.h"
@@ -292,6 +293,28 @@ TEST_F(MainLifecycleTest, ANewProjectFromTheDialogReplacesTheOpenOneAndTheWindow
   }
   EXPECT_EQ(Manager(), nullptr);
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asQuitApp);
+}
+
+
+// The colours of an earlier run are there once the window is built, and the
+// close writes them back instead of an empty store.
+TEST_F(MainLifecycleTest, TheColourStoreIsReadAtStartAndKeptThroughTheClose) {
+  const QString path = GetColorsManager().FilePath();
+  test::WriteFileBytes(path,
+                       "<Tavlo version=\"1.0\"><recentColors><recentColors color=\"4294901760\" fillKind=\"ftSolid\"/>"
+                       "</recentColors><favoriteColors><favoriteColors color=\"4278190335\" fillKind=\"ftSolid\"/>"
+                       "</favoriteColors><expandModes><expandMode>emFavorite</expandMode></expandModes></Tavlo>");
+  TFrm_Main& form = ShownWindow();
+  ASSERT_EQ(GlobalRecentColors().size(), 1u);
+  EXPECT_EQ(GlobalRecentColors()[0]->Color, 4294901760u);
+  ASSERT_EQ(GlobalFavoriteColors().size(), 1u);
+  EXPECT_EQ(GlobalFavoriteColors()[0]->Color, 4278190335u);
+  EXPECT_TRUE(GlobalExpandModes().Contains(TLsColorBoxExpandMode::emFavorite));
+  EXPECT_TRUE(form.close());
+  const QByteArray written = test::ReadFileBytes(path);
+  EXPECT_TRUE(written.contains("4294901760")) << written.toStdString();
+  EXPECT_TRUE(written.contains("4278190335")) << written.toStdString();
+  EXPECT_TRUE(written.contains("emFavorite")) << written.toStdString();
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(MultiInstanceTest, AProjectOpenedInOneInstanceIsSeenByTheOtherWhileItLive
   EXPECT_TRUE(b->IsProjectOpened(project));
   EXPECT_TRUE(b->IsProjectOpened(link));
   EXPECT_TRUE(b->IsProjectOpened(folder_ + QStringLiteral("/./P.tvlp")));
-  EXPECT_FALSE(b->IsProjectOpened(otherCase));  // another file on this file system
+  EXPECT_TRUE(b->IsProjectOpened(otherCase));  // letter case does not count
   EXPECT_FALSE(a->IsProjectOpened(project));    // its own entry does not count
 
   // B takes the entry over; A then sees it as B's.
@@ -158,16 +158,38 @@ TEST_F(MultiInstanceTest, AProjectOpenedInOneInstanceIsSeenByTheOtherWhileItLive
   EXPECT_FALSE(a->IsProjectOpened(second));
 }
 
+// An instance started in another folder must find a project named relatively.
+TEST_F(MultiInstanceTest, ARelativePathIsStoredAbsolute) {
+  const QString project = ProjectFile(QStringLiteral("P.tvlp"));
+  auto a = Make(kIdA);
+  auto b = Make(kIdB);
+  {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_));
+    a->SetOpenProject(QStringLiteral("P.tvlp"));
+    ASSERT_TRUE(QDir::setCurrent(before));
+  }
+  ASSERT_EQ(a->ProjectService().Projects().size(), 1);
+  EXPECT_EQ(a->ProjectService().Projects()[0].Path, project);
+  b->RefreshServiceState();
+  EXPECT_TRUE(b->IsProjectOpened(project));
+}
+
 TEST_F(MultiInstanceTest, PortsComeFromTheTableInOrderAndFallBackWhenAllAreTaken) {
   auto a = Make(kIdA);
   auto b = Make(kIdB);
+  const QList<int> table = {6568, 6569, 6560, 6561, 6562, 6563, 6564, 6565, 6567, 6568,
+                           6569, 6570, 6572, 6573, 6574, 6575, 6576, 6577, 6578, 6579,
+                           6580, 6581, 6582, 6583, 6584, 6485, 6586, 6587, 6588, 6589,
+                           6590, 6591, 6592, 6593, 6594, 6595, 6596, 6597, 6598, 6599};
+  EXPECT_EQ(PreviewPortTable(), table);
   a->SetUsePort(6568);
   EXPECT_EQ(b->GetAvailablePort(), 6569);
 
-  for (const int port : PreviewPortTable()) a->SetUsePort(port);
-  a->SetUsePort(kFallbackPreviewPort);
+  for (const int port : table) a->SetUsePort(port);
+  a->SetUsePort(8456);
   EXPECT_EQ(a->WebService().Ports().size(), 39);  // 38 distinct table ports and 8456
-  EXPECT_EQ(b->GetAvailablePort(), kFallbackPreviewPort);
+  EXPECT_EQ(b->GetAvailablePort(), 8456);
 
   a->ReleaseProt(6560);
   EXPECT_EQ(b->GetAvailablePort(), 6560);

@@ -87,7 +87,7 @@ def wait_until(condition, timeout=TIMEOUT, what="a condition"):
 class Program:
     """One run of a program inside a Session."""
 
-    def __init__(self, session, executable, args, name):
+    def __init__(self, session, executable, args, name, cwd=None):
         self.name = name
         self._log = session.root / f"{name}.log"
         self._logfile = open(self._log, "wb")
@@ -98,6 +98,7 @@ class Program:
             stdout=self._logfile,
             stderr=subprocess.STDOUT,
             start_new_session=True,
+            cwd=cwd,
         )
 
     def output(self):
@@ -263,8 +264,8 @@ class Session:
         except (OSError, ValueError):
             return None
 
-    def start(self, executable, args=()):
-        program = Program(self, executable, args, f"program-{len(self.programs) + 1}")
+    def start(self, executable, args=(), cwd=None):
+        program = Program(self, executable, args, f"program-{len(self.programs) + 1}", cwd)
         self.programs.append(program)
         return program
 
