@@ -15,12 +15,14 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "app/panels/panel_pictures.h"
 #include "app/panels/project_tree.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "core/page_worker_interfaces.h"
 #include "document/document_globals.h"
 #include "document/project_displays.h"
+#include "document/project_fragment.h"
 #include "document/project_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_worker.h"
@@ -89,6 +91,7 @@ TLSSpeedButton* ToolbarButton(QWidget* AParent, const QString& AName, platform::
   auto* button = new TLSSpeedButton(AParent);
   button->setObjectName(AName);
   button->resize(36, 36);
+  button->SetBitmap(PanelPicture(AName));
   platform::SetControlAlign(button, AAlign);
   return button;
 }
