@@ -422,6 +422,7 @@ void TFrm_Main::InitWorkArea() {
     SetControlAlign(FPageWorkContainer, TAlignLayout::Client);
     // Its resize and scroll reports go to the window's work-area layout and the
     // link target indicator once they exist.
+    TMainManager(*this).InstallFileDrop();
   }
   TMainManager(*this).UpdateWorkAreaColors();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));

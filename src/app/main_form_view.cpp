@@ -264,9 +264,11 @@ void TFrm_Main::CreateViewControls() {
         }
       });
     }
-    // Picture pages and fragment export are not offered yet.
     add("Mu_ProjectImportPicturePages", QString())->setVisible(false);
-    add("Mu_ExportFragment", MessageStrs()[TFeskMessageID::msgFragmentExportProject])->setEnabled(false);
+    QAction* exportPages = add("Mu_ExportFragment", MessageStrs()[TFeskMessageID::msgFragmentExportProject]);
+    connect(exportPages, &QAction::triggered, this, [this] {
+      if (FProjectManager != nullptr && FProjectManager->Fragment() != nullptr) FProjectManager->Fragment()->ExportFragment();
+    });
     for (QAction* item : Pop_Projects->actions()) {
       const int step = item->property("Navigate").toInt();
       if (step == 0) continue;
@@ -465,6 +467,7 @@ void TFrm_Main::ChangePopPageItemStatus() {
   item("Mu_ProjectCopySingle")->setEnabled(true);
   item("Mu_ProjectCopySingle")->setVisible(can(TProjectAction::paCopySingle));
   item("Mu_ProjectImportPicturePages")->setVisible(false);
+  item("Mu_ExportFragment")->setEnabled(display != nullptr);
   const bool team = display != nullptr && GetCurrentProjectType() == TFeskProjectType::ptTeamProject;
   for (const char* name : {"Mu_ProjectLockPage", "Mu_ProjectUnLockPage", "Mu_ProjectUnLockAllPages", "Mu_Sp_LockPage"}) {
     item(name)->setVisible(team);
