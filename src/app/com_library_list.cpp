@@ -8,6 +8,7 @@
 #include <QListWidgetItem>
 #include <QMargins>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +42,20 @@ bool IsChinese() {
   const TFeskLangCode code = GetLanguageManager().CurrentLanguageCode();
   return code == TFeskLangCode::zh_CN || code == TFeskLangCode::zh_TW;
 }
+
+// The basic kinds stand in one row 32 pixels high: their tiles show the icon
+// alone, the name being the tile's hint.
+class TIconOnlyTileDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.clear();
+    option->features &= ~QStyleOptionViewItem::HasDisplay;
+  }
+};
 
 }  // namespace
 
@@ -182,6 +197,11 @@ void TFrm_Main::CreateListBoxItems(TLSListBox* AList, const TComModelList& AMode
     AList->setProperty(kStyleProperty, QStringLiteral("listboxBasicComs"));
     AList->setViewMode(QListView::IconMode);
     AList->setIconSize(QSize(24, 24));
+    if (dynamic_cast<TIconOnlyTileDelegate*>(AList->itemDelegate()) == nullptr) {
+      AList->setItemDelegate(new TIconOnlyTileDelegate(AList));
+    }
+    AList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   AList->SetAllowDrag(true);
   AList->SetDragThumbType(TDragThumbType::TbLeftTop);

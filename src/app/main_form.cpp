@@ -17,6 +17,7 @@
 #include "app/main_facade.h"
 #include "app/main_manager.h"
 #include "app/multi_instance_manager.h"
+#include "app/panels/panel_pictures.h"
 #include "app/panels/project_panel.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
@@ -111,6 +112,7 @@ TLSSpeedButton* NewStatusButton(QWidget* parent, const QString& name, bool check
   button->setObjectName(name);
   button->resize(26, 26);
   button->SetCanChecked(checkable);
+  button->SetBitmap(PanelPicture(name));
   SetControlAlign(button, TAlignLayout::Right);
   return button;
 }
@@ -349,7 +351,8 @@ void TFrm_Main::CreateComDrawer() {
     item->setProperty("TagFloat", static_cast<double>(ordinal));
     item->SetTitleHeight(25);
     item->SetSides(TSides{TSide::Top});
-    item->SetTitleBgColor(0xFF000000);
+    // A see-through title bar keeps the black title text readable.
+    item->SetTitleBgColor(0x00000000);
     item->SetTitleBorderColor(0xFFB9B9B9);
   }
   TAppOption& option = GetAppOption();
@@ -419,6 +422,7 @@ void TFrm_Main::InitWorkArea() {
     SetControlAlign(FPageWorkContainer, TAlignLayout::Client);
     // Its resize and scroll reports go to the window's work-area layout and the
     // link target indicator once they exist.
+    TMainManager(*this).InstallFileDrop();
   }
   TMainManager(*this).UpdateWorkAreaColors();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));

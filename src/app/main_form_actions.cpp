@@ -14,6 +14,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/panels/project_panel.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
@@ -149,6 +150,12 @@ void TFrm_Main::BindActionHandlers() {
   bind("Act_UnSelAllComExecute", [this] {
     if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelNone(true);
   });
+  // Only a single selected picture takes a new one; the cover flow has no kind yet.
+  bind("Act_ImageComInsertPictureExecute", [this] {
+    TFeskGroup* active = FPageWorker != nullptr ? FPageWorker->GetActiveGroup() : nullptr;
+    if (active == nullptr || active->SelItems().size() != 1) return;
+    if (auto* image = qobject_cast<TFeskImage*>(active->SelItems().front())) image->LoadImage();
+  });
   bind("Act_UndoExecute", [] { GetMain().EditAction().Undo(); });
   bind("Act_RedoExecute", [] { GetMain().EditAction().Redo(); });
   bind("Act_ProjectSaveExecute", [this] { Act_ProjectSaveExecute(); });
@@ -283,6 +290,7 @@ void TFrm_Main::ActionListUpdate() {
   const TMainActionStates rules = EvaluateActionRules(state, FActions->RuleStates());
   FActions->ApplyStates(rules, MaskUnavailableActions(state, rules));
   ApplyActionStatesToButtons();
+  if (FMainProjectPanel) FMainProjectPanel->SetButtonEnabledState();
   if (state.HasProject && (!FActions->SyncControlsBound() || FActions->SyncControlsType() != GetCurrentProjectType())) {
     BindSyncControls();
   }

@@ -1,6 +1,9 @@
 // The main window's page editor: its creation with the editor settings, the
 // wiring of its events, and its disposal.
 
+#include <QGraphicsObject>
+#include <QScopeGuard>
+
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
@@ -75,11 +78,23 @@ void TFrm_Main::BindPageWorkerEvents() {
   };
   worker->OnOrientationChanged = [this](QObject*, TFeskScreenOrientation value) { OnOrientationChanged(value); };
   worker->OnShellFrameChanged = [this](QObject*) { OnShellFrameChanged(); };
+  worker->SetOnRotateScreen([this](QObject* sender) {
+    // The button stays off while the page turns, also when turning fails.
+    QPointer<QGraphicsObject> button = qobject_cast<QGraphicsObject*>(sender);
+    if (button != nullptr) button->setEnabled(false);
+    const auto enableAgain = qScopeGuard([button] {
+      if (button != nullptr) button->setEnabled(true);
+    });
+    DoChangeScreenOrientation();
+  });
+  worker->OnSkipToTargetPage = [this](QObject*, const QString& comID, const QString& pageID) {
+    TMainManager(*this).OnSkipToTargetPage(comID, pageID);
+  };
   // Before a page load only the scroll clip, the guide lines and the outline
   // tree have anything to do; the inspector's enable and visibility reports,
-  // property changes and assist actions go to the side panel, the rotation to
-  // the orientation change, and the curve adjuster's presses to the scroll
-  // clip. Each is bound once its receiver exists.
+  // property changes and assist actions go to the side panel, and the curve
+  // adjuster's presses to the scroll clip. Each is bound once its receiver
+  // exists.
   BindComEvents(worker->GetActiveGroup(), false);
   BindPropertyPanelEvents();
 }

@@ -43,6 +43,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/runtime_options.h"
 #include "properties/colors_manager.h"
+#include "properties/prop_state_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/splitter.h"
 
@@ -292,7 +293,7 @@ void TFrm_Main::OnBeforeDeleteCom(TFeskComponent* ACom, bool AIsUpdateInteractio
 
 void TFrm_Main::OnBeforeDeleteSelComs(const QList<TFeskComponent*>& AComs) {
   for (TFeskComponent* com : AComs) OnBeforeDeleteCom(com, true);
-  // The state popup of the property panel closes here once it exists.
+  GetPropStateManager().Close();
 }
 
 // -- page editor --

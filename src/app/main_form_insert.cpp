@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QListWidgetItem>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <exception>
@@ -49,6 +51,7 @@
 #include "foundation/sys_utils.h"
 #include "toolkit/alert.h"
 #include "toolkit/bitmap_ops.h"
+#include "toolkit/alert.h"
 #include "toolkit/list_box.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/drawer.h"
@@ -258,11 +261,106 @@ bool TMainManager::CanAcceptDroppedFiles(const QMimeData* AData) {
       (worker->GetCurrentPage() == nullptr || !worker->GetCurrentPage()->IsLockedEditor())) {
     return false;
   }
+  // GIF files count once the GIF kind exists; until then the cursor refuses them.
   for (const QString& name : ClipboardFileNames(AData)) {
-    const int type = GetImageFileType(name);
-    if (IsInsertableImage(type) || type == kImageGIF) return true;
+    if (IsInsertableImage(GetImageFileType(name))) return true;
   }
   return false;
+}
+
+// Files dropped from the desktop: the page's view is the form's drop target.
+namespace {
+
+class TFileDropFilter : public QObject {
+ public:
+  TFileDropFilter(TFrm_Main& AForm, QObject* AParent) : QObject(AParent), FForm(AForm) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasUrls()) break;
+        if (TMainManager(FForm).CanTakeDroppedFiles(drag->mimeData(), qobject_cast<QWidget*>(watched),
+                                                    drag->position())) {
+          drag->setDropAction(Qt::CopyAction);
+          drag->accept();
+        } else {
+          drag->ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls()) break;
+        if (TMainManager(FForm).DropFiles(drop->mimeData(), qobject_cast<QWidget*>(watched), drop->position())) {
+          drop->setDropAction(Qt::CopyAction);
+          drop->accept();
+        } else {
+          drop->ignore();
+        }
+        return true;
+      }
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TFrm_Main& FForm;
+};
+
+// Whether APoint of the view's viewport lies inside the page's scroll area.
+bool DropPointInArea(TFeskPageWorker* AWorker, QWidget* AViewport, QPointF APoint) {
+  TFeskPageWorkScrollArea* area = AWorker != nullptr ? AWorker->ScrollArea() : nullptr;
+  return area != nullptr && AViewport != nullptr && area->rect().contains(AViewport->mapTo(area, APoint.toPoint()));
+}
+
+}  // namespace
+
+void TMainManager::InstallFileDrop() {
+  TFeskPageWorkContainer* container = FForm.FPageWorkContainer;
+  if (container == nullptr || container->ScrollArea() == nullptr) return;
+  QWidget* viewport = container->ScrollArea()->View()->viewport();
+  viewport->setAcceptDrops(true);
+  viewport->installEventFilter(new TFileDropFilter(FForm, viewport));
+}
+
+bool TMainManager::CanTakeDroppedFiles(const QMimeData* AData, QWidget* AViewport, QPointF APoint) {
+  if (QApplication::activeModalWidget() != nullptr) return false;
+  return DropPointInArea(FForm.FFeskPageWorker, AViewport, APoint) && CanAcceptDroppedFiles(AData);
+}
+
+bool TMainManager::DropFiles(const QMimeData* AData, QWidget* AViewport, QPointF APoint) {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker == nullptr || worker->GetIsPreview() || !DropPointInArea(worker, AViewport, APoint)) return false;
+  if (!CanAcceptDroppedFiles(AData)) return false;
+  TFeskGroup* group = worker->GetActiveGroup();
+  if (group == nullptr) return false;
+  QGraphicsView* view = worker->ScrollArea()->View();
+  QPointF at = group->mapFromScene(view->mapToScene(AViewport->mapTo(view->viewport(), APoint.toPoint())));
+  QString message;
+  int made = 0;
+  group->SelNone(true);
+  for (const QString& name : ClipboardFileNames(AData)) {
+    QString error;
+    TFeskComponent* com = InsertImageFile(name, at, error);
+    if (!error.isEmpty()) message = error;
+    if (com == nullptr) continue;
+    at += QPointF(30, 30);
+    ++made;
+    group->AddComToSelItems(com);
+  }
+  if (made > 0) group->SelCurrentItems();
+  if (IFeskSelectFrame* frame = worker->GetSelFrame()) {
+    if (frame->AsControl()->isVisible()) frame->AsControl()->setFocus();
+  }
+  if (made == 0 && !message.isEmpty()) {
+    QTimer::singleShot(1, &FForm, [message] { TAlert::Show({TDialogButtonType::BtOk}, message, QString()); });
+  }
+  return true;
 }
 
 TFeskComponent* TMainManager::InsertImageFile(const QString& AFileName, QPointF APoint, QString& AError) {

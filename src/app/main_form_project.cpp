@@ -271,6 +271,9 @@ void TFrm_Main::CreateProjectTree() {
 }
 
 void TFrm_Main::AfterCreateProject() {
+  if (FProjectManager != nullptr && FProjectManager->Display() != nullptr) {
+    FProjectManager->Display()->SetPopupMenu(Pop_Projects);
+  }
   if (FMainProjectPanel) FMainProjectPanel->AfterCreateProjectAction();
   ApplyLibsPanelLimits();
   BindSyncControls();

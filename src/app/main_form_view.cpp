@@ -15,12 +15,14 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "app/panels/panel_pictures.h"
 #include "app/panels/project_tree.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "core/page_worker_interfaces.h"
 #include "document/document_globals.h"
 #include "document/project_displays.h"
+#include "document/project_fragment.h"
 #include "document/project_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_worker.h"
@@ -89,6 +91,7 @@ TLSSpeedButton* ToolbarButton(QWidget* AParent, const QString& AName, platform::
   auto* button = new TLSSpeedButton(AParent);
   button->setObjectName(AName);
   button->resize(36, 36);
+  button->SetBitmap(PanelPicture(AName));
   platform::SetControlAlign(button, AAlign);
   return button;
 }
@@ -261,9 +264,11 @@ void TFrm_Main::CreateViewControls() {
         }
       });
     }
-    // Picture pages and fragment export are not offered yet.
     add("Mu_ProjectImportPicturePages", QString())->setVisible(false);
-    add("Mu_ExportFragment", MessageStrs()[TFeskMessageID::msgFragmentExportProject])->setEnabled(false);
+    QAction* exportPages = add("Mu_ExportFragment", MessageStrs()[TFeskMessageID::msgFragmentExportProject]);
+    connect(exportPages, &QAction::triggered, this, [this] {
+      if (FProjectManager != nullptr && FProjectManager->Fragment() != nullptr) FProjectManager->Fragment()->ExportFragment();
+    });
     for (QAction* item : Pop_Projects->actions()) {
       const int step = item->property("Navigate").toInt();
       if (step == 0) continue;
@@ -462,6 +467,7 @@ void TFrm_Main::ChangePopPageItemStatus() {
   item("Mu_ProjectCopySingle")->setEnabled(true);
   item("Mu_ProjectCopySingle")->setVisible(can(TProjectAction::paCopySingle));
   item("Mu_ProjectImportPicturePages")->setVisible(false);
+  item("Mu_ExportFragment")->setEnabled(display != nullptr);
   const bool team = display != nullptr && GetCurrentProjectType() == TFeskProjectType::ptTeamProject;
   for (const char* name : {"Mu_ProjectLockPage", "Mu_ProjectUnLockPage", "Mu_ProjectUnLockAllPages", "Mu_Sp_LockPage"}) {
     item(name)->setVisible(team);

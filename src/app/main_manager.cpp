@@ -246,8 +246,8 @@ void TMainManager::OnGroupChainChange(const QList<TFeskComponent*>& AChain) {
 void TMainManager::OnSelectedItemChange() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
-  // The state pop-up, the link-drag buttons and the auto-fit panel follow the
-  // selection here once they exist.
+  // The link-drag buttons and the auto-fit panel follow the selection here once
+  // they exist; the side panel closes the state pop-up.
   LoadSidePanelSelection();
   TFeskGroup* group = GetActiveGroup();
   if (group != nullptr && !group->SelItems().isEmpty()) {

@@ -118,6 +118,11 @@ class TMainManager {
   // A JPEG or PNG file as a new image at APoint, one undo step; none (and
   // AError for a picture that does not load) otherwise.
   TFeskComponent* InsertImageFile(const QString& AFileName, QPointF APoint, QString& AError);
+  // Files dragged from the desktop over the page's view (AViewport) and their drop;
+  // the view passes them to the window once InstallFileDrop ran.
+  void InstallFileDrop();
+  bool CanTakeDroppedFiles(const QMimeData* AData, QWidget* AViewport, QPointF APoint);
+  bool DropFiles(const QMimeData* AData, QWidget* AViewport, QPointF APoint);
   // An instance of the master at APoint in the active group.
   void InsertMaster(const QString& AMasterID, QPointF APoint);
   // The paste command: image files, else a bitmap, text or copied components

@@ -130,6 +130,7 @@ TStartResult ApplicationStart() {
   //  before-request hook; desktop project factory]
   InitRegisterClass();
   RegisterProjectTreeDisplay();
+  RegisterProjectFragmentImport();
   RegisterTemplateUploadDialog();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {

@@ -387,6 +387,4 @@ float TFeskPageWorker::GetGripSize2() { return FGripSize; }
 
 bool TFeskPageWorker::ConfirmActiveGrip() { return false; }
 
-void TFeskPageWorker::UpdateHotGrips(QPointF) {}
-
 }  // namespace tavlo

@@ -242,8 +242,8 @@ void TFeskPageWorker::ApplyScreenOrientation() {
 
 void TFeskPageWorker::CreateRotateButton() {
   auto* button = new TRotateButton(this);
-  button->OnClick = [this](QObject*) {
-    if (OnRotateScreen) OnRotateScreen(this);
+  button->OnClick = [this, button](QObject*) {
+    if (OnRotateScreen) OnRotateScreen(button);
   };
   FRotateButton = button;
 }
@@ -352,6 +352,37 @@ void TFeskPageWorker::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
       FActiveGroup == FRootGroup && shift == Qt::NoModifier && QGuiApplication::mouseButtons() == Qt::NoButton) {
     UpdateHotGrips(point);
   }
+}
+
+// These grips only give the cursor over the page's edges; the sizer resizes.
+void TFeskPageWorker::UpdateHotGrips(QPointF point) {
+  if (FCurrentPage == nullptr || GetPageDocument() == nullptr) return;
+  const QRectF& p = FShellFramePadding;
+  const qreal pw = p.width(), ph = p.height(), w = Width(), h = Height();
+  const bool oldRB = FHot_RB, oldR = FHot_R, oldB = FHot_B;
+  FHot_RB = FHot_R = FHot_B = false;
+  if (FCanSize) {
+    const bool wide = IsSamePlatform(FProjectParams.FeskPlatform, {TFeskPlatform::MtWeb, TFeskPlatform::MtDesktop});
+    const auto hot = [this, point](qreal left, qreal top, qreal right, qreal bottom) {
+      QRectF rect(QPointF(left, top), QPointF(right, bottom));
+      InflateGripHotRect(rect);
+      return rect.contains(point);
+    };
+    if (wide) {
+      FHot_RB = hot(w - 2 * pw, h - 2 * ph, w, h);
+      FHot_R = hot(w - pw, p.top(), w, h - 2 * ph);
+      FHot_B = hot(p.left(), h - ph, w - 2 * pw, h);
+    } else if (GetPageDocument()->GetScreenOrientation() == TFeskScreenOrientation::MoLandscape) {
+      FHot_B = hot(p.top(), h - pw, w, h);
+    } else {
+      FHot_B = hot(p.left(), h - ph, w, h);
+    }
+  }
+  if (oldRB != FHot_RB || oldR != FHot_R || oldB != FHot_B) Repaint();
+  SetCursor(FHot_RB  ? Qt::SizeFDiagCursor
+            : FHot_R ? Qt::SizeHorCursor
+            : FHot_B ? Qt::SizeVerCursor
+                     : Qt::ArrowCursor);
 }
 
 // ---- snap lines and preview ------------------------------------------------

@@ -319,7 +319,6 @@ TEST_F(ComponentFrameTest, SnapshotLeavesSelectionAndFlagsAsTheyWere) {
   com->SetInteractiveFlagVisible(true);
   com->SetRemarkFlagVisible(true);
   com->SetRemarkText(QStringLiteral("note"));
-  com->UpdateRemarkFlag();
   ASSERT_NE(com->RemarkTextFlag(), nullptr);
   EXPECT_TRUE(com->RemarkTextFlag()->Visible());
   com->SetIsSelected(true);
@@ -349,8 +348,9 @@ TEST_F(ComponentFrameTest, SnapshotLeavesSelectionAndFlagsAsTheyWere) {
 
   // An emptied remark hides its flag.
   com->SetRemarkText(QString());
-  com->UpdateRemarkFlag();
   EXPECT_FALSE(com->RemarkTextFlag()->Visible());
+  com->SetRemarkText(QStringLiteral("again"));
+  EXPECT_TRUE(com->RemarkTextFlag()->Visible());
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ TEST(PageSize, RotationButtonOnlyOnDevicesAboveOrBesideThePagesCorner) {
 
     int clicks = 0;
     e.w().SetOnRotateScreen([&](QObject* sender) {
-      EXPECT_EQ(sender, &e.w());
+      EXPECT_EQ(sender, button) << "the button raises it";
       ++clicks;
     });
     QGraphicsView* view = e.h.ScrollArea().View();

@@ -32,7 +32,7 @@ Driving a program (Program methods): wait_title() for a window's title,
 type_text() and send_keys() for the keyboard, click() for the mouse,
 save_as() for the program's save dialog, close_window() for the close box;
 visible_windows() lists the mapped windows, read_project() and zip_test()
-look into a saved project file.
+look into a saved project file; screenshot() reads what a window shows.
 
 A window a modal dialog blocks drops the keys sent to it: wait for the
 dialog to go (its window, or a title the program sets after it) first.
@@ -289,6 +289,61 @@ def visible_windows(name_regex="."):
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                             timeout=TIMEOUT)
     return {int(word) for word in result.stdout.split()}
+
+
+class Picture:
+    """A screenshot: pixel(x, y) gives (r, g, b); save() writes it as a PNG file."""
+
+    def __init__(self, width, height, bgrx):
+        self.width = width
+        self.height = height
+        self._data = bgrx
+
+    @property
+    def data(self):
+        """The raw pixels, for comparing two screenshots."""
+        return self._data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 4
+        b, g, r = self._data[i], self._data[i + 1], self._data[i + 2]
+        return r, g, b
+
+    def save(self, path):
+        import struct
+        import zlib
+
+        rows = bytearray()
+        for y in range(self.height):
+            rows.append(0)
+            line = self._data[y * self.width * 4:(y + 1) * self.width * 4]
+            for i in range(0, len(line), 4):
+                rows += bytes((line[i + 2], line[i + 1], line[i]))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                               + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+
+def screenshot(window):
+    """What the screen shows of window (its whole area), read from the X server."""
+    from Xlib import X, display
+
+    connection = display.Display()
+    try:
+        target = connection.create_resource_object("window", window)
+        geometry = target.get_geometry()
+        root = connection.screen().root
+        origin = target.translate_coords(root, 0, 0)
+        x, y = -origin.x, -origin.y
+        image = root.get_image(x, y, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        return Picture(geometry.width, geometry.height, bytes(image.data))
+    finally:
+        connection.close()
 
 
 def read_project(path):

@@ -27,6 +27,12 @@ QPixmap PanelPicture(const QString& name) {
       {QStringLiteral("Img_Max"), QStringLiteral("proj_layout_max")},
       {QStringLiteral("Img_Restore"), QStringLiteral("proj_layout_restore")},
       {QStringLiteral("IconTagMore"), QStringLiteral("IconTagMore")},
+      {QStringLiteral("Btn_LayExpand"), QStringLiteral("main_sidebars")},
+      {QStringLiteral("Btn_Setting"), QStringLiteral("main_settings")},
+      {QStringLiteral("SBtn_PropPanel"), QStringLiteral("main_prop_panel")},
+      {QStringLiteral("Btn_ShowComLinksFlag"), QStringLiteral("main_link_flags")},
+      {QStringLiteral("Btn_ShowEditGroupBackground"), QStringLiteral("main_group_background")},
+      {QStringLiteral("Btn_Tavlo"), QStringLiteral("main_menu")},
   };
   const auto found = pictures.constFind(name);
   if (found == pictures.constEnd()) return {};

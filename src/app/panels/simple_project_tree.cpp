@@ -9,6 +9,7 @@
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/project_events.h"
+#include "document/project_fragment.h"
 #include "document/project_manager.h"
 #include "foundation/app_option.h"
 #include "foundation/assertions.h"
@@ -378,6 +379,16 @@ void RegisterProjectTreeDisplay() {
     return std::unique_ptr<IProjectDisplay>(new TFeskProjectTree(AParent, AManager));
   };
   RegisterProjectDisplayFactory(std::move(factory));
+}
+
+void RegisterProjectFragmentImport() {
+  // The tree's import item reads a fragment or project file into the open project.
+  RegisterFragmentImport([](TProjectManager* AManager, const QString& AFileName) {
+    TProjectFragment* fragment = AManager != nullptr ? AManager->Fragment() : nullptr;
+    if (fragment == nullptr) return;
+    if (AFileName.isEmpty()) fragment->ImportFragment();
+    else fragment->ImportFragment(AFileName);
+  });
 }
 
 }  // namespace tavlo

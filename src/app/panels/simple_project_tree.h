@@ -117,5 +117,7 @@ class TFeskSimpleProjectTree : public TFeskTreeView, public IProjectDisplay {
 
 // Registers the page tree as the project manager's display.
 void RegisterProjectTreeDisplay();
+// Lets the page tree import fragment and project files through the project's fragment object.
+void RegisterProjectFragmentImport();
 
 }  // namespace tavlo

@@ -505,6 +505,7 @@ float TFeskComponent::GetScrollBarWidth() const {
 void TFeskComponent::SetRemarkText(const QString& Value) {
   if (FRemarkText == Value) return;
   FRemarkText = Value;
+  UpdateRemarkFlag();
   Repaint();
 }
 

@@ -248,6 +248,7 @@ void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetHeight(static_cast<float>(storedH));
   SetX(static_cast<float>(storedX));
   SetY(static_cast<float>(storedY));
+  UpdateRemarkFlag();
   Repaint();
 }
 

@@ -1,0 +1,253 @@
+// What the window offers is reached through its own events: presses on the
+// view and the page tree, a right click opening the tree menu, drops on the page.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "app/main_actions.h"
+#include "app/main_facade.h"
+#include "app/main_form.h"
+#include "app/panels/project_panel.h"
+#include "app/panels/project_tree.h"
+#include "app/panels/simple_project_tree.h"
+#include "components/base/fesk_group.h"
+#include "components/base/fesk_root_group.h"
+#include "components/basic/image_kind.h"
+#include "core/page_links.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/project_displays.h"
+#include "document/project_manager.h"
+#include "document/project_manager_dialogs.h"
+#include "editor/overlays/select_frame.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
+#include "foundation/app_option.h"
+#include "main_window_project_fixture.h"
+#include "modal_recorder.h"
+#include "support/fake_image_import_dialog.h"
+#include "toolkit/alert_forms.h"
+#include "toolkit/speed_button.h"
+#include "toolkit/toolkit_types.h"
+
+namespace tavlo::app {
+namespace {
+
+using test::SetControls;
+using test::ShapeControl;
+
+// Names the fragment files the tree menu asks for.
+class FragmentDialogs final : public IProjectManagerDialogs {
+ public:
+  int AskYesNoCancel(const QString&, const QString&) override { return mrNo; }
+  QString AskSaveFileName(const QString&) override { return {}; }
+  void ShowAlertWithLink(const QString&, const QString&, const QString&) override {}
+  QString AskFragmentSaveFileName(const QString&) override { return saveName; }
+  QString AskFragmentOpenFileName() override { return openName; }
+  QString saveName;
+  QString openName;
+};
+
+class MainReachTest : public test::MainWindowProjectFixture {
+ protected:
+  void TearDown() override {
+    RegisterFragmentImport({});
+    MainWindowProjectFixture::TearDown();
+  }
+
+  // Opens a project through the window, its first page holding the controls.
+  TFeskPageWorker* OpenInWindow(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
+                                const std::function<void(TFeskDocument*)>& shape = {}) {
+    win = &ShownWindow();
+    win->activateWindow();
+    static int made = 0;
+    const QString path = MakeProject(QStringLiteral("reach%1").arg(++made), platform, [&](TFeskDocument* document) {
+      SetControls(document->GetFirstPage(), controls);
+      if (shape) shape(document);
+    });
+    RegisterProjectTreeDisplay();
+    RegisterProjectFragmentImport();
+    win->OpenProjectFromFile(path, true);
+    TFeskPageWorker* worker = win->FeskPageWorker();
+    EXPECT_NE(worker, nullptr);
+    return worker;
+  }
+  TFeskProjectTree* Tree() const { return dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display()); }
+  TFeskDocument* Document() const { return win->ProjectManager()->GetDocument(); }
+  QGraphicsView* View() const { return win->PageWorkContainer()->ScrollArea()->View(); }
+  // A point of an item of the page, in the view's viewport.
+  QPoint OnView(const QGraphicsItem* item, QPointF local) const { return View()->mapFromScene(item->mapToScene(local)); }
+  TFeskComponent* Com(const char* id) const {
+    return win->FeskPageWorker()->GetRootGroup()->GetComByID(QString::fromLatin1(id), true);
+  }
+  TLSSpeedButton* PanelButton(const char* name) const {
+    return win->MainProjectPanel()->findChild<TLSSpeedButton*>(QString::fromLatin1(name));
+  }
+  // Waits for the window's idle pass, started by any input, to enable the action.
+  bool Offered(const char* name) const {
+    return test::WaitUntil([&] {
+      QTest::mouseMove(win, QPoint(5, 5));
+      return win->Actions()->Action(name)->isEnabled();
+    });
+  }
+  // A right click on the tree item, through the window as the system delivers it.
+  QMenu* RightClickOn(TFeskTreeViewItem* item) {
+    TFeskProjectTree* tree = Tree();
+    const QPoint at = tree->viewport()->mapTo(win, tree->visualItemRect(item).center());
+    QTest::mouseClick(win->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    QMenu* menu = win->ProjectsPopup();
+    EXPECT_TRUE(test::WaitUntil([&] { return menu->isVisible(); })) << "the tree menu opens";
+    return menu;
+  }
+  void ClickMenuItem(QMenu* menu, const char* name) {
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isEnabled()) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
+  }
+  TFeskTreeViewItem* TreeItem(const QString& title) const {
+    for (TFeskAbstractNode* node : Document()->GetAllNodes({TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData})) {
+      if (node->Title() == title) return Tree()->FindTreeViewItem(node);
+    }
+    return nullptr;
+  }
+
+  TFrm_Main* win = nullptr;
+};
+
+TEST_F(MainReachTest, TheProjectPanelButtonsComeOnWithTheProjectAndAddAPage) {
+  ASSERT_NE(OpenInWindow(QString()), nullptr);
+  TLSSpeedButton* newPage = PanelButton("Btn_NewPage");
+  ASSERT_NE(newPage, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] {
+    QTest::mouseMove(win, QPoint(5, 5));
+    return newPage->isEnabled();
+  })) << "the window's update pass enables the panel's buttons";
+  EXPECT_TRUE(PanelButton("BtnNewFolder")->isEnabled());
+  EXPECT_TRUE(PanelButton("Btn_HideNode")->isEnabled());
+  const int pages = Document()->GetAllPages().size();
+  QTest::mouseClick(newPage, Qt::LeftButton, Qt::NoModifier, newPage->rect().center());
+  EXPECT_TRUE(test::WaitUntil([&] { return Document()->GetAllPages().size() == pages + 1; }));
+
+  ASSERT_TRUE(win->CloseProject(false));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    QTest::mouseMove(win, QPoint(6, 6));
+    return !newPage->isEnabled();
+  })) << "and off again without a project";
+}
+
+TEST_F(MainReachTest, InsertPictureGivesTheSelectedImageTheChosenPicture) {
+  TFeskPageWorker* worker = OpenInWindow(
+      QStringLiteral(R"(<control controlID="i" controlTypeID="Image" x="20" y="20" w="100" h="60" zOrder="0"/>)"));
+  ASSERT_NE(worker, nullptr);
+  const QString file = QDir(folder).filePath(QStringLiteral("chosen.png"));
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(file));
+  test::FakeImageImportDialog dialog;
+  dialog.answer.Bitmap = picture;
+  dialog.answer.FileName = file;
+  auto* image = qobject_cast<TFeskImage*>(Com("i"));
+  ASSERT_NE(image, nullptr);
+  ASSERT_FALSE(image->IsLoadImage());
+
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(image, QPointF(50, 30)));
+  ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{image});
+  ASSERT_TRUE(Offered("Act_ImageComInsertPicture"));
+  win->Actions()->Action("Act_ImageComInsertPicture")->trigger();
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_TRUE(image->IsLoadImage());
+  EXPECT_FALSE(image->URL().isEmpty());
+}
+
+// Image files written for the drops.
+QString WriteImage(const QString& path, const char* format) {
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  EXPECT_TRUE(picture.save(path, format)) << path.toStdString();
+  return path;
+}
+
+QString WriteGif(const QString& path) {
+  // A one-pixel GIF: the first bytes name the kind.
+  static const unsigned char bytes[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
+                                        0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
+                                        0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
+                                        0x44, 0x01, 0x00, 0x3B};
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+  return path;
+}
+
+TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGifIsRefused) {
+  TFeskPageWorker* worker = OpenInWindow(QString());
+  ASSERT_NE(worker, nullptr);
+  const QString png = WriteImage(QDir(folder).filePath(QStringLiteral("a.png")), "PNG");
+  const QString jpg = WriteImage(QDir(folder).filePath(QStringLiteral("b.jpg")), "JPEG");
+  const QString gif = WriteGif(QDir(folder).filePath(QStringLiteral("c.gif")));
+  QWidget* viewport = View()->viewport();
+  const QPoint at = OnView(worker->GetRootGroup(), QPointF(50, 40));
+  const auto mime = [](const QStringList& files) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+    data->setUrls(urls);
+    return data;
+  };
+  const auto accepted = [&](const QStringList& files) {
+    std::unique_ptr<QMimeData> data(mime(files));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    return enter.isAccepted() && move.isAccepted() && move.dropAction() == Qt::CopyAction;
+  };
+  EXPECT_FALSE(accepted({gif})) << "a GIF alone is refused with the cursor";
+  EXPECT_TRUE(accepted({png}));
+  EXPECT_TRUE(accepted({gif, jpg}));
+
+  std::unique_ptr<QMimeData> data(mime({png, gif, jpg}));
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  TFeskRootGroup* root = worker->GetRootGroup();
+  ASSERT_EQ(root->Items().size(), 2) << "the GIF makes nothing";
+  for (TFeskComponent* com : root->Items()) {
+    auto* image = qobject_cast<TFeskImage*>(com);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsLoadImage());
+    EXPECT_EQ(image->Size(), QSizeF(64, 48));
+  }
+  EXPECT_EQ(root->Items()[1]->Position() - root->Items()[0]->Position(), QPointF(30, 30));
+  EXPECT_EQ(root->SelItems().size(), 2);
+}
+
+TEST_F(MainReachTest, ALoadedRemarkShowsItsFlag) {
+  GetAppOption().Worker().IsShowComLinkFlag = true;
+  TFeskPageWorker* worker = OpenInWindow(
+      QStringLiteral(R"(<control controlID="n" controlTypeID="Shape" x="10" y="10" w="100" h="60" zOrder="0">)"
+                     R"(<remarkText>note</remarkText></control>)") +
+      ShapeControl(QStringLiteral("s"), 1, 200, 10));
+  ASSERT_NE(worker, nullptr);
+  TFeskComponent* noted = Com("n");
+  ASSERT_NE(noted, nullptr);
+  ASSERT_NE(noted->RemarkTextFlag(), nullptr) << "a loaded remark shows its flag";
+  EXPECT_TRUE(noted->RemarkTextFlag()->Visible());
+}
+
+}  // namespace
+}  // namespace tavlo::app
