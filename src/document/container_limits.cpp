@@ -85,7 +85,7 @@ namespace {
   throw EOlvarError(QStringLiteral("Page \"%1\" cannot be loaded: %2").arg(pageName, what));
 }
 
-qsizetype ElementChildren(const pugi::xml_node& node) {
+qsizetype CountElementChildren(const pugi::xml_node& node) {
   qsizetype count = 0;
   for (const pugi::xml_node& child : node.children())
     if (child.type() == pugi::node_element) ++count;
@@ -124,8 +124,8 @@ void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName)
         RefusePage(pageName, QStringLiteral("it holds more than %1 components").arg(limits.MaxComponentsPerPage));
       }
       const QString id = QString::fromUtf8(child.attribute("controlID").value());
-      if (ElementChildren(child.child("links")) > limits.MaxLinksPerComponent ||
-          ElementChildren(child.child("interactiveData")) > limits.MaxLinksPerComponent) {
+      if (CountElementChildren(child.child("links")) > limits.MaxLinksPerComponent ||
+          CountElementChildren(child.child("interactiveData")) > limits.MaxLinksPerComponent) {
         RefusePage(pageName, QStringLiteral("control %1 has more than %2 links").arg(id).arg(limits.MaxLinksPerComponent));
       }
       if (StoredTextLines(child.child("text").text().get()) > limits.MaxLinesPerText) {
