@@ -16,14 +16,9 @@
 #include "foundation/app_option.h"
 #include "foundation/assertions.h"
 #include "foundation/observer.h"
+#include "foundation/rounding.h"
 
 namespace tavlo {
-
-namespace {
-
-int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
-
-}  // namespace
 
 // Drops the shown page when the page object is freed under the editor.
 class TFeskPageWorker::TCurrentPageWatch : public IObserver {
@@ -274,11 +269,11 @@ TFeskPageDocument* TFeskPageWorker::GetPageDocument() {
 
 QSize TFeskPageWorker::GetLayerContentSize() {
   const QSizeF size = GetContentSize();
-  return QSize(RoundHalfUp(size.width()), RoundHalfUp(size.height()));
+  return QSize(RoundHalfUpInt(size.width()), RoundHalfUpInt(size.height()));
 }
 
 QSize TFeskPageWorker::GetLayerSize() {
-  return QSize(RoundHalfUp(Width()), RoundHalfUp(Height()));
+  return QSize(RoundHalfUpInt(Width()), RoundHalfUpInt(Height()));
 }
 
 // IPageWorkerParams

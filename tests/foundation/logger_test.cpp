@@ -26,6 +26,8 @@ QString ReadAll(const QString& path) {
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
+}  // namespace
+
 class LoggerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -37,8 +39,6 @@ class LoggerTest : public testing::Test {
   QString RootFile() const { return logDir_ + QLatin1Char('/') + Today() + QStringLiteral(".log"); }
   QString logDir_;
 };
-
-}  // namespace
 
 TEST(LogFormat, LineWithAndWithoutProcessNumber) {
   TNormalFileFormat format;

@@ -12,19 +12,6 @@ using namespace tavlo;
 namespace {
 
 // A control with handlers of its own, which must keep running.
-class CountingButton : public QWidget {
- public:
-  using QWidget::QWidget;
-  int enters = 0;
-  int presses = 0;
-
- protected:
-  void enterEvent(QEnterEvent* event) override {
-    ++enters;
-    QWidget::enterEvent(event);
-  }
-  void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
 
 void Enter(QWidget* w) {
   QEnterEvent enter(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)), w->mapToGlobal(QPointF(2, 2)));
@@ -38,16 +25,30 @@ void Leave(QWidget* w) {
 
 }  // namespace
 
+class HintCountingButton : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int enters = 0;
+  int presses = 0;
+
+ protected:
+  void enterEvent(QEnterEvent* event) override {
+    ++enters;
+    QWidget::enterEvent(event);
+  }
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 class Hints : public ::testing::Test {
  protected:
   void SetUp() override {
     window.resize(400, 300);
     window.show();
-    button = new CountingButton(&window);
+    button = new HintCountingButton(&window);
     button->setGeometry(20, 20, 24, 24);
   }
   QWidget window;
-  CountingButton* button = nullptr;
+  HintCountingButton* button = nullptr;
   THintManager manager;
 };
 
@@ -134,7 +135,7 @@ TEST_F(Hints, ControlsWithoutWindowOrDestroyedShowNothing) {
   EXPECT_EQ(GetFormParent(&root), &root);
   EXPECT_EQ(GetFormParent(button), &window);
 
-  CountingButton loose;
+  HintCountingButton loose;
   manager.SetHint(&loose, QStringLiteral("Nowhere"));
   EXPECT_NO_THROW(Enter(&loose));
   EXPECT_EQ(loose.enters, 1);
