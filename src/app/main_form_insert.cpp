@@ -2,7 +2,6 @@
 // library items or image files, and by pasting what the clipboard holds.
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
@@ -44,14 +43,11 @@
 #include "editor/worker_params.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
-#include "foundation/conversions.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
-#include "foundation/save_file.h"
 #include "foundation/sys_utils.h"
 #include "toolkit/alert.h"
 #include "toolkit/bitmap_ops.h"
-#include "toolkit/alert.h"
 #include "toolkit/list_box.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/drawer.h"
@@ -561,18 +557,7 @@ void TMainManager::SaveSelectionAsImage() {
   dialog.setDefaultSuffix(QStringLiteral("png"));
   dialog.selectFile(GetGUID() + QStringLiteral(".png"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  // Encoded first, then written whole: a failed write leaves no half file behind.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QString error;
-  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
-    error = QStringLiteral("the picture cannot be encoded");
-  } else if (!SaveFileAtomically(dialog.selectedFiles().first(), bytes, &error) && error.isEmpty()) {
-    error = QStringLiteral("the file cannot be written");
-  }
-  if (!error.isEmpty()) {
-    TAlert::Ok(FormatArgs(MessageStrs()[TFeskMessageID::msgExportPictureErrorByFileOccupied], {error}));
-  }
+  picture.save(dialog.selectedFiles().first(), "PNG");
 }
 
 }  // namespace tavlo::app

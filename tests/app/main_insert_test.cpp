@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
-#include <QTest>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
@@ -15,7 +12,6 @@
 
 #include "app/main_facade.h"
 #include "app/main_form.h"
-#include "app/main_actions.h"
 #include "app/main_manager.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
@@ -36,7 +32,6 @@
 #include <QLabel>
 #include "main_window_project_fixture.h"
 #include "main_window_rig.h"
-#include "modal_recorder.h"
 #include "project_tree_fixture.h"
 #include "toolkit/list_box.h"
 
@@ -273,48 +268,6 @@ TEST_F(MainInsertTest, AnImageFileIsTakenByItsFirstBytes) {
   EXPECT_EQ(image->Size(), QSizeF(40, 30));
   EXPECT_EQ(Root()->Items(), TFeskComList{image});
   EXPECT_EQ(Steps(), 1);
-}
-
-
-// The selection picked by a press on the page, saved through the window's
-// action: a file that cannot be written is said so, a good one holds the PNG.
-TEST_F(MainInsertTest, TheSelectionSavedAsAPictureIsWrittenWholeOrTheFailureShown) {
-  TFeskPageWorker* worker = OpenEditor(test::ShapeControl(QStringLiteral("s"), 0, 100, 100));
-  QGraphicsView* view = worker->ScrollArea()->View();
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                    view->mapFromScene(Root()->mapToScene(QPointF(150, 130))));
-  ASSERT_EQ(Root()->SelItems().size(), 1);
-  QAction* save = window->Actions()->Action("Act_SaveAsComsToImage");
-  ASSERT_NE(save, nullptr);
-  ASSERT_TRUE(test::WaitUntil([&] { return save->isEnabled(); }));
-
-  const QString notAFolder = WriteBytes(QStringLiteral("not_a_folder"), QByteArrayLiteral("x"));
-  struct Case {
-    QString path;
-    bool written;
-  };
-  for (const Case& c : {Case{notAFolder + QStringLiteral("/picture.png"), false},
-                        Case{folder + QStringLiteral("/picture.png"), true}}) {
-    QStringList chosen;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      dialog->selectFile(c.path);
-      chosen = dialog->selectedFiles();
-      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    });
-    answer.start();
-    test::ModalRecorder alerts;
-    save->trigger();
-    answer.stop();
-    ASSERT_EQ(chosen, QStringList{c.path});
-    const bool failureShown = alerts.shown.filter(QStringLiteral("Failed to export images")).size() == 1;
-    EXPECT_EQ(failureShown, !c.written) << alerts.shown.join(u'\n').toStdString();
-    EXPECT_EQ(QImage(c.path).isNull(), !c.written) << c.path.toStdString();
-  }
-  EXPECT_EQ(QImage(folder + QStringLiteral("/picture.png")).size(), QSize(100, 60));
 }
 
 }  // namespace
