@@ -42,7 +42,7 @@
 #include "editor/page_worker.h"
 #include "editor/worker_params.h"
 #include "support/against_floor.h"
-#include "support/com_catalogue.h"
+#include "support/page_editor_kinds.h"
 
 namespace {
 
@@ -93,12 +93,7 @@ QByteArray PageControls(const QString& prefix, int groups) {
 // A project of two such pages shown in one page editor, made once.
 struct Fixture {
   Fixture() {
-    bench::LoadComCatalogue();
-    RegisterBaseKinds(FeskFactory());
-    RegisterContainerKinds(FeskFactory());
-    RegisterBasicKinds(FeskFactory());
-    TProjectManagerFactory::Reset();
-    TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+    bench::RegisterPageEditorKinds();
     document = std::make_unique<TFeskDocument>();
     a = AddPage(QStringLiteral("A"), QStringLiteral("a"), kSwitchGroups);
     b = AddPage(QStringLiteral("B"), QStringLiteral("b"), kSwitchGroups);

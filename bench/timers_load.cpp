@@ -18,7 +18,7 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
-#include "support/com_catalogue.h"
+#include "support/page_editor_kinds.h"
 
 namespace {
 
@@ -38,12 +38,7 @@ QByteArray Controls(const char* kind, int count) {
 
 struct Fixture {
   Fixture() {
-    bench::LoadComCatalogue();
-    RegisterBaseKinds(FeskFactory());
-    RegisterContainerKinds(FeskFactory());
-    RegisterBasicKinds(FeskFactory());
-    TProjectManagerFactory::Reset();
-    TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+    bench::RegisterPageEditorKinds();
     document = std::make_unique<TFeskDocument>();
     container = std::make_unique<TFeskPageWorkContainer>();
     container->resize(1280, 800);

@@ -12,7 +12,6 @@ reopening M.tvlp shows "M" and a save-as to M2.tvlp writes the same controls
 (identity, kind, place, size and stacking of each).
 """
 
-import json
 import shutil
 import subprocess
 import sys
@@ -73,14 +72,7 @@ def body(args):
     with xh.Session() as session:
         m, m0, m2 = (session.root / name for name in ("M.tvlp", "M0.tvlp", "M2.tvlp"))
 
-        first = session.start(program_path)
-        window = first.find_window("^Tavlo$")
-        first.close_window(window)
-        xh.expect(first.wait_exit() == 0, "the first run did not end with 0")
-        settings = xh.wait_until(session.settings, what="the settings file")
-        old = settings.get("IsUseSingleLetterShortcut")
-        settings["IsUseSingleLetterShortcut"] = "True" if isinstance(old, str) else True
-        session.write(session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings, ensure_ascii=False))
+        session.enable_single_letter_shortcuts(program_path)
 
         program = session.start(program_path)
         window = program.find_window("^Tavlo$")

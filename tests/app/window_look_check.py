@@ -10,7 +10,6 @@ click on its header (window-drawer.png) and with the Button selected by a click
 bar and that every button of the status bar and the toolbars shows a picture.
 """
 
-import json
 import shutil
 import subprocess
 import sys
@@ -139,14 +138,7 @@ def body(args):
     output.mkdir(parents=True, exist_ok=True)
     with xh.Session() as session:
         project = session.root / "L.tvlp"
-        first = session.start(program_path)
-        window = first.find_window("^Tavlo$")
-        first.close_window(window)
-        xh.expect(first.wait_exit() == 0, "the first run did not end with 0")
-        settings = xh.wait_until(session.settings, what="the settings file")
-        old = settings.get("IsUseSingleLetterShortcut")
-        settings["IsUseSingleLetterShortcut"] = "True" if isinstance(old, str) else True
-        session.write(session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings, ensure_ascii=False))
+        session.enable_single_letter_shortcuts(program_path)
 
         maker = session.start(program_path)
         window = maker.find_window("^Tavlo$")

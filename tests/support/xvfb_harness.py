@@ -264,6 +264,17 @@ class Session:
         except (OSError, ValueError):
             return None
 
+    def enable_single_letter_shortcuts(self, executable):
+        """Runs the program once so that it writes its settings, then turns the
+        single-letter component shortcuts on in them."""
+        first = self.start(executable)
+        first.close_window(first.find_window("^Tavlo$"))
+        expect(first.wait_exit() == 0, "the first run did not end with 0")
+        settings = wait_until(self.settings, what="the settings file")
+        old = settings.get("IsUseSingleLetterShortcut")
+        settings["IsUseSingleLetterShortcut"] = "True" if isinstance(old, str) else True
+        self.write(self.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings, ensure_ascii=False))
+
     def start(self, executable, args=(), cwd=None):
         program = Program(self, executable, args, f"program-{len(self.programs) + 1}", cwd)
         self.programs.append(program)
