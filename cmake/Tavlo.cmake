@@ -10,6 +10,11 @@ set(TAVLO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # The files of a group share one translation unit: names in anonymous namespaces
 # or declared `static` must differ between them. On a clash, give the helper a
 # file-specific name (or move a shared one into a named helper); see README.
+# The group files are written here rather than by CMake's UNITY_BUILD, which
+# includes each source by its absolute path: that path reaches the object (in
+# __FILE__ of every assertion), and a second clone of the project would miss
+# ccache on every group. These include the sources by a path relative to the
+# group file, the same in every clone.
 # TAVLO_UNITY=OFF builds file by file.
 option(TAVLO_UNITY "Compile sources in unity groups" ON)
 set(TAVLO_UNITY_BATCH 8 CACHE STRING "Average number of library sources per unity group")
@@ -27,14 +32,45 @@ function(tavlo_unity target batch)
     return()
   endif()
   math(EXPR groups "(${count} + ${batch} - 1) / ${batch}")
+  get_target_property(bindir ${target} BINARY_DIR)
+  set(dir ${bindir}/${target}_unity)
+  list(SORT srcs)
   foreach(src IN LISTS srcs)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
     string(MD5 hash "${rel}")
     string(SUBSTRING "${hash}" 0 6 hash)
     math(EXPR group "0x${hash} % ${groups}")
-    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP g${group})
+    file(RELATIVE_PATH inc ${dir} ${src})
+    string(APPEND content_${group} "#include \"${inc}\"\n")
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  math(EXPR last "${groups} - 1")
+  set(group_files "")
+  foreach(group RANGE ${last})
+    if(NOT DEFINED content_${group})
+      continue()
+    endif()
+    # Written only when the text changes, so a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${dir}/g${group}.cpp CONTENT "${content_${group}}" @ONLY)
+    list(APPEND group_files ${dir}/g${group}.cpp)
+  endforeach()
+  set_source_files_properties(${group_files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+  # The sources leave the target, compiled only through their group, except
+  # those that include moc output themselves: moc must still read them. Those
+  # are marked header-only, a mark that holds for every target of the folder,
+  # so it is kept off sources that other targets compile themselves.
+  set(moc_readers "")
+  foreach(src IN LISTS srcs)
+    file(STRINGS ${src} moc_include REGEX "^#include \"([^\"]*\\.moc|moc_[^\"]*\\.cpp)\"")
+    if(moc_include)
+      list(APPEND moc_readers ${src})
+    endif()
+  endforeach()
+  get_target_property(all ${target} SOURCES)
+  list(REMOVE_ITEM all ${srcs})
+  set_property(TARGET ${target} PROPERTY SOURCES ${all} ${moc_readers} ${group_files})
+  if(moc_readers)
+    set_source_files_properties(${moc_readers} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
 endfunction()
 
 # A faster linker when one is installed (scripts/install-deps brings mold).

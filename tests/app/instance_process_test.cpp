@@ -45,7 +45,7 @@ class Child {
 TEST(InstanceProcesses, AKilledLockHolderIsDroppedAndItsLockIsFreeAtOnce) {
   const QString folder = test::MakeTempFolder(QStringLiteral("killed")) + QStringLiteral("/ipc");
   ASSERT_TRUE(platform::EnsurePrivateFolder(folder));
-  Child holder(QStringLiteral(TAVLO_INSTANCE_PEER), {QStringLiteral("hold"), folder, QStringLiteral("910001")});
+  Child holder(test::InstancePeerPath(), {QStringLiteral("hold"), folder, QStringLiteral("910001")});
   ASSERT_TRUE(holder.WaitForLines("ready", 1));
   {
     platform::TNamedLock busy(folder + QLatin1Char('/') + kLockName);
@@ -69,7 +69,7 @@ TEST(InstanceProcesses, TheProgramHandsAListedProjectOverAndOtherwiseStartsNorma
   const QString unlisted = dir + QStringLiteral("/Q.tvlp");
   test::WriteFileBytes(project, "PK");
   test::WriteFileBytes(unlisted, "PK");
-  Child peer(QStringLiteral(TAVLO_INSTANCE_PEER), {QStringLiteral("list"), project});
+  Child peer(test::InstancePeerPath(), {QStringLiteral("list"), project});
   ASSERT_TRUE(peer.WaitForLines("ready", 1));
 
   struct Case {
@@ -87,7 +87,7 @@ TEST(InstanceProcesses, TheProgramHandsAListedProjectOverAndOtherwiseStartsNorma
   int activations = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Child program(QStringLiteral(TAVLO_PROGRAM), c.args);
+    Child program(test::ProgramPath(), c.args);
     if (c.handedOver) {
       ASSERT_TRUE(program.Process().waitForFinished(kStartMs));
       EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);

@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, TheRecoveryNoticeShowsOnceForOneInstanceWithTheFlagAndANa
     std::unique_ptr<QProcess> peer;
     if (instances == 2) {
       peer = std::make_unique<QProcess>();
-      peer->start(QStringLiteral(TAVLO_INSTANCE_PEER), {QStringLiteral("list"), QStringLiteral("/none.tvlp")});
+      peer->start(test::InstancePeerPath(), {QStringLiteral("list"), QStringLiteral("/none.tvlp")});
       ASSERT_TRUE(test::WaitUntil([&] { return peer->readAllStandardOutput().contains("ready"); }));
     }
     for (bool flag : {true, false}) {

@@ -79,8 +79,7 @@ TEST_P(PageBytesTest, WrittenBackByteForByte) {
   const QByteArray expected = ReadFileBytes(FixturePath(QStringLiteral("components/written/") + name));
   if (written != expected.toStdString()) {
     // Kept for a look at the difference.
-    QDir().mkpath(QStringLiteral(TAVLO_TEST_OUTPUT_DIR));
-    QFile actual(QStringLiteral(TAVLO_TEST_OUTPUT_DIR "/written-") + name);
+    QFile actual(test::OutputFolder() + QStringLiteral("/written-") + name);
     if (actual.open(QIODevice::WriteOnly)) actual.write(written.data(), static_cast<qint64>(written.size()));
     ADD_FAILURE() << name.toStdString() << " written differently; see " << actual.fileName().toStdString();
   }

@@ -13,6 +13,7 @@
 #include "document/page_document.h"
 #include "foundation/sys_utils.h"
 #include "foundation/xml_utils.h"
+#include "support/test_environment.h"
 
 namespace tavlo::test {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 const QString kFixtureMasterID = QStringLiteral("5E0C1F2A-7B3D-4C8E-9A61-0D2F3B4C5D6E");
 
 QByteArray ReadFixture(const QString& name) {
-  QFile file(QStringLiteral(TAVLO_FIXTURES_DIR "/components/") + name);
+  QFile file(test::FixturePath(QStringLiteral("components/") + name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
   return file.readAll();
 }

@@ -140,7 +140,7 @@ TEST_F(AutoFillTexter, MissingOrEmptyFileGivesNoText) {
 
 TEST_F(AutoFillTexter, ShippedParagraphsAreOnePerLine) {
   // The build puts the file into "dat" beside the program, at the top of the build folder.
-  const QString shipped = QFileInfo(TAVLO_TEST_OUTPUT_DIR).absolutePath() + "/dat/paraDemo.dat";
+  const QString shipped = QFileInfo(test::OutputFolder()).absolutePath() + "/dat/paraDemo.dat";
   TFeskAutoFillTexter::LoadParagraphs(shipped);
   const QStringList& paragraphs = TFeskAutoFillTexter::Paragraphs();
   EXPECT_GE(paragraphs.size(), 5);

@@ -42,6 +42,10 @@ QString FixturePath(const QString& relative) {
   return QStringLiteral(TAVLO_FIXTURES_DIR) + QStringLiteral("/") + relative;
 }
 
+QString ProgramPath() { return QStringLiteral(TAVLO_PROGRAM); }
+
+QString InstancePeerPath() { return QStringLiteral(TAVLO_INSTANCE_PEER); }
+
 void WriteFileBytes(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);

@@ -15,6 +15,9 @@ QString MakeTempFolder(const QString& hint = QStringLiteral("t"));
 QString OutputFolder();
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& relative);
+// The built program and the peer program of the instance tests.
+QString ProgramPath();
+QString InstancePeerPath();
 
 // Writes bytes to a file, creating its folder; a file that cannot be opened fails the test.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
