@@ -149,6 +149,10 @@ class TEnumStrManager {
   // when it is empty too, the value's symbolic name is shown.
   void SetFallbackText(std::function<QString(TFeskMessageID)> fallback);
 
+  // Back to the state before the first language change: registrations keep
+  // their values, and are filled again only by the next RegisterEnumStrings.
+  void ForgetInstalledLanguage() { languageInstalled_ = false; }
+
   // Registration steps.
   void ResetEnumType(const QString& typeName);
   void AddEnumStr(const QString& key, const QString& text);

@@ -301,10 +301,9 @@ TLanguageManager& GetLanguageManager() {
 }
 
 void ResetLanguageManager() {
-  auto& manager = LanguageManagerInstance();
-  if (!manager) return;
   EnumStrManager().SetFallbackText({});
-  manager.reset();
+  EnumStrManager().ForgetInstalledLanguage();
+  LanguageManagerInstance().reset();
 }
 
 }  // namespace tavlo

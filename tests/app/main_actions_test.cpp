@@ -24,6 +24,7 @@
 #include "foundation/shell.h"
 #include "support/fake_user_manager.h"
 #include "support/test_environment.h"
+#include "support/english_texts.h"
 
 namespace tavlo::app {
 namespace {
@@ -207,6 +208,7 @@ class MainActionsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFeskFactory();
+    test::ForgetInstalledTexts();  // a started program has loaded no language yet
     InitialiseUnits();
     ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
     QFile::remove(TAppOption::GetFileName());

@@ -15,6 +15,7 @@
 #include "foundation/language_manager.h"
 #include "support/fake_user_manager.h"
 #include "support/test_environment.h"
+#include "support/english_texts.h"
 
 namespace tavlo::test {
 
@@ -24,6 +25,7 @@ class MainWindowRig {
  protected:
   void StartUnits() {
     ResetFeskFactory();
+    ForgetInstalledTexts();  // a started program has loaded no language yet
     app::InitialiseUnits();
     ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
     QFile::remove(TAppOption::GetFileName());

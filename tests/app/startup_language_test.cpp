@@ -10,6 +10,7 @@
 #include "foundation/message_strs.h"
 #include "platform/data_paths.h"
 #include "support/test_environment.h"
+#include "support/english_texts.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ TEST(StartUp, LoadsTheDefaultLanguageAfterTheLoggerAndSurvivesAMissingLanguageFi
   tavlo::test::WriteFileBytes(tavlo::GetConfigPath() + QStringLiteral("/language.property"),
                               "langKey=fr-FR\r\nlangDisplay=Fran\xC3\xA7" "ais\r\n");
   tavlo::ResetLogging();
+  tavlo::test::ForgetInstalledTexts();
   tavlo::app::InitialiseUnits();
   EXPECT_TRUE(tavlo::MessageStrs()[tavlo::TFeskMessageID::msgOK].isEmpty());
   tavlo::app::ApplicationStart();

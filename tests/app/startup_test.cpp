@@ -8,9 +8,11 @@
 #include "app/startup.h"
 #include "foundation/logger.h"
 #include "platform/data_paths.h"
+#include "support/english_texts.h"
 
 TEST(StartUp, LogsApplicationStartAtInfoWithTheProcessNumberAndNoDebugLines) {
   tavlo::ResetLogging();
+  tavlo::test::ForgetInstalledTexts();
   tavlo::app::InitialiseUnits();
   tavlo::app::ApplicationStart();
   tavlo::TLogger::GetInstance().Debug(QStringLiteral("debug line"));

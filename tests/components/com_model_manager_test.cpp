@@ -25,7 +25,7 @@ class Catalogue : public ::testing::Test {
   }
   void TearDown() override {
     ResetComModelManager();
-    InstallMessageStrs(TFeskMessageStrs());
+    test::ForgetInstalledTexts();
   }
   static TFeskComModelManager& manager() { return ComModelManager(); }
   static QStringList TypeIDs(const std::vector<TFeskComModel*>& models) {

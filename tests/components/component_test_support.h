@@ -56,7 +56,7 @@ class ComponentTest : public ::testing::Test {
   static void TearDownTestSuite() {
     ResetComModelManager();
     ResetComDefaultDataMaps();
-    InstallMessageStrs(TFeskMessageStrs());
+    ForgetInstalledTexts();
   }
 
   void SetUp() override {

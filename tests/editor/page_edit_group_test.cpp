@@ -41,7 +41,8 @@ struct SeenPrompt {
 SeenPrompt RunWithPrompt(const std::function<void()>& call,
                          const std::function<void(TFrm_PromptAgain*)>& close) {
   SeenPrompt seen;
-  QTimer::singleShot(0, qApp, [&] {
+  QObject scope;  // a timer that never fired goes with it, not into a later test
+  QTimer::singleShot(0, &scope, [&] {
     auto* prompt = qobject_cast<TFrm_PromptAgain*>(QApplication::activeModalWidget());
     if (prompt == nullptr) return;
     seen.shown = true;

@@ -356,7 +356,7 @@ TEST(PageSize, RotationButtonOnlyOnDevicesAboveOrBesideThePagesCorner) {
               QPointF(std::nearbyint(e.w().Width() - turned.width() + 10), std::nearbyint(turned.top())));
     EXPECT_EQ(button->toolTip(), "Change to portrait");
   }
-  InstallMessageStrs(TFeskMessageStrs());
+  test::ForgetInstalledTexts();
 }
 
 TEST(PageSize, SnapLinesLieHiddenOnTheContentOneScreenPixelWide) {

@@ -1,8 +1,7 @@
 #pragma once
 
 // A further language whose texts are the English ones behind "FR ", so a test
-// can tell which language a control took its captions from. The language list
-// is read once per process, so the language is written before the first load.
+// can tell which language a control took its captions from.
 
 #include <QFile>
 #include <QString>
@@ -41,10 +40,10 @@ inline bool WritePrefixedLanguage() {
 }
 
 // The language manager set up for switching, with the English texts in place
-// even when an earlier suite of this process emptied them.
+// even when an earlier suite of this process emptied them. Each test has fresh
+// user folders, so the further language is written for each.
 inline bool LoadEnglish() {
-  static const bool written = WritePrefixedLanguage();
-  if (!written || !GetLanguageManager().LoadDefaultLanguage()) return false;
+  if (!WritePrefixedLanguage() || !GetLanguageManager().LoadDefaultLanguage()) return false;
   if (MessageStrs()[TFeskMessageID::msgOK].isEmpty()) InstallMessageStrs(BuiltInTable(2));
   return true;
 }

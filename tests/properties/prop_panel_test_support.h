@@ -83,7 +83,8 @@ class PropPanelTest : public ComponentTest {
   // Runs call; the modal alert it opens is read and closed.
   static QString RunWithAlert(const std::function<void()>& call) {
     QString text;
-    QTimer::singleShot(0, qApp, [&text] {
+    QObject scope;  // a timer that never fired goes with it, not into a later test
+    QTimer::singleShot(0, &scope, [&text] {
       auto* dialog = qobject_cast<TFrm_Dialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       for (QLabel* label : dialog->findChildren<QLabel*>()) {

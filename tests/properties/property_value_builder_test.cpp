@@ -370,7 +370,8 @@ TEST_F(Editors, ARemarkButtonShowsTheFirstLineAndReportsTheTextTakenWithOk) {
   };
   for (const Case& c : {Case{2, 0, "one"}, Case{1, 1, "..."}}) {
     QString shown;
-    QTimer::singleShot(0, qApp, [&] {
+    QObject scope;  // a timer that never fired goes with it, not into a later test
+    QTimer::singleShot(0, &scope, [&] {
       auto* dialog = qobject_cast<TFrm_Input*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       shown = dialog->Text();

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "foundation/language_loaders.h"
+#include "foundation/language_manager.h"
 #include "foundation/message_strs.h"
 
 namespace tavlo::test {
@@ -25,6 +26,13 @@ inline TFeskMessageStrs BuiltInTable(std::size_t index) {
   EnglishLocale locale;
   TLanguageMessageLoader loader(&locale, &locale);
   return loader.LoadOrignLanguage(BuiltInLanguages()[index]);
+}
+
+// Takes the installed texts away again. The language manager is reset too: it
+// would otherwise still think its language loaded and never install it again.
+inline void ForgetInstalledTexts() {
+  InstallMessageStrs(TFeskMessageStrs());
+  ResetLanguageManager();
 }
 
 }  // namespace tavlo::test

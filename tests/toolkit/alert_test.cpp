@@ -25,7 +25,8 @@ using Act = std::function<void(TFrm_Dialog*)>;
 // leaves open is closed with 99 and reported.
 bool RunAlert(const std::function<void()>& call, const Act& act) {
   bool leftOpen = false;
-  QTimer::singleShot(0, qApp, [&] {
+  QObject scope;  // a timer that never fired goes with it, not into a later test
+  QTimer::singleShot(0, &scope, [&] {
     auto* dialog = qobject_cast<TFrm_Dialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     act(dialog);
