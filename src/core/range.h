@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <algorithm>
 
 #include "core/undo_object.h"
 
@@ -23,6 +24,8 @@ class TRange : public QObject, public IUndoObject {
   // Copies value, bounds and step; a null source changes nothing.
   void CopyFrom(const TRange* source);
   void CopyFromNewDatas(float value, float min, float max, float frequency);
+  // value brought within the bounds.
+  float Clamped(float value) const { return std::clamp(value, Min, Max); }
 
   QVariant ToValue() const override;
   void ParseValue(const QVariant& value) override;

@@ -199,6 +199,20 @@ TEST_F(CraftedPageTest, ExtremeNumbersAreReadIntoTheirRangesAndWrittenBackSo) {
   EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
 }
 
+// A Timer's interval past its range is read into it and written back so.
+TEST_F(CraftedPageTest, ATimerIntervalPastItsRangeIsReadIntoIt) {
+  TFeskPage* page = AddPage(
+      QStringLiteral("Intervals"),
+      QStringLiteral(R"(<control controlID="big" controlTypeID="Timer" x="0" y="0" w="40" h="40" zOrder="0">)"
+                     R"(<interval>25042949672950</interval></control>)"
+                     R"(<control controlID="negative" controlTypeID="Timer" x="0" y="0" w="40" h="40" zOrder="1">)"
+                     R"(<interval>-5</interval></control>)"));
+  LoadPaintAndSave(page);
+  const pugi::xml_node controls = Controls(page);
+  EXPECT_STREQ(controls.find_child_by_attribute("control", "controlID", "big").child_value("interval"), "100000");
+  EXPECT_STREQ(controls.find_child_by_attribute("control", "controlID", "negative").child_value("interval"), "0");
+}
+
 // Past a cap the page is refused with a message naming it, the editor shows
 // no page and the stored page stays as it was through the next save.
 TEST_F(CraftedPageTest, APagePastACapIsRefusedWithItsMessageAndStaysAsStored) {

@@ -53,7 +53,7 @@ bool HasEntryToKeep(const TInteractiveEntries& entries) {
 // A scroll position read into its range: past it, the number would not
 // survive the trip through float and back.
 float ReadProgress(qint64 AStored, const TRange& ARange) {
-  return std::clamp(static_cast<float>(AStored), ARange.Min, ARange.Max);
+  return ARange.Clamped(static_cast<float>(AStored));
 }
 
 // Drawing suspended for the lifetime of the guard.

@@ -139,7 +139,8 @@ void TFeskTimer::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskTimer::XMLToProperty(pugi::xml_node ComNode) {
   TFeskInvisualInteractiveCom::XMLToProperty(ComNode);
-  FInterval->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("interval")));
+  // A stored interval past the range would overflow when written back as an int.
+  FInterval->Value = FInterval->Clamped(static_cast<float>(ReadXmlInteger(QStringLiteral("interval"))));
 }
 
 }  // namespace tavlo
