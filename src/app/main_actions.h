@@ -232,7 +232,7 @@ inline constexpr std::array<TMainActionRow, kMainActionCount> kMainActionRows = 
     // Conversion, images, masters, libraries and fragments.
     A("Act_AddComToUserlib", M::msgAddToFavorites, 0, "Com", N::UserLibrary),
     A("Act_CopyComToBitmap", M::msgCopyComToBitmap, 0, "Com", N::Editing),
-    A("Act_SaveAsComsToImage", M::msgSaveAsComImage, 0, "Com", N::Export).Dots(),
+    A("Act_SaveAsComsToImage", M::msgSaveAsComImage, 0, "Com", N::Editing).Dots(),
     A("Act_TranstoPopupPanel", M::msgConvertComToPopup, 0, "Com", N::Editing),
     A("Act_TransToImg", M::msgConvertComToImage, 0, "Com", N::Editing),
     A("Act_TranstoRepeater", M::msgConvertComToRepeater, 0, "Com", N::Editing).AsPlain(),

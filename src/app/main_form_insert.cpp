@@ -2,6 +2,7 @@
 // library items or image files, and by pasting what the clipboard holds.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
@@ -43,8 +44,10 @@
 #include "editor/worker_params.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
+#include "foundation/conversions.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
+#include "foundation/save_file.h"
 #include "foundation/sys_utils.h"
 #include "toolkit/alert.h"
 #include "toolkit/bitmap_ops.h"
@@ -557,7 +560,18 @@ void TMainManager::SaveSelectionAsImage() {
   dialog.setDefaultSuffix(QStringLiteral("png"));
   dialog.selectFile(GetGUID() + QStringLiteral(".png"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  picture.save(dialog.selectedFiles().first(), "PNG");
+  // Encoded first, then written whole: a failed write leaves no half file behind.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  QString error;
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+    error = QStringLiteral("the picture cannot be encoded");
+  } else if (!SaveFileAtomically(dialog.selectedFiles().first(), bytes, &error) && error.isEmpty()) {
+    error = QStringLiteral("the file cannot be written");
+  }
+  if (!error.isEmpty()) {
+    TAlert::Ok(FormatArgs(MessageStrs()[TFeskMessageID::msgExportPictureErrorByFileOccupied], {error}));
+  }
 }
 
 }  // namespace tavlo::app

@@ -26,6 +26,7 @@
 #include "core/page_worker_interfaces.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
+#include "editor/overlays/text_inputer.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
@@ -156,8 +157,12 @@ void TFrm_Main::EnableEditShortCuts() {
     if (top->isVisible() && top->windowType() == Qt::Popup) ++popups;
   }
   if (popups > 1) return;
-  // While the in-place text editor shows everything stays off; it does not
-  // exist yet, so the editing shortcuts always come back here.
+  // While the in-place text editor shows, its keys are its own.
+  if (TFeskTextInputer* inputer = FFeskPageWorker != nullptr ? FFeskPageWorker->TextInputer() : nullptr;
+      inputer != nullptr && inputer->isVisible()) {
+    DisableAllShortCuts();
+    return;
+  }
   SetShortCutsInUse(EditingShortCutSet(), true);
   SetShortCutsInUse(PageShortCutSet(), true);
 }
@@ -186,6 +191,10 @@ void TFrm_Main::ActivationShortCuts(bool AActive) {
     frame->AsControl()->setFocus(Qt::ActiveWindowFocusReason);
   }
   EnableEditShortCuts();
+  // Coming back to the window, an open text editor takes the keys again.
+  if (FFeskPageWorker != nullptr && FFeskPageWorker->TextInputer() != nullptr) {
+    FFeskPageWorker->TextInputer()->SetSelfFocus();
+  }
 }
 
 void TFrm_Main::FocusMoved(QWidget* focused) {
@@ -381,7 +390,10 @@ void TFrm_Main::KeyUp(QWidget* receiver, QKeyEvent* event) {
 
 void TFrm_Main::MouseDown(QWidget* receiver, QMouseEvent* event) {
   const QPointF at = receiver->mapTo(this, event->position());
-  // The in-place text editor closes on a press outside it once it exists.
+  // A press outside the in-place text editor commits and closes it first.
+  if (FFeskPageWorker != nullptr) {
+    FFeskPageWorker->HideTextInputerWithPoint(static_cast<float>(at.x()), static_cast<float>(at.y()));
+  }
   QPointer<TFrm_Main> alive(this);
   RunStandardHandling(receiver, event);
   event->accept();

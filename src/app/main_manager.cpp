@@ -261,7 +261,8 @@ void TMainManager::OnLibraryChange(TLibType ALibType) {
 }
 
 void TMainManager::OnTextInputerVisibleChange(bool AVisible) {
-  // A shown text editor refreshes the shortcut states once the window has them.
+  // A shown text editor switches the shortcuts off.
+  if (AVisible) FForm.EnableEditShortCuts();
   if (!AVisible && FForm.PageWorkerLayer() != nullptr) FForm.PageWorkerLayer()->GetWorkerEditor()->UpdateSelection(true);
 }
 

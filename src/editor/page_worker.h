@@ -426,9 +426,9 @@ class TFeskPageWorker : public TSizeMoveControl,
                                                 const QList<TFeskComponent*>& AComs);
   // Moves the sorted children of AParent into a new group of the type, placed
   // where the item above the topmost of them was, keeping their places on the
-  // page; with ATellBeforeDelete the parent's before-delete handler hears of them.
+  // page. Nothing is deleted, so interactions aimed at them stay.
   TFeskGroup* WrapComs(TFeskGroup* AParent, const QList<TFeskComponent*>& ASorted,
-                       const QString& ATypeID, const QString& ANewGroupID, bool ATellBeforeDelete);
+                       const QString& ATypeID, const QString& ANewGroupID);
   // Moves AGroup's children into its parent at its place and frees it. A plain
   // group also hands on its comment flag and shows and frees its children.
   void DissolveGroup(TFeskGroup* AGroup, bool IsSelect, QList<TFeskComponent*>* ResultComList,
@@ -592,7 +592,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   bool AddImageToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AFileName);
   // The style source of the format painter: the single selected component at
   // the last copy.
-  TFeskComponent* CurrentSourceStyleCom() const { return FCurrentSourceStyleCom; }
+  TFeskComponent* CurrentSourceStyleCom() const;
   // -- end of clipboard --
 
  protected:
@@ -670,7 +670,8 @@ class TFeskPageWorker : public TSizeMoveControl,
   float FScaleValue = 0;
   QStringList FScaleList;
   bool FIsProportionLocked = false;
-  TFeskComponent* FCurrentSourceStyleCom = nullptr;
+  // Cleared by Qt when the component is freed.
+  QPointer<QObject> FCurrentSourceStyleCom;
   QList<TFeskComponent*> FAllMasterChildItems;
   TFeskRootGroup* FRootGroup = nullptr;  // child item of the content
   TFeskGroup* FActiveGroup = nullptr;

@@ -43,6 +43,10 @@ bool AddToLibrary(const std::function<bool()>& AAdd) {
 
 }  // namespace
 
+TFeskComponent* TFeskPageWorker::CurrentSourceStyleCom() const {
+  return static_cast<TFeskComponent*>(FCurrentSourceStyleCom.data());
+}
+
 bool TFeskPageWorker::CopyComToClipboard() {
   if (FActiveGroup == nullptr) return false;
   const TFeskComList& selected = FActiveGroup->SelItems();

@@ -32,7 +32,7 @@ TFeskGroup* TFeskPageWorker::GroupItem(QList<TFeskComponent*>& ASelItems, bool I
   const TFeskComList sorted = SortedChildren(parent, ASelItems);
   std::unique_ptr<TGroupCmd> cmd = IsAddUndo ? NewGroupCmd(TGroupType::GtGroup, sorted) : nullptr;
 
-  auto* group = qobject_cast<TFeskGroup*>(WrapComs(parent, sorted, kGroupTypeID, ANewGroupID, false));
+  auto* group = qobject_cast<TFeskGroup*>(WrapComs(parent, sorted, kGroupTypeID, ANewGroupID));
   if (group == nullptr) return nullptr;
   ASelItems.clear();
 
@@ -101,8 +101,7 @@ std::unique_ptr<TGroupCmd> TFeskPageWorker::NewGroupCmd(TGroupType AType, const 
 }
 
 TFeskGroup* TFeskPageWorker::WrapComs(TFeskGroup* AParent, const TFeskComList& ASorted,
-                                      const QString& ATypeID, const QString& ANewGroupID,
-                                      bool ATellBeforeDelete) {
+                                      const QString& ATypeID, const QString& ANewGroupID) {
   if (ASorted.isEmpty()) return nullptr;
   const TFeskComList& siblings = AParent->Items();
   const int topIndex = static_cast<int>(siblings.indexOf(ASorted.last()));
@@ -118,8 +117,6 @@ TFeskGroup* TFeskPageWorker::WrapComs(TFeskGroup* AParent, const TFeskComList& A
   group->SetOnComCreated(AParent->OnComCreated());
 
   for (TFeskComponent* com : ASorted) AParent->ForgetChild(com);
-  // The parent's handler drops what refers to components that leave its level.
-  if (ATellBeforeDelete) AParent->BeforeDelComs(&ASorted);
   AParent->NotificationComsRemove(ASorted);
 
   if (anchor != nullptr) group->MoveToGroup(AParent, static_cast<int>(siblings.indexOf(anchor)));
@@ -162,7 +159,8 @@ void TFeskPageWorker::DissolveGroup(TFeskGroup* AGroup, bool IsSelect,
     com->SetPosition(com->Position() + offset);
     com->SetHitTest(!com->Locked());
     if (AAsGroup) {
-      com->SetIsCommentCom(AGroup->IsCommentCom());
+      // A remark stays one; the group's own flag marks every child.
+      com->SetIsCommentCom(com->IsCommentCom() || AGroup->IsCommentCom());
       com->SetVisible(true);
       com->SetCanMove(true);
     }

@@ -32,7 +32,7 @@ TFeskMaster* TFeskPageWorker::MasterOfPage(bool IsAddUndo, const QString& ANewGr
 
   const bool wasStopped = active->IsStopZOrdeChangedNotify();
   active->SetIsStopZOrdeChangedNotify(true);
-  auto* master = qobject_cast<TFeskMaster*>(WrapComs(active, sorted, kMasterTypeID, ANewGroupID, true));
+  auto* master = qobject_cast<TFeskMaster*>(WrapComs(active, sorted, kMasterTypeID, ANewGroupID));
   active->SetIsStopZOrdeChangedNotify(wasStopped);
   if (master == nullptr) return nullptr;
   active->SelOneItem(master);

@@ -290,7 +290,6 @@ void TFeskPageWorker::SetIsShowComLinkFlag(bool Value) {
     for (TFeskComponent* com : std::as_const(all)) {
       com->SetLinkFlagVisible(Value);
       com->SetRemarkFlagVisible(Value);
-      com->UpdateRemarkFlag();
       com->SetInteractiveFlagVisible(Value);
     }
   }

@@ -110,6 +110,8 @@ void PaintControlTo(QGraphicsItem* control, QPainter& painter, const QRectF& tar
   painter.translate(target.topLeft());
   painter.scale(target.width() / local.width(), target.height() / local.height());
   painter.translate(-local.topLeft());
+  // The control's own opacity, as on screen; its parents' play no part.
+  painter.setOpacity(painter.opacity() * control->opacity());
   PaintItemTree(painter, control, nullptr);
   painter.restore();
 }

@@ -11,10 +11,11 @@ QStringList Names(const char* AList) { return QString::fromLatin1(AList).split(Q
 }  // namespace
 
 TCommonPropertyPanel::TCommonPropertyPanel(QWidget* AOwner) : TFeskPropPanelBase(AOwner) {
-  // Animate is shown by no panel.
+  // Animate is shown by no panel. A master instance's link to its master page
+  // is published for reading by name but has no row to edit it.
   Builder()->ExcludePropsList() = Names(
       "X,Y,Width,Height,LinkEvent,Animate,LinkAniAutoDelay,LinkAniDuration,TextFontFamily,TextSize,TextColor,"
-      "StylesEnum,TextHAlignEnum,TextVAlignEnum,FontWeightStyle");
+      "StylesEnum,TextHAlignEnum,TextVAlignEnum,FontWeightStyle,MasterID,MasterName");
   SetIsUseGroup(true);
   ItemContentGap = 4;
 }

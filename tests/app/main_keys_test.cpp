@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QCursor>
 #include <QGraphicsView>
 #include <QLineEdit>
@@ -12,13 +13,20 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/panels/project_tree.h"
 #include "app/short_cut.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/base/fesk_text_component.h"
 #include "components/basic/image_kind.h"
+#include "core/interaction_model.h"
 #include "core/undo_manager.h"
+#include "document/fesk_document.h"
 #include "document/page_document.h"
+#include "document/page_tree.h"
+#include "document/project_manager.h"
 #include "editor/overlays/select_frame.h"
+#include "editor/overlays/text_inputer.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
@@ -121,6 +129,25 @@ class MainKeysTest : public test::MainWindowProjectFixture {
     root = worker->GetRootGroup();
     FocusFrame();
     return worker;
+  }
+  // Opens a project whose first page holds the controls as the window opens
+  // one, so that a press on the view picks what lies under it.
+  TFeskPageWorker* OpenThroughWindow(const QString& controls) {
+    form = &ShownWindow();
+    form->activateWindow();
+    static int made = 0;
+    const QString path = MakeProject(QStringLiteral("opened%1").arg(++made), TFeskPlatform::MtWeb,
+                                     [&](TFeskDocument* document) { SetControls(document->GetFirstPage(), controls); });
+    RegisterProjectTreeDisplay();
+    form->OpenProjectFromFile(path, true);
+    TFeskPageWorker* worker = form->FeskPageWorker();
+    if (worker != nullptr) root = worker->GetRootGroup();
+    return worker;
+  }
+  // A plain press on a point of a component in the view.
+  void PressOn(TFeskComponent* com, QPointF local) {
+    QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(com->mapToScene(local)));
   }
   void FocusFrame() {
     QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
@@ -339,6 +366,162 @@ TEST_F(MainKeysTest, AGroupMadeByKeysSavesAndComesBackWhenTheWindowOpensTheFileA
   EXPECT_EQ(placesAgain, places);
 }
 
+// A master instance edited in place, then another page clicked in the tree:
+// the edit reaches the master and the page shown next, and stays on the page left.
+TEST_F(MainKeysTest, AnInstanceEditedInPlaceIsWrittenBackWhenAnotherPageIsClickedInTheTree) {
+  form = &ShownWindow();
+  form->activateWindow();
+  GetAppOption().IsPromptUpdateMaster = false;
+  QString masterID;
+  const QString path = MakeProject(QStringLiteral("MasterEdit"), TFeskPlatform::MtWeb, [&](TFeskDocument* document) {
+    TFeskMasterPage* master = document->AddMaster(QStringLiteral("Header"));
+    masterID = master->ID();
+    master->GetMasterDocument()->LoadFromXml(
+        QStringLiteral(R"(<control controlID="mc" controlTypeID="Master" w="300" h="80">)"
+                       R"(<groupChildrenDescriptors>%1</groupChildrenDescriptors></control>)")
+            .arg(ShapeControl(QStringLiteral("m1"), 0, 0, 0)));
+    for (TFeskPage* page : document->GetAllPages()) {
+      SetControls(page, QStringLiteral(R"(<control controlID="inst" controlTypeID="Master" masterID="%1" x="20" y="30" )"
+                                       R"(w="300" h="80" zOrder="0"/>)")
+                            .arg(masterID));
+      master->AddPageReference(page->ID(), 1);
+    }
+  });
+  RegisterProjectTreeDisplay();
+  form->OpenProjectFromFile(path, true);
+  TFeskPageWorker* worker = form->FeskPageWorker();
+  ASSERT_NE(worker, nullptr);
+  TFeskPage* left = worker->GetCurrentPage();
+  ASSERT_NE(left, nullptr);
+  root = worker->GetRootGroup();
+  auto* instance = qobject_cast<TFeskGroup*>(Com("inst"));
+  ASSERT_NE(instance, nullptr);
+  worker->EditGroup(instance, true, nullptr);
+  ASSERT_EQ(worker->GetActiveGroup(), instance);
+  ASSERT_EQ(instance->Items().size(), 1);
+  instance->Items().first()->SetSize(QSizeF(140, 60));
+
+  TFeskDocument* document = form->ProjectManager()->GetDocument();
+  TFeskPage* next = nullptr;
+  for (TFeskPage* page : document->GetAllPages()) {
+    if (page != left) next = page;
+  }
+  ASSERT_NE(next, nullptr);
+  auto* tree = dynamic_cast<TFeskProjectTree*>(form->ProjectManager()->Display());
+  ASSERT_NE(tree, nullptr);
+  TFeskTreeViewItem* row = tree->FindTreeViewItem(next);
+  ASSERT_NE(row, nullptr);
+  tree->scrollToItem(row);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetCurrentPage() == next; }));
+
+  const pugi::xml_node stored = document->FindMasterByID(masterID)->GetMasterDocument()->GetMasterCtrlData();
+  EXPECT_FLOAT_EQ(stored.child("groupChildrenDescriptors").child("control").attribute("w").as_float(), 140.0f);
+  root = worker->GetRootGroup();
+  auto* shown = qobject_cast<TFeskGroup*>(Com("inst"));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->Items().size(), 1);
+  EXPECT_EQ(shown->Items().first()->Size(), QSizeF(140, 60));
+  EXPECT_EQ(worker->GetActiveGroup(), root);
+}
+
+// The in-place text editor opened by Return on a label: a press inside it
+// keeps it open, a press on the page outside commits the typed text as one
+// undo step and turns undo recording back on.
+TEST_F(MainKeysTest, APressOnThePageOutsideTheTextEditorCommitsIt) {
+  const QString label = QStringLiteral(R"(<control controlID="l" controlTypeID="Label" x="10" y="10" w="120" h="30" zOrder="0">)"
+                                       R"(<text>Hello</text></control>)");
+  TFeskPageWorker* worker = OpenThroughWindow(label);
+  ASSERT_NE(worker, nullptr);
+  auto* text = qobject_cast<TFeskTextComponent*>(Com("l"));
+  ASSERT_NE(text, nullptr);
+  PressOn(text, QPointF(8, 8));
+  ASSERT_EQ(root->SelItems(), TFeskComList{text});
+  Press(Qt::Key_Return);
+  TFeskTextInputer* inputer = worker->TextInputer();
+  ASSERT_NE(inputer, nullptr);
+  ASSERT_TRUE(inputer->isVisible());
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == inputer->Edit(); }));
+  QTest::keyClicks(inputer->Edit(), QStringLiteral("Typed"));
+  EXPECT_FALSE(worker->GetUndoManager()->Enable());
+  const int steps = UndoSteps();
+
+  QTest::mouseClick(inputer->Edit(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(inputer->isVisible());
+  QGraphicsView* view = form->PageWorkContainer()->ScrollArea()->View();
+  const QPoint blank = view->mapFromScene(worker->GetRootGroup()->mapToScene(QPointF(60, 200)));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, blank);
+  EXPECT_FALSE(inputer->isVisible());
+  EXPECT_EQ(text->MultilineText(), QStringLiteral("Typed"));
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  EXPECT_TRUE(worker->GetUndoManager()->Enable());
+}
+
+// Leaving the window and coming back with the text editor open gives the keys
+// to the editor: Delete edits the text instead of deleting the label.
+TEST_F(MainKeysTest, ComingBackToTheWindowTheOpenTextEditorKeepsTheKeys) {
+  const QString label = QStringLiteral(R"(<control controlID="l" controlTypeID="Label" x="10" y="10" w="120" h="30" zOrder="0">)"
+                                       R"(<text>Hello</text></control>)");
+  TFeskPageWorker* worker = OpenThroughWindow(label);
+  ASSERT_NE(worker, nullptr);
+  PressOn(Com("l"), QPointF(8, 8));
+  ASSERT_EQ(root->SelItems(), TFeskComList{Com("l")});
+  ASSERT_TRUE(Offered("Act_DeleteCom"));
+  Press(Qt::Key_Return);
+  TFeskTextInputer* inputer = worker->TextInputer();
+  ASSERT_NE(inputer, nullptr);
+  ASSERT_TRUE(inputer->isVisible());
+
+  QWidget elsewhere;
+  elsewhere.resize(200, 100);
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &elsewhere; }));
+  form->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == form; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == inputer->Edit(); }));
+  inputer->Edit()->setCursorPosition(0);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(root->Items().size(), 1);
+  EXPECT_TRUE(inputer->isVisible());
+  EXPECT_EQ(inputer->Edit()->text(), QStringLiteral("ello"));
+}
+
+// Making a master of a shape another shape's click aims at keeps that aim,
+// and Ctrl+Z leaves it in place too.
+TEST_F(MainKeysTest, MakingAMasterKeepsTheInteractionsAimedAtItsComponents) {
+  TFeskPageWorker* worker = OpenThroughWindow(ShapeControl(QStringLiteral("s1"), 0, 10, 10) +
+                                              ShapeControl(QStringLiteral("s2"), 1, 10, 200));
+  ASSERT_NE(worker, nullptr);
+  Com("s1")->AddEntry(nullptr)->CreateNewTarget(QStringLiteral("atClick"), QStringLiteral("s2"), false);
+  const auto targets = [&] {
+    QStringList ids;
+    const TInteractiveEntries* entries = Com("s1")->InteractiveEntries();
+    for (int i = 0; i < entries->GetCount(); ++i)
+      for (const auto& event : entries->Items(i)->Data()->Events())
+        for (const auto& behaviour : event->Behaviours())
+          for (const auto& target : behaviour->Targets()) ids << target->TargetID;
+    return ids;
+  };
+  ASSERT_EQ(targets(), QStringList{QStringLiteral("s2")});
+  PressOn(Com("s2"), QPointF(50, 30));
+  ASSERT_EQ(root->SelItems(), TFeskComList{Com("s2")});
+  // No menu of the page offers the action yet: it is triggered as the window has it.
+  QAction* master = Action("Act_Master");
+  ASSERT_TRUE(Offered("Act_Master"));
+  master->trigger();
+  ASSERT_EQ(root->Items().size(), 2);
+  ASSERT_NE(qobject_cast<TFeskGroup*>(root->Items().back()), nullptr);
+  EXPECT_EQ(targets(), QStringList{QStringLiteral("s2")});
+
+  FocusFrame();
+  ASSERT_TRUE(Offered("Act_Undo"));
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(root->Items().size(), 2);
+  ASSERT_EQ(Com("s2")->ParentGroup(), root);
+  EXPECT_EQ(targets(), QStringList{QStringLiteral("s2")});
+}
+
 TEST_F(MainKeysTest, SlashFocusesTheComponentSearch) {
   ASSERT_NE(OpenPage(ShapeControl(QStringLiteral("a"), 0, 10, 10)), nullptr);
   auto* search = form->Control<TLsSearchEdit>(QStringLiteral("Edt_SearchCom"));
@@ -391,6 +574,43 @@ TEST_F(MainKeysTest, CloneLandsSixPixelsRightAndDownAsOneUndoStep) {
   EXPECT_NE(copy, source);
   EXPECT_EQ(copy->Position(), source->Position() + QPointF(6, 6));
   EXPECT_EQ(UndoSteps(), steps + 1);
+}
+
+// Ctrl+G on a group of a remark and a plain shape gives each its own flag back.
+TEST_F(MainKeysTest, UngroupingKeepsEachChildsOwnRemarkFlag) {
+  const QString remark = QStringLiteral(R"(<control controlID="r" controlTypeID="Shape" x="0" y="0" w="100" h="60" zOrder="0">)"
+                                        R"(<isCommentCom>True</isCommentCom></control>)");
+  TFeskPageWorker* worker =
+      OpenThroughWindow(GroupControl(QStringLiteral("g"), 0, 0, 150, remark + ShapeControl(QStringLiteral("p"), 1, 0, 100)));
+  ASSERT_NE(worker, nullptr);
+  ASSERT_TRUE(Com("r")->IsCommentCom());
+  ASSERT_FALSE(Com("g")->IsCommentCom());
+  PressOn(Com("p"), QPointF(50, 30));
+  ASSERT_EQ(root->SelItems(), TFeskComList{Com("g")});
+  ASSERT_TRUE(Offered("Act_Group"));
+  Press(Qt::Key_G, Qt::ControlModifier);
+  ASSERT_EQ(root->Items().size(), 2);
+  EXPECT_TRUE(Com("r")->IsCommentCom());
+  EXPECT_FALSE(Com("p")->IsCommentCom());
+}
+
+// The component whose style was copied is forgotten once it is deleted and freed.
+TEST_F(MainKeysTest, TheCopiedStyleSourceIsForgottenWhenItIsFreed) {
+  ASSERT_NE(OpenThroughWindow(ShapeControl(QStringLiteral("a"), 0, 10, 20)), nullptr);
+  QPointer<TFeskComponent> source = Com("a");
+  PressOn(source.data(), QPointF(50, 30));
+  ASSERT_EQ(root->SelItems(), TFeskComList{source.data()});
+  ASSERT_TRUE(Offered("Act_CopyCom"));
+  Press(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(form->FeskPageWorker()->CurrentSourceStyleCom(), source.data());
+  ASSERT_TRUE(Offered("Act_DeleteCom"));
+  Press(Qt::Key_Delete);
+  ASSERT_TRUE(root->Items().isEmpty());
+  ASSERT_TRUE(test::WaitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return source.isNull();
+  }));
+  EXPECT_EQ(form->FeskPageWorker()->CurrentSourceStyleCom(), nullptr);
 }
 
 TEST_F(MainKeysTest, CopyCutAndPasteGoThroughTheClipboardButNotWhileAnEditBoxHasTheFocus) {

@@ -353,6 +353,28 @@ TEST_F(ComponentFrameTest, SnapshotLeavesSelectionAndFlagsAsTheyWere) {
   EXPECT_TRUE(com->RemarkTextFlag()->Visible());
 }
 
+// The flag's own switch shows and hides the flag of a component that has a
+// remark, on screen too, with nobody asking the flag to update afterwards.
+TEST_F(ComponentFrameTest, TheRemarkFlagSwitchShowsAndHidesTheFlag) {
+  auto com = MakeFrame();
+  com->fill = 0xFF00FF00u;
+  com->SetRemarkFlagVisible(false);
+  com->SetRemarkText(QStringLiteral("note"));
+  EXPECT_TRUE(com->RemarkTextFlag() == nullptr || !com->RemarkTextFlag()->Visible());
+  const QImage without = Render(com.get(), QStringLiteral("remark_switched_off"));
+
+  com->SetRemarkFlagVisible(true);
+  ASSERT_NE(com->RemarkTextFlag(), nullptr);
+  EXPECT_TRUE(com->RemarkTextFlag()->Visible());
+  const QPoint flag = com->RemarkTextFlag()->Position().toPoint() + QPoint(8, 8);
+  EXPECT_TRUE(Near(without.pixel(flag), 0xFF00FF00u));
+  EXPECT_FALSE(Near(Render(com.get(), QStringLiteral("remark_switched_on")).pixel(flag), 0xFF00FF00u));
+
+  com->SetRemarkFlagVisible(false);
+  EXPECT_FALSE(com->RemarkTextFlag()->Visible());
+  EXPECT_TRUE(Near(Render(com.get(), QStringLiteral("remark_switched_off_again")).pixel(flag), 0xFF00FF00u));
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace tavlo

@@ -120,5 +120,32 @@ TEST(ControlBitmap, NothingToPaintGivesNullImage) {
   EXPECT_TRUE(MakeControlBitmapScaled(&block, QSizeF(0, 1)).isNull());
 }
 
+// A picture of a faded control is as faded as the control on screen: its own
+// opacity counts and multiplies its children's; its parent's does not.
+TEST(ControlBitmap, TheControlsOwnOpacityFadesItsPicture) {
+  Block parent(QSizeF(20, 20), Qt::green);
+  parent.setOpacity(0.5);
+  auto* faded = new Block(QSizeF(10, 4), Qt::red, &parent);
+  faded->setOpacity(0.3);
+  auto* child = new Block(QSizeF(2, 2), Qt::blue, faded);
+  child->setPos(6, 1);
+  child->setOpacity(0.5);
+
+  const QImage image = MakeControlBitmap(faded);
+  ASSERT_EQ(image.size(), QSize(10, 4));
+  // The blue child at 0.3 x 0.5 lies over the red at 0.3.
+  const struct {
+    QPoint at;
+    double alpha;
+    bool blue;
+  } cases[] = {{{0, 0}, 0.3, false}, {{9, 3}, 0.3, false}, {{6, 1}, 0.15 + 0.3 * (1 - 0.15), true}};
+  for (const auto& c : cases) {
+    const QColor seen = QColor::fromRgba(image.pixel(c.at));
+    EXPECT_NEAR(seen.alphaF(), c.alpha, 2.0 / 255) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(seen.blue() > 0, c.blue) << c.at.x() << "," << c.at.y();
+  }
+  EXPECT_NEAR(QColor::fromRgba(MakeControlBitmapScaled(faded, QSizeF(2, 2)).pixel(1, 1)).alphaF(), 0.3, 2.0 / 255);
+}
+
 }  // namespace
 }  // namespace tavlo

@@ -509,6 +509,11 @@ void TFeskComponent::SetRemarkText(const QString& Value) {
   Repaint();
 }
 
+void TFeskComponent::SetRemarkFlagVisible(bool Value) {
+  FRemarkTextFlagVisible = Value;
+  UpdateRemarkFlag();
+}
+
 // Visibility and lock.
 
 void TFeskComponent::SetIsShow(bool Value) {

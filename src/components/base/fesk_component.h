@@ -300,7 +300,7 @@ class TFeskComponent : public TFeskDispatcherControl {
   const QString& RemarkText() const { return FRemarkText; }
   void SetRemarkText(const QString& Value);
   bool RemarkFlagVisible() const { return FRemarkTextFlagVisible; }
-  void SetRemarkFlagVisible(bool Value) { FRemarkTextFlagVisible = Value; }
+  void SetRemarkFlagVisible(bool Value);
   bool RemarkTextShowed() const { return FRemarkTextShowed; }
   bool HintVisible() const { return FHintVisible; }
   void SetHintVisible(bool Value) { FHintVisible = Value; }

@@ -260,7 +260,6 @@ void TFeskGroup::ResolveChildNodes() {
     for (TFeskComponent* com : nested) {
       com->SetLinkAreaOpacity(LinkAreaOpacity());
       com->SetRemarkFlagVisible(RemarkFlagVisible() && !preview);
-      com->UpdateRemarkFlag();
       com->SetLinkFlagVisible(LinkFlagVisible() && !preview);
       com->SetInteractiveFlagVisible(InteractiveFlagVisible() && !preview);
       if (com->ParentGroup() != nullptr) {
