@@ -105,9 +105,8 @@ void TFeskPageWorker::SelComsInSpecifiedGroup(const QString& AGroupIDPath,
                                               const QString& AComIDs) {
   auto* group = qobject_cast<TFeskGroup*>(GetComByGroupIDPath(AGroupIDPath, QString(), false));
   if (group == nullptr) return;
-  // Undo and redo select inside the group they changed: it opens with its
-  // frame. While they run the undo manager records no step for the opening.
-  if (!group->IsRootGroup() && !group->IsEditing()) EditGroup(group, true, nullptr);
+  // Entering a group for editing comes with group editing; until then the
+  // components are selected in their group as when entering is refused.
   const QStringList ids = SplitIDList(AComIDs);
   if (ids.isEmpty()) return;
   group->SelNone(false);

@@ -128,11 +128,8 @@ TEST_F(PageSelectTest, SelectionByIdsFollowsZOrderAndReportsTheHolder) {
   Root()->RemoveComsSelectedChangedNotify(TFeskGroupSelectedsChangedEvent{this, "test", {}});
 }
 
-TEST_F(PageSelectTest, SelectionInsideAGroupOpensItAndSelectsItsChildren) {
-  ASSERT_EQ(Worker().GetActiveGroup(), Root());
+TEST_F(PageSelectTest, SelectionInsideAGroupSelectsItsChildren) {
   Worker().SelComsInSpecifiedGroup(QStringLiteral("A,B"), QStringLiteral("C"));
-  EXPECT_EQ(Worker().GetActiveGroup(), b);
-  EXPECT_TRUE(b->IsEditing());
   EXPECT_EQ(b->SelItems(), TFeskComList{c});
   EXPECT_TRUE(c->IsSelected());
 }
