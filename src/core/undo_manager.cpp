@@ -135,7 +135,7 @@ void TUndoManager::SetPageWorker(IFeskPageWorker* Worker) {
 
 void TUndoManager::AddCommand(std::unique_ptr<TCommandBase> CmdBase) {
   AssertTrue(CmdBase != nullptr, QStringLiteral("No command to record."));
-  if (!FEnable) return;
+  if (!FEnable || FIsStepping) return;
   if (!CmdBase->HasContent()) return;
   if (FCurrentPage == nullptr) RaiseOlvarError(QStringLiteral("The undo page is null."));
   DebugCheckObject(CmdBase.get());
@@ -151,6 +151,8 @@ void TUndoManager::Step(bool isUndo) {
       canStep ? FCurrentPage->Command(isUndo ? header - 1 : header)->ToString() : QString();
   QString failure;
   bool failed = false;
+  const bool wasStepping = FIsStepping;
+  FIsStepping = true;
   try {
     if (isUndo) {
       FCurrentPage->Undo();
@@ -164,6 +166,7 @@ void TUndoManager::Step(bool isUndo) {
     failed = true;
     failure = QStringLiteral("UnKnown Error.");
   }
+  FIsStepping = wasStepping;
   if (failed) {
     // The stack is gone and the page is half changed: say so, and keep the
     // page modified so that closing asks before the change is lost.

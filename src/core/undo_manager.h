@@ -94,7 +94,7 @@ class TUndoManager {
   TUndoManager& operator=(const TUndoManager&) = delete;
 
   // Takes ownership in every case. An empty command, or any command while
-  // recording is off, is freed. Raises "The undo page is null." before a page
+  // recording is off or an undo or redo runs, is freed. Raises "The undo page is null." before a page
   // is bound; the command is then freed unrecorded.
   void AddCommand(std::unique_ptr<TCommandBase> CmdBase);
   // Take back or apply again one command of the current page, then fire
@@ -133,6 +133,10 @@ class TUndoManager {
   TUndoPage* FCurrentPage = nullptr;
   IFeskPageWorker* FPageWorker = nullptr;
   bool FEnable = true;
+  // Set while a command is taken back or applied again: what that command does
+  // is no new step, and recording it would free the redo tail, the running
+  // command included.
+  bool FIsStepping = false;
   std::function<void(TUndoManager* Sender)> FOnUndoHappened;
 };
 

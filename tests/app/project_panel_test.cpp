@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include "app/main_facade.h"
+#include "app/main_form.h"
 #include "core/enum_names.h"
 #include "app/panels/project_panel.h"
+#include "app/panels/project_tree.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "foundation/language_manager.h"
+#include "main_window_project_fixture.h"
 #include "support/fake_project_displays.h"
 #include "support/test_environment.h"
 #include "toolkit/search_edit.h"
@@ -158,6 +162,80 @@ TEST(ClipboardFiles, WholePathsOfTheLocalFilesInOrder) {
     QApplication::clipboard()->setMimeData(data);
     EXPECT_EQ(GetClipboardFileNames(), c.expected);
   }
+}
+
+
+// The panel inside the real window: nothing but the window's update pass turns
+// its buttons on and off as the tree's selection changes, and mouse clicks on
+// them change the project.
+class ProjectPanelInWindowTest : public test::MainWindowProjectFixture {
+ protected:
+  TLSSpeedButton* Button(const char* name) const { return win->MainProjectPanel()->Button(QString::fromLatin1(name)); }
+  // Waits for the window's idle pass, started by any input, to give the button the state.
+  bool Becomes(const char* name, bool enabled) const {
+    return test::WaitUntil([&] {
+      QTest::mouseMove(win, QPoint(5, 5));
+      return Button(name)->isEnabled() == enabled;
+    });
+  }
+  void ClickButton(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center()); }
+  TFeskProjectTree* Tree() const { return dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display()); }
+  TFeskAbstractNode* NodeOf(const QString& title) const {
+    for (TFeskAbstractNode* node : win->ProjectManager()->GetDocument()->GetAllNodes(
+             {TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData})) {
+      if (node->Title() == title) return node;
+    }
+    return nullptr;
+  }
+
+  TFrm_Main* win = nullptr;
+};
+
+TEST_F(ProjectPanelInWindowTest, TheWindowsUpdatePassOffersTheButtonsAndTheirClicksChangeTheProject) {
+  win = &ShownWindow();
+  win->activateWindow();
+  const QString path = MakeProject(QStringLiteral("panel"));
+  RegisterProjectTreeDisplay();
+  win->OpenProjectFromFile(path, true);
+  ASSERT_NE(win->ProjectManager(), nullptr);
+  TFeskAbstractNode* folderNode = NodeOf(QStringLiteral("F"));
+  auto* p1 = static_cast<TFeskPage*>(NodeOf(QStringLiteral("P1")));
+  auto* p2 = static_cast<TFeskPage*>(NodeOf(QStringLiteral("P2")));
+  ASSERT_TRUE(folderNode != nullptr && p1 != nullptr && p2 != nullptr);
+  ASSERT_EQ(Titles(folderNode), (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+
+  // The first page of the folder cannot move up; the second can.
+  Click(Tree(), Tree()->FindTreeViewItem(p1));
+  ASSERT_TRUE(Becomes("Btn_ProjectMoveUp", false));
+  ASSERT_TRUE(Becomes("Btn_ProjectMoveDown", true));
+  Click(Tree(), Tree()->FindTreeViewItem(p2));
+  ASSERT_TRUE(Becomes("Btn_ProjectMoveUp", true)) << "the pass follows the tree's selection";
+  ClickButton(Button("Btn_ProjectMoveUp"));
+  EXPECT_EQ(Titles(folderNode), (QStringList{QStringLiteral("P2"), QStringLiteral("P1")}));
+  ASSERT_TRUE(Becomes("Btn_ProjectMoveDown", true));
+  ClickButton(Button("Btn_ProjectMoveDown"));
+  EXPECT_EQ(Titles(folderNode), (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+
+  ASSERT_TRUE(Becomes("Btn_HideNode", true));
+  ASSERT_TRUE(p2->IsShowNode());
+  ClickButton(Button("Btn_HideNode"));
+  EXPECT_FALSE(p2->IsShowNode()) << "Hide page";
+
+  ASSERT_TRUE(Becomes("Btn_ChangePageStatus", true));
+  ClickButton(Button("Btn_ChangePageStatus"));
+  QWidget* popup = win->MainProjectPanel()->PageStatusPopup();
+  ASSERT_TRUE(test::WaitUntil([&] { return popup->isVisible(); }));
+  auto* red = popup->findChild<QWidget*>(QStringLiteral("Rect_PageStatusRed"));
+  ASSERT_NE(red, nullptr);
+  QTest::mouseClick(red, Qt::LeftButton, Qt::NoModifier, red->rect().center());
+  EXPECT_EQ(p2->PageStatus(), TFeskPageStatus::psRed) << "Page tag";
+
+  const int modules = win->ProjectManager()->GetDocument()->GetAllNodes({TNodeDataType::ndtModuleData}).size();
+  ASSERT_TRUE(Becomes("BtnNewFolder", true));
+  ClickButton(Button("BtnNewFolder"));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return win->ProjectManager()->GetDocument()->GetAllNodes({TNodeDataType::ndtModuleData}).size() == modules + 1;
+  })) << "New folder";
 }
 
 }  // namespace

@@ -300,5 +300,44 @@ TEST(UndoManager, ParseKeySplitsPathAndID) {
   }
 }
 
+
+// A command that, while taken back or applied again, does what a user's edit
+// would record (as selecting inside a closed group opens it).
+class StepRecordingCommand : public LogCommand {
+ public:
+  StepRecordingCommand(int id, QStringList* log, TUndoManager* manager) : LogCommand(id, log), manager_(manager) {}
+  void Execute() override {
+    LogCommand::Execute();
+    manager_->AddCommand(std::make_unique<LogCommand>(900, &scratch_));
+  }
+  void UnExecute() override {
+    LogCommand::UnExecute();
+    manager_->AddCommand(std::make_unique<LogCommand>(901, &scratch_));
+  }
+
+ private:
+  TUndoManager* manager_;
+  QStringList scratch_;
+};
+
+TEST_F(UndoManagerTest, WhatACommandRecordsWhileUndoneOrRedoneIsNoNewStep) {
+  Record(1, 1);
+  manager->AddCommand(std::make_unique<StepRecordingCommand>(2, &log, manager.get()));
+  Record(1, 3);
+  TUndoPage* page = manager->CurrentPage();
+  Undo(2);
+  EXPECT_EQ(log, (QStringList{"undo 3", "undo 2"}));
+  EXPECT_EQ(page->Count(), 3) << "the redo tail stays";
+  EXPECT_EQ(page->Header(), 1);
+  EXPECT_EQ(LogCommand::alive, 3);
+  Redo(2);
+  EXPECT_EQ(log, (QStringList{"undo 3", "undo 2", "redo 2", "redo 3"}));
+  EXPECT_EQ(page->Count(), 3);
+  EXPECT_EQ(page->Header(), 3);
+  // Outside a step recording goes on as before.
+  Record(1, 4);
+  EXPECT_EQ(page->Count(), 4);
+}
+
 }  // namespace
 }  // namespace tavlo

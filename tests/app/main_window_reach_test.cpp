@@ -1,0 +1,444 @@
+// The page tree's menu, the editor's rotation button and link flags, undo
+// inside a closed group and the page's resize edge, each reached through the
+// window's own events: a context-menu event on the tree, clicks and moves on
+// the view, keys to the window.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/main_actions.h"
+#include "app/main_form.h"
+#include "app/panels/project_tree.h"
+#include "app/panels/simple_project_tree.h"
+#include "components/base/fesk_group.h"
+#include "components/base/fesk_root_group.h"
+#include "components/base/fesk_text_component.h"
+#include "core/link_area.h"
+#include "core/page_links.h"
+#include "core/undo_manager.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/project_displays.h"
+#include "document/project_manager.h"
+#include "document/project_manager_dialogs.h"
+#include "editor/overlays/edit_group_mask_layer.h"
+#include "editor/overlays/select_frame.h"
+#include "editor/overlays/shell_frame.h"
+#include "editor/overlays/text_inputer.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
+#include "foundation/app_option.h"
+#include "main_window_project_fixture.h"
+#include "modal_recorder.h"
+
+namespace tavlo::app {
+
+// Names the fragment files the tree menu asks for and answers its questions Yes.
+class WindowReachFragmentDialogs final : public IProjectManagerDialogs {
+ public:
+  int AskYesNoCancel(const QString& AText, const QString&) override {
+    asked << AText;
+    return mrYes;
+  }
+  QString AskSaveFileName(const QString&) override { return {}; }
+  void ShowAlertWithLink(const QString& AText, const QString&, const QString&) override { shown << AText; }
+  QString AskFragmentSaveFileName(const QString& AProposedName) override {
+    proposed << AProposedName;
+    return saveName;
+  }
+  QString AskFragmentOpenFileName() override { return openName; }
+  QString saveName;
+  QString openName;
+  QStringList proposed;
+  QStringList asked;
+  QStringList shown;
+};
+
+class WindowReachTest : public test::MainWindowProjectFixture {
+ protected:
+  void TearDown() override {
+    RegisterFragmentImport({});
+    MainWindowProjectFixture::TearDown();
+  }
+
+  // Opens a project through the window; shape may change the document first.
+  TFeskPageWorker* OpenInWindow(TFeskPlatform platform, const std::function<void(TFeskDocument*)>& shape) {
+    // A window left with its project open would make the next one offer a recovery.
+    if (win != nullptr) {
+      EXPECT_TRUE(win->CloseProject(false));
+    }
+    win = &ShownWindow();
+    win->activateWindow();
+    static int made = 0;
+    const QString path = MakeProject(QStringLiteral("wreach%1").arg(++made), platform, shape);
+    RegisterProjectTreeDisplay();
+    RegisterProjectFragmentImport();
+    win->OpenProjectFromFile(path, true);
+    TFeskPageWorker* worker = win->FeskPageWorker();
+    EXPECT_NE(worker, nullptr);
+    return worker;
+  }
+  TFeskProjectTree* Tree() const { return dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display()); }
+  TFeskDocument* Document() const { return win->ProjectManager()->GetDocument(); }
+  QGraphicsView* View() const { return win->PageWorkContainer()->ScrollArea()->View(); }
+  QWidget* Viewport() const { return View()->viewport(); }
+  // A point of an item of the page, in the view's viewport.
+  QPoint OnView(const QGraphicsItem* item, QPointF local) const { return View()->mapFromScene(item->mapToScene(local)); }
+  // Scrolls the page with the wheel, as a user does, until the item's point is
+  // in view; the offscreen screen leaves the view narrow. Returns the point.
+  QPoint Reveal(const QGraphicsItem* item, QPointF local) {
+    for (int turn = 0; turn < 100; ++turn) {
+      test::DrainPostedEvents();
+      const QPoint at = OnView(item, local);
+      const QRect inner = Viewport()->rect().adjusted(10, 10, -10, -10);
+      if (inner.contains(at)) return at;
+      const bool across = at.x() < inner.left() || at.x() > inner.right();
+      const bool further = across ? at.x() > inner.right() : at.y() > inner.bottom();
+      // A negative turn shows what lies further right or down.
+      const QPoint turnBy(0, further ? -120 : 120);
+      const QPoint centre = Viewport()->rect().center();
+      QWheelEvent wheel(centre, Viewport()->mapToGlobal(centre), QPoint(), turnBy, Qt::NoButton,
+                        across ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(Viewport(), &wheel);
+    }
+    return OnView(item, local);
+  }
+  TFeskComponent* Com(const char* id) const {
+    return win->FeskPageWorker()->GetRootGroup()->GetComByID(QString::fromLatin1(id), true);
+  }
+  static TFeskAbstractNode* NodeTitled(TFeskDocument* document, const QString& title) {
+    for (TFeskAbstractNode* node : document->GetAllNodes({TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData})) {
+      if (node->Title() == title) return node;
+    }
+    return nullptr;
+  }
+  TFeskTreeViewItem* TreeItem(const QString& title) const {
+    TFeskAbstractNode* node = NodeTitled(Document(), title);
+    return node != nullptr ? Tree()->FindTreeViewItem(node) : nullptr;
+  }
+  // A right click on the tree item as the system delivers it: the context-menu
+  // event at the item (offscreen, a right press makes none). Returns the menu shown.
+  QMenu* RightClickOn(TFeskTreeViewItem* item) {
+    TFeskProjectTree* tree = Tree();
+    QWidget* viewport = tree->viewport();
+    const QPoint at = tree->visualItemRect(item).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+    QMenu* menu = nullptr;
+    EXPECT_TRUE(test::WaitUntil([&] {
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return menu != nullptr && menu->isVisible();
+    })) << "a right click on the tree opens a menu";
+    return menu;
+  }
+  // A click on the menu's item; false when it is missing or disabled.
+  static bool ClickMenuItem(QMenu* menu, const char* name) {
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    if (item == nullptr || !item->isEnabled() || !item->isVisible()) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    return test::WaitUntil([&] { return !menu->isVisible(); });
+  }
+  // The pointer moved over the view as the window system delivers it: QTest's
+  // widget form only places the cursor when no button is down.
+  void MoveOver(QPoint atViewport, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseEvent(QTest::MouseMove, win->windowHandle(), Qt::NoButton, modifiers, Viewport()->mapTo(win, atViewport));
+  }
+  void FocusView() {
+    View()->setFocus();
+    win->FeskPageWorker()->GetSelFrame()->AsControl()->setFocus();
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == View(); }));
+  }
+  // Waits for the idle update pass to offer the action.
+  bool Offered(const char* name) const {
+    return test::WaitUntil([&] {
+      win->RequestActionsUpdate();
+      return win->Actions()->Action(name)->isEnabled();
+    });
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
+    QTest::keyClick(target, key, modifiers);
+  }
+
+  TFrm_Main* win = nullptr;
+};
+
+// -- the page tree's menu ------------------------------------------------------
+
+TEST_F(WindowReachTest, TheTreeMenuExportsPagesToAFragmentFileAndImportsItBackUnderAPage) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb,
+                         [](TFeskDocument* document) {
+                           auto* p1 = static_cast<TFeskPage*>(NodeTitled(document, QStringLiteral("P1")));
+                           test::SetControls(p1, test::ShapeControl(QStringLiteral("s"), 0, 10, 20));
+                         }),
+            nullptr);
+  WindowReachFragmentDialogs dialogs;
+  win->ProjectManager()->SetDialogs(&dialogs);
+  test::ModalRecorder modals;
+  const QString file = QDir(folder).filePath(QStringLiteral("out/P1 fragment.tvlx"));
+  dialogs.saveName = file;
+
+  QMenu* menu = RightClickOn(TreeItem(QStringLiteral("P1")));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu, win->ProjectsPopup()) << "the tree carries the window's menu";
+  ASSERT_TRUE(ClickMenuItem(menu, "Mu_ExportFragment"));
+  EXPECT_EQ(dialogs.proposed, QStringList{QStringLiteral("P1")}) << "the right-clicked page is the one chosen";
+  ASSERT_TRUE(QFileInfo::exists(file)) << "Export page writes the fragment";
+  EXPECT_TRUE(factory.Alerts().join(u'|').contains(MessageStrs()[TFeskMessageID::msgProjectFragmentExportSuccess]) ||
+              modals.shown.join(u'|').contains(MessageStrs()[TFeskMessageID::msgProjectFragmentExportSuccess]));
+  {
+    // The file is a fragment document holding that page with its component.
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    QByteArray bytes = stored.readAll();
+    TFeskDocument fragment;
+    fragment.SetDocumentType(TDocumentType::dtFragment);
+    fragment.Open(bytes, TDocumentOpenMode::omRead, QStringLiteral("check"));
+    const QList<TFeskPage*> pages = fragment.GetAllPages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first()->Title(), QStringLiteral("P1"));
+    pugi::xml_node control = pages.first()->GetPageDocument()->GetControlsData().first_child();
+    EXPECT_STREQ(control.attribute("controlTypeID").value(), "Shape");
+  }
+
+  const int before = Document()->GetAllPages().size();
+  TFeskAbstractNode* target = NodeTitled(Document(), QStringLiteral("P3"));
+  ASSERT_NE(target, nullptr);
+  dialogs.openName = file;
+  menu = RightClickOn(TreeItem(QStringLiteral("P3")));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(ClickMenuItem(menu, "Mu_ImportFragment")) << "Import page is offered";
+  ASSERT_EQ(dialogs.asked.size(), 1);
+  EXPECT_TRUE(dialogs.asked.first().contains(QStringLiteral("P3"))) << dialogs.asked.first().toStdString();
+  ASSERT_EQ(Document()->GetAllPages().size(), before + 1) << "Import page brings the page back";
+  ASSERT_EQ(target->AllNodeItems().size(), 1);
+  auto* imported = static_cast<TFeskPage*>(target->AllNodeItems().first());
+  EXPECT_EQ(imported->Title(), QStringLiteral("P1"));
+  EXPECT_NE(imported->ID(), NodeTitled(Document(), QStringLiteral("P1"))->ID());
+  TFeskTreeViewItem* item = Tree()->FindTreeViewItem(imported);
+  ASSERT_NE(item, nullptr) << "the tree shows the imported page";
+  EXPECT_EQ(item->parent(), TreeItem(QStringLiteral("P3")));
+  pugi::xml_node control = imported->GetPageDocument()->GetControlsData().first_child();
+  EXPECT_STREQ(control.attribute("controlTypeID").value(), "Shape");
+}
+
+
+// -- the editor's rotation button and link flags ----------------------------------
+
+// Gives the project and every page the size; the fixture's pages are far larger.
+void WindowReachPageSize(TFeskDocument* document, QSize size) {
+  document->ProjectParam().Params.FDefaultPageSize = size;
+  for (TFeskPage* page : document->GetAllPages()) {
+    page->GetPageDocument()->SetDefaultPageSize(size);
+    page->GetPageDocument()->SetPageSize(size);
+  }
+}
+
+TEST_F(WindowReachTest, TheRotationButtonTurnsAnEmptyPhonePageAndRefusesAPageWithComponents) {
+  struct Case {
+    bool withComponent;
+    TFeskScreenOrientation afterClick;
+  };
+  for (const Case& c : {Case{false, TFeskScreenOrientation::MoLandscape}, Case{true, TFeskScreenOrientation::MoPortrait}}) {
+    SCOPED_TRACE(c.withComponent);
+    TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtMobile, [&](TFeskDocument* document) {
+      WindowReachPageSize(document, QSize(375, 667));
+      test::SetControls(document->GetFirstPage(),
+                        c.withComponent ? test::ShapeControl(QStringLiteral("s"), 0, 10, 10) : QString());
+    });
+    ASSERT_NE(worker, nullptr);
+    ASSERT_EQ(worker->GetScreenOrientation(), TFeskScreenOrientation::MoPortrait);
+    ASSERT_EQ(worker->GetContentSize(), QSizeF(375, 667));
+    const auto clickButton = [&] {
+      TControl* button = worker->RotateButton();
+      ASSERT_NE(button, nullptr);
+      ASSERT_TRUE(button->isVisible());
+      const QPoint at = Reveal(button, QPointF(button->Width() / 2, button->Height() / 2));
+      ASSERT_TRUE(Viewport()->rect().contains(at)) << at.x() << "," << at.y();
+      QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    test::ModalRecorder modals;
+    clickButton();
+    if (c.withComponent) {
+      ASSERT_TRUE(test::WaitUntil([&] { return !modals.shown.isEmpty(); })) << "the click is refused with an alert";
+      EXPECT_TRUE(modals.shown.first().contains(MessageStrs()[TFeskMessageID::msgMainRotateToLandscape]))
+          << modals.shown.first().toStdString();
+      EXPECT_EQ(worker->GetScreenOrientation(), TFeskScreenOrientation::MoPortrait);
+      EXPECT_EQ(worker->GetContentSize(), QSizeF(375, 667));
+      continue;
+    }
+    EXPECT_EQ(worker->GetScreenOrientation(), c.afterClick);
+    EXPECT_EQ(worker->GetContentSize(), QSizeF(667, 375));
+    EXPECT_EQ(worker->GetPageDocument()->GetPageSize(), QSize(667, 375)) << "the page keeps its new size";
+    EXPECT_TRUE(worker->RotateButton()->isEnabled()) << "the button is on again once the page turned";
+    clickButton();
+    EXPECT_EQ(worker->GetScreenOrientation(), TFeskScreenOrientation::MoPortrait) << "a second click turns it back";
+    EXPECT_EQ(worker->GetContentSize(), QSizeF(375, 667));
+    EXPECT_TRUE(modals.shown.isEmpty());
+  }
+}
+
+TEST_F(WindowReachTest, CtrlClickOnALinkFlagOpensTheLinkedPage) {
+  GetAppOption().Worker().IsShowComLinkFlag = true;
+  TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+    test::SetControls(document->GetFirstPage(), test::ShapeControl(QStringLiteral("s"), 0, 40, 40, 120, 60));
+  });
+  ASSERT_NE(worker, nullptr);
+  TFeskPage* shown = worker->GetCurrentPage();
+  TFeskPage* target = nullptr;
+  for (TFeskPage* page : Document()->GetAllPages()) {
+    if (page != shown) target = page;
+  }
+  ASSERT_NE(target, nullptr);
+  TFeskComponent* com = Com("s");
+  ASSERT_NE(com, nullptr);
+  TFeskLinkArea area;
+  area.Coords = QRectF(0, 0, 120, 60);
+  const __TFeskLink* link = com->AddLink(target->ID(), &area);
+  ASSERT_NE(link, nullptr);
+  const QPoint flag = OnView(com, TFeskComponent::GetLinkFlagRect(link).center());
+
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(com, QPointF(20, 20)));
+  ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{com});
+  MoveOver(flag, Qt::ControlModifier);
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::PointingHandCursor) << "Ctrl over the flag shows the hand";
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, flag);
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetCurrentPage() == target; })) << "the linked page opens";
+  EXPECT_EQ(Tree()->GetCurrentOpenPage(), target) << "and the tree follows";
+}
+
+// -- undo inside a group that is not open --------------------------------------------
+
+TEST_F(WindowReachTest, UndoOfTextTypedInAGroupShowsTheGroupOpenWithItsFrameAndKeepsRedo) {
+  TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+    test::SetControls(
+        document->GetFirstPage(),
+        test::GroupControl(QStringLiteral("g"), 0, 100, 100,
+                           QStringLiteral(R"(<control controlID="t" controlTypeID="Label" x="0" y="0" w="120" h="30" zOrder="0"/>)") +
+                               test::ShapeControl(QStringLiteral("d"), 1, 200, 0)));
+  });
+  ASSERT_NE(worker, nullptr);
+  TFeskPage* page = worker->GetCurrentPage();
+  auto* group = qobject_cast<TFeskGroup*>(Com("g"));
+  auto* label = qobject_cast<TFeskTextComponent*>(Com("t"));
+  ASSERT_TRUE(group != nullptr && label != nullptr);
+  const QString original = label->MultilineText();
+
+  // Into the group with a double click, then into the label's text the same way.
+  // The label sizes itself to its text.
+  const QPoint onLabel = Reveal(label, QPointF(label->Width() / 2, label->Height() / 2));
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onLabel);
+  ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{group}) << "a click selects the group";
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onLabel);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, onLabel);
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetActiveGroup() == group; })) << "a double click opens the group";
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onLabel);
+  ASSERT_EQ(group->SelItems(), TFeskComList{label});
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onLabel);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, onLabel);
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->TextInputer() != nullptr && worker->TextInputer()->isVisible(); }))
+      << "a double click on the label opens its text";
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed"));
+
+  // A press on the page outside the group closes the group; leaving the page
+  // and coming back keeps the typed text and finds the group closed.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, Reveal(worker->Content(), QPointF(50, 450)));
+  TFeskPage* other = nullptr;
+  for (TFeskPage* candidate : Document()->GetAllPages()) {
+    if (candidate != page) other = candidate;
+  }
+  ASSERT_NE(other, nullptr);
+  test::ProjectTreeFixture::Click(Tree(), Tree()->FindTreeViewItem(other));
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetCurrentPage() == other; }));
+  test::ProjectTreeFixture::Click(Tree(), Tree()->FindTreeViewItem(page));
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetCurrentPage() == page; }));
+  group = qobject_cast<TFeskGroup*>(Com("g"));
+  label = qobject_cast<TFeskTextComponent*>(Com("t"));
+  ASSERT_TRUE(group != nullptr && label != nullptr);
+  ASSERT_NE(label->MultilineText(), original) << "the typed text was kept";
+  const QString typed = label->MultilineText();
+  ASSERT_FALSE(group->IsEditing());
+
+  // Ctrl+Z until the text is back: the step that changed it selects the label
+  // inside its group.
+  TUndoPage* steps = worker->GetUndoManager()->CurrentPage();
+  const int count = steps->Count();
+  const int header = steps->Header();
+  FocusView();
+  int presses = 0;
+  while (label->MultilineText() != original && presses < 3) {
+    ASSERT_TRUE(Offered("Act_Undo"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ++presses;
+  }
+  ASSERT_EQ(label->MultilineText(), original) << "the text is taken back";
+  EXPECT_EQ(worker->GetActiveGroup(), group) << "the group it was typed in is open";
+  EXPECT_TRUE(group->IsEditing());
+  EXPECT_EQ(group->SelItems(), TFeskComList{label});
+  EXPECT_TRUE(worker->EditGroupMaskLayer() != nullptr && worker->EditGroupMaskLayer()->isVisible())
+      << "with the group's frame";
+  EXPECT_TRUE(worker->GetSelFrame()->AsControl()->isVisible());
+  EXPECT_EQ(steps->Count(), count) << "undoing records no step: redo stays";
+  EXPECT_EQ(steps->Header(), header - presses);
+
+  for (int i = 0; i < presses; ++i) {
+    ASSERT_TRUE(Offered("Act_Redo"));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+  }
+  EXPECT_EQ(label->MultilineText(), typed) << "and redo types it again";
+  EXPECT_EQ(steps->Count(), count);
+  EXPECT_EQ(steps->Header(), header);
+}
+
+// -- the page's resize edges --------------------------------------------------------
+
+TEST_F(WindowReachTest, ThePagesResizeEdgesShowTheResizeCursors) {
+  struct Probe {
+    const char* where;
+    QPointF at;
+    Qt::CursorShape shape;
+  };
+  for (TFeskPlatform platform : {TFeskPlatform::MtDesktop, TFeskPlatform::MtMobile}) {
+    SCOPED_TRACE(static_cast<int>(platform));
+    TFeskPageWorker* worker = OpenInWindow(platform, [](TFeskDocument* document) {
+      WindowReachPageSize(document, QSize(375, 300));
+      test::SetControls(document->GetFirstPage(), QString());
+    });
+    ASSERT_NE(worker, nullptr);
+    const QRectF pad = worker->ShellFrame()->FramePadding();
+    const QSizeF page = worker->GetContentSize();
+    const qreal w = worker->Width(), h = worker->Height();
+    std::vector<Probe> probes = {
+        {"inside the page", QPointF(pad.left() + page.width() / 2, pad.top() + page.height() / 2), Qt::ArrowCursor},
+        {"bottom edge", QPointF(pad.left() + page.width() / 2, h - pad.height() / 2), Qt::SizeVerCursor},
+    };
+    if (platform == TFeskPlatform::MtDesktop) {
+      probes.push_back({"right edge", QPointF(w - pad.width() / 2, pad.top() + page.height() / 2), Qt::SizeHorCursor});
+      probes.push_back({"corner", QPointF(w - 1, h - 1), Qt::SizeFDiagCursor});
+    }
+    for (const Probe& probe : probes) {
+      SCOPED_TRACE(probe.where);
+      const QPoint at = Reveal(worker, probe.at);
+      ASSERT_TRUE(Viewport()->rect().contains(at)) << at.x() << "," << at.y();
+      MoveOver(at);
+      EXPECT_TRUE(test::WaitUntil([&] { return Viewport()->cursor().shape() == probe.shape; }, 2000))
+          << Viewport()->cursor().shape();
+    }
+  }
+}
+
+}  // namespace tavlo::app
