@@ -32,6 +32,15 @@ std::unique_ptr<TRange> NewRange(float value, float min, float max, float step) 
   return std::make_unique<TRange>(value, min, max, step);
 }
 
+// The stored elements of the components a thread makes live in one document of
+// that thread: a document each cost every component an allocator page of the
+// XML library, and the heap grew slower to serve the more components a page
+// held. Never freed, as components may outlive static objects.
+pugi::xml_node StoredControls() {
+  thread_local pugi::xml_document* const document = new pugi::xml_document();
+  return *document;
+}
+
 // Copies a range into a field (ranges are copied, never shared).
 void CopyRange(TRange& target, const TRange* source) { target.CopyFrom(source); }
 
@@ -105,8 +114,7 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
   FStatesSupported.push_back(
       {QStringLiteral("state_mouseDown"), MessageStrs()[TFeskMessageID::msgStateMouseDown]});
 
-  FXmlDocument = std::make_unique<pugi::xml_document>();
-  FXmlNode = FXmlDocument->append_child("control");
+  FXmlNode = StoredControls().append_child("control");
   FXmlReader = std::make_unique<TFeskComXmlReader>(FTypeID);
 
   FIsCommentCom = false;  // the marker is asked once the object is complete
@@ -124,6 +132,8 @@ TFeskComponent::~TFeskComponent() {
   if (group != nullptr && !group->IsDestroying()) group->ForgetChild(this);
   // The effect belongs to the item and goes with it.
   FShadowEffect = nullptr;
+  // Freed on the thread that made it, like every object of the scene.
+  if (FXmlNode) FXmlNode.parent().remove_child(FXmlNode);
 }
 
 void TFeskComponent::AfterConstruction() {

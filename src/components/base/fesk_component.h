@@ -610,7 +610,6 @@ class TFeskComponent : public TFeskDispatcherControl {
   std::unique_ptr<TFeskComXmlReader> FXmlReader;
   IPageWorkerLayer* FPageLayer = nullptr;
   std::unique_ptr<std::vector<TComPropertyChangeEvent>> FPropertyChangeEventList;
-  std::unique_ptr<pugi::xml_document> FXmlDocument;
   pugi::xml_node FXmlNode;
   TFeskGroup* FParentGroup = nullptr;
   QPointF FMousePos;
