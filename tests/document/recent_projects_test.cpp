@@ -44,6 +44,7 @@ class RecentProjectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QDir(GetConfigPath()).removeRecursively();
+    ResetHistoryProjectManager();  // another suite may have made the process instance
     folder_ = MakeTempFolder(QStringLiteral("projects"));
   }
   void TearDown() override { ResetHistoryProjectManager(); }
