@@ -213,6 +213,26 @@ TEST_F(CraftedPageTest, ATimerIntervalPastItsRangeIsReadIntoIt) {
   EXPECT_STREQ(controls.find_child_by_attribute("control", "controlID", "negative").child_value("interval"), "0");
 }
 
+// An opacity past 0..1 is read into it, and text that is no number as 0: the first
+// save already reads back as written.
+TEST_F(CraftedPageTest, AnOpacityPastItsRangeIsReadIntoIt) {
+  struct Case {
+    const char* stored;
+    double expected;
+  };
+  for (const Case& c : {Case{"INF", 0}, Case{"-INF", 0}, Case{"NAN", 0}, Case{"7", 1}, Case{"-2", 0}}) {
+    SCOPED_TRACE(c.stored);
+    TFeskPage* page = AddPage(
+        QStringLiteral("Opacity %1").arg(QLatin1String(c.stored)),
+        QStringLiteral(R"(<control controlID="s" controlTypeID="Shape" x="0" y="0" w="40" h="40" zOrder="0">)"
+                       R"(<opacity>%1</opacity></control>)")
+            .arg(QLatin1String(c.stored)));
+    LoadPaintAndSave(page);
+    const pugi::xml_node shape = Controls(page).child("control");
+    EXPECT_DOUBLE_EQ(shape.child("opacity").text().as_double(1), c.expected);
+  }
+}
+
 // Past a cap the page is refused with a message naming it, the editor shows
 // no page and the stored page stays as it was through the next save.
 TEST_F(CraftedPageTest, APagePastACapIsRefusedWithItsMessageAndStaysAsStored) {

@@ -210,7 +210,9 @@ void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetBorderVisible(ReadXmlBoolean(QStringLiteral("borderVisible")));
   SetIsAutoSize(ReadXmlBoolean(QStringLiteral("isAutoSize")));
   FStatus = StoredToEnum<TFeskComStatus2>(ReadXmlString(QStringLiteral("status")));
-  FAlpha->CopyFromNewDatas(ReadXmlFloat(QStringLiteral("opacity")), 0, 1, 0.1f);
+  // An opacity past 0..1 (or no number at all) would not read back as written.
+  const float opacity = ReadXmlFloat(QStringLiteral("opacity"));
+  FAlpha->CopyFromNewDatas(std::isnan(opacity) ? 1.0f : std::clamp(opacity, 0.0f, 1.0f), 0, 1, 0.1f);
   SetAlpha(FAlpha.get());
   const TRange rotation(ReadXmlFloat(QStringLiteral("rotation")), -360, 360, 1);
   SetRotation(&rotation);
