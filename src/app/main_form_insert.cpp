@@ -36,6 +36,7 @@
 #include "document/page_tree.h"
 #include "editor/copy_helper.h"
 #include "editor/export_bitmap_util.h"
+#include "editor/overlays/text_inputer.h"
 #include "editor/overlays/top_layer.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -408,9 +409,10 @@ QPointF TMainManager::GetPastePosition() {
 void TMainManager::PasteComponents(QPointF APoint) {
   TFeskPageWorker* worker = FForm.FFeskPageWorker;
   if (worker == nullptr || worker->GetCurrentPage() == nullptr || GetActiveGroup() == nullptr) return;
+  // An open text editor keeps what was typed before the paste changes the selection.
+  worker->HideTextInputer(TFeskTextInputer::kConfirm);
   // A page locked by somebody else takes no additions, whatever the clipboard holds.
   if (FForm.FPageIsLocked) return;
-  // The text editor closes (keeping its text) here once it exists.
   const bool pastedFiles = PasteImageFiles(Rounded(APoint));
   TFeskGroup* group = GetActiveGroup();
   if (!pastedFiles) {

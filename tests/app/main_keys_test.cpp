@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QCursor>
 #include <QGraphicsView>
@@ -485,6 +486,41 @@ TEST_F(MainKeysTest, ComingBackToTheWindowTheOpenTextEditorKeepsTheKeys) {
   EXPECT_EQ(root->Items().size(), 1);
   EXPECT_TRUE(inputer->isVisible());
   EXPECT_EQ(inputer->Edit()->text(), QStringLiteral("ello"));
+}
+
+// The paste command run while the text editor stays open (its keys are the
+// editor's, so it comes as the command itself) first commits the typed text,
+// then pastes the clipboard's text as a new text area.
+TEST_F(MainKeysTest, PastingWithTheTextEditorOpenKeepsWhatWasTyped) {
+  const QString label = QStringLiteral(R"(<control controlID="l" controlTypeID="Label" x="10" y="10" w="120" h="30" zOrder="0">)"
+                                       R"(<text>Hello</text></control>)");
+  TFeskPageWorker* worker = OpenThroughWindow(label);
+  ASSERT_NE(worker, nullptr);
+  auto* text = qobject_cast<TFeskTextComponent*>(Com("l"));
+  ASSERT_NE(text, nullptr);
+  PressOn(text, QPointF(8, 8));
+  Press(Qt::Key_Return);
+  TFeskTextInputer* inputer = worker->TextInputer();
+  ASSERT_NE(inputer, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == inputer->Edit(); }));
+  QTest::keyClicks(inputer->Edit(), QStringLiteral("Typed"));
+
+  auto* tree = dynamic_cast<TFeskProjectTree*>(form->ProjectManager()->Display());
+  ASSERT_NE(tree, nullptr);
+  tree->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == tree; }));
+  ASSERT_TRUE(inputer->isVisible());
+  QApplication::clipboard()->setText(QStringLiteral("Pasted"));
+  ASSERT_TRUE(Offered("Act_PasteCom"));
+  Action("Act_PasteCom")->trigger();
+
+  EXPECT_FALSE(inputer->isVisible());
+  EXPECT_EQ(text->MultilineText(), QStringLiteral("Typed"));
+  ASSERT_EQ(root->Items().size(), 2);
+  auto* pasted = qobject_cast<TFeskTextComponent*>(root->Items().back());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->MultilineText(), QStringLiteral("Pasted"));
+  EXPECT_EQ(root->SelItems(), TFeskComList{pasted});
 }
 
 // Making a master of a shape another shape's click aims at keeps that aim,
