@@ -6,6 +6,7 @@
 #include "app/external_link.h"
 #include "app/lib_button_bar.h"
 #include "app/main_form.h"
+#include "app/panels/prop_panel_container.h"
 #include "app/panels/project_tree.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
@@ -189,8 +190,10 @@ void TMainManager::OnAfterPageLoad() {
 void TMainManager::OnContentChanged(TPageContentChangedType AType) {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
-  // A page property change refreshes the side panel's page size once it exists.
-  Q_UNUSED(AType);
+  if (AType == TPageContentChangedType::CcContentPropChanged) {
+    if (TFeskPropPanelContainer* panel = FForm.PropPanelContainer())
+      panel->RefreshPageSizeProperty(worker->GetCurrentPage());
+  }
   TProjectManager* project = FForm.ProjectManager();
   IProjectDisplay* tree = project != nullptr ? project->Display() : nullptr;
   if (tree != nullptr && tree->GetCurrentOpenPage() != worker->GetCurrentPage() &&

@@ -18,6 +18,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/panels/prop_panel_container.h"
 #include "app/panels/project_tree.h"
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_group.h"
@@ -43,6 +44,8 @@
 #include "foundation/app_option.h"
 #include "main_window_project_fixture.h"
 #include "modal_recorder.h"
+#include "properties/page_property_frame.h"
+#include "toolkit/small_controls.h"
 
 namespace tavlo::app {
 
@@ -439,6 +442,34 @@ TEST_F(WindowReachTest, ThePagesResizeEdgesShowTheResizeCursors) {
           << Viewport()->cursor().shape();
     }
   }
+}
+
+// Dragging the page's bottom edge down shows the new height in the side panel.
+TEST_F(WindowReachTest, DraggingThePageEdgeRefreshesTheSidePanelsPageSize) {
+  TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtDesktop, [](TFeskDocument* document) {
+    WindowReachPageSize(document, QSize(375, 300));
+    test::SetControls(document->GetFirstPage(), QString());
+  });
+  ASSERT_NE(worker, nullptr);
+  TFeskPropPanelContainer* panel = win->PropPanelContainer();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->IsPageView() && panel->PagePropertyPanel() != nullptr; }));
+  TFrame_PageProperty* frame = panel->PagePropertyPanel()->Content();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->Spn_H->value() == 300; })) << frame->Spn_H->value();
+
+  const QRectF pad = worker->ShellFrame()->FramePadding();
+  const QPoint edge = Reveal(worker, QPointF(pad.left() + 100, worker->Height() - pad.height() / 2));
+  MoveOver(edge);
+  ASSERT_TRUE(test::WaitUntil([&] { return Viewport()->cursor().shape() == Qt::SizeVerCursor; }, 2000));
+  const QPoint at = Viewport()->mapTo(win, edge);
+  QTest::mousePress(win->windowHandle(), Qt::LeftButton, {}, at);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(win->windowHandle(), at + QPoint(0, 20 * step));
+  QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, {}, at + QPoint(0, 80));
+
+  const int height = qRound(worker->GetContentSize().height());
+  ASSERT_GT(height, 300) << "the drag makes the page taller";
+  EXPECT_EQ(worker->GetCurrentPage()->GetPageDocument()->GetPageSize().height(), height);
+  EXPECT_EQ(qRound(frame->Spn_H->value()), height);
 }
 
 }  // namespace tavlo::app
