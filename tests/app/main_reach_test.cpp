@@ -35,12 +35,12 @@
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
-#include "main_window_project_fixture.h"
 #include "modal_recorder.h"
 #include "support/fake_image_import_dialog.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/toolkit_types.h"
+#include "window_reach_fixture.h"
 
 namespace tavlo::app {
 namespace {
@@ -48,84 +48,19 @@ namespace {
 using test::SetControls;
 using test::ShapeControl;
 
-// Names the fragment files the tree menu asks for.
-class FragmentDialogs final : public IProjectManagerDialogs {
- public:
-  int AskYesNoCancel(const QString&, const QString&) override { return mrNo; }
-  QString AskSaveFileName(const QString&) override { return {}; }
-  void ShowAlertWithLink(const QString&, const QString&, const QString&) override {}
-  QString AskFragmentSaveFileName(const QString&) override { return saveName; }
-  QString AskFragmentOpenFileName() override { return openName; }
-  QString saveName;
-  QString openName;
-};
-
-class MainReachTest : public test::MainWindowProjectFixture {
+class MainReachTest : public test::WindowReachFixture {
  protected:
-  void TearDown() override {
-    RegisterFragmentImport({});
-    MainWindowProjectFixture::TearDown();
-  }
-
   // Opens a project through the window, its first page holding the controls.
   TFeskPageWorker* OpenInWindow(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
                                 const std::function<void(TFeskDocument*)>& shape = {}) {
-    win = &ShownWindow();
-    win->activateWindow();
-    static int made = 0;
-    const QString path = MakeProject(QStringLiteral("reach%1").arg(++made), platform, [&](TFeskDocument* document) {
+    return WindowReachFixture::OpenInWindow(platform, [&](TFeskDocument* document) {
       SetControls(document->GetFirstPage(), controls);
       if (shape) shape(document);
     });
-    RegisterProjectTreeDisplay();
-    RegisterProjectFragmentImport();
-    win->OpenProjectFromFile(path, true);
-    TFeskPageWorker* worker = win->FeskPageWorker();
-    EXPECT_NE(worker, nullptr);
-    return worker;
-  }
-  TFeskProjectTree* Tree() const { return dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display()); }
-  TFeskDocument* Document() const { return win->ProjectManager()->GetDocument(); }
-  QGraphicsView* View() const { return win->PageWorkContainer()->ScrollArea()->View(); }
-  // A point of an item of the page, in the view's viewport.
-  QPoint OnView(const QGraphicsItem* item, QPointF local) const { return View()->mapFromScene(item->mapToScene(local)); }
-  TFeskComponent* Com(const char* id) const {
-    return win->FeskPageWorker()->GetRootGroup()->GetComByID(QString::fromLatin1(id), true);
   }
   TLSSpeedButton* PanelButton(const char* name) const {
     return win->MainProjectPanel()->findChild<TLSSpeedButton*>(QString::fromLatin1(name));
   }
-  // Waits for the window's idle pass, started by any input, to enable the action.
-  bool Offered(const char* name) const {
-    return test::WaitUntil([&] {
-      QTest::mouseMove(win, QPoint(5, 5));
-      return win->Actions()->Action(name)->isEnabled();
-    });
-  }
-  // A right click on the tree item, through the window as the system delivers it.
-  QMenu* RightClickOn(TFeskTreeViewItem* item) {
-    TFeskProjectTree* tree = Tree();
-    const QPoint at = tree->viewport()->mapTo(win, tree->visualItemRect(item).center());
-    QTest::mouseClick(win->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-    QMenu* menu = win->ProjectsPopup();
-    EXPECT_TRUE(test::WaitUntil([&] { return menu->isVisible(); })) << "the tree menu opens";
-    return menu;
-  }
-  void ClickMenuItem(QMenu* menu, const char* name) {
-    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(item, nullptr) << name;
-    ASSERT_TRUE(item->isEnabled()) << name;
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-    ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
-  }
-  TFeskTreeViewItem* TreeItem(const QString& title) const {
-    for (TFeskAbstractNode* node : Document()->GetAllNodes({TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData})) {
-      if (node->Title() == title) return Tree()->FindTreeViewItem(node);
-    }
-    return nullptr;
-  }
-
-  TFrm_Main* win = nullptr;
 };
 
 TEST_F(MainReachTest, TheProjectPanelButtonsComeOnWithTheProjectAndAddAPage) {

@@ -1,6 +1,6 @@
 // The page tree's menu, the editor's rotation button and link flags, undo
 // inside a closed group and the page's resize edge, each reached through the
-// window's own events: a context-menu event on the tree, clicks and moves on
+// window's own events: a right click on the tree, clicks and moves on
 // the view, keys to the window.
 
 #include <gtest/gtest.h>
@@ -42,64 +42,15 @@
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
-#include "main_window_project_fixture.h"
 #include "modal_recorder.h"
 #include "properties/page_property_frame.h"
 #include "toolkit/small_controls.h"
+#include "window_reach_fixture.h"
 
 namespace tavlo::app {
 
-// Names the fragment files the tree menu asks for and answers its questions Yes.
-class WindowReachFragmentDialogs final : public IProjectManagerDialogs {
- public:
-  int AskYesNoCancel(const QString& AText, const QString&) override {
-    asked << AText;
-    return mrYes;
-  }
-  QString AskSaveFileName(const QString&) override { return {}; }
-  void ShowAlertWithLink(const QString& AText, const QString&, const QString&) override { shown << AText; }
-  QString AskFragmentSaveFileName(const QString& AProposedName) override {
-    proposed << AProposedName;
-    return saveName;
-  }
-  QString AskFragmentOpenFileName() override { return openName; }
-  QString saveName;
-  QString openName;
-  QStringList proposed;
-  QStringList asked;
-  QStringList shown;
-};
-
-class WindowReachTest : public test::MainWindowProjectFixture {
+class WindowReachTest : public test::WindowReachFixture {
  protected:
-  void TearDown() override {
-    RegisterFragmentImport({});
-    MainWindowProjectFixture::TearDown();
-  }
-
-  // Opens a project through the window; shape may change the document first.
-  TFeskPageWorker* OpenInWindow(TFeskPlatform platform, const std::function<void(TFeskDocument*)>& shape) {
-    // A window left with its project open would make the next one offer a recovery.
-    if (win != nullptr) {
-      EXPECT_TRUE(win->CloseProject(false));
-    }
-    win = &ShownWindow();
-    win->activateWindow();
-    static int made = 0;
-    const QString path = MakeProject(QStringLiteral("wreach%1").arg(++made), platform, shape);
-    RegisterProjectTreeDisplay();
-    RegisterProjectFragmentImport();
-    win->OpenProjectFromFile(path, true);
-    TFeskPageWorker* worker = win->FeskPageWorker();
-    EXPECT_NE(worker, nullptr);
-    return worker;
-  }
-  TFeskProjectTree* Tree() const { return dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display()); }
-  TFeskDocument* Document() const { return win->ProjectManager()->GetDocument(); }
-  QGraphicsView* View() const { return win->PageWorkContainer()->ScrollArea()->View(); }
-  QWidget* Viewport() const { return View()->viewport(); }
-  // A point of an item of the page, in the view's viewport.
-  QPoint OnView(const QGraphicsItem* item, QPointF local) const { return View()->mapFromScene(item->mapToScene(local)); }
   // Scrolls the page with the wheel, as a user does, until the item's point is
   // in view; the offscreen screen leaves the view narrow. Returns the point.
   QPoint Reveal(const QGraphicsItem* item, QPointF local) {
@@ -119,41 +70,6 @@ class WindowReachTest : public test::MainWindowProjectFixture {
     }
     return OnView(item, local);
   }
-  TFeskComponent* Com(const char* id) const {
-    return win->FeskPageWorker()->GetRootGroup()->GetComByID(QString::fromLatin1(id), true);
-  }
-  static TFeskAbstractNode* NodeTitled(TFeskDocument* document, const QString& title) {
-    for (TFeskAbstractNode* node : document->GetAllNodes({TNodeDataType::ndtPageData, TNodeDataType::ndtModuleData})) {
-      if (node->Title() == title) return node;
-    }
-    return nullptr;
-  }
-  TFeskTreeViewItem* TreeItem(const QString& title) const {
-    TFeskAbstractNode* node = NodeTitled(Document(), title);
-    return node != nullptr ? Tree()->FindTreeViewItem(node) : nullptr;
-  }
-  // A right click on the tree item as the system delivers it: the context-menu
-  // event at the item (offscreen, a right press makes none). Returns the menu shown.
-  QMenu* RightClickOn(TFeskTreeViewItem* item) {
-    TFeskProjectTree* tree = Tree();
-    QWidget* viewport = tree->viewport();
-    const QPoint at = tree->visualItemRect(item).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &event);
-    QMenu* menu = nullptr;
-    EXPECT_TRUE(test::WaitUntil([&] {
-      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      return menu != nullptr && menu->isVisible();
-    })) << "a right click on the tree opens a menu";
-    return menu;
-  }
-  // A click on the menu's item; false when it is missing or disabled.
-  static bool ClickMenuItem(QMenu* menu, const char* name) {
-    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
-    if (item == nullptr || !item->isEnabled() || !item->isVisible()) return false;
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-    return test::WaitUntil([&] { return !menu->isVisible(); });
-  }
   // The pointer moved over the view as the window system delivers it: QTest's
   // widget form only places the cursor when no button is down.
   void MoveOver(QPoint atViewport, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -164,19 +80,10 @@ class WindowReachTest : public test::MainWindowProjectFixture {
     win->FeskPageWorker()->GetSelFrame()->AsControl()->setFocus();
     EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == View(); }));
   }
-  // Waits for the idle update pass to offer the action.
-  bool Offered(const char* name) const {
-    return test::WaitUntil([&] {
-      win->RequestActionsUpdate();
-      return win->Actions()->Action(name)->isEnabled();
-    });
-  }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
     QTest::keyClick(target, key, modifiers);
   }
-
-  TFrm_Main* win = nullptr;
 };
 
 // -- the page tree's menu ------------------------------------------------------
@@ -188,7 +95,7 @@ TEST_F(WindowReachTest, TheTreeMenuExportsPagesToAFragmentFileAndImportsItBackUn
                            test::SetControls(p1, test::ShapeControl(QStringLiteral("s"), 0, 10, 20));
                          }),
             nullptr);
-  WindowReachFragmentDialogs dialogs;
+  test::FragmentDialogs dialogs;
   win->ProjectManager()->SetDialogs(&dialogs);
   test::ModalRecorder modals;
   const QString file = QDir(folder).filePath(QStringLiteral("out/P1 fragment.tvlx"));
