@@ -91,30 +91,16 @@ QByteArray PageControls(const QString& prefix, int groups) {
 }
 
 // A project of two such pages shown in one page editor, made once.
-struct Fixture {
+struct Fixture : bench::PageEditorRig {
   Fixture() {
-    bench::RegisterPageEditorKinds();
-    document = std::make_unique<TFeskDocument>();
     a = AddPage(QStringLiteral("A"), QStringLiteral("a"), kSwitchGroups);
     b = AddPage(QStringLiteral("B"), QStringLiteral("b"), kSwitchGroups);
-    worker = MakeWorker(container);
-    floorWorker = MakeWorker(floorContainer);
-  }
-
-  static std::unique_ptr<TFeskPageWorker> MakeWorker(std::unique_ptr<TFeskPageWorkContainer>& AContainer) {
-    AContainer = std::make_unique<TFeskPageWorkContainer>();
-    AContainer->resize(1280, 800);
-    AContainer->show();
-    auto result = std::make_unique<TFeskPageWorker>(AContainer->ScrollArea(),
-                                                    TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)),
-                                                    AContainer->GetViewAreaSize());
-    AContainer->SetWorker(result.get());
-    return result;
+    floorWorker = bench::MakeWebPageWorker(floorContainer);
   }
 
   TFeskPage* AddPage(const QString& title, const QString& prefix, int groups) {
     QByteArray bytes = PageControls(prefix, groups);
-    TFeskPage* page = AddPage(title, bytes, QSize(1100, 13000));
+    TFeskPage* page = bench::AddWebPage(*document, title, bytes, QSize(1100, 13000));
     pageXml[page] = std::move(bytes);
     return page;
   }
@@ -128,20 +114,6 @@ struct Fixture {
     }
     return page;
   }
-  // A web page of the given controls element.
-  TFeskPage* AddPage(const QString& title, const QByteArray& bytes, QSize pageSize) {
-    TFeskPage* page = document->AddPage(document->GetMainModule(), title);
-    TFeskPageDocument* doc = page->GetPageDocument();
-    doc->SetFeskPlatform(TFeskPlatform::MtWeb);
-    doc->SetDefaultPageSize(QSize(1100, 6000));
-    doc->SetPageSize(pageSize);
-    pugi::xml_document parsed;
-    parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    pugi::xml_node controls = doc->GetControlsData();
-    for (const pugi::xml_node& child : parsed.document_element().children()) controls.append_copy(child);
-    return page;
-  }
-
   // The groups' construction of the page in the root group of an editor
   // without a page, timed without the copy it builds from and the deletion after.
   double BuildByRootGroup(TFeskPage* page) {
@@ -182,21 +154,15 @@ struct Fixture {
     return seconds;
   }
 
-  std::unique_ptr<TFeskDocument> document;
   QHash<TFeskPage*, QByteArray> pageXml;
   QHash<int, TFeskPage*> loadPages;
   TFeskPage* a = nullptr;
   TFeskPage* b = nullptr;
-  std::unique_ptr<TFeskPageWorkContainer> container;
-  std::unique_ptr<TFeskPageWorker> worker;
   std::unique_ptr<TFeskPageWorkContainer> floorContainer;
   std::unique_ptr<TFeskPageWorker> floorWorker;
 };
 
-Fixture& TheFixture() {
-  static Fixture* fixture = new Fixture();  // lives until the program ends
-  return *fixture;
-}
+Fixture& TheFixture() { return bench::Once<Fixture>(); }
 
 void PerComponent(benchmark::State& state, int components) {
   state.counters["time_per_component"] = benchmark::Counter(
@@ -324,8 +290,8 @@ void RunSnappedMoves(benchmark::State& state, QPointF From, QPointF Travel) {
   static QHash<int, TFeskPage*> pages;
   TFeskPage*& page = pages[count];
   if (page == nullptr) {
-    page = f.AddPage(QStringLiteral("S%1").arg(count), ShapeRows(count),
-                     QSize(1100, 20 + (count + 9) / 10 * 100));
+    page = bench::AddWebPage(*f.document, QStringLiteral("S%1").arg(count), ShapeRows(count),
+                             QSize(1100, 20 + (count + 9) / 10 * 100));
   }
   f.worker->LoadPage(page, false, false);
   // As the main window shows it.

@@ -6,17 +6,9 @@
 
 #include <QElapsedTimer>
 #include <memory>
-#include <pugixml.hpp>
 
-#include "components/base/fesk_factory.h"
-#include "components/basic/basic_kinds.h"
-#include "components/containers/container_kinds.h"
 #include "document/fesk_document.h"
-#include "document/page_document.h"
-#include "document/page_tree.h"
-#include "document/project_manager_factory.h"
 #include "editor/page_work_container.h"
-#include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "support/page_editor_kinds.h"
 
@@ -36,42 +28,14 @@ QByteArray Controls(const char* kind, int count) {
   return (xml + QStringLiteral("</controls>")).toUtf8();
 }
 
-struct Fixture {
-  Fixture() {
-    bench::RegisterPageEditorKinds();
-    document = std::make_unique<TFeskDocument>();
-    container = std::make_unique<TFeskPageWorkContainer>();
-    container->resize(1280, 800);
-    container->show();
-    worker = std::make_unique<TFeskPageWorker>(
-        container->ScrollArea(), TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)),
-        container->GetViewAreaSize());
-    container->SetWorker(worker.get());
-  }
-
+struct Fixture : bench::PageEditorRig {
   TFeskPage* AddPage(const char* kind, int count) {
-    TFeskPage* page = document->AddPage(document->GetMainModule(), QStringLiteral("%1 %2").arg(kind).arg(count));
-    TFeskPageDocument* doc = page->GetPageDocument();
-    doc->SetFeskPlatform(TFeskPlatform::MtWeb);
-    doc->SetDefaultPageSize(QSize(1100, 6000));
-    doc->SetPageSize(QSize(1100, 6000));
-    const QByteArray bytes = Controls(kind, count);
-    pugi::xml_document parsed;
-    parsed.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    pugi::xml_node controls = doc->GetControlsData();
-    for (const pugi::xml_node& child : parsed.document_element().children()) controls.append_copy(child);
-    return page;
+    return bench::AddWebPage(*document, QStringLiteral("%1 %2").arg(kind).arg(count), Controls(kind, count),
+                             QSize(1100, 6000));
   }
-
-  std::unique_ptr<TFeskDocument> document;
-  std::unique_ptr<TFeskPageWorkContainer> container;
-  std::unique_ptr<TFeskPageWorker> worker;
 };
 
-Fixture& TheFixture() {
-  static Fixture* fixture = new Fixture();  // lives until the program ends
-  return *fixture;
-}
+Fixture& TheFixture() { return bench::Once<Fixture>(); }
 
 // One page loaded into the empty editor; the clearing after it is not timed.
 void LoadPage(benchmark::State& state, const char* kind) {

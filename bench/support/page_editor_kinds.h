@@ -1,12 +1,25 @@
 #pragma once
 
 // What a page editor benchmark needs before it loads pages: the catalogue, the
-// base, container and basic kinds, and the default project factory.
+// base, container and basic kinds, the default project factory, a shown web
+// page editor and web pages made from a controls element.
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
 
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
 #include "components/containers/container_kinds.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
 #include "document/project_manager_factory.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
 #include "com_catalogue.h"
 
 namespace tavlo::bench {
@@ -18,6 +31,52 @@ inline void RegisterPageEditorKinds() {
   RegisterBasicKinds(FeskFactory());
   TProjectManagerFactory::Reset();
   TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+}
+
+// A shown 1280 x 800 work container holding a web page editor.
+inline std::unique_ptr<TFeskPageWorker> MakeWebPageWorker(std::unique_ptr<TFeskPageWorkContainer>& AContainer) {
+  AContainer = std::make_unique<TFeskPageWorkContainer>();
+  AContainer->resize(1280, 800);
+  AContainer->show();
+  auto worker = std::make_unique<TFeskPageWorker>(
+      AContainer->ScrollArea(), TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)),
+      AContainer->GetViewAreaSize());
+  AContainer->SetWorker(worker.get());
+  return worker;
+}
+
+// A web page of the given controls element, added to the main module.
+inline TFeskPage* AddWebPage(TFeskDocument& document, const QString& title, const QByteArray& controls,
+                             QSize pageSize) {
+  TFeskPage* page = document.AddPage(document.GetMainModule(), title);
+  TFeskPageDocument* doc = page->GetPageDocument();
+  doc->SetFeskPlatform(TFeskPlatform::MtWeb);
+  doc->SetDefaultPageSize(QSize(1100, 6000));
+  doc->SetPageSize(pageSize);
+  pugi::xml_document parsed;
+  parsed.load_buffer(controls.constData(), static_cast<size_t>(controls.size()));
+  pugi::xml_node stored = doc->GetControlsData();
+  for (const pugi::xml_node& child : parsed.document_element().children()) stored.append_copy(child);
+  return page;
+}
+
+// A document and a shown web page editor; benchmarks make theirs once (Once).
+struct PageEditorRig {
+  PageEditorRig() {
+    RegisterPageEditorKinds();
+    document = std::make_unique<TFeskDocument>();
+    worker = MakeWebPageWorker(container);
+  }
+  std::unique_ptr<TFeskDocument> document;
+  std::unique_ptr<TFeskPageWorkContainer> container;
+  std::unique_ptr<TFeskPageWorker> worker;
+};
+
+// The program's one T, living until the program ends.
+template <class T>
+T& Once() {
+  static T* made = new T();
+  return *made;
 }
 
 }  // namespace tavlo::bench
