@@ -105,8 +105,9 @@ void TFeskPageWorker::SelComsInSpecifiedGroup(const QString& AGroupIDPath,
                                               const QString& AComIDs) {
   auto* group = qobject_cast<TFeskGroup*>(GetComByGroupIDPath(AGroupIDPath, QString(), false));
   if (group == nullptr) return;
-  // Entering a group for editing comes with group editing; until then the
-  // components are selected in their group as when entering is refused.
+  // Undo and redo select inside the group they changed: it opens with its
+  // frame. While they run the undo manager records no step for the opening.
+  if (!group->IsRootGroup() && !group->IsEditing()) EditGroup(group, true, nullptr);
   const QStringList ids = SplitIDList(AComIDs);
   if (ids.isEmpty()) return;
   group->SelNone(false);

@@ -18,8 +18,16 @@ class GroupOpsPageTest : public PageEditorTest {
     page = AddPage(QStringLiteral("P%1").arg(++pages), controls);
     ASSERT_TRUE(worker.LoadPage(page, false, false));
   }
+  // The page as the window writes it: open groups, which hold their children
+  // in editing places, are closed for the writing and opened again.
   std::string Saved() {
+    QList<TFeskGroup*> open;
+    for (TFeskComponent* com : worker.GroupChainItems()) {
+      if (auto* group = qobject_cast<TFeskGroup*>(com); group != nullptr && !group->IsRootGroup()) open << group;
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it) worker.EndEditGroup(*it, false, nullptr);
     worker.SavePageComsData(false);
+    for (TFeskGroup* group : open) worker.EditGroup(group, false, nullptr);
     return StoredControls(page);
   }
   TFeskComponent* Com(const QString& id) { return Root()->GetComByID(id, true); }
@@ -40,6 +48,8 @@ class GroupOpsPageTest : public PageEditorTest {
 };
 
 const QString kThree = ShapeXml("a", 0, 0, 0) + ShapeXml("b", 1, 50, 30) + ShapeXml("c", 2, 300, 200);
+// The same filling a 400 x 300 group exactly, as a group made by grouping is stored.
+const QString kThreeFilling = ShapeXml("a", 0, 0, 0) + ShapeXml("b", 1, 50, 30) + ShapeXml("c", 2, 300, 240);
 TEST_F(GroupOpsPageTest, LastChildDenyRefusesTheOnlyChildAndAllowsAllOfSeveral) {
   Load(GroupXml("one", 0, ShapeXml("o", 0)) + GroupXml("three", 1, kThree));
   TFeskGroup* one = Group(QStringLiteral("one"));
@@ -87,7 +97,7 @@ TEST_F(GroupOpsPageTest, OneUndoRestoresTheWrittenPageExactly) {
          Select(Root(), {"b"});
          Root()->DeleteSelComs(true);
        }},
-      {"delete dissolving the group", GroupXml("g", 0, kThree), {}, [this] {
+      {"delete dissolving the group", GroupXml("g", 0, kThreeFilling), {}, [this] {
          Select(Group(QStringLiteral("g")), {"a", "b"});
          Group(QStringLiteral("g"))->DeleteSelComs(true);
        }},

@@ -128,8 +128,11 @@ TEST_F(PageSelectTest, SelectionByIdsFollowsZOrderAndReportsTheHolder) {
   Root()->RemoveComsSelectedChangedNotify(TFeskGroupSelectedsChangedEvent{this, "test", {}});
 }
 
-TEST_F(PageSelectTest, SelectionInsideAGroupSelectsItsChildren) {
+TEST_F(PageSelectTest, SelectionInsideAGroupOpensItAndSelectsItsChildren) {
+  ASSERT_EQ(Worker().GetActiveGroup(), Root());
   Worker().SelComsInSpecifiedGroup(QStringLiteral("A,B"), QStringLiteral("C"));
+  EXPECT_EQ(Worker().GetActiveGroup(), b);
+  EXPECT_TRUE(b->IsEditing());
   EXPECT_EQ(b->SelItems(), TFeskComList{c});
   EXPECT_TRUE(c->IsSelected());
 }
