@@ -304,6 +304,44 @@ TEST_F(RunTimeTest, AThousandRunsKeepAsManyObjectsAsTen) {
   EXPECT_EQ(manager.TrashCount(), 0);
 }
 
+TEST_F(RunTimeTest, ComponentsFreedUnderARunEndItCleanly) {
+  // A target freed while it animates: its command ends as terminated.
+  auto* source = Add("Button", QRectF(0, 0, 80, 30));
+  auto* target = Add("Shape", QRectF(10, 100, 100, 50));
+  AddCmd(source, target, "Move", {{"AniDuration", 1000}});
+  Preview();
+  Click(source);
+  timeline.Advance(100);
+  ASSERT_EQ(manager.GetState(), TInteractiveWorkStateType::wsRunning);
+  delete target;
+  EXPECT_EQ(manager.GetState(), TInteractiveWorkStateType::wsNone);
+  EXPECT_EQ(finishes, QList<bool>({true}));
+  Click(source);  // its target is gone: nothing starts
+  timeline.Advance(100);
+  EXPECT_EQ(finishes.size(), 1);
+
+  // A source freed before its start: the deferred start is dropped.
+  auto* other = Add("Button", QRectF(0, 40, 80, 30));
+  auto* moved = Add("Shape", QRectF(10, 300, 100, 50));
+  AddCmd(other, moved, "Move", {{"AniInterpolation", 0}});
+  Preview();
+  Click(other);
+  timeline.Advance(5);
+  delete other;
+  timeline.Advance(100);
+  EXPECT_FLOAT_EQ(moved->GetX(), 10);
+  EXPECT_EQ(manager.GetState(), TInteractiveWorkStateType::wsNone);
+  // The parked run of the freed components goes with the next start.
+  auto* third = Add("Button", QRectF(0, 80, 80, 30));
+  AddCmd(third, moved, "Move", {{"AniInterpolation", 0}});
+  Preview();
+  Click(third);
+  timeline.Advance(20);
+  EXPECT_FLOAT_EQ(moved->GetX(), 210);
+  manager.ClearTrashPool();
+  EXPECT_EQ(manager.TrashCount(), 0);
+}
+
 TEST_F(RunTimeTest, ExtraFinishProceduresRunOnceWhenEverythingCompleted) {
   auto* source = Add("Button", QRectF(0, 0, 80, 30));
   auto* target = Add("Shape", QRectF(10, 100, 100, 50));
