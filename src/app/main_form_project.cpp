@@ -10,6 +10,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "core/interactive_manager.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/project_panel.h"
 #include "app/dialogs/new_project_dialog.h"
@@ -344,6 +345,7 @@ bool TFrm_Main::DoNormalCloseProject(bool ASavedOrUnchanged) {
     }
   } after{this, fileName};
   Timer_Idel->stop();
+  GetInteractiveManager().ClearTrashPool();
   ClosePageWork();
   ReleaseProjectManager();
   SwitchEditLayout(false);

@@ -27,6 +27,7 @@
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "foundation/sys_utils.h"
+#include "interactions/ani_selector.h"
 #include "toolkit/alert.h"
 #include "toolkit/across_action.h"
 #include "toolkit/check_box.h"
@@ -84,6 +85,9 @@ void TFrm_Main::CreatePropPanelContainer() {
   };
   links->FOnSkipToTargetPage = [this](QObject*, const QString& comID, const QString& pageID) {
     TMainManager(*this).OnSkipToTargetPage(comID, pageID);
+  };
+  links->FOnAniSelectedChange = [this](TAniSelector*, TAniSelectorItem* item) {
+    if (item != nullptr) TMainManager(*this).OnAniSelectedChange(item->AniType());
   };
   FPropPanelContainer->SetOnPagePropApplyChange(
       [this](QObject*, const TPageProperties& option, TPageProps props, bool all, bool& success) {
@@ -215,6 +219,20 @@ void TMainManager::OnTargetLinkSelected(__TFeskLink* ALink, TFeskPage* APage) {
   }
   // Switchable containers pass the link to their children once they exist.
   ApplyPropertyValueChange(group->SelItems(), kLinkContent, true, undo, nullptr, com->GetLinkListXMLStr());
+}
+
+void TMainManager::OnAniSelectedChange(TFeskLinkAnimateType AAniType) {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  TFeskGroup* group = GetActiveGroup();
+  if (worker == nullptr || group == nullptr || group->SelItems().isEmpty()) return;
+  // No undo step: the transition is a setting of the links.
+  for (TFeskComponent* com : group->SelItems()) {
+    if (com->Links() != nullptr) com->Links()->SetAnimate(AAniType);
+  }
+  TAppOption& option = GetAppOption();
+  option.Worker().LastLinkAnimateType = AAniType;
+  option.Save();
+  worker->SetCurrentPageIsModified(true);
 }
 
 void TMainManager::OnCreateGoBackLink(TFeskComponent* ASelCom, __TFeskLink* ALink) {

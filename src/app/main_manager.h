@@ -10,6 +10,7 @@
 #include "core/editor_types.h"
 #include "core/page_worker_interfaces.h"
 #include "core/undo_object.h"
+#include "foundation/option_types.h"
 #include "toolkit/drag_target.h"
 
 class QMimeData;
@@ -96,6 +97,8 @@ class TMainManager {
   void OnPageLinkPanelCreatePageWithLink(const QString& ASourceComID, __TFeskLink* ALink);
   void OnShowTargetPageThumb(__TFeskLink* ALink, QPointF APoint, bool AIsShow);
   void OnSkipToTargetPage(const QString& AComID, const QString& ATargetPageID);
+  // The picked page transition goes to every selected component's links.
+  void OnAniSelectedChange(TFeskLinkAnimateType AAniType);
   // Switches off every action's shortcut except those named (case ignored)
   // and remembers the states; a restore gives them back.
   void SuspendActionShortCuts(const QStringList& AExcept);

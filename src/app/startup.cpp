@@ -33,6 +33,7 @@
 #include "foundation/service_settings.h"
 #include "foundation/side_work.h"
 #include "foundation/url_helper.h"
+#include "interactions/interactive_workers.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
 #include "toolkit/hint_manager.h"
@@ -106,6 +107,8 @@ void InitialiseUnits() {
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
   RegisterBasicKinds(FeskFactory());
+  // [interaction run time and command registry: the registry fills at the first language]
+  InitialiseInteractions();
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
 }
@@ -115,6 +118,8 @@ void FinaliseUnits() {
   PresenceMarker().reset();
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
+  // [interaction run time]
+  FinaliseInteractions();
   // [recent projects]
   ResetHistoryProjectManager();
   // [runtime options]

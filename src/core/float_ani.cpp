@@ -7,6 +7,7 @@ TFeskFloatAni::TFeskFloatAni(QObject* owner) : QPropertyAnimation(owner) {
 }
 
 void TFeskFloatAni::DoFinish() {
+  ++FFinishCount;
   if (OnFinish) OnFinish(this);
 }
 
@@ -17,8 +18,10 @@ void TFeskFloatAni::Stop() {
     setCurrentTime(totalDuration());
     if (!IsRunning()) return;
   }
+  // Qt reports the stop of an endless loop itself; others are reported here.
+  const int reported = FFinishCount;
   stop();
-  DoFinish();
+  if (FFinishCount == reported) DoFinish();
 }
 
 void TFeskFloatAni::Ternimate() {
@@ -30,16 +33,16 @@ void TFeskFloatAni::Ternimate() {
   }
 }
 
-QEasingCurve::Type TransInterpolation2Fmx(TAniInterpolationType type) {
+QEasingCurve::Type TransInterpolation2Fmx(TAniInterpolationType type, bool AOut) {
   switch (type) {
     case TAniInterpolationType::aiAccelerative:
-      return QEasingCurve::InCirc;
+      return AOut ? QEasingCurve::OutCirc : QEasingCurve::InCirc;
     case TAniInterpolationType::aiBack:
-      return QEasingCurve::InBack;
+      return AOut ? QEasingCurve::OutBack : QEasingCurve::InBack;
     case TAniInterpolationType::aiElastic:
-      return QEasingCurve::InElastic;
+      return AOut ? QEasingCurve::OutElastic : QEasingCurve::InElastic;
     case TAniInterpolationType::aiBounce:
-      return QEasingCurve::InBounce;
+      return AOut ? QEasingCurve::OutBounce : QEasingCurve::InBounce;
     default:
       return QEasingCurve::Linear;
   }

@@ -32,9 +32,11 @@ class TFeskFloatAni : public QPropertyAnimation {
  private:
   void DoFinish();
   bool FIsFinishByTernimate = false;
+  int FFinishCount = 0;
 };
 
-// The easing curve of an interaction's animation easing.
-QEasingCurve::Type TransInterpolation2Fmx(TAniInterpolationType type);
+// The easing curve of an interaction's animation easing, applied at the start
+// (in) or at the end (out).
+QEasingCurve::Type TransInterpolation2Fmx(TAniInterpolationType type, bool AOut = false);
 
 }  // namespace tavlo

@@ -28,7 +28,14 @@ const TInteractiveCommandName* FindCommandName(const QString& name) {
   return nullptr;
 }
 
+TCommandLookup& Lookup() {
+  static TCommandLookup lookup;
+  return lookup;
+}
+
 }  // namespace
+
+void SetCommandLookup(TCommandLookup ALookup) { Lookup() = std::move(ALookup); }
 
 const QList<TInteractiveCommandName>& InteractiveCommandNames() {
   static const QList<TInteractiveCommandName> names = {
@@ -50,11 +57,13 @@ const QList<TInteractiveCommandName>& InteractiveCommandNames() {
 }
 
 QString GetCommandTitle(const QString& AName) {
+  if (Lookup().Title) return Lookup().Title(AName);
   const TInteractiveCommandName* item = FindCommandName(AName);
   return item == nullptr ? QString() : MessageStrs()[item->Title];
 }
 
 bool GetCommandIsFire(const QString& AName) {
+  if (Lookup().IsFire) return Lookup().IsFire(AName);
   const TInteractiveCommandName* item = FindCommandName(AName);
   return item != nullptr && item->IsFire;
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "foundation/message_ids.h"
 
@@ -24,5 +25,14 @@ const QList<TInteractiveCommandName>& InteractiveCommandNames();
 // first language is loaded.
 QString GetCommandTitle(const QString& AName);
 bool GetCommandIsFire(const QString& AName);
+
+// The command registry answers both lookups once it registers here (it is
+// empty until the first language announcement); without it the name table
+// answers. Empty functions go back to the name table.
+struct TCommandLookup {
+  std::function<QString(const QString&)> Title;
+  std::function<bool(const QString&)> IsFire;
+};
+void SetCommandLookup(TCommandLookup ALookup);
 
 }  // namespace tavlo

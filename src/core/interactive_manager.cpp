@@ -4,7 +4,7 @@ namespace tavlo {
 
 namespace {
 
-// Interactions do not run yet: nothing starts, so nothing is ever running or
+// Without a registered run time nothing starts, so nothing is ever running or
 // waiting to be stopped.
 class TIdleInteractiveManager final : public IInteractiveManager {
  public:

@@ -1,7 +1,8 @@
 #pragma once
 
-// The interaction run time as components and the editor call it. The preview
-// library registers the real one; until then interactions do not run.
+// The interaction run time as components and the editor call it. The
+// interactions library registers the real one at start-up; until then, and
+// whenever none is registered, interactions do not run.
 
 #include <functional>
 
@@ -11,6 +12,7 @@ namespace tavlo {
 
 class TFeskComponent;
 class TInteractiveBehaviour;
+class TInteractiveWorker;
 
 class IInteractiveManager {
  public:
@@ -22,6 +24,20 @@ class IInteractiveManager {
   virtual void TerminateAll() = 0;
   virtual TInteractiveWorkStateType GetState() const = 0;
   virtual void SetTerminateFinishProc(std::function<void()> AProc) = 0;
+
+  // What the run time's own users call; the idle manager answers "nothing".
+  virtual void TerminateWorker(TInteractiveWorker* AWorker) {}
+  // Ends the work of other sources' runs on the target.
+  virtual void TerminateWorkerByTargetCom(TFeskComponent* ATerminateSourceCom,
+                                          TFeskComponent* ATargetCom) {}
+  virtual void TerminateHoveredWorker(TFeskComponent* ASourceCom) {}
+  virtual TInteractiveWorker* FindWorkerBySourceCom(TFeskComponent* ASourceCom) { return nullptr; }
+  // Runs once at the next moment every run has completed.
+  virtual void RegisterExtraFinishProc(std::function<void()> AProc) {}
+  // Frees the finished runs kept since the last start.
+  virtual void ClearTrashPool() {}
+  // Called with the terminated flag when every run has completed.
+  virtual void SetOnFinish(std::function<void(bool IsByTerminate)> AEvent) {}
 };
 
 // The registered manager, or one that runs nothing and is never running.

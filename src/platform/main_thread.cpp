@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "platform/application.h"
+#include "platform/run_clock.h"
 
 namespace tavlo::platform {
 
@@ -53,6 +54,16 @@ void SyncOnMainThread(std::function<void()> fn) {
 
 void CallLater(QObject* owner, int delayMs, std::function<void()> fn) {
   QObject* context = owner != nullptr ? owner : MainContext();
+  if (RunClock() != nullptr && IsMainThread()) {
+    // On an installed run clock; the timer goes with its owner.
+    auto* timer = new TRunTimer(context);
+    timer->OnTimeout = [timer, fn = std::move(fn)] {
+      timer->deleteLater();
+      fn();
+    };
+    timer->Start(delayMs);
+    return;
+  }
   QPointer<QObject> guard(context);
   auto* timer = new QTimer();
   timer->setSingleShot(true);

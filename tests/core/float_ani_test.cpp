@@ -66,6 +66,29 @@ TEST(FloatAni, Interpolations) {
   EXPECT_EQ(TransInterpolation2Fmx(T::aiElastic), QEasingCurve::InElastic);
   EXPECT_EQ(TransInterpolation2Fmx(T::aiBounce), QEasingCurve::InBounce);
   EXPECT_EQ(TransInterpolation2Fmx(static_cast<T>(42)), QEasingCurve::Linear);
+  EXPECT_EQ(TransInterpolation2Fmx(T::aiLinear, true), QEasingCurve::Linear);
+  EXPECT_EQ(TransInterpolation2Fmx(T::aiAccelerative, true), QEasingCurve::OutCirc);
+  EXPECT_EQ(TransInterpolation2Fmx(T::aiBack, true), QEasingCurve::OutBack);
+  EXPECT_EQ(TransInterpolation2Fmx(T::aiElastic, true), QEasingCurve::OutElastic);
+  EXPECT_EQ(TransInterpolation2Fmx(T::aiBounce, true), QEasingCurve::OutBounce);
+}
+
+TEST(FloatAni, TernimatingAnEndlessLoopReportsItsFinishOnce) {
+  QObject target;
+  target.setProperty("opacity", 0.0);
+  TFeskFloatAni ani;
+  ani.setTargetObject(&target);
+  ani.setPropertyName("opacity");
+  ani.setStartValue(0.0);
+  ani.setEndValue(1.0);
+  ani.setDuration(60000);
+  ani.setLoopCount(-1);
+  int calls = 0;
+  ani.OnFinish = [&](TFeskFloatAni*) { ++calls; };
+  ani.start();
+  ani.Ternimate();
+  EXPECT_FALSE(ani.IsRunning());
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

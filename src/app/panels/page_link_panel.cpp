@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_component.h"
@@ -19,6 +20,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "foundation/runtime_options.h"
+#include "interactions/ani_selector.h"
 #include "platform/resource_manager.h"
 #include "properties/prop_panels.h"
 #include "properties/property_value_builder.h"
@@ -42,6 +44,10 @@ constexpr int kPickerWidth = 360;
 constexpr int kPickerHeight = 242;
 // The picker fills its tree, then picks the page, each a moment later.
 constexpr int kPickerStepDelayMs = 2;
+// The transition picker: one row of 20 high tiles, 6 apart.
+constexpr int kPickerHeightRow = 20;
+constexpr int kPickerTileGap = 6;
+constexpr int kPickerRowGap = 10;
 
 QPixmap Picture(const QString& name) {
   static const bool loaded = (InitPageLinkPictureResources(), true);
@@ -254,7 +260,14 @@ TPageLinkPanel::TPageLinkPanel(QWidget* AOwner) : QWidget(AOwner) {
                                                            IUndoValuePtr undo, bool isUpdateSelection) {
     if (FOnPropertyValueChange) FOnPropertyValueChange(sender, name, value, state, std::move(undo), isUpdateSelection);
   };
-  // The transition picker is added here once the interaction subsystem has it.
+  FAniSelector = new TAniSelector(this);
+  FAniSelector->setObjectName(QStringLiteral("AniSelector"));
+  FAniSelector->SetGaps(kPickerTileGap, kPickerRowGap);
+  FAniSelector->FOnItemSelectedChange = [this](TAniSelector* sender, TAniSelectorItem* item) {
+    if (FOnAniSelectedChange) FOnAniSelectedChange(sender, item);
+  };
+  FAniSelector->SetData(1u << static_cast<int>(TFeskLinkAnimateType::AmNone));
+  FAniSelector->hide();
   FTargetPageSelector = new TTargetPageSelector(this);
   FTargetPageSelector->FOnSelected = [this](TTargetPageSelector* selector) { TargetPicked(selector); };
   FTargetPageSelector->OnClosePopup = [this](TTargetPageSelector*) { FLinkSetBar->FRect_Target->SetIsPopuped(false); };
@@ -291,6 +304,12 @@ void TPageLinkPanel::Arrange() {
     FLinkPropPanel->setGeometry(0, bottom + kPartGap, w, qMax(FLinkPropPanel->height(), 90));
     bottom = FLinkPropPanel->geometry().bottom() + 1;
   }
+  if (!FAniSelector->isHidden()) {
+    // The tiles flow at the width first; the height follows their rows.
+    FAniSelector->setGeometry(0, bottom + kPartGap, w, kPickerHeightRow);
+    FAniSelector->resize(w, qMax(kPickerHeightRow, FAniSelector->minimumHeight()));
+    bottom = FAniSelector->geometry().bottom() + 1;
+  }
   setMinimumHeight(bottom);
 }
 
@@ -311,7 +330,14 @@ void TPageLinkPanel::LoadProperties(const QList<TFeskComponent*>& AComList) {
     for (const char* name : {"LinkAniAutoDelay", "LinkAniDuration"}) {
       if (QWidget* row = FLinkPropPanel->FindRow(QString::fromLatin1(name))) row->setEnabled(FIsMobilePlatForm);
     }
+    if (AComList.size() == 1 && AComList.first()->Links() != nullptr) {
+      // Shown without reporting a change.
+      const auto handler = std::exchange(FAniSelector->FOnItemSelectedChange, nullptr);
+      FAniSelector->SetAniType(AComList.first()->Links()->Animate());
+      FAniSelector->FOnItemSelectedChange = handler;
+    }
   }
+  FAniSelector->setVisible(possible && FIsMobilePlatForm);
   Arrange();
 }
 
@@ -325,8 +351,11 @@ void TPageLinkPanel::SelectLink(TFeskPage* APage, TFeskComponent* ACom, int AInd
 }
 
 void TPageLinkPanel::SetIsMobilePlatForm(bool AValue) {
-  // The transition picker offers every kind on phones and pads once it exists.
   FIsMobilePlatForm = AValue;
+  // Every kind on phones and pads; elsewhere only none.
+  FAniSelector->SetData(AValue ? TAniSelector::kAllKinds : quint16(1u << static_cast<int>(TFeskLinkAnimateType::AmNone)));
+  if (!AValue) FAniSelector->hide();
+  Arrange();
 }
 
 void TPageLinkPanel::SetProjectManager(TProjectManager* AValue) { FTargetPageSelector->SetProjectManager(AValue); }

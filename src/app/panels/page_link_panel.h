@@ -25,6 +25,8 @@ class TFeskTreeViewItem;
 class TLSSpeedButton;
 class TLinkPropertyPanel;
 class TProjectManager;
+class TAniSelector;
+class TAniSelectorItem;
 class __TFeskLink;
 
 namespace app {
@@ -39,6 +41,7 @@ using TSkipToTargetPageEvent =
 using TCreateNewPageWithLinkEvent =
     std::function<void(QObject* Sender, const QString& ASourceComID, __TFeskLink* ALink)>;
 using TCreateGoBackLinkEvent = std::function<void(QObject* Sender, TFeskComponent* ASelCom, __TFeskLink* ALink)>;
+using TAniSelectedChangeEvent = std::function<void(TAniSelector* Sender, TAniSelectorItem* AItem)>;
 
 class TPageLinkToolbar : public QWidget {
   Q_OBJECT
@@ -147,6 +150,7 @@ class TPageLinkPanel : public QWidget {
   TPageLinkToolbar* Toolbar() const { return FPageLinkToolbar; }
   TPageLinkSetPanel* LinkSetBar() const { return FLinkSetBar; }
   TTargetPageSelector* TargetPageSelector() const { return FTargetPageSelector; }
+  TAniSelector* AniSelector() const { return FAniSelector; }
   __TFeskLink* CurrentLink() const;
   TFeskComponent* CurrentCom() const;
 
@@ -155,6 +159,7 @@ class TPageLinkPanel : public QWidget {
   TCreateNewPageWithLinkEvent FOnCreateNewPageFromLink;
   TCreateGoBackLinkEvent FOnCreateGoBackLink;
   TSkipToTargetPageEvent FOnSkipToTargetPage;
+  TAniSelectedChangeEvent FOnAniSelectedChange;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -169,6 +174,7 @@ class TPageLinkPanel : public QWidget {
   TPageLinkSetPanel* FLinkSetBar = nullptr;
   TTargetPageSelector* FTargetPageSelector = nullptr;
   TPageLinkToolbar* FPageLinkToolbar = nullptr;
+  TAniSelector* FAniSelector = nullptr;
   TFeskPage* FCurrentPage = nullptr;
   QPointer<TFeskComponent> FCurrentCom;
   QPointer<__TFeskLink> FCurrentLink;

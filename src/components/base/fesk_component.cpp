@@ -534,7 +534,16 @@ void TFeskComponent::SetIsShow(bool Value) {
   Repaint();
 }
 
-void TFeskComponent::DoSetIsShowInParent(bool Value) { FIsShowInParent = Value && FIsShow; }
+void TFeskComponent::DoSetIsShowInParent(bool Value) {
+  FIsShowInParent = Value && FIsShow;
+  // In preview a component shown by an interaction takes clicks again.
+  if (!FIsPreview || !FHitTestChangedByIsShow) return;
+  if (FIsShowInParent) {
+    UpdateHitTestInPreview();
+  } else {
+    SetHitTest(false);
+  }
+}
 
 void TFeskComponent::SetIsLocked(bool Value, bool IsUpdateSel) {
   FIsLocked = Value;

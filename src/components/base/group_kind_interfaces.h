@@ -22,6 +22,47 @@ class IRepeater {
 class IPopupPanelBase {
  public:
   virtual ~IPopupPanelBase() = default;
+  // The state ("Popup State Change" value) the panel's own run plays next.
+  virtual void SetCurrentCmdParamValue(int AValue) = 0;
+};
+
+// The hover panel: shows and hides as the pointer enters and leaves its source.
+class IHoverPanel {
+ public:
+  virtual ~IHoverPanel() = default;
+  virtual void SetCurrentCmdParamValue(int AValue) = 0;
+};
+
+// The stack panel: shows one of its layers.
+class IStackPanel {
+ public:
+  virtual ~IStackPanel() = default;
+  virtual int GetItemCount() = 0;
+  virtual int GetItemIndex() = 0;
+  // The layer index the panel's own run switches to next.
+  virtual void SetCurrentCmdParamValue(int AIndex) = 0;
+};
+
+// Switchable containers that show one of their items (the content panels).
+class IStackCom {
+ public:
+  virtual ~IStackCom() = default;
+  virtual int GetItemCount() = 0;
+  virtual int GetSelectedIndex() = 0;
+  virtual void SetSelectedIndex(int AIndex) = 0;
+};
+
+// The scroll view: a view port over taller content.
+class IScrollView {
+ public:
+  virtual ~IScrollView() = default;
+  // The content height.
+  virtual float GetMaxValue() = 0;
+  // The view port height.
+  virtual float GetViewPortSize() = 0;
+  virtual bool CanScrollVert() = 0;
+  virtual float GetVertPosition() = 0;
+  virtual void SetVertPosition(float AValue) = 0;
 };
 
 // The composite combo box, whose drop-down holds components.
