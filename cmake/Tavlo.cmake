@@ -95,6 +95,21 @@ set(TAVLO_PCH_HEADERS
   <QtCore/QObject> <QtCore/QVariant> <QtCore/QByteArray> <QtCore/QPointer>
   <memory> <vector> <string> <functional> <stdexcept> <algorithm> <map> <optional>)
 
+# tavlo_precompile(<target> <kind> headers...): the first target of a kind
+# (libraries, test suites) precompiles the headers and the others reuse its
+# header: the headers are only Qt and standard ones, so one serves every
+# target of the kind, and the build keeps one large .gch per kind, not one per
+# target.
+function(tavlo_precompile target kind)
+  get_property(owner GLOBAL PROPERTY ${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ${kind} ${target})
+  endif()
+endfunction()
+
 # tavlo_add_library(<folder> [DEPS targets...])
 function(tavlo_add_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -119,7 +134,7 @@ function(tavlo_add_library folder)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${TAVLO_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${target} PRIVATE ${TAVLO_PCH_HEADERS})
+  tavlo_precompile(${target} TAVLO_LIB_PCH ${TAVLO_PCH_HEADERS})
   tavlo_unity(${target} ${TAVLO_UNITY_BATCH})
   target_compile_definitions(${target} PUBLIC
     TAVLO_VERSION_TEXT="${PROJECT_VERSION}")
@@ -143,7 +158,7 @@ function(tavlo_add_test_suite folder)
   add_executable(${target} ${srcs})
   target_compile_options(${target} PRIVATE ${TAVLO_WARNINGS})
   target_link_libraries(${target} PRIVATE tavlo_test_support ${ARG_DEPS} GTest::gmock)
-  target_precompile_headers(${target} PRIVATE ${TAVLO_PCH_HEADERS} <gtest/gtest.h>)
+  tavlo_precompile(${target} TAVLO_TEST_PCH ${TAVLO_PCH_HEADERS} <gtest/gtest.h>)
   tavlo_unity(${target} ${ARG_UNITY_BATCH})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
