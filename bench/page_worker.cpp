@@ -12,6 +12,7 @@
 // of 100, 1,000 and 10,000 components in the active group: 500 pointer moves
 // per iteration through the view. time_per_move is the mean per move; the
 // fitted complexity shows how it grows with the number of components.
+// press_ms is the press before the moves, where snapping indexes the page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -303,9 +304,13 @@ void RunSnappedMoves(benchmark::State& state, QPointF From, QPointF Travel) {
   ContentMouse mouse(f);
   TControl* frame = f.worker->GetSelFrame()->AsControl();
   const QRectF start(frame->Position(), frame->Size());
+  double pressed = 0;
   for (auto _ : state) {
     mouse.Send(QEvent::MouseMove, From, Qt::NoButton);
+    QElapsedTimer pressTimer;
+    pressTimer.start();
     mouse.Send(QEvent::MouseButtonPress, From, Qt::LeftButton);
+    pressed += Seconds(pressTimer);
     QRectF farthest;
     QElapsedTimer timer;
     timer.start();
@@ -325,6 +330,8 @@ void RunSnappedMoves(benchmark::State& state, QPointF From, QPointF Travel) {
   state.SetComplexityN(count);
   state.counters["time_per_move"] = benchmark::Counter(
       kMoves, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // The press, untimed above, is where snapping indexes the other shapes.
+  if (state.iterations() > 0) state.counters["press_ms"] = pressed * 1e3 / static_cast<double>(state.iterations());
 }
 
 // The frame's body over the shapes to its right and below.

@@ -230,6 +230,7 @@ TInteractiveCommand* TInteractiveCommandList::FindByName(const QString& ACmdName
 
 void TInteractiveCommandList::AssignParam(const QString& ACmdName, const QString& AParamName,
                                           const QString& ACmdDescription, const QVariant& AValue) {
+  if (FDeferring || !FDeferred.empty()) RealiseDeferredInits();
   const QString paramName = AParamName.isEmpty() ? ACmdName : AParamName;
   TInteractiveCommand* command = FindByName(ACmdName);
   if (command == nullptr) {

@@ -140,6 +140,26 @@ class TInteractiveCommandList : public TInteractiveList<TInteractiveCommand> {
   void InitSetColorCmd(TAlphaColor AColor);
   void InitSetTextColorCmd(TAlphaColor AColor);
   void InitSetTextCmd(const QString& Text);
+
+  // Every component offers default commands and few are ever a target: while
+  // deferring, the Init builders above only note their calls and arguments,
+  // and RealiseDeferredInits makes the commands, in that order, when the list
+  // is first wanted. Any other change made while deferring realises first.
+  void BeginDeferInits() { FDeferring = true; }
+  void EndDeferInits() { FDeferring = false; }
+  bool IsDeferring() const { return FDeferring; }
+  void RealiseDeferredInits();
+
+ private:
+  enum class TDeferredKind : quint8 { Visibility, Move, Resize, Rotate, Scale, SetColor, SetTextColor, SetText };
+  struct TDeferredInit {
+    TDeferredKind Kind;
+    TAlphaColor Color;
+    QString Text;
+  };
+  bool DeferInit(TDeferredKind AKind, TAlphaColor AColor = 0, const QString& AText = QString());
+  std::vector<TDeferredInit> FDeferred;
+  bool FDeferring = false;
 };
 
 // One target component (by ID) with the commands run on it.

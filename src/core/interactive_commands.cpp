@@ -1,6 +1,7 @@
 #include "core/interactive_commands.h"
 
 #include <QVariant>
+#include <utility>
 
 #include "core/interaction_model.h"
 #include "foundation/message_strs.h"
@@ -70,6 +71,30 @@ bool GetCommandIsFire(const QString& AName) {
 
 // ------------------------------------------------- builders of default commands
 
+bool TInteractiveCommandList::DeferInit(TDeferredKind AKind, TAlphaColor AColor, const QString& AText) {
+  if (!FDeferring) return false;
+  FDeferred.push_back({AKind, AColor, AText});
+  return true;
+}
+
+void TInteractiveCommandList::RealiseDeferredInits() {
+  FDeferring = false;
+  if (FDeferred.empty()) return;
+  const std::vector<TDeferredInit> inits = std::exchange(FDeferred, {});
+  for (const TDeferredInit& init : inits) {
+    switch (init.Kind) {
+      case TDeferredKind::Visibility: InitVisibilityCmd(); break;
+      case TDeferredKind::Move: InitMoveCmd(); break;
+      case TDeferredKind::Resize: InitResizeCmd(); break;
+      case TDeferredKind::Rotate: InitRotateCmd(); break;
+      case TDeferredKind::Scale: InitScaleCmd(); break;
+      case TDeferredKind::SetColor: InitSetColorCmd(init.Color); break;
+      case TDeferredKind::SetTextColor: InitSetTextColorCmd(init.Color); break;
+      case TDeferredKind::SetText: InitSetTextCmd(init.Text); break;
+    }
+  }
+}
+
 void TInteractiveCommandList::doCreateCommandInit(const QString& ACmdName) {
   const QString none;
   AssignParam(ACmdName, QStringLiteral("AniInterpolation"), none, Small(1));
@@ -81,6 +106,7 @@ void TInteractiveCommandList::doCreateCommandInit(const QString& ACmdName) {
 }
 
 void TInteractiveCommandList::InitVisibilityCmd() {
+  if (DeferInit(TDeferredKind::Visibility)) return;
   const QString cmd = QStringLiteral("Change Visibility");
   const QString none;
   doCreateCommandInit(cmd);
@@ -92,6 +118,7 @@ void TInteractiveCommandList::InitVisibilityCmd() {
 }
 
 void TInteractiveCommandList::InitMoveCmd() {
+  if (DeferInit(TDeferredKind::Move)) return;
   const QString cmd = QStringLiteral("Move");
   const QString none;
   doCreateCommandInit(cmd);
@@ -109,6 +136,7 @@ void TInteractiveCommandList::InitMoveCmd() {
 }
 
 void TInteractiveCommandList::InitResizeCmd() {
+  if (DeferInit(TDeferredKind::Resize)) return;
   const QString cmd = QStringLiteral("Resize");
   const QString none;
   doCreateCommandInit(cmd);
@@ -125,6 +153,7 @@ void TInteractiveCommandList::InitResizeCmd() {
 }
 
 void TInteractiveCommandList::InitRotateCmd() {
+  if (DeferInit(TDeferredKind::Rotate)) return;
   const QString cmd = QStringLiteral("Rotate");
   const QString none;
   doCreateCommandInit(cmd);
@@ -140,6 +169,7 @@ void TInteractiveCommandList::InitRotateCmd() {
 }
 
 void TInteractiveCommandList::InitScaleCmd() {
+  if (DeferInit(TDeferredKind::Scale)) return;
   const QString cmd = QStringLiteral("Scale");
   const QString none;
   doCreateCommandInit(cmd);
@@ -156,6 +186,7 @@ void TInteractiveCommandList::InitScaleCmd() {
 }
 
 void TInteractiveCommandList::InitSetColorCmd(TAlphaColor AColor) {
+  if (DeferInit(TDeferredKind::SetColor, AColor)) return;
   const QString cmd = QStringLiteral("Set Color");
   const QString none;
   doCreateCommandInit(cmd);
@@ -165,6 +196,7 @@ void TInteractiveCommandList::InitSetColorCmd(TAlphaColor AColor) {
 }
 
 void TInteractiveCommandList::InitSetTextColorCmd(TAlphaColor AColor) {
+  if (DeferInit(TDeferredKind::SetTextColor, AColor)) return;
   const QString cmd = QStringLiteral("Set Text Color");
   const QString none;
   doCreateCommandInit(cmd);
@@ -174,6 +206,7 @@ void TInteractiveCommandList::InitSetTextColorCmd(TAlphaColor AColor) {
 }
 
 void TInteractiveCommandList::InitSetTextCmd(const QString& Text) {
+  if (DeferInit(TDeferredKind::SetText, 0, Text)) return;
   const QString cmd = QStringLiteral("Set Text");
   const QString none;
   doCreateCommandInit(cmd);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/editor_records.h"
@@ -224,19 +226,49 @@ bool IsColorProperty(const QMetaObject& cls, QByteArrayView propName) {
   return false;
 }
 
-QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name) {
-  if (name.isEmpty()) return {};
-  QMetaProperty caseless;
+namespace {
+
+// The first property of a class or its own bases by name, exactly, or else by
+// case folding.
+int SearchPublishedProperty(const QMetaObject& cls, QStringView name) {
+  int caseless = -1;
   for (const QMetaObject* m = &cls; m != nullptr && IsOwnClass(*m); m = m->superClass()) {
     for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
       const QLatin1String propName(m->property(i).name());
-      if (name.compare(propName, Qt::CaseSensitive) == 0) return m->property(i);
-      if (!caseless.isValid() && name.compare(propName, Qt::CaseInsensitive) == 0) {
-        caseless = m->property(i);
-      }
+      if (name.compare(propName, Qt::CaseSensitive) == 0) return i;
+      if (caseless < 0 && name.compare(propName, Qt::CaseInsensitive) == 0) caseless = i;
     }
   }
   return caseless;
+}
+
+struct TNameHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+};
+
+// The answers per class and name, found names and missing ones alike:
+// components ask for the same few names all the time. Names past the cap (a
+// file may hold any) are searched each time.
+constexpr size_t kMaxRememberedNames = 1024;
+
+int FindPublishedPropertyIndex(const QMetaObject& cls, QStringView name) {
+  using TAnswers = std::unordered_map<std::u16string, int, TNameHash, std::equal_to<>>;
+  thread_local std::unordered_map<const QMetaObject*, TAnswers> answers;
+  TAnswers& known = answers[&cls];
+  const std::u16string_view key(name.utf16(), static_cast<size_t>(name.size()));
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  const int index = SearchPublishedProperty(cls, name);
+  if (known.size() < kMaxRememberedNames) known.emplace(std::u16string(key), index);
+  return index;
+}
+
+}  // namespace
+
+QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name) {
+  if (name.isEmpty()) return {};
+  const int index = FindPublishedPropertyIndex(cls, name);
+  return index >= 0 ? cls.property(index) : QMetaProperty();
 }
 
 QMetaProperty FirstPublishedEnumProperty(const QMetaObject& cls, TPublishedOrder order, bool withBoolean,

@@ -556,7 +556,21 @@ class TFeskPageWorker : public TSizeMoveControl,
   // The candidates of the last computation, in the order they were found.
   const QList<TSnapAlignRec*>& SnapAlignList() const { return FSnapAlignList; }
   void ClearSnapAlignList();
+  // A drag or grip press indexes the other components of the active group
+  // once; each move then looks only at those within the snap distance.
+  void BeginSnapDrag();
+  // Indexes at the press, with snapping on, so that no move pays for it.
+  void IndexSnapCandidates();
+  void EndSnapDrag();
  private:
+  struct TSnapCandidates;
+  struct TSnapCandidatesFree {
+    void operator()(TSnapCandidates* ACandidates) const;
+  };
+  // The index of the drag under way, or a fresh one outside a drag.
+  const TSnapCandidates& SnapCandidates();
+  std::unique_ptr<TSnapCandidates, TSnapCandidatesFree> FSnapCandidates;
+  bool FIsSnapDragging = false;
   void AddSnapAlignRec(double Value, TAlign Align, bool IsShowLine = true);
   // From the active group's coordinates to the content's.
   void ShiftSnapAlignList(QPointF AOffset);

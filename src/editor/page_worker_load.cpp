@@ -250,6 +250,7 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       // The clipboard's paste counter and the link bars come with their own
       // features; there is nothing of them to reset yet.
       ClearSnapAlignList();
+      EndSnapDrag();
       FFreezeComItems.clear();
       FGroupChainItems.clear();
       // The groups being edited went with the page.

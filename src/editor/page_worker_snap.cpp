@@ -1,6 +1,12 @@
 // Snapping: the candidates a dragged frame or grip is pulled onto, and the
 // alignment lines shown for them.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <vector>
+
+#include <QSet>
 
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
@@ -8,6 +14,7 @@
 #include "editor/overlays/snap_align_line.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
+#include "editor/worker_params.h"
 #include "foundation/rounding.h"
 
 namespace tavlo {
@@ -22,13 +29,193 @@ bool IsRelativeGroup(const TFeskGroup* AGroup) {
   return AGroup->ChildrenCoordinateMode() == TGroupChildCoordinateMode::cmRelative;
 }
 
-// One axis of a component as the list builders see it.
-struct TSnapAxis {
-  double Pos = 0;
-  double Size = 0;
-};
+// What a component offers on one axis, in the order the tests run.
+enum TSlotKind { skPos, skEnd, skEndMargin, skPosMargin, skCentre, skInnerNear, skInnerFar, skSlotCount };
 
 }  // namespace
+
+// The components of the active group as the snapping tests see them, with
+// each value a test compares with kept sorted, so that a move finds the
+// values within the snap distance by binary search. Equal values share a
+// run: the candidates they give are equal, and only the last one counts.
+struct TFeskPageWorker::TSnapCandidates {
+  // One axis of a component as the list builders see it.
+  struct TAxis {
+    double Pos = 0;
+    double Size = 0;
+  };
+  struct TItem {
+    TAxis Axis[2];
+    bool Selected = false;
+    bool HasInner = false;
+    QRectF Inner;
+    double InnerNear(int a) const { return a == 0 ? Inner.left() : Inner.top(); }
+    double InnerFar(int a) const { return a == 0 ? Inner.right() : Inner.bottom(); }
+  };
+  // One component in a run, by the lower end of its extent on the other axis.
+  struct TEntry {
+    double OtherStart;
+    int Item;
+  };
+  struct TRun {
+    double Value;
+    int Last;            // the last component of the run
+    double MaxExtent;    // the longest extent on the other axis
+    int Begin, End;      // its entries, by their lower ends
+  };
+  struct TSlot {
+    std::vector<TRun> Runs;  // by value
+    std::vector<TEntry> Entries;
+  };
+
+  TFeskGroup* Group = nullptr;
+  // The lists indexed: copies share the group's data until it changes them,
+  // so the check per move costs nothing while they stay.
+  TFeskComList GroupItems;
+  TFeskComList GroupSel;
+  qsizetype Count = 0;
+  double Margin = 0;
+  std::vector<TItem> Items;  // all of the group's, in order
+  TSlot Slots[2][skSlotCount];
+
+  // The lower end of an extent, negative sizes included; one that is not a
+  // number sorts last, as it never meets a range.
+  static double LowOf(const TAxis& c) {
+    const double low = std::min(c.Pos, c.Pos + c.Size);
+    return std::isnan(low) ? std::numeric_limits<double>::infinity() : low;
+  }
+
+  static double SlotValue(const TItem& it, int a, int k, double m) {
+    const TAxis& c = it.Axis[a];
+    switch (k) {
+      case skPos: return c.Pos;
+      case skEnd: return c.Pos + c.Size;
+      case skEndMargin: return c.Pos + c.Size + m;
+      case skPosMargin: return c.Pos - m;
+      case skCentre: return c.Pos + c.Size / 2;
+      case skInnerNear: return c.Pos + it.InnerNear(a);
+      case skInnerFar: return c.Pos + it.InnerFar(a);
+    }
+    return 0;
+  }
+
+  void Build(TFeskGroup* AGroup, double AMargin) {
+    Group = AGroup;
+    Margin = AMargin;
+    GroupItems = AGroup->Items();
+    GroupSel = AGroup->SelItems();
+    const TFeskComList& items = GroupItems;
+    const TFeskComList& sel = GroupSel;
+    Count = items.size();
+    Items.assign(static_cast<size_t>(Count), TItem());
+    // A large selection is looked up by hash.
+    QSet<TFeskComponent*> selSet;
+    if (sel.size() > 8) selSet = QSet<TFeskComponent*>(sel.cbegin(), sel.cend());
+    for (qsizetype i = 0; i < Count; ++i) {
+      TFeskComponent* com = items[i];
+      TItem& it = Items[static_cast<size_t>(i)];
+      it.Selected = selSet.isEmpty() ? sel.contains(com) : selSet.contains(com);
+      if (it.Selected) continue;
+      it.Axis[0] = {com->GetX(), com->Width()};
+      it.Axis[1] = {com->GetY(), com->Height()};
+      it.HasInner = com->IsSnapAlignInnerRect();
+      if (it.HasInner) it.Inner = com->GetSnapAlignInnerRect();
+    }
+    struct TRaw {
+      double Value;
+      double OtherStart;
+      int Item;
+    };
+    std::vector<TRaw> raw;
+    for (int a = 0; a < 2; ++a) {
+      for (int k = 0; k < skSlotCount; ++k) {
+        raw.clear();
+        for (int i = 0; i < static_cast<int>(Count); ++i) {
+          const TItem& it = Items[static_cast<size_t>(i)];
+          if (it.Selected) continue;
+          if ((k == skInnerNear || k == skInnerFar) && !it.HasInner) continue;
+          // A value that is not a number is never near.
+          const double value = SlotValue(it, a, k, Margin);
+          if (std::isnan(value)) continue;
+          raw.push_back({value, LowOf(it.Axis[1 - a]), i});
+        }
+        std::sort(raw.begin(), raw.end(), [](const TRaw& x, const TRaw& y) {
+          if (x.Value != y.Value) return x.Value < y.Value;
+          return x.OtherStart < y.OtherStart;
+        });
+        TSlot& slot = Slots[a][k];
+        slot.Runs.clear();
+        slot.Entries.clear();
+        slot.Entries.reserve(raw.size());
+        for (const TRaw& r : raw) {
+          const double extent = std::abs(Items[static_cast<size_t>(r.Item)].Axis[1 - a].Size);
+          if (slot.Runs.empty() || slot.Runs.back().Value != r.Value) {
+            const int at = static_cast<int>(slot.Entries.size());
+            slot.Runs.push_back({r.Value, r.Item, extent, at, at});
+          }
+          TRun& run = slot.Runs.back();
+          run.Last = std::max(run.Last, r.Item);
+          run.MaxExtent = std::max(run.MaxExtent, extent);
+          slot.Entries.push_back({r.OtherStart, r.Item});
+          ++run.End;
+        }
+      }
+    }
+  }
+
+  bool IsValidFor(const TFeskGroup* AGroup, double AMargin) const {
+    return Group == AGroup && GroupItems == AGroup->Items() && GroupSel == AGroup->SelItems() && Margin == AMargin;
+  }
+
+  // The runs whose value may lie within Tolerance of A; the caller makes the
+  // exact test.
+  template <class F>
+  static void ForRunsNear(const TSlot& slot, double A, double Tolerance, F&& f) {
+    auto it = std::lower_bound(slot.Runs.begin(), slot.Runs.end(), A - Tolerance - 1,
+                               [](const TRun& run, double v) { return run.Value < v; });
+    for (; it != slot.Runs.end() && it->Value <= A + Tolerance + 1; ++it) f(*it);
+  }
+
+  // The components of a run whose extent on the other axis may meet
+  // [Lo, Hi], from the last entry down; the caller makes the exact test.
+  template <class F>
+  void ForEntriesMeeting(const TSlot& slot, const TRun& run, double Lo, double Hi, F&& f) const {
+    const auto first = slot.Entries.begin() + run.Begin;
+    const auto last = slot.Entries.begin() + run.End;
+    const auto from = std::lower_bound(first, last, Lo - run.MaxExtent - 1,
+                                       [](const TEntry& e, double v) { return e.OtherStart < v; });
+    const auto to = std::upper_bound(from, last, Hi + 1,
+                                     [](double v, const TEntry& e) { return v < e.OtherStart; });
+    for (auto e = from; e != to; ++e) f(e->Item);
+  }
+};
+
+void TFeskPageWorker::TSnapCandidatesFree::operator()(TSnapCandidates* ACandidates) const {
+  delete ACandidates;
+}
+
+void TFeskPageWorker::BeginSnapDrag() {
+  FIsSnapDragging = true;
+  FSnapCandidates.reset();
+}
+
+void TFeskPageWorker::IndexSnapCandidates() {
+  if (FIsSnapDragging && FActiveGroup != nullptr && FParams->IsSnapAlign()) SnapCandidates();
+}
+
+void TFeskPageWorker::EndSnapDrag() {
+  FIsSnapDragging = false;
+  FSnapCandidates.reset();
+}
+
+const TFeskPageWorker::TSnapCandidates& TFeskPageWorker::SnapCandidates() {
+  if (!FIsSnapDragging || FSnapCandidates == nullptr ||
+      !FSnapCandidates->IsValidFor(FActiveGroup, FSnapAlignMargin)) {
+    if (FSnapCandidates == nullptr) FSnapCandidates.reset(new TSnapCandidates());
+    FSnapCandidates->Build(FActiveGroup, FSnapAlignMargin);
+  }
+  return *FSnapCandidates;
+}
 
 void TFeskPageWorker::TSnapAlignRecFree::operator()(TSnapAlignRec* ARec) const { delete ARec; }
 
@@ -131,41 +318,68 @@ void TFeskPageWorker::BuildMoveSnapAlignList(const QRectF& R) {
   AddGuideSnapAlignRecs(static_cast<float>(r), static_cast<float>(s), true, static_cast<float>(w),
                         static_cast<float>(h));
 
-  const TFeskComList& sel = group->SelItems();
-  for (TFeskComponent* com : group->Items()) {
-    if (sel.contains(com)) continue;
-    const bool hasInner = com->IsSnapAlignInnerRect();
-    const QRectF inner = hasInner ? com->GetSnapAlignInnerRect() : QRectF();
-    // Edges, spacings beside an overlapping neighbour, inner edges and the
-    // centre of one axis.
-    auto axis = [&](TSnapAxis c, double start, double size, bool overlapped, double innerNear,
-                    double innerFar, bool innerNearNeedsOverlap, TAlign nearAlign, TAlign farAlign,
-                    TAlign centreAlign) {
-      if (IsSnapAlignWithin(start, c.Pos)) AddSnapAlignRec(c.Pos, nearAlign);
-      if (overlapped) {
-        if (IsSnapAlignWithin(start, c.Pos + c.Size)) AddSnapAlignRec(c.Pos + c.Size, nearAlign);
-        if (IsSnapAlignWithin(start, c.Pos + c.Size + m)) AddSnapAlignRec(c.Pos + c.Size + m, nearAlign);
-      }
-      if (hasInner && (overlapped || !innerNearNeedsOverlap) &&
-          IsSnapAlignWithin(start, c.Pos + innerNear)) {
-        AddSnapAlignRec(c.Pos + innerNear, nearAlign);
-      }
-      const double end = start + size;
-      if (IsSnapAlignWithin(end, c.Pos + c.Size)) AddSnapAlignRec(c.Pos + c.Size, farAlign);
-      if (overlapped) {
-        if (IsSnapAlignWithin(end, c.Pos)) AddSnapAlignRec(c.Pos, farAlign);
-        if (IsSnapAlignWithin(end, c.Pos - m)) AddSnapAlignRec(c.Pos - m, farAlign);
-      }
-      if (hasInner && IsSnapAlignWithin(end, c.Pos + innerFar)) AddSnapAlignRec(c.Pos + innerFar, farAlign);
-      if (IsSnapAlignWithinHalf(start + size / 2, c.Pos + c.Size / 2)) {
-        AddSnapAlignRec(c.Pos + c.Size / 2, centreAlign);
-      }
-    };
-    axis({com->GetX(), com->Width()}, r, w, IsVertRangeOverlapped(R, com), inner.left(), inner.right(),
-         false, TAlign::AlLeft, TAlign::AlRight, TAlign::AlCenter);
-    axis({com->GetY(), com->Height()}, s, h, IsHoriRangeOverlapped(R, com), inner.top(), inner.bottom(),
-         true, TAlign::AlTop, TAlign::AlBottom, TAlign::AlMiddle);
+  // The tests per component and axis, in the order they run: the near edge,
+  // spacings beside an overlapping neighbour, the inner edges, the far edge
+  // and the centre. Each passing test adds its value; of equal candidates
+  // only the last place matters to the frame and the lines, so a run of
+  // equal values gives one candidate, its last component's.
+  const TSnapCandidates& index = SnapCandidates();
+  struct TFound {
+    int Item;
+    int Order;
+    double Value;
+    TAlign Align;
+  };
+  std::vector<TFound> found;
+  const double probes[2][3] = {{r, r + w, r + w / 2}, {s, s + h, s + h / 2}};
+  const double otherLo[2] = {R.top(), R.left()};
+  const double otherHi[2] = {R.bottom(), R.right()};
+  const TAlign nearAlign[2] = {TAlign::AlLeft, TAlign::AlTop};
+  const TAlign farAlign[2] = {TAlign::AlRight, TAlign::AlBottom};
+  const TAlign centreAlign[2] = {TAlign::AlCenter, TAlign::AlMiddle};
+  // x edges look at neighbours overlapping vertically, y edges horizontally.
+  auto overlapped = [&](int a, int item) {
+    const TSnapCandidates::TAxis& c = index.Items[static_cast<size_t>(item)].Axis[1 - a];
+    const double lo = otherLo[a], hi = otherHi[a];
+    const double end = c.Pos + c.Size;
+    return (lo <= end && end <= hi) || (c.Pos <= lo && hi <= end) || (lo <= c.Pos && c.Pos <= hi);
+  };
+  struct TTest {
+    int Slot;
+    int Probe;  // 0 start, 1 end, 2 centre
+    bool NeedsOverlap;
+    bool IsFar;
+    int Order;
+  };
+  for (int a = 0; a < 2; ++a) {
+    const TTest tests[] = {{skPos, 0, false, false, 0},       {skEnd, 0, true, false, 1},
+                           {skEndMargin, 0, true, false, 2},  {skInnerNear, 0, a == 1, false, 3},
+                           {skEnd, 1, false, true, 4},        {skPos, 1, true, true, 5},
+                           {skPosMargin, 1, true, true, 6},   {skInnerFar, 1, false, true, 7},
+                           {skCentre, 2, false, false, 8}};
+    for (const TTest& t : tests) {
+      const double A = probes[a][t.Probe];
+      const bool half = t.Probe == 2;
+      const TAlign align = half ? centreAlign[a] : t.IsFar ? farAlign[a] : nearAlign[a];
+      const TSnapCandidates::TSlot& slot = index.Slots[a][t.Slot];
+      TSnapCandidates::ForRunsNear(slot, A, FSnapAlignTolerance, [&](const TSnapCandidates::TRun& run) {
+        if (half ? !IsSnapAlignWithinHalf(A, run.Value) : !IsSnapAlignWithin(A, run.Value)) return;
+        int last = -1;
+        if (!t.NeedsOverlap) {
+          last = run.Last;
+        } else {
+          index.ForEntriesMeeting(slot, run, otherLo[a], otherHi[a], [&](int item) {
+            if (item > last && overlapped(a, item)) last = item;
+          });
+        }
+        if (last >= 0) found.push_back({last, a * 9 + t.Order, run.Value, align});
+      });
+    }
   }
+  std::sort(found.begin(), found.end(), [](const TFound& x, const TFound& y) {
+    return x.Item != y.Item ? x.Item < y.Item : x.Order < y.Order;
+  });
+  for (const TFound& f : found) AddSnapAlignRec(f.Value, f.Align);
   ShiftSnapAlignList(group->PosOffset());
 }
 
@@ -183,7 +397,7 @@ void TFeskPageWorker::BuildSizeSnapAlignList(const QRectF& R, int Dir, float Px,
   };
   // The first of the component's values the pointer is near; a spacing or
   // inner edge found on the wrong side ends the search with none.
-  auto comValue = [&](double p, TSnapAxis c, bool overlapped, bool nearSideDragged,
+  auto comValue = [&](double p, TSnapCandidates::TAxis c, bool overlapped, bool nearSideDragged,
                       bool farSideDragged, bool hasInner, double innerFirst,
                       double innerSecond) -> std::optional<double> {
     if (IsSnapAlignWithin(p, c.Pos)) return c.Pos;
@@ -202,31 +416,81 @@ void TFeskPageWorker::BuildSizeSnapAlignList(const QRectF& R, int Dir, float Px,
     return std::nullopt;
   };
   TFeskSelectFrame* frame = FSelFrame;
-  const TFeskComList& sel = group->SelItems();
-  // The page and guide tests repeat per item: the frame keeps the last
-  // candidate of each axis, so an item's own candidate wins over them.
-  for (TFeskComponent* com : group->Items()) {
-    if (hori) pageEdge(Px, W, TAlign::AlLeft);
-    if (vert) pageEdge(Py, H, TAlign::AlTop);
-    AddGuideSnapAlignRecs(Px, Py, false, 0, 0);
-    if (sel.contains(com)) continue;
-    const bool hasInner = com->IsSnapAlignInnerRect();
-    const QRectF inner = hasInner ? com->GetSnapAlignInnerRect() : QRectF();
-    if (hori) {
-      if (const auto v = comValue(Px, {com->GetX(), com->Width()}, IsVertRangeOverlapped(R, com),
-                                  frame != nullptr && frame->IsLeftSizingDirection(),
-                                  frame != nullptr && frame->IsRightSizingDirection(), hasInner,
-                                  inner.right(), inner.left())) {
-        AddSnapAlignRec(*v, TAlign::AlLeft);
-      }
+  const TSnapCandidates& index = SnapCandidates();
+  const int count = static_cast<int>(index.Items.size());
+  // Every component repeats the page and guide tests before its own, and the
+  // frame and the lines take the last candidate of each axis; so the list
+  // keeps that one only: the last component's own, else the page's or a
+  // guide's, else that of the last component with one.
+  if (count == 0) return;
+  const bool dragged[2][2] = {
+      {frame != nullptr && frame->IsLeftSizingDirection(), frame != nullptr && frame->IsRightSizingDirection()},
+      {frame != nullptr && frame->IsTopSizingDirection(), frame != nullptr && frame->IsBottomSizingDirection()}};
+  const double probe[2] = {Px, Py};
+  const double otherLo[2] = {R.top(), R.left()};
+  const double otherHi[2] = {R.bottom(), R.right()};
+  const TAlign align[2] = {TAlign::AlLeft, TAlign::AlTop};
+  auto overlapped = [&](int a, int item) {
+    const TSnapCandidates::TAxis& c = index.Items[static_cast<size_t>(item)].Axis[1 - a];
+    const double lo = otherLo[a], hi = otherHi[a];
+    const double end = c.Pos + c.Size;
+    return (lo <= end && end <= hi) || (c.Pos <= lo && hi <= end) || (lo <= c.Pos && c.Pos <= hi);
+  };
+  auto valueOf = [&](int a, int item) {
+    const TSnapCandidates::TItem& it = index.Items[static_cast<size_t>(item)];
+    // Sizing takes the inner edges the other way round on the x axis.
+    return comValue(probe[a], it.Axis[a], overlapped(a, item), dragged[a][0], dragged[a][1], it.HasInner,
+                    a == 0 ? it.Inner.right() : it.Inner.top(), a == 0 ? it.Inner.left() : it.Inner.bottom());
+  };
+  // The page and guide candidates of one round, on their own.
+  std::vector<std::unique_ptr<TSnapAlignRec, TSnapAlignRecFree>> shared;
+  FSnapAlignRecs.swap(shared);
+  if (hori) pageEdge(Px, W, TAlign::AlLeft);
+  if (vert) pageEdge(Py, H, TAlign::AlTop);
+  AddGuideSnapAlignRecs(Px, Py, false, 0, 0);
+  FSnapAlignRecs.swap(shared);
+  FSnapAlignList.clear();
+  for (int a = 0; a < 2; ++a) {
+    // Guide lines count on an axis the grip does not size too.
+    const bool sized = a == 0 ? hori : vert;
+    std::optional<double> own;
+    const TSnapCandidates::TItem& lastItem = index.Items[static_cast<size_t>(count - 1)];
+    if (sized && !lastItem.Selected) own = valueOf(a, count - 1);
+    const TSnapAlignRec* round = nullptr;
+    for (const auto& rec : shared) {
+      if (rec->Align == align[a]) round = rec.get();
     }
-    if (vert) {
-      if (const auto v = comValue(Py, {com->GetY(), com->Height()}, IsHoriRangeOverlapped(R, com),
-                                  frame != nullptr && frame->IsTopSizingDirection(),
-                                  frame != nullptr && frame->IsBottomSizingDirection(), hasInner,
-                                  inner.top(), inner.bottom())) {
-        AddSnapAlignRec(*v, TAlign::AlTop);
+    if (own) {
+      AddSnapAlignRec(*own, align[a]);
+    } else if (round != nullptr) {
+      AddSnapAlignRec(round->Value, round->Align, round->IsShowLine);
+    } else if (sized) {
+      // The last component with a candidate of this axis: its own values
+      // come first in its tests, so any near one gives a candidate; a
+      // spacing or inner edge does only beside an overlapping neighbour.
+      int best = -1;
+      const TSlotKind plain[] = {skPos, skEnd, skCentre};
+      for (TSlotKind k : plain) {
+        const bool half = k == skCentre;
+        TSnapCandidates::ForRunsNear(index.Slots[a][k], probe[a], FSnapAlignTolerance,
+                                     [&](const TSnapCandidates::TRun& run) {
+                                       if (half ? IsSnapAlignWithinHalf(probe[a], run.Value)
+                                                : IsSnapAlignWithin(probe[a], run.Value)) {
+                                         best = std::max(best, run.Last);
+                                       }
+                                     });
       }
+      const TSlotKind beside[] = {skEndMargin, skPosMargin, skInnerNear, skInnerFar};
+      for (TSlotKind k : beside) {
+        const TSnapCandidates::TSlot& slot = index.Slots[a][k];
+        TSnapCandidates::ForRunsNear(slot, probe[a], FSnapAlignTolerance, [&](const TSnapCandidates::TRun& run) {
+          if (!IsSnapAlignWithin(probe[a], run.Value)) return;
+          index.ForEntriesMeeting(slot, run, otherLo[a], otherHi[a], [&](int item) {
+            if (item > best && valueOf(a, item)) best = item;
+          });
+        });
+      }
+      if (best >= 0) AddSnapAlignRec(*valueOf(a, best), align[a]);
     }
   }
   ShiftSnapAlignList(group->PosOffset());

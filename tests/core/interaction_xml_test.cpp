@@ -244,6 +244,49 @@ TEST(InteractionXml, LinkValidity) {
   EXPECT_EQ(links.GetLinkByPoint({5, 10}), nullptr);
 }
 
+// Noted default commands, once made, equal those made at once, in the same
+// order; a change made while noting makes the noted ones first.
+TEST(InteractionXml, DeferredDefaultCommandsEqualThoseMadeAtOnce) {
+  const auto describe = [](const TInteractiveCommandList& list) {
+    QStringList lines;
+    for (const auto& command : list) {
+      QString line = command->CmdName + QLatin1Char(':');
+      for (const auto& param : command->Params()) {
+        line += QStringLiteral(" %1=%2(%3)").arg(param->ParamName, param->Value.toString(), param->Value.typeName());
+      }
+      lines << line;
+    }
+    return lines;
+  };
+  const auto build = [](TInteractiveCommandList& list, bool withExtra) {
+    list.InitVisibilityCmd();
+    list.InitMoveCmd();
+    list.InitScaleCmd();
+    list.InitResizeCmd();
+    list.InitRotateCmd();
+    list.InitSetColorCmd(0xFF00FF00);
+    if (withExtra) list.AssignParam("Move", "ByX", QString(), 7);
+    list.InitSetTextColorCmd(0xFF102030);
+    list.InitSetTextCmd("Hi");
+  };
+  for (bool withExtra : {false, true}) {
+    SCOPED_TRACE(withExtra);
+    TInteractiveCommandList now, later;
+    build(now, withExtra);
+    later.BeginDeferInits();
+    build(later, withExtra);
+    later.EndDeferInits();
+    // Nothing is made while noting, unless a change asked for the list.
+    EXPECT_EQ(later.Count(), withExtra ? 8 : 0);
+    later.RealiseDeferredInits();
+    EXPECT_EQ(describe(later), describe(now));
+    EXPECT_EQ(later.Count(), 8);
+    // Made once only.
+    later.RealiseDeferredInits();
+    EXPECT_EQ(later.Count(), 8);
+  }
+}
+
 TEST(InteractionXml, DefaultCommandsWriteCommonParametersFirst) {
   TInteractiveCommandList list;
   list.InitMoveCmd();

@@ -2,6 +2,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtMath>
 
@@ -147,7 +148,11 @@ void TFeskComponent::DoConstruct() {
   RegisterPublishedEnum<TPageLinkEventType>();
   FCaption = GetDisplayName();
   AddLink(QString(), nullptr);
-  InitInteractiveCmdsSupported();
+  {
+    FInteractiveCmdsSupported->BeginDeferInits();
+    const auto endDefer = qScopeGuard([this] { FInteractiveCmdsSupported->EndDeferInits(); });
+    InitInteractiveCmdsSupported();
+  }
   LoadModelDefaults();
   FIsCommentCom = dynamic_cast<ICommentCom*>(this) != nullptr;
 }

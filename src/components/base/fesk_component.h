@@ -394,7 +394,9 @@ class TFeskComponent : public TFeskDispatcherControl {
 
   // Interaction entries.
   TInteractiveEntries* InteractiveEntries() const { return FInteractiveEntries.get(); }
-  TInteractiveCommandList* InteractiveCmdsSupported() const { return FInteractiveCmdsSupported.get(); }
+  // The commands the component offers as a target; InitInteractiveCmdsSupported
+  // notes them at construction and they are made when first asked for here.
+  TInteractiveCommandList* InteractiveCmdsSupported() const;
   std::vector<TPropNameValue>& InteractivePropDictionary() { return FInteractivePropDictionary; }
   TInteractiveEntry* AddEntry(const TFeskLinkArea* Area);
   // Leaves one entry over the local rectangle.

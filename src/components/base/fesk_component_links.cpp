@@ -157,6 +157,12 @@ void TFeskComponent::QueryInteractiveEventsSupported(TEventRecoList& AEvents,
   }
 }
 
+TInteractiveCommandList* TFeskComponent::InteractiveCmdsSupported() const {
+  // The kinds' builders reach the list through here while they note.
+  if (!FInteractiveCmdsSupported->IsDeferring()) FInteractiveCmdsSupported->RealiseDeferredInits();
+  return FInteractiveCmdsSupported.get();
+}
+
 void TFeskComponent::InitInteractiveCmdsSupported() {
   FInteractiveCmdsSupported->InitVisibilityCmd();
   FInteractiveCmdsSupported->InitMoveCmd();

@@ -1,5 +1,7 @@
 #include "components/base/lenient_json.h"
 
+#include <algorithm>
+
 #include "foundation/errors.h"
 
 namespace tavlo {
@@ -68,15 +70,58 @@ nlohmann::ordered_json ParseLenientJson(const QByteArray& text) {
   }
 }
 
+namespace {
+
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+
+}  // namespace
+
+// Components read their catalogue entries by name all the time: ASCII names
+// are compared where they lie, without copies.
 const nlohmann::ordered_json* FindKeyNoCase(const nlohmann::ordered_json& value, QStringView key) {
   if (!value.is_object()) return nullptr;
-  const std::string exact = key.toUtf8().toStdString();
-  const auto found = value.find(exact);
-  if (found != value.end()) return &found.value();
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    if (QString::fromStdString(it.key()).compare(key, Qt::CaseInsensitive) == 0) return &it.value();
+  if (!IsAscii(key)) {
+    const std::string exact = key.toUtf8().toStdString();
+    const auto found = value.find(exact);
+    if (found != value.end()) return &found.value();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (QString::fromStdString(it.key()).compare(key, Qt::CaseInsensitive) == 0) return &it.value();
+    }
+    return nullptr;
   }
-  return nullptr;
+  const auto size = static_cast<size_t>(key.size());
+  const nlohmann::ordered_json* caseless = nullptr;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const std::string& name = it.key();
+    if (!IsAscii(name)) {
+      // Case folding may match a letter outside ASCII with an ASCII one.
+      if (caseless == nullptr && QString::fromStdString(name).compare(key, Qt::CaseInsensitive) == 0) {
+        caseless = &it.value();
+      }
+      continue;
+    }
+    if (name.size() != size) continue;
+    bool exact = true, folded = true;
+    for (size_t i = 0; i < size && folded; ++i) {
+      const char16_t a = static_cast<unsigned char>(name[i]);
+      const char16_t b = key[static_cast<qsizetype>(i)].unicode();
+      if (a != b) {
+        exact = false;
+        folded = AsciiLower(a) == AsciiLower(b);
+      }
+    }
+    if (exact) return &it.value();
+    if (folded && caseless == nullptr) caseless = &it.value();
+  }
+  return caseless;
 }
 
 QString JsonToQString(const nlohmann::ordered_json& value) {

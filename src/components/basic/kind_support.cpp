@@ -19,8 +19,7 @@ TMeasureCanvas::TMeasureCanvas(TFeskTextComponent& ACom) {
   ACom.ApplyCanvasFont();
   FCanvas = ACom.Canvas();
   if (FCanvas != nullptr || ACom.scene() == nullptr) return;
-  FImage = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-  FOwn = std::make_unique<TCanvas>(&FImage);
+  FOwn = std::make_unique<TCanvas>(static_cast<QPainter*>(nullptr));
   FOwn->Font() = ACom.GetTextFont();
   FCanvas = FOwn.get();
 }

@@ -2,7 +2,6 @@
 
 // Small pieces the basic kinds share.
 
-#include <QImage>
 #include <QSizeF>
 #include <memory>
 
@@ -20,7 +19,8 @@ void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize);
 
 // The canvas a text kind measures on, in its text font: the canvas it is being
 // painted on, or, for a component on a scene between paints, a scratch canvas
-// (the metrics need only the font). None off a scene outside painting.
+// without a surface (the metrics need only the font: nothing is drawn on it).
+// None off a scene outside painting.
 class TMeasureCanvas {
  public:
   explicit TMeasureCanvas(TFeskTextComponent& ACom);
@@ -30,7 +30,6 @@ class TMeasureCanvas {
 
  private:
   TCanvas* FCanvas = nullptr;
-  QImage FImage;
   std::unique_ptr<TCanvas> FOwn;
 };
 

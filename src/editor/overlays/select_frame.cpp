@@ -482,6 +482,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
   // The link-target thumbnail comes with the link bars.
   TFeskGroup* group = GetActiveGroup();
   if (group == nullptr || group->SelItems().isEmpty()) return;
+  FPageWorker->BeginSnapDrag();
   FMousePos = point;
   FScreenMouseDownPos = ScreenPointOf(point);
   FDownPosOfPageWorker = point + Position();
@@ -542,6 +543,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
       }
     }
     // When a grip was hit, sizing starts with the next move.
+    FPageWorker->IndexSnapCandidates();
   } else if (shift & (Qt::ShiftModifier | Qt::ControlModifier)) {
     if (FIsHoveredLinkFlag) {
       if (FPageWorker->OnSkipToTargetPage && com != nullptr) {
@@ -670,6 +672,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
                                QPointF point) {
   if (!isEnabled()) return;
   TSizeMoveControl::MouseUp(button, shift, point);
+  FPageWorker->EndSnapDrag();
   FIsMoving = false;
   FMousePos = point;
   FIsHoveredLinkFlag = false;
