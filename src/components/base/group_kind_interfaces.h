@@ -4,6 +4,8 @@
 // built on top of the group. Each kind implements its interface; until a kind
 // exists nothing implements it and every test of it answers false.
 
+#include <QSizeF>
+
 namespace tavlo {
 
 // The table kind.
@@ -47,6 +49,18 @@ class IArrowCom {
 class IBorderLayer {
  public:
   virtual ~IBorderLayer() = default;
+};
+
+// The scroll view as the "Scroll Position" command reads and moves it.
+class IScrollView {
+ public:
+  virtual ~IScrollView() = default;
+  // The content's width and height.
+  virtual QSizeF GetMaxValue() = 0;
+  // The visible window's width and height.
+  virtual QSizeF GetViewPortSize() = 0;
+  virtual float GetVertPosition() = 0;
+  virtual void SetVertPosition(float Value) = 0;
 };
 
 // The base of the content panels: lays its panels out again after panels
