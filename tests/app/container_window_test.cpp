@@ -12,7 +12,10 @@
 #include "components/base/fesk_root_group.h"
 #include "components/containers/panel_kinds.h"
 #include "components/containers/scroll_view.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
 #include "document/project_manager.h"
+#include "editor/overlays/clip_scrolls.h"
 #include "editor/overlays/scroll_view_controller.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -43,12 +46,17 @@ QString ScrollViewControl(const QString& id, int x, int y, int w, int h) {
 // The real window with a project opened from its file.
 class ContainerWindowTest : public MainWindowProjectFixture {
  protected:
-  TFeskPageWorker* OpenInWindow(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb) {
+  TFeskPageWorker* OpenInWindow(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
+                               int pageHeight = 0) {
     win = &ShownWindow();
     win->activateWindow();
     static int made = 0;
-    path = MakeProject(QStringLiteral("containers%1").arg(++made), platform,
-                       [&](TFeskDocument* document) { SetControls(document->GetFirstPage(), controls); });
+    path = MakeProject(QStringLiteral("containers%1").arg(++made), platform, [&](TFeskDocument* document) {
+      SetControls(document->GetFirstPage(), controls);
+      TFeskPageDocument* page = document->GetFirstPage()->GetPageDocument();
+      // As wide as the project's phone screen.
+      if (pageHeight > 0) page->SetPageSize(QSize(360, pageHeight));
+    });
     RegisterProjectTreeDisplay();
     win->OpenProjectFromFile(path, true);
     return win->FeskPageWorker();
@@ -178,6 +186,41 @@ TEST_F(ContainerWindowTest, ADoubleClickEntersTheContentWhoseWheelThenScrollsIt)
   EXPECT_EQ(worker->GetActiveGroup(), Root());
   EXPECT_FALSE(worker->ScrollViewController()->Visible());
   EXPECT_FALSE(GetRootUI().GetManager().StopMainMouseWheel());
+}
+
+TEST_F(ContainerWindowTest, DraggingAClipMarkerOfATallPhonePageSetsThePagesClipAreaOnRelease) {
+  TFeskPageWorker* worker = OpenInWindow(QString(), TFeskPlatform::MtMobile, 2000);
+  ASSERT_NE(worker, nullptr);
+  // Wide enough for the page and the marker strip at its right edge.
+  win->resize(1800, 900);
+  ASSERT_TRUE(WaitUntil([&] { return Viewport()->width() > 600; }));
+  TClipScrollWorker* clip = win->ScrollClipManager()->ClipScrollWorker();
+  ASSERT_NE(clip, nullptr);
+  ASSERT_TRUE(clip->IsCtrlPointVisible()) << "a page taller than the screen shows its markers";
+  ASSERT_EQ(clip->ProjectDefaultSize(), QSize(360, 640));
+  TFeskPageDocument* page = worker->GetCurrentPage()->GetPageDocument();
+  const QRectF before = page->GetClipArea();
+  TClipScrollControlPoint* top = clip->TopCtrlPoint();
+  // The narrow offscreen view is scrolled with the wheel until the marker shows.
+  for (int turn = 0; turn < 40 && !Viewport()->rect().adjusted(5, 5, -5, -5).contains(OnView(top, QPointF(10, 90)));
+       ++turn) {
+    const QPoint at = OnView(top, QPointF(10, 6));
+    const bool across = at.x() < 5 || at.x() > Viewport()->width() - 5;
+    const bool further = across ? at.x() > Viewport()->width() - 5 : at.y() > Viewport()->height() - 5;
+    Wheel(Viewport()->rect().center(), further ? -120 : 120, across ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  const QPoint from = OnView(top, QPointF(10, 6));
+  const QPoint to = OnView(top, QPointF(10, 6 + 80));
+  ASSERT_TRUE(Viewport()->rect().contains(from) && Viewport()->rect().contains(to)) << from.x() << "," << from.y() << " " << to.x() << "," << to.y() << " vp " << Viewport()->width() << "x" << Viewport()->height();
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), Viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Viewport(), &move);
+  EXPECT_EQ(page->GetClipArea(), before) << "nothing is stored during the drag";
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_EQ(page->GetClipArea().top(), 80);
+  EXPECT_EQ(page->GetClipArea().bottom(), 2000);
+  EXPECT_TRUE(worker->GetCurrentPage()->IsModified());
 }
 
 }  // namespace
