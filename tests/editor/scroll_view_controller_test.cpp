@@ -200,5 +200,16 @@ TEST_F(ScrollViewControllerTest, OnlyWebAndDesktopProjectsShowTheViewsBarStrips)
   }
 }
 
+TEST_F(ScrollViewControllerTest, BoundValuesInsideAnEditedViewAreNotHeldToThePage) {
+  Open(TFeskPlatform::MtWeb);
+  TFeskComponent* outside = Worker().GetRootGroup()->CreateNewCom(QStringLiteral("Button"), QPointF(), false, QString());
+  Worker().AssignComPropValue({outside}, QStringLiteral("X"), false, nullptr, nullptr, -500.0);
+  EXPECT_GE(outside->GetX(), 0) << "the page holds its own";
+  EnterContent();
+  TFeskComponent* inside = Content()->CreateNewCom(QStringLiteral("Button"), QPointF(), false, QString());
+  Worker().AssignComPropValue({inside}, QStringLiteral("X"), false, nullptr, nullptr, -500.0);
+  EXPECT_EQ(inside->GetX(), -500);
+}
+
 }  // namespace
 }  // namespace tavlo::test
