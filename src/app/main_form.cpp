@@ -28,6 +28,7 @@
 #include "document/document_globals.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "editor/overlays/clip_scrolls.h"
 #include "editor/page_work_container.h"
 #include "editor/page_worker.h"
 #include "foundation/app_folders.h"
@@ -145,6 +146,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : TFeskForm(parent) {
   Timer_Idel->setSingleShot(true);
   Timer_Idel->setInterval(0);
   connect(Timer_Idel, &QTimer::timeout, this, [this] { Timer_IdelTimer(); });
+  FScrollClipMananger = new TScrollClipManager(this);
   BuildForm();
 }
 

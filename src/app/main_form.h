@@ -73,6 +73,7 @@ class QMenu;
 namespace tavlo {
 
 class IFeskPageWorker;
+class TScrollClipManager;
 class IPageWorkerLayer;
 class TFeskComponent;
 class TFeskGroup;
@@ -253,6 +254,14 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   bool FIsRuningSwitchLeftPanel = false;
   bool FPageIsLocked = false;
   bool FMousePress = false;
+  // The wheel event last run through the hooks; its copies sent on to the
+  // receiver's parents run them no second time.
+  QPointer<QWidget> FLastWheelReceiver;
+  const QEvent* FLastWheelEvent = nullptr;  // compared only, never used
+  quint64 FLastWheelTime = 0;
+  QPointF FLastWheelGlobal;
+  QPoint FLastWheelDelta;
+  bool FLastWheelHandled = false;
   bool FKeyPress = false;
   bool shown_ = false;
   bool created_ = false;
@@ -278,6 +287,17 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPageWorkContainer* FPageWorkContainer = nullptr;
   TFeskPageWorker* FFeskPageWorker = nullptr;  // owned
   // -- end of page editor --
+
+  // -- scroll clip of phone and pad pages --
+ public:
+  TScrollClipManager* ScrollClipManager() const { return FScrollClipMananger; }
+
+ private:
+  // Gives a phone or pad page editor to the clip manager and takes its reports.
+  void BindScrollClip(TFeskPageWorker* AWorker);
+  void OnClipAreaRectChanged(const QRectF& ANewValue);
+  TScrollClipManager* FScrollClipMananger = nullptr;  // child object
+  // -- end of scroll clip --
 
   // -- project life cycle --
  public:

@@ -25,9 +25,10 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   FPageWorkContainer->SetWorker(worker);
   FPageWorkContainer->ScrollArea()->ScrollTo(0, 0);
   // The guide-line colour, the popup menus, the link animation layer, the
-  // scroll clip of phone and pad pages, the interaction panel, the target
-  // selector and the format painter take the editor here once they exist.
+  // interaction panel, the target selector and the format painter take the
+  // editor here once they exist.
   BindPageWorkerEvents();
+  BindScrollClip(worker);
 
   const TWorkerData& settings = GetAppOption().Worker();
   const TPreviewData& preview = GetAppOption().Preview();

@@ -22,6 +22,7 @@
 #include "core/cloud_sync_service.h"
 #include "core/export_app_resource.h"
 #include "core/undo_manager.h"
+#include "editor/overlays/clip_scrolls.h"
 #include "document/backup_manager.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
@@ -301,7 +302,7 @@ void TFrm_Main::OnBeforeDeleteSelComs(const QList<TFeskComponent*>& AComs) {
 void TFrm_Main::OnOrientationChanged(TFeskScreenOrientation) {
   TFeskPageWorker* worker = FFeskPageWorker;
   if (worker == nullptr || worker->GetCurrentPage() == nullptr) return;
-  // The scroll clip of phone pages resets here once it exists.
+  FScrollClipMananger->Reset();
   TFeskPageDocument* document = worker->GetCurrentPage()->GetPageDocument();
   const QSize size = document->GetPageSize();
   document->SetClipArea(QRectF(0, 0, size.width(), size.height()));

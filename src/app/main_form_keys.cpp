@@ -433,9 +433,23 @@ void TFrm_Main::MouseUp(QWidget* receiver, QMouseEvent* event) {
   }
 }
 
-bool TFrm_Main::MouseWheel(QWidget*, QWheelEvent* event) {
+bool TFrm_Main::MouseWheel(QWidget* receiver, QWheelEvent* event) {
+  // The same turn reaches the receiver's parents as copies, and the page's
+  // scroll bar as the event itself.
+  const bool sameTurn = FLastWheelReceiver != nullptr && receiver != FLastWheelReceiver &&
+                        event->timestamp() == FLastWheelTime && event->globalPosition() == FLastWheelGlobal &&
+                        event->angleDelta() == FLastWheelDelta;
+  const bool propagated =
+      sameTurn && (event == FLastWheelEvent || receiver->isAncestorOf(FLastWheelReceiver));
+  FLastWheelReceiver = receiver;
+  FLastWheelEvent = event;
+  FLastWheelTime = event->timestamp();
+  FLastWheelGlobal = event->globalPosition();
+  FLastWheelDelta = event->angleDelta();
+  if (propagated) return FLastWheelHandled;
   bool handled = false;
   GetRootUI().GetManager().ExecHookMouseWheel(event->modifiers(), event->angleDelta().y(), handled);
+  FLastWheelHandled = handled;
   return handled;
 }
 

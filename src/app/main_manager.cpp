@@ -172,8 +172,9 @@ void TMainManager::OnAfterPageLoad() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
   UpdatePageWorkStatus(true, false);
-  // The scroll clip of phone and pad pages, the guide lines and the guide and
-  // ruler action captions follow here once they exist.
+  ApplyPageClipArea();
+  // The guide lines and the guide and ruler action captions follow here once
+  // they exist.
   RefreshPagePropPanel();
   if (!worker->GetIsPreview()) {
     // So do the outline tree and the link target indicator.
@@ -213,10 +214,7 @@ void TMainManager::OnContentSizeChanged(float AOldWidth, float AOldHeight, float
   worker->DoResizeGraffitiEdit();
   if (FForm.FPageWorkContainer != nullptr) FForm.FPageWorkContainer->update();
   UpdatePageWorkStatus(false, false);
-  // Only phone and pad pages have a scroll clip, which keeps its distance to
-  // the page bottom here once it exists.
-  Q_UNUSED(AOldWidth);
-  Q_UNUSED(AOldHeight);
+  UpdatePageClipArea(AOldWidth, AOldHeight, ANewWidth, ANewHeight);
   if (TFeskPageDocument* document = worker->GetPageDocument()) {
     document->SetPageSize(QSize(RoundHalfEvenInt(ANewWidth), RoundHalfEvenInt(ANewHeight)));
   }

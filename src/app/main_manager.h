@@ -53,6 +53,10 @@ class TMainManager {
 
   // Page-editor events.
   void OnAfterPageLoad();
+  // Phone and pad pages: the clip markers follow the page's stored clip area.
+  void ApplyPageClipArea();
+  // Keeps the clip area's distance to the page bottom when the page resizes.
+  void UpdatePageClipArea(float AOldWidth, float AOldHeight, float ANewWidth, float ANewHeight);
   void OnContentChanged(TPageContentChangedType AType);
   void OnContentSizeChanged(float AOldWidth, float AOldHeight, float ANewWidth, float ANewHeight);
   void OnZoomChange(float AOldValue);

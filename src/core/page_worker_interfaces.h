@@ -248,6 +248,8 @@ class IFeskPageWorker {
   // Refreshes the frame, the assist toolbar, the group mask and the link bars
   // and marks the page modified.
   virtual void updateAssistToolbar() = 0;
+  // Lays the scroll-view controller over the scroll view whose content is edited.
+  virtual void RefreshScrollViewController() = 0;
 };
 
 // A component's page worker: its layer when that is the page editor, else none.

@@ -9,6 +9,7 @@
 #include "document/page_tree.h"
 #include "editor/overlays/text_inputer.h"
 #include "editor/overlays/shell_frame.h"
+#include "editor/overlays/scroll_view_controller.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker_content.h"
 #include "editor/page_worker_sizer.h"
@@ -96,8 +97,9 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
 
   CreateSelectFrame();
   CreateEditGroupMaskLayer();
-  // The scroll-view controller, assist toolbar and curve adjuster come with
-  // their own features; until then the editor works without them.
+  CreateScrollViewController();
+  // The assist toolbar and curve adjuster come with their own features; until
+  // then the editor works without them.
   CreateTextInputer();
   CreateTopLayer();
   FPageWorkerSizer = new TPageWorkerSizer(this);
@@ -140,6 +142,8 @@ TFeskPageWorker::~TFeskPageWorker() {
   FGroupChainItems.clear();
   FZoomRangeList.clear();
   FAllMasterChildItems.clear();
+  delete FScrolViewController;
+  FScrolViewController = nullptr;
   FreeTopLayerAndMask();
   // The children reach the editor through their layer while they go, so they
   // go while it is whole.

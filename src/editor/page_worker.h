@@ -253,6 +253,11 @@ class TFeskPageWorker : public TSizeMoveControl,
                                              bool& Missed) override;
   void ResetChildLayout();
   void updateAssistToolbar() override;
+  // Shows the scroll-view controller over the scroll view whose content is
+  // the active group, and hides it for any other group.
+  void RefreshScrollViewController() override;
+  void HideScrollViewController();
+  TScrollViewController* ScrollViewController() const { return FScrolViewController; }
   QString GetComsText(bool IsWhole, bool IsIncludeHideCom, const QRectF& AbsoluteRect);
   QSizeF GetActiveGroupComsExtent();
   QRectF GetComsAvailablePositionArea() override;
@@ -382,7 +387,8 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Handlers of the scroll-view controller's events.
   void ScrollViewControllerScrollBefore(float NewHValue, float NewVValue, float OldHValue,
                                         float OldVValue);
-  void ScrollViewControllerChangeContentSize(QSizeF ASize);
+  void ScrollViewControllerChangeContentSize(QSizeF& ASize);
+  void ScrollViewControllerScroll(float NewHValue, float NewVValue, float OldHValue, float OldVValue);
   QPointF ScrollViewControllerBeforeValue() const { return FScrollViewControllerBeforeValue; }
   // Whether the component lies inside the page's clip area.
   bool ComInClipAreaInPreview(TFeskComponent* ACom);
@@ -481,6 +487,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // -- top layer and group mask --
   // Both are made hidden with the editor and freed with it.
   void CreateEditGroupMaskLayer();
+  void CreateScrollViewController();
   void CreateTopLayer();
   void FreeTopLayerAndMask();
   TFeskTopLayer* TopLayer() const { return FTopLayer; }

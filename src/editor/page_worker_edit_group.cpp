@@ -8,6 +8,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/containers/scroll_view.h"
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
 #include "editor/export_bitmap_util.h"
@@ -67,7 +68,11 @@ void TFeskPageWorker::EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* 
 
   const QPointF origin = AGroup->mapToItem(FRootGroup, QPointF(0, 0));
   AGroup->SetOldBoundBeforeEdit(QRectF(AGroup->Position(), AGroup->Size()));
-  // The scroll-view controller comes with scroll views; nothing to lay out.
+  if (qobject_cast<TFeskScrollView*>(AGroup->ParentGroup()) != nullptr) {
+    RefreshScrollViewController();
+  } else {
+    HideScrollViewController();
+  }
   RefreshEditGroupMaskLayer(false);
 
   if (AGroup->IsAllowEmpty() && AGroup->Items().isEmpty()) AGroup->SetEmptyPos(AGroup->Position());
@@ -98,9 +103,9 @@ void TFeskPageWorker::EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* 
 void TFeskPageWorker::EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* AUnGroup) {
   if (AGroup == nullptr) return;
   if (!AGroup->IsEditing() || FActiveGroup == FRootGroup) {
-    // The mask hides itself while the root group is active; the scroll-view
-    // controller comes with scroll views.
+    // The mask hides itself while the root group is active.
     RefreshEditGroupMaskLayer(false);
+    HideScrollViewController();
     return;
   }
   ClearSelList(AGroup);
@@ -148,8 +153,12 @@ void TFeskPageWorker::EndEditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGrou
   FActiveGroup->SelOneItem(AGroup);
 
   if (!FActiveGroup->IsInvisualInteractiveCom()) FActiveGroup->SetIsEditing(true);
-  // With the root group active the mask hides itself; the scroll-view
-  // controller comes with scroll views.
+  // With the root group active the mask hides itself.
+  if (FActiveGroup == FRootGroup || FActiveGroup->IsInvisualInteractiveCom()) {
+    HideScrollViewController();
+  } else {
+    RefreshScrollViewController();
+  }
   RefreshEditGroupMaskLayer(false);
 
   AGroup->DispatchEvent(std::make_unique<TFeskGroupEditChangedMessage>(false, FActiveGroup), false);

@@ -116,7 +116,7 @@ void TFeskPageWorker::doLoad(TFeskPage* APage, bool DelayFreeCom, bool NeedSave)
   HideTextInputer(TFeskTextInputer::kConfirm);
   FCurrentSourceStyleCom = nullptr;
   HideEditGroupMaskLayer();
-  // The scroll-view controller comes with scroll views.
+  HideScrollViewController();
   if (FCurrentPage != nullptr && FScrollArea) {
     const QSizeF position = FScrollArea->GetPosValue();
     FCurrentPage->SetLastPagePosition(QPointF(position.width(), position.height()));

@@ -18,6 +18,7 @@
 #include "core/undo_manager.h"
 #include "core/undo_object.h"
 #include "editor/overlays/select_frame.h"
+#include "components/containers/scroll_view.h"
 #include "editor/page_worker.h"
 #include "editor/worker_params.h"
 #include "foundation/logger.h"
@@ -97,8 +98,8 @@ QVariant TFeskPageWorker::VerfiyValue(const QString& PropName, const QVariant& V
   bool ok = false;
   const double requested = Value.toDouble(&ok);
   if (!ok) return Value;
-  // Children of a scroll view may lie beyond the page; that check comes with
-  // the scroll view kind.
+  // Children of a scroll view may lie beyond the page.
+  if (FActiveGroup != nullptr && qobject_cast<TFeskScrollView*>(FActiveGroup->ParentGroup()) != nullptr) return Value;
   const QRectF area = GetComsAvailablePositionArea();
   double v = requested;
   if (PropName == QLatin1String("X")) {

@@ -213,8 +213,8 @@ void TFeskPageWorker::CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender,
 
 void TFeskPageWorker::ResetChildLayout() {
   RefreshEditGroupMaskLayer(true);
-  // The scroll-view controller and the assist toolbar re-place themselves here
-  // once they exist.
+  RefreshScrollViewController();
+  // The assist toolbar re-places itself here once it exists.
 }
 
 void TFeskPageWorker::updateAssistToolbar() {

@@ -5,6 +5,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "editor/overlays/edit_group_mask_layer.h"
+#include "editor/overlays/scroll_view_controller.h"
 #include "editor/overlays/top_layer.h"
 #include "editor/page_worker.h"
 
@@ -85,8 +86,12 @@ void TFeskPageWorker::RefreshEditGroupMaskLayer(bool IsUpdateOnly) {
   mask->SetMaskRect(mask->LocalRect());
   const QRectF content = parent->mapRectFromScene(FActiveGroup->GetContentAbsoluteBounds());
   mask->SetHollowRect(content.adjusted(1, 1, -1, -1));
-  // The scroll-view controller and the assist toolbar, once built, go
-  // directly above the mask here.
+  if (FScrolViewController != nullptr && FScrolViewController->Visible() &&
+      FScrolViewController->parentItem() == parent) {
+    FScrolViewController->stackBefore(mask);
+    mask->stackBefore(FScrolViewController);
+  }
+  // The assist toolbar, once built, goes directly above the controller here.
 }
 
 void TFeskPageWorker::HideEditGroupMaskLayer() {

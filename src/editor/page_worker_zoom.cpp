@@ -118,8 +118,8 @@ void TFeskPageWorker::ZoomTo(float AValue) {
   // The link drag bars are laid out again here once they exist.
   if (OnZoomChange) OnZoomChange(this, oldValue, newValue);
   RefreshEditGroupMaskLayer(true);
-  // The scroll-view controller and the assist toolbar follow the zoom here once
-  // they exist.
+  RefreshScrollViewController();
+  // The assist toolbar follows the zoom here once it exists.
   if (FShellFrame) FShellFrame->SetPageworkerScale(newValue);
 }
 
@@ -128,8 +128,8 @@ void TFeskPageWorker::ZoomTo(float AValue) {
 void TFeskPageWorker::Scroll() {
   if (OnScrollChange) OnScrollChange(this);
   RefreshEditGroupMaskLayer(true);
-  // The scroll-view controller and the assist toolbar follow the scroll here
-  // once they exist.
+  RefreshScrollViewController();
+  // The assist toolbar follows the scroll here once it exists.
 }
 
 void TFeskPageWorker::ReAlignScroll() {
@@ -326,11 +326,6 @@ void TFeskPageWorker::HandDragMouseUp() {
 void TFeskPageWorker::ScrollViewControllerScrollBefore(float NewHValue, float NewVValue, float,
                                                        float) {
   FScrollViewControllerBeforeValue = QPointF(NewHValue, NewVValue);
-}
-
-void TFeskPageWorker::ScrollViewControllerChangeContentSize(QSizeF) {
-  // Only a scroll view's content panel being edited takes the size; scroll
-  // views are not editable yet, so no active group is one.
 }
 
 // The clip area

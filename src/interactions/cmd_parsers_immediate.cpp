@@ -143,7 +143,7 @@ void TParser_CmdScroll::doParseCommand(TFloatAniList&) {
     position = static_cast<float>(RecNum(QStringLiteral("ToValue")));
   } else {
     SetRecords({{QStringLiteral("ToValue"), view->GetVertPosition()}});
-    const float range = view->GetMaxValue() - view->GetViewPortSize();
+    const float range = static_cast<float>(view->GetMaxValue().height() - view->GetViewPortSize().height());
     switch (IntParam(QStringLiteral("ScrollTo"))) {
       case 0:
         position = 0;

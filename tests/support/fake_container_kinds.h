@@ -50,8 +50,8 @@ class FakeScrollView : public TFeskComponent, public IScrollView {
   float position = 0;
   bool canScroll = true;
 
-  float GetMaxValue() override { return contentHeight; }
-  float GetViewPortSize() override { return viewPortHeight; }
+  QSizeF GetMaxValue() override { return QSizeF(200, contentHeight); }
+  QSizeF GetViewPortSize() override { return QSizeF(200, viewPortHeight); }
   bool CanScrollVert() override { return canScroll; }
   float GetVertPosition() override { return position; }
   void SetVertPosition(float AValue) override { position = AValue; }

@@ -147,6 +147,7 @@ class FakePageWorker : public IPageWorkerLayer,
   void BeforeStopPreviewAction() override { calls << QStringLiteral("BeforeStopPreviewAction"); }
   void Clear(bool ADelayFreeCom, bool NeedSave) override;
   void updateAssistToolbar() override { calls << QStringLiteral("updateAssistToolbar"); }
+  void RefreshScrollViewController() override { calls << QStringLiteral("RefreshScrollViewController"); }
 };
 
 }  // namespace tavlo::test

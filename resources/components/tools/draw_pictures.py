@@ -190,11 +190,39 @@ def thumb_timer(c):
     c.circle(16, 17, 1.4, DARK)
 
 
+def thumb_panel(c):
+    c.frame(3, 5, 29, 27, GREY, 1.2, 0, WHITE)
+    c.frame(7, 9, 17, 16, LIGHT, 1, 0, LIGHT)
+    c.frame(7, 19, 25, 23, LIGHT, 1, 0, LIGHT)
+
+
+def thumb_scrollview(c):
+    c.frame(3, 5, 29, 27, GREY, 1.2, 0, WHITE)
+    for y in (10, 15, 20):
+        text_bar(c, 7, y, 20)
+    c.rect(24, 7, 27, 25, LIGHT, 1.5)
+    c.rect(24, 9, 27, 15, GREY, 1.5)
+
+
+def thumb_topfield(c):
+    c.frame(3, 4, 29, 28, LIGHT, 1, 0, WHITE)
+    c.rect(3, 4, 29, 11, GREY)
+    text_bar(c, 11, 7.5, 21, WHITE)
+
+
+def thumb_bottomfield(c):
+    c.frame(3, 4, 29, 28, LIGHT, 1, 0, WHITE)
+    c.rect(3, 21, 29, 28, GREY)
+    for x in (8, 16, 24):
+        c.circle(x, 24.5, 1.8, WHITE)
+
+
 THUMBS = {
     "button": thumb_button, "label": thumb_label, "textarea": thumb_textarea, "textinput": thumb_textinput,
     "labeltextinput": thumb_labeltextinput, "radiobutton": thumb_radiobutton,
     "radiobuttongroup": thumb_radiobuttongroup, "shape": thumb_shape, "circle": thumb_circle,
-    "image": thumb_image, "svg": thumb_svg, "timer": thumb_timer,
+    "image": thumb_image, "svg": thumb_svg, "timer": thumb_timer, "panel": thumb_panel,
+    "scrollview": thumb_scrollview, "topfield": thumb_topfield, "bottomfield": thumb_bottomfield,
 }
 DOUBLE = ["button", "label", "textarea", "shape", "circle", "image", "textinput"]
 

@@ -11,10 +11,7 @@ class TFeskPanelGroupBase : public TFeskCreateChildableGroup {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color")
   Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
-  Q_PROPERTY(tavlo::TStrokeBrush Stroke READ Stroke WRITE SetStroke)
   Q_PROPERTY(float Radius READ Radius WRITE SetRadius)
-  Q_PROPERTY(bool BackgroundVisible READ BackgroundVisible WRITE SetBackgroundVisible)
-  Q_PROPERTY(bool VirtualBorderVisible READ VirtualBorderVisible WRITE SetVirtualBorderVisible)
 
  public:
   TFeskPanelGroupBase(TFeskGroup* AParentGroup, const QString& AComTypeID,

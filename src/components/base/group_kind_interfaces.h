@@ -4,6 +4,8 @@
 // built on top of the group. Each kind implements its interface; until a kind
 // exists nothing implements it and every test of it answers false.
 
+#include <QSizeF>
+
 namespace tavlo {
 
 // The table kind.
@@ -52,19 +54,6 @@ class IStackCom {
   virtual void SetSelectedIndex(int AIndex) = 0;
 };
 
-// The scroll view: a view port over taller content.
-class IScrollView {
- public:
-  virtual ~IScrollView() = default;
-  // The content height.
-  virtual float GetMaxValue() = 0;
-  // The view port height.
-  virtual float GetViewPortSize() = 0;
-  virtual bool CanScrollVert() = 0;
-  virtual float GetVertPosition() = 0;
-  virtual void SetVertPosition(float AValue) = 0;
-};
-
 // The composite combo box, whose drop-down holds components.
 class ICompositeComboBox {
  public:
@@ -88,6 +77,19 @@ class IArrowCom {
 class IBorderLayer {
  public:
   virtual ~IBorderLayer() = default;
+};
+
+// The scroll view as the "Scroll Position" command reads and moves it.
+class IScrollView {
+ public:
+  virtual ~IScrollView() = default;
+  // The content's width and height.
+  virtual QSizeF GetMaxValue() = 0;
+  // The visible window's width and height.
+  virtual QSizeF GetViewPortSize() = 0;
+  virtual bool CanScrollVert() = 0;
+  virtual float GetVertPosition() = 0;
+  virtual void SetVertPosition(float Value) = 0;
 };
 
 // The base of the content panels: lays its panels out again after panels

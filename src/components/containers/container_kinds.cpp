@@ -2,9 +2,20 @@
 
 #include "components/base/fesk_factory.h"
 #include "components/containers/fesk_master.h"
+#include "components/containers/panel_kinds.h"
+#include "components/containers/scroll_view.h"
 
 namespace tavlo {
 
-void RegisterContainerKinds(TFeskFactory& AFactory) { AFactory.RegisterKind<TFeskMaster>(QStringLiteral("Master")); }
+void RegisterContainerKinds(TFeskFactory& AFactory) {
+  AFactory.RegisterKind<TFeskMaster>(QStringLiteral("Master"));
+  AFactory.RegisterKind<TFeskBorder>(QStringLiteral("Border"));
+  AFactory.RegisterKind<TFeskPanel>(QStringLiteral("Panel"));
+  AFactory.RegisterKind<TFeskIconbar>(QStringLiteral("IconBar"));
+  AFactory.RegisterKind<TFeskTopField>(QStringLiteral("TopField"));
+  AFactory.RegisterKind<TFeskBottomField>(QStringLiteral("BottomField"));
+  AFactory.RegisterKind<TFeskScrollView>(QStringLiteral("ScrollView"));
+  AFactory.RegisterKind<TFeskScrollViewPanelContent>(QStringLiteral("ScrollViewContentPanel"));
+}
 
 }  // namespace tavlo

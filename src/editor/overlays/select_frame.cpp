@@ -739,9 +739,9 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
       group->CloneCom(offset);
     }
   }
-  // The scroll-view controller comes with its own work.
   if (group->IsEditingGroup()) {
     group->Repaint();
+    FPageWorker->RefreshScrollViewController();
     FPageWorker->RefreshEditGroupMaskLayer(false);
   }
   Repaint();

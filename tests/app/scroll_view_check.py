@@ -1,0 +1,152 @@
+"""A scroll view edited in the real window, driven from outside on a private X server.
+
+Usage: scroll_view_check.py PROGRAM [SCREENSHOT_FOLDER]
+
+A new project is saved as S0.tvlp; its page then gets one scroll view covering
+the page area (content panel and border layer as the program makes them) and
+is written as S1.tvlp, which the program saves as S.tvlp. With the single-letter shortcuts on, S.tvlp is opened,
+the scroll view double-clicked, "b" pressed over it, Escape pressed twice and
+the project saved with Ctrl+S. The saved scroll view's content panel then holds
+one more Button, its border layer is still its last child, and every other
+value of the project is as it was.
+"""
+
+import re
+import sys
+import time
+import xml.etree.ElementTree as ET
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import xvfb_harness as xh  # noqa: E402
+
+# Over the page, in a window of the program's own start size.
+OVER_PAGE = (600, 250)
+
+SCROLL_VIEW = """<control controlID="SV1" controlTypeID="ScrollView" x="0" y="0" w="{w}" h="{h}" zOrder="0">\
+<groupChildrenDescriptors>\
+<control controlID="SV1C" controlTypeID="ScrollViewContentPanel" x="0" y="0" w="{w}" h="{h}" zOrder="0">\
+<alias>contentPanel</alias></control>\
+<control controlID="SV1B" controlTypeID="Border" x="0" y="0" w="{w}" h="{h}" zOrder="1">\
+<borderColor>4284900966</borderColor><borderVisible>True</borderVisible>\
+<alias>borderLayer</alias></control>\
+</groupChildrenDescriptors></control>"""
+
+
+def page_entry(entries):
+    index = ET.fromstring(entries["Main.tvlk"].decode("utf-8-sig"))
+    pages = list(index.iter("page"))
+    xh.expect(len(pages) == 1, f"the project has {len(pages)} pages")
+    return f"TVLB/{pages[0].get('ID')}.tvlb"
+
+
+def with_scroll_view(source, target):
+    """Copies the project, putting one scroll view over the whole page."""
+    entries = xh.read_project(source)
+    name = page_entry(entries)
+    text = entries[name].decode("utf-8-sig")
+    content = ET.fromstring(text)
+    w = content.get("measureW") or content.get("defaultW")
+    h = content.get("measureH") or content.get("defaultH")
+    found = re.search(r"<controls[^>]*?(/?)>", text)
+    xh.expect(found is not None and w and h, f"the page has no controls element or size: {text[:300]}")
+    added = SCROLL_VIEW.format(w=w, h=h)
+    if found.group(1):
+        text = text[:found.start()] + f"<controls>{added}</controls>" + text[found.end():]
+    else:
+        text = text[:found.end()] + added + text[found.end():]
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            data = old.read(info.filename)
+            if info.filename == name:
+                data = b"\xef\xbb\xbf" + text.encode("utf-8")
+            new.writestr(info, data)
+
+
+def controls_of(path):
+    entries = xh.read_project(path)
+    content = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
+    controls = content.find("controls")
+    xh.expect(controls is not None, f"the page of {path.name} has no controls")
+    return entries, controls
+
+
+def double_click(window, x, y):
+    xh._xdotool("windowfocus", "--sync", str(window))
+    xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+    xh._xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+
+def body(args):
+    xh.expect(len(args) in (1, 2), __doc__)
+    program_path = Path(args[0])
+    shots = Path(args[1]) if len(args) == 2 else None
+    with xh.Session() as session:
+        s0, s1, s = (session.root / name for name in ("S0.tvlp", "S1.tvlp", "S.tvlp"))
+        session.enable_single_letter_shortcuts(program_path)
+
+        program = session.start(program_path)
+        window = program.find_window("^Tavlo$")
+        program.new_project(window)
+        program.save_as(window, s0)
+        program.wait_title(window, "S0")
+        program.close_window(window)
+        xh.expect(program.wait_exit() == 0, "closing the first project did not end with 0")
+        with_scroll_view(s0, s1)
+        # One save by the program writes the page in its own form.
+        program = session.start(program_path, [s1])
+        window = program.find_window("^S1$")
+        program.save_as(window, s, keys=("ctrl+shift+s",))
+        program.wait_title(window, "S")
+        program.close_window(window)
+        xh.expect(program.wait_exit() == 0, "closing S1.tvlp did not end with 0")
+        before_entries, before = controls_of(s)
+
+        program = session.start(program_path, [s])
+        window = program.find_window("^S$")
+        time.sleep(0.5)  # the page is drawn once the window shows
+        x, y = OVER_PAGE
+        double_click(window, x, y)
+        xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+        program.send_keys(window, "b")
+        if shots is not None:
+            time.sleep(0.5)  # the page paints the new button
+            shots.mkdir(parents=True, exist_ok=True)
+            xh.screenshot(window).save(shots / "scroll_view_editing.png")
+        saved_once = s.read_bytes()
+        program.send_keys(window, "Escape", "Escape", "ctrl+s")
+        xh.wait_until(lambda: s.read_bytes() != saved_once, what="the save of S.tvlp")
+        program.close_window(window)
+        xh.expect(program.wait_exit() == 0, "closing S.tvlp did not end with 0")
+
+        after_entries, after = controls_of(s)
+        views = after.findall("control")
+        xh.expect([c.get("controlTypeID") for c in views] == ["ScrollView"],
+                  f"the page holds {[c.get('controlTypeID') for c in views]}")
+        parts = views[0].find("groupChildrenDescriptors").findall("control")
+        xh.expect([p.get("controlTypeID") for p in parts] == ["ScrollViewContentPanel", "Border"],
+                  f"the scroll view's children are {[p.get('controlTypeID') for p in parts]}")
+        inside = parts[0].find("groupChildrenDescriptors")
+        added = [] if inside is None else inside.findall("control")
+        xh.expect([c.get("controlTypeID") for c in added] == ["Button"],
+                  f"the content panel holds {[c.get('controlTypeID') for c in added]}")
+        # Nothing else changed: the page without the new button (and the count
+        # of controls the page keeps) is as before.
+        for page in (before, after):
+            page.attrib.pop("controlCount", None)
+            for part in page.iter("control"):
+                if part.get("controlTypeID") == "ScrollViewContentPanel":
+                    for group in part.findall("groupChildrenDescriptors"):
+                        part.remove(group)
+                    part[-1].tail = part.text
+        xh.expect(ET.tostring(after) == ET.tostring(before),
+                  f"the page changed:\n{ET.tostring(before)}\n{ET.tostring(after)}")
+        for name in before_entries:
+            if name.startswith("TVLB/") or name == "Main.tvlk":
+                continue
+            xh.expect(after_entries.get(name) == before_entries[name], f"{name} changed")
+
+
+if __name__ == "__main__":
+    xh.main(body)
