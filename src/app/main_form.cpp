@@ -28,7 +28,9 @@
 #include "document/document_globals.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "editor/page_rulers.h"
 #include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
@@ -424,6 +426,9 @@ void TFrm_Main::InitWorkArea() {
     // link target indicator once they exist.
     TMainManager(*this).InstallFileDrop();
   }
+  FPageWorkContainer->RulerManager()->SetRulerMode(option.Worker().RulerMode);
+  FPageWorkContainer->SetIsShowGuideLines(false);
+  FPageWorkContainer->SetIsShowRuler(option.Worker().IsShowRuler);
   TMainManager(*this).UpdateWorkAreaColors();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
   Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->clear();
@@ -463,6 +468,7 @@ void TFrm_Main::SetRulerMode(TFeskRulerMode mode) {
     action->setChecked(true);
   }
   GetAppOption().Worker().RulerMode = mode;
+  if (FPageWorkContainer != nullptr) FPageWorkContainer->RulerManager()->SetRulerMode(mode);
 }
 
 void TFrm_Main::SwitchLibrary(TLibType type) {

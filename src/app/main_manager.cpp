@@ -171,8 +171,8 @@ void TMainManager::OnAfterPageLoad() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
   UpdatePageWorkStatus(true, false);
-  // The scroll clip of phone and pad pages, the guide lines and the guide and
-  // ruler action captions follow here once they exist.
+  // The scroll clip of phone and pad pages follows here once it exists.
+  FForm.LoadGuideLines();
   RefreshPagePropPanel();
   if (!worker->GetIsPreview()) {
     // So do the outline tree and the link target indicator.

@@ -20,6 +20,7 @@
 #include "editor/size_move_control.h"
 
 class QMenu;
+class QGraphicsSceneContextMenuEvent;
 class QTimer;
 
 namespace tavlo {
@@ -339,6 +340,11 @@ class TFeskPageWorker : public TSizeMoveControl,
   IFeskSelectFrame* GetSelFrame() override;
   // Stores the component menu; the curve adjuster and the selection frame take it.
   void SetComPopupMenu(QMenu* Value);
+  // Opens the page menu at a point of the page that nothing above it took.
+  bool ShowPagePopupMenu(QPoint AScreenPos);
+ protected:
+  void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+ public:
   // -- end of selection frame --
 
   // -- zoom and scrolling --
