@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 
 #include "editor/guide_lines.h"
 #include "editor/page_rulers.h"
@@ -77,10 +78,18 @@ void TFeskPageWorkContainer::LayoutRulers() {
 
 float TFeskPageWorkContainer::Zoom() const { return FWorker != nullptr ? FWorker->GetScaleValue() : 1.0f; }
 
+QPointF TFeskPageWorkContainer::ScaleOffset() const {
+  // Where the scroll bars put the editor; a page narrower than the area is
+  // centred at bar value 0, with the scale still at 0.
+  const double zoom = Zoom();
+  return QPointF(-std::round(FScrollArea->HoriScrollBar()->Value() * zoom),
+                 -std::round(FScrollArea->VertScrollBar()->Value() * zoom));
+}
+
 QPointF TFeskPageWorkContainer::PageOriginInRuler() const {
   if (FWorker == nullptr || FWorker->Content() == nullptr) return {};
   const QPointF inArea = FScrollArea->ClientItem()->mapFromScene(FWorker->Content()->mapToScene(QPointF(0, 0)));
-  return inArea - FWorker->Position();
+  return inArea - ScaleOffset();
 }
 
 float TFeskPageWorkContainer::OffsetToRulerValue(bool IsHori, float Offset) const {
@@ -94,7 +103,7 @@ float TFeskPageWorkContainer::RulerValueToOffset(bool IsHori, float Value) const
 }
 
 void TFeskPageWorkContainer::UpdateRulersAndGuideLines() {
-  const QPointF workerPos = FWorker != nullptr ? FWorker->Position() : QPointF();
+  const QPointF workerPos = ScaleOffset();
   const QSizeF area = ContentAreaSize(false);
   const QSizeF withBars = ContentAreaSize(true);
   const int size = TFeskRulerManager::kRulerSize;

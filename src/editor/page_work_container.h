@@ -99,6 +99,9 @@ class TFeskPageWorkContainer : public QWidget {
   // The page content's origin in the rulers' scale coordinates (which are the
   // guide layer's too); it does not move while scrolling.
   QPointF PageOriginInRuler() const;
+  // Where the scales and the guide layer lie in the scroll area: minus the
+  // bars' values at the zoom.
+  QPointF ScaleOffset() const;
   float Zoom() const;
   std::function<void(QObject* Sender, bool NewIsShowValue)> OnIsShowGuideLineChanged;
   std::function<void(TGuideLineButton* Sender, float Value)> OnGuideLineValueChanged;

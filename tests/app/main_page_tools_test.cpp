@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <pugixml.hpp>
+#include <sstream>
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
@@ -326,6 +329,60 @@ TEST_F(PageToolsWindowTest, AGuideDraggedFromTheTopRulerIsStoredAndFollowsTheRul
   ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
   EXPECT_TRUE(Container()->IsShowGuideLines());
   EXPECT_EQ(win->Actions()->Action("Act_ShowRuler")->text(), QStringLiteral("Hide ruler"));
+}
+
+// Saving writes the guides of the page shown; a page never shown keeps its
+// stored list exactly as it was written.
+TEST_F(PageToolsWindowTest, SavingKeepsTheStoredGuidesOfAPageNeverShown) {
+  const auto storedText = [](TFeskPage* page) {
+    std::ostringstream out;
+    page->GetPageDocument()->GetParamData().child("guideLines").print(out, "", pugi::format_raw);
+    return out.str();
+  };
+  QString otherID;
+  TFeskPageWorker* worker = OpenInWindow(QString(), TFeskPlatform::MtWeb, [&](TFeskDocument* document) {
+    for (TFeskPage* page : document->GetAllPages()) {
+      if (page == document->GetFirstPage()) continue;
+      pugi::xml_node lines = page->GetPageDocument()->GetParamData().append_child("guideLines");
+      pugi::xml_node line = lines.append_child("guideLine");
+      line.append_attribute("isHori") = "False";
+      line.append_attribute("value") = "33.50";
+      otherID = page->ID();
+      break;
+    }
+  });
+  ASSERT_NE(worker, nullptr);
+  TFeskPage* other = nullptr;
+  for (TFeskPage* page : win->ProjectManager()->GetDocument()->GetAllPages()) {
+    if (page->ID() == otherID) other = page;
+  }
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, worker->GetCurrentPage());
+  const std::string before = storedText(other);
+  ASSERT_NE(before.find("33.50"), std::string::npos);
+
+  ASSERT_TRUE(Offered("Act_ShowRuler"));
+  Key(Qt::Key_R, Qt::ControlModifier);
+  TFeskRulerManager* rulers = Container()->RulerManager();
+  ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
+  TRulerContent* top = rulers->HoriRuler()->Content();
+  const QPoint start = top->mapFrom(rulers->HoriRuler(), QPoint(rulers->HoriRuler()->width() / 2, 10));
+  Drag(top, start, start + QPoint(0, 120));
+  ASSERT_EQ(Container()->Buttons().size(), 1);
+  const QByteArray file = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::WaitUntil([&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll() != file;
+  }));
+  EXPECT_EQ(storedText(other), before);
+  const QList<TGuideLineValue> shown = StoredGuides(worker->GetCurrentPage());
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_FALSE(shown.front().IsHori);
 }
 
 // The guide's menu, opened by a right click on its line, locks it (caption
