@@ -143,6 +143,24 @@ void TFeskLockLayer::SetIsLocked(bool Value) {
   update();
 }
 
+void TFeskLockLayer::SetFillParent(bool Value) {
+  FFillParent = Value;
+  if (parentWidget() == nullptr) return;
+  if (Value) {
+    parentWidget()->installEventFilter(this);
+    setGeometry(parentWidget()->rect());
+  } else {
+    parentWidget()->removeEventFilter(this);
+  }
+}
+
+bool TFeskLockLayer::eventFilter(QObject* watched, QEvent* event) {
+  if (FFillParent && watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void TFeskLockLayer::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void TFeskLockLayer::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 void TFeskLockLayer::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -20,6 +20,8 @@ class TFeskLockLayer : public QWidget {
   explicit TFeskLockLayer(QWidget* AOwner);
   bool IsLocked() const { return FIsLocked; }
   void SetIsLocked(bool Value);
+  // Keeps the layer at its parent's whole size.
+  void SetFillParent(bool Value);
 
  protected:
   virtual void DoIsLockedChanged(bool) {}
@@ -27,9 +29,11 @@ class TFeskLockLayer : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool FIsLocked = false;
+  bool FFillParent = false;
 };
 
 // The lock layer of the page work area: a click shows a panel saying the page

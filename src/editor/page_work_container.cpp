@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/editor_messages.h"
+#include "document/document_globals.h"
 #include "editor/guide_lines.h"
 #include "editor/page_rulers.h"
 #include "editor/page_work_scroll_area.h"
@@ -27,6 +29,14 @@ TFeskPageWorkContainer::TFeskPageWorkContainer(QWidget* AOwner) : QWidget(AOwner
   FGuideLineValueShower = new TGuideLineValueShower(this, this);
   FOldWorkerScale = 1.0f;
   SetIsShowRuler(false);
+  FPageLockedSubscription = platform::Subscription(
+      platform::MessageBus::Default().Subscribe<TFeskPageLockedMessage>([this](const TFeskPageLockedMessage& message) {
+        FIsPageLocked = GetCurrentProjectType() == TFeskProjectType::ptTeamProject && !message.FIsCanEdit;
+        FRulerManager->HoriRuler()->SetIsLocked(FIsPageLocked);
+        FRulerManager->VertRuler()->SetIsLocked(FIsPageLocked);
+        for (TGuideLineBaseButton* button : DefaultButtons()) button->SetIsPageLocked(FIsPageLocked);
+        for (TGuideLineButton* button : FButtons) button->SetIsPageLocked(FIsPageLocked);
+      }));
 }
 
 TFeskPageWorkContainer::~TFeskPageWorkContainer() {
@@ -155,6 +165,7 @@ TGuideLineButton* TFeskPageWorkContainer::CreateGuideLine(const TGuideLineValue&
     line->setGeometry(0, line->y(), static_cast<int>(std::ceil(area.width())), TGuideLine::kThickness);
   }
   FButtons << button;
+  button->SetIsPageLocked(FIsPageLocked);
   button->SetIsLocked(Value.IsLocked);
   line->SetColor(FGuideLineColor);
   button->OnRemove = [this](TGuideLineButton* sender) { RemoveGuideLine(sender); };

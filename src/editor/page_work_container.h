@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/editor_records.h"
+#include "platform/message_bus.h"
 #include "platform/alpha_color.h"
 
 class QMenu;
@@ -129,6 +130,9 @@ class TFeskPageWorkContainer : public QWidget {
   QPointer<TGuideLineButton> FCurrentGuideLineButton;
   QPointer<QMenu> FGuideLinePopupMenu;
   QPointer<QMenu> FRulerPopupMenu;
+  // A team page that may not be edited locks the rulers and every guide.
+  bool FIsPageLocked = false;
+  platform::Subscription FPageLockedSubscription;
   // Zoom and page origin the handles were last placed for.
   float FPlacedZoom = 1.0f;
   QPointF FPlacedOrigin;

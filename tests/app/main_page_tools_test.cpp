@@ -19,6 +19,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/panels/prop_panel_container.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/containers/fesk_master.h"
@@ -460,6 +461,11 @@ TEST_F(PageToolsWindowTest, ALockedTeamPageIsCoveredAndItsKeysChangeNothing) {
   platform::MessageBus::Default().Publish(TFeskPageLockedMessage(false));
   ASSERT_TRUE(layer->IsLocked());
   ASSERT_TRUE(layer->isVisible());
+  // The property side panel and the rulers are locked with it.
+  ASSERT_NE(win->PropPanelContainer()->LockLayer(), nullptr);
+  EXPECT_TRUE(win->PropPanelContainer()->LockLayer()->IsLocked());
+  EXPECT_EQ(win->PropPanelContainer()->LockLayer()->geometry(), win->PropPanelContainer()->rect());
+  EXPECT_TRUE(Container()->RulerManager()->HoriRuler()->IsLocked());
   EXPECT_TRUE(Root()->SelItems().isEmpty());
   EXPECT_EQ(layer->cursor().shape(), Qt::ForbiddenCursor);
   EXPECT_EQ(layer->Panel()->cursor().shape(), Qt::ArrowCursor);
@@ -508,6 +514,8 @@ TEST_F(PageToolsWindowTest, ALockedTeamPageIsCoveredAndItsKeysChangeNothing) {
   // Granted: the layer goes.
   platform::MessageBus::Default().Publish(TFeskPageLockedMessage(true));
   EXPECT_FALSE(layer->isVisible());
+  EXPECT_FALSE(win->PropPanelContainer()->LockLayer()->IsLocked());
+  EXPECT_FALSE(Container()->RulerManager()->HoriRuler()->IsLocked());
   SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
 }
 
