@@ -27,6 +27,7 @@
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "core/editor_messages.h"
+#include "core/interaction_model.h"
 #include "document/document_globals.h"
 #include "editor/guide_lines.h"
 #include "editor/lock_layer.h"
@@ -433,6 +434,47 @@ TEST_F(PageToolsWindowTest, TheGuideMenuLocksTheGuideAndDeletesAllAfterYes) {
   EXPECT_TRUE(yes.shown.join(u'|').contains(QStringLiteral("Sure to delete all guides?")));
   EXPECT_TRUE(Container()->GuideLineList().isEmpty()) << "snapping finds no guide";
   EXPECT_TRUE(StoredGuides(worker->GetCurrentPage()).isEmpty());
+}
+
+// -- the preview state ---------------------------------------------------------------
+
+// Entering preview ends group editing, clears the selection and puts the
+// component menu aside; leaving gives it back. A command parameter reaches the
+// first behaviour of each event only.
+TEST_F(PageToolsWindowTest, ThePreviewStatePutsTheComponentMenuAsideAndParamsReachTheFirstBehaviour) {
+  TFeskPageWorker* worker = OpenInWindow(test::GroupControl(
+      QStringLiteral("g"), 0, 20, 20,
+      test::ShapeControl(QStringLiteral("a"), 0, 0, 0) + test::ShapeControl(QStringLiteral("b"), 1, 0, 120)));
+  ASSERT_NE(worker, nullptr);
+  auto* group = qobject_cast<TFeskGroup*>(Com("g"));
+  Root()->SelOneItem(group);
+  worker->EditGroup(group, false, nullptr);
+  group->SelOneItem(Com("a"));
+  worker->SetIsPreview(true);
+  EXPECT_TRUE(worker->GetIsPreview());
+  EXPECT_EQ(worker->GetActiveGroup(), Root()) << "group editing ended";
+  EXPECT_TRUE(Root()->SelItems().isEmpty());
+  EXPECT_EQ(worker->ComPopupMenu(), nullptr);
+  EXPECT_TRUE(Com("a")->IsPreview()) << "the preview flag reaches every depth";
+  EXPECT_TRUE(Com("g")->IsPreview());
+  worker->SetIsPreview(false);
+  EXPECT_EQ(worker->ComPopupMenu(), win->ComsPopup());
+  EXPECT_FALSE(Com("b")->IsPreview());
+
+  // a's click sets b's text in two behaviours; only the first takes the value.
+  TInteractiveEntry* entry = Com("a")->AddEntry(nullptr);
+  TInteractiveRecord record = entry->CreateNewTarget(QStringLiteral("atClick"), QStringLiteral("b"), false);
+  record.Target->Commands().AssignParam(QStringLiteral("Set Text"), QString(), QString(), QStringLiteral("old"));
+  TInteractiveBehaviour* second = record.Event->Behaviours().Add(std::make_unique<TInteractiveBehaviour>());
+  TInteractiveTarget* later = second->Targets().Add(std::make_unique<TInteractiveTarget>());
+  later->TargetID = QStringLiteral("b");
+  later->Commands().AssignParam(QStringLiteral("Set Text"), QString(), QString(), QStringLiteral("old"));
+  worker->UpdateComInteractiveCmdParam(Com("b"), QStringLiteral("Set Text"), QStringLiteral("new"), QString());
+  QVariant first, other;
+  ASSERT_TRUE(record.Target->Commands().GetCmdParamValue(QStringLiteral("Set Text"), QString(), first));
+  ASSERT_TRUE(later->Commands().GetCmdParamValue(QStringLiteral("Set Text"), QString(), other));
+  EXPECT_EQ(first.toString(), QStringLiteral("new"));
+  EXPECT_EQ(other.toString(), QStringLiteral("old"));
 }
 
 // -- the lock layer --------------------------------------------------------------
