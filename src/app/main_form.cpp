@@ -29,7 +29,9 @@
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
 #include "editor/overlays/clip_scrolls.h"
+#include "editor/page_rulers.h"
 #include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
@@ -426,6 +428,9 @@ void TFrm_Main::InitWorkArea() {
     // link target indicator once they exist.
     TMainManager(*this).InstallFileDrop();
   }
+  FPageWorkContainer->RulerManager()->SetRulerMode(option.Worker().RulerMode);
+  FPageWorkContainer->SetIsShowGuideLines(false);
+  FPageWorkContainer->SetIsShowRuler(option.Worker().IsShowRuler);
   TMainManager(*this).UpdateWorkAreaColors();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
   Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->clear();
@@ -465,6 +470,7 @@ void TFrm_Main::SetRulerMode(TFeskRulerMode mode) {
     action->setChecked(true);
   }
   GetAppOption().Worker().RulerMode = mode;
+  if (FPageWorkContainer != nullptr) FPageWorkContainer->RulerManager()->SetRulerMode(mode);
 }
 
 void TFrm_Main::SwitchLibrary(TLibType type) {

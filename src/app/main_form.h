@@ -43,6 +43,7 @@
 //               |- FPageWorkContainer (Client) the page work container
 //   Timer_Idel: the idle timer, disabled, interval 0.
 
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -565,6 +566,49 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
  public:
   // -- end of inserting and pasting --
+
+  // -- page menus, rulers and guide lines --
+ public:
+  QMenu* ComsPopup() const { return Pop_coms; }
+  QMenu* WorkPageContentPopup() const { return Pop_WorkPageContent; }
+  QMenu* RulerPopup() const { return Pop_Ruler; }
+  QMenu* GuideLinePopup() const { return Pop_GuideLine; }
+  // The menus' handlers, run as each opens.
+  void OnPop_comsPopupProc();
+  void Pop_WorkPageContentPopup();
+  void Pop_GuideLinePopup();
+  void UpdateMasterActionEnabled();
+  // Guide lines shown or hidden; showing them shows the rulers too.
+  void SetShowGuideLines(bool AValue);
+  // Rulers shown or hidden with the guide lines; AIsRestoreGuideLines brings
+  // back guide lines that were shown before they were hidden.
+  void SetShowRuler(bool AShow, bool AIsRestoreGuideLines);
+  // Writes the guide lines into the page they were loaded from; a page whose
+  // guides were never loaded keeps what it stores.
+  void SaveGuideLines();
+  // Shows the current page's stored guide lines.
+  void LoadGuideLines();
+  // The screen point where the component or page menu last opened.
+  QPoint ComPopupMenuMousePos() const { return FComPopupMenuMousePos; }
+
+ private:
+  void CreatePageMenus();
+  void BindPageMenuActions();
+  void BindPageWorkerMenus();
+  void UpdateGuideCaptions();
+  void OnGuideLineValueChanged();
+  void ImportFragmentAtMenuPoint();
+  QMenu* Pop_coms = nullptr;
+  QMenu* Pop_WorkPageContent = nullptr;
+  QMenu* Pop_Ruler = nullptr;
+  QMenu* Pop_GuideLine = nullptr;
+  QPoint FComPopupMenuMousePos;
+  QPointer<TFeskComponent> FLockComInCurrentPos;
+  // The page whose guides the container shows; compared, never followed.
+  const void* FGuideLinesPage = nullptr;
+
+ public:
+  // -- end of page menus, rulers and guide lines --
 };
 
 }  // namespace app

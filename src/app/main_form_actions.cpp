@@ -273,6 +273,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Replace)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::LifeCycle)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Editing)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Guides)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -24,10 +24,11 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   SetPageWorker(worker, worker);
   FPageWorkContainer->SetWorker(worker);
   FPageWorkContainer->ScrollArea()->ScrollTo(0, 0);
-  // The guide-line colour, the popup menus, the link animation layer, the
-  // interaction panel, the target selector and the format painter take the
-  // editor here once they exist.
+  // The link animation layer, the interaction panel, the target selector and
+  // the format painter take the editor here once they exist; the guide colour
+  // and the menus follow the event bindings.
   BindPageWorkerEvents();
+  BindPageWorkerMenus();
   BindScrollClip(worker);
 
   const TWorkerData& settings = GetAppOption().Worker();
@@ -107,6 +108,8 @@ void TFrm_Main::ClosePageWork() {
   // apart, so a failure leaves the editor whole.
   FFeskPageWorker->Clear(false, true);
   FreePageWorker();
+  FGuideLinesPage = nullptr;
+  if (FPageWorkContainer != nullptr) FPageWorkContainer->Close();
 }
 
 void TFrm_Main::FreePageWorker() {

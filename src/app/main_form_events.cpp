@@ -186,6 +186,7 @@ void TFrm_Main::DoProjectSaveEvent(TProjectSaveEvent ASaveEvent, TProjectSaveSto
     if (FFeskPageWorker != nullptr) {
       FFeskPageWorker->SavePageComsData(AStorageType == TProjectSaveStorageType::sstCloseProject);
     }
+    SaveGuideLines();
     manager.UpdatePageWorkStatus(true, true);
     return;
   }

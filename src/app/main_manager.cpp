@@ -173,8 +173,7 @@ void TMainManager::OnAfterPageLoad() {
   if (worker == nullptr) return;
   UpdatePageWorkStatus(true, false);
   ApplyPageClipArea();
-  // The guide lines and the guide and ruler action captions follow here once
-  // they exist.
+  FForm.LoadGuideLines();
   RefreshPagePropPanel();
   if (!worker->GetIsPreview()) {
     // So do the outline tree and the link target indicator.

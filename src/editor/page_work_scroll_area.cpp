@@ -1,7 +1,9 @@
 #include "editor/page_work_scroll_area.h"
 
 #include <QGraphicsScene>
+#include <QContextMenuEvent>
 #include <QGraphicsView>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -9,6 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/editor_messages.h"
+#include "document/document_globals.h"
+#include "document/page_tree.h"
+#include "editor/guide_lines.h"
+#include "editor/lock_layer.h"
 #include "editor/page_work_container.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
@@ -28,8 +35,23 @@ class TPageView : public QGraphicsView {
  public:
   TPageView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {}
   std::function<void(QWheelEvent*)> OnWheel;
+  std::function<void(QPoint viewportPos, QPoint globalPos, Qt::KeyboardModifiers shift)> OnContextMenu;
+  void DispatchContextMenu(QContextMenuEvent* event) { QGraphicsView::contextMenuEvent(event); }
 
  protected:
+  // Menus of the page open on the release of the right button (a press only
+  // chooses what they act on); the keyboard's menu key opens them at once.
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QGraphicsView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton && OnContextMenu) {
+      OnContextMenu(event->position().toPoint(), event->globalPosition().toPoint(), event->modifiers());
+    }
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse || !OnContextMenu) return;
+    OnContextMenu(event->pos(), event->globalPos(), event->modifiers());
+  }
   void wheelEvent(QWheelEvent* event) override {
     QGraphicsView::wheelEvent(event);
     if (OnWheel) OnWheel(event);
@@ -105,13 +127,31 @@ TFeskPageWorkScrollArea::TFeskPageWorkScrollArea(QWidget* AOwner) : QWidget(AOwn
   FClientItem = new TClientItem();
   FScene->addItem(FClientItem);
 
-  // Guide lines come with the rulers.
+  view->OnContextMenu = [this](QPoint at, QPoint global, Qt::KeyboardModifiers shift) {
+    ShowContextMenu(at, global, shift);
+  };
+  FGuideLineContainer = new TGuidLineContainer(this);
   FVScrollBarContainer = new TVScrollBarContainer(this);
+  FVScrollBarContainer->setProperty("AboveGuideLines", true);
   FScrollCorner = new QWidget(FVScrollBarContainer);
   FScrollCorner->setAutoFillBackground(true);
   FVScrollBar = new TFloatScrollBar(Qt::Vertical, FVScrollBarContainer);
   FHScrollBar = new TFloatScrollBar(Qt::Horizontal, this);
-  // The page lock layer of team projects comes with team editing.
+  FHScrollBar->setProperty("AboveGuideLines", true);
+  // Unlocked outside team projects; the page-locked message decides.
+  FLockLayer = new TFeskPageWorkerLockLayer(this);
+  FLockLayer->setProperty("AboveGuideLines", true);
+  FLockLayer->SetIsLocked(false);
+  FLockLayer->OnChangeLock = [this](QObject*) {
+    if (OnLockPageRequest) OnLockPageRequest(this);
+  };
+  FPageLockedSubscription = platform::Subscription(
+      platform::MessageBus::Default().Subscribe<TFeskPageLockedMessage>([this](const TFeskPageLockedMessage& message) {
+        const bool team = GetCurrentProjectType() == TFeskProjectType::ptTeamProject;
+        FLockLayer->SetIsLocked(team && !message.FIsCanEdit);
+        TFeskPage* page = FWorker != nullptr ? FWorker->GetCurrentPage() : nullptr;
+        FLockLayer->SetIsCanUnLock(page != nullptr && page->LockEidtorInfo().UserID == 0);
+      }));
   FHScrollBar->OnChange = [this](TFloatScrollBar*) { doHScrollChange(); };
   FVScrollBar->OnChange = [this](TFloatScrollBar*) { doVScrollChange(); };
   FHScrollBar->hide();
@@ -195,7 +235,21 @@ void TFeskPageWorkScrollArea::ReAlign(float OffsetX, float OffsetY) {
   }
   LayoutChildren();
   if (FWorker) FWorker->ReAlignTopLayers(QSizeF(ClientWidth(), ClientHeight()));
-  // The lock layer and the rulers are sized here once they exist.
+  FLockLayer->setGeometry(0, 0, std::max(0, static_cast<int>(ClientWidth())), std::max(0, static_cast<int>(ClientHeight())));
+  if (OnReAlign) OnReAlign(this);
+}
+
+QMenu* TFeskPageWorkScrollArea::PopupMenu() const { return FPopupMenu; }
+
+void TFeskPageWorkScrollArea::SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+
+void TFeskPageWorkScrollArea::ShowContextMenu(QPoint AViewportPos, QPoint AGlobalPos, Qt::KeyboardModifiers AShift) {
+  FPopupScreenPos = AGlobalPos;
+  QContextMenuEvent event(QContextMenuEvent::Mouse, AViewportPos, AGlobalPos, AShift);
+  event.setAccepted(false);
+  static_cast<TPageView*>(FView)->DispatchContextMenu(&event);
+  if (event.isAccepted() || FIsPreview || FPopupMenu == nullptr) return;
+  FPopupMenu->popup(AGlobalPos);
 }
 
 QSizeF TFeskPageWorkScrollArea::GetPosValue() const {

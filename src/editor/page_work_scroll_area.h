@@ -1,20 +1,24 @@
 #pragma once
 
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
 
 #include "platform/control.h"
+#include "platform/message_bus.h"
 #include "toolkit/drag_target.h"
 
 class QGraphicsScene;
 class QGraphicsView;
+class QMenu;
 class QScrollBar;
 
 namespace tavlo {
 
 class TFeskPageWorker;
+class TFeskPageWorkerLockLayer;
 class TProjectManager;
 
 // A scroll bar on a float scale (editor units), kept on an integer QScrollBar.
@@ -82,6 +86,21 @@ class TFeskPageWorkScrollArea : public QWidget, public IDragTarget {
   QGraphicsView* View() const { return FView; }
   // The item for the client area; parent of the page worker.
   TControl* ClientItem() const { return FClientItem; }
+  // The layer over the view that carries the guide lines.
+  QWidget* GuideLineContainer() const { return FGuideLineContainer; }
+  // Covers the page while a team project's page may not be edited.
+  TFeskPageWorkerLockLayer* LockLayer() const { return FLockLayer; }
+  // The lock layer's link asks for the current page's lock; the main window binds it.
+  std::function<void(TFeskPageWorkScrollArea* Sender)> OnLockPageRequest;
+
+  // Context menus of the page open on the release of the right button, as
+  // the page's items choose; a point no item takes opens this menu.
+  QMenu* PopupMenu() const;
+  void SetPopupMenu(QMenu* Value);
+  // Where the last context menu of the page was asked for, on the screen.
+  QPoint PopupScreenPos() const { return FPopupScreenPos; }
+  // Offers the menu of the point (in the view's viewport) to the page's items.
+  void ShowContextMenu(QPoint AViewportPos, QPoint AGlobalPos, Qt::KeyboardModifiers AShift);
 
   QRectF ComAvailableArea() const { return FComAvailableArea; }
   void SetComAvailableArea(const QRectF& Value);
@@ -111,6 +130,8 @@ class TFeskPageWorkScrollArea : public QWidget, public IDragTarget {
   std::function<void(TFeskPageWorkScrollArea* Sender)> OnScrollerChange;
   // Fired after the area was resized; the container binds it.
   std::function<void(TFeskPageWorkScrollArea* Sender)> OnResize;
+  // Fired at the end of every ReAlign; the container updates its rulers.
+  std::function<void(TFeskPageWorkScrollArea* Sender)> OnReAlign;
   // The window's own drag and drop: handed on to the editor's top layer.
   void DragOver(const TDragObject& data, const QPointF& point, TDragOperation& operation) override;
   void DragLeave() override {}
@@ -151,6 +172,11 @@ class TFeskPageWorkScrollArea : public QWidget, public IDragTarget {
   bool FIsShowScrollBars = true;
   TProjectManager* FProjectManager = nullptr;
   bool FLayingOut = false;
+  QWidget* FGuideLineContainer = nullptr;
+  QPointer<QMenu> FPopupMenu;
+  QPoint FPopupScreenPos;
+  TFeskPageWorkerLockLayer* FLockLayer = nullptr;
+  platform::Subscription FPageLockedSubscription;
 };
 
 // Draws the outline of where components may be placed while zoomed below 100 %,

@@ -20,6 +20,7 @@
 #include "editor/size_move_control.h"
 
 class QMenu;
+class QGraphicsSceneContextMenuEvent;
 class QTimer;
 
 namespace tavlo {
@@ -344,6 +345,23 @@ class TFeskPageWorker : public TSizeMoveControl,
   IFeskSelectFrame* GetSelFrame() override;
   // Stores the component menu; the curve adjuster and the selection frame take it.
   void SetComPopupMenu(QMenu* Value);
+  // -- preview state --
+  // Enters or leaves the preview state; the editor takes the keyboard focus.
+  void SetIsPreview(bool Value);
+  // Closes the text editor, ends group editing and clears the selection.
+  void PrepareForPreview();
+  // The preview flag of a group and of everything below it.
+  void SetIsPreviewOfGroup(TFeskGroup* AGroup, bool Value);
+  // Sets a command parameter in the first behaviour of every event whose
+  // target is ATargetCom, on every component of the page.
+  void UpdateComInteractiveCmdParam(TFeskComponent* ATargetCom, const QString& ACommandName,
+                                    const QVariant& AValue, const QString& AParamName);
+  // -- end of preview state --
+  // Opens the page menu at a point of the page that nothing above it took.
+  bool ShowPagePopupMenu(QPoint AScreenPos);
+ protected:
+  void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+ public:
   // -- end of selection frame --
 
   // -- zoom and scrolling --

@@ -1,5 +1,6 @@
 #include "editor/page_worker_content.h"
 
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 
 #include "editor/page_worker.h"
@@ -22,6 +23,10 @@ TFeskPageWorkerContent::TFeskPageWorkerContent(TFeskPageWorker* AOwner)
     : TControl(AOwner), FPageWorker(AOwner) {}
 
 TFeskPageWorkerContent::~TFeskPageWorkerContent() { MarkDestroying(); }
+
+void TFeskPageWorkerContent::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+  event->setAccepted(FPageWorker != nullptr && FPageWorker->ShowPagePopupMenu(event->screenPos()));
+}
 
 void TFeskPageWorkerContent::SetBackgroundColor(TAlphaColor Value) {
   FBackgroundColor = Value;

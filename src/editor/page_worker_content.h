@@ -45,6 +45,8 @@ class TFeskPageWorkerContent : public TControl {
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
   // The base handler drops the buttons, which the hand drag needs.
   void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+  // The page menu, as on the editor.
+  void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
  private:
   TFeskPageWorker* FPageWorker;

@@ -1,4 +1,5 @@
 // The page worker's selection frame.
+#include <QGraphicsSceneContextMenuEvent>
 #include <QMenu>
 
 #include "editor/overlays/select_frame.h"
@@ -20,6 +21,16 @@ void TFeskPageWorker::SetComPopupMenu(QMenu* Value) {
   FComPopupMenu = Value;
   // The curve adjuster takes the menu too once it exists.
   if (FSelFrame != nullptr) FSelFrame->SetPopupMenu(Value);
+}
+
+bool TFeskPageWorker::ShowPagePopupMenu(QPoint AScreenPos) {
+  if (FPageContentPopupMenu == nullptr || FIsPreview) return false;
+  FPageContentPopupMenu->popup(AScreenPos);
+  return true;
+}
+
+void TFeskPageWorker::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+  event->setAccepted(ShowPagePopupMenu(event->screenPos()));
 }
 
 }  // namespace tavlo

@@ -10,6 +10,8 @@
 #include "core/editor_messages.h"
 #include "core/interaction_model.h"
 #include "core/page_links.h"
+#include "document/document_globals.h"
+#include "editor/lock_layer.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "platform/align_layout.h"
@@ -92,7 +94,13 @@ TFeskPropPanelContainer::TFeskPropPanelContainer(QWidget* AOwner) : QWidget(AOwn
   FSwitchBar->SetPropType(TFeskComPropPanelType::PtProperty);
   FLayout_Prop->hide();
   FLayout_Interaction->hide();
-  // The page-locked message covers the panel once the lock overlay exists.
+  FLockLayer = new TFeskLockLayer(this);
+  FLockLayer->SetFillParent(true);
+  FLockLayer->SetIsLocked(false);
+  FSubscriptions.emplace_back(platform::MessageBus::Default().Subscribe<TFeskPageLockedMessage>(
+      [this](const TFeskPageLockedMessage& message) {
+        FLockLayer->SetIsLocked(GetCurrentProjectType() == TFeskProjectType::ptTeamProject && !message.FIsCanEdit);
+      }));
   FSubscriptions.emplace_back(platform::MessageBus::Default().Subscribe<TFeskEntryIndexChangedMessage>(
       [this](const TFeskEntryIndexChangedMessage& message) { ChangeSelectedLinkIndex(message.FEntryIndex, true); }));
 }
@@ -239,7 +247,7 @@ void TFeskPropPanelContainer::LoadPageProperties(TFeskPage* APage) {
     FPagePropertyPanel = new TPagePropertyPanel(this);
     SetControlAlign(FPagePropertyPanel, TAlignLayout::Client);
     FPagePropertyPanel->SetOnApply(FOnPagePropApplyChange);
-    // The lock overlay comes back to the front here once it exists.
+    if (FLockLayer->IsLocked()) FLockLayer->raise();
   }
   FPagePropertyPanel->SetProjectManager(FProjectManager);
   FPagePropertyPanel->SetPage(APage);

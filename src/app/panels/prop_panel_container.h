@@ -33,6 +33,8 @@ class TSizePropertyPanel;
 class TTextPropertyPanel;
 class TTextPropertyPanel2;
 
+class TFeskLockLayer;
+
 namespace app {
 
 class TLayoutPanel;
@@ -145,6 +147,11 @@ class TFeskPropPanelContainer : public QWidget {
   bool FTextPanelsShown = true;
   bool FLinkListChangeDetached = false;
   std::vector<platform::Subscription> FSubscriptions;
+  // Covers the panel while a team page may not be edited.
+  TFeskLockLayer* FLockLayer = nullptr;
+
+ public:
+  TFeskLockLayer* LockLayer() const { return FLockLayer; }
 };
 
 }  // namespace app
