@@ -30,7 +30,11 @@ void TFrm_Main::BindScrollClip(TFeskPageWorker* AWorker) {
       FFeskPageWorker->GetActiveGroup()->SelNone(true);
   };
   // Reports of the page being left are not the next page's.
-  AWorker->OnBeforePageLoad = [clip](QObject*, TFeskPage*) { clip->SetEnabled(false); };
+  auto before = AWorker->OnBeforePageLoad;
+  AWorker->OnBeforePageLoad = [clip, before](QObject* sender, TFeskPage* page) {
+    if (before) before(sender, page);
+    clip->SetEnabled(false);
+  };
 }
 
 void TFrm_Main::OnClipAreaRectChanged(const QRectF& ANewValue) {

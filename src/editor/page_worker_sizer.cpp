@@ -17,7 +17,7 @@ namespace {
 constexpr TAlphaColor kLabelTextColor = 0xFFF95555;
 constexpr float kLabelWidth = 140;
 constexpr float kLabelHeight = 50;
-constexpr float kLabelFontSize = 16;
+constexpr float kSizerLabelFontSize = 16;
 constexpr float kAutoGrowStep = 10;
 // Auto-grow starts when the pointer comes this close to the view's bottom.
 constexpr float kAutoGrowMargin = 20;
@@ -214,7 +214,7 @@ void TPageWorkerSizer::Paint(QPainter* painter) {
   const QRectF rect = SizeLabelRect();
   TCanvas canvas(painter);
   canvas.FillRect(rect, 0, 0, AllCorners(), 0.2, FBlackFill);
-  ApplySysFont(canvas, kLabelTextColor, TFontStyles(), kLabelFontSize / Zoom());
+  ApplySysFont(canvas, kLabelTextColor, TFontStyles(), kSizerLabelFontSize / Zoom());
   canvas.FillText(rect, SizeLabelText(), false, 1, TFillTextFlags(), TTextAlign::Center, TTextAlign::Center);
 }
 

@@ -37,38 +37,24 @@
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
-#include "main_window_project_fixture.h"
 #include "platform/message_bus.h"
 #include "modal_recorder.h"
 #include "toolkit/toolkit_types.h"
+#include "window_reach_fixture.h"
 
 namespace tavlo::app {
 
-class PageToolsWindowTest : public test::MainWindowProjectFixture {
+class PageToolsWindowTest : public test::WindowReachFixture {
  protected:
   // Opens a project through the window, its first page holding the controls.
   TFeskPageWorker* OpenInWindow(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
                                 const std::function<void(TFeskDocument*)>& more = {}) {
-    win = &ShownWindow();
-    win->activateWindow();
-    static int made = 0;
-    path = MakeProject(QStringLiteral("tools%1").arg(++made), platform, [&](TFeskDocument* document) {
+    return WindowReachFixture::OpenInWindow(platform, [&](TFeskDocument* document) {
       test::SetControls(document->GetFirstPage(), controls);
       if (more) more(document);
     });
-    RegisterProjectTreeDisplay();
-    win->OpenProjectFromFile(path, true);
-    TFeskPageWorker* worker = win->FeskPageWorker();
-    EXPECT_NE(worker, nullptr);
-    return worker;
   }
   TFeskPageWorkContainer* Container() const { return win->PageWorkContainer(); }
-  QGraphicsView* View() const { return Container()->ScrollArea()->View(); }
-  QWidget* Viewport() const { return View()->viewport(); }
-  QPoint OnView(const QGraphicsItem* item, QPointF local) const { return View()->mapFromScene(item->mapToScene(local)); }
-  TFeskComponent* Com(const char* id) const {
-    return win->FeskPageWorker()->GetRootGroup()->GetComByID(QString::fromLatin1(id), true);
-  }
   TFeskGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
   // A right click on the view as the user makes it; returns the menu it opened.
   QMenu* RightClick(QPoint atViewport) {
@@ -118,20 +104,12 @@ class PageToolsWindowTest : public test::MainWindowProjectFixture {
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
     QTest::keyClick(target, key, modifiers);
   }
-  bool Offered(const char* name) const {
-    return test::WaitUntil([&] {
-      win->RequestActionsUpdate();
-      return win->Actions()->Action(name)->isEnabled() && !win->Actions()->Suspended();
-    });
-  }
   // The page document's stored guide lines, none when it holds no list.
   static QList<TGuideLineValue> StoredGuides(TFeskPage* page) {
     auto list = page->GetPageDocument()->GetGuideLineValueList();
     return list ? *list : QList<TGuideLineValue>();
   }
 
-  TFrm_Main* win = nullptr;
-  QString path;
 };
 
 // -- the component menu -------------------------------------------------------
@@ -331,6 +309,38 @@ TEST_F(PageToolsWindowTest, AGuideDraggedFromTheTopRulerIsStoredAndFollowsTheRul
   ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
   EXPECT_TRUE(Container()->IsShowGuideLines());
   EXPECT_EQ(win->Actions()->Action("Act_ShowRuler")->text(), QStringLiteral("Hide ruler"));
+}
+
+// A guide belongs to the page it was made on: another page opened from the
+// tree shows none, and coming back shows it again.
+TEST_F(PageToolsWindowTest, AGuideStaysWithItsPageAcrossAPageSwitch) {
+  TFeskPageWorker* worker = OpenInWindow(QString());
+  ASSERT_NE(worker, nullptr);
+  TFeskPage* first = worker->GetCurrentPage();
+  TFeskPage* second = nullptr;
+  for (TFeskPage* page : Document()->GetAllPages()) {
+    if (page != first) second = page;
+  }
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(StoredGuides(second).isEmpty());
+  ASSERT_TRUE(Offered("Act_ShowRuler"));
+  Key(Qt::Key_R, Qt::ControlModifier);
+  TFeskRulerManager* rulers = Container()->RulerManager();
+  ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
+  TRulerContent* top = rulers->HoriRuler()->Content();
+  const QPoint start = top->mapFrom(rulers->HoriRuler(), QPoint(rulers->HoriRuler()->width() / 2, 10));
+  Drag(top, start, start + QPoint(0, 120));
+  ASSERT_EQ(Container()->Buttons().size(), 1);
+  const float value = Container()->Buttons().front()->AbsoluteOffsetValue();
+
+  test::ProjectTreeFixture::Click(Tree(), Tree()->FindTreeViewItem(second));
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetCurrentPage() == second; }));
+  EXPECT_TRUE(Container()->Buttons().isEmpty()) << "the other page has no guide";
+  EXPECT_TRUE(StoredGuides(second).isEmpty());
+  test::ProjectTreeFixture::Click(Tree(), Tree()->FindTreeViewItem(first));
+  ASSERT_TRUE(test::WaitUntil([&] { return worker->GetCurrentPage() == first; }));
+  ASSERT_EQ(Container()->Buttons().size(), 1);
+  EXPECT_EQ(Container()->Buttons().front()->AbsoluteOffsetValue(), value);
 }
 
 // Saving writes the guides of the page shown; a page never shown keeps its

@@ -68,7 +68,7 @@ class WindowReachFixture : public MainWindowProjectFixture {
     win = &ShownWindow();
     win->activateWindow();
     static int made = 0;
-    const QString path = MakeProject(QStringLiteral("reach%1").arg(++made), platform, shape);
+    path = MakeProject(QStringLiteral("reach%1").arg(++made), platform, shape);
     RegisterProjectTreeDisplay();
     RegisterProjectFragmentImport();
     win->OpenProjectFromFile(path, true);
@@ -111,15 +111,17 @@ class WindowReachFixture : public MainWindowProjectFixture {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
     return WaitUntil([&] { return !menu->isVisible(); });
   }
-  // Waits for the idle update pass to offer the action.
+  // Waits for the idle update pass to offer the action, the action list not suspended.
   bool Offered(const char* name) const {
     return WaitUntil([&] {
       win->RequestActionsUpdate();
-      return win->Actions()->Action(name)->isEnabled();
+      return win->Actions()->Action(name)->isEnabled() && !win->Actions()->Suspended();
     });
   }
 
   app::TFrm_Main* win = nullptr;
+  // The project file last opened.
+  QString path;
 };
 
 }  // namespace tavlo::test
