@@ -50,6 +50,24 @@ QPointF KeepAnchor(QPointF APos, QSizeF ARefSize, QSizeF ASize, QPointF AAnchor)
           APos.y() + AAnchor.y() * (ARefSize.height() - ASize.height())};
 }
 
+// The properties one animation moves, each with its start and end; one
+// already at its end is left out.
+struct TAniPlan {
+  QStringList names;
+  QList<double> starts, targets;
+  void Add(const QString& name, double from, double to) {
+    if (from == to) return;
+    names << name;
+    starts << from;
+    targets << to;
+  }
+  // The box's X and Y from one position to another.
+  void AddPosition(QPointF from, QPointF to) {
+    Add(kX, from.x(), to.x());
+    Add(kY, from.y(), to.y());
+  }
+};
+
 }  // namespace
 
 void TParser_CmdResizeState::doParseCommand(TFloatAniList& AAniItems) {
@@ -92,21 +110,11 @@ void TParser_CmdResizeState::doParseCommand(TFloatAniList& AAniItems) {
   const bool movesToo = direction != 0;
   QPointer<TFeskComponent> guard(com);
   if (IsNeedAniWork()) {
-    QStringList names;
-    QList<double> targets, starts;
-    auto add = [&](const QString& name, double from, double to) {
-      if (from == to) return;
-      names << name;
-      starts << from;
-      targets << to;
-    };
-    if (movesToo) {
-      add(kX, startPos.x(), targetPos.x());
-      add(kY, startPos.y(), targetPos.y());
-    }
-    add(QStringLiteral("Width"), startSize.width(), targetSize.width());
-    add(QStringLiteral("Height"), startSize.height(), targetSize.height());
-    if (!names.isEmpty()) CreateFloatAnis(AAniItems, names, targets, starts);
+    TAniPlan plan;
+    if (movesToo) plan.AddPosition(startPos, targetPos);
+    plan.Add(QStringLiteral("Width"), startSize.width(), targetSize.width());
+    plan.Add(QStringLiteral("Height"), startSize.height(), targetSize.height());
+    if (!plan.names.isEmpty()) CreateFloatAnis(AAniItems, plan.names, plan.targets, plan.starts);
     return;
   }
   FDirectProc = [guard, movesToo, targetPos, targetSize] {
@@ -209,21 +217,11 @@ void TParser_CmdScaleState::doParseCommand(TFloatAniList& AAniItems) {
   }
   const bool movesToo = direction != 1;
   if (IsNeedAniWork()) {
-    QStringList names;
-    QList<double> targets, starts;
-    auto add = [&](const QString& name, double from, double to) {
-      if (from == to) return;
-      names << name;
-      starts << from;
-      targets << to;
-    };
-    if (movesToo) {
-      add(kX, startPos.x(), targetPos.x());
-      add(kY, startPos.y(), targetPos.y());
-    }
-    add(QStringLiteral("ScaleX"), startScale.x(), targetScale.x());
-    add(QStringLiteral("ScaleY"), startScale.y(), targetScale.y());
-    if (!names.isEmpty()) CreateFloatAnis(AAniItems, names, targets, starts);
+    TAniPlan plan;
+    if (movesToo) plan.AddPosition(startPos, targetPos);
+    plan.Add(QStringLiteral("ScaleX"), startScale.x(), targetScale.x());
+    plan.Add(QStringLiteral("ScaleY"), startScale.y(), targetScale.y());
+    if (!plan.names.isEmpty()) CreateFloatAnis(AAniItems, plan.names, plan.targets, plan.starts);
     return;
   }
   QPointer<TFeskComponent> guard(com);

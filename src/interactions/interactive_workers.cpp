@@ -261,25 +261,6 @@ void TInteractiveTargetWorker::ItemFinished(bool AByTerminate) {
   }
 }
 
-void TInteractiveTargetWorker::ReportFinish(bool AByTerminate) {
-  FState = TInteractiveWorkStateType::wsNone;
-  FItemFinishCount = 0;
-  FTargetItemsTerminating = false;
-  FDone = true;
-  if (OnFinish) OnFinish(AByTerminate);
-}
-
-void TInteractiveTargetWorker::Terminate() {
-  if (FState == TInteractiveWorkStateType::wsNone) {
-    if (!FDone) ReportFinish(true);
-    return;
-  }
-  FTargetItemsTerminating = true;
-  for (size_t i = 0; i < FItems.size() && FState == TInteractiveWorkStateType::wsRunning; ++i) {
-    FItems[i]->Terminate();
-  }
-}
-
 TInteractiveCommandWorker* TInteractiveTargetWorker::FindCommand(const QString& ACmdName) const {
   for (const auto& item : FItems) {
     if (item->Command() != nullptr && item->Command()->CmdName == ACmdName) return item.get();
@@ -338,25 +319,6 @@ void TInteractiveWorker::ItemFinished(bool AByTerminate) {
   if (FBehaviour->ExecMode == TInteractiveExecuteMode::emSequence && !AByTerminate && !FTargetItemsTerminating &&
       FState == TInteractiveWorkStateType::wsRunning) {
     FItems[static_cast<size_t>(FItemFinishCount)]->Start();
-  }
-}
-
-void TInteractiveWorker::ReportFinish(bool AByTerminate) {
-  FState = TInteractiveWorkStateType::wsNone;
-  FItemFinishCount = 0;
-  FTargetItemsTerminating = false;
-  FDone = true;
-  if (OnFinish) OnFinish(AByTerminate);
-}
-
-void TInteractiveWorker::Terminate() {
-  if (FState == TInteractiveWorkStateType::wsNone) {
-    if (!FDone) ReportFinish(true);
-    return;
-  }
-  FTargetItemsTerminating = true;
-  for (size_t i = 0; i < FItems.size() && FState == TInteractiveWorkStateType::wsRunning; ++i) {
-    FItems[i]->Terminate();
   }
 }
 

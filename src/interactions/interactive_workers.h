@@ -69,66 +69,80 @@ class TInteractiveCommandWorker : public QObject {
   bool FLastByTerminate = false;
 };
 
-class TInteractiveTargetWorker {
+// The run of a list of items (a target's commands, a behaviour's targets):
+// its state, how many items finished and the one finish report.
+template <class TItem>
+class TItemListRun {
+ public:
+  void Terminate() {
+    if (FState == TInteractiveWorkStateType::wsNone) {
+      if (!FDone) ReportFinish(true);
+      return;
+    }
+    FTargetItemsTerminating = true;
+    for (size_t i = 0; i < FItems.size() && FState == TInteractiveWorkStateType::wsRunning; ++i) {
+      FItems[i]->Terminate();
+    }
+  }
+  TInteractionFinishEvent OnFinish;
+  TInteractiveWorkStateType State() const { return FState; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+
+ protected:
+  void ReportFinish(bool AByTerminate) {
+    FState = TInteractiveWorkStateType::wsNone;
+    FItemFinishCount = 0;
+    FTargetItemsTerminating = false;
+    FDone = true;
+    if (OnFinish) OnFinish(AByTerminate);
+  }
+
+  std::vector<std::unique_ptr<TItem>> FItems;
+  TInteractiveWorkStateType FState = TInteractiveWorkStateType::wsNone;
+  int FItemFinishCount = 0;
+  bool FTargetItemsTerminating = false;
+  bool FDone = false;
+};
+
+class TInteractiveTargetWorker : public TItemListRun<TInteractiveCommandWorker> {
  public:
   explicit TInteractiveTargetWorker(TInteractiveTarget* ATarget);
   ~TInteractiveTargetWorker();
 
   void Start();
-  void Terminate();
   TInteractiveCommandWorker* FindCommand(const QString& ACmdName) const;
 
-  TInteractionFinishEvent OnFinish;
   TInteractiveTarget* Target() const { return FTarget; }
   TFeskComponent* TargetCom() const { return FTargetCom; }
-  TInteractiveWorkStateType State() const { return FState; }
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TInteractiveCommandWorker* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
 
  private:
   void ItemFinished(bool AByTerminate);
   bool IsReplaySequence() const;
   void RotateDelays(bool ATowardsFront);
-  void ReportFinish(bool AByTerminate);
 
   TInteractiveTarget* FTarget;
   QPointer<TFeskComponent> FTargetCom;
-  std::vector<std::unique_ptr<TInteractiveCommandWorker>> FItems;
-  TInteractiveWorkStateType FState = TInteractiveWorkStateType::wsNone;
-  int FItemFinishCount = 0;
-  bool FTargetItemsTerminating = false;
   bool FIsReplay = false;
-  bool FDone = false;
 };
 
-class TInteractiveWorker {
+class TInteractiveWorker : public TItemListRun<TInteractiveTargetWorker> {
  public:
   explicit TInteractiveWorker(TFeskComponent* ASourceCom);
   ~TInteractiveWorker();
 
   void Start(TInteractiveBehaviour* ABehaviour);
-  void Terminate();
   TInteractiveCommandWorker* FindCommand(const QString& ACmdName) const;
 
-  TInteractionFinishEvent OnFinish;
   const QString& ID() const { return FID; }
   TFeskComponent* Source() const { return FSource; }
-  TInteractiveWorkStateType State() const { return FState; }
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TInteractiveTargetWorker* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
 
  private:
   void ItemFinished(bool AByTerminate);
-  void ReportFinish(bool AByTerminate);
 
   QString FID;
   QPointer<TFeskComponent> FSource;
-  std::vector<std::unique_ptr<TInteractiveTargetWorker>> FItems;
   TInteractiveBehaviour* FBehaviour = nullptr;
-  TInteractiveWorkStateType FState = TInteractiveWorkStateType::wsNone;
-  int FItemFinishCount = 0;
-  bool FTargetItemsTerminating = false;
-  bool FDone = false;
 };
 
 class TInteractiveManager final : public QObject, public IInteractiveManager {
