@@ -104,6 +104,21 @@ class PageToolsWindowTest : public test::WindowReachFixture {
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
     QTest::keyClick(target, key, modifiers);
   }
+  // Ctrl+R to the window; the rulers once they show.
+  TFeskRulerManager* ShowRulers() {
+    EXPECT_TRUE(Offered("Act_ShowRuler"));
+    Key(Qt::Key_R, Qt::ControlModifier);
+    TFeskRulerManager* rulers = Container()->RulerManager();
+    EXPECT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
+    return rulers;
+  }
+  // A guide dragged from the middle of the shown top ruler down into the page.
+  void DragGuideFromTheTopRuler(int down) {
+    TFeskRulerManager* rulers = Container()->RulerManager();
+    TRulerContent* top = rulers->HoriRuler()->Content();
+    const QPoint start = top->mapFrom(rulers->HoriRuler(), QPoint(rulers->HoriRuler()->width() / 2, 10));
+    Drag(top, start, start + QPoint(0, down));
+  }
   // The page document's stored guide lines, none when it holds no list.
   static QList<TGuideLineValue> StoredGuides(TFeskPage* page) {
     auto list = page->GetPageDocument()->GetGuideLineValueList();
@@ -261,10 +276,8 @@ TEST_F(PageToolsWindowTest, CtrlRShowsTheRulersWhoseMenuSwitchesTheUnit) {
 TEST_F(PageToolsWindowTest, AGuideDraggedFromTheTopRulerIsStoredAndFollowsTheRulers) {
   TFeskPageWorker* worker = OpenInWindow(QString());
   ASSERT_NE(worker, nullptr);
-  ASSERT_TRUE(Offered("Act_ShowRuler"));
-  Key(Qt::Key_R, Qt::ControlModifier);
-  TFeskRulerManager* rulers = Container()->RulerManager();
-  ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
+  TFeskRulerManager* rulers = ShowRulers();
+  ASSERT_TRUE(rulers->HoriRuler()->isVisible());
   TRulerContent* top = rulers->HoriRuler()->Content();
   // From the ruler 150 px down into the page.
   // The offscreen window leaves the work area narrow.
@@ -323,13 +336,8 @@ TEST_F(PageToolsWindowTest, AGuideStaysWithItsPageAcrossAPageSwitch) {
   }
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(StoredGuides(second).isEmpty());
-  ASSERT_TRUE(Offered("Act_ShowRuler"));
-  Key(Qt::Key_R, Qt::ControlModifier);
-  TFeskRulerManager* rulers = Container()->RulerManager();
-  ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
-  TRulerContent* top = rulers->HoriRuler()->Content();
-  const QPoint start = top->mapFrom(rulers->HoriRuler(), QPoint(rulers->HoriRuler()->width() / 2, 10));
-  Drag(top, start, start + QPoint(0, 120));
+  ShowRulers();
+  DragGuideFromTheTopRuler(120);
   ASSERT_EQ(Container()->Buttons().size(), 1);
   const float value = Container()->Buttons().front()->AbsoluteOffsetValue();
 
@@ -373,13 +381,8 @@ TEST_F(PageToolsWindowTest, SavingKeepsTheStoredGuidesOfAPageNeverShown) {
   const std::string before = storedText(other);
   ASSERT_NE(before.find("33.50"), std::string::npos);
 
-  ASSERT_TRUE(Offered("Act_ShowRuler"));
-  Key(Qt::Key_R, Qt::ControlModifier);
-  TFeskRulerManager* rulers = Container()->RulerManager();
-  ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
-  TRulerContent* top = rulers->HoriRuler()->Content();
-  const QPoint start = top->mapFrom(rulers->HoriRuler(), QPoint(rulers->HoriRuler()->width() / 2, 10));
-  Drag(top, start, start + QPoint(0, 120));
+  ShowRulers();
+  DragGuideFromTheTopRuler(120);
   ASSERT_EQ(Container()->Buttons().size(), 1);
   const QByteArray file = [&] {
     QFile f(path);
@@ -402,10 +405,8 @@ TEST_F(PageToolsWindowTest, SavingKeepsTheStoredGuidesOfAPageNeverShown) {
 TEST_F(PageToolsWindowTest, TheGuideMenuLocksTheGuideAndDeletesAllAfterYes) {
   TFeskPageWorker* worker = OpenInWindow(QString());
   ASSERT_NE(worker, nullptr);
-  ASSERT_TRUE(Offered("Act_ShowRuler"));
-  Key(Qt::Key_R, Qt::ControlModifier);
-  TFeskRulerManager* rulers = Container()->RulerManager();
-  ASSERT_TRUE(test::WaitUntil([&] { return rulers->HoriRuler()->isVisible(); }));
+  TFeskRulerManager* rulers = ShowRulers();
+  ASSERT_TRUE(rulers->HoriRuler()->isVisible());
   TRulerContent* left = rulers->VertRuler()->Content();
   const QPoint start = left->mapFrom(rulers->VertRuler(), QPoint(10, 200));
   ASSERT_EQ(win->childAt(left->mapTo(win, start)), left);
