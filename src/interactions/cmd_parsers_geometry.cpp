@@ -68,6 +68,11 @@ struct TAniPlan {
   }
 };
 
+void PlaceAt(TFeskComponent* ACom, QPointF APos) {
+  ACom->SetX(static_cast<float>(APos.x()));
+  ACom->SetY(static_cast<float>(APos.y()));
+}
+
 }  // namespace
 
 void TParser_CmdResizeState::doParseCommand(TFloatAniList& AAniItems) {
@@ -119,10 +124,7 @@ void TParser_CmdResizeState::doParseCommand(TFloatAniList& AAniItems) {
   }
   FDirectProc = [guard, movesToo, targetPos, targetSize] {
     if (guard == nullptr) return;
-    if (movesToo) {
-      guard->SetX(static_cast<float>(targetPos.x()));
-      guard->SetY(static_cast<float>(targetPos.y()));
-    }
+    if (movesToo) PlaceAt(guard, targetPos);
     guard->SetWidth(static_cast<float>(targetSize.width()));
     guard->SetHeight(static_cast<float>(targetSize.height()));
   };
@@ -169,8 +171,7 @@ void TParser_CmdMove::doParseCommand(TFloatAniList& AAniItems) {
   QPointer<TFeskComponent> guard(com);
   FDirectProc = [guard, target] {
     if (guard == nullptr) return;
-    guard->SetX(static_cast<float>(target.x()));
-    guard->SetY(static_cast<float>(target.y()));
+    PlaceAt(guard, target);
   };
 }
 
@@ -227,10 +228,7 @@ void TParser_CmdScaleState::doParseCommand(TFloatAniList& AAniItems) {
   QPointer<TFeskComponent> guard(com);
   FDirectProc = [guard, movesToo, targetPos, targetScale] {
     if (guard == nullptr) return;
-    if (movesToo) {
-      guard->SetX(static_cast<float>(targetPos.x()));
-      guard->SetY(static_cast<float>(targetPos.y()));
-    }
+    if (movesToo) PlaceAt(guard, targetPos);
     guard->SetScaleX(static_cast<float>(targetScale.x()));
     guard->SetScaleY(static_cast<float>(targetScale.y()));
   };
