@@ -97,13 +97,7 @@ def body(args):
     program_path = Path(args[0])
     with xh.Session() as session:
         g0, g = session.root / "G0.tvlp", session.root / "G.tvlp"
-        program = session.start(program_path)
-        window = program.find_window("^Tavlo$")
-        program.new_project(window)
-        program.save_as(window, g0)
-        program.wait_title(window, "G0")
-        program.close_window(window)
-        xh.expect(program.wait_exit() == 0, "closing the first program failed")
+        session.save_blank_project(program_path, g0)
         add_stored_guide(g0, g)
 
         program = session.start(program_path, [g])

@@ -86,13 +86,7 @@ def body(args):
         s0, s1, s = (session.root / name for name in ("S0.tvlp", "S1.tvlp", "S.tvlp"))
         session.enable_single_letter_shortcuts(program_path)
 
-        program = session.start(program_path)
-        window = program.find_window("^Tavlo$")
-        program.new_project(window)
-        program.save_as(window, s0)
-        program.wait_title(window, "S0")
-        program.close_window(window)
-        xh.expect(program.wait_exit() == 0, "closing the first project did not end with 0")
+        session.save_blank_project(program_path, s0)
         with_scroll_view(s0, s1)
         # One save by the program writes the page in its own form.
         program = session.start(program_path, [s1])

@@ -280,6 +280,16 @@ class Session:
         self.programs.append(program)
         return program
 
+    def save_blank_project(self, executable, path):
+        """Starts the program, saves a new project at path and closes it again."""
+        program = self.start(executable)
+        window = program.find_window("^Tavlo$")
+        program.new_project(window)
+        program.save_as(window, path)
+        program.wait_title(window, Path(path).stem)
+        program.close_window(window)
+        expect(program.wait_exit() == 0, "closing the program after saving %s did not end with 0" % path)
+
     def __enter__(self):
         return self
 
