@@ -32,6 +32,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "main_window_project_fixture.h"
+#include "file_dialog_answer.h"
 #include "modal_recorder.h"
 #include "support/test_environment.h"
 #include "toolkit/alert_forms.h"
@@ -77,19 +78,9 @@ class MainMarksTest : public test::MainWindowProjectFixture {
         })) {
       return false;
     }
-    bool answered = false;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible() || answered) return;
-      answered = true;
-      dialog->selectFile(file);
-      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    });
-    answer.start();
+    test::FileDialogAnswer answer(file);
     save->trigger();
-    return answered;
+    return answer.Answered();
   }
   // A plain press on a point of a component, as the user selects it.
   void PressOn(TFeskComponent* com, QPointF local) {

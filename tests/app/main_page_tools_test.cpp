@@ -38,6 +38,7 @@
 #include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
 #include "platform/message_bus.h"
+#include "file_dialog_answer.h"
 #include "modal_recorder.h"
 #include "toolkit/toolkit_types.h"
 #include "window_reach_fixture.h"
@@ -190,21 +191,11 @@ TEST_F(PageToolsWindowTest, SaveAsImageInTheComponentMenuWritesThePicture) {
   TFeskPageWorker* worker = OpenInWindow(test::ShapeControl(QStringLiteral("s1"), 0, 20, 20, 120, 80));
   ASSERT_NE(worker, nullptr);
   const QString file = folder + QStringLiteral("/picked.png");
-  bool answered = false;
-  QTimer answer;
-  answer.setInterval(10);
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible() || answered) return;
-    answered = true;
-    dialog->selectFile(file);
-    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-  });
-  answer.start();
+  test::FileDialogAnswer answer(file);
   QMenu* menu = RightClick(OnView(Com("s1"), QPointF(60, 40)));
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(ClickItem(menu, "Act_SaveAsComsToImage"));
-  ASSERT_TRUE(test::WaitUntil([&] { return answered && QFileInfo::exists(file); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return answer.Answered() && QFileInfo::exists(file); }));
   const QImage picture(file);
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(120, 80));
