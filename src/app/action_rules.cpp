@@ -89,7 +89,7 @@ TMainActionStates EvaluateActionRules(const TActionRuleState& s, const TMainActi
   const bool one = selCount == 1;
   const TSelectedComFacts& C = s.C;
 
-  r.Suspended = s.ModalFormShown || !s.StatusNormal;
+  r.Suspended = s.ModalFormShown || !s.StatusNormal || s.ImageToolRunning;
 
   // The team export entry under "Export".
   if (W) show(Act_EnterpriseExportTVLP, s.IsTeamProject);

@@ -33,6 +33,7 @@ struct TSelectedComFacts {
 struct TActionRuleState {
   bool ModalFormShown = false;  // another form is shown modally
   bool StatusNormal = true;     // the application status is normal
+  bool ImageToolRunning = false;  // an image is being cropped or broken
   bool HasWorker = false;       // a page editor is open
   bool HasProject = false;      // a project manager exists
   bool IsPreview = false;

@@ -249,8 +249,7 @@ void TFrm_Main::LstLibraryComsMouseUp(TLSListBox*) {
 }
 
 void TFrm_Main::Lst_ComsDblClick(TLSListBox* AList, QPointF APos) {
-  // The image crop manager, which would make this wait, does not exist yet.
-  if (AList->itemAt(APos.toPoint()) == nullptr) return;
+  if (ImageToolRunning() || AList->itemAt(APos.toPoint()) == nullptr) return;
   const QList<QListWidgetItem*> selected = AList->selectedItems();
   TFeskComModel* model = selected.isEmpty() ? nullptr : ComModelOfTile(selected.first());
   if (model != nullptr) InsertLibraryComponent(model->GetTypeID());

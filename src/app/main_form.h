@@ -82,6 +82,7 @@ class TFeskComModel;
 class TPercentComboEdit;
 class TFeskPageWorkContainer;
 class TFeskPageWorker;
+class TImageCropManager;
 struct TFeskProjectParams;
 enum class TFeskProjectType : int;
 class TFeskDrawerGroup;
@@ -609,6 +610,23 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
  public:
   // -- end of page menus, rulers and guide lines --
+
+  // -- image crop and break --
+ public:
+  // Created on first use; lives as long as the window.
+  TImageCropManager* ImageCropManager();
+  bool ImageToolRunning() const;
+  // Crop or break the component with the action list suspended until the tool ends.
+  void DoCropImage(TFeskComponent* ACom);
+  void doBreakImage(TFeskComponent* ACom);
+
+ private:
+  void BindImageToolActions();
+  void StartImageTool(TFeskComponent* ACom, bool ABreak);
+  TImageCropManager* FImageCropManager = nullptr;  // child object
+
+ public:
+  // -- end of image crop and break --
 };
 
 }  // namespace app

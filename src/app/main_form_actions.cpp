@@ -172,6 +172,7 @@ void TFrm_Main::BindActionHandlers() {
   BindViewActions();
   BindPropertyPanelActions();
   BindInsertActions();
+  BindImageToolActions();
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;
@@ -229,6 +230,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   const QWidget* modal = QApplication::activeModalWidget();
   s.ModalFormShown = modal != nullptr && modal != this;
   s.StatusNormal = GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal;
+  s.ImageToolRunning = ImageToolRunning();
   s.HasWorker = FPageWorker != nullptr;
   s.HasProject = FProjectManager != nullptr;
   s.PageLocked = FPageIsLocked;

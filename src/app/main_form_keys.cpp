@@ -24,6 +24,7 @@
 #include "components/base/text_interfaces.h"
 #include "core/app_status.h"
 #include "core/page_worker_interfaces.h"
+#include "editor/overlays/image_crop_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/overlays/text_inputer.h"
@@ -260,9 +261,10 @@ QAction* TFrm_Main::ActionForKey(const QKeyEvent* event) const {
 bool TFrm_Main::ShortcutOverride(QWidget* receiver, QKeyEvent* event) {
   // A control that wants the key keeps it; otherwise a key that is an action's
   // shortcut comes to KeyDown as a key, where the action fires in its turn.
+  // While an image tool runs every key comes there: Ctrl+W ends the tool.
   event->ignore();
   FControlClaimsKey = RunStandardHandling(receiver, event);
-  if (!FControlClaimsKey && ActionForKey(event) != nullptr) event->accept();
+  if (!FControlClaimsKey && (ActionForKey(event) != nullptr || ImageToolRunning())) event->accept();
   return true;
 }
 
@@ -274,11 +276,13 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
   GetRootUI().GetManager().ExecHookKeyDown(key, keyChar, shift);
   // A hook that clears the key keeps it from everybody else.
   const bool eaten = anyKey && key == 0 && keyChar.isNull();
-  // The format painter closes on Escape, and the in-place text editor, a
-  // table's cell editor and the image crop manager take their keys here once
-  // they exist.
+  // The format painter closes on Escape, and the in-place text editor and a
+  // table's cell editor take their keys here once they exist.
 
-  // The standard handling: an action's shortcut, else the focused control.
+  // The standard handling: an action's shortcut, else the focused control
+  // (the crop layer while an image tool runs).
+  const bool imageTool = ImageToolRunning();
+  const bool closeKey = event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier;
   QPointer<TFrm_Main> alive(this);
   const bool claimed = std::exchange(FControlClaimsKey, false);
   QAction* action = eaten || claimed ? nullptr : ActionForKey(event);
@@ -292,6 +296,8 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
   }
   event->accept();
   if (!alive) return;
+  if (closeKey && FImageCropManager != nullptr) FImageCropManager->Stop();
+  if (imageTool) return;
   FKeyPress = true;
   if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asSuspend) return;
   if (keyChar == u'/') {
@@ -397,7 +403,7 @@ void TFrm_Main::MouseDown(QWidget* receiver, QMouseEvent* event) {
   QPointer<TFrm_Main> alive(this);
   RunStandardHandling(receiver, event);
   event->accept();
-  if (!alive) return;
+  if (!alive || ImageToolRunning()) return;
   FMousePress = true;
   TCustomCursor* cursor = TCustomCursor::GetCustomCursor();
   if (cursor->Visible()) {

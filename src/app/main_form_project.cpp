@@ -24,6 +24,7 @@
 #include "document/project_events.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "editor/overlays/image_crop_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
@@ -322,6 +323,7 @@ bool TFrm_Main::CloseProject(bool IsQuery) {
 }
 
 bool TFrm_Main::DoNormalCloseProject(bool ASavedOrUnchanged) {
+  if (FImageCropManager != nullptr) FImageCropManager->Stop();
   ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
   if (GetCurrentProjectType() == TFeskProjectType::ptPersonalProject && !IsViewerMode() && !cloud.IsLocked() &&
       ASavedOrUnchanged) {

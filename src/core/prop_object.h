@@ -72,8 +72,6 @@ using TFeskPropertyChangeEvent =
 using TFeskLinkPropChangeEvent_ls = std::function<void(
     QObject* sender, const QString& propName, const QVariant& value, int linkIndex,
     bool isRemoveAction, TFeskComState* state, IUndoValuePtr undoValue, bool isUpdateSelection)>;
-// An interaction finished, at its natural end or by termination.
-using TInteractionFinishEvent = std::function<void(QObject* sender, bool isByTerminate)>;
 // A parameter of an interaction command was changed.
 using TInteractiveParamChangedEvent =
     std::function<void(QObject* sender, const QString& comandName, const QString& paramName,

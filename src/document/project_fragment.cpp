@@ -25,7 +25,6 @@ namespace tavlo {
 
 namespace {
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 // The manager works (no timer backup interrupts) until the guard ends.
 class TWorkingGuard {

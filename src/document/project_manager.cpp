@@ -44,7 +44,6 @@ namespace {
 
 const QString& kIndexEntry = TFeskDocument::kIndexEntry;
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 TProjectManager::TTeamFileProc& TeamFileProc() {
   static TProjectManager::TTeamFileProc proc;

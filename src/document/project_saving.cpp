@@ -27,7 +27,6 @@ namespace tavlo {
 
 namespace {
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 QString SaveErrorHelpURL() {
   return GetServiceSettings().DocBase + QStringLiteral("/help/save-error");

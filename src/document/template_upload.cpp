@@ -24,7 +24,6 @@ namespace tavlo {
 
 namespace {
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 TPageThumbnailProc& ThumbnailProc() {
   static TPageThumbnailProc proc;

@@ -27,6 +27,7 @@ class TFeskMessageStrs {
 // (MessageStrs()[TFeskMessageID::msgOK]). Empty texts until the first language
 // is installed. Main thread only.
 const TFeskMessageStrs& MessageStrs();
+inline const QString& Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 // Replaces the current table as a whole. Only the language manager (and tests)
 // call this; everyone else reads.

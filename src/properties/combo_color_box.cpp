@@ -28,7 +28,6 @@ TAlphaColor WithAlpha(TAlphaColor color, float alpha) {
   return (color & kComboRgbMask) | (static_cast<TAlphaColor>(std::nearbyint(std::clamp(alpha, 0.f, 1.f) * 255)) << 24);
 }
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 }  // namespace
 
 TFormUIManager& FormUIManagerOf(QWidget* form) {

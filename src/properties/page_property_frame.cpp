@@ -45,7 +45,6 @@ constexpr int kSizeCheckWidth = 70;
 constexpr int kTimesWidth = 15;
 constexpr TAlphaColor kLineColor = 0xFFB9B9B9;
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 QPixmap RestorePicture() {
   static const bool done = (InitPagePropertyResources(), true);

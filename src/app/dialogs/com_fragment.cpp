@@ -48,7 +48,6 @@ constexpr zip_int64_t kMaxEntries = 10000;
 // Sheets come from a dropped fragment.
 constexpr int kFragmentSheetKind = 3;
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 [[noreturn]] void Damaged(const QString& what) {
   throw std::runtime_error(QStringLiteral("Damaged component fragment: %1").arg(what).toStdString());

@@ -55,7 +55,6 @@ QPixmap Picture(const QString& name) {
   return platform::ResourceManager().GetPicRes(name);
 }
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 void FillWidget(QWidget* widget, TAlphaColor color) {
   QPalette palette = widget->palette();

@@ -100,7 +100,6 @@ constexpr TButtonRow kButtons[] = {
     {"Btn_ShowIndexTitle", true},    {"Btn_HideNode", true},        {"Btn_ShowPageTrash", true},
 };
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 }  // namespace
 
