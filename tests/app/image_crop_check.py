@@ -1,0 +1,120 @@
+"""A picture cropped in the real window, driven from outside on a private X server.
+
+Usage: image_crop_check.py PROGRAM [SCREENSHOT_FOLDER]
+
+A new project is saved as C0.tvlp; its page then gets one 200 x 100 image
+showing a 400 x 200 picture and is written as C1.tvlp. The program opens it,
+a right click on the image opens the component menu, the keyboard picks
+"Crop image" and Return crops to the rectangle the tool starts with (100 x 100
+at the picture's corner, limited to it); Ctrl+S saves. The saved image then
+lies one pixel in, 100 x 98, and shows a new picture of 200 x 196 pixels that
+the project holds.
+"""
+
+import hashlib
+import re
+import struct
+import sys
+import time
+import xml.etree.ElementTree as ET
+import zipfile
+import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import xvfb_harness as xh  # noqa: E402
+from scroll_view_check import page_entry  # noqa: E402
+
+IMAGE_FOLDER = "0EDCD3EB-42DB-412B-9411-E5DD751EB4BA"
+# Over the image, in a window of the program's own start size.
+OVER_IMAGE = (520, 240)
+# "Crop image" among the enabled items of the component menu of an image.
+CROP_ITEM_DOWNS = 12
+
+
+def picture_bytes(width=400, height=200):
+    """A PNG whose pixels tell where they lie."""
+    rows = b"".join(b"\x00" + b"".join(bytes((x // 2, y % 256, 90)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))
+
+
+def png_size(data):
+    xh.expect(data[:8] == b"\x89PNG\r\n\x1a\n", "the saved picture is no PNG")
+    return struct.unpack(">II", data[16:24])
+
+
+def with_image(source, target, png):
+    """Copies the project, putting the picture into it and one image on its page."""
+    key = hashlib.md5(png).hexdigest().upper() + ".png"
+    entries = xh.read_project(source)
+    name = page_entry(entries)
+    text = entries[name].decode("utf-8-sig")
+    added = (f'<control controlID="I1" controlTypeID="Image" x="100" y="80" w="200" h="100" zOrder="0">'
+             f'<URL>{key}</URL></control>')
+    found = re.search(r"<controls[^>]*?(/?)>", text)
+    xh.expect(found is not None, f"the page has no controls element: {text[:300]}")
+    if found.group(1):
+        text = text[:found.start()] + f"<controls>{added}</controls>" + text[found.end():]
+    else:
+        text = text[:found.end()] + added + text[found.end():]
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            data = old.read(info.filename)
+            if info.filename == name:
+                data = b"\xef\xbb\xbf" + text.encode("utf-8")
+            elif info.filename == "Main.tvlk":
+                index = data.decode("utf-8-sig")
+                xh.expect("<images />" in index, f"the index holds pictures already: {index}")
+                data = b"\xef\xbb\xbf" + index.replace("<images />", f'<images><image key="{key}" /></images>').encode()
+            new.writestr(info, data)
+        new.writestr(f"{IMAGE_FOLDER}/{key}", png)
+    return key
+
+
+def body(args):
+    xh.expect(len(args) in (1, 2), __doc__)
+    program_path = Path(args[0])
+    shots = Path(args[1]) if len(args) == 2 else None
+    with xh.Session() as session:
+        c0, c1 = (session.root / name for name in ("C0.tvlp", "C1.tvlp"))
+        session.save_blank_project(program_path, c0)
+        old_key = with_image(c0, c1, picture_bytes())
+
+        program = session.start(program_path, [c1])
+        window = program.find_window("^C1$")
+        time.sleep(0.5)  # the page is drawn once the window shows
+        program.click(window, *OVER_IMAGE, button=3)
+        time.sleep(0.5)  # the menu opens
+        program.send_keys(window, *(["Down"] * CROP_ITEM_DOWNS), "Return")
+        time.sleep(0.5)  # the crop layer shows
+        if shots is not None:
+            shots.mkdir(parents=True, exist_ok=True)
+            xh.screenshot(window).save(shots / "image_crop_layer.png")
+        saved_once = c1.read_bytes()
+        program.send_keys(window, "Return", "ctrl+s")
+        xh.wait_until(lambda: c1.read_bytes() != saved_once, what="the save of C1.tvlp")
+        program.close_window(window)
+        xh.expect(program.wait_exit() == 0, "closing C1.tvlp did not end with 0")
+
+        entries = xh.read_project(c1)
+        page = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
+        images = [c for c in page.iter("control") if c.get("controlTypeID") == "Image"]
+        xh.expect(len(images) == 1, f"the page holds {len(images)} images")
+        image = images[0]
+        frame = tuple(image.get(k) for k in ("x", "y", "w", "h"))
+        xh.expect(frame == ("101", "81", "100", "98"), f"the cropped image lies at {frame}")
+        key = image.findtext("URL")
+        xh.expect(key and key != old_key, f"the image still shows {key}")
+        stored = entries.get(f"{IMAGE_FOLDER}/{key}")
+        xh.expect(stored is not None, f"the project does not hold the picture {key}")
+        xh.expect(png_size(stored) == (200, 196), f"the cut picture is {png_size(stored)}")
+
+
+if __name__ == "__main__":
+    xh.main(body)
