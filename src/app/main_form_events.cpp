@@ -209,8 +209,16 @@ void TFrm_Main::DoProjectBuildPageThumbEvent() {
     page->SetThumb(nullptr);
     return;
   }
-  // Rendering the page into its thumbnail comes with the page image cache;
-  // until then the page keeps the thumbnail it has.
+  TLogger::GetInstance().Debug(QStringLiteral("make page : ") + page->Title() + QStringLiteral(" thumb."));
+  worker->SavePageComsData(false);
+  QImage thumb;
+  try {
+    thumb = worker->CreatePageThumb();
+  } catch (const std::exception&) {
+    // A page that cannot be painted goes without a thumbnail.
+    thumb = QImage();
+  }
+  page->SetThumb(thumb.isNull() ? nullptr : &thumb);
 }
 
 void TFrm_Main::DoProjectModifiedChangeEvent() {

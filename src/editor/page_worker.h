@@ -615,6 +615,10 @@ class TFeskPageWorker : public TSizeMoveControl,
   // sheet; false without an active group or a selection (the clipboard then
   // stays as it was).
   bool CopyComToClipboard();
+  // The current page as a 160 x 160 picture, centred with its aspect kept;
+  // phone, pad and desktop pages with their background, the others cut to
+  // their components. Editing marks stay out of it.
+  QImage CreatePageThumb();
   // Pastes the clipboard's sheet into the active group (see TCopyHelper::Paste);
   // nothing when the group refuses new children. The caller records the undo step.
   void PasteComFromClipboard(QList<TFeskComponent*>& List, bool IsAutoLocalPoint, QPointF AOffSetPos);

@@ -31,6 +31,8 @@ class TFeskRootGroup : public TFeskGroup {
   // Paint the background colour (snapshots, quick previews).
   bool IsApplyColor() const { return FIsApplyColor; }
   void SetIsApplyColor(bool Value);
+  // The colour painted while IsApplyColor is set: the page's background.
+  void SetApplyColor(TAlphaColor Value) { SetColor(Value); }
   // Components that finished their preview-stop work.
   int BeforeStopPreviewActionCount = 0;
 
