@@ -8,7 +8,8 @@ a right click on the image opens the component menu, the keyboard picks
 "Crop image" and Return crops to the rectangle the tool starts with (100 x 100
 at the picture's corner, limited to it); Ctrl+S saves. The saved image then
 lies one pixel in, 100 x 98, and shows a new picture of 200 x 196 pixels that
-the project holds.
+the project holds; the pointer passed over the project tree before the save,
+so the project also holds a 160 x 160 thumbnail of the page.
 """
 
 import hashlib
@@ -26,8 +27,11 @@ import xvfb_harness as xh  # noqa: E402
 from scroll_view_check import page_entry  # noqa: E402
 
 IMAGE_FOLDER = "0EDCD3EB-42DB-412B-9411-E5DD751EB4BA"
+THUMB_FOLDER = "9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E"
 # Over the image, in a window of the program's own start size.
 OVER_IMAGE = (520, 240)
+# Over the project tree.
+OVER_TREE = (140, 150)
 # "Crop image" among the enabled items of the component menu of an image.
 CROP_ITEM_DOWNS = 12
 
@@ -53,6 +57,7 @@ def with_image(source, target, png):
     """Copies the project, putting the picture into it and one image on its page."""
     key = hashlib.md5(png).hexdigest().upper() + ".png"
     entries = xh.read_project(source)
+    xh.expect(not any(n.startswith(THUMB_FOLDER) for n in entries), "the blank project holds a thumbnail already")
     name = page_entry(entries)
     text = entries[name].decode("utf-8-sig")
     added = (f'<control controlID="I1" controlTypeID="Image" x="100" y="80" w="200" h="100" zOrder="0">'
@@ -97,7 +102,11 @@ def body(args):
             shots.mkdir(parents=True, exist_ok=True)
             xh.screenshot(window).save(shots / "image_crop_layer.png")
         saved_once = c1.read_bytes()
-        program.send_keys(window, "Return", "ctrl+s")
+        program.send_keys(window, "Return")
+        # The pointer into the project tree makes the changed page's thumbnail.
+        xh._xdotool("mousemove", "--window", str(window), "--sync", *map(str, OVER_TREE))
+        time.sleep(0.5)
+        program.send_keys(window, "ctrl+s")
         xh.wait_until(lambda: c1.read_bytes() != saved_once, what="the save of C1.tvlp")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing C1.tvlp did not end with 0")
@@ -114,6 +123,9 @@ def body(args):
         stored = entries.get(f"{IMAGE_FOLDER}/{key}")
         xh.expect(stored is not None, f"the project does not hold the picture {key}")
         xh.expect(png_size(stored) == (200, 196), f"the cut picture is {png_size(stored)}")
+        thumb = entries.get(f"{THUMB_FOLDER}/{page.get('ID')}.png")
+        xh.expect(thumb is not None, "the project holds no thumbnail of the page")
+        xh.expect(png_size(thumb) == (160, 160), f"the thumbnail is {png_size(thumb)}")
 
 
 if __name__ == "__main__":
