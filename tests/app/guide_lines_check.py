@@ -23,17 +23,10 @@ RULER_FILL = (0xE5, 0xE5, 0xE5)
 ORIGIN_TICK = (0xFF, 0x46, 0x1F)
 
 
-def page_entry(entries):
-    index = ET.fromstring(entries["Main.tvlk"].decode("utf-8-sig"))
-    pages = list(index.iter("page"))
-    xh.expect(len(pages) == 1, f"the project has {len(pages)} pages")
-    return f"TVLB/{pages[0].get('ID')}.tvlb"
-
-
 def guide_lines(path):
     xh.zip_test(path)
     entries = xh.read_project(path)
-    content = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
+    content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
     param = content.find("param")
     lines = param.find("guideLines") if param is not None else None
     return [] if lines is None else [dict(line.attrib) for line in lines.findall("guideLine")]
@@ -42,7 +35,7 @@ def guide_lines(path):
 def add_stored_guide(source, target):
     """G.tvlp: source with a vertical guide "120" stored in its page."""
     entries = xh.read_project(source)
-    name = page_entry(entries)
+    name = xh.page_entry(entries)
     content = ET.fromstring(entries[name].decode("utf-8-sig"))
     param = content.find("param")
     if param is None:

@@ -13,18 +13,15 @@ so the project also holds a 160 x 160 thumbnail of the page.
 """
 
 import hashlib
-import re
 import struct
 import sys
 import time
 import xml.etree.ElementTree as ET
-import zipfile
 import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import xvfb_harness as xh  # noqa: E402
-from scroll_view_check import page_entry  # noqa: E402
 
 IMAGE_FOLDER = "0EDCD3EB-42DB-412B-9411-E5DD751EB4BA"
 THUMB_FOLDER = "9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E"
@@ -55,30 +52,17 @@ def png_size(data):
 
 def with_image(source, target, png):
     """Copies the project, putting the picture into it and one image on its page."""
+    xh.expect(not any(n.startswith(THUMB_FOLDER) for n in xh.read_project(source)),
+              "the blank project holds a thumbnail already")
     key = hashlib.md5(png).hexdigest().upper() + ".png"
-    entries = xh.read_project(source)
-    xh.expect(not any(n.startswith(THUMB_FOLDER) for n in entries), "the blank project holds a thumbnail already")
-    name = page_entry(entries)
-    text = entries[name].decode("utf-8-sig")
-    added = (f'<control controlID="I1" controlTypeID="Image" x="100" y="80" w="200" h="100" zOrder="0">'
+
+    def with_key(index):
+        xh.expect("<images />" in index, f"the index holds pictures already: {index}")
+        return index.replace("<images />", f'<images><image key="{key}" /></images>')
+
+    image = (f'<control controlID="I1" controlTypeID="Image" x="100" y="80" w="200" h="100" zOrder="0">'
              f'<URL>{key}</URL></control>')
-    found = re.search(r"<controls[^>]*?(/?)>", text)
-    xh.expect(found is not None, f"the page has no controls element: {text[:300]}")
-    if found.group(1):
-        text = text[:found.start()] + f"<controls>{added}</controls>" + text[found.end():]
-    else:
-        text = text[:found.end()] + added + text[found.end():]
-    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
-        for info in old.infolist():
-            data = old.read(info.filename)
-            if info.filename == name:
-                data = b"\xef\xbb\xbf" + text.encode("utf-8")
-            elif info.filename == "Main.tvlk":
-                index = data.decode("utf-8-sig")
-                xh.expect("<images />" in index, f"the index holds pictures already: {index}")
-                data = b"\xef\xbb\xbf" + index.replace("<images />", f'<images><image key="{key}" /></images>').encode()
-            new.writestr(info, data)
-        new.writestr(f"{IMAGE_FOLDER}/{key}", png)
+    xh.add_page_controls(source, target, image, {f"{IMAGE_FOLDER}/{key}": png}, with_key)
     return key
 
 
@@ -112,7 +96,7 @@ def body(args):
         xh.expect(program.wait_exit() == 0, "closing C1.tvlp did not end with 0")
 
         entries = xh.read_project(c1)
-        page = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
+        page = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
         images = [c for c in page.iter("control") if c.get("controlTypeID") == "Image"]
         xh.expect(len(images) == 1, f"the page holds {len(images)} images")
         image = images[0]

@@ -15,7 +15,6 @@ import re
 import sys
 import time
 import xml.etree.ElementTree as ET
-import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -34,39 +33,19 @@ SCROLL_VIEW = """<control controlID="SV1" controlTypeID="ScrollView" x="0" y="0"
 </groupChildrenDescriptors></control>"""
 
 
-def page_entry(entries):
-    index = ET.fromstring(entries["Main.tvlk"].decode("utf-8-sig"))
-    pages = list(index.iter("page"))
-    xh.expect(len(pages) == 1, f"the project has {len(pages)} pages")
-    return f"TVLB/{pages[0].get('ID')}.tvlb"
-
-
 def with_scroll_view(source, target):
     """Copies the project, putting one scroll view over the whole page."""
     entries = xh.read_project(source)
-    name = page_entry(entries)
-    text = entries[name].decode("utf-8-sig")
-    content = ET.fromstring(text)
+    content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
     w = content.get("measureW") or content.get("defaultW")
     h = content.get("measureH") or content.get("defaultH")
-    found = re.search(r"<controls[^>]*?(/?)>", text)
-    xh.expect(found is not None and w and h, f"the page has no controls element or size: {text[:300]}")
-    added = SCROLL_VIEW.format(w=w, h=h)
-    if found.group(1):
-        text = text[:found.start()] + f"<controls>{added}</controls>" + text[found.end():]
-    else:
-        text = text[:found.end()] + added + text[found.end():]
-    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
-        for info in old.infolist():
-            data = old.read(info.filename)
-            if info.filename == name:
-                data = b"\xef\xbb\xbf" + text.encode("utf-8")
-            new.writestr(info, data)
+    xh.expect(w and h, "the page has no size")
+    xh.add_page_controls(source, target, SCROLL_VIEW.format(w=w, h=h))
 
 
 def controls_of(path):
     entries = xh.read_project(path)
-    content = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
+    content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
     controls = content.find("controls")
     xh.expect(controls is not None, f"the page of {path.name} has no controls")
     return entries, controls

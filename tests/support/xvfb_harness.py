@@ -45,12 +45,14 @@ and exits with 1.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 import zipfile
 from pathlib import Path
 
@@ -371,6 +373,38 @@ def read_project(path):
     """The entries of a project file (a ZIP archive): name -> bytes."""
     with zipfile.ZipFile(path) as archive:
         return {name: archive.read(name) for name in archive.namelist()}
+
+
+def page_entry(entries):
+    """The page entry of a one-page project's entries."""
+    index = ET.fromstring(entries["Main.tvlk"].decode("utf-8-sig"))
+    pages = list(index.iter("page"))
+    expect(len(pages) == 1, f"the project has {len(pages)} pages")
+    return f"TVLB/{pages[0].get('ID')}.tvlb"
+
+
+def add_page_controls(source, target, controls, more_entries=None, edit_index=None):
+    """Copies a one-page project, adding the stored controls to its page, the
+    further entries to the archive and passing the index text through edit_index."""
+    entries = read_project(source)
+    name = page_entry(entries)
+    text = entries[name].decode("utf-8-sig")
+    found = re.search(r"<controls[^>]*?(/?)>", text)
+    expect(found is not None, f"the page has no controls element: {text[:300]}")
+    if found.group(1):
+        text = text[:found.start()] + f"<controls>{controls}</controls>" + text[found.end():]
+    else:
+        text = text[:found.end()] + controls + text[found.end():]
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            data = old.read(info.filename)
+            if info.filename == name:
+                data = b"\xef\xbb\xbf" + text.encode("utf-8")
+            elif info.filename == "Main.tvlk" and edit_index is not None:
+                data = b"\xef\xbb\xbf" + edit_index(data.decode("utf-8-sig")).encode("utf-8")
+            new.writestr(info, data)
+        for entry, data in (more_entries or {}).items():
+            new.writestr(entry, data)
 
 
 def zip_test(path):
