@@ -115,19 +115,17 @@ void TFeskTabBar::SetTabStyle(THoriTabBarTabStyle Value) {
 }
 
 void TFeskTabBar::SetTabEdge(const TRange* Value) {
-  if (FTabEdge->Value == Value->Value) return;
   FTabEdge->Value = Value->Value;
   Repaint();
 }
 
 void TFeskTabBar::SetRadius(const TRange* Value) {
-  if (FRadius->Value == Value->Value) return;
+  // The property panel may hand back the range itself after writing into it.
   FRadius->Value = std::min(Value->Value, FRadius->Max);
   Repaint();
 }
 
 void TFeskTabBar::SetTabWidth(const TRange* Value) {
-  if (FTabWidth->Value == Value->Value) return;
   FTabWidth->Value = Value->Value;
   Repaint();
 }
@@ -469,19 +467,17 @@ void TFeskVerticalTabBar::SetTabHeight(const TRange* Value) {
 }
 
 void TFeskVerticalTabBar::SetTabWidth(const TRange* Value) {
-  if (FTabWidth->Value == Value->Value) return;
   FTabWidth->Value = Value->Value;
   Repaint();
 }
 
 void TFeskVerticalTabBar::SetTabEdge(const TRange* Value) {
-  if (FTabEdge->Value == Value->Value) return;
   FTabEdge->Value = Value->Value;
   Repaint();
 }
 
 void TFeskVerticalTabBar::SetRadius(const TRange* Value) {
-  if (FRadius->Value == Value->Value) return;
+  // The property panel may hand back the range itself after writing into it.
   FRadius->Value = std::min(Value->Value, FRadius->Max);
   Repaint();
 }
