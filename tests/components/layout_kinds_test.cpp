@@ -97,8 +97,22 @@ TEST_F(LayoutKinds, LeanTabsOverlapByTenAndKeepTheirCaptionsLeft) {
   TRange width(60, 0, 10000, 10);
   tabs->SetTabWidth(&width);
   tabs->SetTabStyle(THoriTabBarTabStyle::csLean);
-  Render(tabs, QStringLiteral("tabs_lean"));
+  tabs->SetTextColor(0xFF000000u);
+  const QImage image = Render(tabs, QStringLiteral("tabs_lean"));
   EXPECT_EQ(Area(tabs, 1).left(), Area(tabs, 0).right() - 10);
+  // The caption of the selected first tab is centred in its left 46 pixels.
+  double sum = 0;
+  int count = 0;
+  for (int y = 2; y < 17; ++y) {
+    for (int x = 2; x < 45; ++x) {
+      if (qGray(image.pixel(x, y)) < 100) {
+        sum += x;
+        ++count;
+      }
+    }
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_NEAR(sum / count, (60 - 14) / 2.0, 2.5);
 }
 
 TEST_F(LayoutKinds, StoredRadiusIsHeldToHalfTheTabHeight) {
