@@ -336,5 +336,18 @@ TEST_F(LayoutKinds, ShrunkUntilAnItemIsNotDrawnItKeepsItsLinkAndEntry) {
   }
 }
 
+
+TEST_F(LayoutKinds, InnerRectanglesForSnappingKeepThePageEditorsMargin) {
+  worker.snapAlignMargin = 10;
+  auto* tabs = Create<TFeskTabBar>(QStringLiteral("Tab"));
+  EXPECT_EQ(tabs->GetSnapAlignInnerRect(), QRectF(10, 10, 240, 100));
+  auto* window = Create<TFeskTitleWindow>(QStringLiteral("TitleWindow"));
+  EXPECT_EQ(window->GetSnapAlignInnerRect(), QRectF(QPointF(10, 40), QPointF(440, 366)));
+  auto* browser = Create<TFeskBrowserWindow>(QStringLiteral("BrowserWindow"));
+  EXPECT_EQ(browser->GetSnapAlignInnerRect(), QRectF(QPointF(12, 83), QPointF(438, 361)));
+  worker.snapAlignMargin = 0;
+  EXPECT_EQ(tabs->GetSnapAlignInnerRect(), tabs->LocalRect());
+}
+
 }  // namespace
 }  // namespace tavlo::test
