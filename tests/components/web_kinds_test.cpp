@@ -577,5 +577,27 @@ TEST_F(WebKinds, SiteMapKeepsItsStoredBoxesUntilTheFirstPaint) {
   EXPECT_EQ(back->ItemRect().size(), back->Items().size());
 }
 
+
+TEST_F(WebKinds, AListInsideAComboBoxHidesAndLocksItsOwnRows) {
+  auto* list = Create<TFeskList>(QStringLiteral("List"));
+  worker.calls.clear();
+  list->SetIsInComboBoxChild(true);
+  EXPECT_TRUE(worker.calls.isEmpty());  // nothing until the panel is to be changed
+  list->SetIsChangePropInspector(true);
+  for (const char* name : {"TextFontFamily", "TextColor", "X", "Y"}) {
+    EXPECT_TRUE(worker.calls.contains(QStringLiteral("EnabledPropertiesInInspector:%1,false").arg(name))) << name;
+  }
+  for (const char* name : {"Color", "ItemHeight", "SeparatorColor", "BorderVisible"}) {
+    bool hidden = false;
+    for (const QString& call : worker.calls) {
+      hidden = hidden || call.startsWith(QStringLiteral("DisplayPropertiesInInspector:%1,false").arg(name));
+    }
+    EXPECT_TRUE(hidden) << name;
+  }
+  worker.calls.clear();
+  list->UpdatePropsEnabled();
+  EXPECT_TRUE(worker.calls.contains(QStringLiteral("EnabledPropertiesInInspector:X,false")));
+}
+
 }  // namespace
 }  // namespace tavlo::test
