@@ -11,6 +11,8 @@
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
+#include "components/layout/layout_kinds.h"
+#include "components/web/web_kinds.h"
 #include "components/containers/container_kinds.h"
 #include "core/app_status.h"
 #include "core/enum_display_texts.h"
@@ -107,6 +109,8 @@ void InitialiseUnits() {
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
   RegisterBasicKinds(FeskFactory());
+  RegisterWebKinds(FeskFactory());
+  RegisterLayoutKinds(FeskFactory());
   // [interaction run time and command registry: the registry fills at the first language]
   InitialiseInteractions();
   // [multi-instance service: reads the shared block before the run mode is known]

@@ -157,6 +157,8 @@ class IFeskPageWorker {
   virtual bool GetIsPreview() = 0;
   virtual float GetScaleValue() = 0;
   virtual TFeskPage* GetCurrentPage() = 0;
+  // How far components inset their inner rectangle for snapping; 0 off the editor.
+  virtual int GetSnapAlignMargin() { return 0; }
   virtual TUndoManager* GetUndoManager() = 0;
   virtual IFeskSelectFrame* GetSelFrame() = 0;
   virtual ICurvedLineAdujster* GetCurveAdjuster() = 0;

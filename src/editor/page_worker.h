@@ -173,6 +173,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   IWorkerEditor* GetWorkerEditor() override { return this; }
   TFeskPageDocument* GetPageDocument() override;
   float GetScaleValue() override { return FScaleValue; }
+  int GetSnapAlignMargin() override { return FSnapAlignMargin; }
   TFeskPlatform GetPageDocumentPlatform() override { return FProjectParams.FeskPlatform; }
   QSize GetLayerContentSize() override;
   QSize GetLayerSize() override;

@@ -25,6 +25,7 @@ class FakePageWorker : public IPageWorkerLayer,
   // Answers.
   TPageWorkerStatus status = TPageWorkerStatus::WsNormal;
   float scaleValue = 1;
+  int snapAlignMargin = 0;
   bool isPreview = false;
   TFeskPlatform platform = TFeskPlatform::MtWeb;
   QSize contentSize{1024, 768};
@@ -55,6 +56,7 @@ class FakePageWorker : public IPageWorkerLayer,
   IWorkerEditor* GetWorkerEditor() override { return this; }
   TFeskPageDocument* GetPageDocument() override { return pageDocument; }
   float GetScaleValue() override { return scaleValue; }
+  int GetSnapAlignMargin() override { return snapAlignMargin; }
   TFeskPlatform GetPageDocumentPlatform() override { return platform; }
   QSize GetLayerContentSize() override { return contentSize; }
   QSize GetLayerSize() override { return layerSize; }

@@ -34,6 +34,7 @@ def merge(*parts):
     return row
 
 WHITE_BOX = {"backGroundColor": "FFFFFF", "backGroundAlpha": 1, "borderColor": "666666", "borderAlpha": 1}
+WHITE_GROUND = {"backGroundColor": "FFFFFF", "backGroundAlpha": 1}
 MULTI = {"IsMultilineText": True}
 PARSED = {"isParseText": True}
 PARSED_MULTI = {"isParseText": True, "IsMultilineText": True}
@@ -157,9 +158,11 @@ MODELS = [
     ("HorizontalScrollBar", "McLayout", ALL, "shuipinggundongtiao", False, size(200, 14)),
     ("VerticalScrollbar", "McLayout", ALL, "chuizhigundongtiao", False, size(14, 200)),
     ("PageControlEx", "McLayout", ALL, "fenyeqi", False, size(170, 10)),
-    ("VerticalTabBar", "McLayout", ALL, "chuizhibiaoqianlan", False, merge(size(200, 240), text(), PARSED)),
-    ("Tab", "McLayout", ALL, "biaoqianlan", False, merge(size(260, 120), text(), PARSED)),
-    ("Accordion", "McLayout", ALL, "shoufengqin", False, merge(size(200, 250), text(), PARSED_MULTI)),
+    ("VerticalTabBar", "McLayout", ALL, "chuizhibiaoqianlan", False, merge(size(200, 240), text(), PARSED,
+                                                                           WHITE_GROUND)),
+    ("Tab", "McLayout", ALL, "biaoqianlan", False, merge(size(260, 120), text(), PARSED, WHITE_GROUND)),
+    ("Accordion", "McLayout", ALL, "shoufengqin", False, merge(size(200, 250), text(), PARSED_MULTI,
+                                                                 {"itemHeight": 29})),
     ("TitleWindow", "McLayout", ALL, "biaotichuangkou", False, merge(
         size(300, 250), text(), sources("window_min.png", "window_max.png", "window_close.png",
                                          "window_drag.png"))),

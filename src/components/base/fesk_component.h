@@ -399,6 +399,8 @@ class TFeskComponent : public TFeskDispatcherControl {
   TInteractiveCommandList* InteractiveCmdsSupported() const;
   std::vector<TPropNameValue>& InteractivePropDictionary() { return FInteractivePropDictionary; }
   TInteractiveEntry* AddEntry(const TFeskLinkArea* Area);
+  // Copies the area of link AIndex to interaction entry AIndex when both exist.
+  void SyncEntryAreaWithLink(int AIndex);
   // Leaves one entry over the local rectangle.
   void ClearInteractiveDatas();
   void RemoveInteractiveTargetByID(const QString& TargetID);

@@ -209,4 +209,9 @@ TInteractiveRecord TFeskComponent::AddInteractiveCmd(TInteractiveEntry* AEntry,
 
 void TFeskComponent::SetExternalURL(const QString& Value) { FExternalURL = NormaliseExternalURL(Value); }
 
+void TFeskComponent::SyncEntryAreaWithLink(int AIndex) {
+  if (AIndex < 0 || AIndex >= FLinks->Count() || AIndex >= FInteractiveEntries->GetCount()) return;
+  FInteractiveEntries->Items(AIndex)->Area().Assign(FLinks->Items(AIndex)->Area());
+}
+
 }  // namespace tavlo

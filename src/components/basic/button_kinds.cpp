@@ -451,9 +451,7 @@ void TFeskRadioButtonGroup::DrawCom() {
                       GetTextHAlign(), TextColor(), index == SelectedIndex());
       if (index < Links()->Count()) Links()->Items(index)->Area().Coords = rect;
       FItemRect.append(rect);
-      if (index < InteractiveEntries()->GetCount()) {
-        InteractiveEntries()->Items(index)->Area().Assign(Links()->Items(index)->Area());
-      }
+      SyncEntryAreaWithLink(index);
       if (index < Links()->Count()) DrawLinkFlag(index);
       x += static_cast<float>(rect.width()) + FColumnGap->Value;
     }

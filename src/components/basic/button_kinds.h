@@ -9,6 +9,7 @@
 #include "components/base/fesk_text_component.h"
 #include "components/base/grid_data.h"
 #include "components/basic/kind_support.h"
+#include "core/drag_button_rules.h"
 #include "core/editor_types.h"
 #include "core/range.h"
 
@@ -126,7 +127,9 @@ class TFeskRadioButton : public TFeskTextComponent {
 
 // Radio items from the lines of the text, in a grid of columns; the item at
 // SelectedIndex is checked.
-class TFeskRadioButtonGroup : public TFeskMultiLinksTextComponent {
+class TFeskRadioButtonGroup : public TFeskMultiLinksTextComponent,
+                              public IInvalidDragButtonOverTopRule,
+                              public IInvalidDragButtonOverRightRule {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "BorderColor")
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
@@ -170,8 +173,8 @@ class TFeskRadioButtonGroup : public TFeskMultiLinksTextComponent {
   void RequestLayout(bool AFlag);
   void ResetLayout();
 
-  bool IsInvalidDragButtonOverRight() const;
-  bool IsInvalidDragButtonOverTop() const;
+  bool IsInvalidDragButtonOverRight() const override;
+  bool IsInvalidDragButtonOverTop() const override;
 
   void LoadModelDefaults() override;
   void InitDefaultText() override;
