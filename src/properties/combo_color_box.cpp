@@ -31,11 +31,6 @@ TAlphaColor WithAlpha(TAlphaColor color, float alpha) {
 QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
 }  // namespace
 
-TFormUIManager& FormUIManagerOf(QWidget* form) {
-  if (auto* dialog = qobject_cast<TFrmDialogBase*>(form)) return dialog->FormUIManager();
-  return GetRootUI().GetManager();
-}
-
 TLsComboColorBox::TLsComboColorBox(QWidget* parent) : TLsColorBox(parent) {
   resize(60, 22);
   setFocusPolicy(Qt::StrongFocus);
