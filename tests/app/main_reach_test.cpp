@@ -128,7 +128,7 @@ QString WriteGif(const QString& path) {
   return path;
 }
 
-TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGifIsRefused) {
+TEST_F(MainReachTest, JpegPngAndGifFilesDroppedOnThePageBecomeSelectedImagesAndAGif) {
   TFeskPageWorker* worker = OpenInWindow(QString());
   ASSERT_NE(worker, nullptr);
   const QString png = WriteImage(QDir(folder).filePath(QStringLiteral("a.png")), "PNG");
@@ -151,7 +151,7 @@ TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGif
     QApplication::sendEvent(viewport, &move);
     return enter.isAccepted() && move.isAccepted() && move.dropAction() == Qt::CopyAction;
   };
-  EXPECT_FALSE(accepted({gif})) << "a GIF alone is refused with the cursor";
+  EXPECT_TRUE(accepted({gif}));
   EXPECT_TRUE(accepted({png}));
   EXPECT_TRUE(accepted({gif, jpg}));
 
@@ -160,15 +160,19 @@ TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGif
   QApplication::sendEvent(viewport, &drop);
   EXPECT_TRUE(drop.isAccepted());
   TFeskRootGroup* root = worker->GetRootGroup();
-  ASSERT_EQ(root->Items().size(), 2) << "the GIF makes nothing";
-  for (TFeskComponent* com : root->Items()) {
-    auto* image = qobject_cast<TFeskImage*>(com);
+  ASSERT_EQ(root->Items().size(), 3);
+  for (int i : {0, 2}) {
+    auto* image = qobject_cast<TFeskImage*>(root->Items()[i]);
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->IsLoadImage());
     EXPECT_EQ(image->Size(), QSizeF(64, 48));
   }
+  // The one-pixel GIF takes its screen size.
+  EXPECT_EQ(root->Items()[1]->TypeID(), QStringLiteral("Gif"));
+  EXPECT_EQ(root->Items()[1]->Size(), QSizeF(1, 1));
   EXPECT_EQ(root->Items()[1]->Position() - root->Items()[0]->Position(), QPointF(30, 30));
-  EXPECT_EQ(root->SelItems().size(), 2);
+  EXPECT_EQ(root->Items()[2]->Position() - root->Items()[1]->Position(), QPointF(30, 30));
+  EXPECT_EQ(root->SelItems().size(), 3);
 }
 
 TEST_F(MainReachTest, ALoadedRemarkShowsItsFlag) {
