@@ -58,11 +58,13 @@ class MoreKindsTest : public KindsTest {
     return image;
   }
 
-  // The component read into a new one of its kind.
+  // The component read into a new one of its kind, with its identity.
   TFeskComponent* ReadBack(TFeskComponent* com) {
     pugi::xml_document copy;
     copy.append_copy(com->GetXmlNode());
-    return ReadNode(com->TypeID(), copy.first_child());
+    TFeskComponent* back = ReadNode(com->TypeID(), copy.first_child());
+    back->ResetID(com->ID());
+    return back;
   }
   TFeskComponent* ReadNode(const QString& typeID, pugi::xml_node node) {
     TFeskComponent* back = FeskFactory().CreateComponent(typeID, root, &worker, -1);
