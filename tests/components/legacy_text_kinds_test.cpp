@@ -120,12 +120,16 @@ TEST_F(LegacyTextKinds, AnUnfoldedComboListsItsLinesWithTheSelectedOneFilled) {
   const QRectF second = combo->Links()->Items(2)->Area().Coords;
   EXPECT_EQ(image.pixel(static_cast<int>(second.right()) - 3, static_cast<int>(second.center().y())),
             qRgb(0, 0xFF, 0));
+  worker.calls.clear();
   combo->SetIsUnfolded(false);
   EXPECT_EQ(combo->SizeModes(), (TComSizeModes{TDirection::SmHori, TDirection::SmVert}));
   EXPECT_FALSE(combo->Links()->Items(2)->Enabled);
+  EXPECT_TRUE(worker.calls.contains(QStringLiteral("EnabledPropertiesInInspector:Height,true")));
 
+  worker.calls.clear();
   combo->SetMultilineText(QStringLiteral("Only"));
   EXPECT_EQ(combo->Items().size(), 2);
+  EXPECT_TRUE(worker.calls.contains(QStringLiteral("EnabledPropertiesInInspector:IsUnfolded,false")));
 }
 
 TEST_F(LegacyTextKinds, ADisabledComboDrawsInGreyAndAnUnreadableBaseHeightTakesTheHeight) {

@@ -26,7 +26,7 @@ THoriDirection CheckBoxDirection(TFeskTextDirection direction) {
   return direction == TFeskTextDirection::tdLeft ? THoriDirection::HdLeft : THoriDirection::HdRight;
 }
 
-bool IsTicked(TFeskComStatus status) {
+bool IsCheckBoxTicked(TFeskComStatus status) {
   return status == TFeskComStatus::MfSelected || status == TFeskComStatus::MfSelectedAndDisabled;
 }
 
@@ -179,7 +179,7 @@ void TFeskCheckBox::GetTargetEvents(TEventRecoList& AList) { TFeskTextComponent:
 void TFeskCheckBox::DrawCom() {
   ApplyCanvasFont();
   DrawCheckBox(*this, LocalRect(), *FSize, FGap->Value, FStatus, BorderColor(), FText,
-               CheckBoxDirection(FTextDirection), GetTextHAlign(), TextColor(), IsTicked(FStatus));
+               CheckBoxDirection(FTextDirection), GetTextHAlign(), TextColor(), IsCheckBoxTicked(FStatus));
 }
 
 void TFeskCheckBox::PropertyToXML(pugi::xml_node ComNode) {
@@ -257,7 +257,7 @@ void TFeskCheckBoxGroup::doTextChanged(const QString& Value) {
 
 void TFeskCheckBoxGroup::ResetSelectedList() {
   FSelectedList.clear();
-  for (const QString& item : Items()) FSelectedList.append(IsTicked(ParseItemMarkup(item).Status));
+  for (const QString& item : Items()) FSelectedList.append(IsCheckBoxTicked(ParseItemMarkup(item).Status));
 }
 
 void TFeskCheckBoxGroup::SetTextDirection(TFeskTextDirection Value) {

@@ -38,7 +38,7 @@ void ApplyTitleSizeModes(TFeskComponent& com, bool autoSize) {
 }
 
 // A triangle pointing down, w wide and h high, centred on c.
-QPainterPath DownTriangle(QPointF c, qreal w, qreal h) {
+QPainterPath LegacyDownTriangle(QPointF c, qreal w, qreal h) {
   QPainterPath path(QPointF(c.x() - w / 2, c.y() - h / 2));
   path.lineTo(c.x() + w / 2, c.y() - h / 2);
   path.lineTo(c.x(), c.y() + h / 2);
@@ -47,7 +47,7 @@ QPainterPath DownTriangle(QPointF c, qreal w, qreal h) {
 }
 
 // One line of text in rect, clipped to it.
-void FillLine(TCanvas& canvas, const QRectF& rect, const QString& text, TTextAlign hAlign,
+void FillLegacyLine(TCanvas& canvas, const QRectF& rect, const QString& text, TTextAlign hAlign,
               TTextAlign vAlign = TTextAlign::Center, bool wrap = false) {
   if (rect.width() <= 0 || rect.height() <= 0) return;
   canvas.Save();
@@ -56,7 +56,7 @@ void FillLine(TCanvas& canvas, const QRectF& rect, const QString& text, TTextAli
   canvas.Restore();
 }
 
-bool HoldsDigit(const QString& text) {
+bool FormMarkHoldsDigit(const QString& text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
@@ -200,7 +200,7 @@ TFormRow ParseFormLine(const QString& ALine, int AMinWidth) {
       type = TFormType::FmArea;
       mark.remove(0, 1);
     } else {
-      recognised = HoldsDigit(mark);
+      recognised = FormMarkHoldsDigit(mark);
     }
     row.Label = line.left(first);
     if (!recognised) {
@@ -209,7 +209,7 @@ TFormRow ParseFormLine(const QString& ALine, int AMinWidth) {
       row.Value = line.mid(first + 1, last - first - 1);
       row.Type = type;
       const bool sized = type == TFormType::FmCombo || type == TFormType::FmArea || type == TFormType::FmInput;
-      if (sized && HoldsDigit(mark)) {
+      if (sized && FormMarkHoldsDigit(mark)) {
         bool ok = false;
         int width = mark.toInt(&ok);
         if (!ok) width = 5;
@@ -314,7 +314,7 @@ void TFeskFormComponent::DrawCom() {
     float rowBottom = std::min<float>(y + FRowHeight, height);
     if (rowBottom < y) break;
     const float d = std::trunc(FRowHeight * 0.1f);
-    FillLine(*canvas, QRectF(QPointF(x, y + d), QPointF(labelRight, rowBottom - d)), row.Label, labelAlign);
+    FillLegacyLine(*canvas, QRectF(QPointF(x, y + d), QPointF(labelRight, rowBottom - d)), row.Label, labelAlign);
     x = FLabelWidth + 6;
     switch (row.Type) {
       case TFormType::FmInput:
@@ -335,7 +335,7 @@ void TFeskFormComponent::DrawCom() {
             canvas->DrawLine(QPointF(lx, field.top()), QPointF(lx, field.bottom()), 1, stroke);
           }
           if (field.width() >= kLegacyButtonWidth) {
-            canvas->FillPath(DownTriangle(QPointF(field.right() - 10, field.center().y()), 8, 6), 1,
+            canvas->FillPath(LegacyDownTriangle(QPointF(field.right() - 10, field.center().y()), 8, 6), 1,
                              TBrush(TBrushKind::Solid, kLegacyLineColor));
           }
           textRight -= kLegacyButtonWidth;
@@ -344,7 +344,7 @@ void TFeskFormComponent::DrawCom() {
           canvas->DrawRect(field.adjusted(0.5, 0.5, -0.5, -0.5), 0, 0, AllCorners(), 1, stroke);
         }
         const bool area = row.Type == TFormType::FmArea;
-        FillLine(*canvas, QRectF(QPointF(x, y + d), QPointF(textRight, bottom - d)), row.Value,
+        FillLegacyLine(*canvas, QRectF(QPointF(x, y + d), QPointF(textRight, bottom - d)), row.Value,
                  TTextAlign::Leading, area ? TTextAlign::Leading : TTextAlign::Center, area);
         rowBottom = bottom;
         break;
@@ -366,7 +366,7 @@ void TFeskFormComponent::DrawCom() {
           const float w = static_cast<float>(std::ceil(canvas->TextWidth(option)));
           const QRectF text(QPointF(x + 20, y + d), QPointF(std::min(x + w + 20, width), rowBottom - d));
           if (text.width() <= 0) break;
-          FillLine(*canvas, text, option, TTextAlign::Leading);
+          FillLegacyLine(*canvas, text, option, TTextAlign::Leading);
           x += w + 26;
         }
         break;
@@ -522,7 +522,8 @@ void TFeskComboBox::DoSetSizeLocked(bool Value) {
                          : TComSizeModes{TDirection::SmHori, TDirection::SmVert});
 }
 
-void TFeskComboBox::UpdatePropsEnabled() { SetPropEnabled(QStringLiteral("IsUnfolded"), Items().size() > 1); }
+// The header is no line of its own: one line gives nothing to unfold.
+void TFeskComboBox::UpdatePropsEnabled() { SetPropEnabled(QStringLiteral("IsUnfolded"), Items().size() > 2); }
 
 void TFeskComboBox::DrawCom() {
   TCanvas* canvas = Canvas();
@@ -544,14 +545,14 @@ void TFeskComboBox::DrawCom() {
   }
   if (w > 15) {
     const QRectF triangle(RoundHalfEven(w - kLegacyButtonWidth + 6), RoundHalfEven((h - 6) / 2), 8, 6);
-    canvas->FillPath(DownTriangle(triangle.center(), 8, 6), 1, TBrush(TBrushKind::Solid, line));
+    canvas->FillPath(LegacyDownTriangle(triangle.center(), 8, 6), 1, TBrush(TBrushKind::Solid, line));
   }
   if (Links()->Count() > 0) Links()->Items(0)->Area().Coords = FDropDown ? QRectF(0, 0, w, h) : LocalRect();
   ApplyCanvasFont();
   const TAlphaColor textColor = disabled ? kLegacyDisabledColor : TextColor();
   if (!Items().isEmpty() && FSelectedIndex > 0) {
     canvas->Fill().Color = textColor;
-    FillLine(*canvas, QRectF(QPointF(4, 0), QPointF(w - 24, h)), Items().at(FSelectedIndex),
+    FillLegacyLine(*canvas, QRectF(QPointF(4, 0), QPointF(w - 24, h)), Items().at(FSelectedIndex),
              TTextAlign::Leading);
   }
   if (!FDropDown) return;
@@ -563,7 +564,7 @@ void TFeskComboBox::DrawCom() {
       canvas->FillRect(row, 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, SelectedColor()));
     }
     canvas->Fill().Color = textColor;
-    FillLine(*canvas, QRectF(QPointF(4, y), QPointF(w, y + r)), Items().at(i), TTextAlign::Leading);
+    FillLegacyLine(*canvas, QRectF(QPointF(4, y), QPointF(w, y + r)), Items().at(i), TTextAlign::Leading);
     if (i < Links()->Count()) Links()->Items(i)->Area().Coords = row;
     y += r + 2;
   }

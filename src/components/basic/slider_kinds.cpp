@@ -19,10 +19,10 @@ namespace {
 constexpr TAlphaColor kSliderDisabledColor = 0xFFCCCCCCu;
 constexpr float kSliderPointedLength = 8;
 
-QPointF RoundedPoint(QPointF p) { return {RoundHalfEven(p.x()), RoundHalfEven(p.y())}; }
+QPointF SliderRoundedPoint(QPointF p) { return {RoundHalfEven(p.x()), RoundHalfEven(p.y())}; }
 
-QRectF RoundedRect(const QRectF& r) {
-  return QRectF(RoundedPoint(r.topLeft()), RoundedPoint(r.bottomRight()));
+QRectF SliderRoundedRect(const QRectF& r) {
+  return QRectF(SliderRoundedPoint(r.topLeft()), SliderRoundedPoint(r.bottomRight()));
 }
 
 }  // namespace
@@ -197,13 +197,13 @@ void TFeskHSliderEx::DrawSlider(TCanvas& ACanvas, TAlphaColor ATrack, TAlphaColo
   switch (SliderShapeType()) {
     case TSliderShapeType::SCircle: {
       const qreal x = (w - h) / 100 * p + r.left();
-      ACanvas.FillEllipse(RoundedRect(QRectF(x, r.top(), h, h)), 1, knob);
+      ACanvas.FillEllipse(SliderRoundedRect(QRectF(x, r.top(), h, h)), 1, knob);
       break;
     }
     case TSliderShapeType::SIncisive: {
       const qreal x = (w - kSliderPointedLength) / 100 * p + r.left() + 4;
-      const QPointF p1 = RoundedPoint(QPointF(x, r.top() + 1));
-      const QPointF p2 = RoundedPoint(QPointF(x, r.bottom() - 1));
+      const QPointF p1 = SliderRoundedPoint(QPointF(x, r.top() + 1));
+      const QPointF p2 = SliderRoundedPoint(QPointF(x, r.bottom() - 1));
       QPainterPath path(p1);
       path.lineTo(p1.x() + 4, p1.y() + 3);
       path.lineTo(p1.x() + 4, p2.y());
@@ -215,7 +215,7 @@ void TFeskHSliderEx::DrawSlider(TCanvas& ACanvas, TAlphaColor ATrack, TAlphaColo
     }
     case TSliderShapeType::SSquare: {
       const qreal x = (w - h) / 100 * p + r.left();
-      ACanvas.FillRect(RoundedRect(QRectF(QPointF(x, r.top()), QPointF(x + h, r.bottom()))), 0, 0,
+      ACanvas.FillRect(SliderRoundedRect(QRectF(QPointF(x, r.top()), QPointF(x + h, r.bottom()))), 0, 0,
                        AllCorners(), 1, knob);
       break;
     }
@@ -270,13 +270,13 @@ void TFeskVSliderEx::DrawSlider(TCanvas& ACanvas, TAlphaColor ATrack, TAlphaColo
   switch (SliderShapeType()) {
     case TSliderShapeType::SCircle: {
       const qreal y = r.bottom() - w - (h - w) / 100 * q;
-      ACanvas.FillEllipse(RoundedRect(QRectF(r.left(), y, w, w)), 1, knob);
+      ACanvas.FillEllipse(SliderRoundedRect(QRectF(r.left(), y, w, w)), 1, knob);
       break;
     }
     case TSliderShapeType::SIncisive: {
       const qreal y = r.bottom() - kSliderPointedLength - (h - kSliderPointedLength) / 100 * q;
-      const QPointF a = RoundedPoint(QPointF(r.right() - 1, y)) + QPointF(0, 4);
-      const QPointF c = RoundedPoint(QPointF(r.left() + 1, y)) + QPointF(0, 4);
+      const QPointF a = SliderRoundedPoint(QPointF(r.right() - 1, y)) + QPointF(0, 4);
+      const QPointF c = SliderRoundedPoint(QPointF(r.left() + 1, y)) + QPointF(0, 4);
       QPainterPath path(a);
       path.lineTo(a.x() - 3, a.y() + 4);
       path.lineTo(c.x(), a.y() + 4);
@@ -288,7 +288,7 @@ void TFeskVSliderEx::DrawSlider(TCanvas& ACanvas, TAlphaColor ATrack, TAlphaColo
     }
     case TSliderShapeType::SSquare: {
       const qreal y = r.bottom() - w - (h - w) / 100 * q;
-      ACanvas.FillRect(RoundedRect(QRectF(QPointF(r.left(), y), QPointF(r.right(), y + w))), 0, 0,
+      ACanvas.FillRect(SliderRoundedRect(QRectF(QPointF(r.left(), y), QPointF(r.right(), y + w))), 0, 0,
                        AllCorners(), 1, knob);
       break;
     }
