@@ -21,6 +21,7 @@
 #include "components/base/fesk_invisual_interactive_com.h"
 #include "components/base/group_kind_interfaces.h"
 #include "components/basic/image_kind.h"
+#include "components/basic/picture_widget_kinds.h"
 #include "components/containers/fesk_master.h"
 #include "core/app_status.h"
 #include "core/page_worker_interfaces.h"
@@ -82,11 +83,13 @@ bool IsClosedGroupKind(const TFeskGroup* group) {
 TSelectedComFacts FactsOf(TFeskComponent* com) {
   TSelectedComFacts c;
   auto* image = dynamic_cast<TFeskImage*>(com);
+  auto* fit = dynamic_cast<IImageFit*>(com);
   auto* group = dynamic_cast<TFeskGroup*>(com);
   c.IsImage = image != nullptr;
+  c.IsCoverFlow = dynamic_cast<TFeskCoverFlow*>(com) != nullptr;
   c.HasPicture = image != nullptr && image->IsLoadImage();
-  c.SupportsImageFit = image != nullptr;
-  c.CanImageFit = c.HasPicture;
+  c.SupportsImageFit = fit != nullptr;
+  c.CanImageFit = fit != nullptr && fit->IsLoadImage();
   c.IsInvisualInteractive =
       dynamic_cast<TFeskInvisualInteractiveCom*>(com) != nullptr || (group != nullptr && group->IsInvisualInteractiveCom());
   c.SupportsTable = dynamic_cast<ITable*>(com) != nullptr;
@@ -150,11 +153,13 @@ void TFrm_Main::BindActionHandlers() {
   bind("Act_UnSelAllComExecute", [this] {
     if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelNone(true);
   });
-  // Only a single selected picture takes a new one; the cover flow has no kind yet.
+  // Only a single selected picture or cover flow takes a new one.
   bind("Act_ImageComInsertPictureExecute", [this] {
     TFeskGroup* active = FPageWorker != nullptr ? FPageWorker->GetActiveGroup() : nullptr;
     if (active == nullptr || active->SelItems().size() != 1) return;
-    if (auto* image = qobject_cast<TFeskImage*>(active->SelItems().front())) image->LoadImage();
+    TFeskComponent* selected = active->SelItems().front();
+    if (auto* image = qobject_cast<TFeskImage*>(selected)) image->LoadImage();
+    if (auto* cover = qobject_cast<TFeskCoverFlow*>(selected)) cover->LoadImage();
   });
   bind("Act_UndoExecute", [] { GetMain().EditAction().Undo(); });
   bind("Act_RedoExecute", [] { GetMain().EditAction().Redo(); });

@@ -28,6 +28,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_text_component.h"
 #include "components/basic/image_kind.h"
+#include "components/basic/picture_widget_kinds.h"
 #include "core/dispatcher_messages.h"
 #include "core/page_links.h"
 #include "document/abstract_document.h"
@@ -261,9 +262,9 @@ bool TMainManager::CanAcceptDroppedFiles(const QMimeData* AData) {
       (worker->GetCurrentPage() == nullptr || !worker->GetCurrentPage()->IsLockedEditor())) {
     return false;
   }
-  // GIF files count once the GIF kind exists; until then the cursor refuses them.
   for (const QString& name : ClipboardFileNames(AData)) {
-    if (IsInsertableImage(GetImageFileType(name))) return true;
+    const int type = GetImageFileType(name);
+    if (IsInsertableImage(type) || type == kImageGIF) return true;
   }
   return false;
 }
@@ -367,10 +368,11 @@ TFeskComponent* TMainManager::InsertImageFile(const QString& AFileName, QPointF 
   AError.clear();
   TFeskPageWorker* worker = FForm.FFeskPageWorker;
   TFeskGroup* group = GetActiveGroup();
-  // GIF files join once the GIF kind exists; other files are no pictures here.
-  if (worker == nullptr || group == nullptr || !IsInsertableImage(GetImageFileType(AFileName))) return nullptr;
+  const int type = GetImageFileType(AFileName);
+  if (worker == nullptr || group == nullptr || !(IsInsertableImage(type) || type == kImageGIF)) return nullptr;
   const QString copy = TempCopyOf(AFileName);
   if (copy.isEmpty()) return nullptr;
+  if (type == kImageGIF) return InsertGifFile(copy, APoint, AError);
   auto* image = qobject_cast<TFeskImage*>(group->ImportImage(copy, APoint, false));
   if (image == nullptr || !image->IsLoadImage()) {
     if (image != nullptr) {
@@ -393,6 +395,36 @@ TFeskComponent* TMainManager::InsertImageFile(const QString& AFileName, QPointF 
   image->DispatchEvent(std::make_unique<TFeskComPropertyChangeMessage>(kPropURL, copy, nullptr, false), false);
   image->DispatchEvent(std::make_unique<TFeskComBoundsChangeMessage>(), false);
   return image;
+}
+
+TFeskComponent* TMainManager::InsertGifFile(const QString& ACopy, QPointF APoint, QString& AError) {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  TFeskGroup* group = GetActiveGroup();
+  auto* gif = qobject_cast<TFeskGif*>(group->CreateNewCom(QStringLiteral("Gif"), APoint, false, QString()));
+  QSize size;
+  const TGIFState state = gif != nullptr ? TFeskGif::ValidateGIF(ACopy, size) : TGIFState::gsNoFile;
+  if (gif == nullptr || state != TGIFState::gsNormal) {
+    if (gif != nullptr) group->DeleteCom2(gif, false, false, false);
+    if (state == TGIFState::gsFileSizeOut) AError = MessageStrs()[TFeskMessageID::msgGifMaxFileSizeHint];
+    if (state == TGIFState::gsCountOut) AError = MessageStrs()[TFeskMessageID::msgGifMaxFrameCountHint];
+    QFile::remove(ACopy);
+    return nullptr;
+  }
+  gif->SetURL(ACopy);
+  // A file without frames gives no size: the component keeps its own.
+  QSizeF shown = size.isEmpty() ? gif->Size() : QSizeF(size);
+  if (worker->ProjectParams().IsMobilePlatform()) {
+    const QSize limit = worker->ProjectParams().FDefaultPageSize;
+    if (limit.width() > 0 && limit.height() > 0 && (shown.width() > limit.width() || shown.height() > limit.height())) {
+      const qreal ratio = std::min(limit.width() / shown.width(), limit.height() / shown.height());
+      shown = QSizeF(RoundHalfEvenInt(shown.width() * ratio), RoundHalfEvenInt(shown.height() * ratio));
+    }
+  }
+  gif->SetSize(shown);
+  AddComponentToAddCmd(gif);
+  gif->DispatchEvent(std::make_unique<TFeskComPropertyChangeMessage>(kPropURL, ACopy, nullptr, false), false);
+  gif->DispatchEvent(std::make_unique<TFeskComBoundsChangeMessage>(), false);
+  return gif;
 }
 
 // Pasting

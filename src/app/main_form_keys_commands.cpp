@@ -137,10 +137,10 @@ void TFrm_Main::BindEditCommandHandlers() {
     if (FPageWorker != nullptr) FPageWorker->UnMaster(true, true, nullptr);
   });
   bind("Act_ImageComFitToWidthExecute", [this] { ImageComFit([](TFeskComponent* com) {
-    static_cast<TFeskImage*>(com)->FitToWidth();
+    dynamic_cast<IImageFit*>(com)->FitToWidth();
   }); });
   bind("Act_ImageComFitToHeightExecute", [this] { ImageComFit([](TFeskComponent* com) {
-    static_cast<TFeskImage*>(com)->FitToHeight();
+    dynamic_cast<IImageFit*>(com)->FitToHeight();
   }); });
   bind("Act_ImageComFitToActualSizeExecute", [this] { Act_ImageComFitToActualSizeExecute(); });
 }
@@ -199,8 +199,8 @@ void TFrm_Main::ImageComFit(void (*AFit)(TFeskComponent*)) {
   if (FFeskPageWorker == nullptr) return;
   TFeskGroup* active = FPageWorker->GetActiveGroup();
   if (active == nullptr || active->SelItems().size() != 1) return;
-  auto* image = dynamic_cast<TFeskImage*>(active->SelItems().front());
-  if (image == nullptr) return;
+  TFeskComponent* image = active->SelItems().front();
+  if (dynamic_cast<IImageFit*>(image) == nullptr) return;
   const QVariant old[] = {image->Width(), image->Height(), image->GetX(), image->GetY()};
   AFit(image);
   FFeskPageWorker->UpdateSelection(true);
@@ -219,11 +219,12 @@ void TFrm_Main::Act_ImageComFitToActualSizeExecute() {
   if (FFeskPageWorker == nullptr) return;
   TFeskGroup* active = FPageWorker->GetActiveGroup();
   if (active == nullptr || active->SelItems().size() != 1) return;
-  auto* image = dynamic_cast<TFeskImage*>(active->SelItems().front());
-  if (image == nullptr) return;
+  TFeskComponent* image = active->SelItems().front();
+  auto* fit = dynamic_cast<IImageFit*>(image);
+  if (fit == nullptr) return;
   const float oldWidth = image->Width();
   const float oldHeight = image->Height();
-  image->ActualSize();
+  fit->ActualSize();
   FFeskPageWorker->UpdateSelection(true);
   auto command = std::make_unique<TPropertyCmd>();
   command->AddPropValue(image, QStringLiteral("Width"), oldWidth, image->Width(), false, false);

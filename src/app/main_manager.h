@@ -122,9 +122,11 @@ class TMainManager {
   void TopLayerDragDrop(const TDragObject& AData, QPointF APoint);
   // Whether files dragged over the window may be dropped on the page.
   bool CanAcceptDroppedFiles(const QMimeData* AData);
-  // A JPEG or PNG file as a new image at APoint, one undo step; none (and
-  // AError for a picture that does not load) otherwise.
+  // A JPEG or PNG file as a new image, a GIF file as a new "Gif", at APoint in
+  // one undo step; none (and AError for a refused picture) otherwise.
   TFeskComponent* InsertImageFile(const QString& AFileName, QPointF APoint, QString& AError);
+  // The GIF steps of InsertImageFile, for the temporary copy of the file.
+  TFeskComponent* InsertGifFile(const QString& ACopy, QPointF APoint, QString& AError);
   // Files dragged from the desktop over the page's view (AViewport) and their drop;
   // the view passes them to the window once InstallFileDrop ran.
   void InstallFileDrop();

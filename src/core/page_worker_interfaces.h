@@ -259,4 +259,9 @@ inline IFeskPageWorker* PageWorkerOf(IPageWorkerLayer* layer) {
   return dynamic_cast<IFeskPageWorker*>(layer);
 }
 
+// Tells the page editor, when there is one, that the page's content changed.
+inline void ContentChanged(IFeskPageWorker* worker, TPageContentChangedType type) {
+  if (worker != nullptr) worker->DoContentChanged(type);
+}
+
 }  // namespace tavlo

@@ -30,11 +30,6 @@ TAlphaColor WithAlpha(TAlphaColor color, float alpha) {
 
 }  // namespace
 
-TFormUIManager& FormUIManagerOf(QWidget* form) {
-  if (auto* dialog = qobject_cast<TFrmDialogBase*>(form)) return dialog->FormUIManager();
-  return GetRootUI().GetManager();
-}
-
 TLsComboColorBox::TLsComboColorBox(QWidget* parent) : TLsColorBox(parent) {
   resize(60, 22);
   setFocusPolicy(Qt::StrongFocus);

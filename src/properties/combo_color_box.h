@@ -153,7 +153,4 @@ class TLsComboColorBox : public TLsColorBox {
   QRect FStateButtonRect;
 };
 
-// The hook manager of a top-level window: a dialog's own, otherwise the main window's.
-TFormUIManager& FormUIManagerOf(QWidget* form);
-
 }  // namespace tavlo

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "components/base/fesk_component.h"
+#include "components/basic/legacy_text_kinds.h"
 #include "core/component_state.h"
 #include "core/editor_records.h"
 #include "core/prop_map.h"
@@ -528,7 +529,7 @@ void TPropEditorFill::FillSelectedIndex(TPropertyValueBuidler& B, TLsComboBox& A
   }
   QStringList items = itemsProp.read(com).toStringList();
   ClearTaggedItems(ABox);
-  if (InheritsClassNamed(*com, "TFeskComboBox")) {
+  if (qobject_cast<TFeskComboBox*>(com) != nullptr) {
     // The legacy combo box keeps its caption as the first line.
     ABox.setProperty("tavloListMode", QStringLiteral("LegacySelectedIndex"));
     if (!items.isEmpty()) items.removeFirst();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/dialog_form.h"
+
 namespace tavlo {
 
 template <typename H>
@@ -110,6 +112,11 @@ void TFormUIManager::ExecHookFormResize() { Run(formResizeEvents_); }
 TRootUI& GetRootUI() {
   static TRootUI root;
   return root;
+}
+
+TFormUIManager& FormUIManagerOf(QWidget* form) {
+  if (auto* dialog = qobject_cast<TFrmDialogBase*>(form)) return dialog->FormUIManager();
+  return GetRootUI().GetManager();
 }
 
 }  // namespace tavlo

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 namespace tavlo {
 
@@ -144,5 +145,8 @@ class TRootUI {
 };
 
 TRootUI& GetRootUI();
+
+// The hook manager of a top-level window: a dialog's own, otherwise the main window's.
+TFormUIManager& FormUIManagerOf(QWidget* form);
 
 }  // namespace tavlo

@@ -23,6 +23,8 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/basic/image_kind.h"
+#include "components/basic/picture_widget_kinds.h"
+#include "core/undo_manager.h"
 #include "core/page_links.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
@@ -37,6 +39,7 @@
 #include "foundation/app_option.h"
 #include "modal_recorder.h"
 #include "support/fake_image_import_dialog.h"
+#include "support/gif_writer.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/toolkit_types.h"
@@ -128,7 +131,7 @@ QString WriteGif(const QString& path) {
   return path;
 }
 
-TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGifIsRefused) {
+TEST_F(MainReachTest, JpegPngAndGifFilesDroppedOnThePageBecomeSelectedImagesAndAGif) {
   TFeskPageWorker* worker = OpenInWindow(QString());
   ASSERT_NE(worker, nullptr);
   const QString png = WriteImage(QDir(folder).filePath(QStringLiteral("a.png")), "PNG");
@@ -151,7 +154,7 @@ TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGif
     QApplication::sendEvent(viewport, &move);
     return enter.isAccepted() && move.isAccepted() && move.dropAction() == Qt::CopyAction;
   };
-  EXPECT_FALSE(accepted({gif})) << "a GIF alone is refused with the cursor";
+  EXPECT_TRUE(accepted({gif}));
   EXPECT_TRUE(accepted({png}));
   EXPECT_TRUE(accepted({gif, jpg}));
 
@@ -160,15 +163,92 @@ TEST_F(MainReachTest, JpegAndPngFilesDroppedOnThePageBecomeSelectedImagesAndAGif
   QApplication::sendEvent(viewport, &drop);
   EXPECT_TRUE(drop.isAccepted());
   TFeskRootGroup* root = worker->GetRootGroup();
-  ASSERT_EQ(root->Items().size(), 2) << "the GIF makes nothing";
-  for (TFeskComponent* com : root->Items()) {
-    auto* image = qobject_cast<TFeskImage*>(com);
+  ASSERT_EQ(root->Items().size(), 3);
+  for (int i : {0, 2}) {
+    auto* image = qobject_cast<TFeskImage*>(root->Items()[i]);
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->IsLoadImage());
     EXPECT_EQ(image->Size(), QSizeF(64, 48));
   }
+  // The one-pixel GIF takes its screen size.
+  EXPECT_EQ(root->Items()[1]->TypeID(), QStringLiteral("Gif"));
+  EXPECT_EQ(root->Items()[1]->Size(), QSizeF(1, 1));
   EXPECT_EQ(root->Items()[1]->Position() - root->Items()[0]->Position(), QPointF(30, 30));
-  EXPECT_EQ(root->SelItems().size(), 2);
+  EXPECT_EQ(root->Items()[2]->Position() - root->Items()[1]->Position(), QPointF(30, 30));
+  EXPECT_EQ(root->SelItems().size(), 3);
+}
+
+TEST_F(MainReachTest, InsertPictureGivesTheSelectedCoverFlowTheChosenPicture) {
+  TFeskPageWorker* worker = OpenInWindow(
+      QStringLiteral(R"(<control controlID="c" controlTypeID="CoverFlow" x="20" y="20" w="482" h="197" zOrder="0"/>)"));
+  ASSERT_NE(worker, nullptr);
+  const QString file = QDir(folder).filePath(QStringLiteral("cover.png"));
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(file));
+  test::FakeImageImportDialog dialog;
+  dialog.answer.Bitmap = picture;
+  dialog.answer.FileName = file;
+  auto* cover = qobject_cast<TFeskCoverFlow*>(Com("c"));
+  ASSERT_NE(cover, nullptr);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(cover, QPointF(60, 40)));
+  ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{cover});
+  ASSERT_TRUE(Offered("Act_ImageComInsertPicture"));
+  win->Actions()->Action("Act_ImageComInsertPicture")->trigger();
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_FALSE(cover->URL().isEmpty());
+  EXPECT_FALSE(cover->Picture().isNull());
+}
+
+TEST_F(MainReachTest, ADroppedGifBecomesAGifOfItsSizeInOneStepAndFitsToWidth) {
+  TFeskPageWorker* worker = OpenInWindow(QString());
+  ASSERT_NE(worker, nullptr);
+  const QString big = QDir(folder).filePath(QStringLiteral("big.gif"));
+  ASSERT_TRUE(test::WriteGif(big, {{40, 30}, 3, {}, 600 * 1024}));
+  const QString small = QDir(folder).filePath(QStringLiteral("small.gif"));
+  ASSERT_TRUE(test::WriteGif(small, {{40, 30}, 3, {}, 0}));
+  QWidget* viewport = View()->viewport();
+  const QPoint at = OnView(worker->GetRootGroup(), QPointF(50, 40));
+  const auto drop = [&](const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(move.isAccepted()) << "a GIF is taken by the cursor";
+    QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+    EXPECT_TRUE(event.isAccepted());
+  };
+  TFeskRootGroup* root = worker->GetRootGroup();
+  const int steps = worker->GetUndoManager()->CurrentPage()->Count();
+  {
+    test::ModalRecorder alerts;
+    drop(big);
+    ASSERT_TRUE(test::WaitUntil([&] { return !alerts.shown.isEmpty(); }));
+    EXPECT_TRUE(alerts.shown.first().contains(QStringLiteral("GIF file can not exceed 500k.")));
+  }
+  EXPECT_TRUE(root->Items().isEmpty());
+  EXPECT_EQ(worker->GetUndoManager()->CurrentPage()->Count(), steps);
+
+  drop(small);
+  ASSERT_EQ(root->Items().size(), 1);
+  auto* gif = qobject_cast<TFeskGif*>(root->Items().front());
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(gif->Size(), QSizeF(40, 30));
+  EXPECT_EQ(worker->GetUndoManager()->CurrentPage()->Count(), steps + 1);
+  EXPECT_EQ(root->SelItems(), TFeskComList{gif});
+
+  // Loaded by the view's paint, the selected GIF takes "Fit to width".
+  ASSERT_TRUE(test::WaitUntil([&] {
+    View()->viewport()->update();
+    return gif->IsLoaded();
+  }));
+  gif->SetWidth(80);
+  ASSERT_TRUE(Offered("Act_ImageComFitToWidth"));
+  win->Actions()->Action("Act_ImageComFitToWidth")->trigger();
+  EXPECT_EQ(gif->Size(), QSizeF(80, 60));
 }
 
 TEST_F(MainReachTest, ALoadedRemarkShowsItsFlag) {

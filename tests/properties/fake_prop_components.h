@@ -215,15 +215,6 @@ class FakeSetCom : public TFeskComponent {
   TEnumSet<TFakeTextStyle> points_{TFakeTextStyle::ftItalic};
 };
 
-// The legacy combo box, known by its class name: its first item line is its
-// caption.
-class TFeskComboBox : public FakeListCom {
-  Q_OBJECT
-
- public:
-  using FakeListCom::FakeListCom;
-};
-
 // An alert-like kind with its button selection.
 class FakeAlertCom : public TFeskComponent {
   Q_OBJECT

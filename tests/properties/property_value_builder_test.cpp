@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "support/test_environment.h"
+#include "components/basic/legacy_text_kinds.h"
 #include "core/component_state.h"
 #include "foundation/errors.h"
 #include "prop_panel_test_support.h"
@@ -328,8 +329,10 @@ TEST_F(Editors, SetsGoToTheBorderPickerOrTheSetEditor) {
 }
 
 TEST_F(Editors, TheLegacyComboBoxListsItsItemsWithoutItsCaptionLine) {
+  // Its items are the header line, then the lines of its text.
   auto* legacy = Add<TFeskComboBox>(QStringLiteral("ComboBox"));
-  legacy->SetItems({"Choose", "A", "B"});
+  legacy->SetMultilineText(QStringLiteral("A\nB"));
+  ASSERT_EQ(legacy->Items(), (QStringList{"", "A", "B"}));
   legacy->SetSelectedIndex(2);
   Record();
   auto* box = qobject_cast<QComboBox*>(FillEditor({legacy}, QStringLiteral("SelectedIndex")));

@@ -217,12 +217,86 @@ def thumb_bottomfield(c):
         c.circle(x, 24.5, 1.8, WHITE)
 
 
+def thumb_checkbox(c):
+    c.frame(4, 10, 16, 22, GREY, 1.2, 1, WHITE)
+    c.line(6.5, 16, 9.5, 19, ACCENT, 1.6)
+    c.line(9.5, 19, 14, 12.5, ACCENT, 1.6)
+    text_bar(c, 19, 16, 29)
+
+
+def thumb_checkboxgroup(c):
+    for i, y in enumerate((7, 16, 25)):
+        c.frame(3, y - 3.5, 10, y + 3.5, GREY, 1.1, 0.5, WHITE)
+        if i == 1:
+            c.line(4.5, y, 6, y + 1.8, ACCENT, 1.3)
+            c.line(6, y + 1.8, 8.8, y - 2, ACCENT, 1.3)
+        text_bar(c, 14, y, 28)
+
+
+def thumb_pagecontrolex(c):
+    for i, x in enumerate((6, 12, 18, 24)):
+        c.circle(x + 1, 16, 2.2, ACCENT if i == 1 else LIGHT)
+
+
+def thumb_hslider(c):
+    c.line(3, 16, 29, 16, GREY, 1.5)
+    c.polygon([(13, 10), (17, 13), (17, 22), (9, 22), (9, 13)], DARK)
+
+
+def thumb_vslider(c):
+    c.line(16, 3, 16, 29, GREY, 1.5)
+    c.polygon([(22, 13), (19, 9), (10, 9), (10, 17), (19, 17)], DARK)
+
+
+def thumb_coverflow(c):
+    c.polygon([(2, 10), (9, 8), (9, 24), (2, 22)], LIGHT)
+    c.polygon([(30, 10), (23, 8), (23, 24), (30, 22)], LIGHT)
+    c.frame(9.5, 6, 22.5, 26, GREY, 1.2, 0, WHITE)
+    c.circle(16, 16, 3, ACCENT)
+
+
+def thumb_gif(c):
+    c.frame(3, 5, 29, 27, GREY, 1.2, 0, WHITE)
+    c.polygon([(12, 11), (21, 16), (12, 21)], ACCENT)
+
+
+def thumb_bigtitle(c):
+    c.rect(4, 10, 28, 15, DARK, 1)
+    c.rect(4, 19, 20, 22, LIGHT, 1)
+
+
+def thumb_subtitle(c):
+    c.rect(4, 12, 24, 16, GREY, 1)
+    c.rect(4, 19, 18, 21, LIGHT, 1)
+
+
+def cover_flow_background():
+    """The cover flow's background: side covers leaning away from a middle
+    window at (310, 45) - (683, 337) that holds the user's picture."""
+    c = Canvas(993, 406)
+    c.rect(0, 0, 993, 406, (0xF4, 0xF4, 0xF4, 255))
+    for (x0, x1, lean) in ((40, 150, 1), (150, 290, 1), (703, 843, -1), (843, 953, -1)):
+        top_near, top_far = 70, 95
+        a, b = (x0, x1) if lean > 0 else (x1, x0)
+        c.polygon([(a, top_far), (b, top_near), (b, 406 - 94), (a, 406 - 119)], LIGHT)
+        c.line(a, top_far, b, top_near, GREY, 2)
+        c.line(b, 406 - 94, a, 406 - 119, GREY, 2)
+        c.line(a, top_far, a, 406 - 119, GREY, 2)
+        c.line(b, top_near, b, 406 - 94, GREY, 2)
+    c.frame(308, 43, 685, 339, GREY, 2, 0, WHITE)
+    c.rect(330, 350, 663, 356, LIGHT, 3)
+    return c
+
+
 THUMBS = {
     "button": thumb_button, "label": thumb_label, "textarea": thumb_textarea, "textinput": thumb_textinput,
     "labeltextinput": thumb_labeltextinput, "radiobutton": thumb_radiobutton,
     "radiobuttongroup": thumb_radiobuttongroup, "shape": thumb_shape, "circle": thumb_circle,
     "image": thumb_image, "svg": thumb_svg, "timer": thumb_timer, "panel": thumb_panel,
     "scrollview": thumb_scrollview, "topfield": thumb_topfield, "bottomfield": thumb_bottomfield,
+    "checkbox": thumb_checkbox, "checkboxgroup": thumb_checkboxgroup, "pagecontrolex": thumb_pagecontrolex,
+    "hslider": thumb_hslider, "vslider": thumb_vslider, "coverflow": thumb_coverflow, "gif": thumb_gif,
+    "bigtitle": thumb_bigtitle, "subtitle": thumb_subtitle,
 }
 DOUBLE = ["button", "label", "textarea", "shape", "circle", "image", "textinput"]
 
@@ -255,6 +329,7 @@ def main():
     (root / "thumbs").mkdir(parents=True, exist_ok=True)
     for name, canvas in commons().items():
         (root / "wireframe" / "commons" / f"{name}.png").write_bytes(canvas.png())
+    (root / "wireframe" / "coverFlow.png").write_bytes(cover_flow_background().png())
     for name, draw in THUMBS.items():
         c = Canvas(32, 32)
         draw(c)

@@ -489,6 +489,8 @@ class TFeskComponent : public TFeskDispatcherControl {
   bool ContainSelectionPoints(QPointF Point) { return DoContainSelectionPoint(Point); }
   // The valid entry and the valid link under a local point.
   void FillTrigger(TTriggerRecord& ATrigger, QPointF AMousePos) const;
+  // The local point of the last pointer event.
+  QPointF LastMousePos() const { return FMousePos; }
   bool HasPageLinkOrComInteraction(const TTriggerRecord& ATrigger) const;
   // Follows the record's page link 10 ms later (true) when the event is the
   // link's, or starts the entry's interaction for the event.

@@ -32,10 +32,6 @@ const QString kPropWidth = QStringLiteral("Width");
 const QString kPropHeight = QStringLiteral("Height");
 const QString kPropURL = QStringLiteral("URL");
 
-void ContentChanged(IFeskPageWorker* worker, TPageContentChangedType type) {
-  if (worker != nullptr) worker->DoContentChanged(type);
-}
-
 void RecordOn(IFeskPageWorker* worker, std::unique_ptr<TCommandBase> cmd) {
   if (worker != nullptr && worker->GetUndoManager() != nullptr) {
     worker->GetUndoManager()->AddCommand(std::move(cmd));

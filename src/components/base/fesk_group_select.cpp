@@ -18,10 +18,6 @@ void CloseCurveAdjuster(IFeskPageWorker* worker) {
   }
 }
 
-void ContentChanged(IFeskPageWorker* worker, TPageContentChangedType type) {
-  if (worker != nullptr) worker->DoContentChanged(type);
-}
-
 // Out of the group's visual children and off the page.
 void DetachCom(TFeskComponent* com) {
   com->setParentItem(nullptr);

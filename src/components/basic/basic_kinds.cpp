@@ -2,6 +2,11 @@
 
 #include "components/base/fesk_factory.h"
 #include "components/basic/button_kinds.h"
+#include "components/basic/check_box_kinds.h"
+#include "components/basic/legacy_text_kinds.h"
+#include "components/basic/page_control_kinds.h"
+#include "components/basic/picture_widget_kinds.h"
+#include "components/basic/slider_kinds.h"
 #include "components/basic/shape_picture_kinds.h"
 #include "components/basic/text_kinds.h"
 
@@ -16,6 +21,11 @@ void RegisterBasicKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskRadioButton>(QStringLiteral("RadioButton"));
   AFactory.RegisterKind<TFeskRadioButtonGroup>(QStringLiteral("RadioButtonGroup"));
   RegisterShapeAndPictureKinds(AFactory);
+  RegisterCheckBoxKinds(AFactory);
+  RegisterPageControlKinds(AFactory);
+  RegisterSliderKinds(AFactory);
+  RegisterLegacyTextKinds(AFactory);
+  RegisterPictureWidgetKinds(AFactory);
 }
 
 }  // namespace tavlo

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "components/base/text_component_drawing.h"
+#include "components/basic/item_grid.h"
 #include "core/interaction_model.h"
 #include "core/published_props.h"
 #include "core/stored_values.h"
@@ -306,27 +307,7 @@ void TFeskRadioButtonGroup::DoConstruct() {
 }
 
 QString TFeskRadioButtonGroup::StripItemMarkup(const QString& ALine) {
-  QString line = TrimBlanks(ALine);
-  const auto starts = [&line](const char* prefix) {
-    return line.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
-  };
-  const bool endsDash = line.endsWith(u'-');
-  if (starts("(o)")) {
-    line = line.mid(3);
-  } else if (starts("( )")) {
-    line = line.mid(3);
-  } else if (starts("()")) {
-    line = line.mid(2);
-  } else if (starts("-( )") && endsDash && line.size() >= 5) {
-    line = line.mid(4, line.size() - 5);
-  } else if (starts("-()") && endsDash && line.size() >= 4) {
-    line = line.mid(3, line.size() - 4);
-  } else if (starts("-(o)") && endsDash && line.size() >= 5) {
-    line = line.mid(4, line.size() - 5);
-  }
-  qsizetype first = 0;
-  while (first < line.size() && line.at(first).unicode() < 33) ++first;
-  return line.mid(first);
+  return ParseItemMarkup(ALine, u'(', u'o', u')').Text;
 }
 
 void TFeskRadioButtonGroup::LoadModelDefaults() {
@@ -392,30 +373,14 @@ void TFeskRadioButtonGroup::ResetLayout() {
 void TFeskRadioButtonGroup::DoResetLayout(TCanvas& ACanvas) {
   if (!FIsCanUpdateLayout) return;
   const int columns = std::max(1, RoundHalfEvenInt(FColumnCount->Value));
-  FGridData.FitData(Items(), columns, TGridData::TDataFitMode::dfLefRight);
-  FGridBounds.Clear();
-  const int rows = FGridData.GetRowCount();
-
   const float least = RadioContentHeight(ACanvas, FIconSize->Value);
   if (FItemHeight->Value < least) {
     FItemHeight->Value = least;
     NotifyPanelOfPublishedProperty("ItemHeight");
   }
-
-  if (columns <= 1) {
-    for (int r = 0; r < rows; ++r) FGridBounds.SetCell(r, 0, Width());
-  } else {
-    for (int c = 0; c < columns; ++c) {
-      float width = 0;
-      for (int r = 0; r < rows; ++r) {
-        const QVariant cell = FGridData.GetCell(r, c);
-        if (cell.isValid() && !cell.toString().isEmpty()) {
-          width = std::max(width, MeasureItemWidth(ACanvas, cell.toString()));
-        }
-      }
-      for (int r = 0; r < rows; ++r) FGridBounds.SetCell(r, c, width);
-    }
-  }
+  const int rows = LayoutItemGrid(
+      Items(), columns, Width(), [&](const QString& item) { return MeasureItemWidth(ACanvas, item); },
+      FGridData, FGridBounds);
   SetHeight(rows * FItemHeight->Value + std::max(0, rows - 1) * FRowGap->Value);
 }
 
@@ -435,27 +400,17 @@ void TFeskRadioButtonGroup::doBeforePaint() {
 void TFeskRadioButtonGroup::DrawCom() {
   if (Canvas() == nullptr) return;
   ApplyCanvasFont();
-  FItemRect.clear();
-  const int columns = static_cast<int>(std::trunc(FColumnCount->Value));
-  const int count = static_cast<int>(Items().size());
-  const float itemHeight = FItemHeight->Value;
-  float y = 0;
-  int index = 0;
-  for (int r = 0; r < FGridData.GetRowCount() && index < count; ++r) {
-    float x = 0;
-    for (int c = 0; c < columns && index < count; ++c, ++index) {
-      QRectF rect(x, y, FGridBounds.GetCell(r, c).toFloat(), itemHeight);
-      if (columns == 1) rect = QRectF(0, y, Width(), itemHeight);
-      DrawRadioButton(*this, rect, *FIconSize, FTextIconGap, TFeskComStatus::MfEnabled, BorderColor(),
-                      StripItemMarkup(Items().at(index)), ToHoriDirection(FTextDirection),
-                      GetTextHAlign(), TextColor(), index == SelectedIndex());
-      if (index < Links()->Count()) Links()->Items(index)->Area().Coords = rect;
-      FItemRect.append(rect);
-      SyncEntryAreaWithLink(index);
-      if (index < Links()->Count()) DrawLinkFlag(index);
-      x += static_cast<float>(rect.width()) + FColumnGap->Value;
-    }
-    y += itemHeight + FRowGap->Value;
+  FItemRect = ItemGridRects(FGridBounds, static_cast<int>(std::trunc(FColumnCount->Value)),
+                            static_cast<int>(Items().size()), Width(), FItemHeight->Value,
+                            FRowGap->Value, FColumnGap->Value);
+  for (int index = 0; index < FItemRect.size(); ++index) {
+    const QRectF& rect = FItemRect.at(index);
+    DrawRadioButton(*this, rect, *FIconSize, FTextIconGap, TFeskComStatus::MfEnabled, BorderColor(),
+                    StripItemMarkup(Items().at(index)), ToHoriDirection(FTextDirection),
+                    GetTextHAlign(), TextColor(), index == SelectedIndex());
+    if (index < Links()->Count()) Links()->Items(index)->Area().Coords = rect;
+    SyncEntryAreaWithLink(index);
+    if (index < Links()->Count()) DrawLinkFlag(index);
   }
 }
 
@@ -503,8 +458,7 @@ void TFeskRadioButtonGroup::XMLToProperty(pugi::xml_node ComNode) {
   // Stored values are held to their ranges: they feed the layout loops.
   const auto read = [this](const char* name, TRange& range) {
     TRange value;
-    value.CopyFrom(&range);
-    value.Value = std::clamp(ReadXmlFloat(QString::fromLatin1(name)), range.Min, range.Max);
+    CopyHeldRange(range, ReadXmlFloat(QString::fromLatin1(name)), value);
     SetRangeAndLayout(range, &value);
   };
   read("size", *FIconSize);

@@ -8,6 +8,7 @@
 
 #include "components/base/fesk_component.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/image_fit.h"
 #include "components/basic/shape_kinds.h"
 #include "core/radius_object.h"
 
@@ -26,7 +27,10 @@ std::vector<TImagePiece> ImageFitPieces(const QSizeF& APicture, const QSizeF& AF
 
 // "Image": a picture file fitted into the frame, clipped to an outline shape,
 // turned by quarter turns and mirrored; a placeholder with the caption without one.
-class TFeskImage : public TFeskComponent, public IComponentDelayReleaseNotify, public IRadiusOwner {
+class TFeskImage : public TFeskComponent,
+                   public IComponentDelayReleaseNotify,
+                   public IRadiusOwner,
+                   public IImageFit {
   Q_OBJECT
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
   Q_PROPERTY(float Height READ Height WRITE SetHeight)
@@ -54,7 +58,7 @@ class TFeskImage : public TFeskComponent, public IComponentDelayReleaseNotify, p
   const QImage* SourceBmp() const { return FSourceBmp; }
   QImage SourceBmp2() const { return FSourceBmp != nullptr ? *FSourceBmp : QImage(); }
   const QImage& DrawingBmp() const { return FDrawingBmp; }
-  bool IsLoadImage() const { return FSourceBmp != nullptr; }
+  bool IsLoadImage() const override { return FSourceBmp != nullptr; }
 
   TImageFitMode FitMode() const { return FFitMode; }
   void SetFitMode(TImageFitMode Value);
@@ -77,9 +81,9 @@ class TFeskImage : public TFeskComponent, public IComponentDelayReleaseNotify, p
 
   // The user's picture choice through the image import dialog.
   void LoadImage();
-  void FitToWidth();
-  void FitToHeight();
-  void ActualSize();
+  void FitToWidth() override;
+  void FitToHeight() override;
+  void ActualSize() override;
 
   // The actions the assist toolbar offers, and running one.
   TFeskComAssistActionKinds GetAssistActionKinds() const;

@@ -14,10 +14,6 @@
 
 namespace tavlo {
 
-namespace {
-const QString kBorderAlias = QStringLiteral("borderLayer");
-}  // namespace
-
 // Static base.
 
 void TFeskStaticComBase::DoConstruct() {
@@ -170,13 +166,13 @@ void TFeskPanel::DoSetIsShow(bool Value) {
 
 void TFeskPanel::doCreateNewComChildren() {
   TFeskPanelGroupBase::doCreateNewComChildren();
-  if (TFeskComponent* border = CreateNewCom(QStringLiteral("Border"), QPointF(0, 0), false, kBorderAlias))
+  if (TFeskComponent* border = CreateNewCom(QStringLiteral("Border"), QPointF(0, 0), false, kBorderLayerAlias))
     border->SetBounds(LocalRect());
 }
 
 void TFeskPanel::doAfterNewComCreated() {
   TFeskPanelGroupBase::doAfterNewComCreated();
-  FBorderLayer = GetComByAlias(kBorderAlias);
+  FBorderLayer = GetComByAlias(kBorderLayerAlias);
   if (FBorderLayer == nullptr) return;
   SetupBorderLayer(FBorderLayer, this);
   FBorderLayer->SetBorderColor(BorderColor());

@@ -14,6 +14,9 @@
 
 namespace tavlo {
 
+// The alias of the border layer a panel or scroll view keeps as its last child.
+inline const QString kBorderLayerAlias = QStringLiteral("borderLayer");
+
 // A fixed part of a container: never a hit, never an interaction end, locked.
 class TFeskStaticComBase : public TFeskComponent {
   Q_OBJECT

@@ -19,7 +19,6 @@ namespace tavlo {
 
 namespace {
 const QString kContentAlias = QStringLiteral("contentPanel");
-const QString kBorderAlias = QStringLiteral("borderLayer");
 const QString kIsClipArea = QStringLiteral("isClipArea");
 
 TFormUIManager::TMouseWheelHook WheelHook(TFeskScrollView* AView) {
@@ -261,8 +260,8 @@ void TFeskScrollView::doCreateNewComChildren() {
       FOldContentBound = QRectF(content->Position(), content->Size());
     }
   }
-  if (GetComByAlias(kBorderAlias) == nullptr) {
-    if (TFeskComponent* border = CreateNewCom(QStringLiteral("Border"), QPointF(0, 0), false, kBorderAlias)) {
+  if (GetComByAlias(kBorderLayerAlias) == nullptr) {
+    if (TFeskComponent* border = CreateNewCom(QStringLiteral("Border"), QPointF(0, 0), false, kBorderLayerAlias)) {
       border->SetBorderVisible(BorderVisible());
       border->SetBorderColor(BorderColor());
       SetupBorderLayer(border, this);
@@ -289,7 +288,7 @@ void TFeskScrollView::SetupContentPanel() {
 void TFeskScrollView::doAfterNewComCreated() {
   TFeskPanelGroupBase::doAfterNewComCreated();
   SetupContentPanel();
-  FBorderLayer = GetComByAlias(kBorderAlias);
+  FBorderLayer = GetComByAlias(kBorderLayerAlias);
   SetupBorderLayer(FBorderLayer, this);
   SyncScrollLayer();
 }
