@@ -29,7 +29,8 @@ namespace platform {
 class TRunTimer;
 }
 
-using TInteractionFinishEvent = std::function<void(bool IsByTerminate)>;
+// Named apart from the component model's finish event of the same shape.
+using TInteractionRunFinishEvent = std::function<void(bool IsByTerminate)>;
 
 class TInteractiveCommandWorker : public QObject {
   Q_OBJECT
@@ -40,7 +41,7 @@ class TInteractiveCommandWorker : public QObject {
   void Start();
   void Terminate();
 
-  TInteractionFinishEvent OnFinish;
+  TInteractionRunFinishEvent OnFinish;
   TInteractiveCommand* Command() const { return FCommand; }
   TFeskComponent* TargetCom() const { return FTargetCom; }
   TInteractiveWorkStateType State() const { return FState; }
@@ -84,7 +85,7 @@ class TItemListRun {
       FItems[i]->Terminate();
     }
   }
-  TInteractionFinishEvent OnFinish;
+  TInteractionRunFinishEvent OnFinish;
   TInteractiveWorkStateType State() const { return FState; }
   int Count() const { return static_cast<int>(FItems.size()); }
   TItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }

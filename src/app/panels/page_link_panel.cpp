@@ -55,7 +55,7 @@ QPixmap Picture(const QString& name) {
   return platform::ResourceManager().GetPicRes(name);
 }
 
-QString Msg(TFeskMessageID id) { return MessageStrs()[id]; }
+QString LinkPanelMsg(TFeskMessageID id) { return MessageStrs()[id]; }
 
 void FillWidget(QWidget* widget, TAlphaColor color) {
   QPalette palette = widget->palette();
@@ -93,12 +93,12 @@ TPageLinkToolbar::TPageLinkToolbar(QWidget* AOwner) : QWidget(AOwner) {
 
 void TPageLinkToolbar::ResetTitleString() {
   using M = TFeskMessageID;
-  FLab_Title->setText(Msg(M::msgTarget));
+  FLab_Title->setText(LinkPanelMsg(M::msgTarget));
   FLab_Title->adjustSize();
-  GetHintManager().SetHint(FBtn_Remove, Msg(M::msgRemove));
-  GetHintManager().SetHint(FBtn_NewPage, Msg(M::msgLinkBarCreateNewTargetPage));
-  GetHintManager().SetHint(FBtn_Skip, Msg(M::msgLinkBarSkipTargetPage));
-  GetHintManager().SetHint(FBtn_Back, Msg(M::msgLinkBarCreateBackLink));
+  GetHintManager().SetHint(FBtn_Remove, LinkPanelMsg(M::msgRemove));
+  GetHintManager().SetHint(FBtn_NewPage, LinkPanelMsg(M::msgLinkBarCreateNewTargetPage));
+  GetHintManager().SetHint(FBtn_Skip, LinkPanelMsg(M::msgLinkBarSkipTargetPage));
+  GetHintManager().SetHint(FBtn_Back, LinkPanelMsg(M::msgLinkBarCreateBackLink));
 }
 
 void TPageLinkToolbar::resizeEvent(QResizeEvent* event) {
@@ -365,7 +365,7 @@ void TPageLinkPanel::ResetPropTitleString() { FPageLinkToolbar->ResetTitleString
 void TPageLinkPanel::Update() {
   QLabel* label = FLinkSetBar->FLab_Target;
   if (FCurrentPage == nullptr || FCurrentCom == nullptr) {
-    label->setText(Msg(TFeskMessageID::msgErrorInfo));
+    label->setText(LinkPanelMsg(TFeskMessageID::msgErrorInfo));
     return;
   }
   TFeskPage* target = nullptr;
@@ -376,7 +376,7 @@ void TPageLinkPanel::Update() {
 
 void TPageLinkPanel::UpdateLinkTitle(TFeskPage* APage) {
   QLabel* label = FLinkSetBar->FLab_Target;
-  label->setText(APage != nullptr ? APage->Title() : Msg(TFeskMessageID::msgNone));
+  label->setText(APage != nullptr ? APage->Title() : LinkPanelMsg(TFeskMessageID::msgNone));
   if (APage != nullptr) {
     GetHintManager().SetHint(label, APage->Title());
   } else {
