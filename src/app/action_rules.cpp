@@ -44,6 +44,7 @@ TAVLO_ACT(Act_SendToBack);
 TAVLO_ACT(Act_MoveUpLayer);
 TAVLO_ACT(Act_MoveDownLayer);
 TAVLO_ACT(Act_Preview);
+TAVLO_ACT(Act_Run);
 TAVLO_ACT(Act_EnterpriseSync);
 TAVLO_ACT(Act_EnterpriseShare);
 TAVLO_ACT(Act_EnterpriseRevision);
@@ -181,6 +182,7 @@ TMainActionStates EvaluateActionRules(const TActionRuleState& s, const TMainActi
     }
   }
   enable(Act_Preview, preview);
+  enable(Act_Run, s.MobilePreviewAvailable && s.HasWorker && s.IsMobilePlatform);
 
   if (s.IsTeamProject) {
     enable(Act_EnterpriseSync, P);

@@ -61,6 +61,7 @@ struct TActionRuleState {
   bool IsViewerMode = false;
   bool IsMobilePlatform = false;
   int AutoFitResourceCount = 0;
+  bool MobilePreviewAvailable = false;  // the phone-preview module is registered
   // Per part of the program: can it carry out its actions.
   std::array<bool, kActionNeighbourCount> Available{};
   // Actions that open an address the settings leave empty.

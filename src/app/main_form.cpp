@@ -45,6 +45,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "foundation/user_manager.h"
+#include "interactions/preview/text_input_manager.h"
 #include "platform/align_layout.h"
 #include "platform/alpha_color.h"
 #include "platform/data_paths.h"
@@ -691,6 +692,10 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
       CanClose = CloseProjectOnExit();
       if (CanClose) status.SetAppStatus(TFeskAppStatus::asQuitApp);
       break;
+    case TFeskAppStatus::asPreview:
+      // The preview ends; the window stays until it is closed again.
+      StopPreview();
+      break;
     default:
       // Opening, closing or exporting: the close is refused silently.
       break;
@@ -698,6 +703,7 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
 }
 
 void TFrm_Main::FormClose() {
+  TTextInputManager::FreeSelf();
   TAppOption& option = GetAppOption();
   // The panes fill their columns; the columns keep their widths while the
   // editing layout is hidden, the panes only while it is laid out.
@@ -722,6 +728,7 @@ void TFrm_Main::FormDestroy() {
 void TFrm_Main::BindComEvents(TFeskComponent* ACom, bool AIsRecursive) {
   if (ACom == nullptr) return;
   ACom->SetOnTriggerExternalLinkEvent([](TFeskComponent* com) { OpenExternalLink(com->ExternalURL()); });
+  ACom->SetOnTriggerLinkEvent([this](TFeskComponent* com, __TFeskLink* link) { OnTriggerLinkEvent(com, link); });
   auto* group = dynamic_cast<TFeskGroup*>(ACom);
   if (group == nullptr) return;
   BindGroupEvents(group);

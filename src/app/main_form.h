@@ -91,6 +91,8 @@ class TLSListBox;
 class TLSSplitter;
 class TLsSearchEdit;
 class TProjectManager;
+class TFeskPreviewController;
+class __TFeskLink;
 
 namespace app {
 
@@ -414,6 +416,29 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void DisableAllShortCuts();
   // True from a key's handling until its release; from a press until its release.
   bool KeyPressed() const { return FKeyPress; }
+
+  // -- preview (main_form_preview.cpp) --
+  // F5: starts the preview once the interactions are idle.
+  void Act_PreviewExecute();
+  void StartPreview();
+  // Stops a started preview; false when none runs.
+  bool StopPreview();
+  TFeskPreviewController* PreviewController() const;
+  bool CanStartPreview() const { return FCanStartPreview; }
+
+ private:
+  void BindPreviewActions();
+  void PreviewBeforeStart(QObject* Sender);
+  void OnPreviewControllerEndAfter(QObject* Sender);
+  void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
+  QPointer<TFeskPreviewController> FPreviewController;
+  struct TPreviewStatusData {
+    bool FullScreen = false;
+    bool ShowGuide = false;
+    bool ShowRule = false;
+  } FPreviewStattusData;
+
+ public:
   bool MousePressed() const { return FMousePress; }
 
  private:

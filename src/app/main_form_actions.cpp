@@ -24,6 +24,7 @@
 #include "components/basic/picture_widget_kinds.h"
 #include "components/containers/fesk_master.h"
 #include "core/app_status.h"
+#include "core/function_modules.h"
 #include "core/page_worker_interfaces.h"
 #include "core/undo_manager.h"
 #include "document/document_globals.h"
@@ -178,6 +179,7 @@ void TFrm_Main::BindActionHandlers() {
   BindPropertyPanelActions();
   BindInsertActions();
   BindImageToolActions();
+  BindPreviewActions();
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;
@@ -281,6 +283,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::LifeCycle)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Editing)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Guides)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
+  s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {

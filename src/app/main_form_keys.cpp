@@ -31,6 +31,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
+#include "interactions/preview/text_input_manager.h"
 #include "platform/control.h"
 #include "properties/colors_manager.h"
 #include "properties/prop_state_manager.h"
@@ -331,6 +332,7 @@ void TFrm_Main::EscapeStep() {
       GetPropStateManager().Close();
       handled = true;
     } else if (FPageWorker->GetIsPreview()) {
+      StopPreview();
       return;
     } else if (active != nullptr && !active->SelItems().isEmpty()) {
       if (GetColorsManager().GetIsPopup()) GetColorsManager().Close();
@@ -396,12 +398,20 @@ void TFrm_Main::KeyUp(QWidget* receiver, QKeyEvent* event) {
 
 void TFrm_Main::MouseDown(QWidget* receiver, QMouseEvent* event) {
   const QPointF at = receiver->mapTo(this, event->position());
+  // In preview a press goes to the text input first; one inside its editor
+  // reaches none of the window's hooks.
+  const bool preview = FFeskPageWorker != nullptr && FFeskPageWorker->GetIsPreview();
+  if (preview) {
+    TTextInputManager::ExecMouseDown(event->button(), event->modifiers(), static_cast<float>(at.x()),
+                                     static_cast<float>(at.y()), FFeskPageWorker->GetRootGroup(), this);
+  }
   // A press outside the in-place text editor commits and closes it first.
   if (FFeskPageWorker != nullptr) {
     FFeskPageWorker->HideTextInputerWithPoint(static_cast<float>(at.x()), static_cast<float>(at.y()));
   }
   QPointer<TFrm_Main> alive(this);
   RunStandardHandling(receiver, event);
+  if (preview) TTextInputManager::EndMouseDown();
   event->accept();
   if (!alive || ImageToolRunning()) return;
   FMousePress = true;
@@ -410,6 +420,7 @@ void TFrm_Main::MouseDown(QWidget* receiver, QMouseEvent* event) {
     setCursor(Qt::BlankCursor);
     cursor->Show(event->globalPosition().x(), event->globalPosition().y());
   }
+  if (preview && TTextInputManager::GetIsFocusedInInput()) return;
   GetRootUI().GetManager().ExecHookMouseDown(event->button(), event->modifiers(), static_cast<float>(at.x()),
                                              static_cast<float>(at.y()));
 }

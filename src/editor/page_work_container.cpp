@@ -82,8 +82,16 @@ void TFeskPageWorkContainer::LayoutRulers() {
   FDefaultVertButton->move(0, size + 10 - FDefaultVertButton->height() / 2);
   FDefaultHoriButton->raise();
   FDefaultVertButton->raise();
-  FScrollArea->setGeometry(ruler, ruler, std::max(0, width() - ruler), std::max(0, height() - ruler));
+  FScrollArea->setGeometry(ruler + FPaddingLeft, ruler, std::max(0, width() - ruler - FPaddingLeft - FPaddingRight),
+                           std::max(0, height() - ruler));
   UpdateRulersAndGuideLines();
+}
+
+void TFeskPageWorkContainer::SetPadding(int ALeft, int ARight) {
+  if (ALeft == FPaddingLeft && ARight == FPaddingRight) return;
+  FPaddingLeft = ALeft;
+  FPaddingRight = ARight;
+  LayoutRulers();
 }
 
 float TFeskPageWorkContainer::Zoom() const { return FWorker != nullptr ? FWorker->GetScaleValue() : 1.0f; }

@@ -48,6 +48,11 @@ class TFeskPageWorkContainer : public QWidget {
   float OldWorkerScale() const { return FOldWorkerScale; }
   void SetOldWorkerScale(float Value) { FOldWorkerScale = Value; }
 
+  // Room kept free on the left and right of the scroll area (the preview's
+  // side panels lie there).
+  void SetPadding(int ALeft, int ARight);
+  int PaddingLeft() const { return FPaddingLeft; }
+  int PaddingRight() const { return FPaddingRight; }
   QSizeF GetViewAreaSize() const;
   QSizeF GetViewAreaWithRuler() const;
   QRectF GetViewRect() const;
@@ -145,6 +150,8 @@ class TFeskPageWorkContainer : public QWidget {
   bool FIsShowRuler = false;
   float FOldWorkerScale = 1.0f;
   TAlphaColor FBackgroundColor = 0xFFE9E9E9;
+  int FPaddingLeft = 0;
+  int FPaddingRight = 0;
 };
 
 }  // namespace tavlo

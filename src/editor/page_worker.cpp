@@ -367,14 +367,6 @@ void TFeskPageWorker::UnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,
 
 void TFeskPageWorker::OffsetSelection(float, float, bool) {}
 
-void TFeskPageWorker::StartOnLoadInteraction(TFeskGroup*) {
-  // Interactions run only in preview, which is not available yet.
-}
-
-void TFeskPageWorker::BeforeStopPreviewAction() {
-  // Interactions run only in preview, which is not available yet.
-}
-
 // Mouse and grips
 
 void TFeskPageWorker::DoMouseLeave() {

@@ -357,7 +357,22 @@ class TFeskPageWorker : public TSizeMoveControl,
   // target is ATargetCom, on every component of the page.
   void UpdateComInteractiveCmdParam(TFeskComponent* ATargetCom, const QString& ACommandName,
                                     const QVariant& AValue, const QString& AParamName);
+  // Loads a page in preview state; running interactions are terminated first
+  // and the page loads once they stopped. Raises outside preview state.
+  void LoadPageInPreviewState(TFeskPage* APage, std::function<void()> AfterProc, bool NeedSave,
+                              bool DelayFreeCom, int ADelay);
+  void doLoadPageInPreviewState(TFeskPage* APage, std::function<void()> AfterProc, bool NeedSave,
+                                bool DelayFreeCom, int ADelay);
+  // Every component at every depth back to its default states, or to the
+  // properties it had before interactions changed them.
+  void RestoreComsState(TFeskGroup* AGroup);
+  void RestoreComsPropsForInteraction(TFeskGroup* AGroup);
   // -- end of preview state --
+ private:
+  // Every component finished its preview actions.
+  void PreviewStopReady();
+
+ public:
   // Opens the page menu at a point of the page that nothing above it took.
   bool ShowPagePopupMenu(QPoint AScreenPos);
  protected:

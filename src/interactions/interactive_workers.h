@@ -29,6 +29,7 @@ namespace platform {
 class TRunTimer;
 }
 
+// Named apart from the component model's finish event of the same shape.
 using TInteractionFinishEvent = std::function<void(bool IsByTerminate)>;
 
 class TInteractiveCommandWorker : public QObject {

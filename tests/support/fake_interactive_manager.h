@@ -34,9 +34,26 @@ class RecordingInteractiveManager final : public IInteractiveManager {
              TFeskComponent* RootSource) override {
     starts.append({ASourceCom, Bahaviour, RootSource});
   }
-  void TerminateAll() override {}
-  TInteractiveWorkStateType GetState() const override { return TInteractiveWorkStateType::wsNone; }
-  void SetTerminateFinishProc(std::function<void()>) override {}
+  // Terminating sets running off; with holdTermination the runs end only
+  // at FinishTermination, which then calls the finish procedure.
+  void TerminateAll() override {
+    ++terminations;
+    if (!holdTermination) FinishTermination();
+  }
+  void FinishTermination() {
+    running = false;
+    const std::function<void()> proc = terminateFinish;
+    if (proc) proc();
+  }
+  TInteractiveWorkStateType GetState() const override {
+    return running ? TInteractiveWorkStateType::wsRunning : TInteractiveWorkStateType::wsNone;
+  }
+  void SetTerminateFinishProc(std::function<void()> AProc) override { terminateFinish = std::move(AProc); }
+
+  bool running = false;
+  bool holdTermination = false;
+  int terminations = 0;
+  std::function<void()> terminateFinish;
 };
 
 }  // namespace tavlo::test

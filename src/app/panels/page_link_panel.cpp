@@ -55,7 +55,6 @@ QPixmap Picture(const QString& name) {
   return platform::ResourceManager().GetPicRes(name);
 }
 
-
 void FillWidget(QWidget* widget, TAlphaColor color) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, QColor::fromRgba(color));

@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QString>
 
+#include "core/editor_types.h"
+
 namespace tavlo {
 
 // How the page editor and the in-place text editor edit a component's text.
@@ -22,6 +24,16 @@ class IComTextInputer {
   virtual bool GetInputerFlag() = 0;
   // Whether a double click at (X, Y) opens the text editor.
   virtual bool IsInputAtPoint(float X, float Y) = 0;
+};
+
+// A text kind typed into during preview: its prompt and what it accepts.
+class IComEdit {
+ public:
+  virtual ~IComEdit() = default;
+  // Shown while the text is empty.
+  virtual QString GetPlaceHolder() const = 0;
+  // Text, password or number.
+  virtual TEditInputModel GetInputModel() const = 0;
 };
 
 // Marks the kinds that keep their text anchored when they size themselves to it.

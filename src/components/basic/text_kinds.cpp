@@ -252,6 +252,8 @@ void TFeskTextArea::DoConstruct() {
   AutoFill();
   SetBorderVisible(false);
   doLineSpacingChanged();
+  // Typed into during preview, in a memo.
+  SetCanInputTextWhenPreview(true);
 }
 
 void TFeskTextArea::LoadModelDefaults() {

@@ -38,7 +38,7 @@ class TFeskLabel : public TFeskTextComponent, public IAutoResetPositionCom {
 };
 
 // A single-line input box with placeholder, input model and rounded corners.
-class TFeskTextInput : public TFeskTextComponent {
+class TFeskTextInput : public TFeskTextComponent, public IComEdit {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color,BorderColor")
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
@@ -60,9 +60,9 @@ class TFeskTextInput : public TFeskTextComponent {
 
   bool CanInput() const { return FCanInput; }
   void SetCanInput(bool Value);
-  QString GetPlaceHolder() const { return FPlaceHolder; }
+  QString GetPlaceHolder() const override { return FPlaceHolder; }
   void SetPlaceHolder(const QString& Value);
-  TEditInputModel GetInputModel() const { return FInputModel; }
+  TEditInputModel GetInputModel() const override { return FInputModel; }
   void SetInputModel(TEditInputModel Value);
   TRange* GetRadius() const { return FRadiusObject->Radius(); }
   bool GetRadiusIsPercent() const { return FRadiusObject->IsPercent(); }

@@ -1,0 +1,250 @@
+// The preview in the main window: its start, the window's preview layout, its
+// end and the cool-down after it.
+#include <QAction>
+#include <QPointer>
+
+#include "app/main_actions.h"
+#include "app/main_form.h"
+#include "app/main_manager.h"
+#include "app/panels/fesk_tree_view.h"
+#include "app/panels/simple_project_tree.h"
+#include "components/base/fesk_group.h"
+#include "core/app_status.h"
+#include "core/function_modules.h"
+#include "core/interactive_manager.h"
+#include "core/page_links.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/page_tree.h"
+#include "document/project_manager.h"
+#include "editor/page_work_container.h"
+#include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
+#include "foundation/message_strs.h"
+#include "foundation/runtime_options.h"
+#include "interactions/preview/controller_panel.h"
+#include "interactions/preview/preview_controller.h"
+#include "platform/main_thread.h"
+#include "properties/prop_state_manager.h"
+#include "toolkit/alert.h"
+
+namespace tavlo::app {
+
+namespace {
+
+constexpr int kPreviewRevealMs = 1000;
+constexpr int kPreviewRetryMs = 10;
+constexpr int kPreviewFreeMs = 10;
+constexpr int kPreviewCoolDownMs = 1500;
+constexpr int kStatusBarHeight = 26;
+
+// The project's page tree in the preview's controller panel: read only, and
+// opening an item leaves the project's open page alone.
+class TPreviewProjectTree final : public IPreviewPageTree {
+ public:
+  TPreviewProjectTree(QWidget* AParent, TProjectManager* AManager) : FTree(new TFeskSimpleProjectTree(AParent, AManager)) {
+    FTree->SetIsAssociationManagerStatus(false);
+    FTree->SetIsUserControlClick(true);
+    FTree->OnItemClick = [this](TFeskTreeViewItem* item) {
+      auto* page = item != nullptr ? dynamic_cast<TFeskPage*>(item->DataSource()) : nullptr;
+      if (page != nullptr && OnPageClick) OnPageClick(page);
+    };
+  }
+  ~TPreviewProjectTree() override {
+    if (FTree != nullptr) FTree->SetIsPreview(false);
+  }
+  QWidget* Widget() override { return FTree; }
+  void Load(bool AShowAllPages) override {
+    FTree->LoadProject(AShowAllPages);
+    FTree->SetIsPreview(true);
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* top = FTree->topLevelItem(i);
+      top->setExpanded(false);
+      for (int j = 0; j < top->childCount(); ++j) top->child(j)->setExpanded(false);
+    }
+  }
+  void SelectPage(TFeskPage* APage) override {
+    if (APage != nullptr) FTree->OpenPage(APage);
+  }
+
+ private:
+  QPointer<TFeskSimpleProjectTree> FTree;
+};
+
+}  // namespace
+
+void TFrm_Main::BindPreviewActions() {
+  RegisterPreviewPageTreeFactory([](QWidget* parent, TProjectManager* manager) -> std::unique_ptr<IPreviewPageTree> {
+    return std::make_unique<TPreviewProjectTree>(parent, manager);
+  });
+  FActions->Bind(QStringLiteral("Act_PreviewExecute"), [this] { Act_PreviewExecute(); });
+  FActions->Bind(QStringLiteral("Act_RunExecute"), [this] {
+    if (FPageWorker == nullptr || FFeskPageWorker == nullptr || !FFeskPageWorker->ProjectParams().IsMobilePlatform()) {
+      return;
+    }
+    GetFunctionModules().StartMobilePreview(this);
+  });
+}
+
+void TFrm_Main::Act_PreviewExecute() {
+  if (TAppRuntimeOptions::IsTrue(QStringLiteral("isLinkDraging"))) return;
+  if (FPageWorker == nullptr || FPageWorker->GetCurrentPage() == nullptr) return;
+  IInteractiveManager& interactions = GetInteractiveManager();
+  if (interactions.GetState() == TInteractiveWorkStateType::wsNone) {
+    StartPreview();
+    return;
+  }
+  const QPointer<TFrm_Main> self(this);
+  platform::CallLater(this, kPreviewRetryMs, [self] {
+    if (self == nullptr) return;
+    IInteractiveManager& manager = GetInteractiveManager();
+    manager.TerminateAll();
+    if (manager.GetState() != TInteractiveWorkStateType::wsNone) {
+      TAlert::Show({TDialogButtonType::BtOk}, MessageStrs()[TFeskMessageID::msgMainPreviewStartError], QString());
+      return;
+    }
+    self->StartPreview();
+  });
+}
+
+void TFrm_Main::StartPreview() {
+  if (!FCanStartPreview || FFeskPageWorker == nullptr) return;
+  // The auto-fit panel hides here once it exists; so does the link target indicator.
+  FCanStartPreview = false;
+  FFeskPageWorker->SavePageComsData(true);
+  if (TFeskGroup* active = FFeskPageWorker->GetActiveGroup()) active->SelNone(true);
+  if (FPreviewController != nullptr) return;
+  GetAppStatusManager().SetAppStatus(TFeskAppStatus::asPreview);
+  GetPropStateManager().Close();
+  if (QWidget* status = Control(QStringLiteral("Rect_StatusBar"))) status->hide();
+  if (!IsViewerMode() && FProjectManager != nullptr && FProjectManager->GetDocument() != nullptr) {
+    FProjectManager->GetDocument()->SetLastOpenPage(FFeskPageWorker->GetCurrentPage());
+  }
+  auto* controller = new TFeskPreviewController(this);
+  FPreviewController = controller;
+  controller->SetOnFullScreenChange([this](bool value) {
+    if (value != FIsFullScreen && FActions != nullptr) Act_FullScreenExecute();
+  });
+  // The scroll-clip manager's preview mode comes with clip areas.
+  controller->SetPageworkeContainer(FPageWorkContainer);
+  controller->SetPageWorker(FFeskPageWorker);
+  controller->SetProjectManager(FProjectManager);
+  controller->FOnStartPreviewvBefore = [this](QObject* sender) { PreviewBeforeStart(sender); };
+  controller->FOnEndPreviewAfter = [this](QObject* sender) { OnPreviewControllerEndAfter(sender); };
+  TAppRuntimeOptions::SetProperties(QStringLiteral("isFreezedWorker"), true);
+  controller->Start(kPreviewRevealMs);
+  if (IsViewerMode()) {
+    controller->ReadyContinue();
+    controller->show();
+    return;
+  }
+  const QPointer<TFeskPreviewController> held(controller);
+  platform::CallLater(this, kPreviewRevealMs, [held] {
+    if (held == nullptr) return;
+    held->ReadyContinue();
+    held->show();
+  });
+}
+
+TFeskPreviewController* TFrm_Main::PreviewController() const { return FPreviewController; }
+
+bool TFrm_Main::StopPreview() {
+  if (FPreviewController == nullptr || !FPreviewController->IsStarted()) return false;
+  FPreviewController->Stop();
+  return true;
+}
+
+void TFrm_Main::PreviewBeforeStart(QObject*) {
+  FPreviewStattusData.FullScreen = FIsFullScreen;
+  FPreviewStattusData.ShowGuide = FPageWorkContainer != nullptr && FPageWorkContainer->IsShowGuideLines();
+  FPreviewStattusData.ShowRule = FPageWorkContainer != nullptr && FPageWorkContainer->IsShowRuler();
+  if (!IsViewerMode() && !FIsFullScreen && FActions != nullptr) Act_FullScreenExecute();
+  if (FPreviewController != nullptr) FPreviewController->ShowFullScreenAlertWindow();
+  StorePanelLayout();
+  if (FPageWorkContainer != nullptr) {
+    if (FPageWorkContainer->IsShowGuideLines()) FPageWorkContainer->SetIsShowGuideLines(false);
+    FPageWorkContainer->SetIsShowRuler(false);
+  }
+  for (const char* name : {"Rect_LeftPanel", "Lay_RightPanel", "Rect_Toolbar"}) {
+    if (QWidget* control = Control(QString::fromLatin1(name))) control->hide();
+  }
+  Splitter_Left->hide();
+  Splitter_Right->hide();
+  GetFunctionModules().StopMobilePreview();
+  // The interaction panel is cleared here once it exists.
+  if (FFeskPageWorker != nullptr) {
+    FFeskPageWorker->Content()->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+  }
+}
+
+void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
+  const bool viewer = IsViewerMode();
+  if (!viewer) {
+    const TAppOption& option = GetAppOption();
+    Control(QStringLiteral("Rect_LeftPanel"))->setVisible(option.IsLeftPanelVisible);
+    Control(QStringLiteral("Lay_RightPanel"))->setVisible(option.IsRightPanelVisible);
+    Splitter_Left->setVisible(option.IsLeftPanelVisible);
+    Splitter_Right->setVisible(option.IsRightPanelVisible);
+    Control(QStringLiteral("Rect_Toolbar"))->show();
+    // The clip manager is laid out again here once clip areas exist.
+    if (FFeskPageWorker != nullptr) {
+      FFeskPageWorker->Content()->setFlag(QGraphicsItem::ItemClipsChildrenToShape, false);
+    }
+  }
+  GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asPreview);
+  if (viewer) {
+    close();
+    return;
+  }
+  SetLeftPanelHidden(!FPanelLayRec.LeftVisible);
+  SetRightPanelHidden(!FPanelLayRec.RightVisible);
+  if (QWidget* status = Control(QStringLiteral("Rect_StatusBar"))) {
+    status->resize(status->width(), kStatusBarHeight);
+    status->show();
+  }
+  if (FIsFullScreen != FPreviewStattusData.FullScreen && FActions != nullptr) {
+    Act_FullScreenExecute();
+  }
+  TMainManager(*this).RefreshPagePropPanel();
+  if (FPageWorkContainer != nullptr) {
+    FPageWorkContainer->SetIsShowRuler(FPreviewStattusData.ShowRule);
+    if (FPreviewStattusData.ShowGuide && !FPageWorkContainer->IsShowGuideLines()) {
+      FPageWorkContainer->SetIsShowGuideLines(true);
+    }
+  }
+  TAppRuntimeOptions::SetProperties(QStringLiteral("isFreezedWorker"), false);
+  const QPointer<TFrm_Main> self(this);
+  platform::CallLater(this, kPreviewFreeMs, [self] {
+    if (self == nullptr) return;
+    delete self->FPreviewController.data();
+    platform::CallLater(self, kPreviewCoolDownMs, [self] {
+      if (self != nullptr) self->FCanStartPreview = true;
+    });
+  });
+  RequestActionsUpdate();
+}
+
+void TFrm_Main::OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink) {
+  if (ACom == nullptr || ALink == nullptr || FPreviewController == nullptr || FPageWorker == nullptr ||
+      !FPageWorker->GetIsPreview()) {
+    return;
+  }
+  const QString target = ALink->TargetPageID();
+  if (target == QLatin1String("command:back")) {
+    FPreviewController->GoBack();
+    return;
+  }
+  TFeskDocument* document = FProjectManager != nullptr ? FProjectManager->GetDocument() : nullptr;
+  if (document == nullptr || document->FindPageByID(target) == nullptr) {
+    TAlert::Show({TDialogButtonType::BtOk}, MessageStrs()[TFeskMessageID::msgPreviewPageNotExist], QString());
+    // Clearing a link empties its target; the area goes with it.
+    for (int i = 0; i < ACom->Links()->Count(); ++i) {
+      if (ACom->Links()->Items(i)->TargetPageID() == target) ACom->Links()->Items(i)->Clear();
+    }
+    ACom->Repaint();
+    return;
+  }
+  FPreviewController->SkipPage(ALink);
+}
+
+}  // namespace tavlo::app

@@ -1,0 +1,25 @@
+#pragma once
+
+// Optional modules the main window starts: the local-network preview for
+// phones. The phone-preview module registers itself; until then nothing is
+// available and the window keeps its action disabled.
+
+class QWidget;
+
+namespace tavlo {
+
+class IFunctionModules {
+ public:
+  virtual ~IFunctionModules() = default;
+  virtual bool IsMobilePreviewAvailable() const { return false; }
+  virtual void StartMobilePreview(QWidget* AOwner) {}
+  virtual void StopMobilePreview() {}
+  virtual void RefreshMobilePreview() {}
+};
+
+// The registered modules, or ones that answer "not available".
+IFunctionModules& GetFunctionModules();
+// Not owned; nullptr goes back to the default.
+void SetFunctionModules(IFunctionModules* AModules);
+
+}  // namespace tavlo

@@ -1,0 +1,568 @@
+// The preview in the real main window over a three-page phone project, driven
+// through the window's own events on a manual timeline: F5 and Escape, clicks
+// on the page, the navigation keys and the letter shortcuts.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTest>
+#include <optional>
+
+#include "app/main_form.h"
+#include "components/base/fesk_component.h"
+#include "core/app_status.h"
+#include "core/enum_names.h"
+#include "core/page_links.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/app_option.h"
+#include "foundation/runtime_options.h"
+#include "interactions/page_view.h"
+#include "interactions/preview/controller_panel.h"
+#include "interactions/preview/navigate_bar.h"
+#include "interactions/preview/page_remark.h"
+#include "interactions/preview/preview_controller.h"
+#include "interactions/preview/text_input_manager.h"
+#include "modal_recorder.h"
+#include "properties/percent_combo_edit.h"
+#include "support/manual_timeline.h"
+#include "toolkit/form_ui_manager.h"
+#include "toolkit/prompt_windows.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::app {
+namespace {
+
+QStringList ToastTexts() {
+  QStringList texts;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* toast = qobject_cast<TToast*>(widget)) texts << toast->Label()->text();
+  }
+  return texts;
+}
+
+void DropToasts() {
+  QList<QPointer<TToast>> toasts;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* toast = qobject_cast<TToast*>(widget)) toasts << toast;
+  }
+  for (const QPointer<TToast>& toast : toasts) delete toast.data();
+}
+
+class PreviewWindowTest : public test::WindowReachFixture {
+ protected:
+  void TearDown() override {
+    DropToasts();
+    if (win != nullptr && win->PreviewController() != nullptr) {
+      // A preview left running ends with the test.
+      win->StopPreview();
+      if (timeline) timeline->Advance(20);
+    }
+    timeline.reset();
+    SetViewerMode(false);
+    TAppRuntimeOptions::Reset();
+    test::WindowReachFixture::TearDown();
+  }
+
+  // Opens the three-page phone project (or the same pages in another
+  // platform); the editor shows its first page.
+  TFeskPageWorker* OpenPages(TFeskPlatform platform = TFeskPlatform::MtMobile, QSize pageSize = QSize()) {
+    const QString xml = QString::fromUtf8(test::ReadFileBytes(test::FixturePath(QStringLiteral("preview/phone_pages.xml"))));
+    TFeskPageWorker* worker = OpenInWindow(platform, [&](TFeskDocument* document) {
+      const QList<TFeskPage*> all = document->GetAllPages();
+      ASSERT_GE(all.size(), 3);
+      const QString second = all[1]->ID();
+      int from = 0;
+      for (int i = 0; i < 3; ++i) {
+        const int start = xml.indexOf(QStringLiteral("<controls>"), from) + 10;
+        const int end = xml.indexOf(QStringLiteral("</controls>"), start);
+        from = end;
+        QString controls = xml.mid(start, end - start);
+        stored << controls;
+        controls.replace(QStringLiteral("PAGE-2"), second);
+        test::SetControls(all[i], controls);
+        if (pageSize.isValid()) all[i]->GetPageDocument()->SetPageSize(pageSize);
+      }
+    });
+    pages = Document()->GetAllPages();
+    if (worker != nullptr && worker->GetCurrentPage() != pages[0]) worker->LoadPage(pages[0], false, false);
+    win->activateWindow();
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+    // The navigation bar keeps to the bottom-right corner, off the page's components.
+    GetAppOption().Preview().ControllerQuickToolBarPos = QPoint(100000, 100000);
+    timeline.emplace();
+    return worker;
+  }
+
+  TFeskPageWorker* Worker() const { return win->FeskPageWorker(); }
+  TFeskPreviewController* Controller() const { return win->PreviewController(); }
+  TFeskPage* Shown() const { return Worker()->GetCurrentPage(); }
+  void Key(Qt::Key key, const QString& text = QString()) {
+    QTest::keyClick(win->windowHandle(), key, Qt::NoModifier);
+    Q_UNUSED(text);
+  }
+  // A click where the user sees the component, through the window.
+  void ClickOn(const char* id) {
+    TFeskComponent* com = Com(id);
+    ASSERT_NE(com, nullptr) << id;
+    const QPoint at = Viewport()->mapTo(win, OnView(com, QPointF(com->Width() / 2, com->Height() / 2)));
+    QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  // A click on a point of the page, in root-group coordinates.
+  void ClickOnPage(QPointF local) {
+    const QPoint at = Viewport()->mapTo(win, OnView(Worker()->GetRootGroup(), local));
+    QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  QString TextOf(const char* id) const { return Com(id)->property("Text").toString(); }
+  // F5, then the reveal and the after-load step.
+  void StartRunning() {
+    Key(Qt::Key_F5);
+    ASSERT_NE(Controller(), nullptr);
+    timeline->Advance(1000);
+    ASSERT_TRUE(Controller()->isVisible());
+  }
+  // Escape, then the controller's freeing.
+  void EndByEscape() {
+    Key(Qt::Key_Escape);
+    timeline->Advance(10);
+  }
+
+  std::optional<test::ManualTimeline> timeline;
+  QList<TFeskPage*> pages;
+  // The fixture's controls of each page, as written there.
+  QStringList stored;
+};
+
+TEST_F(PreviewWindowTest, F5VeilsThePageForASecondThenHooksTheWindowAndStartsOnLoadInteractions) {
+  ASSERT_NE(OpenPages(), nullptr);
+  ASSERT_FALSE(win->IsFullScreen());
+  Key(Qt::Key_F5);
+  TFeskPreviewController* controller = Controller();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asPreview);
+  EXPECT_TRUE(Worker()->GetIsPreview());
+  ASSERT_NE(controller->Prompt(), nullptr);
+  EXPECT_TRUE(controller->Prompt()->isVisible());
+  EXPECT_EQ(controller->Prompt()->InfoTitle()->text(), QStringLiteral("Loading..."));
+  for (const char* name : {"Rect_LeftPanel", "Lay_RightPanel", "Rect_Toolbar", "Rect_StatusBar"}) {
+    EXPECT_FALSE(win->Control(QString::fromLatin1(name))->isVisible()) << name;
+  }
+  EXPECT_TRUE(win->IsFullScreen());
+  EXPECT_TRUE(controller->HitTest()) << "the controller takes the presses while it starts";
+  const int hooksBefore = GetRootUI().GetManager().KeyDownCount();
+
+  timeline->Advance(999);
+  EXPECT_NE(controller->Prompt(), nullptr);
+  EXPECT_EQ(Com("S2")->GetX(), 100) << "on-load interactions wait for the delay";
+  timeline->Advance(1);
+  EXPECT_EQ(controller->Prompt(), nullptr);
+  EXPECT_TRUE(controller->isVisible());
+  EXPECT_FALSE(controller->HitTest());
+  EXPECT_EQ(GetRootUI().GetManager().KeyDownCount(), hooksBefore + 1);
+  timeline->Advance(100);
+  EXPECT_EQ(Com("S2")->GetX(), 300);
+}
+
+TEST_F(PreviewWindowTest, StartsAreRefusedWhileOneRunsDuringTheCoolDownAndWhileALinkIsDragged) {
+  ASSERT_NE(OpenPages(), nullptr);
+  TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), true);
+  Key(Qt::Key_F5);
+  EXPECT_EQ(Controller(), nullptr);
+  TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), false);
+
+  Key(Qt::Key_F5);
+  QPointer<TFeskPreviewController> first = Controller();
+  Key(Qt::Key_F5);
+  EXPECT_EQ(Controller(), first.data());
+  EXPECT_EQ(win->findChildren<TFeskPreviewController*>().size(), 1);
+  timeline->Advance(1000);
+
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  timeline->Advance(1509);
+  EXPECT_EQ(first, nullptr) << "freed 10 ms after the end";
+  Key(Qt::Key_F5);
+  EXPECT_EQ(Controller(), nullptr) << "1,509 ms after the end";
+  timeline->Advance(1);
+  Key(Qt::Key_F5);
+  EXPECT_NE(Controller(), nullptr) << "1,510 ms after the end";
+}
+
+TEST_F(PreviewWindowTest, EscapeBringsBackTheEditorAsItWas) {
+  ASSERT_NE(OpenPages(), nullptr);
+  TFeskPageWorkContainer* container = win->PageWorkContainer();
+  container->SetIsShowRuler(true);
+  win->SetRightPanelHidden(true);
+  const float zoom = Worker()->GetScaleValue();
+  const TShellOS os = Worker()->GetShellOS();
+  const TShellDrawMode drawMode = Worker()->GetShellDrawMode();
+  QMenu* pageMenu = container->ScrollArea()->PopupMenu();
+  QMenu* comMenu = Worker()->ComPopupMenu();
+
+  StartRunning();
+  timeline->Advance(100);
+  ClickOn("B1");
+  timeline->Advance(110);
+  ASSERT_TRUE(Com("S1")->IsShow());
+  ASSERT_EQ(Com("S2")->GetX(), 300);
+  ClickOn("B2");
+  timeline->Advance(10 + 300 + 100);
+  ASSERT_EQ(Shown(), pages[1]);
+  Controller()->LeftPanel()->FZoomComboEdit->SetText(QStringLiteral("150"));
+  ASSERT_FLOAT_EQ(Worker()->GetScaleValue(), 1.5f);
+
+  EndByEscape();
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  EXPECT_FALSE(Worker()->GetIsPreview());
+  EXPECT_EQ(Shown(), pages[0]) << "page 1 is loaded for editing";
+  EXPECT_EQ(Com("S2")->GetX(), 100);
+  EXPECT_FALSE(Com("S1")->IsShow());
+  EXPECT_FLOAT_EQ(Worker()->GetScaleValue(), zoom);
+  EXPECT_EQ(Worker()->GetShellOS(), os);
+  EXPECT_EQ(Worker()->GetShellDrawMode(), drawMode);
+  EXPECT_EQ(container->ScrollArea()->PopupMenu(), pageMenu);
+  EXPECT_EQ(Worker()->ComPopupMenu(), comMenu);
+  EXPECT_FALSE(win->IsFullScreen());
+  EXPECT_TRUE(win->Control(QStringLiteral("Rect_LeftPanel"))->isVisible());
+  EXPECT_FALSE(win->Control(QStringLiteral("Lay_RightPanel"))->isVisible());
+  EXPECT_TRUE(win->Control(QStringLiteral("Rect_Toolbar"))->isVisible());
+  EXPECT_TRUE(container->IsShowRuler());
+  EXPECT_EQ(GetRootUI().GetManager().KeyDownCount(), 0);
+  EXPECT_EQ(Controller(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, AShellSystemChosenInThePanelIsWrittenToTheProjectOnlyWhenItChanged) {
+  ASSERT_NE(OpenPages(), nullptr);
+  TFeskPreviewParam& param = Document()->PreviewParam();
+  param.SetShellOS(TShellOS::SoIOS);
+  int changes = 0;
+  param.OnChange = [&](TFeskPreviewParam*) { ++changes; };
+  StartRunning();
+  EndByEscape();
+  EXPECT_EQ(param.ShellOS(), TShellOS::SoIOS);
+  EXPECT_EQ(changes, 0);
+  timeline->Advance(1500);
+
+  StartRunning();
+  Controller()->LeftPanel()->Cmb_OS->setCurrentIndex(Ord(TShellOS::SoAndroid));
+  EXPECT_EQ(Worker()->GetShellOS(), TShellOS::SoAndroid);
+  EndByEscape();
+  EXPECT_EQ(param.ShellOS(), TShellOS::SoAndroid);
+  EXPECT_GE(changes, 1);
+  param.OnChange = nullptr;
+}
+
+TEST_F(PreviewWindowTest, ClosingTheWindowDuringAPreviewEndsThePreviewAndKeepsTheWindow) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  EXPECT_FALSE(win->close());
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  EXPECT_FALSE(Worker()->GetIsPreview());
+}
+
+TEST_F(PreviewWindowTest, InViewerModeThePreviewStartsWithoutAVeilAndItsEndClosesTheWindow) {
+  ASSERT_NE(OpenPages(), nullptr);
+  SetViewerMode(true);
+  Key(Qt::Key_F5);
+  ASSERT_NE(Controller(), nullptr);
+  EXPECT_EQ(Controller()->Prompt(), nullptr);
+  EXPECT_TRUE(Controller()->isVisible());
+  EXPECT_GT(GetRootUI().GetManager().KeyDownCount(), 0) << "ReadyContinue ran at once";
+  EXPECT_TRUE(Controller()->NavigateBar()->Button(QStringLiteral("Btn_Exit"))->isHidden());
+  timeline->Advance(1000);
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(win->isVisible());
+}
+
+// --- navigation ---
+
+TEST_F(PreviewWindowTest, AClickShowsAHiddenShapeWhichThenTakesClicks) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  ClickOn("B1");
+  timeline->Advance(10);
+  ASSERT_TRUE(Com("S1")->IsShow());
+  timeline->Advance(100);
+  ClickOn("S1");
+  timeline->Advance(110);
+  EXPECT_EQ(Com("S1")->GetX(), 220);
+}
+
+TEST_F(PreviewWindowTest, AnAnimatedLinkShowsTheNextPageAfterItsDurationAndThenItsOnLoadInteractions) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  ClickOn("B2");
+  timeline->Advance(10);
+  EXPECT_EQ(Shown(), pages[1]);
+  TPageView* view = Controller()->PageView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  timeline->Advance(299);
+  EXPECT_TRUE(view->isVisible());
+  timeline->Advance(1);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(Com("S3")->GetX(), 50) << "on-load interactions start after the transition";
+  timeline->Advance(100);
+  EXPECT_EQ(Com("S3")->GetX(), 250);
+  EXPECT_EQ(Controller()->BackPageList(), QList<TFeskPage*>{pages[0]});
+}
+
+TEST_F(PreviewWindowTest, AWebProjectsAnimatedLinkChangesPageWithoutATransition) {
+  ASSERT_NE(OpenPages(TFeskPlatform::MtWeb), nullptr);
+  StartRunning();
+  ClickOn("B2");
+  timeline->Advance(10);
+  EXPECT_EQ(Shown(), pages[1]);
+  EXPECT_TRUE(Controller()->PageView() == nullptr || !Controller()->PageView()->isVisible());
+  timeline->Advance(100);
+  EXPECT_EQ(Com("S3")->GetX(), 250);
+}
+
+TEST_F(PreviewWindowTest, NavigationKeysAndLinksKeepTheHistory) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  TFeskPreviewController* controller = Controller();
+  ASSERT_EQ(QApplication::focusWidget(), controller);
+
+  Key(Qt::Key_Left);
+  EXPECT_EQ(ToastTexts(), QStringList{QStringLiteral("No previous step")});
+  DropToasts();
+  Key(Qt::Key_Home);
+  EXPECT_EQ(Shown(), pages[0]);
+  EXPECT_TRUE(controller->BackPageList().isEmpty()) << "Home on the first page does nothing";
+
+  ClickOn("B2");
+  timeline->Advance(10 + 300 + 100);
+  ASSERT_EQ(Shown(), pages[1]);
+  controller->setFocus();
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Shown(), pages[0]);
+  EXPECT_EQ(controller->NextPageList(), QList<TFeskPage*>{pages[1]});
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Shown(), pages[1]);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(Shown(), pages[0]);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Shown(), pages[1]) << "playback goes back to the page left";
+
+  // command:back
+  ClickOn("B4");
+  timeline->Advance(10);
+  EXPECT_EQ(Shown(), pages[0]);
+
+  // The navigation keys act only while the controller has the focus.
+  TFeskPage* before = Shown();
+  Controller()->LeftPanel()->FZoomComboEdit->setFocus();
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Shown(), before);
+}
+
+TEST_F(PreviewWindowTest, ALinkToADeletedPageIsReportedAndEmptied) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  StartRunning();
+  // Loading a page empties its links to missing pages; the target goes
+  // missing while the page is shown.
+  Com("B6")->Links()->Items(0)->SetTargetPageID(QStringLiteral("PAGE-GONE"));
+  test::ModalRecorder modals;
+  ClickOn("B6");
+  timeline->Advance(10);
+  ASSERT_TRUE(test::WaitUntil([&] { return !modals.shown.isEmpty(); }));
+  EXPECT_TRUE(modals.shown.front().contains(
+      QStringLiteral("Target page doesn't exist. Please check if it has been deleted.")));
+  EXPECT_EQ(Shown(), pages[2]);
+  EXPECT_TRUE(Com("B6")->Links()->Items(0)->TargetPageID().isEmpty());
+}
+
+// --- text input ---
+
+TEST_F(PreviewWindowTest, TextInputsTakeTypingInAnEditorOverTheirInputRectangle) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  StartRunning();
+  ClickOn("T1");
+  QLineEdit* edit = TTextInputManager::Edit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isVisible());
+  EXPECT_EQ(edit->text(), QStringLiteral("Old"));
+  EXPECT_EQ(edit->placeholderText(), QStringLiteral("Your name"));
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  TFeskComponent* t1 = Com("T1");
+  const QRect onView = View()->mapFromScene(t1->mapRectToScene(QRectF(0, 0, t1->Width(), t1->Height()))).boundingRect();
+  EXPECT_LE((edit->geometry().center() - onView.center()).manhattanLength(), 2);
+  EXPECT_LE(std::abs(edit->height() - onView.height()), 2);
+  EXPECT_TRUE(edit->hasFocus());
+
+  // A press inside the editor ends nothing and reaches no hook (the
+  // controller would take the focus).
+  QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, edit->mapTo(win, edit->rect().center()));
+  EXPECT_TRUE(TTextInputManager::GetIsFocusedInInput());
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->hasFocus());
+
+  // W, P and C only type.
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("wpc"));
+  timeline->Advance(300);
+  EXPECT_EQ(edit->text(), QStringLiteral("wpc"));
+  EXPECT_FALSE(Controller()->PageRemark()->IsShow());
+  EXPECT_TRUE(ToastTexts().isEmpty());
+
+  ClickOnPage(QPointF(330, 600));
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(TextOf("T1"), QStringLiteral("wpc"));
+  // Leaving an emptied edit empties the component.
+  ClickOn("T1");
+  TTextInputManager::Edit()->clear();
+  ClickOnPage(QPointF(330, 600));
+  EXPECT_EQ(TextOf("T1"), QString());
+}
+
+TEST_F(PreviewWindowTest, PasswordNumberAndMemoEditorsAndPressesThatOpenNone) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  StartRunning();
+  ClickOn("T2");
+  ASSERT_NE(TTextInputManager::Edit(), nullptr);
+  EXPECT_EQ(TTextInputManager::Edit()->echoMode(), QLineEdit::Password);
+  ClickOn("T3");
+  ASSERT_EQ(TTextInputManager::Com(), Com("T3"));
+  QTest::keyClicks(TTextInputManager::Edit(), QStringLiteral("1a2.-b"));
+  EXPECT_EQ(TTextInputManager::Edit()->text(), QStringLiteral("12.-"));
+
+  // The memo keeps the old text when left empty, and writes a typed one.
+  ClickOn("A1");
+  QPlainTextEdit* memo = TTextInputManager::Memo();
+  ASSERT_NE(memo, nullptr);
+  ASSERT_TRUE(memo->isVisible());
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("Notes"));
+  memo->clear();
+  ClickOnPage(QPointF(330, 600));
+  EXPECT_EQ(Com("A1")->property("MultilineText").toString(), QStringLiteral("Notes"));
+  ClickOn("A1");
+  TTextInputManager::Memo()->setPlainText(QStringLiteral("New notes"));
+  ClickOnPage(QPointF(330, 600));
+  EXPECT_EQ(Com("A1")->property("MultilineText").toString(), QStringLiteral("New notes"));
+
+  // A Border lying over an input lets the press through to it.
+  ClickOn("T5");
+  EXPECT_EQ(TTextInputManager::Com(), Com("T5"));
+  ClickOnPage(QPointF(330, 600));
+
+  // An input carrying a page link follows it and opens no editor.
+  ClickOn("T4");
+  EXPECT_EQ(TTextInputManager::Com(), nullptr);
+  timeline->Advance(10);
+  EXPECT_EQ(Shown(), pages[1]);
+}
+
+// --- the page editor's place beside the panels ---
+
+TEST_F(PreviewWindowTest, ThePageSitsBetweenThePanelsPerPlatformAndZoom) {
+  // Controller 1280 x 1000, controller panel shown (260 wide), page 375 x 667
+  // without a device shell; W x H is the editor's size.
+  enum Place { Kept, Centred };
+  enum Bars { Left, ByOverflow };
+  const struct {
+    TFeskPlatform platform;
+    float zoom;
+    Place x;
+    Place y;
+    Bars bars;
+  } rows[] = {
+      {TFeskPlatform::MtMobile, 1, Centred, Centred, ByOverflow}, {TFeskPlatform::MtMobile, 2, Centred, Centred, ByOverflow},
+      {TFeskPlatform::MtPad, 2, Centred, Centred, ByOverflow},    {TFeskPlatform::MtDesktop, 2, Centred, Centred, ByOverflow},
+      {TFeskPlatform::MtWeb, 1, Centred, Kept, Left},             {TFeskPlatform::MtWeb, 2, Centred, Kept, Left},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << EnumToName(row.platform).toStdString() << " at zoom " << row.zoom);
+    GetAppOption().Preview().IsShowControllerPanel = true;
+    GetAppOption().Preview().IsPreviewDisplayPageRemark = false;
+    GetAppOption().Preview().PreviewShellDrawMode = TShellDrawMode::SmNone;
+    GetAppOption().Preview().PreviewScale = row.zoom;
+    ASSERT_NE(OpenPages(row.platform, QSize(375, 667)), nullptr);
+    StartRunning();
+    TFeskPreviewController* controller = Controller();
+    const QPointF before(-7, -9);
+    Worker()->SetPosition(before);
+    TFeskPageWorkScrollArea* area = win->PageWorkContainer()->ScrollArea();
+    const bool barsBefore = area->IsShowScrollBars();
+    controller->resize(1280, 1000);
+    controller->LayoutPageWorker(true, false);
+    ASSERT_FLOAT_EQ(Worker()->GetScaleValue(), row.zoom);
+    const double w = Worker()->Width() * row.zoom;
+    const double h = Worker()->Height() * row.zoom;
+    EXPECT_EQ(win->PageWorkContainer()->PaddingLeft(), 260);
+    EXPECT_EQ(Worker()->x(), row.x == Kept ? before.x() : std::max(0.0, std::trunc((1280 - 260 - w) / 2)));
+    // A kept Y is the scroll area's to place.
+    if (row.y == Centred) {
+      EXPECT_EQ(Worker()->y(), std::max(0.0, std::trunc((1000 - h) / 2)));
+    }
+    EXPECT_EQ(area->IsShowScrollBars(), row.bars == Left ? barsBefore : (h > 1000 || w > 1280));
+    EndByEscape();
+    timeline->Advance(1500);
+    EXPECT_EQ(win->PageWorkContainer()->PaddingLeft(), 0);
+    timeline.reset();
+  }
+}
+
+// --- keys ---
+
+TEST_F(PreviewWindowTest, LetterKeysToggleThePanelAndTheRemarkAndCopyTheText) {
+  ASSERT_NE(OpenPages(), nullptr);
+  GetAppOption().Preview().IsShowControllerPanel = false;
+  GetAppOption().Preview().IsPreviewDisplayPageRemark = false;
+  StartRunning();
+  TFeskPreviewController* controller = Controller();
+  ASSERT_TRUE(controller->LeftPanel()->isHidden());
+
+  // Held: the key repeats, the panel toggles once.
+  QTest::keyPress(win->windowHandle(), Qt::Key_W);
+  QTest::keyPress(win->windowHandle(), Qt::Key_W);
+  QTest::keyRelease(win->windowHandle(), Qt::Key_W);
+  timeline->Advance(200);
+  EXPECT_TRUE(controller->LeftPanel()->isVisible());
+  EXPECT_EQ(controller->LeftPanel()->x(), 0);
+
+  Key(Qt::Key_P);
+  timeline->Advance(200);
+  EXPECT_TRUE(controller->PageRemark()->IsShow());
+  EXPECT_TRUE(GetAppOption().Preview().IsPreviewDisplayPageRemark);
+
+  QApplication::clipboard()->clear();
+  Key(Qt::Key_C);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Welcome home")));
+  EXPECT_TRUE(ToastTexts().contains(QStringLiteral("Copied to clipboard.")));
+}
+
+TEST_F(PreviewWindowTest, LettersTypedIntoATextControlOnlyType) {
+  ASSERT_NE(OpenPages(), nullptr);
+  GetAppOption().Preview().IsShowControllerPanel = true;
+  GetAppOption().Preview().IsPreviewDisplayPageRemark = false;
+  StartRunning();
+  QLineEdit* edit = Controller()->LeftPanel()->FZoomComboEdit->lineEdit();
+  edit->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return edit->hasFocus(); }));
+  QApplication::clipboard()->clear();
+  for (Qt::Key key : {Qt::Key_W, Qt::Key_P, Qt::Key_C}) Key(key);
+  timeline->Advance(300);
+  EXPECT_EQ(Controller()->LeftPanel()->x(), 0);
+  EXPECT_FALSE(Controller()->PageRemark()->IsShow());
+  EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace tavlo::app
