@@ -16,6 +16,7 @@
 
 #include "app/main_form.h"
 #include "components/base/fesk_component.h"
+#include "components/base/fesk_text_component.h"
 #include "core/app_status.h"
 #include "core/enum_names.h"
 #include "core/page_links.h"

@@ -13,62 +13,20 @@
 #include "components/layout/window_frame_kinds.h"
 #include "components/base/fesk_text_component.h"
 #include "components/web/web_kinds.h"
-#include "factory_test_support.h"
 #include "foundation/message_strs.h"
 #include "foundation/url_helper.h"
 #include "support/english_texts.h"
 #include "support/test_environment.h"
+#include "web_layout_kinds_fixture.h"
 
 namespace tavlo::test {
 namespace {
 
-// The English table as the program installs it: its line breaks written
-// backslash-r-backslash-n become real ones.
-inline void LayoutKindsInstallEnglishTexts() {
-  TFeskMessageStrs strs = BuiltInTable(2);
-  for (int i = 0; i < TFeskMessageStrs::Count(); ++i) {
-    strs[static_cast<TFeskMessageID>(i)].replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
-  }
-  InstallMessageStrs(std::move(strs));
-}
-
-class LayoutKinds : public KindsTest {
+class LayoutKinds : public WebLayoutKindsTest {
  protected:
-  static void SetUpTestSuite() {
-    KindsTest::SetUpTestSuite();
-    RegisterBasicKinds(FeskFactory());
-    RegisterWebKinds(FeskFactory());
-    RegisterLayoutKinds(FeskFactory());
-    LayoutKindsInstallEnglishTexts();
-  }
-
-  template <typename T>
-  T* Create(const QString& typeID) {
-    auto* com = dynamic_cast<T*>(FeskFactory().CreateComponent(typeID, root, &worker, -1));
-    EXPECT_NE(com, nullptr) << typeID.toStdString();
-    return com;
-  }
-
   static QImage Render(TFeskComponent* com, const QString& name) {
-    QImage image(com->Size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      com->paint(&painter, nullptr, nullptr);
-    }
-    image.save(OutputFolder() + QStringLiteral("/layout_") + name + QStringLiteral(".png"));
-    return image;
+    return WebLayoutKindsTest::Render(com, QStringLiteral("layout_") + name);
   }
-
-  TFeskComponent* ReadBack(TFeskComponent* com) {
-    pugi::xml_document copy;
-    copy.append_copy(com->GetXmlNode());
-    TFeskComponent* back = FeskFactory().CreateComponent(com->TypeID(), root, &worker, -1);
-    back->ComXMLToProperty(copy.first_child());
-    return back;
-  }
-
-  static QRectF Area(TFeskComponent* com, int i) { return com->Links()->Items(i)->Area().Coords; }
   static const QRectF kEmpty;
 };
 

@@ -15,65 +15,21 @@
 #include "document/container_limits.h"
 #include "components/web/web_kinds.h"
 #include "core/property_editor_host.h"
-#include "factory_test_support.h"
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
 #include "support/test_environment.h"
+#include "web_layout_kinds_fixture.h"
 
 namespace tavlo::test {
 namespace {
 
-// The English table as the program installs it: its line breaks written
-// backslash-r-backslash-n become real ones.
-inline void WebKindsInstallEnglishTexts() {
-  TFeskMessageStrs strs = BuiltInTable(2);
-  for (int i = 0; i < TFeskMessageStrs::Count(); ++i) {
-    strs[static_cast<TFeskMessageID>(i)].replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
-  }
-  InstallMessageStrs(std::move(strs));
-}
-
 constexpr TAlphaColor kProbeRed = 0xFFFF0000u;
 
-class WebKinds : public KindsTest {
+class WebKinds : public WebLayoutKindsTest {
  protected:
-  static void SetUpTestSuite() {
-    KindsTest::SetUpTestSuite();
-    RegisterBasicKinds(FeskFactory());
-    RegisterWebKinds(FeskFactory());
-    RegisterLayoutKinds(FeskFactory());
-    WebKindsInstallEnglishTexts();
-  }
-
-  template <typename T>
-  T* Create(const QString& typeID) {
-    auto* com = dynamic_cast<T*>(FeskFactory().CreateComponent(typeID, root, &worker, -1));
-    EXPECT_NE(com, nullptr) << typeID.toStdString();
-    return com;
-  }
-
-  // The component painted alone on white, kept beside the test output.
   static QImage Render(TFeskComponent* com, const QString& name) {
-    QImage image(com->Size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      com->paint(&painter, nullptr, nullptr);
-    }
-    image.save(OutputFolder() + QStringLiteral("/web_") + name + QStringLiteral(".png"));
-    return image;
+    return WebLayoutKindsTest::Render(com, QStringLiteral("web_") + name);
   }
-
-  TFeskComponent* ReadBack(TFeskComponent* com) {
-    pugi::xml_document copy;
-    copy.append_copy(com->GetXmlNode());
-    TFeskComponent* back = FeskFactory().CreateComponent(com->TypeID(), root, &worker, -1);
-    back->ComXMLToProperty(copy.first_child());
-    back->ResetID(com->ID());
-    return back;
-  }
-
-  static QRectF Area(TFeskComponent* com, int i) { return com->Links()->Items(i)->Area().Coords; }
 };
 
 TEST_F(WebKinds, AHandWrittenPageOfTheFifteenKindsWritesBackEqualAfterOneNormalisingWrite) {
