@@ -87,28 +87,45 @@ TEST_F(MainReachTest, TheProjectPanelButtonsComeOnWithTheProjectAndAddAPage) {
   })) << "and off again without a project";
 }
 
-TEST_F(MainReachTest, InsertPictureGivesTheSelectedImageTheChosenPicture) {
-  TFeskPageWorker* worker = OpenInWindow(
-      QStringLiteral(R"(<control controlID="i" controlTypeID="Image" x="20" y="20" w="100" h="60" zOrder="0"/>)"));
-  ASSERT_NE(worker, nullptr);
-  const QString file = QDir(folder).filePath(QStringLiteral("chosen.png"));
-  QImage picture(40, 30, QImage::Format_ARGB32);
-  picture.fill(Qt::blue);
-  ASSERT_TRUE(picture.save(file));
-  test::FakeImageImportDialog dialog;
-  dialog.answer.Bitmap = picture;
-  dialog.answer.FileName = file;
-  auto* image = qobject_cast<TFeskImage*>(Com("i"));
-  ASSERT_NE(image, nullptr);
-  ASSERT_FALSE(image->IsLoadImage());
-
-  QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(image, QPointF(50, 30)));
-  ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{image});
-  ASSERT_TRUE(Offered("Act_ImageComInsertPicture"));
-  win->Actions()->Action("Act_ImageComInsertPicture")->trigger();
-  EXPECT_EQ(dialog.shown, 1);
-  EXPECT_TRUE(image->IsLoadImage());
-  EXPECT_FALSE(image->URL().isEmpty());
+// "Import image..." on the selected image or cover flow gives it the chosen picture.
+TEST_F(MainReachTest, InsertPictureGivesTheSelectedImageOrCoverFlowTheChosenPicture) {
+  struct TCase {
+    const char* control;
+    std::function<bool(TFeskComponent*)> hasPicture;
+  };
+  const TCase cases[] = {
+      {R"(<control controlID="c" controlTypeID="Image" x="20" y="20" w="100" h="60" zOrder="0"/>)",
+       [](TFeskComponent* com) {
+         auto* image = qobject_cast<TFeskImage*>(com);
+         return image != nullptr && image->IsLoadImage() && !image->URL().isEmpty();
+       }},
+      {R"(<control controlID="c" controlTypeID="CoverFlow" x="20" y="20" w="482" h="197" zOrder="0"/>)",
+       [](TFeskComponent* com) {
+         auto* cover = qobject_cast<TFeskCoverFlow*>(com);
+         return cover != nullptr && !cover->URL().isEmpty() && !cover->Picture().isNull();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.control);
+    TFeskPageWorker* worker = OpenInWindow(QString::fromLatin1(c.control));
+    ASSERT_NE(worker, nullptr);
+    const QString file = QDir(folder).filePath(QStringLiteral("chosen.png"));
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    test::FakeImageImportDialog dialog;
+    dialog.answer.Bitmap = picture;
+    dialog.answer.FileName = file;
+    TFeskComponent* com = Com("c");
+    ASSERT_NE(com, nullptr);
+    ASSERT_FALSE(c.hasPicture(com));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(com, QPointF(50, 30)));
+    ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{com});
+    ASSERT_TRUE(Offered("Act_ImageComInsertPicture"));
+    win->Actions()->Action("Act_ImageComInsertPicture")->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(c.hasPicture(com));
+  }
 }
 
 // Image files written for the drops.
@@ -176,28 +193,6 @@ TEST_F(MainReachTest, JpegPngAndGifFilesDroppedOnThePageBecomeSelectedImagesAndA
   EXPECT_EQ(root->Items()[1]->Position() - root->Items()[0]->Position(), QPointF(30, 30));
   EXPECT_EQ(root->Items()[2]->Position() - root->Items()[1]->Position(), QPointF(30, 30));
   EXPECT_EQ(root->SelItems().size(), 3);
-}
-
-TEST_F(MainReachTest, InsertPictureGivesTheSelectedCoverFlowTheChosenPicture) {
-  TFeskPageWorker* worker = OpenInWindow(
-      QStringLiteral(R"(<control controlID="c" controlTypeID="CoverFlow" x="20" y="20" w="482" h="197" zOrder="0"/>)"));
-  ASSERT_NE(worker, nullptr);
-  const QString file = QDir(folder).filePath(QStringLiteral("cover.png"));
-  QImage picture(40, 30, QImage::Format_ARGB32);
-  picture.fill(Qt::blue);
-  ASSERT_TRUE(picture.save(file));
-  test::FakeImageImportDialog dialog;
-  dialog.answer.Bitmap = picture;
-  dialog.answer.FileName = file;
-  auto* cover = qobject_cast<TFeskCoverFlow*>(Com("c"));
-  ASSERT_NE(cover, nullptr);
-  QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(cover, QPointF(60, 40)));
-  ASSERT_EQ(worker->GetActiveGroup()->SelItems(), TFeskComList{cover});
-  ASSERT_TRUE(Offered("Act_ImageComInsertPicture"));
-  win->Actions()->Action("Act_ImageComInsertPicture")->trigger();
-  EXPECT_EQ(dialog.shown, 1);
-  EXPECT_FALSE(cover->URL().isEmpty());
-  EXPECT_FALSE(cover->Picture().isNull());
 }
 
 TEST_F(MainReachTest, ADroppedGifBecomesAGifOfItsSizeInOneStepAndFitsToWidth) {
