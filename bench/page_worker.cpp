@@ -51,7 +51,6 @@ using namespace tavlo;
 using tavlo::bench::RunAgainstFloor;
 
 constexpr int kSwitchGroups = 500;
-constexpr const char* kKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
@@ -66,31 +65,6 @@ qint64 ResidentBytes() {
   return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// Five children in each group, the groups on a grid of a long web page.
-QByteArray PageControls(const QString& prefix, int groups) {
-  QString xml = QStringLiteral("<controls>");
-  for (int g = 0; g < groups; ++g) {
-    const int x = g % 5 * 210;
-    const int y = g / 5 * 130;
-    xml += QStringLiteral(R"(<control controlID="%1g%2" controlTypeID="__group__" x="%3" y="%4" w="200" h="120" zOrder="%2"><groupChildrenDescriptors>)")
-               .arg(prefix)
-               .arg(g)
-               .arg(x)
-               .arg(y);
-    for (int k = 0; k < 5; ++k) {
-      xml += QStringLiteral(R"(<control controlID="%1c%2_%3" controlTypeID="%4" x="%5" y="%6" w="90" h="30" zOrder="%3"/>)")
-                 .arg(prefix)
-                 .arg(g)
-                 .arg(k)
-                 .arg(QLatin1String(kKinds[k]))
-                 .arg(x + k % 2 * 100)
-                 .arg(y + k / 2 * 40);
-    }
-    xml += QStringLiteral("</groupChildrenDescriptors></control>");
-  }
-  return (xml + QStringLiteral("</controls>")).toUtf8();
-}
-
 // A project of two such pages shown in one page editor, made once.
 struct Fixture : bench::PageEditorRig {
   Fixture() {
@@ -100,7 +74,7 @@ struct Fixture : bench::PageEditorRig {
   }
 
   TFeskPage* AddPage(const QString& title, const QString& prefix, int groups) {
-    QByteArray bytes = PageControls(prefix, groups);
+    QByteArray bytes = bench::GroupedPageControls(prefix, groups);
     TFeskPage* page = bench::AddWebPage(*document, title, bytes, QSize(1100, 13000));
     pageXml[page] = std::move(bytes);
     return page;

@@ -22,38 +22,13 @@ using namespace tavlo;
 using tavlo::bench::RunAgainstFloor;
 
 constexpr int kPreviewGroups = 50;
-constexpr const char* kPreviewKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
 
 double PreviewSeconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
-QByteArray PreviewPageControls(const QString& prefix) {
-  QString xml = QStringLiteral("<controls>");
-  for (int g = 0; g < kPreviewGroups; ++g) {
-    const int x = g % 5 * 210;
-    const int y = g / 5 * 130;
-    xml += QStringLiteral(R"(<control controlID="%1g%2" controlTypeID="__group__" x="%3" y="%4" w="200" h="120" zOrder="%2"><groupChildrenDescriptors>)")
-               .arg(prefix)
-               .arg(g)
-               .arg(x)
-               .arg(y);
-    for (int k = 0; k < 5; ++k) {
-      xml += QStringLiteral(R"(<control controlID="%1c%2_%3" controlTypeID="%4" x="%5" y="%6" w="90" h="30" zOrder="%3"/>)")
-                 .arg(prefix)
-                 .arg(g)
-                 .arg(k)
-                 .arg(QLatin1String(kPreviewKinds[k]))
-                 .arg(x + k % 2 * 100)
-                 .arg(y + k / 2 * 40);
-    }
-    xml += QStringLiteral("</groupChildrenDescriptors></control>");
-  }
-  return (xml + QStringLiteral("</controls>")).toUtf8();
-}
-
 struct PreviewFixture : bench::PageEditorRig {
   PreviewFixture() {
-    a = bench::AddWebPage(*document, QStringLiteral("A"), PreviewPageControls(QStringLiteral("a")), QSize(1100, 1400));
-    b = bench::AddWebPage(*document, QStringLiteral("B"), PreviewPageControls(QStringLiteral("b")), QSize(1100, 1400));
+    a = bench::AddWebPage(*document, QStringLiteral("A"), bench::GroupedPageControls(QStringLiteral("a"), kPreviewGroups), QSize(1100, 1400));
+    b = bench::AddWebPage(*document, QStringLiteral("B"), bench::GroupedPageControls(QStringLiteral("b"), kPreviewGroups), QSize(1100, 1400));
   }
   QImage Snapshot() {
     TFeskPageWorkerContent* content = worker->Content();

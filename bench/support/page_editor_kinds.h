@@ -24,6 +24,33 @@
 
 namespace tavlo::bench {
 
+// Groups of five children (Shape, Label, Button, TextInput, Circle) on a grid
+// of a long web page, as the page's stored "controls" element.
+inline QByteArray GroupedPageControls(const QString& prefix, int groups) {
+  static constexpr const char* kGroupKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
+  QString xml = QStringLiteral("<controls>");
+  for (int g = 0; g < groups; ++g) {
+    const int x = g % 5 * 210;
+    const int y = g / 5 * 130;
+    xml += QStringLiteral(R"(<control controlID="%1g%2" controlTypeID="__group__" x="%3" y="%4" w="200" h="120" zOrder="%2"><groupChildrenDescriptors>)")
+               .arg(prefix)
+               .arg(g)
+               .arg(x)
+               .arg(y);
+    for (int k = 0; k < 5; ++k) {
+      xml += QStringLiteral(R"(<control controlID="%1c%2_%3" controlTypeID="%4" x="%5" y="%6" w="90" h="30" zOrder="%3"/>)")
+                 .arg(prefix)
+                 .arg(g)
+                 .arg(k)
+                 .arg(QLatin1String(kGroupKinds[k]))
+                 .arg(x + k % 2 * 100)
+                 .arg(y + k / 2 * 40);
+    }
+    xml += QStringLiteral("</groupChildrenDescriptors></control>");
+  }
+  return (xml + QStringLiteral("</controls>")).toUtf8();
+}
+
 inline void RegisterPageEditorKinds() {
   LoadComCatalogue();
   RegisterBaseKinds(FeskFactory());
