@@ -369,6 +369,21 @@ def screenshot(window):
         connection.close()
 
 
+def find_colour(window, rgb, step=3, least=20):
+    """The centre of the pixels of that colour in a screenshot of the window
+    (every step-th pixel looked at), or None when fewer than least show it."""
+    picture = screenshot(window)
+    xs, ys = [], []
+    for y in range(0, picture.height, step):
+        for x in range(0, picture.width, step):
+            if picture.pixel(x, y) == rgb:
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < least:
+        return None
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
 def read_project(path):
     """The entries of a project file (a ZIP archive): name -> bytes."""
     with zipfile.ZipFile(path) as archive:
