@@ -320,6 +320,26 @@ TEST_F(PreviewWindowTest, AnAnimatedLinkShowsTheNextPageAfterItsDurationAndThenI
   EXPECT_EQ(Controller()->BackPageList(), QList<TFeskPage*>{pages[0]});
 }
 
+// A link to the shown page loads it again behind its transition and runs its
+// on-load interactions again, with no history entry.
+TEST_F(PreviewWindowTest, ALinkToTheShownPageReloadsItAndRunsItsOnLoadInteractionsAgain) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  timeline->Advance(100);
+  ASSERT_EQ(Com("S2")->GetX(), 300);
+  Com("B2")->Links()->Items(0)->SetTargetPageID(pages[0]->ID());
+  ClickOn("B2");
+  timeline->Advance(10);
+  EXPECT_EQ(Shown(), pages[0]);
+  EXPECT_EQ(Com("S2")->GetX(), 100) << "the page is loaded again";
+  timeline->Advance(300);
+  TPageView* view = Controller()->PageView();
+  EXPECT_TRUE(view == nullptr || !view->isVisible());
+  timeline->Advance(100);
+  EXPECT_EQ(Com("S2")->GetX(), 300) << "its on-load interactions ran again";
+  EXPECT_TRUE(Controller()->BackPageList().isEmpty());
+}
+
 TEST_F(PreviewWindowTest, AWebProjectsAnimatedLinkChangesPageWithoutATransition) {
   ASSERT_NE(OpenPages(TFeskPlatform::MtWeb), nullptr);
   StartRunning();
