@@ -277,8 +277,9 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
   GetRootUI().GetManager().ExecHookKeyDown(key, keyChar, shift);
   // A hook that clears the key keeps it from everybody else.
   const bool eaten = anyKey && key == 0 && keyChar.isNull();
-  // The format painter closes on Escape, and the in-place text editor and a
-  // table's cell editor take their keys here once they exist.
+  // The format painter closes on Escape and a table's cell editor takes its
+  // keys here once they exist; the in-place text editor takes its own through
+  // the standard handling below.
 
   // The standard handling: an action's shortcut, else the focused control
   // (the crop layer while an image tool runs).

@@ -458,6 +458,28 @@ TEST_F(MainKeysTest, APressOnThePageOutsideTheTextEditorCommitsIt) {
   EXPECT_TRUE(worker->GetUndoManager()->Enable());
 }
 
+// Escape in the text editor drops what was typed, closes the editor and hands
+// the keys back to the page: the label stays selected.
+TEST_F(MainKeysTest, EscapeInTheTextEditorClosesItAndKeepsTheSelection) {
+  const QString label = QStringLiteral(R"(<control controlID="l" controlTypeID="Label" x="10" y="10" w="120" h="30" zOrder="0">)"
+                                       R"(<text>Hello</text></control>)");
+  TFeskPageWorker* worker = OpenThroughWindow(label);
+  ASSERT_NE(worker, nullptr);
+  auto* text = qobject_cast<TFeskTextComponent*>(Com("l"));
+  ASSERT_NE(text, nullptr);
+  PressOn(text, QPointF(8, 8));
+  Press(Qt::Key_Return);
+  TFeskTextInputer* inputer = worker->TextInputer();
+  ASSERT_TRUE(inputer != nullptr && inputer->isVisible());
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == inputer->Edit(); }));
+  QTest::keyClicks(inputer->Edit(), QStringLiteral("Typed"));
+  QTest::keyClick(inputer->Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(inputer->isVisible());
+  EXPECT_EQ(text->MultilineText(), QStringLiteral("Hello"));
+  EXPECT_EQ(root->SelItems(), TFeskComList{text});
+  EXPECT_EQ(QApplication::focusWidget(), worker->GetSelFrame()->AsControl()->scene()->views().value(0));
+}
+
 // Leaving the window and coming back with the text editor open gives the keys
 // to the editor: Delete edits the text instead of deleting the label.
 TEST_F(MainKeysTest, ComingBackToTheWindowTheOpenTextEditorKeepsTheKeys) {
