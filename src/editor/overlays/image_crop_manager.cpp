@@ -337,20 +337,21 @@ void TImageCropManager::DoStop() {
   if (wasRunning && OnFinish) OnFinish();
 }
 
-QPointF TImageCropManager::LayerToImage(QPointF APoint) const {
-  TFeskPageWorker* worker = Worker();
-  QGraphicsView* view = worker->ScrollArea()->View();
+QPointF TImageCropManager::SceneToLayer(QPointF APoint) const {
+  QGraphicsView* view = Worker()->ScrollArea()->View();
   const QPointF origin = FCropLayer->mapFrom(FMainForm, view->viewport()->mapTo(FMainForm, QPoint(0, 0)));
-  const QPointF scene = view->viewportTransform().inverted().map(APoint - origin);
-  return Master()->mapFromScene(scene);
+  return view->viewportTransform().map(APoint) + origin;
 }
 
-QPointF TImageCropManager::ImageToLayer(QPointF APoint) const {
-  TFeskPageWorker* worker = Worker();
-  QGraphicsView* view = worker->ScrollArea()->View();
+QPointF TImageCropManager::LayerToScene(QPointF APoint) const {
+  QGraphicsView* view = Worker()->ScrollArea()->View();
   const QPointF origin = FCropLayer->mapFrom(FMainForm, view->viewport()->mapTo(FMainForm, QPoint(0, 0)));
-  return view->viewportTransform().map(Master()->mapToScene(APoint)) + origin;
+  return view->viewportTransform().inverted().map(APoint - origin);
 }
+
+QPointF TImageCropManager::LayerToImage(QPointF APoint) const { return Master()->mapFromScene(LayerToScene(APoint)); }
+
+QPointF TImageCropManager::ImageToLayer(QPointF APoint) const { return SceneToLayer(Master()->mapToScene(APoint)); }
 
 QRectF TImageCropManager::ImageRectOnLayer() const {
   const QRectF local = Master()->LocalRect();
@@ -362,11 +363,8 @@ void TImageCropManager::LayoutCropLayer(bool AReset) {
   TFeskPageWorker* worker = Worker();
   if (worker == nullptr || Master() == nullptr) return;
   const float z = worker->GetScaleValue();
-  QGraphicsView* view = worker->ScrollArea()->View();
   const QRectF sceneArea = worker->ScrollAreaAbsoluteClientRect();
-  const QPointF origin = FCropLayer->mapFrom(FMainForm, view->viewport()->mapTo(FMainForm, QPoint(0, 0)));
-  const QRectF activity = RectThrough({view->viewportTransform().map(sceneArea.topLeft()) + origin,
-                                       view->viewportTransform().map(sceneArea.bottomRight()) + origin});
+  const QRectF activity = RectThrough({SceneToLayer(sceneArea.topLeft()), SceneToLayer(sceneArea.bottomRight())});
   FCropLayer->SetBitmapRect(ImageRectOnLayer().adjusted(1, 1, -1, -1));
   FCropLayer->SetActivityRect(activity);
   FCropLayer->SetScaleValue(z);
@@ -502,8 +500,8 @@ void TImageCropManager::DoCrop(const QRectF& ARect, TCropMode AMode) {
   if (copy == nullptr) throw EOlvarError(QStringLiteral("TImageCropManager.DoCrop~~~CropBitmap Fail."));
   CopyImageProps(image, copy);
   copy->SetPoisition(static_cast<float>(oldX + r.left()), static_cast<float>(oldY + r.top()));
-  copy->SetSize(r.size());
   copy->SetNewBitmap(piece, QStringLiteral(".png"));
+  // After the picture: an auto-sized image takes the picture's size from it.
   copy->SetSize(r.size());
   copy->Repaint();
   FillFirstAreas(copy);
@@ -593,7 +591,6 @@ void TImageCropManager::DoBreak(QPointF APoint, TBreakMode AMode) {
       const QImage picture = piece != nullptr ? CutPicture(shown, plan[i].Pixels, image) : QImage();
       if (picture.isNull()) throw EOlvarError(failure);
       piece->SetFitMode(image->FitMode());
-      piece->SetSize(plan[i].Frame.size());
       piece->SetPoisition(static_cast<float>(plan[i].Frame.left()), static_cast<float>(plan[i].Frame.top()));
       piece->SetNewBitmap(picture, QStringLiteral(".png"));
       piece->SetSize(plan[i].Frame.size());

@@ -89,7 +89,9 @@ class TImageCropManager : public QObject {
   void DoStop();
   void LayoutCropLayer(bool AReset);
   TFeskPageWorker* Worker() const;
-  // Between the layer and the image's own coordinates, through the scene.
+  // Between the layer and the scene, and the image's own coordinates.
+  QPointF SceneToLayer(QPointF APoint) const;
+  QPointF LayerToScene(QPointF APoint) const;
   QPointF LayerToImage(QPointF APoint) const;
   QPointF ImageToLayer(QPointF APoint) const;
   QRectF ImageRectOnLayer() const;
