@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,8 @@
 
 #include "app/main_form.h"
 #include "components/base/fesk_component.h"
+#include "components/base/fesk_group.h"
+#include "components/base/fesk_root_group.h"
 #include "components/base/fesk_text_component.h"
 #include "core/app_status.h"
 #include "core/enum_names.h"
@@ -32,6 +35,7 @@
 #include "interactions/page_view.h"
 #include "interactions/preview/controller_panel.h"
 #include "interactions/preview/navigate_bar.h"
+#include "interactions/preview/overlay_layers.h"
 #include "interactions/preview/page_remark.h"
 #include "interactions/preview/preview_controller.h"
 #include "interactions/preview/text_input_manager.h"
@@ -583,6 +587,159 @@ TEST_F(PreviewWindowTest, LettersTypedIntoATextControlOnlyType) {
   EXPECT_EQ(Controller()->LeftPanel()->x(), 0);
   EXPECT_FALSE(Controller()->PageRemark()->IsShow());
   EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+// --- overlay layers ---
+
+TEST_F(PreviewWindowTest, CommentComponentsOfThePageFloatInTheCommentLayerAndGoBack) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  TPreviewCommontLayer* layer = Controller()->CommontLayer();
+  ASSERT_NE(layer, nullptr);
+  TFeskComponent* n1 = Com("N1");
+  EXPECT_EQ(layer->ComList(), QList<TFeskComponent*>{n1}) << "only direct children of the root group";
+  EXPECT_EQ(n1->parentItem(), layer);
+  EXPECT_FALSE(n1->acceptedMouseButtons()) << "comments take no presses";
+  EXPECT_EQ(n1->mapToScene(QPointF(0, 0)), Worker()->GetRootGroup()->mapToScene(QPointF(200, 420)))
+      << "lifted where it lay";
+  TFeskComponent* n2 = Com("N2");
+  EXPECT_EQ(n2->parentItem(), n2->ParentGroup());
+  EXPECT_NE(n2->ParentGroup(), Worker()->GetRootGroup());
+  EXPECT_TRUE(layer->isVisible());
+
+  // The layer follows the zoom, and the panel's check hides it.
+  Controller()->LeftPanel()->FZoomComboEdit->SetText(QStringLiteral("150"));
+  EXPECT_FLOAT_EQ(layer->ScaleValue(), 1.5f);
+  EXPECT_EQ(n1->mapToScene(QPointF(0, 0)), Worker()->GetRootGroup()->mapToScene(QPointF(200, 420)));
+  Controller()->LeftPanel()->Chk_ShowCommentComs->click();
+  EXPECT_FALSE(layer->isVisible());
+  Controller()->LeftPanel()->Chk_ShowCommentComs->click();
+  EXPECT_TRUE(layer->isVisible());
+
+  // A page change gives the comments back first; page 2 has none.
+  ClickOn("B2");
+  timeline->Advance(10 + 300 + 100);
+  ASSERT_EQ(Shown(), pages[1]);
+  EXPECT_TRUE(layer->ComList().isEmpty());
+  Controller()->setFocus();
+  Key(Qt::Key_Left);
+  ASSERT_EQ(Shown(), pages[0]);
+  EXPECT_EQ(layer->ComList(), QList<TFeskComponent*>{Com("N1")});
+
+  EndByEscape();
+  EXPECT_EQ(Com("N1")->parentItem(), Worker()->GetRootGroup());
+  EXPECT_TRUE(Com("N1")->isVisible());
+}
+
+TEST_F(PreviewWindowTest, TheRemarkBubbleFollowsTheMouseAndLetsPressesThrough) {
+  ASSERT_NE(OpenPages(), nullptr);
+  GetAppOption().Preview().IsPreviewDisplayRemark = true;
+  StartRunning();
+  TRemarkLayer* bubble = Controller()->RemarkLayer();
+  const auto pointOn = [&](const char* id) {
+    TFeskComponent* com = Com(id);
+    return Viewport()->mapTo(win, OnView(com, QPointF(com->Width() / 2, com->Height() / 2)));
+  };
+  QTest::mouseMove(win->windowHandle(), pointOn("B1"));
+  ASSERT_TRUE(test::WaitUntil([&] { return bubble->isVisible(); }));
+  EXPECT_EQ(bubble->Text(), QStringLiteral("Shows the shape"));
+  EXPECT_EQ(bubble->pos(), Controller()->mapFrom(win, pointOn("B1")));
+  EXPECT_TRUE(bubble->LastRowText().isEmpty());
+  // Drawn where the user sees it, not clipped away by the controller's mask.
+  const QColor fill = win->grab().toImage().pixelColor(bubble->mapTo(win, QPoint(24, 24)));
+  EXPECT_GT(fill.red(), 200) << fill.name().toStdString();
+  EXPECT_GT(fill.green(), 170) << fill.name().toStdString();
+  EXPECT_LT(fill.blue(), 140) << fill.name().toStdString();
+
+  // The bubble lies under the mouse point, yet the click reaches the button.
+  QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, pointOn("B1"));
+  timeline->Advance(10);
+  EXPECT_TRUE(Com("S1")->IsShow());
+
+  QTest::mouseMove(win->windowHandle(), pointOn("L1"));
+  EXPECT_TRUE(test::WaitUntil([&] { return bubble->isHidden(); })) << "no remark, no bubble";
+
+  Controller()->LeftPanel()->Chk_ShowRemark->click();
+  QTest::mouseMove(win->windowHandle(), pointOn("B1"));
+  QApplication::processEvents();
+  EXPECT_TRUE(bubble->isHidden()) << "hover remarks switched off";
+}
+
+TEST_F(PreviewWindowTest, TheRemarkBubbleCutsLongTextAndOpensAwayFromTheEdges) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  TRemarkLayer* bubble = Controller()->RemarkLayer();
+  const QSize room = Controller()->size();
+  const QString shortText = QStringLiteral("Short");
+  QString longText;
+  for (int i = 0; i < 60; ++i) longText += QStringLiteral("line %1\n").arg(i);
+
+  bubble->ShowLayer(shortText, 10, 10);
+  const QSize small = bubble->size();
+  EXPECT_LT(small.height(), 100);
+  const struct {
+    const char* name;
+    QString text;
+    QPoint mouse;
+    bool left, above, cut;
+  } cases[] = {
+      {"short, room everywhere", shortText, {10, 10}, false, false, false},
+      {"short, at the right edge", shortText, {room.width() - 5, 10}, true, false, false},
+      {"short, at the bottom edge", shortText, {10, room.height() - 5}, false, true, false},
+      {"long", longText, {10, 10}, false, false, true},
+  };
+  for (const auto& c : cases) {
+    bubble->ShowLayer(c.text, static_cast<float>(c.mouse.y()), static_cast<float>(c.mouse.x()));
+    EXPECT_TRUE(bubble->isVisible()) << c.name;
+    EXPECT_EQ(bubble->x(), c.left ? c.mouse.x() - bubble->width() : c.mouse.x()) << c.name;
+    EXPECT_EQ(bubble->y(), c.above ? c.mouse.y() - bubble->height() : c.mouse.y()) << c.name;
+    EXPECT_EQ(bubble->LastRowText(), c.cut ? QStringLiteral("...") : QString()) << c.name;
+    if (c.cut) {
+      EXPECT_EQ(bubble->height(), TRemarkLayer::kMaxHeight) << c.name;
+    }
+  }
+}
+
+TEST_F(PreviewWindowTest, TheRubberBandCopiesTheTextItTouchesAndHoldsThePreviewWhileDragged) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  TSelectLayer* band = Controller()->SelectLayer();
+  QToolButton* button = Controller()->NavigateBar()->Button(QStringLiteral("Btn_copySelText"));
+  ASSERT_NE(button, nullptr);
+  const auto onPage = [&](QPointF local) {
+    return Viewport()->mapTo(win, OnView(Worker()->GetRootGroup(), local));
+  };
+
+  // A release without a drag copies nothing.
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(band->isVisible());
+  EXPECT_EQ(band->geometry(), Controller()->rect());
+  QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, onPage({10, 10}));
+  EXPECT_TRUE(band->isHidden());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+  // From above the label down over it and the text-less shape below it.
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(band->isVisible());
+  QTest::mousePress(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, onPage({30, 130}));
+  QTest::mouseMove(win->windowHandle(), onPage({320, 230}));
+  ASSERT_TRUE(test::WaitUntil([&] { return band->SelComRectItems().size() == 1; }));
+  const QRectF label = band->SelComRectItems().first();
+  EXPECT_NEAR(label.width(), Com("L1")->Width() * Worker()->GetScaleValue(), 0.01);
+  EXPECT_EQ(label.topLeft().toPoint(), band->mapFrom(win, Viewport()->mapTo(win, OnView(Com("L1"), QPointF(0, 0)))));
+  EXPECT_TRUE(band->IsSelecting());
+
+  // Neither Escape nor a navigation key ends anything during the drag.
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asPreview);
+
+  QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, onPage({320, 230}));
+  EXPECT_TRUE(band->isHidden());
+  EXPECT_FALSE(band->IsSelecting());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Welcome home"));
+  EXPECT_TRUE(ToastTexts().contains(QStringLiteral("Copied to clipboard.")));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "interactions/page_view.h"
 #include "interactions/preview/controller_panel.h"
 #include "interactions/preview/navigate_bar.h"
+#include "interactions/preview/overlay_layers.h"
 #include "interactions/preview/page_remark.h"
 #include "interactions/preview/text_input_manager.h"
 #include "platform/run_clock.h"
@@ -67,6 +68,12 @@ bool IsLetter(quint16 AKey, QChar AChar, char AUpper) {
          AChar == QChar::fromLatin1(static_cast<char>(AUpper + ('a' - 'A')));
 }
 
+void CopyWithToast(const QString& AText) {
+  if (AText.isEmpty()) return;
+  SetClipboardText(AText);
+  TToast::ShowToast(MessageStrs()[TFeskMessageID::msgPreviewTextHasBeenCopied], true, kCopiedToastMs);
+}
+
 void ForEachCom(TFeskGroup* AGroup, const std::function<void(TFeskComponent*)>& AStep) {
   if (AGroup == nullptr) return;
   TFeskComList all;
@@ -95,6 +102,9 @@ TFeskPreviewController::~TFeskPreviewController() {
   if (FPageView != nullptr) FPageView->HideSelf();
   StopFlash();
   delete FPrompt.data();
+  // It gives back what it holds; the scene outlives the preview.
+  delete FCommontLayer.data();
+  delete FRemarkLayer;
 }
 
 void TFeskPreviewController::doCreateChildren() {
@@ -123,6 +133,11 @@ void TFeskPreviewController::doCreateChildren() {
   FNavigateBar->FOnNavigate = [this](TNavigateType type) { doNavigate(type); };
   FNavigateBar->FOnCopyAllText = [this] { CopyAllText(); };
   FNavigateBar->FOnDisplayPageRemark = [this] { TogglePageRemark(); };
+  FNavigateBar->FOnCopySelText = [this] {
+    FSelectLayer->setGeometry(0, 0, width(), height());
+    FSelectLayer->show();
+    FSelectLayer->raise();
+  };
 
   QWidget* form = parentWidget();
   const int clientW = form != nullptr ? form->width() : width();
@@ -141,18 +156,30 @@ void TFeskPreviewController::doCreateChildren() {
   FPageRemark = new TFrm_PageRemark(this);
   FPageRemark->FOnPositionChanged = [this] {
     LayoutPageWorker(true, false);
+    LayoutCommentLayer();
     UpdateMask();
   };
   FPageRemark->FOnClose = [this] { TogglePageRemark(); };
+  // A sibling over the controller: the controller's mask would clip a child
+  // that lets presses through.
+  FRemarkLayer = new TRemarkLayer(parentWidget() != nullptr ? parentWidget() : this);
+  FSelectLayer = new TSelectLayer(this);
+  FSelectLayer->FOnSelected = [this](QObject*, const QRectF& rect) { CopySelectedText(rect); };
   RestoreZOrder();
 }
 
 void TFeskPreviewController::RestoreZOrder() {
-  // Bottom to top: controller panel, page remark, navigation bar.
+  // Bottom to top: controller panel, (the comment layer, a scene item), page
+  // remark, navigation bar, (the remark bubble, over the controller).
   FLeftPanel->raise();
   FPageRemark->raise();
   FNavigateBar->raise();
+  FRemarkLayer->raise();
 }
+
+TPreviewCommontLayer* TFeskPreviewController::CommontLayer() const { return FCommontLayer; }
+
+bool TFeskPreviewController::RubberBandDragging() const { return FSelectLayer->IsSelecting(); }
 
 void TFeskPreviewController::SetHitTest(bool Value) {
   FHitTest = Value;
@@ -220,8 +247,8 @@ void TFeskPreviewController::SetPageworkeContainer(TFeskPageWorkContainer* ACont
     FHasOldScrollHandler = true;
   }
   AContainer->OnScrollPosValueChange = [this](TFeskPageWorkScrollArea*) {
-    // The comment layer follows here once it exists.
     if (FOldOnScrollAreaValueChange) FOldOnScrollAreaValueChange(nullptr);
+    LayoutCommentLayer();
   };
 }
 
@@ -232,6 +259,12 @@ void TFeskPreviewController::SetPageWorker(TFeskPageWorker* AWorker) {
   FOldShellOS = AWorker->GetShellOS();
   FOldShellDrawMode = AWorker->GetShellDrawMode();
   FOldPage = AWorker->GetCurrentPage();
+  if (FCommontLayer == nullptr && AWorker->scene() != nullptr) {
+    // Beside the page worker, so that it scrolls with it.
+    FCommontLayer = new TPreviewCommontLayer(AWorker->parentItem());
+    if (AWorker->parentItem() == nullptr) AWorker->scene()->addItem(FCommontLayer);
+  }
+  FSelectLayer->SetPageWorker(AWorker);
   if (TFeskShellFrame* shell = AWorker->ShellFrame()) {
     FOldOnShellChange = shell->OnShellChange;
     shell->OnShellChange = [this](TFeskShellFrame* sender) {
@@ -244,6 +277,7 @@ void TFeskPreviewController::SetPageWorker(TFeskPageWorker* AWorker) {
     if (FOldPageworkerZoomChange) FOldPageworkerZoomChange(sender, oldValue, newValue);
     if (oldValue == newValue) return;
     LayoutPageWorker(true, false);
+    LayoutCommentLayer();
     FLeftPanel->SetZoomValue(newValue);
   };
   if (FOldPage != nullptr) FLeftPanel->SetPageName(FOldPage->Title());
@@ -311,6 +345,7 @@ void TFeskPreviewController::Start(int ADelay) {
   }
   ApplyRunConfig();
   FPageWorker->ApplyIsDispalyLinkArea();
+  LayoutCommentLayer();
   UpdateCommentLayer(true);
   FIsStarted = true;
   setFocus();
@@ -516,6 +551,7 @@ void TFeskPreviewController::SkipPage(TFeskPage* APage) {
     FNextPageList.clear();
   }
   FIsBlockMoveProc = true;
+  FRemarkLayer->HideLayer();
   StopTextInput();
   DoSkipPage();
 }
@@ -601,6 +637,7 @@ void TFeskPreviewController::AfterPageLoaded() {
   FPageWorker->ClipAreaScrollValue = QPointF(0, 0);
   ApplyRunConfig();
   FPageWorker->ApplyIsDispalyLinkArea();
+  LayoutCommentLayer();
   FLeftPanel->SelectPage(FPageWorker->GetCurrentPage());
   if (!FIsTerminate) UpdateCommentLayer(true);
   SetRemarkFlags(false);
@@ -630,7 +667,7 @@ void TFeskPreviewController::ApplyRunConfig() {
   if (FPageworkContainer != nullptr) FPageworkContainer->SetBackgroundColor(option.PreviewBackgroundColor);
   if (worker->GetIsPreview()) worker->ZoomTo(FLeftPanel->GetZoomScale());
   LayoutPageWorker(true, false);
-  // The comment layer shows here once it exists.
+  LayoutCommentLayer();
   SetRemarkFlags(option.IsShowRemarkFlag);
 }
 
@@ -677,10 +714,26 @@ void TFeskPreviewController::LayoutPageWorker(bool WithPanels, bool ResetScroll)
 }
 
 void TFeskPreviewController::UpdateCommentLayer(bool AIn) {
-  Q_UNUSED(AIn);
   RestoreZOrder();
-  // The comment layer takes and gives back the page's comment components once
-  // it exists.
+  if (FCommontLayer == nullptr || Platform() == TFeskPlatform::MtBlank) return;
+  if (AIn) {
+    FCommontLayer->AppendCom(FPageWorker);
+  } else {
+    FCommontLayer->RemoveCom(FPageWorker);
+  }
+}
+
+void TFeskPreviewController::LayoutCommentLayer() {
+  TFeskPageWorker* worker = FPageWorker;
+  if (FCommontLayer == nullptr || worker == nullptr || worker->Content() == nullptr) return;
+  TFeskPageWorkerContent* content = worker->Content();
+  const float zoom = worker->GetScaleValue();
+  QPointF at = worker->mapToItem(FCommontLayer->parentItem(), content->pos());
+  if (GetAppOption().Preview().IsScrollComments) at.ry() -= worker->ClipAreaScrollValue.y() * zoom;
+  FCommontLayer->SetSize(content->Size());
+  FCommontLayer->SetPosition(at);
+  FCommontLayer->SetScaleValue(zoom);
+  FCommontLayer->SetVisible(FLeftPanel->GetIsShowCommentComs());
 }
 
 void TFeskPreviewController::SetRemarkFlags(bool AVisible) {
@@ -716,11 +769,11 @@ void TFeskPreviewController::ToggleControllerPanel() {
 }
 
 void TFeskPreviewController::CopyAllText() {
-  if (FPageWorker == nullptr) return;
-  const QString text = FPageWorker->GetComsText(true, false, QRectF());
-  if (text.isEmpty()) return;
-  SetClipboardText(text);
-  TToast::ShowToast(MessageStrs()[TFeskMessageID::msgPreviewTextHasBeenCopied], true, kCopiedToastMs);
+  if (FPageWorker != nullptr) CopyWithToast(FPageWorker->GetComsText(true, false, QRectF()));
+}
+
+void TFeskPreviewController::CopySelectedText(const QRectF& ASceneRect) {
+  if (FPageWorker != nullptr) CopyWithToast(FPageWorker->GetComsText(false, false, ASceneRect));
 }
 
 void TFeskPreviewController::StopTextInput() { TTextInputManager::StopInput(); }
@@ -798,7 +851,7 @@ void TFeskPreviewController::OnHookMouseDown(QObject*, Qt::MouseButton, Qt::Keyb
   if (FPageWorker == nullptr || FLeftPanel->GetIsShowLinkHotArea() || inside(FNavigateBar)) return;
   QGraphicsView* view = ScrollArea() != nullptr ? ScrollArea()->View() : nullptr;
   if (view == nullptr) return;
-  const QPointF scene = view->mapToScene(view->viewport()->mapFromGlobal(mapToGlobal(at)));
+  const QPointF scene = WidgetToScene(view, this, at);
   TFeskComponent* com = nullptr;
   for (QGraphicsItem* item : view->scene()->items(scene)) {
     for (QGraphicsItem* walk = item; walk != nullptr && com == nullptr; walk = walk->parentItem()) {
@@ -816,12 +869,34 @@ void TFeskPreviewController::OnHookMouseDown(QObject*, Qt::MouseButton, Qt::Keyb
   if (flash) FlashLinkAreas();
 }
 
-void TFeskPreviewController::OnHookMouseMove(QObject*, Qt::KeyboardModifiers, float, float) {
+void TFeskPreviewController::OnHookMouseMove(QObject*, Qt::KeyboardModifiers, float X, float Y) {
   if (FIsFreeing || FIsTerminate || FPageWorker == nullptr || !FPageWorker->GetIsPreview()) {
     HookInput(false);
     return;
   }
-  // The remark bubble follows the mouse once it exists.
+  if (FIsBlockMoveProc || !FLeftPanel->GetIsShowRemarkWithHover()) return;
+  const QPointF at = mapFrom(window(), QPointF(X, Y));
+  const QGraphicsView* view = PageWorkerView(FPageWorker);
+  TFeskPageWorkerContent* content = FPageWorker->Content();
+  TFeskComponent* com = nullptr;
+  if (view != nullptr && content != nullptr) {
+    const QPointF onContent = content->mapFromScene(WidgetToScene(view, this, at));
+    if (content->LocalRect().contains(onContent)) {
+      // Components without hit testing have remarks too; hidden ones show none.
+      com = FPageWorker->GetTopMostCom(static_cast<float>(onContent.x()), static_cast<float>(onContent.y()), false,
+                                       true, true);
+    }
+  }
+  // No remark of its own: the nearest group below the page's root that has one.
+  TFeskGroup* root = FPageWorker->GetRootGroup();
+  while (com != nullptr && com != root && com->RemarkText().isEmpty()) com = com->ParentGroup();
+  const QString remark = com != nullptr && com != root ? com->RemarkText().trimmed() : QString();
+  if (remark.isEmpty()) {
+    FRemarkLayer->HideLayer();
+    return;
+  }
+  FRemarkLayer->raise();
+  FRemarkLayer->ShowLayer(remark, static_cast<float>(at.y()), static_cast<float>(at.x()));
 }
 
 bool TFeskPreviewController::event(QEvent* event) {

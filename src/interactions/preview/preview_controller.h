@@ -6,6 +6,7 @@
 // hooks the window's input and hosts the preview's own panels.
 
 #include <QList>
+#include <QRectF>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +29,10 @@ class TFrame_PreviewControllerPanel;
 class TFrame_navigateBar;
 class TFrm_PageRemark;
 class TPageView;
+class TPreviewCommontLayer;
 class TProjectManager;
+class TRemarkLayer;
+class TSelectLayer;
 class TFeskPageWorkScrollArea;
 class __TFeskLink;
 
@@ -72,6 +76,9 @@ class TFeskPreviewController : public QWidget {
   TFrm_PageRemark* PageRemark() const { return FPageRemark; }
   TFullScreenAlertWindow* Prompt() const { return FPrompt; }
   TPageView* PageView() const { return FPageView; }
+  TPreviewCommontLayer* CommontLayer() const;
+  TRemarkLayer* RemarkLayer() const { return FRemarkLayer; }
+  TSelectLayer* SelectLayer() const { return FSelectLayer; }
 
   std::function<void(QObject* Sender)> FOnEndPreviewAfter;
   std::function<void(QObject* Sender)> FOnStartPreviewvBefore;
@@ -96,6 +103,8 @@ class TFeskPreviewController : public QWidget {
   void PageViewAniFinished();
   void UpdatePageRemark(bool UseAnimation);
   void UpdateCommentLayer(bool AIn);
+  void LayoutCommentLayer();
+  void CopySelectedText(const QRectF& ASceneRect);
   void SetRemarkFlags(bool AVisible);
   void FlashLinkAreas();
   void StopFlash();
@@ -104,7 +113,7 @@ class TFeskPreviewController : public QWidget {
   TFeskPageWorkScrollArea* ScrollArea() const;
   TFeskPlatform Platform() const;
   bool IsMobileProject() const;
-  bool RubberBandDragging() const { return false; }
+  bool RubberBandDragging() const;
 
   void OnHookKeyDown(QObject* Sender, quint16& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
   void OnHookKeyUp(QObject* Sender, quint16& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
@@ -140,6 +149,9 @@ class TFeskPreviewController : public QWidget {
   bool FHasOldScrollHandler = false;
   QPointer<QVariantAnimation> FFadeAni;
   TFrm_PageRemark* FPageRemark = nullptr;
+  QPointer<TPreviewCommontLayer> FCommontLayer;
+  TRemarkLayer* FRemarkLayer = nullptr;
+  TSelectLayer* FSelectLayer = nullptr;
   TShellOS FOldMobilePreviewShellOS = TShellOS::SoIOS;
   bool FKeyPress = false;
   QPointer<TFullScreenAlertWindow> FPrompt;
