@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "app/main_form.h"
@@ -387,6 +388,27 @@ TEST_F(PreviewWindowTest, NavigationKeysAndLinksKeepTheHistory) {
   timeline->Advance(10);
   EXPECT_EQ(Shown(), pages[0]);
 
+  // Links, keys and a link to the shown page in turn: the back list never
+  // holds the same page twice in a row, nor ends with the page shown.
+  const auto historySound = [&] {
+    const QList<TFeskPage*>& back = Controller()->BackPageList();
+    for (qsizetype i = 1; i < back.size(); ++i) {
+      if (back[i] == back[i - 1]) return false;
+    }
+    return back.isEmpty() || back.last() != Shown();
+  };
+  const std::function<void()> steps[] = {
+      [&] { ClickOn("B2"); },       [&] { ClickOn("B5"); }, [&] { Key(Qt::Key_Home); },
+      [&] { Key(Qt::Key_Return); }, [&] { ClickOn("B5"); }, [&] { Key(Qt::Key_Left); },
+      [&] { Key(Qt::Key_Right); },  [&] { ClickOn("B4"); }, [&] { Key(Qt::Key_Return); },
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    controller->setFocus();
+    steps[i]();
+    timeline->Advance(10 + 300 + 100);
+    EXPECT_TRUE(historySound()) << "after step " << i;
+  }
+
   // The navigation keys act only while the controller has the focus.
   TFeskPage* before = Shown();
   Controller()->LeftPanel()->FZoomComboEdit->setFocus();
@@ -499,7 +521,8 @@ TEST_F(PreviewWindowTest, PasswordNumberAndMemoEditorsAndPressesThatOpenNone) {
 TEST_F(PreviewWindowTest, ThePageSitsBetweenThePanelsPerPlatformAndZoom) {
   // Controller 1280 x 1000, controller panel shown (260 wide), page 375 x 667
   // without a device shell; W x H is the editor's size.
-  enum Place { Kept, Centred };
+  // Blank pages are placed by the scroll area, at the page's remembered scroll.
+  enum Place { Kept, Centred, Scrolled };
   enum Bars { Left, ByOverflow };
   const struct {
     TFeskPlatform platform;
@@ -511,6 +534,7 @@ TEST_F(PreviewWindowTest, ThePageSitsBetweenThePanelsPerPlatformAndZoom) {
       {TFeskPlatform::MtMobile, 1, Centred, Centred, ByOverflow}, {TFeskPlatform::MtMobile, 2, Centred, Centred, ByOverflow},
       {TFeskPlatform::MtPad, 2, Centred, Centred, ByOverflow},    {TFeskPlatform::MtDesktop, 2, Centred, Centred, ByOverflow},
       {TFeskPlatform::MtWeb, 1, Centred, Kept, Left},             {TFeskPlatform::MtWeb, 2, Centred, Kept, Left},
+      {TFeskPlatform::MtBlank, 1, Scrolled, Scrolled, Left},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << EnumToName(row.platform).toStdString() << " at zoom " << row.zoom);
@@ -525,13 +549,19 @@ TEST_F(PreviewWindowTest, ThePageSitsBetweenThePanelsPerPlatformAndZoom) {
     Worker()->SetPosition(before);
     TFeskPageWorkScrollArea* area = win->PageWorkContainer()->ScrollArea();
     const bool barsBefore = area->IsShowScrollBars();
+    const QPointF remembered(0, 120);
+    Shown()->SetLastPagePosition(remembered);
     controller->resize(1280, 1000);
     controller->LayoutPageWorker(true, false);
     ASSERT_FLOAT_EQ(Worker()->GetScaleValue(), row.zoom);
     const double w = Worker()->Width() * row.zoom;
     const double h = Worker()->Height() * row.zoom;
     EXPECT_EQ(win->PageWorkContainer()->PaddingLeft(), 260);
-    EXPECT_EQ(Worker()->x(), row.x == Kept ? before.x() : std::max(0.0, std::trunc((1280 - 260 - w) / 2)));
+    if (row.x == Scrolled) {
+      EXPECT_EQ(area->GetPosValue(), QSizeF(remembered.x(), remembered.y()));
+    } else {
+      EXPECT_EQ(Worker()->x(), row.x == Kept ? before.x() : std::max(0.0, std::trunc((1280 - 260 - w) / 2)));
+    }
     // A kept Y is the scroll area's to place.
     if (row.y == Centred) {
       EXPECT_EQ(Worker()->y(), std::max(0.0, std::trunc((1000 - h) / 2)));
@@ -587,6 +617,41 @@ TEST_F(PreviewWindowTest, LettersTypedIntoATextControlOnlyType) {
   EXPECT_EQ(Controller()->LeftPanel()->x(), 0);
   EXPECT_FALSE(Controller()->PageRemark()->IsShow());
   EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(PreviewWindowTest, TheOneLineEditorStandsInForItsComponentsHoverAndPressStates) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  StartRunning();
+  TFeskComponent* t6 = Com("T6");
+  const QVariant color = t6->property("Color");
+  const QVariant size = t6->property("TextSize");
+  ClickOn("T6");
+  QLineEdit* edit = TTextInputManager::Edit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isVisible());
+  const QPoint inside = edit->mapTo(win, edit->rect().center());
+
+  QTest::mouseMove(win->windowHandle(), inside + QPoint(3, 0));
+  QTest::mouseMove(win->windowHandle(), inside);
+  EXPECT_TRUE(test::WaitUntil([&] { return t6->property("Color").toUInt() == 0xFFFF0000u; })) << "hovered";
+  EXPECT_TRUE(edit->styleSheet().contains(QStringLiteral("background: rgba(255,0,0,255)")))
+      << edit->styleSheet().toStdString();
+
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("typed"));
+  QTest::mousePress(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(t6->property("TextSize").toInt(), 20) << "pressed";
+  EXPECT_EQ(TextOf("T6"), QStringLiteral("typed")) << "the press hands the text over";
+  QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(t6->property("TextSize"), size) << "released";
+  EXPECT_TRUE(edit->isVisible());
+
+  // Leaving ends the input and the hover state.
+  QTest::mouseMove(win->windowHandle(), Viewport()->mapTo(win, OnView(Worker()->GetRootGroup(), QPointF(330, 600))));
+  EXPECT_TRUE(test::WaitUntil([&] { return TTextInputManager::Com() == nullptr; }));
+  EXPECT_EQ(t6->property("Color"), color);
+  EXPECT_EQ(TextOf("T6"), QStringLiteral("typed"));
 }
 
 // --- overlay layers ---

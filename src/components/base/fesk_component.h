@@ -503,6 +503,7 @@ class TFeskComponent : public TFeskDispatcherControl {
   virtual void SetIsPreview(bool Value);
   virtual void doSetIsPreview(bool Value);
   void RestoreState(const QString& AStateType);
+  void ApplyState(const QString& AStateType);
   void RestoreAllStates();
   void RestorePropsForInteraction();
   bool AllStatesChecked() const;
@@ -536,7 +537,6 @@ class TFeskComponent : public TFeskDispatcherControl {
   // The press handling of the control itself, run where the component's own
   // press handling leaves room for it (groups hand presses to the editor here).
   virtual void DoControlMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) {}
-  void ApplyState(const QString& AStateType);
 
   void Paint(QPainter* painter) override;
   virtual void AfterPaint();

@@ -1,5 +1,7 @@
 #include "interactions/preview/controller_panel.h"
 
+#include "properties/combo_color_box.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/runtime_options.h"
 #include "platform/run_clock.h"
+#include "properties/combo_color_box.h"
 #include "properties/percent_combo_edit.h"
 
 namespace tavlo {
@@ -161,14 +164,29 @@ TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) :
     swatch->setGeometry(swatchX, 0, 16, 16);
     swatch->setStyleSheet(QStringLiteral("background: #%1; border: 1px solid #A0A0A0;")
                               .arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    // The box raises its change, and with it the run configuration's, only
+    // when the colour differs.
     connect(swatch, &QToolButton::clicked, this, [this, color] {
-      if (GetAppOption().Preview().PreviewBackgroundColor == color) return;
       GetAppOption().Preview().PreviewBackgroundColor = color;
-      RunConfigChange();
+      LsComboColorBox1->SetColor(color);
     });
     Swatches << swatch;
     swatchX += 20;
   }
+  LsComboColorBox1 = new TLsComboColorBox(Lay_colorList);
+  LsComboColorBox1->setObjectName(QStringLiteral("LsComboColorBox1"));
+  LsComboColorBox1->setGeometry(swatchX, 0, 57, 16);
+  LsComboColorBox1->SetIsUseGradient(false);
+  LsComboColorBox1->SetIsUseAlpha(false);
+  LsComboColorBox1->SetShowRecentColors(false);
+  LsComboColorBox1->SetShowFavoriteolors(false);
+  LsComboColorBox1->SetShowPicker(false);
+  LsComboColorBox1->SetShowArrow(true);
+  LsComboColorBox1->SetColor(option.PreviewBackgroundColor);
+  LsComboColorBox1->OnChanged = [this](QObject*) {
+    GetAppOption().Preview().PreviewBackgroundColor = LsComboColorBox1->Color();
+    RunConfigChange();
+  };
   FRows << Lay_colorList;
 
   Lay_Project = new QWidget(this);

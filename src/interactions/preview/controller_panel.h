@@ -21,6 +21,7 @@ class QVariantAnimation;
 namespace tavlo {
 
 class TFeskPage;
+class TLsComboColorBox;
 class TPercentComboEdit;
 class TProjectManager;
 
@@ -95,6 +96,7 @@ class TFrame_PreviewControllerPanel : public QFrame {
   QComboBox* Cmb_ShellDrawMode = nullptr;
   QWidget* Lay_colorList = nullptr;
   QList<QToolButton*> Swatches;
+  TLsComboColorBox* LsComboColorBox1 = nullptr;
   QWidget* Lay_Project = nullptr;
 
   std::function<void()> FOnRunConfigChange;

@@ -18,9 +18,9 @@
 
 namespace tavlo {
 
-QGraphicsView* PageWorkerView(const TFeskPageWorker* AWorker) {
-  if (AWorker == nullptr || AWorker->scene() == nullptr) return nullptr;
-  const QList<QGraphicsView*> views = AWorker->scene()->views();
+QGraphicsView* ItemView(const QGraphicsItem* AItem) {
+  if (AItem == nullptr || AItem->scene() == nullptr) return nullptr;
+  const QList<QGraphicsView*> views = AItem->scene()->views();
   return views.isEmpty() ? nullptr : views.first();
 }
 
@@ -204,7 +204,7 @@ void TSelectLayer::mouseMoveEvent(QMouseEvent* event) {
   if (!FIsSelecting) return;
   FSelRect = QRectF(FSelAnchorPoint, FMousePt).normalized();
   FSelComRectItems.clear();
-  const QGraphicsView* view = PageWorkerView(FPageWorker);
+  const QGraphicsView* view = ItemView(FPageWorker);
   if (view != nullptr && FPageWorker->GetActiveGroup() != nullptr) CollectTouched(FPageWorker->GetActiveGroup(), view);
   update();
 }
@@ -226,7 +226,7 @@ void TSelectLayer::mouseReleaseEvent(QMouseEvent* event) {
   FMousePt = event->position();
   if (FIsSelecting) {
     update();
-    const QGraphicsView* view = PageWorkerView(FPageWorker);
+    const QGraphicsView* view = ItemView(FPageWorker);
     FIsSelecting = false;
     if (FOnSelected) {
       QRectF onScene = FSelRect;

@@ -12,6 +12,7 @@
 
 #include "platform/control.h"
 
+class QGraphicsItem;
 class QGraphicsView;
 
 namespace tavlo {
@@ -20,8 +21,8 @@ class TFeskComponent;
 class TFeskGroup;
 class TFeskPageWorker;
 
-// Between a widget and the scene the page worker shows in.
-QGraphicsView* PageWorkerView(const TFeskPageWorker* AWorker);
+// The view that shows an item's scene, and mapping between a widget and it.
+QGraphicsView* ItemView(const QGraphicsItem* AItem);
 QPointF SceneToWidget(const QGraphicsView* AView, const QWidget* AWidget, QPointF APoint);
 QPointF WidgetToScene(const QGraphicsView* AView, const QWidget* AWidget, QPointF APoint);
 

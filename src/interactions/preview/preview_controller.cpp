@@ -876,7 +876,7 @@ void TFeskPreviewController::OnHookMouseMove(QObject*, Qt::KeyboardModifiers, fl
   }
   if (FIsBlockMoveProc || !FLeftPanel->GetIsShowRemarkWithHover()) return;
   const QPointF at = mapFrom(window(), QPointF(X, Y));
-  const QGraphicsView* view = PageWorkerView(FPageWorker);
+  const QGraphicsView* view = ItemView(FPageWorker);
   TFeskPageWorkerContent* content = FPageWorker->Content();
   TFeskComponent* com = nullptr;
   if (view != nullptr && content != nullptr) {

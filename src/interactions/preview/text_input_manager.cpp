@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
@@ -13,6 +16,7 @@
 #include "components/base/text_interfaces.h"
 #include "core/component_state.h"
 #include "core/page_links.h"
+#include "interactions/preview/overlay_layers.h"
 #include "platform/main_thread.h"
 
 namespace tavlo {
@@ -28,11 +32,6 @@ QString ArgbName(TAlphaColor AColor) {
       .arg((AColor >> 8) & 0xFF)
       .arg(AColor & 0xFF)
       .arg((AColor >> 24) & 0xFF);
-}
-
-QGraphicsView* ViewOf(const QGraphicsItem* AItem) {
-  if (AItem == nullptr || AItem->scene() == nullptr || AItem->scene()->views().isEmpty()) return nullptr;
-  return AItem->scene()->views().front();
 }
 
 QRectF SceneRectOf(const TFeskComponent* ACom) {
@@ -93,7 +92,7 @@ void TTextInputManager::ExecMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, fl
   self.FRootGroup = ARootGroup;
   self.FIsFocusedInInput = false;
   QWidget* editor = self.ActiveEditor();
-  QGraphicsView* view = ViewOf(ARootGroup);
+  QGraphicsView* view = ItemView(ARootGroup);
   const QPoint onForm(static_cast<int>(ApplicationMouseX), static_cast<int>(ApplicationMouseY));
   TFeskTextComponent* com = nullptr;
   QPointF scene;
@@ -155,7 +154,7 @@ void TTextInputManager::DoStartInput(TFeskTextComponent* ACom, const QRectF& ATe
 
 void TTextInputManager::PrepareEditor() {
   TFeskTextComponent* com = FCom;
-  QGraphicsView* view = ViewOf(com);
+  QGraphicsView* view = ItemView(com);
   if (com == nullptr || view == nullptr) return;
   if (com->IsMultiLineInput()) {
     if (FMemo == nullptr) {
@@ -206,7 +205,7 @@ void TTextInputManager::PrepareEditor() {
 void TTextInputManager::Place() {
   TFeskTextComponent* com = FCom;
   QWidget* editor = ActiveEditor();
-  QGraphicsView* view = ViewOf(com);
+  QGraphicsView* view = ItemView(com);
   if (com == nullptr || editor == nullptr || view == nullptr) return;
   QRectF rect = FInputRect.isEmpty() ? QRectF(0, 0, com->Width(), com->Height()) : FInputRect;
   if (com->BorderVisible()) rect.adjust(1, 0, -1, 0);
@@ -255,7 +254,7 @@ void TTextInputManager::EndInput(bool KeepFocus) {
     changed = !text.isEmpty();
   }
   if (!KeepFocus) {
-    if (QGraphicsView* view = ViewOf(com)) view->setFocus();
+    if (QGraphicsView* view = ItemView(com)) view->setFocus();
   }
   if (changed && com->States() != nullptr) {
     // A state restored later keeps the typed text.
@@ -265,7 +264,7 @@ void TTextInputManager::EndInput(bool KeepFocus) {
       if (state->PropName() == QLatin1String("MultilineText")) state->SetOldValue(com->property("MultilineText"));
     }
   }
-  if (QGraphicsView* view = ViewOf(com)) disconnect(view->scene(), &QGraphicsScene::changed, this, nullptr);
+  if (QGraphicsView* view = ItemView(com)) disconnect(view->scene(), &QGraphicsScene::changed, this, nullptr);
   FCom = nullptr;
   FEnding = false;
 }
@@ -279,11 +278,121 @@ void TTextInputManager::StopInput() {
     // Ending input never stops a page change or the end of the preview.
   }
   self.FCom = nullptr;
-  delete self.FInput.data();
-  delete self.FMemo.data();
+  // Later: input may stop inside the editor's own event (a click it handed on
+  // followed a link).
+  for (QWidget* editor : {static_cast<QWidget*>(self.FInput.data()), static_cast<QWidget*>(self.FMemo.data())}) {
+    if (editor == nullptr) continue;
+    editor->hide();
+    editor->deleteLater();
+  }
+  self.FInput = nullptr;
+  self.FMemo = nullptr;
+}
+
+namespace {
+
+const QString kStateMouseOver = QStringLiteral("state_mouseOver");
+const QString kStateMouseDown = QStringLiteral("state_mouseDown");
+
+bool HasState(const TFeskComponent* ACom, const QString& AType) {
+  const TFeskComStateList* states = ACom->States();
+  for (int i = 0; states != nullptr && i < states->Count(); ++i) {
+    if (states->Items(i)->StateType() == AType) return true;
+  }
+  return false;
+}
+
+// A press or release on the editor handed to the component under it, as the
+// scene would deliver it.
+void SendToComponent(TFeskComponent* ACom, QEvent::Type AType, const QMouseEvent* AEvent, const QWidget* AEditor) {
+  QGraphicsView* view = ItemView(ACom);
+  if (view == nullptr || ACom->scene() == nullptr) return;
+  const QPointF onViewport = AEditor->mapTo(view->viewport(), AEvent->position());
+  const QPointF onScene = view->mapToScene(onViewport.toPoint());
+  QGraphicsSceneMouseEvent mouse(AType == QEvent::MouseButtonPress ? QEvent::GraphicsSceneMousePress
+                                                                   : QEvent::GraphicsSceneMouseRelease);
+  mouse.setScenePos(onScene);
+  mouse.setPos(ACom->mapFromScene(onScene));
+  mouse.setScreenPos(AEvent->globalPosition().toPoint());
+  mouse.setButton(AEvent->button());
+  mouse.setButtons(AEvent->buttons());
+  mouse.setModifiers(AEvent->modifiers());
+  mouse.setButtonDownPos(AEvent->button(), mouse.pos());
+  mouse.setButtonDownScenePos(AEvent->button(), onScene);
+  ACom->scene()->sendEvent(ACom, &mouse);
+}
+
+}  // namespace
+
+void TTextInputManager::EditMouseDown(QMouseEvent* AEvent) {
+  TFeskTextComponent* com = FCom;
+  if (com == nullptr || FInput == nullptr || !FInput->isVisible()) return;
+  com->SetMultilineText(FInput->text());
+  if (HasState(com, kStateMouseDown)) com->ApplyState(kStateMouseDown);
+  ApplyLook();
+  TTriggerRecord trigger;
+  com->FillTrigger(trigger, com->mapFromScene(SceneRectOf(com).center()));
+  if (com->HasPageLinkOrComInteraction(trigger)) SendToComponent(com, QEvent::MouseButtonPress, AEvent, FInput);
+}
+
+void TTextInputManager::EditMouseUp(QMouseEvent* AEvent) {
+  const QPointer<TFeskTextComponent> com(FCom);
+  if (com == nullptr || FInput == nullptr || !FInput->isVisible()) return;
+  if (HasState(com, kStateMouseDown)) {
+    com->RestoreState(kStateMouseDown);
+    ApplyLook();
+  }
+  SendToComponent(com, QEvent::MouseButtonRelease, AEvent, FInput);
+  // A link to another page has ended the input by now.
+  if (com == nullptr || FCom != com || FInput == nullptr) return;
+  const bool linked = com->Links() != nullptr && com->Links()->Count() > 0 &&
+                      !com->Links()->Items(0)->TargetPageID().isEmpty();
+  if (!linked) {
+    ApplyLook();
+    FInput->setVisible(com->IsShow());
+  }
+}
+
+void TTextInputManager::EditMouseEnter() {
+  TFeskTextComponent* com = FCom;
+  if (com == nullptr || FInput == nullptr || !HasState(com, kStateMouseOver)) return;
+  FInput->setText(com->MultilineText());
+  com->ApplyState(kStateMouseOver);
+  ApplyLook();
+}
+
+void TTextInputManager::EditMouseLeave() {
+  const QPointer<TFeskTextComponent> com(FCom);
+  if (com == nullptr || FInput == nullptr || !HasState(com, kStateMouseOver)) return;
+  com->SetMultilineText(FInput->text());
+  EndInput(false);
+  if (com == nullptr) return;
+  if (com->scene() != nullptr) {
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    com->scene()->sendEvent(com, &leave);
+  }
+  com->RestoreState(kStateMouseOver);
 }
 
 bool TTextInputManager::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FInput && FInput->parentWidget() != nullptr && !FEnding) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        EditMouseDown(static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::MouseButtonRelease:
+        EditMouseUp(static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::Enter:
+        EditMouseEnter();
+        break;
+      case QEvent::Leave:
+        EditMouseLeave();
+        break;
+      default:
+        break;
+    }
+  }
   if ((watched == FInput || watched == FMemo) && event->type() == QEvent::FocusOut && !FEnding && FIsAllowChange) {
     auto* focus = static_cast<QFocusEvent*>(event);
     // A pop-up or the window losing the focus is not an exit; presses end

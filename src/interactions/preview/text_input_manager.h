@@ -10,6 +10,7 @@
 #include <Qt>
 
 class QLineEdit;
+class QMouseEvent;
 class QPlainTextEdit;
 class QWidget;
 
@@ -55,6 +56,12 @@ class TTextInputManager : public QObject {
   void ApplyLook();
   void Place();
   void EndInput(bool KeepFocus);
+  // The one-line editor lies over the component: its pointer events stand in
+  // for the component's states and clicks.
+  void EditMouseDown(QMouseEvent* AEvent);
+  void EditMouseUp(QMouseEvent* AEvent);
+  void EditMouseEnter();
+  void EditMouseLeave();
   QWidget* ActiveEditor() const;
 
   QPointer<QLineEdit> FInput;
