@@ -248,6 +248,17 @@ TEST_F(PreviewWindowTest, EscapeBringsBackTheEditorAsItWas) {
   EXPECT_EQ(Controller(), nullptr);
 }
 
+TEST_F(PreviewWindowTest, APreviewLeavesAnUnchangedProjectUnmodified) {
+  ASSERT_NE(OpenPages(), nullptr);
+  ASSERT_FALSE(Document()->GetIsModified());
+  StartRunning();
+  ClickOn("B2");
+  timeline->Advance(10 + 300 + 100);
+  EndByEscape();
+  EXPECT_FALSE(Document()->GetIsModified());
+  for (TFeskPage* page : pages) EXPECT_FALSE(page->IsModified()) << page->Title().toStdString();
+}
+
 TEST_F(PreviewWindowTest, AShellSystemChosenInThePanelIsWrittenToTheProjectOnlyWhenItChanged) {
   ASSERT_NE(OpenPages(), nullptr);
   TFeskPreviewParam& param = Document()->PreviewParam();
