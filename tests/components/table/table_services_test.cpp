@@ -1,5 +1,10 @@
+#include <QImage>
+
 #include "components/table/table_test_support.h"
+#include "core/interaction_model.h"
+#include "core/page_links.h"
 #include "foundation/clipboard.h"
+#include "platform/canvas.h"
 
 namespace tavlo::test {
 namespace {
@@ -102,6 +107,56 @@ TEST_F(TableServicesTest, TheTitleStyleFillsTheFirstRowThroughTheService) {
   EXPECT_EQ(T().cell(1, 0)->GetBackColor(), 0xFFFFFFFFu);
   T().property->AplayTableProperty("TableStyle", Ord(TTableStyle::tsInterlace));
   for (int r = 0; r < 5; ++r) EXPECT_EQ(T().cell(r, 1)->GetBackColor(), r % 2 ? 0xFFEEEEEEu : 0xFFFFFFFFu) << r;
+}
+
+TEST_F(TableServicesTest, ACellsCanvasFontIsItsFaceAtItsShownSize) {
+  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::TextFontFamily, QStringLiteral("Serif"));
+  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::TextFontStyles, QStringLiteral("[fsItalic]"));
+  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::TextSize, 17);
+  QImage image(4, 4, QImage::Format_ARGB32);
+  TCanvas canvas(&image);
+  TTableHelper::ApplayCanvasFont(canvas, T().cell(0, 0));
+  EXPECT_EQ(canvas.Font().family(), "Serif");
+  EXPECT_TRUE(canvas.Font().italic());
+  EXPECT_EQ(canvas.Font().pixelSize(), 17);
+}
+
+TEST_F(TableServicesTest, RowsKeepTheirInteractionsAcrossInsertsAndDeletes) {
+  std::vector<std::unique_ptr<TInteractiveEntry>> entries;
+  std::vector<std::unique_ptr<__TFeskLink>> links;
+  const auto add = [&](const QString& title) {
+    entries.push_back(std::make_unique<TInteractiveEntry>());
+    entries.back()->Title = title;
+    links.push_back(std::make_unique<__TFeskLink>());
+    links.back()->Title = title;
+  };
+  const auto titles = [&]() {
+    QStringList t;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(T().facade().GetRowData(static_cast<int>(i))->Interactive, entries[i].get());
+      EXPECT_EQ(links[i]->Title, entries[i]->Title);
+      t << entries[i]->Title;
+    }
+    return t;
+  };
+  for (const char* title : {"e0", "e1", "e2"}) add(title);
+  T().property->UpdateInteractiveLinks(entries, links);
+  EXPECT_EQ(titles(), (QStringList{"e0", "e1", "e2"}));
+
+  TInsertRowCommand* insert = T().commands->InsertRowCommand();
+  insert->MultiIndexList = {1};
+  insert->InsertMode = TTableInsertMode::timPrepend;
+  insert->InsertNum = 1;
+  ASSERT_TRUE(insert->Execute());
+  add("new");  // the table makes the lists as long as its rows first
+  T().property->UpdateInteractiveLinks(entries, links);
+  EXPECT_EQ(titles(), (QStringList{"e0", "new", "e1", "e2"}));
+
+  TDeleteRowCommand* remove = T().commands->DeleteRowCommand();
+  remove->MultiIndexList = {2};
+  ASSERT_TRUE(remove->Execute());
+  T().property->UpdateInteractiveLinks(entries, links);
+  EXPECT_EQ(titles(), (QStringList{"e0", "new", "e2"}));
 }
 
 // Selection
@@ -261,6 +316,10 @@ TEST_F(TableServicesTest, OutsideTextSplitsAtAnyLineBreakAndShortLinesClearCells
     EXPECT_EQ(Column(0), c.col0) << c.text.toStdString();
     EXPECT_EQ(Column(1), c.col1) << c.text.toStdString();
   }
+  T().selector->ClearSelected();
+  SetTexts({"x"});
+  EXPECT_FALSE(GetEditService().PasteSelCellsContent());
+  EXPECT_EQ(T().cell(0, 0)->Text(), "x");
 }
 
 TEST_F(TableServicesTest, ABlockPasteMergesAsTheCopyAndAnnouncesOnce) {

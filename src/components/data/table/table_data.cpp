@@ -236,16 +236,16 @@ void TBaseData::SaveToXML(pugi::xml_node ANode) { FXMLReader->SetComXmlNode(ANod
 
 // TBaseDataEnable
 
-bool* TBaseDataEnable::FlagOf(const QString& APropName) {
+bool TBaseDataEnable::*TBaseDataEnable::FlagOf(const QString& APropName) {
   for (const TTableFlag& f : kTableFlags) {
-    if (*f.Key == APropName) return &(this->*f.Flag);
+    if (*f.Key == APropName) return f.Flag;
   }
   return nullptr;
 }
 
 bool TBaseDataEnable::IsPropertyEnable(const QString& APropName) const {
-  return const_cast<TBaseDataEnable*>(this)->FlagOf(APropName) != nullptr &&
-         *const_cast<TBaseDataEnable*>(this)->FlagOf(APropName);
+  bool TBaseDataEnable::*flag = FlagOf(APropName);
+  return flag != nullptr && this->*flag;
 }
 
 void TBaseDataEnable::SetPropertyEnable(const QString& APropName, bool IsEnable) {
@@ -253,7 +253,7 @@ void TBaseDataEnable::SetPropertyEnable(const QString& APropName, bool IsEnable)
   if (APropName == table_keys::CellLineColor) return SetIsBorderColorEnable(IsEnable);
   if (APropName == table_keys::CellLineWidth) return SetIsBorderLineWidthEnable(IsEnable);
   if (APropName == table_keys::CellLineDashMode) return SetIsBorderDashModeEnable(IsEnable);
-  if (bool* flag = FlagOf(APropName)) *flag = IsEnable;
+  if (bool TBaseDataEnable::*flag = FlagOf(APropName)) this->*flag = IsEnable;
 }
 
 void TBaseDataEnable::SetAllPropertyEnable(bool IsEnable) {

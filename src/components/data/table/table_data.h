@@ -126,7 +126,8 @@ class TBaseDataEnable : public TBaseData {
   bool FEditIndexEnable = false;
 
  protected:
-  bool* FlagOf(const QString& APropName);
+  // The flag of a key; null for a name without one.
+  static bool TBaseDataEnable::*FlagOf(const QString& APropName);
 };
 
 // Rows and columns.

@@ -799,7 +799,8 @@ int TEditService::FitCount(int ATarget, int ASource) {
 }
 
 bool TEditService::PasteSelCellsContent() {
-  if (!IsBound()) return false;
+  // Nothing selected gives no place to paste to (the bounds would name the first slot).
+  if (!IsBound() || FSelectorService->SelectedCells().isEmpty()) return false;
   const QRect T = FDataDaoFacade->GetCellsIndexBounds(FSelectorService->SelectedCells(), false);
   const QString text = GetClipboardText();
   return text != FCopyText ? PasteText(text, T) : PasteCopiedCells(T);
