@@ -72,7 +72,8 @@ void TMatrixCellsMap::PlaceCells() {
     cell->ResetIndexBounds();
     const QRect b = cell->GetIndexBounds();
     for (int r = std::max(0, b.top()); r <= std::min(b.bottom(), rows - 1); ++r) {
-      for (int c = std::max(0, b.left()); c <= std::min(b.right(), cols - 1); ++c) FMatrix[r][c] = cell;
+      TCellWrapper** slotsOfRow = FMatrix[r].data();
+      for (int c = std::max(0, b.left()); c <= std::min(b.right(), cols - 1); ++c) slotsOfRow[c] = cell;
     }
   }
   if (retired) std::erase(FCurrentCells, nullptr);

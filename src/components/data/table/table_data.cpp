@@ -1,5 +1,6 @@
 #include "components/data/table/table_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/base/com_model_manager.h"
@@ -492,7 +493,11 @@ bool TCellWrapper::IsLive(const TBaseMultiData* AItem, bool AIsRow) const {
   return AIsRow ? FGridDao->GetRow(AItem->FItemIndex) == AItem : FGridDao->GetCol(AItem->FItemIndex) == AItem;
 }
 
-bool TCellWrapper::GetIsEnable() const { return GetRowCount() > 0 && GetColCount() > 0; }
+bool TCellWrapper::GetIsEnable() const {
+  const auto liveRow = [this](const TRowData* r) { return IsLive(r, true); };
+  const auto liveCol = [this](const TColData* c) { return IsLive(c, false); };
+  return std::any_of(FRows.cbegin(), FRows.cend(), liveRow) && std::any_of(FCols.cbegin(), FCols.cend(), liveCol);
+}
 
 int TCellWrapper::GetRowCount() const {
   int n = 0;
@@ -506,24 +511,35 @@ int TCellWrapper::GetColCount() const {
   return n;
 }
 
-void TCellWrapper::ResetIndexBounds() {
+namespace {
+
+// Refills the lines with the grid's lines from the first to the last live one;
+// a list that already holds exactly those is kept (the usual case on a rebuild).
+template <typename TLine, typename TLineAt>
+void ResetTableLines(QList<TLine*>& lines, TLineAt lineAt, const std::function<bool(const TLine*)>& isLive) {
   int first = -1;
   int last = -1;
-  for (const TRowData* r : FRows) {
-    if (!IsLive(r, true)) continue;
-    first = first < 0 ? r->FItemIndex : std::min(first, r->FItemIndex);
-    last = std::max(last, r->FItemIndex);
+  for (const TLine* line : std::as_const(lines)) {
+    if (!isLive(line)) continue;
+    first = first < 0 ? line->FItemIndex : std::min(first, line->FItemIndex);
+    last = std::max(last, line->FItemIndex);
   }
-  FRows.clear();
-  for (int i = first; first >= 0 && i <= last; ++i) FRows.append(FGridDao->GetRow(i));
-  first = last = -1;
-  for (const TColData* c : FCols) {
-    if (!IsLive(c, false)) continue;
-    first = first < 0 ? c->FItemIndex : std::min(first, c->FItemIndex);
-    last = std::max(last, c->FItemIndex);
+  if (first >= 0 && lines.size() == last - first + 1) {
+    bool same = true;
+    for (qsizetype i = 0; same && i < lines.size(); ++i) same = lines.at(i) == lineAt(first + static_cast<int>(i));
+    if (same) return;
   }
-  FCols.clear();
-  for (int i = first; first >= 0 && i <= last; ++i) FCols.append(FGridDao->GetCol(i));
+  lines.clear();
+  for (int i = first; first >= 0 && i <= last; ++i) lines.append(lineAt(i));
+}
+
+}  // namespace
+
+void TCellWrapper::ResetIndexBounds() {
+  ResetTableLines<TRowData>(
+      FRows, [this](int i) { return FGridDao->GetRow(i); }, [this](const TRowData* r) { return IsLive(r, true); });
+  ResetTableLines<TColData>(
+      FCols, [this](int i) { return FGridDao->GetCol(i); }, [this](const TColData* c) { return IsLive(c, false); });
 }
 
 QRect TCellWrapper::GetIndexBounds() const {
