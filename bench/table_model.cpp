@@ -89,8 +89,9 @@ void RunBenchCommand(BenchTable& t, int step) {
     }
     case 6:
     case 7: {
-      TSetRowPropCommand* cmd = step % 10 == 6 ? t.commands->SetRowCommonPropCommand()
-                                               : static_cast<TSetRowPropCommand*>(t.commands->SetColCommonPropCommand());
+      TSetRowPropCommand* cmd = step % 10 == 6
+                                    ? t.commands->SetRowCommonPropCommand()
+                                    : static_cast<TSetRowPropCommand*>(t.commands->SetColCommonPropCommand());
       cmd->MultiIndexList = {at % kBenchTableCols};
       cmd->PropName = table_keys::CellFillColor;
       cmd->PropValue = QVariant::fromValue<quint32>(0xFF000000u + static_cast<quint32>(step));

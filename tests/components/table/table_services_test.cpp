@@ -43,7 +43,7 @@ TEST_F(TableServicesTest, NeighboursLeaveAMergedCellFromItsFirstSlotAndOnlyRight
     bool wrap;
     int toR, toC;
   } cases[] = {
-      {1, 0, TPosDirection::DtDown, false, 3, 0}, {0, 1, TPosDirection::DtRight, true, 1, 0},
+      {1, 0, TPosDirection::DtDown, false, 3, 0},  {0, 1, TPosDirection::DtRight, true, 1, 0},
       {0, 1, TPosDirection::DtRight, false, 0, 1}, {3, 1, TPosDirection::DtRight, true, 3, 1},
       {0, 0, TPosDirection::DtUp, false, 0, 0},    {2, 1, TPosDirection::DtLeft, false, 1, 0},
   };
@@ -55,8 +55,8 @@ TEST_F(TableServicesTest, NeighboursLeaveAMergedCellFromItsFirstSlotAndOnlyRight
 }
 
 TEST_F(TableServicesTest, TableTextIsSpreadOverTheSlotsUntilItRunsOut) {
-  for (const auto& [rows, cols, expected] : {std::tuple{1, 3, QStringList{"a", "", "b"}},
-                                             std::tuple{2, 2, QStringList{"a", "", "b", "kept"}}}) {
+  for (const auto& [rows, cols, expected] :
+       {std::tuple{1, 3, QStringList{"a", "", "b"}}, std::tuple{2, 2, QStringList{"a", "", "b", "kept"}}}) {
     services.reset();
     Sized(rows, cols);
     T().cell(rows - 1, cols - 1)->SetText("kept");
@@ -77,11 +77,14 @@ TEST_F(TableServicesTest, DividerLinesFollowTheLatestBorderEditAndHideWithTheSty
     EXPECT_EQ(lines.size(), 1);
     return lines.isEmpty() ? 0u : lines.first().Color;
   };
-  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::CellLineColor, QVariant::fromValue<quint32>(0xFFFF0000));
+  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::CellLineColor,
+                                     QVariant::fromValue<quint32>(0xFFFF0000));
   EXPECT_EQ(color(), 0xFFFF0000u);
-  T().property->AplayVariantProperty(T().cell(0, 1), table_keys::CellLineColor, QVariant::fromValue<quint32>(0xFF0000FF));
+  T().property->AplayVariantProperty(T().cell(0, 1), table_keys::CellLineColor,
+                                     QVariant::fromValue<quint32>(0xFF0000FF));
   EXPECT_EQ(color(), 0xFF0000FFu);
-  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::CellLineColor, QVariant::fromValue<quint32>(0xFF00FF00));
+  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::CellLineColor,
+                                     QVariant::fromValue<quint32>(0xFF00FF00));
   EXPECT_EQ(color(), 0xFF00FF00u);
 
   QList<TCellLine> hori;
@@ -361,7 +364,8 @@ TEST_F(TableServicesTest, APropertyOnTheWholeSelectionSetsTheTableValue) {
   T().property->AplayVariantProperty(table_keys::TextColor, QVariant::fromValue<quint32>(0xFF0000AA));
   EXPECT_TRUE(T().table().IsPropertyEnable(table_keys::TextColor));
   EXPECT_EQ(T().cell(2, 2)->GetTextColor(), 0xFF0000AAu);
-  EXPECT_EQ(T().property->CheckVariantProperty(T().selector->SelectedCells(), table_keys::TextColor).toUInt(), 0xFF0000AAu);
+  EXPECT_EQ(T().property->CheckVariantProperty(T().selector->SelectedCells(), table_keys::TextColor).toUInt(),
+            0xFF0000AAu);
   EXPECT_TRUE(table.calls.contains("PropertyChanged(TextColor)"));
 }
 

@@ -33,7 +33,7 @@ TEST_F(TableXml, FixtureReadsAndItsFirstWriteIsWrittenAgainByteForByte) {
   EXPECT_EQ(T().cell(0, 0)->GetFontWeight(), "Bold");
   EXPECT_EQ(T().cell(1, 0), T().cell(2, 0));
   EXPECT_EQ(T().cell(1, 0)->FTextHeight, 42.5f);
-  EXPECT_EQ(T().cell(0, 0)->GetFontSize(), 14);  // the table's own value
+  EXPECT_EQ(T().cell(0, 0)->GetFontSize(), 14);            // the table's own value
   EXPECT_EQ(T().cell(1, 1)->GetBackColor(), 0xFFFFFF00u);  // row 1's fill
   EXPECT_EQ(T().cell(1, 2)->GetBackColor(), 4294944000u);  // the cell's own
   EXPECT_FALSE(T().facade().GetRowData(1)->FIsAutoHeight);
@@ -133,44 +133,43 @@ TEST_P(TableRead, ReadsAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableRead,
-    ::testing::Values(
-        ReadCase{"ReversedRangeIsDroppedAndItsSlotsGetDefaultCells", kTableThreeRows, kTableThreeCols,
-                 R"(<cells><cell rows="2,0" cols="0,1"><text>gone</text></cell></cells>)",
-                 [](TableServices& t) {
-                   EXPECT_NE(t.cell(0, 0), t.cell(0, 1));
-                   EXPECT_EQ(t.facade().GetTableText(), QString(8, '\t'));
-                 }},
-        ReadCase{"UnreadableRangeReadsAsFirstSlot", kTableThreeRows, kTableThreeCols,
-                 R"(<cells><cell rows="abc" cols="0,1"><text>A</text></cell></cells>)",
-                 [](TableServices& t) {
-                   EXPECT_EQ(t.cell(0, 0), t.cell(0, 1));
-                   EXPECT_EQ(t.cell(0, 0)->GetIndexBounds(), IndexRect(0, 0, 1, 0));
-                   EXPECT_NE(t.cell(1, 0), t.cell(0, 0));
-                 }},
-        ReadCase{"FirstOfTwoCellsClaimingASlotKeepsIt", kTableThreeRows, kTableThreeCols,
-                 R"(<cells><cell rows="0,0" cols="0,0"><text>first</text></cell>)"
-                 R"(<cell rows="0,0" cols="0,0"><text>second</text></cell></cells>)",
-                 [](TableServices& t) { EXPECT_EQ(t.cell(0, 0)->Text(), "first"); }},
-        ReadCase{"WithoutCellsEverySlotGetsADefaultCell", kTableThreeRows, kTableThreeCols, "",
-                 [](TableServices& t) {
-                   QList<TCellWrapper*> cells;
-                   t.facade().GetTableCells(cells);
-                   EXPECT_EQ(cells.size(), 9);
-                   EXPECT_FALSE(cells.first()->IsAnyPropertyEnable());
-                 }},
-        ReadCase{"HugeRangeCoversOnlyTheSlotsThatExist", kTableThreeRows, kTableThreeCols,
-                 R"(<cells><cell rows="0,2000000000" cols="0,0"><text>A</text></cell></cells>)",
-                 [](TableServices& t) {
-                   EXPECT_EQ(t.cell(0, 0), t.cell(2, 0));
-                   EXPECT_EQ(t.cell(0, 0)->GetIndexBounds(), IndexRect(0, 0, 0, 2));
-                 }},
-        ReadCase{"ZeroAndMissingSizesReadAsTheLeastAndTheDefault",
-                 R"(<rows><row height="0"/><row/><row height="-5"/></rows>)",
-                 R"(<cols><col width="0"/><col/><col width="1e40"/></cols>)", "",
-                 [](TableServices& t) {
-                   EXPECT_EQ(t.table().FRowHeights, (QList<float>{20, 30, 20}));
-                   EXPECT_EQ(t.table().FColWidths, (QList<float>{20, 100, 20}));
-                 }}),
+    ::testing::Values(ReadCase{"ReversedRangeIsDroppedAndItsSlotsGetDefaultCells", kTableThreeRows, kTableThreeCols,
+                               R"(<cells><cell rows="2,0" cols="0,1"><text>gone</text></cell></cells>)",
+                               [](TableServices& t) {
+                                 EXPECT_NE(t.cell(0, 0), t.cell(0, 1));
+                                 EXPECT_EQ(t.facade().GetTableText(), QString(8, '\t'));
+                               }},
+                      ReadCase{"UnreadableRangeReadsAsFirstSlot", kTableThreeRows, kTableThreeCols,
+                               R"(<cells><cell rows="abc" cols="0,1"><text>A</text></cell></cells>)",
+                               [](TableServices& t) {
+                                 EXPECT_EQ(t.cell(0, 0), t.cell(0, 1));
+                                 EXPECT_EQ(t.cell(0, 0)->GetIndexBounds(), IndexRect(0, 0, 1, 0));
+                                 EXPECT_NE(t.cell(1, 0), t.cell(0, 0));
+                               }},
+                      ReadCase{"FirstOfTwoCellsClaimingASlotKeepsIt", kTableThreeRows, kTableThreeCols,
+                               R"(<cells><cell rows="0,0" cols="0,0"><text>first</text></cell>)"
+                               R"(<cell rows="0,0" cols="0,0"><text>second</text></cell></cells>)",
+                               [](TableServices& t) { EXPECT_EQ(t.cell(0, 0)->Text(), "first"); }},
+                      ReadCase{"WithoutCellsEverySlotGetsADefaultCell", kTableThreeRows, kTableThreeCols, "",
+                               [](TableServices& t) {
+                                 QList<TCellWrapper*> cells;
+                                 t.facade().GetTableCells(cells);
+                                 EXPECT_EQ(cells.size(), 9);
+                                 EXPECT_FALSE(cells.first()->IsAnyPropertyEnable());
+                               }},
+                      ReadCase{"HugeRangeCoversOnlyTheSlotsThatExist", kTableThreeRows, kTableThreeCols,
+                               R"(<cells><cell rows="0,2000000000" cols="0,0"><text>A</text></cell></cells>)",
+                               [](TableServices& t) {
+                                 EXPECT_EQ(t.cell(0, 0), t.cell(2, 0));
+                                 EXPECT_EQ(t.cell(0, 0)->GetIndexBounds(), IndexRect(0, 0, 0, 2));
+                               }},
+                      ReadCase{"ZeroAndMissingSizesReadAsTheLeastAndTheDefault",
+                               R"(<rows><row height="0"/><row/><row height="-5"/></rows>)",
+                               R"(<cols><col width="0"/><col/><col width="1e40"/></cols>)", "",
+                               [](TableServices& t) {
+                                 EXPECT_EQ(t.table().FRowHeights, (QList<float>{20, 30, 20}));
+                                 EXPECT_EQ(t.table().FColWidths, (QList<float>{20, 100, 20}));
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A read that fails leaves the table as it was, and the cells it had stay usable.

@@ -141,14 +141,12 @@ TCellWrapper* TDataDaoFacade::GetNeighborCellData(TCellWrapper* ACell, TPosDirec
   if (ACell == nullptr) return nullptr;
   const QRect b = ACell->GetIndexBounds();
   switch (Direction) {
-    case TPosDirection::DtLeft:
-      return b.left() == 0 ? ACell : GetCell(b.top(), b.left() - 1);
+    case TPosDirection::DtLeft: return b.left() == 0 ? ACell : GetCell(b.top(), b.left() - 1);
     case TPosDirection::DtRight:
       if (b.right() + 1 < FTableGrid->ColCount()) return GetCell(b.top(), b.right() + 1);
       if (IsAutoWrap && b.bottom() + 1 < FTableGrid->RowCount()) return GetCell(b.bottom() + 1, 0);
       return ACell;
-    case TPosDirection::DtUp:
-      return b.top() == 0 ? ACell : GetCell(b.top() - 1, b.left());
+    case TPosDirection::DtUp: return b.top() == 0 ? ACell : GetCell(b.top() - 1, b.left());
     case TPosDirection::DtDown:
       return b.bottom() + 1 >= FTableGrid->RowCount() ? ACell : GetCell(b.bottom() + 1, b.left());
   }

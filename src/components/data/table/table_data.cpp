@@ -68,10 +68,12 @@ const TTableFlag kTableFlags[] = {
     {"editIndex", &table_keys::EditIndex, &TBaseDataEnable::FEditIndexEnable},
 };
 
-const QString* const kTableStyleKeys[] = {&table_keys::TextSize,       &table_keys::TextFontFamily, &table_keys::TextWordWrap,    &table_keys::FontWeightStyle,
-                                          &table_keys::CellFillColor,  &table_keys::TextColor,      &table_keys::TextAlign,       &table_keys::TextVAlign,
-                                          &table_keys::TextFontStyles, &table_keys::CellLineVisible, &table_keys::CellLineWidth, &table_keys::CellLineColor,
-                                          &table_keys::CellLineDashMode};
+const QString* const kTableStyleKeys[] = {
+    &table_keys::TextSize,        &table_keys::TextFontFamily, &table_keys::TextWordWrap,
+    &table_keys::FontWeightStyle, &table_keys::CellFillColor,  &table_keys::TextColor,
+    &table_keys::TextAlign,       &table_keys::TextVAlign,     &table_keys::TextFontStyles,
+    &table_keys::CellLineVisible, &table_keys::CellLineWidth,  &table_keys::CellLineColor,
+    &table_keys::CellLineDashMode};
 
 // The eight text attributes a copied cell carries, with their flags.
 const TTableFlag kTableTextAttributes[] = {
@@ -120,14 +122,14 @@ float ReadTableSizeAttribute(pugi::xml_node node, const char* name, float whenMi
   return TableSaneSize(StrToFloatInvariant(QString::fromUtf8(attr.value())));
 }
 
-const QString kTableStyleNames[] = {QStringLiteral("fsBold"), QStringLiteral("fsItalic"),
-                                    QStringLiteral("fsUnderline"), QStringLiteral("fsStrikeOut")};
+const QString kTableStyleNames[] = {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
+                                    QStringLiteral("fsStrikeOut")};
 
 }  // namespace
 
 bool IsBorderKey(const QString& APropName) {
-  return APropName == table_keys::CellLineVisible || APropName == table_keys::CellLineWidth || APropName == table_keys::CellLineColor ||
-         APropName == table_keys::CellLineDashMode;
+  return APropName == table_keys::CellLineVisible || APropName == table_keys::CellLineWidth ||
+         APropName == table_keys::CellLineColor || APropName == table_keys::CellLineDashMode;
 }
 
 QString FontStylesToText(const TFontStyles& AStyles) {
@@ -171,7 +173,8 @@ TFontStyles TextToFontStyles(const QString& AText, QStringList* AUnknown) {
 
 TBaseData::TBaseData() : FXMLReader(std::make_unique<TFeskComXmlReader>(kTableCellType)) {
   for (const QString* key : kTableStyleKeys) {
-    FPropertyMap.insert(*key, *key == table_keys::TextFontFamily ? QVariant(QString()) : TTableUtils::GetDefaultProperty(*key));
+    FPropertyMap.insert(
+        *key, *key == table_keys::TextFontFamily ? QVariant(QString()) : TTableUtils::GetDefaultProperty(*key));
   }
 }
 
@@ -210,11 +213,13 @@ void TBaseData::ReadFromXML(pugi::xml_node ANode) {
   SetVariantProperty(table_keys::CellLineVisible, r.ReadXmlBoolean(QStringLiteral("cellBorderVisible")));
   SetVariantProperty(table_keys::CellLineWidth, r.ReadXmlInteger(QStringLiteral("cellBorderThinckness")));
   SetVariantProperty(table_keys::CellLineColor, integer("cellBorderColor"));
-  SetVariantProperty(table_keys::CellLineDashMode, Ord(NameToEnum<TFeskStrokeDash>(r.ReadXmlString(QStringLiteral("cellBorderDashMode")))));
+  SetVariantProperty(table_keys::CellLineDashMode,
+                     Ord(NameToEnum<TFeskStrokeDash>(r.ReadXmlString(QStringLiteral("cellBorderDashMode")))));
   SetVariantProperty(table_keys::CellFillColor, integer("backColor"));
   SetVariantProperty(table_keys::TextSize, integer("fontSize"));
   SetVariantProperty(table_keys::TextAlign, Ord(NameToEnum<THoriAlign>(r.ReadXmlString(QStringLiteral("textHAlign")))));
-  SetVariantProperty(table_keys::TextVAlign, Ord(NameToEnum<TVertAlign>(r.ReadXmlString(QStringLiteral("textVAlign")))));
+  SetVariantProperty(table_keys::TextVAlign,
+                     Ord(NameToEnum<TVertAlign>(r.ReadXmlString(QStringLiteral("textVAlign")))));
   SetVariantProperty(table_keys::TextColor, integer("textColor"));
   SetVariantProperty(table_keys::TextWordWrap, r.ReadXmlBoolean(QStringLiteral("textWordWrap")));
   // A stored style set keeps its known members; the others would fail the
@@ -223,7 +228,8 @@ void TBaseData::ReadFromXML(pugi::xml_node ANode) {
   const QString styles = r.ReadXmlString(QStringLiteral("textStyles"));
   const TFontStyles parsed = TextToFontStyles(styles, &unknown);
   if (!unknown.isEmpty()) {
-    TLogger::GetInstance().Warn(QStringLiteral("Table: unknown font styles dropped: %1").arg(unknown.join(QLatin1Char(','))));
+    TLogger::GetInstance().Warn(
+        QStringLiteral("Table: unknown font styles dropped: %1").arg(unknown.join(QLatin1Char(','))));
     SetVariantProperty(table_keys::TextFontStyles, FontStylesToText(parsed));
   } else {
     SetVariantProperty(table_keys::TextFontStyles, styles);
@@ -394,8 +400,8 @@ void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
     const char* Prefix;
     TCellLine* Line;
   };
-  const TSide sides[] = {{"left", &LeftBorderLine}, {"top", &TopBorderLine}, {"right", &RightBorderLine},
-                         {"bottom", &BottomBorderLine}};
+  const TSide sides[] = {
+      {"left", &LeftBorderLine}, {"top", &TopBorderLine}, {"right", &RightBorderLine}, {"bottom", &BottomBorderLine}};
   IsOldVersion = false;
   for (const TSide& side : sides) {
     const QString prefix = QString::fromLatin1(side.Prefix);
@@ -435,7 +441,8 @@ void TCellData::ReadFromXML(pugi::xml_node ANode) {
   FFontInfo->SetFamily(URLDecodeText(QString::fromUtf8(font.attribute("family").value())));
   const QString weightStyle = URLDecodeText(QString::fromUtf8(font.attribute("weightStyle").value()));
   if (!weightStyle.isEmpty()) FFontInfo->SetWeightStyle(weightStyle);
-  FFontInfo->SetFontStyle(TextToFontStyles(TBaseData::GetVariantProperty(table_keys::TextFontStyles).toString(), nullptr));
+  FFontInfo->SetFontStyle(
+      TextToFontStyles(TBaseData::GetVariantProperty(table_keys::TextFontStyles).toString(), nullptr));
 }
 
 void TCellData::SaveToXML(pugi::xml_node ANode) {
@@ -663,7 +670,9 @@ TAlphaColor TCellWrapper::GetBackColor() const {
   return static_cast<TAlphaColor>(GetPropertyToShow(table_keys::CellFillColor).toLongLong());
 }
 int TCellWrapper::GetFontSize() const { return GetPropertyToShow(table_keys::TextSize).toInt(); }
-THoriAlign TCellWrapper::GetTextHAlign() const { return static_cast<THoriAlign>(GetPropertyToShow(table_keys::TextAlign).toInt()); }
+THoriAlign TCellWrapper::GetTextHAlign() const {
+  return static_cast<THoriAlign>(GetPropertyToShow(table_keys::TextAlign).toInt());
+}
 TVertAlign TCellWrapper::GetTextVAlign() const {
   return static_cast<TVertAlign>(GetPropertyToShow(table_keys::TextVAlign).toInt());
 }

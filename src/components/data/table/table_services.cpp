@@ -9,8 +9,8 @@
 #include "components/data/table/table_data.h"
 #include "components/data/table/table_grid.h"
 #include "components/data/table/table_utils.h"
-#include "core/page_links.h"
 #include "core/interaction_model.h"
+#include "core/page_links.h"
 #include "core/range.h"
 #include "foundation/clipboard.h"
 
@@ -86,7 +86,8 @@ void TPropertyService::AplayTableProperty(const QString& APropName, const QVaria
         cell->SetVariantProperty(table_keys::CellLineWidth, 1);
         cell->SetVariantProperty(table_keys::CellLineDashMode, 0);
       }
-      for (const QString* key : {&table_keys::CellLineVisible, &table_keys::CellLineColor, &table_keys::CellLineWidth, &table_keys::CellLineDashMode}) {
+      for (const QString* key : {&table_keys::CellLineVisible, &table_keys::CellLineColor, &table_keys::CellLineWidth,
+                                 &table_keys::CellLineDashMode}) {
         for (int r = 0; r < grid->RowCount(); ++r) grid->GetRow(r)->SetPropertyEnable(*key, false);
         for (int c = 0; c < grid->ColCount(); ++c) grid->GetCol(c)->SetPropertyEnable(*key, false);
       }
@@ -534,8 +535,7 @@ bool TSelectorService::SelectRangeCellByMove(TCellWrapper* ACell, float X, float
   ClearSelected();
   FLastMouseOnRowIndex = row;
   FLastMouseOnColIndex = col;
-  FDataDaoFacade->GetCellsByIndexBounds(GetCoverRange(ACell, FDataDaoFacade->GetCell(row, col)),
-                                        FRangeSelectedCells);
+  FDataDaoFacade->GetCellsByIndexBounds(GetCoverRange(ACell, FDataDaoFacade->GetCell(row, col)), FRangeSelectedCells);
   RebuildSelection();
   return true;
 }

@@ -33,8 +33,8 @@ QVariant TTableUtils::GetDefaultProperty(const QString& APropName) {
 
 bool TTableUtils::IsTextHeightProp(const QString& APropName) {
   using namespace table_keys;
-  return APropName == Text || APropName == TextFontFamily || APropName == TextSize ||
-         APropName == TextWordWrap || APropName == TextFontStyles || APropName == FontWeightStyle;
+  return APropName == Text || APropName == TextFontFamily || APropName == TextSize || APropName == TextWordWrap ||
+         APropName == TextFontStyles || APropName == FontWeightStyle;
 }
 
 QPoint TTableUtils::GetIndexRange(const QString& AIndexStr) {

@@ -17,9 +17,9 @@ namespace tavlo {
 class TCanvas;
 class TCellWrapper;
 
-TAVLO_ENUM(TEditAction, eaPrependRow, eaAppendRow, eaPrepend3Rows, eaAppend3Rows, eaRemoveRow,
-           eaPrependColumn, eaAppendColumn, eaPrepend3Columns, eaAppend3Columns, eaRemoveColumn,
-           eaCutText, eaCopyText, eaPasteText, eaComboCell, eaSplitCell, eaNone)
+TAVLO_ENUM(TEditAction, eaPrependRow, eaAppendRow, eaPrepend3Rows, eaAppend3Rows, eaRemoveRow, eaPrependColumn,
+           eaAppendColumn, eaPrepend3Columns, eaAppend3Columns, eaRemoveColumn, eaCutText, eaCopyText, eaPasteText,
+           eaComboCell, eaSplitCell, eaNone)
 TAVLO_ENUM(TBarItemMode, imRow, imColumn)
 
 // One entry of the table's editing menu; eaNone is a separator.
