@@ -246,6 +246,41 @@ TEST_F(TableServicesTest, DraggingOverCellsSelectsTheCoveredRange) {
   EXPECT_EQ(SelectedBounds(), IndexRect(0, 0, 2, 2));
 }
 
+TEST_F(TableServicesTest, HeaderSelectionsNameTheirLinesAndLightTheCrossingOnes) {
+  QList<int> rows;
+  QList<int> cols;
+  T().selector->SelectCol(T().facade().GetColData(1), THotKey::tsmNormal);
+  T().selector->SelectedColIndexes(cols);
+  T().selector->SelectedRowIndexes(rows);
+  EXPECT_EQ(cols, QList<int>{1});
+  EXPECT_TRUE(rows.isEmpty());
+  T().selector->GetRowIndexesByCells(rows);
+  EXPECT_EQ(rows, (QList<int>{0, 1, 2}));
+
+  TRowData* first = T().facade().GetRowData(0);
+  T().selector->SelectRow(first, THotKey::tsmNormal);
+  EXPECT_FALSE(T().selector->SelectRangeRowByMove(first, 10, 20));  // still on the header pressed
+  EXPECT_TRUE(T().selector->SelectRangeRowByMove(first, 10, 45));
+  T().selector->SelectedRowIndexes(rows);
+  EXPECT_EQ(rows, (QList<int>{0, 1}));
+  EXPECT_EQ(T().selector->SelectedCells().size(), 6);
+  T().selector->SelectedColIndexes(cols);
+  EXPECT_TRUE(cols.isEmpty());
+  EXPECT_EQ(T().selector->SelectedRangeRect(), QRectF(0, 0, 540, 60));
+}
+
+TEST_F(TableServicesTest, TheEditingRectGrowsIntoTheCellsBelowThenDoubles) {
+  const struct {
+    float need;
+    QRectF rect;
+  } cases[] = {{20, {0, 0, 180, 30}}, {70, {0, 0, 180, 90}}, {200, {0, 0, 180, 360}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(T().selector->GetExtendEditingRect(T().cell(0, 0), c.need), c.rect) << c.need;
+  }
+  T().property->AplayVariantProperty(T().cell(0, 0), table_keys::TextWordWrap, false);
+  EXPECT_EQ(T().selector->GetExtendEditingRect(T().cell(0, 0), 400), QRectF(0, 0, 540, 30));
+}
+
 // Copy and paste
 
 TEST_F(TableServicesTest, ABlockRepeatsAsOftenAsItFitsOrOnceWhenTheTargetIsSmaller) {
