@@ -20,6 +20,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_invisual_interactive_com.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/table_interfaces.h"
 #include "components/basic/image_kind.h"
 #include "components/basic/picture_widget_kinds.h"
 #include "components/containers/fesk_master.h"

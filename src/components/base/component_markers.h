@@ -40,4 +40,11 @@ class IInvisualInteractiveCom {
   virtual ~IInvisualInteractiveCom() = default;
 };
 
+// A kind the selection frame surrounds with a wide band that moves it, so that
+// presses inside reach the kind itself.
+class IWideSelBorderCom {
+ public:
+  virtual ~IWideSelBorderCom() = default;
+};
+
 }  // namespace tavlo

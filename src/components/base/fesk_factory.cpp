@@ -6,6 +6,7 @@
 #include "components/base/fesk_childable_group.h"
 #include "components/base/fesk_group.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/table_interfaces.h"
 #include "foundation/assertions.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"

@@ -259,20 +259,7 @@ void TFeskTextComponent::FontWeightChanged() {
   NotifyPanelOfPublishedProperty("FontWeightStyle");
 }
 
-QFont TFeskTextComponent::GetTextFont() const {
-  QFont font;
-  font.setFamily(FFontInfo->GetFamily());
-  const TFontStyles styles = FFontInfo->GetFontStyle();
-  int weight = FFontInfo->GetFontWeight();
-  if (weight <= 0) weight = QFont::Normal;
-  if (styles.Contains(TFontStyle::fsBold)) weight = std::max(weight, static_cast<int>(QFont::Bold));
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
-  font.setItalic(styles.Contains(TFontStyle::fsItalic));
-  font.setUnderline(styles.Contains(TFontStyle::fsUnderline));
-  font.setStrikeOut(styles.Contains(TFontStyle::fsStrikeOut));
-  font.setPixelSize(std::max(1, FTextSize));
-  return font;
-}
+QFont TFeskTextComponent::GetTextFont() const { return MakeTextFont(*FFontInfo, FTextSize); }
 
 void TFeskTextComponent::ApplyCanvasFont() {
   TCanvas* canvas = Canvas();

@@ -1,5 +1,7 @@
 #include "components/base/font_info.h"
 
+#include <algorithm>
+
 #include "core/stored_values.h"
 
 namespace tavlo {
@@ -96,6 +98,21 @@ void TFeskFontInfo::PropertyToXML(pugi::xml_node AXmlNode) const {
   set("weight", QString::number(FFontInfo->Weight));
   set("isBold", BoolToStored(FFontInfo->IsBold));
   set("isItalic", BoolToStored(FFontInfo->IsItalic));
+}
+
+QFont MakeTextFont(const TFeskFontInfo& AFont, int APixelSize) {
+  QFont font;
+  font.setFamily(AFont.GetFamily());
+  const TFontStyles& styles = AFont.GetFontStyle();
+  int weight = AFont.GetFontWeight();
+  if (weight <= 0) weight = QFont::Normal;
+  if (styles.Contains(TFontStyle::fsBold)) weight = std::max(weight, static_cast<int>(QFont::Bold));
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+  font.setItalic(styles.Contains(TFontStyle::fsItalic));
+  font.setUnderline(styles.Contains(TFontStyle::fsUnderline));
+  font.setStrikeOut(styles.Contains(TFontStyle::fsStrikeOut));
+  font.setPixelSize(std::max(1, APixelSize));
+  return font;
 }
 
 }  // namespace tavlo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -60,5 +61,8 @@ class TFeskFontInfo {
   TNotify FOnFontStyleChange;
   TNotify FOnWeightChange;
 };
+
+// The font a text in AFont's face, style set and pixel size is drawn with.
+QFont MakeTextFont(const TFeskFontInfo& AFont, int APixelSize);
 
 }  // namespace tavlo

@@ -8,12 +8,6 @@
 
 namespace tavlo {
 
-// The table kind.
-class ITable {
- public:
-  virtual ~ITable() = default;
-};
-
 // The repeater: copies one seed group into items.
 class IRepeater {
  public:

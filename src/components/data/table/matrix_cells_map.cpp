@@ -1,0 +1,171 @@
+#include "components/data/table/matrix_cells_map.h"
+
+#include "components/data/table/table_data.h"
+#include "components/data/table/table_grid.h"
+#include "components/data/table/table_utils.h"
+#include "foundation/message_strs.h"
+
+namespace tavlo {
+
+namespace {
+
+// Trims leading and trailing blanks and control characters.
+QString TrimMergedText(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin].unicode() <= 32) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 32) --end;
+  return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+TMatrixCellsMap::TMatrixCellsMap(TTableGrid* AGridDao) : FGridDao(AGridDao) {
+  InitDefaultCells();
+  RebuildMatrix();
+}
+
+TMatrixCellsMap::TMatrixCellsMap(TTableGrid* AGridDao, TEmpty) : FGridDao(AGridDao) {}
+
+TMatrixCellsMap::~TMatrixCellsMap() = default;
+
+void TMatrixCellsMap::InitDefaultCells() {
+  const QStringList parts = Msg(TFeskMessageID::msgComDefaultTextTable).split(QLatin1Char(','));
+  if (parts.size() != 3) return;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      if (r == 0) cell->SetText(parts[c]);
+      FCurrentCells.push_back(std::move(cell));
+    }
+  }
+}
+
+void TMatrixCellsMap::ReBuild() {
+  FGridDao->Calculate();
+  RebuildMatrix();
+}
+
+void TMatrixCellsMap::RebuildMatrix() {
+  const int rows = FGridDao->RowCount();
+  const int cols = FGridDao->ColCount();
+  FMatrix.clear();
+  FMatrix.reserve(rows);
+  for (int r = 0; r < rows; ++r) FMatrix.append(QList<TCellWrapper*>(cols, nullptr));
+  PlaceCells();
+  FillEmptySlots();
+}
+
+void TMatrixCellsMap::Retire(std::unique_ptr<TCellWrapper> ACell) { FInvalidCells.push_back(std::move(ACell)); }
+
+void TMatrixCellsMap::PlaceCells() {
+  const int rows = FGridDao->RowCount();
+  const int cols = FGridDao->ColCount();
+  bool retired = false;
+  for (auto it = FCurrentCells.rbegin(); it != FCurrentCells.rend(); ++it) {
+    TCellWrapper* cell = it->get();
+    if (!cell->GetIsEnable()) {
+      Retire(std::move(*it));
+      retired = true;
+      continue;
+    }
+    cell->ResetIndexBounds();
+    const QRect b = cell->GetIndexBounds();
+    for (int r = std::max(0, b.top()); r <= std::min(b.bottom(), rows - 1); ++r) {
+      TCellWrapper** slotsOfRow = FMatrix[r].data();
+      for (int c = std::max(0, b.left()); c <= std::min(b.right(), cols - 1); ++c) slotsOfRow[c] = cell;
+    }
+  }
+  if (retired) std::erase(FCurrentCells, nullptr);
+}
+
+void TMatrixCellsMap::FillEmptySlots() {
+  for (int r = 0; r < FMatrix.size(); ++r) {
+    for (int c = 0; c < FMatrix[r].size(); ++c) {
+      if (FMatrix[r][c] != nullptr) continue;
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      FMatrix[r][c] = cell.get();
+      FCurrentCells.push_back(std::move(cell));
+    }
+  }
+}
+
+void TMatrixCellsMap::RetireAllCells() {
+  for (auto& cell : FCurrentCells) Retire(std::move(cell));
+  FCurrentCells.clear();
+}
+
+bool TMatrixCellsMap::ComboCell(const QRect& AIndexBounds, bool AIsComboText) {
+  if (FMatrix.isEmpty() || FMatrix[0].isEmpty()) return false;
+  const QRect& b = AIndexBounds;
+  if (b.left() < 0 || b.right() >= FGridDao->ColCount() || b.top() < 0 || b.bottom() >= FGridDao->RowCount()) {
+    return false;
+  }
+  TCellWrapper* m = FMatrix[b.top()][b.left()];
+  QString t = m->Text();
+  for (int r = b.top(); r <= b.bottom(); ++r) {
+    for (int c = b.left(); c <= b.right(); ++c) {
+      TCellWrapper* cell = FMatrix[r][c];
+      if (cell != m) {
+        cell->Detach();
+        const bool first = !(r > b.top() && FMatrix[r - 1][c] == cell) && !(c > b.left() && FMatrix[r][c - 1] == cell);
+        if (first) {
+          if (AIsComboText) {
+            t += QStringLiteral("  ") + cell->Text();
+          } else if (t.isEmpty()) {
+            t = cell->Text();
+          }
+        }
+      }
+      m->AddRow(FGridDao->GetRow(r));
+      m->AddCol(FGridDao->GetCol(c));
+    }
+  }
+  m->SetVariantProperty(table_keys::Text, TrimMergedText(t));
+  RebuildMatrix();
+  return true;
+}
+
+bool TMatrixCellsMap::SplitCell(TCellWrapper* ACell) {
+  if (ACell == nullptr) return false;
+  const QRect b = ACell->GetIndexBounds();
+  if (IsOneSlot(b)) return false;
+  ACell->Detach();
+  ACell->AddRow(FGridDao->GetRow(b.top()));
+  ACell->AddCol(FGridDao->GetCol(b.left()));
+  RebuildMatrix();
+  return true;
+}
+
+TCellWrapper* TMatrixCellsMap::GetCell(int RowIndex, int ColIndex) const {
+  if (RowIndex < 0 || RowIndex >= FMatrix.size()) return nullptr;
+  const QList<TCellWrapper*>& row = FMatrix[RowIndex];
+  return ColIndex >= 0 && ColIndex < row.size() ? row[ColIndex] : nullptr;
+}
+
+void TMatrixCellsMap::ReadFromXML(pugi::xml_node ANode) {
+  RetireAllCells();
+  for (pugi::xml_node child : ANode.child("cells").children()) {
+    if (child.type() != pugi::node_element) continue;
+    const QPoint rows = TTableUtils::GetIndexRange(QString::fromUtf8(child.attribute("rows").value()));
+    const QPoint cols = TTableUtils::GetIndexRange(QString::fromUtf8(child.attribute("cols").value()));
+    auto cell = std::make_unique<TCellWrapper>(FGridDao, rows, cols);
+    cell->ReadFromXML(child);
+    FCurrentCells.push_back(std::move(cell));
+  }
+  RebuildMatrix();
+}
+
+void TMatrixCellsMap::AdoptRetiredCells(TMatrixCellsMap& AOther) {
+  for (auto* list : {&AOther.FCurrentCells, &AOther.FInvalidCells}) {
+    for (auto& cell : *list) {
+      cell->Detach();
+      cell->SetGridDao(FGridDao);
+      FInvalidCells.push_back(std::move(cell));
+    }
+    list->clear();
+  }
+  AOther.FMatrix.clear();
+}
+
+}  // namespace tavlo

@@ -1,0 +1,711 @@
+#include "components/data/table/table_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/base/com_model_manager.h"
+#include "components/base/com_xml_reader.h"
+#include "components/base/font_info.h"
+#include "components/data/table/table_grid.h"
+#include "components/data/table/table_utils.h"
+#include "core/enum_names.h"
+#include "core/stored_values.h"
+#include "foundation/conversions.h"
+#include "foundation/errors.h"
+#include "foundation/logger.h"
+
+namespace tavlo {
+
+namespace {
+
+const QString kTableCellType = QStringLiteral("TableCell");
+
+// The property elements in the order they are written, with their keys.
+struct TTableElement {
+  const char* Element;
+  const QString* Key;
+  bool TBaseDataEnable::*Flag;  // null: written always
+};
+
+const TTableElement kTableWriteOrder[] = {
+    {"backColor", &table_keys::CellFillColor, &TBaseDataEnable::FBackColorEnable},
+    {"fontSize", &table_keys::TextSize, &TBaseDataEnable::FFontSizeEnable},
+    {"textHAlign", &table_keys::TextAlign, &TBaseDataEnable::FTextHAlignEnable},
+    {"textVAlign", &table_keys::TextVAlign, &TBaseDataEnable::FTextVAlignEnable},
+    {"textColor", &table_keys::TextColor, &TBaseDataEnable::FTextColorEnable},
+    {"textWordWrap", &table_keys::TextWordWrap, &TBaseDataEnable::FTextWordWrapEnable},
+    {"fontFamily", &table_keys::TextFontFamily, nullptr},
+    {"fontWeight", &table_keys::FontWeightStyle, nullptr},
+    {"textStyles", &table_keys::TextFontStyles, nullptr},
+    {"cellBorderVisible", &table_keys::CellLineVisible, &TBaseDataEnable::FBorderVisibleEnable},
+    {"cellBorderColor", &table_keys::CellLineColor, &TBaseDataEnable::FBorderColorEnable},
+    {"cellBorderThinckness", &table_keys::CellLineWidth, &TBaseDataEnable::FBorderLineWidthEnable},
+    {"cellBorderDashMode", &table_keys::CellLineDashMode, &TBaseDataEnable::FBorderDashModeEnable},
+    {"editIndex", &table_keys::EditIndex, &TBaseDataEnable::FEditIndexEnable},
+};
+
+// The enable flags and the element that sets each on reading.
+struct TTableFlag {
+  const char* Element;
+  const QString* Key;
+  bool TBaseDataEnable::*Flag;
+};
+
+const TTableFlag kTableFlags[] = {
+    {"backColor", &table_keys::CellFillColor, &TBaseDataEnable::FBackColorEnable},
+    {"fontSize", &table_keys::TextSize, &TBaseDataEnable::FFontSizeEnable},
+    {"textHAlign", &table_keys::TextAlign, &TBaseDataEnable::FTextHAlignEnable},
+    {"textVAlign", &table_keys::TextVAlign, &TBaseDataEnable::FTextVAlignEnable},
+    {"textColor", &table_keys::TextColor, &TBaseDataEnable::FTextColorEnable},
+    {"textWordWrap", &table_keys::TextWordWrap, &TBaseDataEnable::FTextWordWrapEnable},
+    {"fontFamily", &table_keys::TextFontFamily, &TBaseDataEnable::FFontFamilyEnable},
+    {"fontWeight", &table_keys::FontWeightStyle, &TBaseDataEnable::FFontWeightEnable},
+    {"textStyles", &table_keys::TextFontStyles, &TBaseDataEnable::FFontStylesEnable},
+    {"cellBorderVisible", &table_keys::CellLineVisible, &TBaseDataEnable::FBorderVisibleEnable},
+    {"cellBorderColor", &table_keys::CellLineColor, &TBaseDataEnable::FBorderColorEnable},
+    {"cellBorderThinckness", &table_keys::CellLineWidth, &TBaseDataEnable::FBorderLineWidthEnable},
+    {"cellBorderDashMode", &table_keys::CellLineDashMode, &TBaseDataEnable::FBorderDashModeEnable},
+    {"editIndex", &table_keys::EditIndex, &TBaseDataEnable::FEditIndexEnable},
+};
+
+const QString* const kTableStyleKeys[] = {
+    &table_keys::TextSize,        &table_keys::TextFontFamily, &table_keys::TextWordWrap,
+    &table_keys::FontWeightStyle, &table_keys::CellFillColor,  &table_keys::TextColor,
+    &table_keys::TextAlign,       &table_keys::TextVAlign,     &table_keys::TextFontStyles,
+    &table_keys::CellLineVisible, &table_keys::CellLineWidth,  &table_keys::CellLineColor,
+    &table_keys::CellLineDashMode};
+
+// The eight text attributes a copied cell carries, with their flags.
+const TTableFlag kTableTextAttributes[] = {
+    {"fontSize", &table_keys::TextSize, &TBaseDataEnable::FFontSizeEnable},
+    {"textHAlign", &table_keys::TextAlign, &TBaseDataEnable::FTextHAlignEnable},
+    {"textVAlign", &table_keys::TextVAlign, &TBaseDataEnable::FTextVAlignEnable},
+    {"textColor", &table_keys::TextColor, &TBaseDataEnable::FTextColorEnable},
+    {"textWordWrap", &table_keys::TextWordWrap, &TBaseDataEnable::FTextWordWrapEnable},
+    {"fontFamily", &table_keys::TextFontFamily, &TBaseDataEnable::FFontFamilyEnable},
+    {"fontWeight", &table_keys::FontWeightStyle, &TBaseDataEnable::FFontWeightEnable},
+    {"textStyles", &table_keys::TextFontStyles, &TBaseDataEnable::FFontStylesEnable},
+};
+
+// A stored integer: decimal or "0x" hexadecimal; 0 when unreadable.
+qint64 TableStoredInt(const QString& text) {
+  const QString t = text.trimmed();
+  bool ok = false;
+  qint64 value = 0;
+  if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    value = static_cast<qint64>(t.mid(2).toULongLong(&ok, 16));
+  } else {
+    value = t.toLongLong(&ok);
+  }
+  return ok ? value : 0;
+}
+
+QString TableChildText(pugi::xml_node node, const char* name) {
+  return QString::fromUtf8(node.child(name).child_value());
+}
+
+void SetTableChildText(pugi::xml_node node, const char* name, const QString& text) {
+  pugi::xml_node child = node.child(name);
+  if (!child) child = node.append_child(name);
+  child.text().set(text.toUtf8().constData());
+}
+
+// A stored size that is not finite or below the least a row or column may have.
+float TableSaneSize(double value) {
+  const auto size = static_cast<float>(value);
+  return std::isfinite(size) && size >= 20 ? size : 20.0f;
+}
+
+float ReadTableSizeAttribute(pugi::xml_node node, const char* name, float whenMissing) {
+  const pugi::xml_attribute attr = node.attribute(name);
+  if (!attr) return whenMissing;
+  return TableSaneSize(StrToFloatInvariant(QString::fromUtf8(attr.value())));
+}
+
+const QString kTableStyleNames[] = {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
+                                    QStringLiteral("fsStrikeOut")};
+
+}  // namespace
+
+bool IsBorderKey(const QString& APropName) {
+  return APropName == table_keys::CellLineVisible || APropName == table_keys::CellLineWidth ||
+         APropName == table_keys::CellLineColor || APropName == table_keys::CellLineDashMode;
+}
+
+QString FontStylesToText(const TFontStyles& AStyles) {
+  QStringList members;
+  for (int i = 0; i < 4; ++i) {
+    if (AStyles.Contains(static_cast<TFontStyle>(i))) members << kTableStyleNames[i];
+  }
+  return QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+TFontStyles TextToFontStyles(const QString& AText, QStringList* AUnknown) {
+  QString body = AText.trimmed();
+  if (body.startsWith(QLatin1Char('['))) body.remove(0, 1);
+  if (body.endsWith(QLatin1Char(']'))) body.chop(1);
+  bool has[4] = {false, false, false, false};
+  for (const QString& part : body.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString name = part.trimmed();
+    bool known = false;
+    for (int i = 0; i < 4; ++i) {
+      if (name == kTableStyleNames[i]) has[i] = known = true;
+    }
+    if (!known && AUnknown != nullptr) AUnknown->append(name);
+  }
+  TFontStyles styles;
+  // TFontStyles has no adding operation: build it from its members.
+  TFontStyle members[4];
+  int n = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (has[i]) members[n++] = static_cast<TFontStyle>(i);
+  }
+  switch (n) {
+    case 1: return {members[0]};
+    case 2: return {members[0], members[1]};
+    case 3: return {members[0], members[1], members[2]};
+    case 4: return {members[0], members[1], members[2], members[3]};
+    default: return styles;
+  }
+}
+
+// TBaseData
+
+TBaseData::TBaseData() : FXMLReader(std::make_unique<TFeskComXmlReader>(kTableCellType)) {
+  for (const QString* key : kTableStyleKeys) {
+    FPropertyMap.insert(
+        *key, *key == table_keys::TextFontFamily ? QVariant(QString()) : TTableUtils::GetDefaultProperty(*key));
+  }
+}
+
+TBaseData::~TBaseData() = default;
+
+bool TBaseData::Contains(const QPointF& APoint) const {
+  return APoint.x() >= FAreaBound.left() && APoint.x() < FAreaBound.right() && APoint.y() >= FAreaBound.top() &&
+         APoint.y() < FAreaBound.bottom();
+}
+
+QPointF TBaseData::LocalToAbsolute(const QPointF& APoint) const { return APoint + FAreaBound.topLeft(); }
+
+void TBaseData::SetVariantProperty(const QString& APropName, const QVariant& Value) {
+  FPropertyMap.insert(APropName, Value);
+}
+
+void TBaseData::SetVariantProperty(const QString& APropName, const QVariant& Value, qint64 AEditIndex) {
+  SetVariantProperty(APropName, Value);
+  if (IsBorderKey(APropName)) FEditIndex = static_cast<qint32>(AEditIndex);
+}
+
+QVariant TBaseData::GetVariantProperty(const QString& APropName) const {
+  if (APropName == table_keys::EditIndex) return FEditIndex;
+  const auto it = FPropertyMap.constFind(APropName);
+  return it != FPropertyMap.constEnd() ? it.value() : TTableUtils::GetDefaultProperty(APropName);
+}
+
+bool TBaseData::ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const {
+  return AOtherData != nullptr && GetVariantProperty(APropName) == AOtherData->GetVariantProperty(APropName);
+}
+
+void TBaseData::ReadFromXML(pugi::xml_node ANode) {
+  TFeskComXmlReader& r = *FXMLReader;
+  r.SetComXmlNode(ANode);
+  const auto integer = [&r](const char* name) { return TableStoredInt(r.ReadXmlString(QString::fromLatin1(name))); };
+  SetVariantProperty(table_keys::CellLineVisible, r.ReadXmlBoolean(QStringLiteral("cellBorderVisible")));
+  SetVariantProperty(table_keys::CellLineWidth, r.ReadXmlInteger(QStringLiteral("cellBorderThinckness")));
+  SetVariantProperty(table_keys::CellLineColor, integer("cellBorderColor"));
+  SetVariantProperty(table_keys::CellLineDashMode,
+                     Ord(NameToEnum<TFeskStrokeDash>(r.ReadXmlString(QStringLiteral("cellBorderDashMode")))));
+  SetVariantProperty(table_keys::CellFillColor, integer("backColor"));
+  SetVariantProperty(table_keys::TextSize, integer("fontSize"));
+  SetVariantProperty(table_keys::TextAlign, Ord(NameToEnum<THoriAlign>(r.ReadXmlString(QStringLiteral("textHAlign")))));
+  SetVariantProperty(table_keys::TextVAlign,
+                     Ord(NameToEnum<TVertAlign>(r.ReadXmlString(QStringLiteral("textVAlign")))));
+  SetVariantProperty(table_keys::TextColor, integer("textColor"));
+  SetVariantProperty(table_keys::TextWordWrap, r.ReadXmlBoolean(QStringLiteral("textWordWrap")));
+  // A stored style set keeps its known members; the others would fail the
+  // whole page, so they are dropped and logged.
+  QStringList unknown;
+  const QString styles = r.ReadXmlString(QStringLiteral("textStyles"));
+  const TFontStyles parsed = TextToFontStyles(styles, &unknown);
+  if (!unknown.isEmpty()) {
+    TLogger::GetInstance().Warn(
+        QStringLiteral("Table: unknown font styles dropped: %1").arg(unknown.join(QLatin1Char(','))));
+    SetVariantProperty(table_keys::TextFontStyles, FontStylesToText(parsed));
+  } else {
+    SetVariantProperty(table_keys::TextFontStyles, styles);
+  }
+  SetVariantProperty(table_keys::TextFontFamily, URLDecodeText(r.ReadXmlString(QStringLiteral("fontFamily"))));
+  SetVariantProperty(table_keys::FontWeightStyle, URLDecodeText(r.ReadXmlString(QStringLiteral("fontWeight"))));
+  FEditIndex = static_cast<qint32>(integer("editIndex"));
+}
+
+void TBaseData::SaveToXML(pugi::xml_node ANode) { FXMLReader->SetComXmlNode(ANode); }
+
+// TBaseDataEnable
+
+bool TBaseDataEnable::*TBaseDataEnable::FlagOf(const QString& APropName) {
+  for (const TTableFlag& f : kTableFlags) {
+    if (*f.Key == APropName) return f.Flag;
+  }
+  return nullptr;
+}
+
+bool TBaseDataEnable::IsPropertyEnable(const QString& APropName) const {
+  bool TBaseDataEnable::*flag = FlagOf(APropName);
+  return flag != nullptr && this->*flag;
+}
+
+void TBaseDataEnable::SetPropertyEnable(const QString& APropName, bool IsEnable) {
+  if (APropName == table_keys::CellLineVisible) return SetIsBorderVisibleEnable(IsEnable);
+  if (APropName == table_keys::CellLineColor) return SetIsBorderColorEnable(IsEnable);
+  if (APropName == table_keys::CellLineWidth) return SetIsBorderLineWidthEnable(IsEnable);
+  if (APropName == table_keys::CellLineDashMode) return SetIsBorderDashModeEnable(IsEnable);
+  if (bool TBaseDataEnable::*flag = FlagOf(APropName)) this->*flag = IsEnable;
+}
+
+void TBaseDataEnable::SetAllPropertyEnable(bool IsEnable) {
+  for (const TTableFlag& f : kTableFlags) this->*f.Flag = IsEnable;
+}
+
+bool TBaseDataEnable::IsAnyPropertyEnable() const {
+  for (const TTableFlag& f : kTableFlags) {
+    if (this->*f.Flag) return true;
+  }
+  return false;
+}
+
+void TBaseDataEnable::CopyDataFrom(const TBaseDataEnable& ABaseDataEnable) {
+  const QStringList names = FPropertyMap.keys();
+  for (const QString& name : names) SetVariantProperty(name, ABaseDataEnable.GetVariantProperty(name));
+  for (const TTableFlag& f : kTableFlags) this->*f.Flag = ABaseDataEnable.*f.Flag;
+  FEditIndex = ABaseDataEnable.FEditIndex;
+}
+
+void TBaseDataEnable::ReadFromXML(pugi::xml_node ANode) {
+  TBaseData::ReadFromXML(ANode);
+  for (const TTableFlag& f : kTableFlags) this->*f.Flag = !TableChildText(ANode, f.Element).isEmpty();
+}
+
+void TBaseDataEnable::SaveToXML(pugi::xml_node ANode) {
+  TBaseData::SaveToXML(ANode);
+  for (const TTableElement& e : kTableWriteOrder) {
+    if (e.Flag != nullptr && !(this->*e.Flag)) continue;
+    const QString& key = *e.Key;
+    const QVariant v = GetVariantProperty(key);
+    QString text;
+    if (key == table_keys::TextAlign) {
+      text = EnumToName(static_cast<THoriAlign>(v.toInt()));
+    } else if (key == table_keys::TextVAlign) {
+      text = EnumToName(static_cast<TVertAlign>(v.toInt()));
+    } else if (key == table_keys::CellLineDashMode) {
+      text = EnumToName(static_cast<TFeskStrokeDash>(v.toInt()));
+    } else if (key == table_keys::TextWordWrap || key == table_keys::CellLineVisible) {
+      text = BoolToStored(v.toBool());
+    } else if (key == table_keys::TextFontFamily || key == table_keys::FontWeightStyle) {
+      text = URLEncodeText(v.toString());
+    } else if (key == table_keys::TextFontStyles) {
+      text = v.toString();
+    } else {
+      text = QString::number(v.toLongLong());
+    }
+    SetTableChildText(ANode, e.Element, text);
+  }
+}
+
+// Rows and columns
+
+TRowData::TRowData(float AHeight) { FItemValue = AHeight; }
+
+void TRowData::ReadFromXML(pugi::xml_node ANode) {
+  FItemValue = 25;
+  TBaseDataEnable::ReadFromXML(ANode);
+  Interactive = nullptr;
+  Link = nullptr;
+  FItemValue = ReadTableSizeAttribute(ANode, "height", 30);
+  FIsAutoHeight = StoredToBool(TableChildText(ANode, "isAutoRowHeight"), true);
+}
+
+void TRowData::SaveToXML(pugi::xml_node ANode) {
+  ANode.append_attribute("height").set_value(FloatToStrInvariant(FItemValue).toUtf8().constData());
+  TBaseDataEnable::SaveToXML(ANode);
+  SetTableChildText(ANode, "isAutoRowHeight", BoolToStored(FIsAutoHeight));
+}
+
+TColData::TColData(float AWidth) { FItemValue = AWidth; }
+
+void TColData::ReadFromXML(pugi::xml_node ANode) {
+  FItemValue = 100;
+  TBaseDataEnable::ReadFromXML(ANode);
+  FItemValue = ReadTableSizeAttribute(ANode, "width", 100);
+}
+
+void TColData::SaveToXML(pugi::xml_node ANode) {
+  ANode.append_attribute("width").set_value(FloatToStrInvariant(FItemValue).toUtf8().constData());
+  TBaseDataEnable::SaveToXML(ANode);
+}
+
+// TCellData
+
+TCellData::TCellData() : FFontInfo(std::make_unique<TFeskFontInfo>()) {
+  FCanTriggerNotify = false;
+  const QString family = ComModelManager().GetFontFamily();
+  FFontInfo->SetDefaultFontFamily(family);
+  SetVariantProperty(table_keys::TextFontFamily, family);
+  FCanTriggerNotify = true;
+}
+
+TCellData::~TCellData() = default;
+
+void TCellData::NotifyTextChange() {
+  if (FOnTextPropertyChange && FCanTriggerNotify) FOnTextPropertyChange(this);
+}
+
+void TCellData::SetText(const QString& Value) {
+  FText = Value;
+  NotifyTextChange();
+}
+
+void TCellData::SetVariantProperty(const QString& APropName, const QVariant& Value) {
+  TBaseData::SetVariantProperty(APropName, Value);
+  if (Value.isNull()) return;
+  if (APropName == table_keys::TextFontFamily) {
+    FFontInfo->SetFamily(Value.toString());
+  } else if (APropName == table_keys::FontWeightStyle) {
+    FFontInfo->SetWeightStyle(Value.toString());
+  } else if (APropName == table_keys::TextFontStyles) {
+    QStringList unknown;
+    const TFontStyles styles = TextToFontStyles(Value.toString(), &unknown);
+    if (!unknown.isEmpty()) {
+      throw Exception(FormatArgs(QStringLiteral("Invalid property element: %s"), {unknown.first()}));
+    }
+    FFontInfo->SetFontStyle(styles);
+  } else if (APropName == table_keys::Text) {
+    FText = Value.toString();
+  } else if (APropName != table_keys::TextSize && APropName != table_keys::TextWordWrap) {
+    return;
+  }
+  NotifyTextChange();
+}
+
+QVariant TCellData::GetVariantProperty(const QString& APropName) const {
+  if (APropName == table_keys::TextFontFamily) return FFontInfo->GetFamily();
+  if (APropName == table_keys::FontWeightStyle) return FFontInfo->GetWeightStyle();
+  if (APropName == table_keys::TextFontStyles) return FontStylesToText(FFontInfo->GetFontStyle());
+  if (APropName == table_keys::Text) return FText;
+  return TBaseDataEnable::GetVariantProperty(APropName);
+}
+
+void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
+  struct TSide {
+    const char* Prefix;
+    TCellLine* Line;
+  };
+  const TSide sides[] = {
+      {"left", &LeftBorderLine}, {"top", &TopBorderLine}, {"right", &RightBorderLine}, {"bottom", &BottomBorderLine}};
+  IsOldVersion = false;
+  for (const TSide& side : sides) {
+    const QString prefix = QString::fromLatin1(side.Prefix);
+    const auto text = [&](const char* what) {
+      return TableChildText(ANode, (prefix + QString::fromLatin1(what)).toUtf8().constData());
+    };
+    QString t = text("BorderVisible");
+    if (!t.isEmpty()) {
+      side.Line->IsShow = StoredToBool(t, false);
+      IsOldVersion = true;
+    }
+    t = text("BorderThinckness");
+    if (!t.isEmpty()) {
+      side.Line->Thinckness = static_cast<float>(TableStoredInt(t));
+      IsOldVersion = true;
+    }
+    t = text("BorderColor");
+    if (!t.isEmpty()) {
+      side.Line->Color = static_cast<TAlphaColor>(TableStoredInt(t));
+      IsOldVersion = true;
+    }
+    t = text("BorderDashMode");
+    if (!t.isEmpty()) {
+      side.Line->DashMode = NameToEnum<TFeskStrokeDash>(t);
+      IsOldVersion = true;
+    }
+  }
+}
+
+void TCellData::ReadFromXML(pugi::xml_node ANode) {
+  TBaseDataEnable::ReadFromXML(ANode);
+  ReadLegacyBorders(ANode);
+  SetText(URLDecodeText(FXMLReader->ReadXmlString(QStringLiteral("text"))));
+  FTextHeight = FXMLReader->ReadXmlFloat(QStringLiteral("textHeight"));
+  FFontInfo->XMLToProperty(ANode);
+  const pugi::xml_node font = ANode.child("font");
+  FFontInfo->SetFamily(URLDecodeText(QString::fromUtf8(font.attribute("family").value())));
+  const QString weightStyle = URLDecodeText(QString::fromUtf8(font.attribute("weightStyle").value()));
+  if (!weightStyle.isEmpty()) FFontInfo->SetWeightStyle(weightStyle);
+  FFontInfo->SetFontStyle(
+      TextToFontStyles(TBaseData::GetVariantProperty(table_keys::TextFontStyles).toString(), nullptr));
+}
+
+void TCellData::SaveToXML(pugi::xml_node ANode) {
+  TBaseDataEnable::SaveToXML(ANode);
+  FXMLReader->WriteXmlString(QStringLiteral("text"), URLEncodeText(FText));
+  FXMLReader->WriteXmlFloat(QStringLiteral("textHeight"), FTextHeight);
+  FFontInfo->PropertyToXML(ANode);
+}
+
+void TCellData::PasteTextFrom(const TCellData* AOtherCell) {
+  if (AOtherCell == nullptr) return;
+  FCanTriggerNotify = false;
+  FText = AOtherCell->FText;
+  for (const TTableFlag& f : kTableTextAttributes) {
+    SetVariantProperty(*f.Key, AOtherCell->GetVariantProperty(*f.Key));
+    this->*f.Flag = true;
+  }
+  FCanTriggerNotify = true;
+  NotifyTextChange();
+}
+
+// TCellWrapper
+
+TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange) : FGridDao(AGridDao) {
+  const int lastRow = std::min(ARowRange.y(), FGridDao->RowCount() - 1);
+  for (int i = std::max(0, ARowRange.x()); i <= lastRow; ++i) AddRow(FGridDao->GetRow(i));
+  const int lastCol = std::min(AColRange.y(), FGridDao->ColCount() - 1);
+  for (int i = std::max(0, AColRange.x()); i <= lastCol; ++i) AddCol(FGridDao->GetCol(i));
+  InheritFontFromLines();
+}
+
+void TCellWrapper::AddRow(TRowData* ARow) {
+  if (ARow != nullptr && !FRows.contains(ARow)) FRows.append(ARow);
+}
+
+void TCellWrapper::AddCol(TColData* ACol) {
+  if (ACol != nullptr && !FCols.contains(ACol)) FCols.append(ACol);
+}
+
+void TCellWrapper::InheritFontFromLines() {
+  QList<TBaseMultiData*> lines;
+  for (TRowData* r : FRows) lines.append(r);
+  for (TColData* c : FCols) lines.append(c);
+  for (TBaseMultiData* line : lines) {
+    if (!line->FFontFamilyEnable && !line->FFontWeightEnable && !line->FFontStylesEnable) continue;
+    SetVariantProperty(table_keys::TextFontFamily, line->GetVariantProperty(table_keys::TextFontFamily));
+    SetVariantProperty(table_keys::TextFontStyles, line->GetVariantProperty(table_keys::TextFontStyles));
+    SetVariantProperty(table_keys::FontWeightStyle, line->GetVariantProperty(table_keys::FontWeightStyle));
+    FFontFamilyEnable = FFontWeightEnable = FFontStylesEnable = true;
+  }
+}
+
+bool TCellWrapper::IsLive(const TBaseMultiData* AItem, bool AIsRow) const {
+  if (AItem->FItemIndex < 0) return false;
+  return AIsRow ? FGridDao->GetRow(AItem->FItemIndex) == AItem : FGridDao->GetCol(AItem->FItemIndex) == AItem;
+}
+
+bool TCellWrapper::GetIsEnable() const {
+  const auto liveRow = [this](const TRowData* r) { return IsLive(r, true); };
+  const auto liveCol = [this](const TColData* c) { return IsLive(c, false); };
+  return std::any_of(FRows.cbegin(), FRows.cend(), liveRow) && std::any_of(FCols.cbegin(), FCols.cend(), liveCol);
+}
+
+int TCellWrapper::GetRowCount() const {
+  int n = 0;
+  for (const TRowData* r : FRows) n += IsLive(r, true) ? 1 : 0;
+  return n;
+}
+
+int TCellWrapper::GetColCount() const {
+  int n = 0;
+  for (const TColData* c : FCols) n += IsLive(c, false) ? 1 : 0;
+  return n;
+}
+
+namespace {
+
+// Refills the lines with the grid's lines from the first to the last live one;
+// a list that already holds exactly those is kept (the usual case on a rebuild).
+template <typename TLine, typename TLineAt>
+void ResetTableLines(QList<TLine*>& lines, TLineAt lineAt, const std::function<bool(const TLine*)>& isLive) {
+  int first = -1;
+  int last = -1;
+  for (const TLine* line : std::as_const(lines)) {
+    if (!isLive(line)) continue;
+    first = first < 0 ? line->FItemIndex : std::min(first, line->FItemIndex);
+    last = std::max(last, line->FItemIndex);
+  }
+  if (first >= 0 && lines.size() == last - first + 1) {
+    bool same = true;
+    for (qsizetype i = 0; same && i < lines.size(); ++i) same = lines.at(i) == lineAt(first + static_cast<int>(i));
+    if (same) return;
+  }
+  lines.clear();
+  for (int i = first; first >= 0 && i <= last; ++i) lines.append(lineAt(i));
+}
+
+}  // namespace
+
+void TCellWrapper::ResetIndexBounds() {
+  ResetTableLines<TRowData>(
+      FRows, [this](int i) { return FGridDao->GetRow(i); }, [this](const TRowData* r) { return IsLive(r, true); });
+  ResetTableLines<TColData>(
+      FCols, [this](int i) { return FGridDao->GetCol(i); }, [this](const TColData* c) { return IsLive(c, false); });
+}
+
+QRect TCellWrapper::GetIndexBounds() const {
+  const auto span = [](const auto& items, int& lo, int& hi) {
+    int n = 0;
+    lo = -1;
+    hi = -1;
+    for (const auto* item : items) {
+      if (item->FItemIndex == -1) continue;
+      lo = n == 0 ? item->FItemIndex : std::min(lo, item->FItemIndex);
+      hi = std::max(hi, item->FItemIndex);
+      ++n;
+    }
+    return n > 0 && n == hi - lo + 1;
+  };
+  int top = 0, bottom = 0, left = 0, right = 0;
+  if (!span(FRows, top, bottom) || !span(FCols, left, right)) return IndexRect(0, 0, 0, 0);
+  return IndexRect(left, top, right, bottom);
+}
+
+QRectF TCellWrapper::GetArea() const {
+  QRectF area;
+  bool first = true;
+  const TTableData* table = FGridDao->TableData();
+  for (const TRowData* r : FRows) {
+    if (r->FItemIndex == -1) continue;
+    for (const TColData* c : FCols) {
+      if (c->FItemIndex == -1) continue;
+      const QRectF slot = table->GetCellArea(r->FItemIndex, c->FItemIndex);
+      area = first ? slot : area.united(slot);
+      first = false;
+    }
+  }
+  return area;
+}
+
+QVariant TCellWrapper::GetPropertyToShow(const QString& APropName) const {
+  QVariant v = TTableUtils::GetDefaultProperty(APropName);
+  bool stripe = true;
+  bool tableLevel = true;
+  const QRect b = GetIndexBounds();
+  if (IsPropertyEnable(APropName)) {
+    v = GetVariantProperty(APropName);
+    stripe = false;
+  } else {
+    for (int i = b.top(); i <= b.bottom(); ++i) {
+      const TRowData* row = FGridDao->GetRow(i);
+      if (row != nullptr && row->IsPropertyEnable(APropName)) {
+        v = row->GetVariantProperty(APropName);
+        tableLevel = stripe = false;
+      }
+    }
+    for (int i = b.left(); i <= b.right(); ++i) {
+      const TColData* col = FGridDao->GetCol(i);
+      if (col != nullptr && col->IsPropertyEnable(APropName)) {
+        v = col->GetVariantProperty(APropName);
+        tableLevel = stripe = false;
+      }
+    }
+    const TTableData* table = FGridDao->TableData();
+    if (tableLevel && table->IsPropertyEnable(APropName)) {
+      v = table->GetVariantProperty(APropName);
+      stripe = false;
+    }
+  }
+  if (APropName == table_keys::TextFontFamily) return FFontInfo->GetFamily();
+  if (APropName == table_keys::FontWeightStyle) return FFontInfo->GetWeightStyle();
+  if (APropName == table_keys::TextFontStyles) return FontStylesToText(FFontInfo->GetFontStyle());
+  if (APropName == table_keys::CellFillColor && stripe) {
+    const TTableStyle style = FGridDao->TableData()->FStyle;
+    if (style == TTableStyle::tsInterlace && b.top() % 2 == 1) return QVariant::fromValue<quint32>(0xFFEEEEEE);
+    if (style == TTableStyle::tsTitle && b.top() == 0) return QVariant::fromValue<quint32>(0xFF999999);
+  }
+  if (APropName == table_keys::CellWidth) return static_cast<float>(GetArea().width());
+  if (APropName == table_keys::CellHeight) return static_cast<float>(GetArea().height());
+  return v;
+}
+
+QVariant TCellWrapper::GetVariantProperty(const QString& APropName) const {
+  if (APropName == table_keys::CellWidth) return static_cast<float>(GetArea().width());
+  if (APropName == table_keys::CellHeight) return static_cast<float>(GetArea().height());
+  return TCellData::GetVariantProperty(APropName);
+}
+
+bool TCellWrapper::CompareWith(const QString& APropName, const TCellWrapper* AOtherCell) const {
+  if (AOtherCell == nullptr) return false;
+  if (APropName == table_keys::CellWidth) return GetArea().width() == AOtherCell->GetArea().width();
+  if (APropName == table_keys::CellHeight) return GetArea().height() == AOtherCell->GetArea().height();
+  return ComparePropertyWith(APropName, AOtherCell);
+}
+
+TCellLine TCellWrapper::GetCellLine(TPosDirection Direction) const {
+  if (IsOldVersion) {
+    switch (Direction) {
+      case TPosDirection::DtLeft: return LeftBorderLine;
+      case TPosDirection::DtUp: return TopBorderLine;
+      case TPosDirection::DtRight: return RightBorderLine;
+      case TPosDirection::DtDown: return BottomBorderLine;
+    }
+  }
+  TCellLine line;
+  line.IsShow = GetBorderVisible();
+  line.Color = GetBorderColor();
+  line.DashMode = GetBorderDashMode();
+  line.Thinckness = GetBorderLineWidth();
+  return line;
+}
+
+std::unique_ptr<TCellData> TCellWrapper::CopyCellData() const {
+  auto copy = std::make_unique<TCellData>();
+  copy->FCanTriggerNotify = false;
+  copy->SetText(FText);
+  for (const TTableFlag& f : kTableTextAttributes) copy->SetVariantProperty(*f.Key, GetPropertyToShow(*f.Key));
+  copy->FCanTriggerNotify = true;
+  return copy;
+}
+
+qint64 TCellWrapper::GetEditIndex() const { return GetPropertyToShow(table_keys::EditIndex).toLongLong(); }
+
+TAlphaColor TCellWrapper::GetBackColor() const {
+  return static_cast<TAlphaColor>(GetPropertyToShow(table_keys::CellFillColor).toLongLong());
+}
+int TCellWrapper::GetFontSize() const { return GetPropertyToShow(table_keys::TextSize).toInt(); }
+THoriAlign TCellWrapper::GetTextHAlign() const {
+  return static_cast<THoriAlign>(GetPropertyToShow(table_keys::TextAlign).toInt());
+}
+TVertAlign TCellWrapper::GetTextVAlign() const {
+  return static_cast<TVertAlign>(GetPropertyToShow(table_keys::TextVAlign).toInt());
+}
+TAlphaColor TCellWrapper::GetTextColor() const {
+  return static_cast<TAlphaColor>(GetPropertyToShow(table_keys::TextColor).toLongLong());
+}
+bool TCellWrapper::GetTextWordWrap() const { return GetPropertyToShow(table_keys::TextWordWrap).toBool(); }
+QString TCellWrapper::GetFontFamily() const { return GetPropertyToShow(table_keys::TextFontFamily).toString(); }
+QString TCellWrapper::GetFontWeight() const { return GetPropertyToShow(table_keys::FontWeightStyle).toString(); }
+TFontStyles TCellWrapper::GetFontStyles() const { return FFontInfo->GetFontStyle(); }
+bool TCellWrapper::GetBorderVisible() const { return GetPropertyToShow(table_keys::CellLineVisible).toBool(); }
+TAlphaColor TCellWrapper::GetBorderColor() const {
+  return static_cast<TAlphaColor>(GetPropertyToShow(table_keys::CellLineColor).toLongLong());
+}
+float TCellWrapper::GetBorderLineWidth() const { return GetPropertyToShow(table_keys::CellLineWidth).toFloat(); }
+TFeskStrokeDash TCellWrapper::GetBorderDashMode() const {
+  return static_cast<TFeskStrokeDash>(GetPropertyToShow(table_keys::CellLineDashMode).toInt());
+}
+
+// TTableData
+
+QRectF TTableData::GetCellArea(int ARowIndex, int AColIndex) const {
+  if (ARowIndex < 0 || ARowIndex >= FCellBoundMatrix.size()) return {};
+  const QList<QRectF>& row = FCellBoundMatrix[ARowIndex];
+  return AColIndex >= 0 && AColIndex < row.size() ? row[AColIndex] : QRectF();
+}
+
+QRectF TTableData::GetRowArea(int ARowIndex) const {
+  return ARowIndex >= 0 && ARowIndex < FRowBounds.size() ? FRowBounds[ARowIndex] : QRectF();
+}
+
+QRectF TTableData::GetColArea(int AColIndex) const {
+  return AColIndex >= 0 && AColIndex < FColBounds.size() ? FColBounds[AColIndex] : QRectF();
+}
+
+}  // namespace tavlo

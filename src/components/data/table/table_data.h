@@ -1,0 +1,289 @@
+#pragma once
+
+// The data objects of a table: the table itself, its rows and columns, and its
+// cells. Each carries the same style properties, addressed by key, with one
+// flag per property that marks it as set on that object.
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "core/editor_types.h"
+#include "foundation/font_manager.h"
+#include "foundation/sys_utils.h"
+#include "platform/alpha_color.h"
+
+class QObject;
+
+namespace tavlo {
+
+class TFeskComXmlReader;
+class TFeskFontInfo;
+class TTableGrid;
+class TInteractiveEntry;
+class __TFeskLink;
+
+// Property keys of the data objects.
+namespace table_keys {
+inline const QString TextSize = QStringLiteral("TextSize");
+inline const QString TextFontFamily = QStringLiteral("TextFontFamily");
+inline const QString TextWordWrap = QStringLiteral("TextWordWrap");
+inline const QString FontWeightStyle = QStringLiteral("FontWeightStyle");
+inline const QString CellFillColor = QStringLiteral("CellFillColor");
+inline const QString TextColor = QStringLiteral("TextColor");
+inline const QString TextAlign = QStringLiteral("TextAlign");
+inline const QString TextVAlign = QStringLiteral("TextVAlign");
+inline const QString TextFontStyles = QStringLiteral("TextFontStyles");
+inline const QString CellLineVisible = QStringLiteral("CellLineVisible");
+inline const QString CellLineWidth = QStringLiteral("CellLineWidth");
+inline const QString CellLineColor = QStringLiteral("CellLineColor");
+inline const QString CellLineDashMode = QStringLiteral("CellLineDashMode");
+inline const QString EditIndex = QStringLiteral("editIndex");
+inline const QString CellWidth = QStringLiteral("CellWidth");
+inline const QString CellHeight = QStringLiteral("CellHeight");
+inline const QString Text = QStringLiteral("Text");
+}  // namespace table_keys
+
+// The four keys whose setting stamps an edit index.
+bool IsBorderKey(const QString& APropName);
+// "[fsBold,fsItalic]" and back. Unknown members go to AUnknown when given.
+QString FontStylesToText(const TFontStyles& AStyles);
+TFontStyles TextToFontStyles(const QString& AText, QStringList* AUnknown);
+
+class TBaseData {
+ public:
+  TBaseData();
+  virtual ~TBaseData();
+  TBaseData(const TBaseData&) = delete;
+  TBaseData& operator=(const TBaseData&) = delete;
+
+  virtual bool Contains(const QPointF& APoint) const;
+  virtual QPointF LocalToAbsolute(const QPointF& APoint) const;
+  virtual void SetVariantProperty(const QString& APropName, const QVariant& Value);
+  void SetVariantProperty(const QString& APropName, const QVariant& Value, qint64 AEditIndex);
+  virtual QVariant GetVariantProperty(const QString& APropName) const;
+  virtual void ReadFromXML(pugi::xml_node ANode);
+  virtual void SaveToXML(pugi::xml_node ANode);
+
+  qint64 GetEditIndex() const { return FEditIndex; }
+  bool ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const;
+  const QHash<QString, QVariant>& PropertyMap() const { return FPropertyMap; }
+
+  QRectF FAreaBound;
+
+ protected:
+  std::unique_ptr<TFeskComXmlReader> FXMLReader;
+  QHash<QString, QVariant> FPropertyMap;
+  qint32 FEditIndex = 0;
+};
+
+class TBaseDataEnable : public TBaseData {
+ public:
+  void CopyDataFrom(const TBaseDataEnable& ABaseDataEnable);
+  void SetAllPropertyEnable(bool IsEnable);
+  void SetPropertyEnable(const QString& APropName, bool IsEnable);
+  bool IsPropertyEnable(const QString& APropName) const;
+  void ReadFromXML(pugi::xml_node ANode) override;
+  void SaveToXML(pugi::xml_node ANode) override;
+
+  void SetIsBackColorEnable(bool v) { FBackColorEnable = v; }
+  void SetIsFontSizeEnable(bool v) { FFontSizeEnable = v; }
+  void SetIsTextHAlignEnable(bool v) { FTextHAlignEnable = v; }
+  void SetIsTextVAlignEnable(bool v) { FTextVAlignEnable = v; }
+  void SetIsTextColorEnable(bool v) { FTextColorEnable = v; }
+  void SetIsTextWordWrapEnable(bool v) { FTextWordWrapEnable = v; }
+  void SetIsFontFamilyEnable(bool v) { FFontFamilyEnable = v; }
+  void SetIsFontWeightEnable(bool v) { FFontWeightEnable = v; }
+  void SetIsFontStylesEnable(bool v) { FFontStylesEnable = v; }
+  void SetIsBorderVisibleEnable(bool v) { FBorderVisibleEnable = FEditIndexEnable = v; }
+  void SetIsBorderColorEnable(bool v) { FBorderColorEnable = FEditIndexEnable = v; }
+  void SetIsBorderLineWidthEnable(bool v) { FBorderLineWidthEnable = FEditIndexEnable = v; }
+  void SetIsBorderDashModeEnable(bool v) { FBorderDashModeEnable = FEditIndexEnable = v; }
+  void SetIsEditIndexEnable(bool v) { FEditIndexEnable = v; }
+  // Whether any of the fourteen flags is set.
+  bool IsAnyPropertyEnable() const;
+
+  bool FBackColorEnable = false;
+  bool FFontSizeEnable = false;
+  bool FTextHAlignEnable = false;
+  bool FTextVAlignEnable = false;
+  bool FTextColorEnable = false;
+  bool FTextWordWrapEnable = false;
+  bool FFontFamilyEnable = false;
+  bool FFontWeightEnable = false;
+  bool FFontStylesEnable = false;
+  bool FBorderVisibleEnable = false;
+  bool FBorderColorEnable = false;
+  bool FBorderLineWidthEnable = false;
+  bool FBorderDashModeEnable = false;
+  bool FEditIndexEnable = false;
+
+ protected:
+  // The flag of a key; null for a name without one.
+  static bool TBaseDataEnable::*FlagOf(const QString& APropName);
+};
+
+// Rows and columns.
+class TBaseMultiData : public TBaseDataEnable {
+ public:
+  float FItemValue = 0;
+  qint32 FItemIndex = -1;
+  bool IsInvalid() const { return FItemIndex == -1; }
+};
+
+class TRowData : public TBaseMultiData {
+ public:
+  explicit TRowData(float AHeight);
+  void ReadFromXML(pugi::xml_node ANode) override;
+  void SaveToXML(pugi::xml_node ANode) override;
+
+  bool FIsAutoHeight = true;
+  // The component's business; not stored.
+  TInteractiveEntry* Interactive = nullptr;
+  __TFeskLink* Link = nullptr;
+};
+
+class TColData : public TBaseMultiData {
+ public:
+  explicit TColData(float AWidth);
+  void ReadFromXML(pugi::xml_node ANode) override;
+  void SaveToXML(pugi::xml_node ANode) override;
+};
+
+struct TCellLine {
+  QPointF StartPoint;
+  QPointF EndPoint;
+  bool IsShow = true;
+  TAlphaColor Color = 0xFFC5C5C5;
+  TFeskStrokeDash DashMode = TFeskStrokeDash::SdSolid;
+  float Thinckness = 1;
+};
+
+// The content of one cell.
+class TCellData : public TBaseDataEnable {
+ public:
+  using TTextNotify = std::function<void(TCellData*)>;
+
+  TCellData();
+  ~TCellData() override;
+
+  using TBaseData::SetVariantProperty;
+  void SetVariantProperty(const QString& APropName, const QVariant& Value) override;
+  QVariant GetVariantProperty(const QString& APropName) const override;
+  void ReadFromXML(pugi::xml_node ANode) override;
+  void SaveToXML(pugi::xml_node ANode) override;
+
+  void SetText(const QString& Value);
+  const QString& Text() const { return FText; }
+  float TextHeight() const { return FTextHeight; }
+  TFeskFontInfo& FontInfo() const { return *FFontInfo; }
+  // Copies the text and its eight text attributes, with one notification.
+  void PasteTextFrom(const TCellData* AOtherCell);
+
+  QObject* FCellControl = nullptr;
+  TTextNotify FOnTextPropertyChange;
+  bool FCanTriggerNotify = true;
+  float FTextHeight = 30;
+  bool IsOldVersion = false;
+  TCellLine LeftBorderLine;
+  TCellLine TopBorderLine;
+  TCellLine RightBorderLine;
+  TCellLine BottomBorderLine;
+
+ protected:
+  void NotifyTextChange();
+  // A read "textStyles" keeps only the known members; the others are logged.
+  void ReadLegacyBorders(pugi::xml_node ANode);
+
+  std::unique_ptr<TFeskFontInfo> FFontInfo;
+  QString FText;
+};
+
+// A cell of the table: covers the rectangle of its rows and columns.
+class TCellWrapper : public TCellData {
+ public:
+  TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange);
+
+  QVariant GetVariantProperty(const QString& APropName) const override;
+  void ResetIndexBounds();
+  // A new content object (owned by the caller) with the text and the shown text attributes.
+  std::unique_ptr<TCellData> CopyCellData() const;
+  bool CompareWith(const QString& APropName, const TCellWrapper* AOtherCell) const;
+  TCellLine GetCellLine(TPosDirection Direction) const;
+  QVariant GetPropertyToShow(const QString& APropName) const;
+  QRectF GetArea() const;
+  QRect GetIndexBounds() const;
+  bool GetIsEnable() const;
+  int GetRowCount() const;
+  int GetColCount() const;
+  // The shown edit index (the cell's own, or its rows', columns' or the table's).
+  qint64 GetEditIndex() const;
+
+  TAlphaColor GetBackColor() const;
+  int GetFontSize() const;
+  THoriAlign GetTextHAlign() const;
+  TVertAlign GetTextVAlign() const;
+  TAlphaColor GetTextColor() const;
+  bool GetTextWordWrap() const;
+  QString GetFontFamily() const;
+  QString GetFontWeight() const;
+  TFontStyles GetFontStyles() const;
+  bool GetBorderVisible() const;
+  TAlphaColor GetBorderColor() const;
+  float GetBorderLineWidth() const;
+  TFeskStrokeDash GetBorderDashMode() const;
+
+  // Empties the row and column lists: the cell no longer covers anything.
+  void Detach() {
+    FRows.clear();
+    FCols.clear();
+  }
+  void SetGridDao(TTableGrid* AGridDao) { FGridDao = AGridDao; }
+  void AddRow(TRowData* ARow);
+  void AddCol(TColData* ACol);
+  const QList<TRowData*>& Rows() const { return FRows; }
+  const QList<TColData*>& Cols() const { return FCols; }
+
+ private:
+  void InheritFontFromLines();
+  bool IsLive(const TBaseMultiData* AItem, bool AIsRow) const;
+
+  QList<TRowData*> FRows;
+  QList<TColData*> FCols;
+  TTableGrid* FGridDao;
+};
+
+// The table-level data with the computed layout.
+class TTableData : public TBaseDataEnable {
+ public:
+  QRectF GetCellArea(int ARowIndex, int AColIndex) const;
+  QRectF GetRowArea(int ARowIndex) const;
+  QRectF GetColArea(int AColIndex) const;
+  bool GetIsShow() const { return FIsShow && FIsParentShow; }
+
+  QList<QList<QRectF>> FCellBoundMatrix;
+  QList<QRectF> FRowBounds;
+  QList<QRectF> FColBounds;
+  QList<float> FRowHeights;
+  QList<float> FColWidths;
+  QList<float> FRowsBottomY;
+  QList<float> FColsRightX;
+  qint32 FRowCount = 0;
+  qint32 FColCount = 0;
+  float FTableWidth = 0;
+  float FTableHeight = 0;
+  float FTableMinHeight = 0;
+  TTableStyle FStyle = TTableStyle::tsNone;
+  bool FIsShow = true;
+  bool FIsParentShow = true;
+  QString FText;
+};
+
+}  // namespace tavlo

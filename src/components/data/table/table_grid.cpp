@@ -1,0 +1,182 @@
+#include "components/data/table/table_grid.h"
+
+#include "components/data/table/table_data.h"
+#include "foundation/errors.h"
+
+namespace tavlo {
+
+TTableGrid::TTableGrid() : FTable(std::make_unique<TTableData>()) {
+  for (int i = 0; i < 3; ++i) FRows.push_back(std::make_unique<TRowData>(30));
+  for (int i = 0; i < 3; ++i) FCols.push_back(std::make_unique<TColData>(180));
+  Calculate();
+}
+
+TTableGrid::TTableGrid(TEmpty) : FTable(std::make_unique<TTableData>()) {}
+
+TTableGrid::~TTableGrid() = default;
+
+void TTableGrid::ClearAll() {
+  FRows.clear();
+  FCols.clear();
+  FInvalidRows.clear();
+  FInvalidCols.clear();
+}
+
+void TTableGrid::ReadFromXML(pugi::xml_node ANode) {
+  ClearAll();
+  const pugi::xml_node rows = ANode.child("rows");
+  const pugi::xml_node cols = ANode.child("cols");
+  qint64 rowCount = 0;
+  qint64 colCount = 0;
+  for (pugi::xml_node row = rows.child("row"); row; row = row.next_sibling("row")) ++rowCount;
+  for (pugi::xml_node col = cols.child("col"); col; col = col.next_sibling("col")) ++colCount;
+  // Every slot needs a row and a column; a table without either has nothing to lay out.
+  if (rowCount == 0) throw Exception(QStringLiteral("The table has no rows."));
+  if (colCount == 0) throw Exception(QStringLiteral("The table has no columns."));
+  if (rowCount > kTableMaxLines || colCount > kTableMaxLines || rowCount * colCount > kTableMaxSlots) {
+    throw Exception(QStringLiteral("The table is too large: %1 rows and %2 columns (at most %3 of each and %4 cells).")
+                        .arg(rowCount)
+                        .arg(colCount)
+                        .arg(kTableMaxLines)
+                        .arg(kTableMaxSlots));
+  }
+  for (pugi::xml_node row = rows.child("row"); row; row = row.next_sibling("row")) {
+    auto data = std::make_unique<TRowData>(25);
+    data->ReadFromXML(row);
+    FRows.push_back(std::move(data));
+  }
+  for (pugi::xml_node col = cols.child("col"); col; col = col.next_sibling("col")) {
+    auto data = std::make_unique<TColData>(100);
+    data->ReadFromXML(col);
+    FCols.push_back(std::move(data));
+  }
+  Calculate();
+}
+
+void TTableGrid::SaveToXML(pugi::xml_node ANode) {
+  pugi::xml_node rows = ANode.append_child("rows");
+  for (const auto& row : FRows) row->SaveToXML(rows.append_child("row"));
+  pugi::xml_node cols = ANode.append_child("cols");
+  for (const auto& col : FCols) col->SaveToXML(cols.append_child("col"));
+}
+
+void TTableGrid::Calculate() {
+  TTableData& t = *FTable;
+  t.FCellBoundMatrix.clear();
+  t.FRowHeights.clear();
+  t.FColWidths.clear();
+  t.FRowsBottomY.clear();
+  t.FColsRightX.clear();
+  t.FRowBounds.clear();
+  t.FColBounds.clear();
+  float y = 0;
+  float x = 0;
+  for (std::size_t r = 0; r < FRows.size(); ++r) {
+    TRowData& row = *FRows[r];
+    const float h = row.FItemValue;
+    row.FItemIndex = static_cast<qint32>(r);
+    t.FRowHeights.append(h);
+    x = 0;
+    QList<QRectF> slotRects;
+    slotRects.reserve(static_cast<qsizetype>(FCols.size()));
+    for (std::size_t c = 0; c < FCols.size(); ++c) {
+      TColData& col = *FCols[c];
+      const float w = col.FItemValue;
+      const QRectF slot(x, y, w, h);
+      x += w;
+      if (r == 0) {
+        t.FColWidths.append(w);
+        t.FColBounds.append(slot);
+        t.FColsRightX.append(x);
+        col.FItemIndex = static_cast<qint32>(c);
+      } else {
+        t.FColBounds[static_cast<qsizetype>(c)] = t.FColBounds[static_cast<qsizetype>(c)].united(slot);
+      }
+      col.FAreaBound = t.FColBounds[static_cast<qsizetype>(c)];
+      slotRects.append(slot);
+    }
+    const QRectF rowRect(0, y, x, h);
+    t.FRowBounds.append(rowRect);
+    row.FAreaBound = rowRect;
+    y += h;
+    t.FRowsBottomY.append(y);
+    t.FCellBoundMatrix.append(std::move(slotRects));
+  }
+  t.FTableWidth = FRows.empty() ? 0 : x;
+  t.FTableHeight = y;
+  t.FRowCount = static_cast<qint32>(t.FRowHeights.size());
+  t.FColCount = static_cast<qint32>(t.FColWidths.size());
+  t.FTableMinHeight = t.FRowHeights.isEmpty() ? 20 : t.FTableHeight - t.FRowHeights.last() + 20;
+}
+
+bool TTableGrid::DoInsertRow(int AIndex) {
+  if (AIndex < 0 || AIndex > RowCount()) return false;
+  if (RowCount() + 1 > kTableMaxLines || static_cast<qint64>(RowCount() + 1) * ColCount() > kTableMaxSlots) {
+    return false;
+  }
+  const TRowData& templ = *FRows[static_cast<std::size_t>(AIndex == 0 ? 0 : AIndex - 1)];
+  auto row = std::make_unique<TRowData>(templ.FItemValue);
+  row->FIsAutoHeight = templ.FIsAutoHeight;
+  row->CopyDataFrom(*FTable);
+  FRows.insert(FRows.begin() + AIndex, std::move(row));
+  return true;
+}
+
+bool TTableGrid::DoInsertCol(int AIndex) {
+  if (AIndex < 0 || AIndex > ColCount()) return false;
+  if (ColCount() + 1 > kTableMaxLines || static_cast<qint64>(ColCount() + 1) * RowCount() > kTableMaxSlots) {
+    return false;
+  }
+  const TColData& templ = *FCols[static_cast<std::size_t>(AIndex == 0 ? 0 : AIndex - 1)];
+  auto col = std::make_unique<TColData>(templ.FItemValue);
+  col->CopyDataFrom(*FTable);
+  FCols.insert(FCols.begin() + AIndex, std::move(col));
+  return true;
+}
+
+bool TTableGrid::DoDeleteRow(int AIndex) {
+  if (AIndex < 0 || AIndex >= RowCount() || RowCount() == 1) return false;
+  auto it = FRows.begin() + AIndex;
+  (*it)->FItemIndex = -1;
+  FInvalidRows.push_back(std::move(*it));
+  FRows.erase(it);
+  return true;
+}
+
+bool TTableGrid::DoDeleteCol(int AIndex) {
+  if (AIndex < 0 || AIndex >= ColCount() || ColCount() == 1) return false;
+  auto it = FCols.begin() + AIndex;
+  (*it)->FItemIndex = -1;
+  FInvalidCols.push_back(std::move(*it));
+  FCols.erase(it);
+  return true;
+}
+
+TRowData* TTableGrid::GetRow(int RowIndex) const {
+  return RowIndex >= 0 && RowIndex < RowCount() ? FRows[static_cast<std::size_t>(RowIndex)].get() : nullptr;
+}
+
+TColData* TTableGrid::GetCol(int ColIndex) const {
+  return ColIndex >= 0 && ColIndex < ColCount() ? FCols[static_cast<std::size_t>(ColIndex)].get() : nullptr;
+}
+
+int TTableGrid::IndexOfRow(const TRowData* ARow) const {
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    if (FRows[i].get() == ARow) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TTableGrid::IndexOfCol(const TColData* ACol) const {
+  for (std::size_t i = 0; i < FCols.size(); ++i) {
+    if (FCols[i].get() == ACol) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TTableGrid::AdoptTableData(TTableGrid& AOther) {
+  std::swap(FTable, AOther.FTable);
+  Calculate();
+}
+
+}  // namespace tavlo
