@@ -220,14 +220,17 @@ void TFeskIconButtonBase::SetIconSize(const TRange* Value) {
   ResetLayout(true);
 }
 
-void TFeskIconButtonBase::SetAlarmColor(qint64 Value) {
-  FAlarmColor = Value;
-  if (FAlarm != nullptr) FAlarm->SetColor(static_cast<TAlphaColor>(Value));
+TAlphaColor TFeskIconButtonBase::AlarmColor() const { return FAlarm != nullptr ? FAlarm->Color() : 0xFFFF0000u; }
+
+void TFeskIconButtonBase::SetAlarmColor(TAlphaColor Value) {
+  if (FAlarm != nullptr) FAlarm->SetColor(Value);
 }
 
+QString TFeskIconButtonBase::AlarmText() const { return FAlarm != nullptr ? FAlarm->MultilineText() : QString(); }
+
 void TFeskIconButtonBase::SetAlarmText(const QString& Value) {
-  FAlarmText = Value;
-  if (FAlarm != nullptr) FAlarm->SetMultilineText(Value);
+  if (FAlarm == nullptr) return;
+  FAlarm->SetMultilineText(Value);
   ResetLayout(true);
 }
 

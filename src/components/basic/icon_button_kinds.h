@@ -41,11 +41,14 @@ class TFeskIconButtonBase : public TFeskCompositeComBase, public IComIconAsset, 
   void SetTextDirection(TFeskIconLabelDirection Value);
   TRange* IconSize() const { return FIconSize.get(); }
   void SetIconSize(const TRange* Value);
-  // The stored badge colour and text, kept as read; the badge draws its child's.
-  qint64 AlarmColor() const { return FAlarmColor; }
-  void SetAlarmColor(qint64 Value);
-  const QString& AlarmText() const { return FAlarmText; }
+  // The badge's colour and text, forwarded to the badge.
+  TAlphaColor AlarmColor() const;
+  void SetAlarmColor(TAlphaColor Value);
+  QString AlarmText() const;
   void SetAlarmText(const QString& Value);
+  // The badge colour and text as the file held them, written back unchanged.
+  qint64 StoredAlarmColor() const { return FAlarmColor; }
+  const QString& StoredAlarmText() const { return FAlarmText; }
 
   // Forwarded to the caption; nothing while it is missing.
   QString Text() const;
@@ -151,7 +154,7 @@ class TFeskIconButtonBase : public TFeskCompositeComBase, public IComIconAsset, 
 // bar's buttons.
 class TFeskIconButtonCommon : public TFeskIconButtonBase {
   Q_OBJECT
-  Q_CLASSINFO("ColorProperties", "Color,BackgroundColor,BorderColor,TextColor")
+  Q_CLASSINFO("ColorProperties", "Color,BackgroundColor,BorderColor,TextColor,AlarmColor")
   Q_PROPERTY(tavlo::TFeskIconButtonStyle2 Style READ Style WRITE SetStyle)
   Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
   Q_PROPERTY(tavlo::TRange* IconSize READ IconSize WRITE SetIconSize)
@@ -172,7 +175,7 @@ class TFeskIconButtonCommon : public TFeskIconButtonBase {
   Q_PROPERTY(int TextSize READ TextSize WRITE SetTextSize)
   Q_PROPERTY(tavlo::TFontStylesEnum* StylesEnum READ StylesEnum WRITE SetStylesEnum)
   Q_PROPERTY(bool ShowAlarm READ ShowAlarm WRITE SetShowAlarm)
-  Q_PROPERTY(qint64 AlarmColor READ AlarmColor WRITE SetAlarmColor)
+  Q_PROPERTY(quint32 AlarmColor READ AlarmColor WRITE SetAlarmColor)
   Q_PROPERTY(QString AlarmText READ AlarmText WRITE SetAlarmText)
 
  public:

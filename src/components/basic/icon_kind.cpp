@@ -11,6 +11,7 @@
 #include "core/published_props.h"
 #include "core/stored_values.h"
 #include "document/page_upgrade_environment.h"
+#include "foundation/enum_str_manager.h"
 
 namespace tavlo {
 
@@ -45,6 +46,10 @@ void RegisterIconKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskIconLabel>(QStringLiteral("IconLabel"));
   AFactory.RegisterKind<TFeskAlarmIcon>(QStringLiteral("AlarmIcon"));
   AFactory.RegisterKind<TFeskAvatar>(QStringLiteral("Webcam"));
+  // Their enumerations' texts in the property panel.
+  EnumStrManager().RegisterEnumTypeFromTable<TFeskIconButtonStyle2>();
+  EnumStrManager().RegisterEnumTypeFromTable<TFeskIconLabelDirection>();
+  EnumStrManager().RegisterEnumTypeFromTable<TFeskIconButtonStyle>();
 }
 
 TStoredIconRef TStoredIconRef::Read(pugi::xml_node ComNode) {
