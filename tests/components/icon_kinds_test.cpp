@@ -137,6 +137,11 @@ TEST_F(IconKinds, AHandWrittenPageOfIconKindsLoadsTakesASetterPaintsAndWritesBac
   auto* legacyButton = qobject_cast<TFeskIconButton*>(loaded[8]);
   EXPECT_EQ(legacyButton->IconBorderMode(), TFeskIconButtonStyle::ISCircle);
   EXPECT_EQ(legacyButton->IconColor(), 0xFF0000FFu);
+  auto* avatar = qobject_cast<TFeskAvatarEx*>(loaded[7]);
+  EXPECT_EQ(avatar->AvatarType(), TFeskAvatarStyle::Doctor);
+  EXPECT_EQ(avatar->GlyphIcon()->SvgData()->GetFontName(), QStringLiteral("TestFont"))
+      << "the stored glyph wins over the style's";
+  EXPECT_EQ(avatar->GlyphIcon()->SvgData()->GetFontCode(), 59396);
   auto* alarm = qobject_cast<TFeskAlarmIcon*>(loaded[10]);
   EXPECT_EQ(alarm->Size(), QSizeF(56, 56)) << "without \"Size\" the stored width stays";
   EXPECT_EQ(alarm->GetSize()->Value, 56);
@@ -370,6 +375,31 @@ TEST_F(IconKinds, TheCompositesLayOutTheirIconBackgroundCaptionAndBadge) {
   }
 }
 
+TEST_F(IconKinds, TheCompositesDrawTheirBackgroundAndBadge) {
+  constexpr TAlphaColor kGreen = 0xFF00AA00u;
+  struct Case {
+    TFeskIconButtonStyle2 style;
+    bool cornerFilled;
+  };
+  for (const Case c : {Case{TFeskIconButtonStyle2::ibsCircle, false}, Case{TFeskIconButtonStyle2::ibsRectangle, true}}) {
+    SCOPED_TRACE(EnumToName(c.style).toStdString());
+    auto* button = Place<TFeskAlarmIcon2>(QStringLiteral("AlarmIcon2"));
+    button->SetStyle(c.style);
+    button->SetBackgroundColor(kGreen);
+    button->SetBorderVisible(false);
+    ASSERT_EQ(button->Size(), QSizeF(38, 38));
+    const QImage image = RenderTree(button, QStringLiteral("alarm_icon2_") + EnumToName(c.style));
+    EXPECT_TRUE(Near(image.pixelColor(19, 3), kGreen)) << "the background above the icon";
+    EXPECT_EQ(Near(image.pixelColor(1, 36), kGreen), c.cornerFilled) << "a corner only of the square";
+    const QRectF badge(button->Badge()->Position(), button->Badge()->Size());
+    EXPECT_TRUE(Near(image.pixelColor(QPointF(badge.left() + 2, badge.center().y()).toPoint()), kIconRed))
+        << "the badge's red at its left";
+    EXPECT_TRUE(Near(image.pixelColor(QPointF(badge.left() + 0.3, badge.top() + 0.3).toPoint()), kGreen) ||
+                Near(image.pixelColor(QPointF(badge.left() + 0.3, badge.top() + 0.3).toPoint()), 0xFFFFFFFFu))
+        << "the badge is round";
+  }
+}
+
 TEST_F(IconKinds, TheStyleShowsAndHidesTheBackgroundRowsAndAnUnknownStoredStyleIsNone) {
   auto* button = Place<TFeskIconButtonCommon>(QStringLiteral("IconButtonCommon"));
   worker.calls.clear();
@@ -532,7 +562,21 @@ TEST_F(IconKinds, TheEarlierIconButtonIsSizedOutlinedAndTintedAsItWas) {
     const QImage image = Render(button, QStringLiteral("icon_button_legacy_%1").arg(c.size));
     const int mid = int(c.size / 2);
     EXPECT_TRUE(Near(image.pixelColor(1, mid), 0xFF666666u) == (c.pen == 2)) << "the outline's second column";
-    // Without an icon the chevron stand-in shows in the icon colour.
+    // Without an icon the chevron stand-in shows in the icon colour, inside the icon area only.
+    button->SetIconColor(kIconRed);
+    const QImage tinted = Render(button, QStringLiteral("icon_button_legacy_red_%1").arg(c.size));
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < tinted.height(); ++y) {
+      for (int x = 0; x < tinted.width(); ++x) {
+        if (!Near(tinted.pixelColor(x, y), kIconRed, 60)) continue;
+        (c.iconArea.contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside) += 1;
+      }
+    }
+    EXPECT_GT(inside, 4);
+    EXPECT_EQ(outside, 0);
+    button->SetIconColor(0xFF444444u);
+    Render(button, QStringLiteral("icon_button_legacy_grey_%1").arg(c.size));
     ASSERT_NE(button->DrawingIconBmp(), nullptr);
     EXPECT_FALSE(button->DrawingIconBmp()->isNull());
     EXPECT_EQ(QColor(button->DrawingIconBmp()->pixelColor(OpaquePixel(*button->DrawingIconBmp()))).rgb() & 0xFFFFFF,
@@ -548,10 +592,16 @@ TEST_F(IconKinds, AnIconAppliedToATurnedIconButtonResetsTheTurnSilently) {
   button->SetIconData(png.get());
   EXPECT_EQ(button->RotationAngle(), TRotationAngle::TdZero);
   EXPECT_FALSE(Called(QStringLiteral("NotifyPropertiesChange:RotationAngle")));
-  // Glyphs are refused without error.
+  // Glyphs are refused without error by the three earlier kinds.
   const TSvgAssetData glyph = Glyph(0xE801);
-  button->SetSvgData(&glyph);
+  auto* label = Create<TFeskIconLabel>(QStringLiteral("IconLabel"));
+  auto* alarm = Create<TFeskAlarmIcon>(QStringLiteral("AlarmIcon"));
+  label->SetIconData(png.get());
+  alarm->SetIconData(png.get());
+  for (IComIconAsset* com : std::initializer_list<IComIconAsset*>{button, label, alarm}) com->SetSvgData(&glyph);
   EXPECT_EQ(button->IconData()->GetID(), QStringLiteral("png1"));
+  EXPECT_EQ(label->IconData()->GetID(), QStringLiteral("png1"));
+  EXPECT_EQ(alarm->IconDataText(), QStringLiteral("png1#"));
 
   pugi::xml_document copy;
   copy.append_copy(button->GetXmlNode());

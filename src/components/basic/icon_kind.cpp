@@ -23,11 +23,11 @@ bool IsRetiredIconFont(const QString& AName) {
   return AName == QLatin1String("oviconfontC") || AName == QLatin1String("oviconfontD");
 }
 
-QString ChildText(pugi::xml_node ANode, const char* AName) {
+QString IconChildText(pugi::xml_node ANode, const char* AName) {
   return QString::fromUtf8(ANode.child(AName).child_value());
 }
 
-void SetChildText(pugi::xml_node ANode, const char* AName, const QString& AValue) {
+void SetIconChildText(pugi::xml_node ANode, const char* AName, const QString& AValue) {
   pugi::xml_node child = ANode.child(AName);
   if (!child) child = ANode.append_child(AName);
   child.text().set(AValue.toUtf8().constData());
@@ -57,10 +57,10 @@ TStoredIconRef TStoredIconRef::Read(pugi::xml_node ComNode) {
   const pugi::xml_node icon = ComNode.child("icon");
   if (!icon) return ref;
   ref.HasElement = true;
-  ref.ID = ChildText(icon, "ID");
-  ref.FontName = ChildText(icon, "iconFontName");
+  ref.ID = IconChildText(icon, "ID");
+  ref.FontName = IconChildText(icon, "iconFontName");
   bool ok = false;
-  const int code = ChildText(icon, "iconCode").trimmed().toInt(&ok);
+  const int code = IconChildText(icon, "iconCode").trimmed().toInt(&ok);
   ref.FontCode = ok ? code : -1;
   return ref;
 }
@@ -68,13 +68,13 @@ TStoredIconRef TStoredIconRef::Read(pugi::xml_node ComNode) {
 pugi::xml_node WriteStoredIconElement(pugi::xml_node ComNode, const QString& AID) {
   pugi::xml_node icon = ComNode.child("icon");
   if (!icon) icon = ComNode.append_child("icon");
-  SetChildText(icon, "ID", AID);
+  SetIconChildText(icon, "ID", AID);
   return icon;
 }
 
 void WriteStoredIconGlyph(pugi::xml_node AIconNode, const QString& AFontName, qint32 AFontCode) {
-  SetChildText(AIconNode, "iconFontName", AFontName);
-  SetChildText(AIconNode, "iconCode", IntToStored(AFontCode));
+  SetIconChildText(AIconNode, "iconFontName", AFontName);
+  SetIconChildText(AIconNode, "iconCode", IntToStored(AFontCode));
 }
 
 TFeskIcon::TFeskIcon(TFeskGroup* AParentGroup, const QString& AComTypeID, IPageWorkerLayer* APageLayer,
