@@ -77,6 +77,12 @@ void WriteStoredIconGlyph(pugi::xml_node AIconNode, const QString& AFontName, qi
   SetIconChildText(AIconNode, "iconCode", IntToStored(AFontCode));
 }
 
+void OpenIconLibraryFor(TFeskComponent& ACom) {
+  if (ACom.PageLayer() != nullptr && ACom.PageLayer()->GetWorkerEditor() != nullptr) {
+    ACom.PageLayer()->GetWorkerEditor()->DispatchLibraryChange(TLibType::LtIcon);
+  }
+}
+
 TFeskIcon::TFeskIcon(TFeskGroup* AParentGroup, const QString& AComTypeID, IPageWorkerLayer* APageLayer,
                      int AZOrder)
     : TFeskComponent(AParentGroup, AComTypeID, APageLayer, AZOrder),
@@ -216,9 +222,7 @@ void TFeskIcon::InitInteractiveCmdsSupported() {
 
 void TFeskIcon::DoDoubleClickAfterSelected(float AX, float AY) {
   TFeskComponent::DoDoubleClickAfterSelected(AX, AY);
-  if (PageLayer() != nullptr && PageLayer()->GetWorkerEditor() != nullptr) {
-    PageLayer()->GetWorkerEditor()->DispatchLibraryChange(TLibType::LtIcon);
-  }
+  OpenIconLibraryFor(*this);
 }
 
 bool TFeskIcon::DoExecuteReturnKey() {

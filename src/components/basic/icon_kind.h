@@ -29,6 +29,8 @@ struct TStoredIconRef {
 };
 pugi::xml_node WriteStoredIconElement(pugi::xml_node ComNode, const QString& AID);
 void WriteStoredIconGlyph(pugi::xml_node AIconNode, const QString& AFontName, qint32 AFontCode);
+// Has the page editor switch the main window's library to the icons.
+void OpenIconLibraryFor(TFeskComponent& ACom);
 
 // "Icon": one icon of the icon libraries, a PNG icon recoloured to the
 // component colour (mirrored, then turned) or an icon-font glyph shown by a

@@ -52,12 +52,6 @@ void HideLegacySizeProps(TFeskComponent& ACom) {
   for (const char* name : {"SizeLocked", "Width", "Height"}) ACom.SetPropVisible(QLatin1String(name), false, false);
 }
 
-void OpenIconLibrary(TFeskComponent& ACom) {
-  if (ACom.PageLayer() != nullptr && ACom.PageLayer()->GetWorkerEditor() != nullptr) {
-    ACom.PageLayer()->GetWorkerEditor()->DispatchLibraryChange(TLibType::LtIcon);
-  }
-}
-
 QString LegacyIconText(const TLegacyIconState& AIcon) { return AIcon.IconData->ToValue().toString(); }
 
 void ParseLegacyIconText(IComIconAsset& ACom, const QString& AValue) {
@@ -163,25 +157,17 @@ void TFeskIconButton::SetIconData(IIconAssetData* Value) {
 }
 
 void TFeskIconButton::SetRotationAngle(TRotationAngle Value) {
-  if (FIcon.RotationAngle == Value) return;
-  FIcon.RotationAngle = Value;
-  FIcon.DrawingBmp.reset();
+  if (!FIcon.Change(FIcon.RotationAngle, Value)) return;
   NotifyPanelOfPublishedProperty("RotationAngle");
   Repaint();
 }
 
 void TFeskIconButton::SetFlipHorizontal(bool Value) {
-  if (FIcon.FlipHorizontal == Value) return;
-  FIcon.FlipHorizontal = Value;
-  FIcon.DrawingBmp.reset();
-  Repaint();
+  if (FIcon.Change(FIcon.FlipHorizontal, Value)) Repaint();
 }
 
 void TFeskIconButton::SetFlipVertical(bool Value) {
-  if (FIcon.FlipVertical == Value) return;
-  FIcon.FlipVertical = Value;
-  FIcon.DrawingBmp.reset();
-  Repaint();
+  if (FIcon.Change(FIcon.FlipVertical, Value)) Repaint();
 }
 
 void TFeskIconButton::UpdatePropsEnabled() {
@@ -191,7 +177,7 @@ void TFeskIconButton::UpdatePropsEnabled() {
 
 void TFeskIconButton::DoDoubleClickAfterSelected(float AX, float AY) {
   TFeskComponent::DoDoubleClickAfterSelected(AX, AY);
-  OpenIconLibrary(*this);
+  OpenIconLibraryFor(*this);
 }
 
 bool TFeskIconButton::DoExecuteReturnKey() {
@@ -312,25 +298,17 @@ void TFeskIconLabel::SetIconData(IIconAssetData* Value) {
 }
 
 void TFeskIconLabel::SetRotationAngle(TRotationAngle Value) {
-  if (FIcon.RotationAngle == Value) return;
-  FIcon.RotationAngle = Value;
-  FIcon.DrawingBmp.reset();
+  if (!FIcon.Change(FIcon.RotationAngle, Value)) return;
   NotifyPanelOfPublishedProperty("RotationAngle");
   Repaint();
 }
 
 void TFeskIconLabel::SetFlipHorizontal(bool Value) {
-  if (FIcon.FlipHorizontal == Value) return;
-  FIcon.FlipHorizontal = Value;
-  FIcon.DrawingBmp.reset();
-  Repaint();
+  if (FIcon.Change(FIcon.FlipHorizontal, Value)) Repaint();
 }
 
 void TFeskIconLabel::SetFlipVertical(bool Value) {
-  if (FIcon.FlipVertical == Value) return;
-  FIcon.FlipVertical = Value;
-  FIcon.DrawingBmp.reset();
-  Repaint();
+  if (FIcon.Change(FIcon.FlipVertical, Value)) Repaint();
 }
 
 void TFeskIconLabel::SetColor(TAlphaColor Value) {
@@ -467,25 +445,17 @@ void TFeskAlarmIcon::SetIconData(IIconAssetData* Value) {
 }
 
 void TFeskAlarmIcon::SetRotationAngle(TRotationAngle Value) {
-  if (FIcon.RotationAngle == Value) return;
-  FIcon.RotationAngle = Value;
-  FIcon.DrawingBmp.reset();
+  if (!FIcon.Change(FIcon.RotationAngle, Value)) return;
   NotifyPanelOfPublishedProperty("RotationAngle");
   Repaint();
 }
 
 void TFeskAlarmIcon::SetFlipHorizontal(bool Value) {
-  if (FIcon.FlipHorizontal == Value) return;
-  FIcon.FlipHorizontal = Value;
-  FIcon.DrawingBmp.reset();
-  Repaint();
+  if (FIcon.Change(FIcon.FlipHorizontal, Value)) Repaint();
 }
 
 void TFeskAlarmIcon::SetFlipVertical(bool Value) {
-  if (FIcon.FlipVertical == Value) return;
-  FIcon.FlipVertical = Value;
-  FIcon.DrawingBmp.reset();
-  Repaint();
+  if (FIcon.Change(FIcon.FlipVertical, Value)) Repaint();
 }
 
 QRectF TFeskAlarmIcon::BadgeRect() const {
@@ -514,7 +484,7 @@ void TFeskAlarmIcon::UpdatePropsEnabled() {
 
 void TFeskAlarmIcon::DoDoubleClickAfterSelected(float AX, float AY) {
   TFeskComponent::DoDoubleClickAfterSelected(AX, AY);
-  OpenIconLibrary(*this);
+  OpenIconLibraryFor(*this);
 }
 
 bool TFeskAlarmIcon::DoExecuteReturnKey() {

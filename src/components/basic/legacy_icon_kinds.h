@@ -27,6 +27,14 @@ class TLegacyIconState {
   TRotationAngle RotationAngle = TRotationAngle::TdZero;
   bool FlipHorizontal = false;
   bool FlipVertical = false;
+  // Sets one of the values above; a change drops the prepared icon.
+  template <typename T>
+  bool Change(T& AField, T AValue) {
+    if (AField == AValue) return false;
+    AField = AValue;
+    DrawingBmp.reset();
+    return true;
+  }
   // Copies another icon, or clears for none; the turn goes back to zero.
   void Apply(IIconAssetData* Value);
   // Builds the prepared icon from the icon's picture or AFallback.
