@@ -9,6 +9,7 @@
 #include "document/page_upgrade_environment.h"
 #include "foundation/errors.h"
 #include "platform/control_bitmap.h"
+#include "support/fake_icon_source.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -18,14 +19,7 @@ constexpr TAlphaColor kGreen = 0xFF00FF00u;
 constexpr TAlphaColor kBlue = 0xFF0000FFu;
 constexpr TAlphaColor kRed = 0xFFFF0000u;
 
-// Icon libraries answering from two tables.
-class FakeIconSource : public IPngIconSource {
- public:
-  QMap<QString, QImage> pngs;
-  QMap<QString, QByteArray> glyphs;
-  QImage FindPngIcon(const QString& id) override { return pngs.value(id); }
-  QByteArray FindSvgGlyph(const QString& id) override { return glyphs.value(id); }
-};
+using test::FakeIconSource;
 
 // The control painted on transparent, saved for a person to look at.
 QImage Render(QGraphicsItem* control, const QString& name) {

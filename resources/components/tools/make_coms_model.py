@@ -253,7 +253,7 @@ MODELS = [
     ("ComboBox", "", ALL, "", False, merge(size(102, 24, (102, 36)), text(), PARSED_MULTI,
                                            {"borderColor": "666666", "borderAlpha": 1})),
     ("Form", "", ALL, "", False, merge(size(300, 300), text(), PARSED_MULTI, WHITE_BOX)),
-    ("IconButton", "", ALL, "", False, merge(size(24, 24), sources("gt.png"))),
+    ("IconButton", "", ALL, "", False, merge(size(24, 24), {"iconColor": "444444", "iconAlpha": 1}, sources("gt.png"))),
     ("ModalScreen", "", ALL, "zhezhao", False, merge(size(318, 240), {"backGroundAlpha": 0.4,
                                                                       "backGroundColor": "000000"})),
     ("PageControl", "", [""], "fenyeqi", False, size(80, 12)),

@@ -116,83 +116,116 @@ void TBasicShape::DrawContent() {
   }
 }
 
-// ---- The SVG control of TBasicIcon ----
+// ---- The SVG control shared by the icon controls ----
 
 constexpr qreal kSvgExtent = 1 << 20;
 
-// Shows an SVG scaled to fit its size (the drawing's own bounds serve as view
-// box when the SVG carries none), tinted in one colour and optionally mirrored.
-class TBasicSvgImage : public TControl {
- public:
-  explicit TBasicSvgImage(QGraphicsItem* parent) : TControl(parent) {}
+TBasicSvgImage::TBasicSvgImage(QGraphicsItem* parent) : TControl(parent) {}
 
-  // False, keeping what was shown, when the text is no SVG.
-  bool LoadSvg(const QByteArray& svg) {
-    auto renderer = std::make_unique<QSvgRenderer>(svg);
-    if (!renderer->isValid()) return false;
-    // The size attributes are gone: the drawing's own bounds are the view box.
-    // Recorded with document coordinates mapped one to one.
-    const QRectF identity(-kSvgExtent, -kSvgExtent, 2 * kSvgExtent, 2 * kSvgExtent);
-    renderer->setViewBox(identity);
-    QPicture picture;
-    {
-      QPainter recorder(&picture);
-      renderer->render(&recorder, identity);
+TBasicSvgImage::~TBasicSvgImage() = default;
+
+bool TBasicSvgImage::LoadSvg(const QByteArray& svg) {
+  auto renderer = std::make_unique<QSvgRenderer>(svg);
+  if (!renderer->isValid()) return false;
+  // The size attributes are gone: the drawing's own bounds are the view box.
+  // Recorded with document coordinates mapped one to one.
+  const QRectF identity(-kSvgExtent, -kSvgExtent, 2 * kSvgExtent, 2 * kSvgExtent);
+  renderer->setViewBox(identity);
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    renderer->render(&recorder, identity);
+  }
+  FViewBox = picture.boundingRect();
+  FRenderer = std::move(renderer);
+  Repaint();
+  return true;
+}
+
+void TBasicSvgImage::SetColor(TAlphaColor value) {
+  if (FColor == value) return;
+  FColor = value;
+  Repaint();
+}
+
+void TBasicSvgImage::SetFlips(bool horizontal, bool vertical) {
+  if (FFlipHorizontal == horizontal && FFlipVertical == vertical) return;
+  FFlipHorizontal = horizontal;
+  FFlipVertical = vertical;
+  Repaint();
+}
+
+void TBasicSvgImage::Paint(QPainter* painter) {
+  if (!HasContent() || Width() <= 0 || Height() <= 0) return;
+  // Drawn at the device's pixel size so that the tint stays sharp at any zoom.
+  const QTransform device = painter->deviceTransform();
+  const qreal sx = std::max<qreal>(1, std::hypot(device.m11(), device.m12()));
+  const qreal sy = std::max<qreal>(1, std::hypot(device.m21(), device.m22()));
+  QImage image(std::max(1, int(std::ceil(Width() * sx))), std::max(1, int(std::ceil(Height() * sy))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    FRenderer->setViewBox(FViewBox);
+    FRenderer->setAspectRatioMode(Qt::KeepAspectRatio);
+    FRenderer->render(&p, QRectF(QPointF(0, 0), image.size()));
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), ToQColor(FColor));
+  }
+  if (FFlipHorizontal) FlipBitmap(image, 1);
+  if (FFlipVertical) FlipBitmap(image, 2);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter->drawImage(LocalRect(), image);
+}
+
+void LoadGlyphInto(TBasicSvgImage& AImage, const TSvgAssetData& AGlyph) {
+  const QString url = AGlyph.GetURL();
+  if (!url.isEmpty() && QFile::exists(url) && url != AImage.URL()) {
+    QFile file(url);
+    try {
+      if (file.open(QIODevice::ReadOnly) && AImage.LoadSvg(StripSvgSizeAttributes(file.readAll()))) {
+        AImage.SetURL(url);
+        return;
+      }
+    } catch (const Exception&) {
+      // Not XML: the library's glyph below stands in.
     }
-    FViewBox = picture.boundingRect();
-    FRenderer = std::move(renderer);
-    Repaint();
-    return true;
   }
-  bool HasContent() const { return FRenderer != nullptr && !FViewBox.isEmpty(); }
-  const QString& URL() const { return FURL; }
-  void SetURL(const QString& value) { FURL = value; }
-  // Both run while the icon paints: only a change asks for another paint.
-  void SetColor(TAlphaColor value) {
-    if (FColor == value) return;
-    FColor = value;
-    Repaint();
-  }
-  void SetFlips(bool horizontal, bool vertical) {
-    if (FFlipHorizontal == horizontal && FFlipVertical == vertical) return;
-    FFlipHorizontal = horizontal;
-    FFlipVertical = vertical;
-    Repaint();
-  }
+  IPngIconSource* source = PageUpgradeEnvironment().IconSource;
+  const QByteArray svg =
+      source != nullptr ? source->FindSvgGlyph(SvgGlyphId(AGlyph.GetFontName(), AGlyph.GetFontCode())) : QByteArray();
+  if (!svg.isEmpty()) AImage.LoadSvg(svg);
+}
 
- protected:
-  void Paint(QPainter* painter) override {
-    if (!HasContent() || Width() <= 0 || Height() <= 0) return;
-    // Drawn at the device's pixel size so that the tint stays sharp at any zoom.
-    const QTransform device = painter->deviceTransform();
-    const qreal sx = std::max<qreal>(1, std::hypot(device.m11(), device.m12()));
-    const qreal sy = std::max<qreal>(1, std::hypot(device.m21(), device.m22()));
-    QImage image(std::max(1, int(std::ceil(Width() * sx))), std::max(1, int(std::ceil(Height() * sy))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-      QPainter p(&image);
-      p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-      FRenderer->setViewBox(FViewBox);
-      FRenderer->setAspectRatioMode(Qt::KeepAspectRatio);
-      FRenderer->render(&p, QRectF(QPointF(0, 0), image.size()));
-      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      p.fillRect(image.rect(), ToQColor(FColor));
-    }
-    if (FFlipHorizontal) FlipBitmap(image, 1);
-    if (FFlipVertical) FlipBitmap(image, 2);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(LocalRect(), image);
-  }
+QImage FindIconBitmap(TIconAssetData& AIcon) {
+  QImage icon = AIcon.GetBitmap();
+  if (!icon.isNull()) return icon;
+  IPngIconSource* source = PageUpgradeEnvironment().IconSource;
+  if (source != nullptr) icon = source->FindPngIcon(AIcon.GetID());
+  if (!icon.isNull()) AIcon.SetBitmap(icon);
+  return icon;
+}
 
- private:
-  std::unique_ptr<QSvgRenderer> FRenderer;
-  QRectF FViewBox;
-  QString FURL;
-  TAlphaColor FColor = 0xFF000000u;
-  bool FFlipHorizontal = false;
-  bool FFlipVertical = false;
-};
+QImage PrepareIconPicture(const QImage& AIcon, TAlphaColor AColor, bool AFlipHorizontal, bool AFlipVertical,
+                          TRotationAngle AAngle, TIconTransformOrder AOrder) {
+  QImage drawing = ChangeBitmapColor(AIcon, AColor);
+  const auto turn = [&] {
+    if (AAngle != TRotationAngle::TdZero) RotateBitmap(drawing, 90.0f * static_cast<int>(AAngle));
+  };
+  if (AOrder == TIconTransformOrder::TurnThenMirror) turn();
+  if (AFlipHorizontal) FlipBitmap(drawing, 1);
+  if (AFlipVertical) FlipBitmap(drawing, 2);
+  if (AOrder == TIconTransformOrder::MirrorThenTurn) turn();
+  return drawing;
+}
+
+void DrawIconPlaceholder(TCanvas& ACanvas, const QRectF& ALocal, TAlphaColor AColor, float AOpacity) {
+  const float t = ALocal.width() > 64 ? 2 : 1;
+  const TStrokeBrush stroke(TBrushKind::Solid, AColor, t);
+  const float radius = 0.125f * static_cast<float>(ALocal.width());
+  ACanvas.DrawRect(ALocal.adjusted(t / 2, t / 2, -t / 2, -t / 2), radius, radius, AllCorners(), AOpacity, stroke);
+}
 
 // ---- TBasicIcon ----
 
@@ -298,28 +331,7 @@ void TBasicIcon::PrepareGlyph() {
       FPropChangeActions.Contains(TPropChangeAction::paSetFlipHorizontal)) {
     FSvgImage->SetFlips(FFlipHorizontal, FFlipVertical);
   }
-  if (FPropChangeActions.Contains(TPropChangeAction::paSetfontIcon)) {
-    bool loaded = false;
-    const QString url = FSvgData->GetURL();
-    if (!url.isEmpty() && QFile::exists(url) && url != FSvgImage->URL()) {
-      QFile file(url);
-      try {
-        if (file.open(QIODevice::ReadOnly) && FSvgImage->LoadSvg(StripSvgSizeAttributes(file.readAll()))) {
-          FSvgImage->SetURL(url);
-          loaded = true;
-        }
-      } catch (const Exception&) {
-        // Not XML: the library's glyph below stands in.
-      }
-    }
-    if (!loaded) {
-      IPngIconSource* source = PageUpgradeEnvironment().IconSource;
-      const QByteArray svg = source != nullptr
-                                 ? source->FindSvgGlyph(SvgGlyphId(FSvgData->GetFontName(), FSvgData->GetFontCode()))
-                                 : QByteArray();
-      if (!svg.isEmpty()) FSvgImage->LoadSvg(svg);
-    }
-  }
+  if (FPropChangeActions.Contains(TPropChangeAction::paSetfontIcon)) LoadGlyphInto(*FSvgImage, *FSvgData);
   if (!FPropChangeActions.Empty()) {
     FPropChangeActions = TPropChangeActions();
     FSvgImage->SetVisible(true);
@@ -328,18 +340,10 @@ void TBasicIcon::PrepareGlyph() {
 }
 
 void TBasicIcon::PreparePng() {
-  QImage icon = FIconData->GetBitmap();
-  if (icon.isNull()) {
-    IPngIconSource* source = PageUpgradeEnvironment().IconSource;
-    if (source != nullptr) icon = source->FindPngIcon(FIconData->GetID());
-    if (icon.isNull()) return;
-    FIconData->SetBitmap(icon);
-  }
-  QImage drawing = ChangeBitmapColor(icon, FColor);
-  if (FFlipHorizontal) FlipBitmap(drawing, 1);
-  if (FFlipVertical) FlipBitmap(drawing, 2);
-  if (FRotationAngle != TRotationAngle::TdZero) RotateBitmap(drawing, 90.0f * static_cast<int>(FRotationAngle));
-  FDrawingBmp = std::make_unique<QImage>(std::move(drawing));
+  const QImage icon = FindIconBitmap(*FIconData);
+  if (icon.isNull()) return;
+  FDrawingBmp = std::make_unique<QImage>(PrepareIconPicture(icon, FColor, FFlipHorizontal, FFlipVertical,
+                                                            FRotationAngle, TIconTransformOrder::MirrorThenTurn));
 }
 
 void TBasicIcon::DrawContent() {
@@ -356,12 +360,6 @@ void TBasicIcon::DrawContent() {
   Canvas()->DrawBitmap(*FDrawingBmp, QRectF(FDrawingBmp->rect()), LocalRect(), 1);
 }
 
-void TBasicIcon::DrawPlaceholder() {
-  const float t = Width() > 64 ? 2 : 1;
-  const TStrokeBrush stroke(TBrushKind::Solid, FColor, t);
-  const float radius = 0.125f * Width();
-  Canvas()->DrawRect(LocalRect().adjusted(t / 2, t / 2, -t / 2, -t / 2), radius, radius, AllCorners(), 1,
-                     stroke);
-}
+void TBasicIcon::DrawPlaceholder() { DrawIconPlaceholder(*Canvas(), LocalRect(), FColor, 1); }
 
 }  // namespace tavlo

@@ -14,6 +14,8 @@
 #include "platform/control.h"
 #include "toolkit/toolkit_types.h"
 
+class QSvgRenderer;
+
 namespace tavlo {
 
 class TIconAssetData;
@@ -21,7 +23,6 @@ class TSvgAssetData;
 class IIconAssetData;
 class ISvgAssetData;
 class TRange;
-class TBasicSvgImage;
 
 // Runs draw with a canvas over the painter (smooth drawing), which slot points
 // to while it runs.
@@ -86,6 +87,52 @@ class TBasicShape : public TAbstractBasicControl {
   float FRadiusX = 0;
   float FRadiusY = 0;
 };
+
+// Shows an SVG scaled to fit its size (the drawing's own bounds serve as view
+// box when the SVG carries none), tinted in one colour and optionally mirrored.
+class TBasicSvgImage : public TControl {
+  Q_OBJECT
+ public:
+  explicit TBasicSvgImage(QGraphicsItem* parent);
+  ~TBasicSvgImage() override;
+
+  // False, keeping what was shown, when the text is no SVG.
+  bool LoadSvg(const QByteArray& svg);
+  bool HasContent() const { return FRenderer != nullptr && !FViewBox.isEmpty(); }
+  // The file last loaded from a glyph's URL.
+  const QString& URL() const { return FURL; }
+  void SetURL(const QString& value) { FURL = value; }
+  // Both run while the owner paints: only a change asks for another paint.
+  void SetColor(TAlphaColor value);
+  void SetFlips(bool horizontal, bool vertical);
+
+ protected:
+  void Paint(QPainter* painter) override;
+
+ private:
+  std::unique_ptr<QSvgRenderer> FRenderer;
+  QRectF FViewBox;
+  QString FURL;
+  TAlphaColor FColor = 0xFF000000u;
+  bool FFlipHorizontal = false;
+  bool FFlipVertical = false;
+};
+
+// Loads a glyph: from its URL's file when that exists and is not the file
+// already shown, else from the icon-font libraries by its composed name; when
+// neither has it, the image keeps what it showed.
+void LoadGlyphInto(TBasicSvgImage& AImage, const TSvgAssetData& AGlyph);
+// The icon's picture, taken from the icon libraries by ID (and kept in the
+// icon) when it has none yet; null when nobody has it.
+QImage FindIconBitmap(TIconAssetData& AIcon);
+
+enum class TIconTransformOrder { MirrorThenTurn, TurnThenMirror };
+// The icon recoloured (alpha kept), mirrored and turned in the given order.
+QImage PrepareIconPicture(const QImage& AIcon, TAlphaColor AColor, bool AFlipHorizontal, bool AFlipVertical,
+                          TRotationAngle AAngle, TIconTransformOrder AOrder);
+// The outline an icon shows without picture: pen 1 (2 when wider than 64),
+// corner radius one eighth of the width.
+void DrawIconPlaceholder(TCanvas& ACanvas, const QRectF& ALocal, TAlphaColor AColor, float AOpacity);
 
 // Changes of a TBasicIcon not yet applied to its SVG control.
 TAVLO_ENUM(TBasicIconPropChangeAction, paSetfontIcon, paSetColor, paSetFlipVertical,

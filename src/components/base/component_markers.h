@@ -19,6 +19,18 @@ class IIncludePage {
   virtual void UpdateIncludeContent() = 0;
 };
 
+class IIconAssetData;
+class ISvgAssetData;
+
+// A kind that takes an icon picked in the icon library: a PNG icon (or none)
+// or an icon-font glyph (or none).
+class IComIconAsset {
+ public:
+  virtual ~IComIconAsset() = default;
+  virtual void SetIconData(IIconAssetData* Value) = 0;
+  virtual void SetSvgData(const ISvgAssetData* Value) = 0;
+};
+
 // Composite kinds: interaction states are neither applied, saved nor restored.
 class ICompositeCom {
  public:
