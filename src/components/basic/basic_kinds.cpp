@@ -3,6 +3,7 @@
 #include "components/base/fesk_factory.h"
 #include "components/basic/button_kinds.h"
 #include "components/basic/check_box_kinds.h"
+#include "components/basic/drawing_kinds.h"
 #include "components/basic/legacy_text_kinds.h"
 #include "components/basic/page_control_kinds.h"
 #include "components/basic/picture_widget_kinds.h"
@@ -26,6 +27,7 @@ void RegisterBasicKinds(TFeskFactory& AFactory) {
   RegisterSliderKinds(AFactory);
   RegisterLegacyTextKinds(AFactory);
   RegisterPictureWidgetKinds(AFactory);
+  RegisterDrawingKinds(AFactory);
 }
 
 }  // namespace tavlo
