@@ -1,6 +1,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include "components/base/component_commands.h"
 #include "components/basic/connector_kinds.h"
 #include "core/undo_manager.h"
 #include "foundation/rounding.h"
@@ -286,6 +287,19 @@ TEST_F(ConnectorEditTest, StraightLinesSizeOnlyAlongThemselves) {
   EXPECT_EQ(line->SizeModes(), TComSizeModes());
   EXPECT_FALSE(enabledProps.value(QStringLiteral("Width"), true));
   EXPECT_FALSE(enabledProps.value(QStringLiteral("Height"), true));
+}
+
+TEST_F(ConnectorEditTest, AnUndoStepWithABrokenCoordinateTextChangesNothing) {
+  const QString before = arrow->GetCoordinateContent();
+  const std::string written = Written();
+  for (const char* broken : {"(1,1)|(2,2)", "", "(a,1)|(0,0)|(1,1)|(0,0)"}) {
+    AddComponentToPropertyCmd(arrow, QStringLiteral("CoordinateContent"), QString::fromLatin1(broken), before);
+    ASSERT_EQ(UndoCount(), 1) << broken;
+    worker.GetUndoManager()->Undo();
+    EXPECT_EQ(arrow->GetCoordinateContent(), before) << broken;
+    EXPECT_EQ(Written(), written) << broken;
+    worker.GetUndoManager()->CurrentPage()->Clear();
+  }
 }
 
 TEST_F(ConnectorEditTest, WithoutAnAdjusterSettingAPointChangesNothing) {

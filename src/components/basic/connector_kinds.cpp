@@ -140,6 +140,13 @@ void TFeskArrowBase::LoadArrowBitmap() {
   if (model != nullptr && !model->ImageAssetData().empty()) {
     FArrowOriginBmp = model->ImageAssetData().front()->GetResourceBitmap().toImage();
   }
+  // Only the wireframe skin ships the head: other skins draw it too.
+  if (FArrowOriginBmp.isNull()) {
+    const QString head = QStringLiteral("arrowPoint.png");
+    FArrowOriginBmp =
+        GetResourceBmp(head, GetModelComponentAssetPath2(TFeskComponentSkinType::McWireframe) + QLatin1Char('/') + head)
+            .toImage();
+  }
   FStartArrowBmpRect = QRect(0, 0, FArrowOriginBmp.width(), FArrowOriginBmp.height());
   FEndArrowBmpRect = FStartArrowBmpRect;
 }
