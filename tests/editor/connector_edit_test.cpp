@@ -199,6 +199,24 @@ TEST_F(ConnectorEditTest, HandlesPaintInTheirColoursAndRedWhenHot) {
   EXPECT_EQ(shown.pixel(At(start)), 0xFF41C7D6u);
 }
 
+TEST_F(ConnectorEditTest, ANewArrowShowsBothHeadsOnThePage) {
+  auto* placed = qobject_cast<TFeskArrow*>(Root()->CreateNewCom(QStringLiteral("Arrow"), QPointF(400, 300), true, QString()));
+  ASSERT_NE(placed, nullptr);
+  placed->SetColor(0xFF0000FFu);
+  QGraphicsView* view = harness.ScrollArea().View();
+  const QImage shown = view->grab().toImage();
+  shown.save(OutputFolder() + QStringLiteral("/connector_new_arrow.png"));
+  for (const QPointF local : {placed->StartPoint(), placed->EndPoint()}) {
+    const QPoint at = At(OnPage(placed, local));
+    int blue = 0;
+    for (int dy = -8; dy <= 8; ++dy) {
+      for (int dx = -8; dx <= 8; ++dx) blue += QColor(shown.pixel(at + QPoint(dx, dy))).blue() > 200 && QColor(shown.pixel(at + QPoint(dx, dy))).red() < 100;
+    }
+    // The line alone gives about 9 such pixels within 8 of its end.
+    EXPECT_GT(blue, 16) << "a head at " << local.x() << "," << local.y();
+  }
+}
+
 TEST_F(ConnectorEditTest, WhereTheControlHandleCoversTheStartThePressMovesTheControlPoint) {
   arrow->SetCurveAdjuster(adjuster);
   arrow->SetControlPoint(arrow->StartPoint() + QPointF(2, 1));
