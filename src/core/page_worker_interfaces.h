@@ -39,6 +39,8 @@ TAVLO_ENUM(TPageContentChangedType, CcComCreated, CcComDeleted, CcComDeletedAll,
 class IComponentEditor {
  public:
   virtual ~IComponentEditor() = default;
+  // Binds the editor to the component and shows it.
+  virtual void ShowEditor(TFeskComponent* ACom) = 0;
   virtual void CloseEditor() = 0;
   // Fits the editor to the page after the page changed size.
   virtual void AdjustEditorSize() = 0;
@@ -124,6 +126,7 @@ class ICurvedLineAdujster {
   virtual void SetArrow(TFeskComponent* AArrow) = 0;
   // The connector's rectangle in page coordinates.
   virtual QRectF GetArrowRect() = 0;
+  virtual void SetArrowRect(const QRectF& AValue) = 0;
   virtual bool GetIsControlPointVisible() = 0;
   virtual void SetIsControlPointVisible(bool AValue) = 0;
   // Handles in absolute coordinates; setting one repaints.
@@ -162,6 +165,8 @@ class IFeskPageWorker {
   virtual TUndoManager* GetUndoManager() = 0;
   virtual IFeskSelectFrame* GetSelFrame() = 0;
   virtual ICurvedLineAdujster* GetCurveAdjuster() = 0;
+  // The editor's own control: overlays in its zoomed coordinates are its children.
+  virtual TControl* GetWorkerControl() = 0;
   // True while content-panel data loads: no triggers, no states applied.
   virtual bool GetIsLoadingContentPanelData() = 0;
   virtual void SetIsLoadingContentPanelData(bool AValue) = 0;

@@ -7,6 +7,7 @@
 #include "core/undo_manager.h"
 #include "document/document_globals.h"
 #include "document/page_tree.h"
+#include "editor/overlays/curve_adjuster.h"
 #include "editor/overlays/text_inputer.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/overlays/scroll_view_controller.h"
@@ -98,8 +99,15 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
   CreateSelectFrame();
   CreateEditGroupMaskLayer();
   CreateScrollViewController();
-  // The assist toolbar and curve adjuster come with their own features; until
-  // then the editor works without them.
+  // The assist toolbar comes with its own feature; until then the editor works
+  // without it.
+  FArrowCurveAdjuster = new TCurvedLineAdujster(this, FContent);
+  FArrowCurveAdjuster->NotSelfAreaMouseDown = [this](QObject* Sender, Qt::MouseButton Button,
+                                                     Qt::KeyboardModifiers Shift, float X, float Y,
+                                                     bool& Missed) {
+    if (OnArrowCurveAdjusterNotSelfAreaMouseDown)
+      OnArrowCurveAdjusterNotSelfAreaMouseDown(Sender, Button, Shift, X, Y, Missed);
+  };
   CreateTextInputer();
   CreateTopLayer();
   FPageWorkerSizer = new TPageWorkerSizer(this);
@@ -185,8 +193,8 @@ void TFeskPageWorker::ResetProjectParams(const TFeskProjectParams& AProjectPasra
 }
 
 void TFeskPageWorker::SetPageContentPopupMenu(QMenu* Value) {
-  // The curve adjuster takes it once it is built.
   FPageContentPopupMenu = Value;
+  if (FArrowCurveAdjuster != nullptr) FArrowCurveAdjuster->SetPagePopupMenu(Value);
 }
 
 void TFeskPageWorker::SetScaleList(const QStringList& AValue) { FScaleList = AValue; }
@@ -325,10 +333,7 @@ void TFeskPageWorker::ApplyIsDisplayCommentComs() {
 
 // IFeskPageWorker
 
-ICurvedLineAdujster* TFeskPageWorker::GetCurveAdjuster() {
-  // No curve adjuster yet: arrows and lines are edited through their bounds.
-  return nullptr;
-}
+ICurvedLineAdujster* TFeskPageWorker::GetCurveAdjuster() { return FArrowCurveAdjuster; }
 
 bool TFeskPageWorker::GetCurrentPageIsSpecialModified() {
   return FCurrentPage && FCurrentPage->IsSpecialModified();

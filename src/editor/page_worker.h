@@ -195,6 +195,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   TFeskRootGroup* GetRootGroup() override { return FRootGroup; }
   TUndoManager* GetUndoManager() override { return FUndoManager.get(); }
   ICurvedLineAdujster* GetCurveAdjuster() override;
+  TControl* GetWorkerControl() override { return this; }
   bool GetIsLoadingContentPanelData() override { return FIsLoadingContentPanelData; }
   void SetIsLoadingContentPanelData(bool AValue) override { FIsLoadingContentPanelData = AValue; }
   bool GetIsValueFromInspector() override { return FIsValueFromInspector; }

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "editor/overlays/select_frame.h"
+#include "editor/overlays/curve_adjuster.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 
@@ -19,7 +20,7 @@ IFeskSelectFrame* TFeskPageWorker::GetSelFrame() { return FSelFrame; }
 
 void TFeskPageWorker::SetComPopupMenu(QMenu* Value) {
   FComPopupMenu = Value;
-  // The curve adjuster takes the menu too once it exists.
+  if (FArrowCurveAdjuster != nullptr) FArrowCurveAdjuster->SetComPopupMenu(Value);
   if (FSelFrame != nullptr) FSelFrame->SetPopupMenu(Value);
 }
 

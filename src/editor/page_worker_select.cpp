@@ -7,6 +7,8 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/fesk_text_component.h"
+#include "components/base/group_kind_interfaces.h"
+#include "editor/overlays/curve_adjuster.h"
 #include "components/base/text_interfaces.h"
 #include "core/app_status.h"
 #include "editor/page_worker.h"
@@ -170,8 +172,17 @@ void TFeskPageWorker::EnterGroupForEdit(TFeskGroup* AGroup) {
 }
 
 bool TFeskPageWorker::ShowArrowCurveAdjuster() {
-  // No curve adjuster yet: arrows and lines are edited through their bounds.
-  return false;
+  if (FActiveGroup == nullptr || FArrowCurveAdjuster == nullptr) return false;
+  const TFeskComList& selected = FActiveGroup->SelItems();
+  if (selected.size() != 1) return false;
+  auto* arrow = dynamic_cast<IArrowCom*>(selected.first());
+  if (arrow == nullptr) return false;
+  FArrowCurveAdjuster->SetArrow(selected.first());
+  FArrowCurveAdjuster->ShowSelf();
+  arrow->SetCurveAdjuster(FArrowCurveAdjuster);
+  FArrowCurveAdjuster->SetIsControlPointVisible(!arrow->GetIsCurved());
+  arrow->WHVisibleOnInspector();
+  return true;
 }
 
 void TFeskPageWorker::ShowPageWorkerSizer() {

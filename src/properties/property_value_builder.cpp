@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "components/base/fesk_component.h"
+#include "components/base/group_kind_interfaces.h"
 #include "core/prop_map.h"
 #include "core/property_editor_host.h"
 #include "core/published_props.h"
@@ -25,9 +26,7 @@ bool IsEditableKind(const QObject& ACom, const QMetaProperty& AProp) {
   return IsNumberProperty(AProp) || AProp.metaType().id() == QMetaType::QString;
 }
 
-bool IsArrowOrLine(const QObject& ACom) {
-  return InheritsClassNamed(ACom, "TFeskArrowBase") || InheritsClassNamed(ACom, "TFeskLine");
-}
+bool IsArrowOrLine(const QObject& ACom) { return dynamic_cast<const IArrowCom*>(&ACom) != nullptr; }
 
 bool IsBoundProp(const QString& AName) {
   return AName == QLatin1String("X") || AName == QLatin1String("Y") || AName == QLatin1String("Width") ||

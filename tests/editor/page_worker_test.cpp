@@ -100,6 +100,7 @@ TEST(PageWorker, ReleasedPageIsForgotten) {
 class DrawnEditor : public TControl, public IComponentEditor {
  public:
   int adjusted = 0;
+  void ShowEditor(TFeskComponent*) override {}
   void CloseEditor() override {}
   void AdjustEditorSize() override { ++adjusted; }
 };

@@ -93,6 +93,7 @@ class FakePageWorker : public IPageWorkerLayer,
   TUndoManager* GetUndoManager() override { return undoManager; }
   IFeskSelectFrame* GetSelFrame() override { return selFrame; }
   ICurvedLineAdujster* GetCurveAdjuster() override { return curveAdjuster; }
+  TControl* GetWorkerControl() override { return nullptr; }
   bool GetIsLoadingContentPanelData() override { return isLoadingContentPanelData; }
   void SetIsLoadingContentPanelData(bool AValue) override { isLoadingContentPanelData = AValue; }
   bool GetIsValueFromInspector() override { return isValueFromInspector; }

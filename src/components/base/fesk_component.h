@@ -487,6 +487,10 @@ class TFeskComponent : public TFeskDispatcherControl {
   bool PointInObjectLocal(float X, float Y) const;
   // The selection test, without the band.
   bool ContainSelectionPoints(QPointF Point) { return DoContainSelectionPoint(Point); }
+  // A press an editor overlay hands on, in local coordinates.
+  void PassMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Point) {
+    MouseDown(Button, Shift, Point);
+  }
   // The valid entry and the valid link under a local point.
   void FillTrigger(TTriggerRecord& ATrigger, QPointF AMousePos) const;
   // The local point of the last pointer event.
@@ -537,6 +541,8 @@ class TFeskComponent : public TFeskDispatcherControl {
   // The press handling of the control itself, run where the component's own
   // press handling leaves room for it (groups hand presses to the editor here).
   virtual void DoControlMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) {}
+  // Painted for preview: the component's own flag or its layer's.
+  bool IsPaintingPreview() const;
 
   void Paint(QPainter* painter) override;
   virtual void AfterPaint();
@@ -561,7 +567,6 @@ class TFeskComponent : public TFeskDispatcherControl {
   void LongPressTimerProc();
   void SaveStateOldValues();
   void RestoreStates(const QString* AStateType);
-  bool IsPaintingPreview() const;
   void DrawOutlineFrame();
   void DrawScrollBars();
   TCanvas* FCanvas = nullptr;

@@ -1,6 +1,7 @@
 // Children from XML and the group's own XML.
 
 #include <QHash>
+#include <QScopeGuard>
 #include <exception>
 
 #include "components/base/com_xml_helper.h"
@@ -9,8 +10,10 @@
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_placeholder_com.h"
+#include "components/base/group_kind_interfaces.h"
 #include "components/base/group_messages.h"
 #include "core/stored_values.h"
+#include "core/undo_manager.h"
 #include "document/abstract_document.h"
 #include "document/container_limits.h"
 #include "document/page_document.h"
@@ -107,6 +110,21 @@ TFeskComponent* TFeskGroup::CreateNewCom(const QString& TypeID, QPointF Pos, boo
   if (com == nullptr) return nullptr;
   com->DoSetIsShowInParent(IsShowInParent());
   com->SetAlias(AAlias);
+  if (com->TypeID() == QLatin1String("Line")) {
+    auto* line = dynamic_cast<IArrowCom*>(com);
+    IFeskPageWorker* lineWorker = PageWorker();
+    if (line != nullptr && lineWorker != nullptr && lineWorker->GetCurveAdjuster() != nullptr) {
+      // Part of the creation: the creation's own undo step covers it.
+      TUndoManager* undo = lineWorker->GetUndoManager();
+      const bool wasEnabled = undo != nullptr && undo->Enable();
+      if (undo != nullptr) undo->SetEnable(false);
+      const auto restore = qScopeGuard([&] {
+        if (undo != nullptr) undo->SetEnable(wasEnabled);
+      });
+      line->SetCurveAdjuster(lineWorker->GetCurveAdjuster());
+      line->SetIsCurved(true);
+    }
+  }
   com->SetZOrder(static_cast<int>(FItems.size()) - 1);
   SetInvisualComsBringtoFront();
 

@@ -7,6 +7,10 @@
 #include <QSizeF>
 
 namespace tavlo {
+class ICurvedLineAdujster;
+}
+
+namespace tavlo {
 
 // The repeater: copies one seed group into items.
 class IRepeater {
@@ -61,10 +65,19 @@ class ICompositeComBase {
 };
 
 // Arrows and lines: hit areas around them are grown so that a thin stroke can
-// be caught.
+// be caught; the editor binds its curve adjuster to the selected one.
 class IArrowCom {
  public:
   virtual ~IArrowCom() = default;
+  // Binds the adjuster (not owned) and gives it the connector's points.
+  virtual void SetCurveAdjuster(ICurvedLineAdujster* AAdjuster) = 0;
+  // Set: the connector stays straight (control point mid-segment).
+  virtual bool GetIsCurved() = 0;
+  virtual void SetIsCurved(bool AValue) = 0;
+  // Enables the size properties and resize modes that fit the connector.
+  virtual void WHVisibleOnInspector() = 0;
+  // The caption is drawn only while allowed.
+  virtual void SetIsDrawTextAllowed(bool AValue) = 0;
 };
 
 // A border layer drawn over a container; never an interaction target.

@@ -3,6 +3,7 @@
 #include "components/base/fesk_factory.h"
 #include "components/basic/button_kinds.h"
 #include "components/basic/check_box_kinds.h"
+#include "components/basic/drawing_kinds.h"
 #include "components/basic/icon_kind.h"
 #include "components/basic/legacy_text_kinds.h"
 #include "components/basic/page_control_kinds.h"
@@ -28,6 +29,7 @@ void RegisterBasicKinds(TFeskFactory& AFactory) {
   RegisterLegacyTextKinds(AFactory);
   RegisterPictureWidgetKinds(AFactory);
   RegisterIconKinds(AFactory);
+  RegisterDrawingKinds(AFactory);
 }
 
 }  // namespace tavlo

@@ -14,6 +14,7 @@
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_invisual_interactive_com.h"
+#include "components/base/group_kind_interfaces.h"
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
 #include "editor/page_worker.h"
@@ -648,7 +649,7 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
     if (FPageWorker->HasSnapAlignValues()) FPageWorker->ShowSnapAlignLines(true);
     return;
   }
-  // Arrows hide their caption while moved once the arrow kinds exist.
+  if (auto* arrow = dynamic_cast<IArrowCom*>(GetSelOneCom())) arrow->SetIsDrawTextAllowed(false);
   QPointF pos = GetSnapMovePos(false, static_cast<float>(delta.x()), static_cast<float>(delta.y()),
                                Width(), Height());
   if (shift.testFlag(Qt::ShiftModifier)) {
@@ -681,6 +682,9 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   TFeskGroup* group = GetActiveGroup();
   if (group == nullptr) return;
   const TFeskComList sel = group->SelItems();
+  for (TFeskComponent* com : sel) {
+    if (auto* arrow = dynamic_cast<IArrowCom*>(com)) arrow->SetIsDrawTextAllowed(true);
+  }
   QList<QRectF> oldBounds;
   for (TFeskComponent* com : sel) oldBounds << QRectF(com->Position(), com->Size());
   // The repeater handle comes with the repeater kind.

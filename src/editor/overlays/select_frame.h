@@ -31,6 +31,9 @@ class TFeskPageWorkScrollArea;
 // Its position and size are in the page content's coordinates.
 class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   Q_OBJECT
+  // A double click on the adjusted connector is the frame's.
+  friend class TCurvedLineAdujster;
+
  public:
   using TNotifyEvent = std::function<void(QObject* Sender)>;
 
