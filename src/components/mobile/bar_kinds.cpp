@@ -17,13 +17,13 @@ namespace tavlo {
 
 namespace {
 
-constexpr float kStatusBarHeight = 20;
-constexpr float kClockMaxSize = 12;
-constexpr float kClockHeightShare = 0.6f;
+constexpr float kMobileStatusBarHeight = 20;
+constexpr float kStatusClockMaxSize = 12;
+constexpr float kStatusClockHeightShare = 0.6f;
 constexpr float kTopBarIconMargin = 10;
 constexpr float kTopBarMenuMargin = 15;
-constexpr float kTouchSide = 40;
-constexpr float kTitleInsetV = 10;
+constexpr float kTopBarTouchSide = 40;
+constexpr float kTopBarTitleInsetV = 10;
 constexpr qreal kContextMargin = 8;
 constexpr qreal kContextIcon = 32;
 constexpr TAlphaColor kContextSeparatorColor = 0xFF666666u;
@@ -102,7 +102,7 @@ void TFeskForegroundBar::XMLToProperty(pugi::xml_node ComNode) {
 void TFeskStatusBarBase::DoConstruct() {
   TFeskForegroundBar::DoConstruct();
   SetMinSize(QSizeF(260, 16));
-  SetSize(QSizeF(MobileBarWidth(*this), kStatusBarHeight));
+  SetSize(QSizeF(MobileBarWidth(*this), kMobileStatusBarHeight));
 }
 
 QImage TFeskStatusBarBase::BgBmp() const { return MobileModelPicture(*this, 0); }
@@ -119,7 +119,7 @@ void TFeskStatusBarBase::DrawCom() {
 }
 
 int TFeskIosStatusBar::ClockSize() const {
-  return RoundHalfEvenInt(std::min(kClockHeightShare * Height(), kClockMaxSize));
+  return RoundHalfEvenInt(std::min(kStatusClockHeightShare * Height(), kStatusClockMaxSize));
 }
 
 void TFeskIosStatusBar::DrawCom() {
@@ -222,7 +222,7 @@ QStringList TFeskTopActionBar::GetItems() {
 }
 
 QRectF TFeskTopActionBar::ExpandToTouchArea(const QRectF& AIcon) const {
-  const qreal side = Height() >= kTouchSide ? kTouchSide : Height();
+  const qreal side = Height() >= kTopBarTouchSide ? kTopBarTouchSide : Height();
   return QRectF(AIcon.center().x() - side / 2, AIcon.center().y() - side / 2, side, side);
 }
 
@@ -263,7 +263,7 @@ void TFeskTopActionBar::DrawCom() {
   if (!FText.isEmpty()) {
     ApplyCanvasFont();
     const qreal side = kTopBarMenuMargin + s;
-    canvas->FillText(LocalRect().adjusted(side, kTitleInsetV, -side, -kTitleInsetV), FText, false, 1,
+    canvas->FillText(LocalRect().adjusted(side, kTopBarTitleInsetV, -side, -kTopBarTitleInsetV), FText, false, 1,
                      TFillTextFlags(), TTextAlign::Center, TTextAlign::Center);
   }
 }
