@@ -27,6 +27,7 @@
 #include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_text_component.h"
+#include "components/base/mobile_fixed_placement.h"
 #include "components/basic/image_kind.h"
 #include "components/basic/picture_widget_kinds.h"
 #include "core/dispatcher_messages.h"
@@ -123,7 +124,9 @@ TFeskComponent* TMainManager::AddComponentByType(const QString& ATypeID, QPointF
   }
   group->SetIsStopZOrdeChangedNotify(wasStopped);
   if (com == nullptr) return nullptr;
-  if (worker->Params()->IsSnapToGrid() && worker->Params()->SnapGridSize() > 0) {
+  // A docked component keeps its place at the page edge.
+  if (worker->Params()->IsSnapToGrid() && worker->Params()->SnapGridSize() > 0 &&
+      !IsMobileFixedCom(*group, ATypeID)) {
     const qreal grid = worker->Params()->SnapGridSize();
     com->SetPoisition(static_cast<float>(std::trunc(com->Position().x() / grid) * grid),
                       static_cast<float>(std::trunc(com->Position().y() / grid) * grid));

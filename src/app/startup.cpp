@@ -12,6 +12,7 @@
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
 #include "components/layout/layout_kinds.h"
+#include "components/mobile/mobile_kinds.h"
 #include "components/web/web_kinds.h"
 #include "components/containers/container_kinds.h"
 #include "core/app_status.h"
@@ -111,6 +112,7 @@ void InitialiseUnits() {
   RegisterBasicKinds(FeskFactory());
   RegisterWebKinds(FeskFactory());
   RegisterLayoutKinds(FeskFactory());
+  RegisterMobileKinds(FeskFactory());
   // [interaction run time and command registry: the registry fills at the first language]
   InitialiseInteractions();
   // [multi-instance service: reads the shared block before the run mode is known]

@@ -64,10 +64,10 @@ class MainInsertTest : public test::ProjectTreeFixture, public test::MainWindowR
   }
 
   // The window showing the first page of a new project holding the controls.
-  TFeskPageWorker* OpenEditor(const QString& controls) {
+  TFeskPageWorker* OpenEditor(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb) {
     ShownWindow();
     static int made = 0;
-    const QString path = MakeProject(QStringLiteral("insert%1").arg(++made), TFeskPlatform::MtWeb, [&](TFeskDocument* document) {
+    const QString path = MakeProject(QStringLiteral("insert%1").arg(++made), platform, [&](TFeskDocument* document) {
       pugi::xml_node stored = document->GetFirstPage()->GetPageDocument()->GetControlsData();
       const QByteArray bytes = controls.toUtf8();
       stored.append_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -158,6 +158,34 @@ TEST_F(MainInsertTest, ALibraryItemDraggedOntoThePageLandsOnTheGridAndOutsideThe
   Manager().TopLayerDragDrop(button, worker->TopLayer()->mapFromScene(view->mapToScene(QPoint(-20, -20))));
   EXPECT_EQ(Root()->Items().size(), 2);
   EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(MainInsertTest, ABarDroppedOnAGriddedPhonePageStaysDockedWhileOthersSnap) {
+  TFeskPageWorker* worker = OpenEditor(QString(), TFeskPlatform::MtMobile);
+  worker->Params()->SetSnapGridSize(10);
+  worker->Params()->SetIsSnapToGrid(true);
+  auto* list = window->Control<TLSListBox>(QStringLiteral("Lst_BasicComs"));
+  TFeskPageWorkScrollArea* area = worker->ScrollArea();
+  QGraphicsView* view = area->View();
+  const auto drop = [&](const QString& typeID, QPointF at) {
+    const TDragObject item{list, LibraryRow(typeID)};
+    const QPoint inView = view->mapFromScene(Root()->mapToScene(at));
+    const QPointF global = view->viewport()->mapToGlobal(QPointF(inView));
+    window->FMBeginDragDrop(list, QPixmap(8, 8), 1, item.Data);
+    window->DragMouseMove(global);
+    window->DragMouseUp(global);
+    return Root()->Items().last();
+  };
+  const int before = static_cast<int>(Root()->Items().size());
+  TFeskComponent* bar = drop(QStringLiteral("NavigationBar"), QPointF(27, 33));
+  ASSERT_EQ(Added(before).size(), 1);
+  EXPECT_EQ(bar->TypeID(), QStringLiteral("NavigationBar"));
+  ASSERT_NE(static_cast<int>(Root()->Height() - bar->Height()) % 10, 0) << "the docked place is off the grid";
+  EXPECT_EQ(bar->Position().x(), 0);
+  EXPECT_EQ(bar->Position().y() + bar->Height(), Root()->Height());
+  EXPECT_EQ(bar->Width(), Root()->Width());
+  TFeskComponent* button = drop(QStringLiteral("Button"), QPointF(27, 33));
+  EXPECT_EQ(button->Position(), QPointF(20, 30));
 }
 
 TEST_F(MainInsertTest, SevenPngFilesGiveFiveImagesTwelveApartInOneStepAndTheToast) {

@@ -4,6 +4,7 @@
 // preview and a recording interaction manager.
 
 #include <QGraphicsView>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -14,8 +15,31 @@
 #include "foundation/message_strs.h"
 #include "support/fake_interactive_manager.h"
 #include "support/test_environment.h"
+#include "toolkit/form_ui_manager.h"
 
 namespace tavlo::test {
+
+// The view hands its mouse events to the window's hooks as the main window
+// does, in the window's coordinates.
+class HookForwarder : public QObject {
+ public:
+  explicit HookForwarder(QGraphicsView* view) : FView(view) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse == nullptr) return false;
+    const QPointF at = static_cast<QWidget*>(watched)->mapTo(FView->window(), mouse->position());
+    TFormUIManager& manager = GetRootUI().GetManager();
+    const float x = static_cast<float>(at.x());
+    const float y = static_cast<float>(at.y());
+    if (event->type() == QEvent::MouseButtonPress) manager.ExecHookMouseDown(mouse->button(), mouse->modifiers(), x, y);
+    if (event->type() == QEvent::MouseMove) manager.ExecHookMouseMove(mouse->modifiers(), x, y);
+    if (event->type() == QEvent::MouseButtonRelease) manager.ExecHookMouseUp(mouse->button(), mouse->modifiers(), x, y);
+    return false;
+  }
+
+ private:
+  QGraphicsView* FView;
+};
 
 class MoreKindsTest : public KindsTest {
  protected:

@@ -1,9 +1,6 @@
-#include <QMouseEvent>
-
 #include "components/basic/page_control_kinds.h"
 #include "components/basic/slider_kinds.h"
 #include "more_kinds_test_support.h"
-#include "toolkit/form_ui_manager.h"
 
 namespace tavlo::test {
 namespace {
@@ -140,28 +137,6 @@ TEST_F(PageDotKinds, TheFixedRowDrawsFiveDotsWithTheFourthHighlighted) {
   }
   EXPECT_EQ(image.pixel(14, 6), Rgb(0xFFFFFFFFu));
 }
-
-// The view hands its mouse events to the window's hooks as the main window
-// does, in the window's coordinates.
-class HookForwarder : public QObject {
- public:
-  explicit HookForwarder(QGraphicsView* view) : FView(view) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (mouse == nullptr) return false;
-    const QPointF at = static_cast<QWidget*>(watched)->mapTo(FView->window(), mouse->position());
-    TFormUIManager& manager = GetRootUI().GetManager();
-    const float x = static_cast<float>(at.x());
-    const float y = static_cast<float>(at.y());
-    if (event->type() == QEvent::MouseButtonPress) manager.ExecHookMouseDown(mouse->button(), mouse->modifiers(), x, y);
-    if (event->type() == QEvent::MouseMove) manager.ExecHookMouseMove(mouse->modifiers(), x, y);
-    if (event->type() == QEvent::MouseButtonRelease) manager.ExecHookMouseUp(mouse->button(), mouse->modifiers(), x, y);
-    return false;
-  }
-
- private:
-  QGraphicsView* FView;
-};
 
 class SliderKinds : public MoreKindsTest {
  protected:

@@ -11,6 +11,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_placeholder_com.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/mobile_fixed_placement.h"
 #include "components/base/group_messages.h"
 #include "core/stored_values.h"
 #include "core/undo_manager.h"
@@ -136,6 +137,7 @@ TFeskComponent* TFeskGroup::CreateNewCom(const QString& TypeID, QPointF Pos, boo
   if (IsAddUndo) AddComponentToAddCmd(com);
   if (worker != nullptr) worker->DoContentChanged(TPageContentChangedType::CcComCreated);
   if (FOnComCreated) FOnComCreated(this, com, group != nullptr);
+  PlaceMobileFixedCom(*this, *com);
   if (group != nullptr) group->doAfterNewComCreated();
   NotificationComsAdd({com});
   DispatchEvent(std::make_unique<TFeskCreateNewComMessage>(this, com), false);

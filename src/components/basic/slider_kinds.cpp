@@ -1,7 +1,5 @@
 #include "components/basic/slider_kinds.h"
 
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QPainterPath>
 #include <cmath>
 
@@ -75,53 +73,34 @@ void TFeskSliderBase::doSetIsPreview(bool Value) {
 }
 
 void TFeskSliderBase::Hook() {
-  if (FHookManager != nullptr) return;
-  // The manager of the window the page is shown in.
-  const QGraphicsScene* page = scene();
-  QWidget* form = page != nullptr && !page->views().isEmpty() ? page->views().first()->window() : nullptr;
-  FHookManager = &FormUIManagerOf(form);
-  FHookManager->HookMouseDown(MakeHook<TMouseEvent>(this, &TFeskSliderBase::FormMouseDown));
-  FHookManager->HookMouseUp(MakeHook<TMouseEvent>(this, &TFeskSliderBase::FormMouseUp));
-  FHookManager->HookMouseMove(MakeHook<TMouseMoveEvent>(this, &TFeskSliderBase::FormMouseMove));
+  FHooks.Hook(*this, MakeHook<TMouseEvent>(this, &TFeskSliderBase::FormMouseDown),
+              MakeHook<TMouseEvent>(this, &TFeskSliderBase::FormMouseUp),
+              MakeHook<TMouseMoveEvent>(this, &TFeskSliderBase::FormMouseMove));
 }
 
 void TFeskSliderBase::UnHook() {
-  if (FHookManager == nullptr) return;
-  FHookManager->UnHookMouseDown(MakeHook<TMouseEvent>(this, &TFeskSliderBase::FormMouseDown));
-  FHookManager->UnHookMouseUp(MakeHook<TMouseEvent>(this, &TFeskSliderBase::FormMouseUp));
-  FHookManager->UnHookMouseMove(MakeHook<TMouseMoveEvent>(this, &TFeskSliderBase::FormMouseMove));
-  // A drag cut short by leaving preview or by freeing must not keep the scroll stopped.
-  if (FMousestate) FHookManager->SetStopScrollWhenDrag(false);
-  FHookManager = nullptr;
+  FHooks.UnHook();
   FMousestate = false;
 }
 
-QPointF TFeskSliderBase::FormToLocal(float X, float Y) const {
-  const QGraphicsScene* page = scene();
-  if (page == nullptr || page->views().isEmpty()) return {X, Y};
-  const QGraphicsView* view = page->views().first();
-  const QPointF inViewport = view->viewport()->mapFrom(view->window(), QPointF(X, Y));
-  return mapFromScene(view->viewportTransform().inverted().map(inViewport));
-}
-
 void TFeskSliderBase::FormMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, float X, float Y) {
-  const QPointF local = FormToLocal(X, Y);
+  const QPointF local = TComWindowHooks::FormToLocal(*this, X, Y);
   if (!LocalRect().contains(local) || Status() != TFeskComStatus2::MsEnabled) return;
   FProgress->Value = PressValue(local);
   Repaint();
   FMousestate = true;
-  if (FHookManager != nullptr) FHookManager->SetStopScrollWhenDrag(true);
+  FHooks.SetStopScroll(true);
 }
 
 void TFeskSliderBase::FormMouseMove(QObject*, Qt::KeyboardModifiers, float X, float Y) {
   if (!FMousestate) return;
-  FProgress->Value = DragValue(FormToLocal(X, Y));
+  FProgress->Value = DragValue(TComWindowHooks::FormToLocal(*this, X, Y));
   Repaint();
 }
 
 void TFeskSliderBase::FormMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, float, float) {
   FMousestate = false;
-  if (FHookManager != nullptr) FHookManager->SetStopScrollWhenDrag(false);
+  FHooks.SetStopScroll(false);
 }
 
 void TFeskSliderBase::DrawCom() {

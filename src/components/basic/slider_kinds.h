@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <memory>
 
+#include "components/base/com_window_hooks.h"
 #include "components/base/fesk_component.h"
 #include "core/range.h"
 #include "foundation/named_enum.h"
@@ -10,7 +11,6 @@
 namespace tavlo {
 
 class TFeskFactory;
-class TFormUIManager;
 
 TAVLO_ENUM(TSliderShapeType, SCircle, SIncisive, SSquare)
 
@@ -59,8 +59,6 @@ class TFeskSliderBase : public TFeskComponent {
   virtual void DrawSlider(TCanvas& ACanvas, TAlphaColor ATrack, TAlphaColor AKnob) = 0;
 
  private:
-  // A point of the window the hooks run for, in local coordinates.
-  QPointF FormToLocal(float X, float Y) const;
   void Hook();
   void UnHook();
 
@@ -69,7 +67,7 @@ class TFeskSliderBase : public TFeskComponent {
   TAlphaColor FTrackColor = 0xFF666666u;
   TAlphaColor FSliderColor = 0xFF666666u;
   TSliderShapeType FSliderShapeType = TSliderShapeType::SIncisive;
-  TFormUIManager* FHookManager = nullptr;
+  TComWindowHooks FHooks;
 };
 
 class TFeskHSliderEx : public TFeskSliderBase {
