@@ -87,6 +87,7 @@ class TGraffitiCallback : public IGraffitiCallback {
 // when selected opens the drawing editor.
 class TFeskGraffiti : public TFeskComponent, public ICommentCom {
   Q_OBJECT
+  Q_CLASSINFO("ColorProperties", "Color")
   Q_PROPERTY(float Height READ Height WRITE SetHeight)
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
   Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
