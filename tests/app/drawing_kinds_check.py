@@ -1,4 +1,4 @@
-"""An arrow edited in the real window, driven from outside on a
+"""An arrow and a drawing edited in the real window, driven from outside on a
 private X server.
 
 Usage: drawing_kinds_check.py PROGRAM FIXTURE [SCREENSHOT_FOLDER]
@@ -8,7 +8,10 @@ A new project is saved as D0.tvlp; its page then gets the fixture's controls
 triangle T1 tells where the page lies on the screen. A click on the arrow
 binds the curve adjuster; its end handle dragged 40 pixels to the right and
 Ctrl+S write an "endPoint" and bounds that follow the curve. Ctrl+Z and
-Ctrl+S give back the controls of the first save.
+Ctrl+S give back the controls of the first save. A double click on the
+drawing G1 opens its editor; a stroke and OK, then a second stroke and Ctrl+S
+with the editor still open, write two more strokes ending where the drags
+ended.
 """
 
 import math
@@ -29,6 +32,17 @@ HEAD = 16  # the head picture's side
 def point(text):
     x, y = text.strip("()").split(",")
     return float(x), float(y)
+
+
+def strokes_of(control):
+    """The drawing's strokes: a point marked 1 starts one, 2 goes on with it."""
+    strokes = []
+    for piece in control.findtext("pointList").split("|"):
+        x, y, mark = piece.strip("()").split(",")
+        if mark == "1" or not strokes:
+            strokes.append([])
+        strokes[-1].append((float(x), float(y)))
+    return strokes
 
 
 def controls_of(path):
@@ -141,6 +155,38 @@ def body(args):
         program.send_keys(window, "ctrl+z")
         save_and_wait(program, window, d)
         xh.expect(ET.tostring(controls_of(d)) == first, "undo and save did not give back the first save")
+
+        # A double click on the drawing opens its editor: a grey mask round a
+        # white surface with erase, cancel and OK under its right edge. A
+        # stroke and OK change the drawing; a second stroke is written by
+        # Ctrl+S, which commits the editor still open.
+        drawing = by_id(controls_of(d), "G1")
+        left, top = float(drawing.get("x")), float(drawing.get("y"))
+        width, height = float(drawing.get("w")), float(drawing.get("h"))
+        strokes_before = len(strokes_of(drawing))
+
+        def open_editor():
+            screen.click((left + width / 2, top + height / 2), repeat=2)
+            xh.wait_until(lambda: xh.find_colour(window, (0x80, 0x80, 0x80), step=4, least=200),
+                          what="the drawing editor's grey mask")
+
+        open_editor()
+        screen.drag((left + 40, top + 40), (left + 90, top + 70), (left + 140, top + 100))
+        if shots is not None:
+            xh.screenshot(window).save(shots / "drawing_kinds_editor.png")
+        # OK is the last of the three buttons, 6 px under the drawing's right edge.
+        screen.click((left + width - 11, top + height + 17))
+        xh.wait_until(lambda: not xh.find_colour(window, (0x80, 0x80, 0x80), step=4, least=200),
+                      what="the editor closing on OK")
+        open_editor()
+        screen.drag((left + 150, top + 30), (left + 170, top + 60))
+        save_and_wait(program, window, d)
+        points = strokes_of(by_id(controls_of(d), "G1"))
+        xh.expect(len(points) == strokes_before + 2, f"not two new strokes: {points}")
+        ends = [stroke[-1] for stroke in points]
+        for x, y in ((140, 100), (170, 60)):
+            xh.expect(any(abs(ex - x) <= 3 and abs(ey - y) <= 3 for ex, ey in ends),
+                      f"no stroke ends at ({x}, {y}): {points}")
 
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing the program did not end with 0")
