@@ -266,8 +266,9 @@ bool TFeskPageCache::LoadCacheFile() {
 
 // ---------------------------------------------------------------------------
 
-TFeskCacheAdapter::TFeskCacheAdapter(TFeskPageWorker* APageWorker, TProjectManager* AProjectManager)
-    : FPageWorker(APageWorker), FProjectManager(AProjectManager) {}
+TFeskCacheAdapter::TFeskCacheAdapter(TFeskPageWorker* APageWorker, TProjectManager* AProjectManager,
+                                     TFeskCacheManager* AManager)
+    : FPageWorker(APageWorker), FProjectManager(AProjectManager), FManager(AManager) {}
 
 TFeskPage* TFeskCacheAdapter::GetPage(const QString& APageID) {
   if (FProjectManager == nullptr || FProjectManager->GetDocument() == nullptr) return nullptr;
@@ -275,7 +276,8 @@ TFeskPage* TFeskCacheAdapter::GetPage(const QString& APageID) {
 }
 
 std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) {
-  if (FPageWorker == nullptr || GetCacheManager() == nullptr) return nullptr;
+  TFeskCacheManager* manager = FManager != nullptr ? FManager : GetCacheManager();
+  if (FPageWorker == nullptr) return nullptr;
   TFeskPage* current = FPageWorker->GetCurrentPage();
   if (current == nullptr || current->ID() != AQuery.FPageID) {
     TFeskPage* page = GetPage(AQuery.FPageID);
@@ -289,14 +291,14 @@ std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::SnapPageBitmap(const TFeskPag
   const QImage picture = CreateControlScreenShotByScale(
       FPageWorker->Content(), QRectF(), AQuery.FTransparent ? 0 : FPageWorker->Params()->BackgroundColor(), scale);
   if (picture.isNull()) return nullptr;
-  std::unique_ptr<TFeskPageCache> entry = GetCacheManager()->CreatePageCache(current);
+  std::unique_ptr<TFeskPageCache> entry = manager->CreatePageCache(current);
   if (entry == nullptr) return nullptr;
   entry->Assign(AQuery);
   entry->FActualScale = scale;
   entry->FTitle = current->Title();
   entry->FBitmapOffset = QPointF();
   if (!entry->SetBitmap(picture)) return nullptr;
-  GetCacheManager()->AddCache(entry.get());
+  manager->AddCache(entry.get());
   return entry;
 }
 
@@ -435,7 +437,9 @@ TFeskCacheManager* GetCacheManager() {
   return GPageCacheManager;
 }
 
-void FreeCacheManager() {
+void SaveAndFreeCacheManager() {
+  if (GPageCacheManager == nullptr) return;
+  GPageCacheManager->Save();
   delete GPageCacheManager;
   GPageCacheManager = nullptr;
 }

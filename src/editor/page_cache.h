@@ -15,6 +15,7 @@ class TFeskPage;
 class TFeskPageWorker;
 class TProjectManager;
 class TFeskPageCache;
+class TFeskCacheManager;
 
 enum class TPageCacheShellOS { SoIOS, SoAndroid };
 enum class TPageCacheShellDrawMode { SmNormal, SmWireframe };
@@ -51,8 +52,6 @@ class TFeskPageCacheQueryParameter {
   TPageCacheShellDrawMode FShellDrawMode = TPageCacheShellDrawMode::SmNormal;
   TPageCacheShellOS FShellOS = TPageCacheShellOS::SoIOS;
 };
-
-class TFeskCacheManager;
 
 // One stored page picture; its files live in the manager's folder.
 class TFeskPageCache : public TFeskPageCacheQueryParameter {
@@ -96,13 +95,16 @@ class ICacheAdapter {
 // Renders misses from the page editor, opening the page through the project display.
 class TFeskCacheAdapter : public ICacheAdapter {
  public:
-  TFeskCacheAdapter(TFeskPageWorker* APageWorker, TProjectManager* AProjectManager);
+  // AManager stores the pictures; nullptr stands for GetCacheManager().
+  TFeskCacheAdapter(TFeskPageWorker* APageWorker, TProjectManager* AProjectManager,
+                    TFeskCacheManager* AManager = nullptr);
   TFeskPage* GetPage(const QString& APageID) override;
   std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override;
 
  private:
   TFeskPageWorker* FPageWorker;
   TProjectManager* FProjectManager;
+  TFeskCacheManager* FManager;
 };
 
 // Page pictures on disk, indexed by page ID in "Index.xml".
@@ -145,7 +147,7 @@ class TFeskCacheManager {
 
 // The one manager of the process, on the data root's cache folder.
 TFeskCacheManager* GetCacheManager();
-// Frees the one manager (at shutdown, after its Save).
-void FreeCacheManager();
+// Saves and frees the one manager when it was created (at shutdown).
+void SaveAndFreeCacheManager();
 
 }  // namespace tavlo
