@@ -29,6 +29,7 @@
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
 #include "editor/overlays/clip_scrolls.h"
+#include "editor/page_cache.h"
 #include "editor/page_rulers.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -282,6 +283,7 @@ void TFrm_Main::AppInit() {
   step([&] {
     QDir().mkpath(GetTempPath());
     QDir().mkpath(platform::DataRoot() + QStringLiteral("/temp"));
+    GetCacheManager();
   });
   step([&] { GetRootUI(); });
   step([&] {

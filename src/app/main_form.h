@@ -74,6 +74,7 @@ class QMenu;
 namespace tavlo {
 
 class IFeskPageWorker;
+class TFeskCacheAdapter;
 class TScrollClipManager;
 class IPageWorkerLayer;
 class TFeskComponent;
@@ -345,6 +346,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void ShowProjectLayout();
   bool FIsProcessingOpenEvents = false;
   std::unique_ptr<TProjectManager> FOwnedProjectManager;
+  // Renders the page image cache's misses through this window's editor.
+  std::unique_ptr<TFeskCacheAdapter> FCacheAdapter;
 
  public:
   // -- end of project life cycle --

@@ -9,6 +9,7 @@
 #include "app/main_manager.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
+#include "editor/page_cache.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
@@ -54,8 +55,10 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   // The start screen is hidden and the side panel given the editor here once
   // they exist.
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
-  // The cache and function adapters, the outline tree, the auto-fit manager and
-  // the personal cloud take the editor here once they exist.
+  FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
+  GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());
+  // The function adapter, the outline tree, the auto-fit manager and the
+  // personal cloud take the editor here once they exist.
 }
 
 void TFrm_Main::BindPageWorkerEvents() {
@@ -103,8 +106,12 @@ void TFrm_Main::BindPageWorkerEvents() {
 
 void TFrm_Main::ClosePageWork() {
   if (FFeskPageWorker == nullptr) return;
-  // The cache and function adapters and the outline tree let go of the editor
-  // here once they exist. The page is written back before anything is taken
+  if (FCacheAdapter != nullptr) {
+    if (GetCacheManager()->CacheAdapter() == FCacheAdapter.get()) GetCacheManager()->SetCacheAdapter(nullptr);
+    FCacheAdapter.reset();
+  }
+  // The function adapter and the outline tree let go of the editor here once
+  // they exist. The page is written back before anything is taken
   // apart, so a failure leaves the editor whole.
   FFeskPageWorker->Clear(false, true);
   FreePageWorker();

@@ -32,6 +32,7 @@
 #include "document/project_manager.h"
 #include "document/project_properties.h"
 #include "document/recent_projects.h"
+#include "editor/page_cache.h"
 #include "editor/page_routines.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -391,6 +392,7 @@ void TFrm_Main::ReleaseServices() {
   } catch (...) {
     TLogger::GetInstance().Error(QStringLiteral("The colour store was not saved at exit."));
   }
+  SaveAndFreeCacheManager();
   if (FProjectManager != nullptr) {
     // The owner of the project frees it; nothing here may reach it any more.
     if (GetMain().ProjectManager() == FProjectManager) GetMain().SetProjectManager(nullptr);

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QImage>
+#include <QMarginsF>
+#include <QMutex>
+#include <QPointF>
+#include <QString>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+
+namespace tavlo {
+
+class TFeskPage;
+class TFeskPageWorker;
+class TProjectManager;
+class TFeskPageCache;
+class TFeskCacheManager;
+
+enum class TPageCacheShellOS { SoIOS, SoAndroid };
+enum class TPageCacheShellDrawMode { SmNormal, SmWireframe };
+
+// One request for a page picture, and the index entry of a stored one.
+class TFeskPageCacheQueryParameter {
+ public:
+  explicit TFeskPageCacheQueryParameter(const QString& APageID);
+  // The page's ID and random code, Android wireframe shell.
+  explicit TFeskPageCacheQueryParameter(TFeskPage* APage);
+  virtual ~TFeskPageCacheQueryParameter() = default;
+
+  // False when the node lacks its "parameter" child.
+  virtual bool LoadFromXML(const pugi::xml_node& ANode);
+  virtual void SaveToXML(pugi::xml_node ANode) const;
+  void Assign(const TFeskPageCacheQueryParameter& ASource);
+  virtual bool IsEqualQuery(const TFeskPageCacheQueryParameter& AQuery) const;
+
+  QString FPageID;
+  QString FKey;
+  bool FTransparent = false;
+  bool FOnlyContent = false;
+  float FScale = 1;
+  float FWidth = 0;
+  bool FIncludeBorder = false;
+  bool FIncludeOverBoundsCom = false;
+  bool FIncludeOverBoundsCommentCom = false;
+  bool FIncludeComment = false;
+  bool FIncludeComData = false;
+  bool FEncrypt = false;
+  bool FIsExportHtml = false;
+  bool FIsEffectiveArea = false;
+  QMarginsF FMargin;
+  TPageCacheShellDrawMode FShellDrawMode = TPageCacheShellDrawMode::SmNormal;
+  TPageCacheShellOS FShellOS = TPageCacheShellOS::SoIOS;
+};
+
+// One stored page picture; its files live in the manager's folder.
+class TFeskPageCache : public TFeskPageCacheQueryParameter {
+ public:
+  TFeskPageCache(TFeskCacheManager* AManager, const QString& APageID);
+
+  bool LoadFromXML(const pugi::xml_node& ANode) override;
+  void SaveToXML(pugi::xml_node ANode) const override;
+  // Also needs the image file.
+  bool IsEqualQuery(const TFeskPageCacheQueryParameter& AQuery) const override;
+
+  // The picture, read once from the image file; null when unreadable.
+  const QImage& GetBitmap();
+  // A copy of the kept picture or the image file read anew.
+  QImage GetSnapBitmap() const;
+  // Keeps the picture and writes the image file (plain PNG).
+  bool SetBitmap(const QImage& ABitmap);
+  bool CopyFileTo(const QString& AFileName) const;
+  bool SaveCacheFile() const;
+  bool LoadCacheFile();
+
+  QString FTitle;
+  QPointF FBitmapOffset;
+  float FActualScale = 1;
+
+ private:
+  QByteArray ReadImageBytes() const;
+  TFeskCacheManager* FManager;
+  QImage FBitmap;
+  bool FBitmapRead = false;
+};
+
+class ICacheAdapter {
+ public:
+  virtual ~ICacheAdapter() = default;
+  virtual TFeskPage* GetPage(const QString& APageID) = 0;
+  // Renders and stores a picture for the query; null on failure.
+  virtual std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) = 0;
+};
+
+// Renders misses from the page editor, opening the page through the project display.
+class TFeskCacheAdapter : public ICacheAdapter {
+ public:
+  // AManager stores the pictures; nullptr stands for GetCacheManager().
+  TFeskCacheAdapter(TFeskPageWorker* APageWorker, TProjectManager* AProjectManager,
+                    TFeskCacheManager* AManager = nullptr);
+  TFeskPage* GetPage(const QString& APageID) override;
+  std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override;
+
+ private:
+  TFeskPageWorker* FPageWorker;
+  TProjectManager* FProjectManager;
+  TFeskCacheManager* FManager;
+};
+
+// Page pictures on disk, indexed by page ID in "Index.xml".
+class TFeskCacheManager {
+ public:
+  // Empties an oversized folder, then reads the index.
+  explicit TFeskCacheManager(const QString& AFolder);
+
+  static constexpr qint64 kMaxFolderBytes = 314572800;
+  // Ids that may name files in the folder.
+  static bool IsCacheableID(const QString& AID);
+  // The file of AName in the folder; empty when it would lie outside.
+  QString SafeFilePath(const QString& AName) const;
+  const QString& Folder() const { return FFolder; }
+
+  std::unique_ptr<TFeskPageCache> FindPageCache(TFeskPageCacheQueryParameter& AQuery, bool AIsSnapBitmap);
+  std::unique_ptr<TFeskPageCache> CreatePageCache(TFeskPage* APage);
+  bool AddCache(TFeskPageCache* APageCache);
+  void Save();
+  void Load();
+  void Clear();
+
+  ICacheAdapter* CacheAdapter() const { return FCacheAdapter; }
+  void SetCacheAdapter(ICacheAdapter* AAdapter) { FCacheAdapter = AAdapter; }
+  // Key of legacy enciphered entries; empty makes them misses.
+  void SetLegacyKey(const QString& AKey) { FLegacyKey = AKey; }
+  const QString& LegacyKey() const { return FLegacyKey; }
+  int Count() const { return static_cast<int>(FDictImage.size()); }
+  const TFeskPageCacheQueryParameter* IndexEntry(const QString& APageID) const;
+  const QString& Version() const { return FVersion; }
+
+ private:
+  void CheckDiskSizeAndClean();
+  QString FFolder;
+  std::map<QString, std::unique_ptr<TFeskPageCacheQueryParameter>> FDictImage;
+  QString FVersion;
+  ICacheAdapter* FCacheAdapter = nullptr;
+  QString FLegacyKey;
+};
+
+// The one manager of the process, on the data root's cache folder.
+TFeskCacheManager* GetCacheManager();
+// Saves and frees the one manager when it was created (at shutdown).
+void SaveAndFreeCacheManager();
+
+}  // namespace tavlo
