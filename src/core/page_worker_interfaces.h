@@ -136,6 +136,8 @@ class ICurvedLineAdujster {
   virtual void SetStartAbsolutePoint(QPointF AValue) = 0;
   virtual void SetEndAbsolutePoint(QPointF AValue) = 0;
   virtual void SetControlAbsolutePoint(QPointF AValue) = 0;
+  // Whether one of its handles is being dragged.
+  virtual bool IsDraggingPoint() = 0;
   // Raised while a handle is dragged, and when the drag ends.
   virtual void SetOnChanging(std::function<void()> AEvent) = 0;
   virtual void SetOnChanged(std::function<void()> AEvent) = 0;

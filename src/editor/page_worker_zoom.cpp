@@ -262,7 +262,7 @@ void TFeskPageWorker::SetIsDragging(bool Value) {
   if (FSelFrame && (FSelFrame->IsMouseDown() || FSelFrame->Sizing() || FSelFrame->Cloning()))
     return;
   if (FTopLayer && FTopLayer->IsSelecting()) return;
-  // The curve adjuster's point drag also holds the mode off once it exists.
+  if (ICurvedLineAdujster* adjuster = GetCurveAdjuster(); adjuster != nullptr && adjuster->IsDraggingPoint()) return;
   if (FIsDragging == Value) return;
   FIsDragging = Value;
 

@@ -228,6 +228,26 @@ TEST_F(ConnectorEditTest, WhereTheControlHandleCoversTheStartThePressMovesTheCon
   EXPECT_EQ(OnPage(arrow, arrow->ControlPoint()), control + QPointF(-2, 59));
 }
 
+TEST_F(ConnectorEditTest, TheHandDragWaitsWhileAHandleIsDragged) {
+  ClickOn(arrow);
+  worker.SetIsDragging(true);
+  const bool scrollable = worker.IsDragging();
+  worker.SetIsDragging(false);
+  ASSERT_TRUE(scrollable) << "the page scrolls, so the hand can drag it";
+
+  const QPointF end = OnPage(arrow, arrow->EndPoint());
+  Press(end);
+  ASSERT_TRUE(adjuster->IsDraggingPoint());
+  worker.SetIsDragging(true);
+  EXPECT_FALSE(worker.IsDragging());
+  Release(end);
+  worker.SetIsDragging(true);
+  EXPECT_TRUE(worker.IsDragging());
+  EXPECT_FALSE(adjuster->HitTest());
+  worker.SetIsDragging(false);
+  EXPECT_TRUE(adjuster->HitTest());
+}
+
 TEST_F(ConnectorEditTest, AStraightConnectorSnapsUpright) {
   arrow->SetIsCurved(true);
   ClickOn(arrow);

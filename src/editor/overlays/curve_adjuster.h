@@ -52,6 +52,7 @@ class TCurvedLineAdujster : public TControl, public ICurvedLineAdujster {
   void SetComPopupMenu(QMenu* AMenu) { FComPopupMenu = AMenu; }
   void SetPagePopupMenu(QMenu* AMenu) { FPagePopupMenu = AMenu; }
   TDragType DragType() const { return FDragType; }
+  bool IsDraggingPoint() override { return FDragType != TDragType::DgNone; }
   bool IsControlPointHot() const { return FIsControlPointHot; }
   bool IsStartPointHot() const { return FIsStartPointHot; }
   bool IsEndPointHot() const { return FIsEndPointHot; }
