@@ -14,6 +14,9 @@
 
 namespace tavlo {
 
+class IIconAssetData;
+class ISvgAssetData;
+
 // Looks up icons by their identifiers in the icon libraries: PNG pictures and
 // icon-font glyphs.
 class IPngIconSource {
@@ -24,6 +27,10 @@ class IPngIconSource {
   // The SVG text of a glyph (see SvgGlyphId), its size attributes stripped;
   // empty when no icon-font library holds it.
   virtual QByteArray FindSvgGlyph(const QString& id) { return {}; }
+  // Puts an icon applied by the editor first in its library's recent list;
+  // nothing while no library owns it.
+  virtual void AddRecent(const IIconAssetData& asset) {}
+  virtual void AddRecent(const ISvgAssetData& asset) {}
 };
 
 // A glyph's identifier: font name, "_", the code as four upper-case
