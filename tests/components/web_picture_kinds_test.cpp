@@ -295,6 +295,12 @@ TEST_F(WebPictureKinds, StickyNoteTabScalesWithItsWidthAndHidingItLiftsTheText) 
     note->SetSize(c.size);
     EXPECT_EQ(note->TabRect(), c.tab) << c.size.width() << "x" << c.size.height();
   }
+  // A catalogue row that gives no width: the tab is scaled against 109.
+  auto* unsized = new TFeskStickyNote(root, QStringLiteral("Circle"), &worker, -1);
+  unsized->AfterConstruction();
+  ASSERT_EQ(unsized->Model()->GetMeasureWidthByPlatform(unsized->PagePlatform()), 0);
+  unsized->SetSize(QSizeF(218, 123));
+  EXPECT_EQ(unsized->TabRect(), QRectF(66, 0, 86, 22));
   note->SetSize(QSizeF(109, 123));
   EXPECT_EQ(note->TextRect().top(), 32);
   QImage image = Render(note, QStringLiteral("note_tab"));
