@@ -10,6 +10,7 @@
 #include "components/web/progress_picker_kinds.h"
 #include "components/web/search_link_kinds.h"
 #include "components/web/static_picture_kinds.h"
+#include "core/interaction_model.h"
 #include "core/radius_object.h"
 #include "core/range.h"
 #include "support/test_environment.h"
@@ -163,8 +164,14 @@ TEST_F(WebPictureKinds, CircleOpensNoTextEditorHidesItsTextAndTakesNoSetTextComm
   worker.calls.clear();
   circle->SetPropInitiaToInspector();
   EXPECT_TRUE(Called(QStringLiteral("DisplayPropertiesInInspector:Text,false,false")));
+  const TInteractiveCommandList* cmds = circle->InteractiveCmdsSupported();
+  for (const char* name : {"Move", "Scale", "Resize", "Rotate", "Set Color", "Set Text Color"}) {
+    EXPECT_NE(cmds->FindByName(QString::fromLatin1(name)), nullptr) << name;
+  }
+  EXPECT_EQ(cmds->FindByName(QStringLiteral("Set Text")), nullptr);
   auto* stepper = Create<TFeskNumericStepper>(QStringLiteral("NumericStepper"));
   EXPECT_FALSE(stepper->GetInputerFlag());
+  EXPECT_NE(stepper->InteractiveCmdsSupported()->FindByName(QStringLiteral("Set Text")), nullptr);
 }
 
 TEST_F(WebPictureKinds, ProgressBarFillsToItsProgressOrTilesStripesWhateverTheProgress) {
