@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <functional>
 
+#include "foundation/option_types.h"  // TShellStyle
 #include "foundation/sys_utils.h"  // TDirection
 #include "platform/alpha_color.h"
 #include "platform/sized_control.h"
@@ -17,7 +18,6 @@ namespace tavlo {
 class TCanvas;
 
 enum class TShellType { stAndroid, stIOS, stTablet, stIPad };
-enum class TShellStyle { sSimulation, sWireframe };
 enum class TScreenBorderStretchMode { bmDifferent, bmEquality, bmFiexd, bmEqualityMin };
 
 // Upright default geometry of each device kind.

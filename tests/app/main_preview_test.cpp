@@ -489,6 +489,32 @@ TEST_F(PreviewWindowTest, TextInputsTakeTypingInAnEditorOverTheirInputRectangle)
   EXPECT_EQ(TextOf("T1"), QString());
 }
 
+TEST_F(PreviewWindowTest, ASearchBoxTakesAnyTypingInAOneLineEditorWithoutPrompt) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  StartRunning();
+  ClickOn("S1");
+  QLineEdit* edit = TTextInputManager::Edit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isVisible());
+  EXPECT_EQ(TTextInputManager::Com(), Com("S1"));
+  EXPECT_EQ(edit->text(), QStringLiteral("seed"));
+  EXPECT_TRUE(edit->placeholderText().isEmpty());
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  auto* search = dynamic_cast<TFeskTextComponent*>(Com("S1"));
+  ASSERT_NE(search, nullptr);
+  const QRect onView = View()->mapFromScene(search->mapRectToScene(search->InputRect())).boundingRect();
+  EXPECT_LE((edit->geometry().center() - onView.center()).manhattanLength(), 2);
+  EXPECT_LT(edit->width(), View()->mapFromScene(search->mapRectToScene(search->LocalRect())).boundingRect().width());
+  // No character is refused.
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("a1.-%B z"));
+  EXPECT_EQ(edit->text(), QStringLiteral("a1.-%B z"));
+  ClickOnPage(QPointF(330, 600));
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(TextOf("S1"), QStringLiteral("a1.-%B z"));
+}
+
 TEST_F(PreviewWindowTest, PasswordNumberAndMemoEditorsAndPressesThatOpenNone) {
   ASSERT_NE(OpenPages(), nullptr);
   Worker()->LoadPage(pages[2], false, false);

@@ -98,7 +98,7 @@ TEST_F(Catalogue, PerPlatformSizesTextSizesAndColours) {
   EXPECT_TRUE(manager().GetModel("List")->GetIsParseText());
   const TFeskComModel& iphone = *manager().GetModel("IPhone");
   ASSERT_EQ(iphone.ImageAssetData().size(), 3u);
-  EXPECT_EQ(iphone.ImageAssetData()[0]->SourceID(), "iphone.png");
+  EXPECT_EQ(iphone.ImageAssetData()[0]->SourceID(), "phone_frame_a.png");
   EXPECT_EQ(iphone.ImageAssetData()[0]->Scale9(), (TScale9Rect{30, 87, 372, 609}));
   EXPECT_EQ(iphone.ImageAssetData()[2]->SourceID(), "HLine_1.png");
 }
@@ -225,9 +225,9 @@ TEST_F(Catalogue, TranchePicturesLoadAndMissingOnesLoadAsNone) {
     for (const auto& asset : model.ImageAssetData()) EXPECT_FALSE(asset->GetResourceBitmap().isNull()) << kind;
   }
   // "Triangle" names a double-size thumbnail this program does not carry yet.
-  TFeskComModel* iphone = manager().GetModel("IPhone");
-  EXPECT_TRUE(iphone->ThumbBmp().isNull());
-  EXPECT_TRUE(iphone->ImageAssetData()[0]->GetResourceBitmap().isNull());
+  TFeskComModel* avatar = manager().GetModel("Avatar(Mobile)");
+  EXPECT_TRUE(avatar->ThumbBmp().isNull());
+  EXPECT_TRUE(avatar->ImageAssetData()[0]->GetResourceBitmap().isNull());
   EXPECT_TRUE(manager().GetModel("TimePicker")->AssetBmp().isNull());
   EXPECT_TRUE(manager().GetModel("Triangle")->ThumbBmp2x().isNull());
 }

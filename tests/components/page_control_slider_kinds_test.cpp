@@ -7,7 +7,7 @@ namespace {
 
 using PageDotKinds = MoreKindsTest;
 
-QRgb Rgb(TAlphaColor color) { return color | 0xFF000000u; }
+QRgb PageSliderRgb(TAlphaColor color) { return color | 0xFF000000u; }
 
 TEST_F(PageDotKinds, ANewRowOfDotsTilesItsWidthWithHitAreas) {
   auto* dots = Create<TFeskPageControl2>(QStringLiteral("PageControlEx"));
@@ -23,15 +23,15 @@ TEST_F(PageDotKinds, ANewRowOfDotsTilesItsWidthWithHitAreas) {
     EXPECT_EQ(dots->InteractiveEntries()->Items(i)->Area().Coords, QRectF(40 * i, 0, 40, 40));
     // Every dot spans y 15 to 25 from x 15 + 40 i.
     const int cx = 20 + 40 * i;
-    EXPECT_EQ(image.pixel(cx, 20), Rgb(i == 3 ? 0xFF41C7DBu : 0xFF999999u));
-    EXPECT_EQ(image.pixel(cx, 13), Rgb(0xFFFFFFFFu));
-    EXPECT_EQ(image.pixel(cx - 7, 20), Rgb(0xFFFFFFFFu));
+    EXPECT_EQ(image.pixel(cx, 20), PageSliderRgb(i == 3 ? 0xFF41C7DBu : 0xFF999999u));
+    EXPECT_EQ(image.pixel(cx, 13), PageSliderRgb(0xFFFFFFFFu));
+    EXPECT_EQ(image.pixel(cx - 7, 20), PageSliderRgb(0xFFFFFFFFu));
   }
   // Round dots leave their corners white, square ones fill them.
-  EXPECT_EQ(image.pixel(15, 15), Rgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(15, 15), PageSliderRgb(0xFFFFFFFFu));
   dots->SetPageContrlShape(TFeskPageControlShape::stSquare);
   const QImage square = Render(dots, QStringLiteral("dots_square"));
-  EXPECT_EQ(square.pixel(15, 15), Rgb(0xFF999999u));
+  EXPECT_EQ(square.pixel(15, 15), PageSliderRgb(0xFF999999u));
 }
 
 TEST_F(PageDotKinds, DotSizeGapAndCountSetTheWidth) {
@@ -85,9 +85,9 @@ TEST_F(PageDotKinds, ALowRowDrawsFromTheTopAndNoSelectionDrawsAllAlike) {
   dots->SetSelectedIndex(-1);
   const QImage image = Render(dots, QStringLiteral("dots_low"));
   // First dot from x 15: its square's top row lies at y 0 (its middle column is filled).
-  EXPECT_EQ(image.pixel(25, 1), Rgb(0xFF999999u));
+  EXPECT_EQ(image.pixel(25, 1), PageSliderRgb(0xFF999999u));
   const int fourth = 15 + 3 * 50 + 10;
-  EXPECT_EQ(image.pixel(fourth, 5), Rgb(0xFF999999u));
+  EXPECT_EQ(image.pixel(fourth, 5), PageSliderRgb(0xFF999999u));
 }
 
 TEST_F(PageDotKinds, APreviewClickOnADotSelectsIt) {
@@ -133,9 +133,9 @@ TEST_F(PageDotKinds, TheFixedRowDrawsFiveDotsWithTheFourthHighlighted) {
   EXPECT_EQ(fixed->Size(), QSizeF(80, 12));
   const QImage image = Render(fixed, QStringLiteral("dots_fixed"));
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(image.pixel(17 * i + 6, 6), Rgb(i == 3 ? 0xFF41C7D6u : 0xFFDDDDDDu)) << i;
+    EXPECT_EQ(image.pixel(17 * i + 6, 6), PageSliderRgb(i == 3 ? 0xFF41C7D6u : 0xFFDDDDDDu)) << i;
   }
-  EXPECT_EQ(image.pixel(14, 6), Rgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(14, 6), PageSliderRgb(0xFFFFFFFFu));
 }
 
 class SliderKinds : public MoreKindsTest {
@@ -230,7 +230,7 @@ TEST_F(SliderKinds, TheThreeKnobShapesAndADisabledSlider) {
 
   slider->SetStatus(TFeskComStatus2::MsDisabled);
   const QImage disabled = Render(slider, QStringLiteral("slider_disabled"));
-  EXPECT_EQ(disabled.pixel(100, 7), Rgb(0xFFCCCCCCu));
+  EXPECT_EQ(disabled.pixel(100, 7), PageSliderRgb(0xFFCCCCCCu));
   Preview({slider});
   Press(slider->Position() + QPointF(10, 7));
   EXPECT_EQ(slider->Progress()->Value, 50);

@@ -2,7 +2,10 @@
 
 #include <QtCore/qglobal.h>
 
-static void InitComponentResourceFiles() { Q_INIT_RESOURCE(components_resources); }
+static void InitComponentResourceFiles() {
+  Q_INIT_RESOURCE(components_resources);
+  Q_INIT_RESOURCE(web_picture_kinds);
+}
 
 namespace tavlo {
 

@@ -21,7 +21,7 @@ bool IsMasterInstance(const TFeskComponent* ACom) { return ACom->TypeID() == kMa
 
 bool IsRepeater(const TFeskComponent* ACom) { return dynamic_cast<const IRepeater*>(ACom) != nullptr; }
 
-bool IsInvisual(const TFeskComponent* ACom) {
+bool FactoryIsInvisual(const TFeskComponent* ACom) {
   const auto* group = qobject_cast<const TFeskGroup*>(ACom);
   return group != nullptr && group->IsInvisualInteractiveCom();
 }
@@ -39,7 +39,7 @@ bool IsRepeaterExcluded(const QString& TypeID) {
 
 // The repeater test of one component (and of a plain group's children).
 bool CanBeRepeated(TFeskComponent* C) {
-  if (IsInvisual(C) || IsMasterInstance(C) || IsRepeater(C) || dynamic_cast<ITable*>(C) != nullptr) {
+  if (FactoryIsInvisual(C) || IsMasterInstance(C) || IsRepeater(C) || dynamic_cast<ITable*>(C) != nullptr) {
     return false;
   }
   if (IsRepeaterExcluded(C->TypeID()) || !C->RepeatID().isEmpty()) return false;
@@ -185,7 +185,7 @@ bool TFeskFactory::CanTranstlateToRepeater(const QList<TFeskComponent*>& ASelCom
 }
 
 bool TFeskFactory::CanTranstlateToMaster(TFeskComponent* ACom) {
-  if (IsInvisual(ACom) || IsRepeater(ACom)) return false;
+  if (FactoryIsInvisual(ACom) || IsRepeater(ACom)) return false;
   if (!ACom->IsCanTransToOtherCom() || IsMasterInstance(ACom)) return false;
   if (ACom->ParentGroup() == nullptr || !ACom->ParentGroup()->IsRootGroup()) return false;
   if (auto* composite = dynamic_cast<ICompositeCom*>(ACom)) return composite->IsCanTransToMaster();

@@ -2,9 +2,13 @@
 
 #include "components/base/fesk_factory.h"
 #include "components/web/item_list_kinds.h"
+#include "components/web/annotation_kinds.h"
 #include "components/web/menu_kind.h"
 #include "components/web/overlay_kinds.h"
+#include "components/web/progress_picker_kinds.h"
+#include "components/web/search_link_kinds.h"
 #include "components/web/site_map_kind.h"
+#include "components/web/static_picture_kinds.h"
 #include "core/property_editor_host.h"
 
 namespace tavlo {
@@ -20,6 +24,10 @@ void RegisterWebKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskTooltip>(QStringLiteral("ToolTip"));
   AFactory.RegisterKind<TFeskAlert>(QStringLiteral("Alert"));
   AFactory.RegisterKind<TFeskModalScreen>(QStringLiteral("ModalScreen"));
+  RegisterProgressPickerKinds(AFactory);
+  RegisterAnnotationKinds(AFactory);
+  RegisterSearchLinkKinds(AFactory);
+  RegisterStaticPictureKinds(AFactory);
   RegisterAlertButtonSelectionText([](const QObject& ACom, int AOrdinal) -> std::optional<QString> {
     const auto* alert = qobject_cast<const TFeskAlert*>(&ACom);
     if (alert == nullptr || AOrdinal < 0 || AOrdinal > 2) return std::nullopt;
