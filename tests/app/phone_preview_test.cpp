@@ -176,6 +176,37 @@ TEST_F(PhonePreviewTest, AFailedCopyShowsNoCodeUntilARefreshSucceeds) {
   EXPECT_EQ(HttpGet(Presenter()->GetRunURL(), "Tavlo").body, ReadFileBytes(path));
 }
 
+TEST_F(PhonePreviewTest, AFailedSaveShowsNoCodeAndASaveThenRefreshBringsItBack) {
+  TFrameLocalWebServer* panel = OpenPreview();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsCode(panel); }));
+  // A folder where the project file was makes saving fail.
+  const QString aside = path + QStringLiteral(".aside");
+  ASSERT_TRUE(QFile::rename(path, aside));
+  ASSERT_TRUE(QDir().mkdir(path));
+  Document()->AddPage(Document()->GetMainModule(), QStringLiteral("Added"));
+  ASSERT_TRUE(WaitUntil([&] { return panel->Btn_OK->isVisible(); }));
+  {
+    ModalRecorder alerts;
+    Click(panel->Btn_OK);
+    DrainPostedEvents();
+  }
+  EXPECT_EQ(panel->Status(), TLocalWebServerStatus::lwLaunchError);
+  EXPECT_EQ(panel->Lab_error->text(), QStringLiteral("Failed to create file."));
+  EXPECT_TRUE(panel->QRCode()->Bitmap().isNull());
+  EXPECT_FALSE(panel->Lay_QRCode->isVisible());
+
+  ASSERT_TRUE(QDir().rmdir(path));
+  ASSERT_TRUE(QFile::rename(aside, path));
+  // The user saves; the saved project is offered for a refresh.
+  QTest::keyClick(win->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return !Document()->GetIsModified() && panel->Btn_OK->isVisible(); }));
+  Click(panel->Btn_OK);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsCode(panel); }));
+  EXPECT_EQ(DecodedCode(panel), Presenter()->GetRunURL());
+  EXPECT_EQ(HttpGet(Presenter()->GetRunURL(), "Tavlo").body, ReadFileBytes(path));
+}
+
 TEST_F(PhonePreviewTest, TwoAddressesShowOptionsAndTheDialogMovesTheServer) {
   addresses = {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")};
   TFrameLocalWebServer* panel = OpenPreview();
