@@ -21,6 +21,7 @@
 #include "core/app_status.h"
 #include "core/cloud_sync_service.h"
 #include "core/export_app_resource.h"
+#include "core/function_modules.h"
 #include "core/undo_manager.h"
 #include "editor/overlays/clip_scrolls.h"
 #include "document/backup_manager.h"
@@ -224,7 +225,7 @@ void TFrm_Main::DoProjectBuildPageThumbEvent() {
 
 void TFrm_Main::DoProjectModifiedChangeEvent() {
   if (FProjectManager == nullptr) return;
-  // The local-network preview refreshes here once it exists.
+  GetFunctionModules().RefreshMobilePreview();
   ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
   if (GetCurrentProjectType() == TFeskProjectType::ptPersonalProject && cloud.IsAvailable()) {
     cloud.MarkProjectStateToChange();

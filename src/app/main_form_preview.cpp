@@ -23,10 +23,14 @@
 #include "foundation/message_strs.h"
 #include "foundation/runtime_options.h"
 #include "interactions/preview/controller_panel.h"
+#include "interactions/preview/frame_local_web_server.h"
 #include "interactions/preview/preview_controller.h"
+#include "platform/align_layout.h"
 #include "platform/main_thread.h"
 #include "properties/prop_state_manager.h"
 #include "toolkit/alert.h"
+#include "toolkit/hint_manager.h"
+#include "toolkit/speed_button.h"
 
 namespace tavlo::app {
 
@@ -84,6 +88,13 @@ void TFrm_Main::BindPreviewActions() {
     }
     GetFunctionModules().StartMobilePreview(this);
   });
+  // The QR-code button of the toolbar runs the phone preview.
+  auto* qrButton = new TLSSpeedButton(Control(QStringLiteral("Btn_QRCode")));
+  qrButton->setObjectName(QStringLiteral("Btn_QRCodeRun"));
+  qrButton->SetBitmap(LanPreviewPicture(QStringLiteral("lan_preview_qrcode.svg"), 24));
+  platform::SetControlAlign(qrButton, platform::TAlignLayout::Client);
+  GetHintManager().SetHint(qrButton, MessageStrs()[TFeskMessageID::msgPreview]);
+  qrButton->OnClick = [this](QObject*) { FActions->Action("Act_Run")->trigger(); };
 }
 
 void TFrm_Main::Act_PreviewExecute() {

@@ -9,6 +9,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_facade.h"
+#include "core/function_modules.h"
 #include "app/main_form.h"
 #include "core/interactive_manager.h"
 #include "app/multi_instance_manager.h"
@@ -361,6 +362,8 @@ void TFrm_Main::ReleaseProjectManager() {
   // Taken first, so an error below still frees the manager and nobody keeps it.
   std::unique_ptr<TProjectManager> manager = std::move(FOwnedProjectManager);
   if (FProjectManager == nullptr) return;
+  // The phone preview serves this project: it ends with it.
+  GetFunctionModules().StopMobilePreview();
   FProjectManager = nullptr;
   if (FMainProjectPanel) FMainProjectPanel->SetProjectManager(nullptr);
   GetMain().SetProjectManager(nullptr);

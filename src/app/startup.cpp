@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/simple_project_tree.h"
+#include "app/phone_preview_module.h"
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
 #include "components/layout/layout_kinds.h"
@@ -18,6 +19,7 @@
 #include "core/app_status.h"
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
+#include "core/function_modules.h"
 #include "core/image_cache.h"
 #include "core/prop_map.h"
 #include "document/document_globals.h"
@@ -117,6 +119,8 @@ void InitialiseUnits() {
   InitialiseInteractions();
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
+  // [function modules: the phone preview]
+  RegisterPhonePreviewModule();
 }
 
 void FinaliseUnits() {
@@ -124,6 +128,7 @@ void FinaliseUnits() {
   PresenceMarker().reset();
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
+  SetFunctionModules(nullptr);
   // [interaction run time]
   FinaliseInteractions();
   // [recent projects]

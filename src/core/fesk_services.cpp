@@ -9,14 +9,15 @@ std::vector<IServiceBase*>& TFeskServices::List() {
   return list;
 }
 
-void TFeskServices::RegisterService(IServiceBase* service, int index) {
+bool TFeskServices::RegisterService(IServiceBase* service, int index) {
   auto& list = List();
-  if (service == nullptr || std::find(list.begin(), list.end(), service) != list.end()) return;
+  if (service == nullptr || std::find(list.begin(), list.end(), service) != list.end()) return false;
   if (index < 0 || index >= static_cast<int>(list.size())) {
     list.push_back(service);
   } else {
     list.insert(list.begin() + index, service);
   }
+  return true;
 }
 
 bool TFeskServices::UnRegisterService(IServiceBase* service) {

@@ -15,8 +15,9 @@ class IServiceBase {
 // and unregisters before it goes. Main thread only.
 class TFeskServices {
  public:
-  // Adds the service at index (-1 or past the end appends), unless it is already there.
-  static void RegisterService(IServiceBase* service, int index = -1);
+  // Adds the service at index (-1 or past the end appends); false for no service
+  // or one already registered.
+  static bool RegisterService(IServiceBase* service, int index = -1);
   // Removes the service; false when it was not registered.
   static bool UnRegisterService(IServiceBase* service);
   // The first registered service that supports interface I, or false when none does.

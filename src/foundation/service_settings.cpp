@@ -21,6 +21,10 @@ TServiceSettings TServiceSettings::Defaults() {
   s.ChatGroupRedirectPath = QStringLiteral("/redirect/joinchatgroup");
   s.TeamChatRedirectPath = QStringLiteral("/redirect/jointeamchat");
   s.ImportDesignFileURL = QStringLiteral("https://help.tavlo.example/?p=1585");
+  s.PhonePreviewHelpURL = s.WebBase + QStringLiteral("/support/question/30");
+  s.PhonePreviewHelpZhURL = s.WebBase + QStringLiteral("/skill/single/sET6Q6");
+  s.PhonePreviewNeedAppURL = s.WebBase + QStringLiteral("/product/needDownloadApp");
+  s.PhonePreviewDownloadURL = s.WebBase + QStringLiteral("/download");
   s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
   s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
   s.SystemName = GetSystemPlatform();
@@ -64,6 +68,10 @@ void LoadServiceSettings() {
       read("FollowSocial2URL", s.FollowSocial2URL);
       read("JoinCommunityURL", s.JoinCommunityURL);
       read("ImportDesignFileURL", s.ImportDesignFileURL);
+      read("PhonePreviewHelpURL", s.PhonePreviewHelpURL);
+      read("PhonePreviewHelpZhURL", s.PhonePreviewHelpZhURL);
+      read("PhonePreviewNeedAppURL", s.PhonePreviewNeedAppURL);
+      read("PhonePreviewDownloadURL", s.PhonePreviewDownloadURL);
       read("SigningSecret", s.SigningSecret);
       read("ClientVersion", s.ClientVersion);
       read("SystemName", s.SystemName);

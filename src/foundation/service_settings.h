@@ -24,6 +24,13 @@ struct TServiceSettings {
   QString FollowSocial2URL;
   QString JoinCommunityURL;
   QString ImportDesignFileURL;
+  // Phone preview: help pages (English and Chinese interface), the page a
+  // browser is sent to instead of the project, and the phone app's download
+  // page; empty turns the link off.
+  QString PhonePreviewHelpURL;
+  QString PhonePreviewHelpZhURL;
+  QString PhonePreviewNeedAppURL;
+  QString PhonePreviewDownloadURL;
   QString SigningSecret;    // shared with the account service; never logged
   QString ClientVersion;
   QString SystemName;       // platform name sent with every service call

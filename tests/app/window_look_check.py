@@ -126,9 +126,10 @@ def check_buttons(shot, name):
     pixels = ink(shot, 4, 11, 28, 28, bar)
     xh.expect(pixels >= 8, f"{name}: Btn_Tavlo shows no picture ({pixels} pixels)")
     pictures = ink_groups(shot, shot.width - 200, 5, 200, TOOLBAR_H - 10, bar)
-    xh.expect(len(pictures) == 2,
+    # A phone project adds the QR button of the phone preview.
+    xh.expect(len(pictures) == 3,
               f"{name}: the toolbar's right end shows {len(pictures)} pictures at {pictures}, not those of "
-              "Btn_LayExpand and Btn_FullScreen")
+              "Btn_LayExpand, Btn_FullScreen and Btn_QRCode")
 
 
 def body(args):

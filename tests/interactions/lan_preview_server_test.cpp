@@ -1,0 +1,309 @@
+// The phone-preview server over real HTTP on 127.0.0.1: replies, the secret,
+// versions, addresses, paths, connection limits and the QR code control.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTcpServer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+#include <memory>
+
+#include "foundation/app_folders.h"
+#include "foundation/errors.h"
+#include "foundation/message_strs.h"
+#include "foundation/service_settings.h"
+#include "interactions/preview/local_web_server_manager.h"
+#include "interactions/preview/qr_code.h"
+#include "support/english_texts.h"
+#include "support/http_get.h"
+#include "support/test_environment.h"
+
+namespace tavlo::test {
+namespace {
+
+class LanPreviewServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedTexts = MessageStrs();
+    InstallMessageStrs(BuiltInTable(2));
+    savedSettings = GetServiceSettings();
+    GetServiceSettings().PhonePreviewNeedAppURL = QStringLiteral("http://site.example/product/needDownloadApp");
+    root = MakeTempFolder(QStringLiteral("lan"));
+    SetTempPath(root);
+    previousSource = SetLocalAddressSource([] { return QStringList{QStringLiteral("127.0.0.1")}; });
+  }
+  void TearDown() override {
+    server.reset();
+    SetLocalAddressSource(previousSource);
+    SetTempPath(QString());
+    GetServiceSettings() = savedSettings;
+    InstallMessageStrs(savedTexts);
+  }
+
+  // A running server on 127.0.0.1 and an ephemeral port serving a copy with the given bytes.
+  void Serve(const QString& id, const QString& name, const QByteArray& bytes) {
+    server = std::make_unique<TLocalWebServerManager>(0);
+    server->FOnError = [this](QObject*, const Exception& e) { errors << QString::fromUtf8(e.what()); };
+    server->SetProject(id, name, false);
+    const QString file = server->Snapshot().FilePath;
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    WriteFileBytes(file, bytes);
+    server->SetActive(true);
+    ASSERT_TRUE(server->GetActive()) << errors.join(u'\n').toStdString();
+    ASSERT_NE(server->Getport(), 0);
+  }
+  QString Token() const { return QString::fromLatin1(server->Snapshot().Token); }
+
+  TFeskMessageStrs savedTexts;
+  TServiceSettings savedSettings;
+  TLocalAddressSource previousSource;
+  QString root;
+  std::unique_ptr<TLocalWebServerManager> server;
+  QStringList errors;
+};
+
+TEST_F(LanPreviewServerTest, RequestsAnswerByPathSecretVersionsAndReferer) {
+  const QString name = QStringLiteral("Prøject ü 1");
+  const QByteArray project = QByteArray("PK\x03\x04 project bytes", 22) + QByteArray(70000, 'x');
+  Serve(QStringLiteral("{6F9619FF-8B86-D011-B42D-00CF4FC964FF}"), name, project);
+  const QString base = server->GetRoot();
+  const QString token = Token();
+  EXPECT_GE(token.size(), 22) << "at least 128 bits";
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(token).hasMatch());
+  QString wrong = token;
+  wrong[0] = wrong[0] == u'A' ? u'B' : u'A';
+  const QString run = base + u'/' + token + QStringLiteral("/mobilepreview");
+  const QByteArray encodedName = QUrl::toPercentEncoding(name);
+  const QByteArray ok = R"({"success":"ok","version":"3.4.1.2"})";
+  const QByteArray fail = R"({"success":"fail","version":"3.4.1.2"})";
+  const QByteArray okWithName =
+      R"({"success":"ok","version":"3.4.1.2","projectName":")" + encodedName + R"(","isTeamProject":false})";
+  const struct {
+    QString url;
+    QByteArray referer;
+    int status;
+    QByteArray contentType;
+    QByteArray body;
+  } cases[] = {
+      {base + u'/', {}, 200, "text/json", ok},
+      {run + QStringLiteral("?pageVersion2=5.3&projectVersion2=2.9"), {}, 200, "text/json", okWithName},
+      {run + QStringLiteral("?pageVersion2=5.2&projectVersion2=2.9"), {}, 200, "text/json", fail},
+      {run + QStringLiteral("?pageVersion2=5.3"), {}, 200, "text/json", fail},
+      {run + QStringLiteral("?pageVersion2=10.0&projectVersion2=2.9"), {}, 200, "text/json", okWithName},
+      {run + QStringLiteral("?pageVersion2=5.3&projectVersion2=2.9a"), {}, 200, "text/json", fail},
+      {run, "Tavlo", 200, "application/octet-stream", project},
+      {run, {}, 302, {}, {}},
+      {run, "tavlo", 302, {}, {}},
+      {base + QStringLiteral("/mobilepreview"), "Tavlo", 403, "text/plain; charset=utf-8", "Forbidden"},
+      {base + QStringLiteral("/mobilepreview?pageVersion2=5.3&projectVersion2=2.9"), {}, 403,
+       "text/plain; charset=utf-8", "Forbidden"},
+      {base + u'/' + wrong + QStringLiteral("/mobilepreview"), "Tavlo", 403, "text/plain; charset=utf-8", "Forbidden"},
+      {base + u'/' + wrong + QStringLiteral("/mobilepreview?pageVersion2=5.3&projectVersion2=2.9"), {}, 403,
+       "text/plain; charset=utf-8", "Forbidden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url.toStdString() + " referer " + c.referer.toStdString());
+    const HttpAnswer answer = HttpGet(c.url, c.referer);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == 302) {
+      EXPECT_EQ(answer.location, "http://site.example/product/needDownloadApp");
+      EXPECT_FALSE(answer.body.contains("project bytes"));
+      continue;
+    }
+    EXPECT_EQ(answer.contentType, c.contentType);
+    EXPECT_EQ(answer.body, c.body);
+  }
+}
+
+TEST_F(LanPreviewServerTest, AMissingCopyIs404PlainTextWithTheEchoCutAndCleaned) {
+  Serve(QStringLiteral("P1"), QStringLiteral("Name"), "bytes");
+  ASSERT_TRUE(QFile::remove(server->Snapshot().FilePath));
+  const QString path = u'/' + Token() + u'/' + QString(300, u'a') + QStringLiteral("%07/mobilepreview");
+  const HttpAnswer answer = HttpGet(server->GetRoot() + path, "Tavlo");
+  EXPECT_EQ(answer.status, 404);
+  EXPECT_EQ(answer.contentType, "text/plain; charset=utf-8");
+  const QString expected = path.left(256) + QStringLiteral(", Requested websites not found.");
+  EXPECT_EQ(QString::fromUtf8(answer.body), expected);
+  EXPECT_FALSE(answer.body.contains('\x07'));
+}
+
+TEST_F(LanPreviewServerTest, ANewSecretShutsTheOldAddressOutAndStoppingFreesThePort) {
+  Serve(QStringLiteral("P2"), QStringLiteral("Name"), "bytes");
+  const QString old = server->GetSecretRoot() + QStringLiteral("/mobilepreview");
+  ASSERT_EQ(HttpGet(old, "Tavlo").status, 200);
+  server->RenewToken();
+  const QString renewed = server->GetSecretRoot() + QStringLiteral("/mobilepreview");
+  EXPECT_NE(old, renewed);
+  EXPECT_EQ(HttpGet(old, "Tavlo").status, 403);
+  EXPECT_EQ(HttpGet(renewed, "Tavlo").body, "bytes");
+  const quint16 port = server->Getport();
+  server->SetActive(false);
+  EXPECT_FALSE(server->GetActive());
+  EXPECT_FALSE(HttpGet(QStringLiteral("http://127.0.0.1:%1/").arg(port)).connected);
+  QTcpServer again;
+  EXPECT_TRUE(again.listen(QHostAddress::LocalHost, port)) << "the port is released";
+}
+
+TEST_F(LanPreviewServerTest, VersionsCompareAsDottedNumbers) {
+  const struct {
+    const char* a;
+    const char* b;
+    std::optional<int> order;
+  } cases[] = {
+      {"5.3", "5.3", 0},   {"5.2", "5.3", -1},  {"10.0", "5.3", 1},        {"2.9", "2.9", 0},
+      {"2.10", "2.9", 1},  {"5.3.1", "5.3", 1}, {"5", "5.0", 0},           {"", "5.3", std::nullopt},
+      {"5.x", "5.3", std::nullopt}, {"5..3", "5.3", std::nullopt}, {"-5.3", "5.3", std::nullopt},
+      {" 5.3", "5.3", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompareDottedVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.order) << c.a << " vs " << c.b;
+  }
+}
+
+TEST_F(LanPreviewServerTest, AddressesSortWith192FirstAndChooseWhereToBind) {
+  QStringList mixed{QStringLiteral("10.192.0.1"), QStringLiteral("192.168.1.1"), QStringLiteral("10.0.0.1")};
+  SortLocalAddresses(mixed);
+  EXPECT_EQ(mixed, (QStringList{QStringLiteral("192.168.1.1"), QStringLiteral("10.192.0.1"), QStringLiteral("10.0.0.1")}));
+
+  const QString cannotRun = QStringLiteral("Network error, please check it...");
+  const struct {
+    QStringList found;
+    QString configured;
+    QString chosen;
+    bool active;
+    int failures;
+  } cases[] = {
+      // 192.168.1.7 is no address of this machine: its bind fails.
+      {{QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.7")}, {}, QStringLiteral("192.168.1.7"), false, 1},
+      {{QStringLiteral("127.0.0.1")}, QStringLiteral("10.9.9.9"), QStringLiteral("127.0.0.1"), true, 0},
+      {{QStringLiteral("10.0.0.5"), QStringLiteral("127.0.0.1")}, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
+       true, 0},
+      {{}, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), true, 1},
+      {{}, {}, {}, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found.join(u',').toStdString() + " configured " + c.configured.toStdString());
+    SetLocalAddressSource([list = c.found] { return list; });
+    TLocalWebServerManager manager(0);
+    QStringList failures;
+    manager.FOnError = [&](QObject* sender, const Exception& e) {
+      EXPECT_EQ(sender, &manager);
+      failures << QString::fromUtf8(e.what());
+    };
+    manager.SetIP(c.configured);
+    manager.SetActive(true);
+    EXPECT_EQ(manager.GetIP(), c.chosen);
+    EXPECT_EQ(manager.GetActive(), c.active);
+    EXPECT_EQ(failures, QStringList(c.failures, cannotRun));
+    QStringList sorted = c.found;
+    SortLocalAddresses(sorted);
+    EXPECT_EQ(manager.GetIPList(), sorted);
+  }
+}
+
+TEST_F(LanPreviewServerTest, ProjectIdentifiersNeverLeadOutOfTheTemporaryFolder) {
+  const QString temp = QDir::cleanPath(GetTempPath());
+  const QString outside = root + QStringLiteral("/x");
+  const QString victim = outside + QStringLiteral("/mobilepreview.tvlp");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  WriteFileBytes(victim, "keep");
+  const struct {
+    QString id;
+    bool kept;
+  } cases[] = {
+      {QStringLiteral("{6F9619FF-8B86-D011-B42D-00CF4FC964FF}"), true},
+      {QStringLiteral("abc-DEF-123"), true},
+      {QStringLiteral("../x"), false},
+      {QStringLiteral("../../x"), false},
+      {root + QStringLiteral("/x"), false},
+      {QStringLiteral("a\\b"), false},
+      {QStringLiteral(".."), false},
+      {QString(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id.toStdString());
+    const QString folder = PreviewFolderOf(c.id);
+    ASSERT_TRUE(folder.startsWith(temp + u'/')) << folder.toStdString();
+    EXPECT_EQ(folder.mid(temp.size() + 1).contains(u'/'), false);
+    if (c.kept) {
+      EXPECT_EQ(QFileInfo(folder).fileName(), c.id);
+    } else {
+      EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(QFileInfo(folder).fileName()).hasMatch());
+    }
+    EXPECT_EQ(PreviewFileOf(c.id, true), folder + QStringLiteral("/mobilepreview.tvlt"));
+  }
+  EXPECT_EQ(ReadFileBytes(victim), "keep");
+}
+
+TEST_F(LanPreviewServerTest, SixteenHeldConnectionsTurnTheNextAwayUntilTheyClose) {
+  Serve(QStringLiteral("P3"), QStringLiteral("Name"), "bytes");
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int i = 0; i < TLocalWebServerManager::kMaxConnections; ++i) {
+    held.push_back(std::make_unique<QTcpSocket>());
+    held.back()->connectToHost(QHostAddress::LocalHost, server->Getport());
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), TLocalWebServerManager::kMaxConnections, 10000);
+  QTcpSocket extra;
+  QSignalSpy closed(&extra, &QTcpSocket::disconnected);
+  extra.connectToHost(QHostAddress::LocalHost, server->Getport());
+  QTRY_VERIFY_WITH_TIMEOUT(closed.count() == 1 || extra.state() == QAbstractSocket::UnconnectedState, 10000);
+  EXPECT_EQ(server->ConnectionCount(), TLocalWebServerManager::kMaxConnections);
+  for (auto& socket : held) socket->disconnectFromHost();
+  held.clear();
+  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+  EXPECT_EQ(HttpGet(server->GetRoot() + u'/').status, 200);
+}
+
+TEST_F(LanPreviewServerTest, AnIdleConnectionIsClosed) {
+  server = std::make_unique<TLocalWebServerManager>(0);
+  server->SetIdleTimeout(300);
+  server->SetActive(true);
+  ASSERT_TRUE(server->GetActive());
+  QTcpSocket idle;
+  QSignalSpy closed(&idle, &QTcpSocket::disconnected);
+  idle.connectToHost(QHostAddress::LocalHost, server->Getport());
+  ASSERT_TRUE(idle.waitForConnected(10000));
+  QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 15000);
+  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+}
+
+bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
+
+TEST(LanPreviewQRCodeTest, ModulesAreWholePixelsScaledToTheControl) {
+  TLsQRCode code;
+  EXPECT_EQ(code.size(), QSize(128, 128));
+  // 29 characters need version 2 at level L: 25 modules and the quiet zone of 2 each side.
+  code.SetText(QStringLiteral("http://127.0.0.1:6568/abcdefg"));
+  ASSERT_EQ(code.ModuleRows(), 29);
+  EXPECT_EQ(code.Bitmap().size(), QSize(116, 116));
+  // The finder pattern's top-left module starts after the quiet zone.
+  EXPECT_FALSE(IsDark(code.Bitmap().pixel(7, 7)));
+  EXPECT_TRUE(IsDark(code.Bitmap().pixel(8, 8)));
+  const QImage shown = code.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(128, 128));
+  // Module 8 (the finder's last dark column) spans 32..35 in the bitmap and
+  // 35.3..39.7 on the control at 128/116; module 9 is light.
+  EXPECT_TRUE(IsDark(shown.pixel(37, 11)));
+  EXPECT_FALSE(IsDark(shown.pixel(42, 11)));
+  EXPECT_EQ(shown.pixel(0, 64), QColor::fromRgba(0xFF404040).rgb()) << "the border";
+}
+
+TEST(LanPreviewQRCodeTest, WithoutATextThePhoneOutlineShows) {
+  TLsQRCode code;
+  const QImage shown = code.grab().toImage();
+  // The outline is 54 x 108 centred: its left side runs at x 37.
+  int darkest = 255;
+  for (int x = 35; x <= 39; ++x) darkest = std::min(darkest, qGray(shown.pixel(x, 64)));
+  EXPECT_LT(darkest, 200);
+  EXPECT_EQ(qGray(shown.pixel(64, 64)), 255) << "the screen is empty";
+  EXPECT_EQ(qGray(shown.pixel(20, 64)), 255) << "beside the phone";
+}
+
+}  // namespace
+}  // namespace tavlo::test
