@@ -228,7 +228,7 @@ TEST_F(Catalogue, TranchePicturesLoadAndMissingOnesLoadAsNone) {
   TFeskComModel* iphone = manager().GetModel("IPhone");
   EXPECT_TRUE(iphone->ThumbBmp().isNull());
   EXPECT_TRUE(iphone->ImageAssetData()[0]->GetResourceBitmap().isNull());
-  EXPECT_TRUE(manager().GetModel("TimePicker")->AssetBmp().isNull());
+  EXPECT_TRUE(manager().GetModel("Calendar")->AssetBmp().isNull());
   EXPECT_TRUE(manager().GetModel("Triangle")->ThumbBmp2x().isNull());
 }
 
