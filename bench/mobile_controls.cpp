@@ -1,6 +1,7 @@
-// Phone list and pop-over: the first paint of a table view of 2,000 rows
-// against painting 2,000 Labels, per row; measuring a pop-over of 10 and
-// 1,000 items, per item (the cost per item should stay flat).
+// Phone list and pop-over: the first paint of a table view of 1,000 rows
+// (the most items a text component's link list holds) against painting 1,000
+// Labels, per row; measuring a pop-over of 10 and 1,000 items, per item (the
+// cost per item should stay flat).
 #include <benchmark/benchmark.h>
 
 #include <QGraphicsScene>
@@ -119,8 +120,8 @@ void BM_PopOverMeasure(benchmark::State& state) {
   scene.removeItem(pop.get());
 }
 
-BENCHMARK(BM_TableViewFirstPaint)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelsFirstPaint)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableViewFirstPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelsFirstPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PopOverMeasure)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
