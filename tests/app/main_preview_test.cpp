@@ -515,6 +515,28 @@ TEST_F(PreviewWindowTest, ASearchBoxTakesAnyTypingInAOneLineEditorWithoutPrompt)
   EXPECT_EQ(TextOf("S1"), QStringLiteral("a1.-%B z"));
 }
 
+TEST_F(PreviewWindowTest, APhoneTextFieldOpensTheEditorOverItsInputRectangle) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  StartRunning();
+  ClickOn("F1");
+  QLineEdit* edit = TTextInputManager::Edit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->isVisible());
+  ASSERT_EQ(TTextInputManager::Com(), Com("F1"));
+  EXPECT_EQ(edit->placeholderText(), QStringLiteral("Phone"));
+  auto* field = qobject_cast<TFeskTextComponent*>(Com("F1"));
+  ASSERT_NE(field, nullptr);
+  const QRect input = View()->mapFromScene(field->mapRectToScene(field->InputRect())).boundingRect();
+  EXPECT_LE((edit->geometry().center() - input.center()).manhattanLength(), 2);
+  EXPECT_LE(std::abs(edit->height() - input.height()), 2);
+  QTest::keyClicks(edit, QStringLiteral("1a2"));
+  EXPECT_EQ(edit->text(), QStringLiteral("12")) << "the number model takes digits only";
+  ClickOnPage(QPointF(330, 620));
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(TextOf("F1"), QStringLiteral("12"));
+}
+
 TEST_F(PreviewWindowTest, PasswordNumberAndMemoEditorsAndPressesThatOpenNone) {
   ASSERT_NE(OpenPages(), nullptr);
   Worker()->LoadPage(pages[2], false, false);

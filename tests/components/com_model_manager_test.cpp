@@ -225,10 +225,6 @@ TEST_F(Catalogue, TranchePicturesLoadAndMissingOnesLoadAsNone) {
     for (const auto& asset : model.ImageAssetData()) EXPECT_FALSE(asset->GetResourceBitmap().isNull()) << kind;
   }
   // "Triangle" names a double-size thumbnail this program does not carry yet.
-  TFeskComModel* avatar = manager().GetModel("Avatar(Mobile)");
-  EXPECT_TRUE(avatar->ThumbBmp().isNull());
-  EXPECT_TRUE(avatar->ImageAssetData()[0]->GetResourceBitmap().isNull());
-  EXPECT_TRUE(manager().GetModel("TimePicker")->AssetBmp().isNull());
   EXPECT_TRUE(manager().GetModel("Triangle")->ThumbBmp2x().isNull());
 }
 

@@ -9,13 +9,12 @@
 #include "components/web/web_kinds.h"
 #include "core/stored_values.h"
 #include "more_kinds_test_support.h"
-#include "support/fake_mobile_kinds.h"
 #include "toolkit/bitmap_ops.h"
 
 namespace tavlo::test {
 namespace {
 
-QRgb Rgb(TAlphaColor color) { return color | 0xFF000000u; }
+QRgb MobileBarRgb(TAlphaColor color) { return color | 0xFF000000u; }
 
 class MobileKinds : public MoreKindsTest {
  protected:
@@ -23,7 +22,6 @@ class MobileKinds : public MoreKindsTest {
     MoreKindsTest::SetUpTestSuite();
     RegisterWebKinds(FeskFactory());
     RegisterMobileKinds(FeskFactory());
-    FeskFactory().RegisterKind<FakeLetterNavigation>(QStringLiteral("LetterNavigation"));
   }
   void SetUp() override {
     MoreKindsTest::SetUp();
@@ -58,7 +56,7 @@ TEST_F(MobileKinds, NewBarsDockToTheEdgesOfPhoneAndTabletPages) {
       {"Contexual ActionBar", {0, 0, 375, 48}},
       {"NavigationBar", {0, 667 - navHeight, 375, navHeight}},
       {"ModalScreen", {0, 0, 375, 667}},
-      {"LetterNavigation", {375 - 16, 0, 16, 667}},
+      {"LetterNavigation", {375 - 24, 0, 24, 667}},
   };
   for (const TFeskPlatform platform : {TFeskPlatform::MtMobile, TFeskPlatform::MtPad}) {
     worker.platform = platform;
@@ -209,21 +207,21 @@ TEST_F(MobileKinds, TheSquareSwitchFillsTheHalfOfItsStateInsideItsBorder) {
   EXPECT_TRUE(sw->IsOpen());
   sw->SetBorderVisible(false);
   QImage image = Render(sw, QStringLiteral("switch_on_no_border"));
-  EXPECT_EQ(image.pixel(39, 2), Rgb(0xFF41C7DBu));
-  EXPECT_EQ(image.pixel(77, 21), Rgb(0xFF41C7DBu));
-  EXPECT_EQ(image.pixel(38, 2), Rgb(0xFFDDDDDDu));
-  EXPECT_EQ(image.pixel(10, 12), Rgb(0xFFDDDDDDu)) << "left quarter";
+  EXPECT_EQ(image.pixel(39, 2), MobileBarRgb(0xFF41C7DBu));
+  EXPECT_EQ(image.pixel(77, 21), MobileBarRgb(0xFF41C7DBu));
+  EXPECT_EQ(image.pixel(38, 2), MobileBarRgb(0xFFDDDDDDu));
+  EXPECT_EQ(image.pixel(10, 12), MobileBarRgb(0xFFDDDDDDu)) << "left quarter";
   sw->SetBorderVisible(true);
   image = Render(sw, QStringLiteral("switch_on_border"));
-  EXPECT_EQ(image.pixel(77, 12), Rgb(0xFF666666u));
-  EXPECT_EQ(image.pixel(76, 2), Rgb(0xFF41C7DBu));
-  EXPECT_EQ(image.pixel(39, 2), Rgb(0xFF41C7DBu));
-  EXPECT_EQ(image.pixel(38, 2), Rgb(0xFFDDDDDDu));
+  EXPECT_EQ(image.pixel(77, 12), MobileBarRgb(0xFF666666u));
+  EXPECT_EQ(image.pixel(76, 2), MobileBarRgb(0xFF41C7DBu));
+  EXPECT_EQ(image.pixel(39, 2), MobileBarRgb(0xFF41C7DBu));
+  EXPECT_EQ(image.pixel(38, 2), MobileBarRgb(0xFFDDDDDDu));
   sw->SetIsOpen(false);
   image = Render(sw, QStringLiteral("switch_off_border"));
-  EXPECT_EQ(image.pixel(1, 2), Rgb(0xFFC0C0C0u));
-  EXPECT_EQ(image.pixel(38, 2), Rgb(0xFFC0C0C0u));
-  EXPECT_EQ(image.pixel(39, 2), Rgb(0xFFDDDDDDu));
+  EXPECT_EQ(image.pixel(1, 2), MobileBarRgb(0xFFC0C0C0u));
+  EXPECT_EQ(image.pixel(38, 2), MobileBarRgb(0xFFC0C0C0u));
+  EXPECT_EQ(image.pixel(39, 2), MobileBarRgb(0xFFDDDDDDu));
 }
 
 TEST_F(MobileKinds, ThePillSwitchMovesItsKnob) {
@@ -232,15 +230,15 @@ TEST_F(MobileKinds, ThePillSwitchMovesItsKnob) {
   EXPECT_FALSE(sw->BorderVisible());
   // On: the knob spans 19.5 to 46.5.
   QImage image = Render(sw, QStringLiteral("switchios_on"));
-  EXPECT_EQ(image.pixel(33, 15), Rgb(0xFFFFFFFFu));
-  EXPECT_EQ(image.pixel(20, 15), Rgb(0xFFFFFFFFu));
-  EXPECT_EQ(image.pixel(18, 15), Rgb(0xFF4AD662u));
-  EXPECT_EQ(image.pixel(8, 15), Rgb(0xFF4AD662u));
+  EXPECT_EQ(image.pixel(33, 15), MobileBarRgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(20, 15), MobileBarRgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(18, 15), MobileBarRgb(0xFF4AD662u));
+  EXPECT_EQ(image.pixel(8, 15), MobileBarRgb(0xFF4AD662u));
   sw->SetIsOpen(false);
   image = Render(sw, QStringLiteral("switchios_off"));
-  EXPECT_EQ(image.pixel(15, 15), Rgb(0xFFFFFFFFu));
-  EXPECT_EQ(image.pixel(27, 15), Rgb(0xFFFFFFFFu));
-  EXPECT_EQ(image.pixel(30, 15), Rgb(0xFFDDDDDDu));
+  EXPECT_EQ(image.pixel(15, 15), MobileBarRgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(27, 15), MobileBarRgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(30, 15), MobileBarRgb(0xFFDDDDDDu));
 }
 
 TEST_F(MobileKinds, ASwitchOffersItsTwoObligatoryEventsAndLoadButNoClick) {
@@ -309,14 +307,14 @@ TEST_F(MobileSlider, TheEndsDrawOneLineAndTheKnobAtTheirEnd) {
     int knobX;
     QRgb lineAt100;
   };
-  for (const Case& c : {Case{0, 13, Rgb(0xFF666666u)}, Case{100, 227, Rgb(0xFF41C7DBu)}}) {
+  for (const Case& c : {Case{0, 13, MobileBarRgb(0xFF666666u)}, Case{100, 227, MobileBarRgb(0xFF41C7DBu)}}) {
     SCOPED_TRACE(c.progress);
     TRange value(c.progress, 0, 100, 10);
     slider->SetProgress(&value);
     const QImage image = Render(slider, QStringLiteral("slider_%1").arg(c.progress));
-    EXPECT_EQ(image.pixel(c.knobX, 13), Rgb(0xFF41C7DBu)) << "solid centre";
+    EXPECT_EQ(image.pixel(c.knobX, 13), MobileBarRgb(0xFF41C7DBu)) << "solid centre";
     EXPECT_EQ(image.pixel(120, 13), c.lineAt100);
-    EXPECT_EQ(image.pixel(120, 9), Rgb(0xFFFFFFFFu));
+    EXPECT_EQ(image.pixel(120, 9), MobileBarRgb(0xFFFFFFFFu));
     // Only one of the two colours along the line, away from the knob.
     const int far = c.progress == 0 ? 200 : 40;
     EXPECT_EQ(image.pixel(far, 13), c.lineAt100);
@@ -388,7 +386,7 @@ TEST_F(MobileSlider, ASliderWithoutTravelReadsZero) {
   EXPECT_EQ(slider->Progress()->Value, 0);
   Release(slider->Position() + QPointF(25, 13));
   const QImage image = Render(slider, QStringLiteral("slider_no_travel"));
-  EXPECT_EQ(image.pixel(13, 13), Rgb(0xFF41C7DBu));
+  EXPECT_EQ(image.pixel(13, 13), MobileBarRgb(0xFF41C7DBu));
 }
 
 // --- Status and navigation bars ------------------------------------------------------------
@@ -402,8 +400,8 @@ TEST_F(MobileKinds, ABlackStatusBarShowsAWhitePictureAndClock) {
   EXPECT_FALSE(bar->DrawingBmp().HasCopy());
   const QImage image = Render(bar, QStringLiteral("statusbar_black"));
   ASSERT_TRUE(bar->DrawingBmp().HasCopy());
-  EXPECT_EQ(image.pixel(375 - kBatteryFromRight, 10), Rgb(0xFFFFFFFFu));
-  EXPECT_EQ(image.pixel(200, 1), Rgb(0xFF000000u));
+  EXPECT_EQ(image.pixel(375 - kBatteryFromRight, 10), MobileBarRgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(200, 1), MobileBarRgb(0xFF000000u));
   EXPECT_EQ(bar->ClockSize(), 12);
   int whiteInClock = 0;
   for (int x = 150; x < 225; ++x) {
@@ -422,7 +420,7 @@ TEST_F(MobileKinds, AWhiteBarTurnsBlackAtTheNextPaintAndManualColourEnablesItsRo
   bar->SetColor(0xFFFFFFFFu);
   EXPECT_FALSE(bar->DrawingBmp().HasCopy());
   QImage image = Render(bar, QStringLiteral("statusbar_white"));
-  EXPECT_EQ(image.pixel(375 - kBatteryFromRight, 10), Rgb(0xFF000000u));
+  EXPECT_EQ(image.pixel(375 - kBatteryFromRight, 10), MobileBarRgb(0xFF000000u));
   int darkInClock = 0;
   for (int x = 150; x < 225; ++x) {
     for (int y = 3; y < 17; ++y) darkInClock += qGray(image.pixel(x, y)) < 60 ? 1 : 0;
@@ -434,7 +432,7 @@ TEST_F(MobileKinds, AWhiteBarTurnsBlackAtTheNextPaintAndManualColourEnablesItsRo
   bar->SetIsAutoTextColor(false);
   EXPECT_TRUE(worker.calls.contains(QStringLiteral("EnabledPropertiesInInspector:ForegroundColor,true")));
   image = Render(bar, QStringLiteral("statusbar_manual"));
-  EXPECT_EQ(image.pixel(375 - kBatteryFromRight, 10), Rgb(0xFFFF0000u));
+  EXPECT_EQ(image.pixel(375 - kBatteryFromRight, 10), MobileBarRgb(0xFFFF0000u));
   bar->SetIsAutoTextColor(true);
   EXPECT_TRUE(worker.calls.contains(QStringLiteral("EnabledPropertiesInInspector:ForegroundColor,false")));
 }
@@ -444,11 +442,11 @@ TEST_F(MobileKinds, TheStatusPictureIsCentredInTallBarsAndSqueezedInLowOnes) {
   bar->SetSize(QSizeF(342, 40));
   QImage image = Render(bar, QStringLiteral("statusbar_tall"));
   // The battery of the second strip fills x 275-281, y 8-15 of the picture.
-  EXPECT_EQ(image.pixel(278, 10 + 12), Rgb(0xFFFFFFFFu));
-  EXPECT_EQ(image.pixel(278, 12), Rgb(0xFF000000u));
+  EXPECT_EQ(image.pixel(278, 10 + 12), MobileBarRgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(278, 12), MobileBarRgb(0xFF000000u));
   bar->SetSize(QSizeF(342, 16));
   image = Render(bar, QStringLiteral("statusbar_low"));
-  EXPECT_EQ(image.pixel(278, 10), Rgb(0xFFFFFFFFu)) << "row 12 of 20 lands near row 9.6 of 16";
+  EXPECT_EQ(image.pixel(278, 10), MobileBarRgb(0xFFFFFFFFu)) << "row 12 of 20 lands near row 9.6 of 16";
 }
 
 TEST_F(MobileKinds, TheNavigationBarKeepsItsPictureRatio) {
@@ -459,8 +457,8 @@ TEST_F(MobileKinds, TheNavigationBarKeepsItsPictureRatio) {
   EXPECT_EQ(bar->CalRatioHeightBySpecifiedWidth(375), 50);
   bar->SetWidth(342);
   const QImage image = Render(bar, QStringLiteral("navigationbar"));
-  EXPECT_EQ(image.pixel(171, 23 - 9), Rgb(0xFFFFFFFFu)) << "the home ring";
-  EXPECT_EQ(image.pixel(171, 23), Rgb(0xFF000000u));
+  EXPECT_EQ(image.pixel(171, 23 - 9), MobileBarRgb(0xFFFFFFFFu)) << "the home ring";
+  EXPECT_EQ(image.pixel(171, 23), MobileBarRgb(0xFF000000u));
 }
 
 // --- Action bars --------------------------------------------------------------------------------
@@ -512,7 +510,7 @@ TEST_F(MobileKinds, TheTopBarsChevronTakesTheIconColour) {
   EXPECT_TRUE(red(17, 24));
   EXPECT_TRUE(red(22, 30));
   EXPECT_TRUE(red(22, 18));
-  EXPECT_EQ(image.pixel(22, 24), Rgb(0xFFDDDDDDu));
+  EXPECT_EQ(image.pixel(22, 24), MobileBarRgb(0xFFDDDDDDu));
 }
 
 TEST_F(MobileKinds, TheContextBarLaysItsPartsOutFromBothEnds) {
@@ -528,8 +526,8 @@ TEST_F(MobileKinds, TheContextBarLaysItsPartsOutFromBothEnds) {
   EXPECT_EQ(wide.Paste, QRectF(300, 8, 32, 32));
   EXPECT_EQ(wide.Text, QRectF(58, 8, 162, 32));
   QImage image = Render(bar, QStringLiteral("contextbar"));
-  EXPECT_EQ(image.pixel(48, 20), Rgb(0xFF666666u));
-  EXPECT_EQ(image.pixel(50, 20), Rgb(0xFFFFFFFFu));
+  EXPECT_EQ(image.pixel(48, 20), MobileBarRgb(0xFF666666u));
+  EXPECT_EQ(image.pixel(50, 20), MobileBarRgb(0xFFFFFFFFu));
 
   bar->SetWidth(120);
   TContextBarLayout narrow = bar->Layout();

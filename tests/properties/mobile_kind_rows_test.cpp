@@ -1,11 +1,15 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
 
 #include "components/base/fesk_factory.h"
 #include "components/mobile/mobile_kinds.h"
 #include "prop_panel_test_support.h"
 #include "properties/combo_color_box.h"
+#include "properties/icon_enum_group.h"
 #include "toolkit/number_edits.h"
 #include "toolkit/small_controls.h"
+#include "toolkit/speed_button.h"
 
 namespace tavlo::test {
 namespace {
@@ -42,6 +46,20 @@ TEST_F(MobileKindRows, EveryKindFillsEachOfItsRowsWithoutAMismatch) {
       {"NavigationBar", {"ForegroundColor", "IsAutoTextColor"}},
       {"Top ActionBar", {"ShowBack", "ShowMenu", "IconColor"}},
       {"Contexual ActionBar", {}},
+      {"TableView", {"ItemHeight", "IconSize", "SeparatorColor", "ShowSeparator", "IconColor"}},
+      {"LetterNavigation", {}},
+      {"Tabs", {"IndicatorHeight", "IndicatorPercentWidth", "DividerPercentHeight", "Thickness", "DividerColor",
+                "SelectedTextColor"}},
+      {"ScopeBar", {"Radius", "RadiusIsPercent", "Thickness", "SelectedTextColor"}},
+      {"Control PopOver", {}},
+      {"TextField", {"InputModel", "PlaceHolder", "ShowIcon", "CanInput", "Status"}},
+      {"Spinner", {"Status"}},
+      {"PointyButton", {"PointyDirection", "ShowMenu", "Status"}},
+      {"Keyboard", {"KeyBoardDirection", "KeyboardType"}},
+      {"TimePicker", {}},
+      {"TimePicker2", {}},
+      {"QuickContact", {}},
+      {"Avatar(Mobile)", {}},
   };
   for (auto it = own.begin(); it != own.end(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
@@ -101,6 +119,66 @@ TEST_F(MobileKindRows, EachOwnRowReportsOneChange) {
   spin->setValue(55);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_EQ(reports[0].name, QStringLiteral("Progress"));
+}
+
+TEST_F(MobileKindRows, TheControlKindsOwnRowsShowTheirValueAndReportOneChange) {
+  Record();
+  struct Combo {
+    const char* type;
+    const char* prop;
+    QStringList texts;
+    int current;
+  };
+  for (const Combo& c : {Combo{"TextField", "InputModel", {"Text", "Password", "Number"}, 0},
+                         Combo{"Keyboard", "KeyboardType", {"Symbol", "Alphabet", "Number"}, 1}}) {
+    SCOPED_TRACE(c.prop);
+    reports.clear();
+    TFeskComponent* com = Kind(QString::fromLatin1(c.type));
+    auto* box = qobject_cast<QComboBox*>(FillEditor({com}, QString::fromLatin1(c.prop)));
+    ASSERT_NE(box, nullptr);
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(box->currentIndex(), c.current);
+    EXPECT_TRUE(reports.isEmpty());
+    box->setCurrentIndex(2);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].name, QString::fromLatin1(c.prop));
+  }
+  struct Spin {
+    const char* type;
+    const char* prop;
+    int value;
+  };
+  for (const Spin& c : {Spin{"TableView", "IconSize", 24}, Spin{"Tabs", "IndicatorHeight", 3},
+                        Spin{"ScopeBar", "Radius", 100}}) {
+    SCOPED_TRACE(c.prop);
+    reports.clear();
+    TFeskComponent* com = Kind(QString::fromLatin1(c.type));
+    auto* spin = qobject_cast<TLsSpinBox*>(FillEditor({com}, QString::fromLatin1(c.prop)));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), c.value);
+    spin->setValue(c.value - 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].name, QString::fromLatin1(c.prop));
+  }
+  struct Icons {
+    const char* type;
+    const char* prop;
+    int buttons;
+  };
+  for (const Icons& c : {Icons{"Keyboard", "KeyBoardDirection", 2}, Icons{"PointyButton", "PointyDirection", 3}}) {
+    SCOPED_TRACE(c.prop);
+    reports.clear();
+    TFeskComponent* com = Kind(QString::fromLatin1(c.type));
+    auto* group = qobject_cast<TIconEnumGroup*>(FillEditor({com}, QString::fromLatin1(c.prop)));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->Items().size(), c.buttons);
+    group->show();
+    QTest::mouseClick(group->Items()[0], Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].name, QString::fromLatin1(c.prop));
+  }
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ MODELS = [
     ("TableView", "McMobile", ALL, "liebiaoshitu", False, merge(
         size(342, 437), text(), PARSED_MULTI,
         sources("CheckMark.png", "DocEmpty.png", "Folder.png", "Pencil.png", "Plus.png", "RightTriangle.png",
-                "Gt.png"))),
+                "table_gt.png"))),
     ("TextField", "McMobile", ALL, "wenbenyu", False, merge(
         size(340, 24, (340, 36)), text(), sources("send.png"))),
     ("Tabs", "McMobile", ALL, "biaoqianzu", False, merge(size(340, 48, (340, 42)), text(), PARSED,

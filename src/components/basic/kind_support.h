@@ -3,8 +3,10 @@
 // Small pieces the basic kinds share.
 
 #include <QSizeF>
+#include <QString>
 #include <memory>
 
+#include "core/editor_types.h"
 #include "core/radius_object.h"
 
 namespace tavlo {
@@ -16,6 +18,15 @@ class TFeskTextComponent;
 // Sizing follows the automatic size: no direction while it is on, both
 // otherwise unless the size is locked.
 void ApplyAutoSizeModes(TFeskComponent& ACom, bool AAutoSize);
+
+// The commands an input kind accepts as a target: visibility, move, scale,
+// resize, colour and text; neither rotation nor text colour.
+void InitInputKindCmds(TFeskTextComponent& ACom);
+
+// Under the number input model a non-empty text that is not a number becomes
+// "123"; then the panel learns that "Text" changed. Nothing under other models
+// or for a number.
+void CheckNumberInputText(TFeskTextComponent& ACom, TEditInputModel AModel, QString& AText);
 
 // The canvas a text kind measures on, in its text font: the canvas it is being
 // painted on, or, for a component on a scene between paints, a scratch canvas

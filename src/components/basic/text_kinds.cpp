@@ -136,13 +136,7 @@ void TFeskTextInput::SetRadiusIsPercent(bool Value) {
   Repaint();
 }
 
-void TFeskTextInput::ValidateNumberText() {
-  if (FInputModel != TEditInputModel::emNumber) return;
-  static const QRegularExpression number(QStringLiteral("^-?([1-9]+\\d*|0)\\.?\\d*$"));
-  if (number.match(FText).hasMatch()) return;
-  if (!FText.isEmpty()) FText = QStringLiteral("123");
-  NotifyPanelOfPublishedProperty("Text");
-}
+void TFeskTextInput::ValidateNumberText() { CheckNumberInputText(*this, FInputModel, FText); }
 
 void TFeskTextInput::doTextChanged(const QString& Value) {
   TFeskTextComponent::doTextChanged(Value);
@@ -170,15 +164,7 @@ void TFeskTextInput::DoSetIsAutoSize(bool Value) {
   ApplyAutoSizeModes(*this, Value);
 }
 
-void TFeskTextInput::InitInteractiveCmdsSupported() {
-  TInteractiveCommandList* cmds = InteractiveCmdsSupported();
-  cmds->InitVisibilityCmd();
-  cmds->InitMoveCmd();
-  cmds->InitScaleCmd();
-  cmds->InitResizeCmd();
-  cmds->InitSetColorCmd(GetColor());
-  cmds->InitSetTextCmd(FText);
-}
+void TFeskTextInput::InitInteractiveCmdsSupported() { InitInputKindCmds(*this); }
 
 void TFeskTextInput::Resize() {
   TFeskTextComponent::Resize();
