@@ -21,6 +21,8 @@ TServiceSettings TServiceSettings::Defaults() {
   s.ChatGroupRedirectPath = QStringLiteral("/redirect/joinchatgroup");
   s.TeamChatRedirectPath = QStringLiteral("/redirect/jointeamchat");
   s.ImportDesignFileURL = QStringLiteral("https://help.tavlo.example/?p=1585");
+  s.FormatPainterHelpURLChinese = QStringLiteral("https://help.tavlo.example/zh/format-painter");
+  s.FormatPainterHelpURL = QStringLiteral("https://help.tavlo.example/en/format-painter");
   s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
   s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
   s.SystemName = GetSystemPlatform();
@@ -64,6 +66,8 @@ void LoadServiceSettings() {
       read("FollowSocial2URL", s.FollowSocial2URL);
       read("JoinCommunityURL", s.JoinCommunityURL);
       read("ImportDesignFileURL", s.ImportDesignFileURL);
+      read("FormatPainterHelpURLChinese", s.FormatPainterHelpURLChinese);
+      read("FormatPainterHelpURL", s.FormatPainterHelpURL);
       read("SigningSecret", s.SigningSecret);
       read("ClientVersion", s.ClientVersion);
       read("SystemName", s.SystemName);

@@ -24,6 +24,9 @@ struct TServiceSettings {
   QString FollowSocial2URL;
   QString JoinCommunityURL;
   QString ImportDesignFileURL;
+  // The format painter's help page, for a Chinese interface and for the others.
+  QString FormatPainterHelpURLChinese;
+  QString FormatPainterHelpURL;
   QString SigningSecret;    // shared with the account service; never logged
   QString ClientVersion;
   QString SystemName;       // platform name sent with every service call
