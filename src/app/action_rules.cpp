@@ -36,6 +36,7 @@ TAVLO_ACT(Act_RightSwitchLib);
 TAVLO_ACT(Act_Master);
 TAVLO_ACT(Act_UnMaster);
 TAVLO_ACT(Act_TransToImg);
+TAVLO_ACT(Act_TranstoPopupPanel);
 TAVLO_ACT(Act_CloudProjectSync);
 TAVLO_ACT(Act_CloudProjectShare);
 TAVLO_ACT(Act_CloudProjectVersion);
@@ -130,6 +131,8 @@ TMainActionStates EvaluateActionRules(const TActionRuleState& s, const TMainActi
     enable(index, fit && C.CanImageFit);
   }
   show(Act_TranstoRepeater, hasSel && s.CanTransToRepeater);
+  enable(Act_TranstoRepeater, s.HasRepeaterKind);
+  enable(Act_TranstoPopupPanel, W && hasSel && s.HasPopupPanelKind);
 
   enable(Act_ExportControlFragment, W && hasSel);
   enable(Act_ImportControlFragment, W);

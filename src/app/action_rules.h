@@ -51,6 +51,9 @@ struct TActionRuleState {
   bool ActiveInEdit = false;
   bool CanTransToRepeater = false;
   bool HasCopiedStyle = false;
+  // The factory makes the kinds the conversions create.
+  bool HasPopupPanelKind = false;
+  bool HasRepeaterKind = false;
   bool CanSave = false;
   bool IsTeamProject = false;
   bool HasDocument = false;

@@ -152,6 +152,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : TFeskForm(parent) {
   connect(Timer_Idel, &QTimer::timeout, this, [this] { Timer_IdelTimer(); });
   FScrollClipMananger = new TScrollClipManager(this);
   BuildForm();
+  CreateFormatPainterLayer();
 }
 
 TFrm_Main::~TFrm_Main() {
@@ -663,6 +664,7 @@ void TFrm_Main::resizeEvent(QResizeEvent* event) {
 
 void TFrm_Main::FormResize() {
   if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asQuitApp) return;
+  if (FFeskPageWorker != nullptr) CloseFormatPainter();
   GetRootUI().GetManager().ExecHookFormResize();
 }
 
@@ -691,6 +693,7 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
   }
   switch (status.AppStatus()) {
     case TFeskAppStatus::asNormal:
+      CloseFormatPainter();
       CanClose = CloseProjectOnExit();
       if (CanClose) status.SetAppStatus(TFeskAppStatus::asQuitApp);
       break;

@@ -76,6 +76,7 @@ namespace tavlo {
 class IFeskPageWorker;
 class TFeskCacheAdapter;
 class TScrollClipManager;
+class TFormatPainterLayer;
 class IPageWorkerLayer;
 class TFeskComponent;
 class TFeskGroup;
@@ -296,12 +297,19 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   // -- scroll clip of phone and pad pages --
  public:
   TScrollClipManager* ScrollClipManager() const { return FScrollClipMananger; }
+  TFormatPainterLayer* FormatPainterLayer() const { return FFormatPainterLayer; }
+  // The format painter: opened by its action, closed by its layer, Escape, a
+  // resize or the window's closing.
+  void FormatPainterStart();
+  void CloseFormatPainter();
+  bool IsFormatPainterOpen() const;
 
  private:
   // Gives a phone or pad page editor to the clip manager and takes its reports.
   void BindScrollClip(TFeskPageWorker* AWorker);
   void OnClipAreaRectChanged(const QRectF& ANewValue);
   TScrollClipManager* FScrollClipMananger = nullptr;  // child object
+  TFormatPainterLayer* FFormatPainterLayer = nullptr;  // child widget, over the whole window
   // -- end of scroll clip --
 
   // -- project life cycle --
@@ -448,6 +456,10 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   class TKeyMouseFilter;
   void BindEditCommandActions();
   void BindEditCommandHandlers();
+  // Paste style, the format painter and the conversions of the selection.
+  void BindQuickActionHandlers();
+  void CreateFormatPainterLayer();
+  void FormatPainterClosed();
   // The window's own handling of keys, the mouse and focus, run before the
   // controls; true when the event is used up.
   bool KeyMouseEventFilter(QObject* watched, QEvent* event);

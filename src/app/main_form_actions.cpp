@@ -27,6 +27,7 @@
 #include "core/app_status.h"
 #include "core/function_modules.h"
 #include "core/page_worker_interfaces.h"
+#include "editor/page_worker.h"
 #include "core/undo_manager.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
@@ -264,6 +265,9 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
       s.ActiveInEdit = FPageWorker->ActiveGroupIsInEdit();
       if (!sel.isEmpty()) s.CanTransToRepeater = TFeskFactory::CanTranstlateToRepeater(sel);
     }
+    if (FFeskPageWorker != nullptr) s.HasCopiedStyle = FFeskPageWorker->CurrentSourceStyleCom() != nullptr;
+    s.HasPopupPanelKind = FeskFactory().HasKind(QStringLiteral("PopupPanel"));
+    s.HasRepeaterKind = FeskFactory().HasKind(QStringLiteral("Repeater"));
   }
   if (FProjectManager != nullptr) {
     s.CanSave = FProjectManager->CanSave();

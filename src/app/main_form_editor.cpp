@@ -9,6 +9,7 @@
 #include "app/main_manager.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
+#include "editor/overlays/format_painter_layer.h"
 #include "editor/page_cache.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -25,8 +26,9 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   SetPageWorker(worker, worker);
   FPageWorkContainer->SetWorker(worker);
   FPageWorkContainer->ScrollArea()->ScrollTo(0, 0);
-  // The link animation layer, the interaction panel, the target selector and
-  // the format painter take the editor here once they exist; the guide colour
+  if (FFormatPainterLayer != nullptr) FFormatPainterLayer->SetPageWorker(worker);
+  // The link animation layer, the interaction panel and the target selector
+  // take the editor here once they exist; the guide colour
   // and the menus follow the event bindings.
   BindPageWorkerEvents();
   BindPageWorkerMenus();
@@ -94,6 +96,11 @@ void TFrm_Main::BindPageWorkerEvents() {
   });
   worker->OnSkipToTargetPage = [this](QObject*, const QString& comID, const QString& pageID) {
     TMainManager(*this).OnSkipToTargetPage(comID, pageID);
+  };
+  worker->OnAssistActionExecute = [this](QObject*, TFeskComponent* com, int kind) {
+    if (com == nullptr) return;
+    if (kind == static_cast<int>(TFeskComAssistActionKind::asCrop)) DoCropImage(com);
+    if (kind == static_cast<int>(TFeskComAssistActionKind::asBreak)) doBreakImage(com);
   };
   // Before a page load only the scroll clip, the guide lines and the outline
   // tree have anything to do; the inspector's enable and visibility reports,

@@ -98,6 +98,7 @@ class TFrm_Main::TKeyMouseFilter : public QObject {
 
 void TFrm_Main::BindEditCommandActions() {
   BindEditCommandHandlers();
+  BindQuickActionHandlers();
   if (FKeyMouseFilter == nullptr) {
     FKeyMouseFilter = new TKeyMouseFilter(this);
     qApp->installEventFilter(FKeyMouseFilter);
@@ -277,9 +278,9 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
   GetRootUI().GetManager().ExecHookKeyDown(key, keyChar, shift);
   // A hook that clears the key keeps it from everybody else.
   const bool eaten = anyKey && key == 0 && keyChar.isNull();
-  // The format painter closes on Escape and a table's cell editor takes its
-  // keys here once they exist; the in-place text editor takes its own through
-  // the standard handling below.
+  if (event->key() == Qt::Key_Escape && IsFormatPainterOpen() && FFeskPageWorker != nullptr) CloseFormatPainter();
+  // A table's cell editor takes its keys here once it exists; the in-place
+  // text editor takes its own through the standard handling below.
 
   // The standard handling: an action's shortcut, else the focused control
   // (the crop layer while an image tool runs).
@@ -301,7 +302,7 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
   if (closeKey && FImageCropManager != nullptr) FImageCropManager->Stop();
   if (imageTool) return;
   FKeyPress = true;
-  if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asSuspend) return;
+  if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asSuspend || IsFormatPainterOpen()) return;
   if (keyChar == u'/') {
     if (FPageWorker != nullptr && !FPageWorker->GetIsPreview()) FocusLibrarySearch();
     return;
@@ -372,7 +373,7 @@ void TFrm_Main::SpaceStep() {
     }
   }
   if (drag && !MouseInScrollArea()) drag = false;
-  // The format painter, once it exists, also keeps the hand off.
+  if (drag && IsFormatPainterOpen()) drag = false;
   if (drag && !FFeskPageWorker->IsDragging() && !FPageWorker->GetIsPreview()) FFeskPageWorker->SetIsDragging(true);
 }
 

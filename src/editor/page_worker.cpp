@@ -7,6 +7,7 @@
 #include "core/undo_manager.h"
 #include "document/document_globals.h"
 #include "document/page_tree.h"
+#include "editor/overlays/assist_toolbar.h"
 #include "editor/overlays/curve_adjuster.h"
 #include "editor/overlays/text_inputer.h"
 #include "editor/overlays/shell_frame.h"
@@ -99,8 +100,7 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
   CreateSelectFrame();
   CreateEditGroupMaskLayer();
   CreateScrollViewController();
-  // The assist toolbar comes with its own feature; until then the editor works
-  // without it.
+  CreateAssistToolbar();
   FArrowCurveAdjuster = new TCurvedLineAdujster(this, FContent);
   FArrowCurveAdjuster->NotSelfAreaMouseDown = [this](QObject* Sender, Qt::MouseButton Button,
                                                      Qt::KeyboardModifiers Shift, float X, float Y,
@@ -137,6 +137,7 @@ TFeskPageWorker::~TFeskPageWorker() {
     FUndoManager.reset();
   }
   FCurrentPageWatch.reset();
+  delete FAssistToolbar;
   if (FScrollArea && FScrollArea->Worker() == this) FScrollArea->SetWorker(nullptr);
   if (FCurrentComponentEditor) {
     if (auto* control = dynamic_cast<TControl*>(FCurrentComponentEditor))
@@ -226,8 +227,12 @@ void TFeskPageWorker::DoResizeGraffitiEdit() {
 }
 
 void TFeskPageWorker::SetParent(QGraphicsItem* Value) {
-  // The assist toolbar follows once it is built.
   setParentItem(Value);
+  // The bar takes the new view's viewport at its next placement.
+  if (FAssistToolbar != nullptr) {
+    FAssistToolbar->hide();
+    FAssistToolbar->setParent(nullptr);
+  }
 }
 
 QRectF TFeskPageWorker::ScrollAreaAbsoluteRect() {

@@ -42,6 +42,8 @@ class TFeskTopLayer;
 class TFeskTextInputer;
 class TCurvedLineAdujster;
 class TAssistToolbar;
+class IIconAssetData;
+class ISvgAssetData;
 class TFeskLinkDragButtonBar;
 class TFeskUserLibAsset;
 struct TSnapAlignRec;
@@ -105,6 +107,11 @@ class TFeskPageWorker : public TSizeMoveControl,
                      float Y, bool& Missed)>
       OnArrowCurveAdjusterNotSelfAreaMouseDown;
   std::function<void(QObject* Sender, TFeskComponent* SelCom, int ActionKind)> OnAssistActionExecute;
+  // The assist toolbar over the page's view.
+  TAssistToolbar* AssistToolbar() const { return FAssistToolbar; }
+  void RefreshAssistToolbar();
+  void UpdateAssistToolbarPos();
+  void HideAssistToolbar();
   std::function<void(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo)>
       OnBeforeEditGroup;
   std::function<void(QObject* Sender, TFeskGroup* AGroup, bool& CanGoon, bool IsAddtoUndo)>
@@ -523,6 +530,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Both are made hidden with the editor and freed with it.
   void CreateEditGroupMaskLayer();
   void CreateScrollViewController();
+  void CreateAssistToolbar();
   void CreateTopLayer();
   void FreeTopLayerAndMask();
   TFeskTopLayer* TopLayer() const { return FTopLayer; }
@@ -653,6 +661,19 @@ class TFeskPageWorker : public TSizeMoveControl,
   // The style source of the format painter: the single selected component at
   // the last copy.
   TFeskComponent* CurrentSourceStyleCom() const;
+  // Style copying: the source is the single selected component; a paste copies
+  // its style-copyable properties onto the targets in one undo step.
+  void StartCopyStyle();
+  void PasteComStyleFromCurrent();
+  void CopyComStyle(TFeskComponent* ASourceCom, const QList<TFeskComponent*>& ADestComList,
+                    bool IsNotifyPropertiesChange);
+  // An icon of a library onto every listed component that shows one, in one undo step.
+  void SetComsIconAsset(IIconAssetData& Asset, const QList<TFeskComponent*>& ASelComList);
+  void SetComsIconAsset(const ISvgAssetData& Asset, const QList<TFeskComponent*>& ASelComList);
+  void ApplyBitmapIconAsset(IIconAssetData& Asset, const QList<TFeskComponent*>& ASelComList);
+  void ApplySvgIconAsset(const ISvgAssetData& Asset, const QList<TFeskComponent*>& ASelComList);
+  // False on a team project's page this user does not hold.
+  bool IsCurrentPageEditable();
   // -- end of clipboard --
 
  protected:
@@ -721,7 +742,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   TBrush FShellFrameFill;
   TBrush FWhiteFill;
   TStrokeBrush FShellFrameStroke;
-  TAssistToolbar* FAssistToolbar = nullptr;
+  TAssistToolbar* FAssistToolbar = nullptr;  // owned; cleared when its parent view frees it first
   TShellDrawMode FShellDrawMode = TShellDrawMode::SmWireframe;
   TShellOS FShellOS = TShellOS::SoIOS;
   bool FIsShowComLinkFlag = false;

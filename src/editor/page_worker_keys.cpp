@@ -68,7 +68,6 @@ void TFeskPageWorker::MoveCom(TPosDirection Direction, bool IsSnapGridStep) {
     dy = static_cast<float>(y - old.y());
     FSelFrame->SetPosition(QPointF(old.x(), y));
   }
-  // The assist toolbar follows the frame once it exists.
   auto cmd = std::make_unique<TPropertyCmd>();
   const QString nameX = QStringLiteral("X");
   const QString nameY = QStringLiteral("Y");
@@ -85,6 +84,7 @@ void TFeskPageWorker::MoveCom(TPosDirection Direction, bool IsSnapGridStep) {
     }
     if (dx != 0 || dy != 0) DispatchBoundsChange(com);
   }
+  UpdateAssistToolbarPos();
   if (FUndoManager) FUndoManager->AddCommand(std::move(cmd));
   // The link drag bars are laid out again once link dragging exists.
   for (qsizetype i = 0; i < sel.size(); ++i) NotifyPropertiesChange(nullptr, {nameX, nameY});

@@ -90,7 +90,7 @@ void TFeskPageWorker::ScrollViewControllerScroll(float NewHValue, float NewVValu
   const float zoom = FScaleValue > 0 ? FScaleValue : 1;
   content->SetPosition(QPointF(-RoundHalfEven(NewHValue / zoom), -RoundHalfEven(NewVValue / zoom)));
   content->SetScrollPos(-content->Position());
-  // The assist toolbar follows here once it exists.
+  UpdateAssistToolbarPos();
   if (content->ChildrenCoordinateMode() == TGroupChildCoordinateMode::cmRelative && FContent != nullptr)
     content->SetPosOffset(content->mapToItem(FContent, QPointF(0, 0)));
   if (!content->SelItems().isEmpty() && FSelFrame != nullptr && FContent != nullptr) {

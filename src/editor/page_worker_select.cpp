@@ -59,9 +59,9 @@ void CollectTexts(TFeskGroup* AGroup, bool IsWhole, bool IsIncludeHideCom,
 void TFeskPageWorker::UpdateSelection(bool IsTrigerChangeEvent) {
   if (FWorkerStatus != TPageWorkerStatus::WsNormal) return;
   if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asClosingProject) return;
-  // The link bars, assist toolbar and link target thumbnail come with their own
-  // features; until then the frame and the group-edit mask follow.
+  // The link bars and link target thumbnail come with their own features.
   if (IFeskSelectFrame* frame = GetSelFrame()) frame->Refresh();
+  RefreshAssistToolbar();
   RefreshEditGroupMaskLayer(false);
   if (FActiveGroup != nullptr) FActiveGroup->Repaint();
   if (!IsTrigerChangeEvent || !OnSelectedItemChange || FActiveGroup == nullptr) return;
@@ -225,12 +225,13 @@ void TFeskPageWorker::CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender,
 void TFeskPageWorker::ResetChildLayout() {
   RefreshEditGroupMaskLayer(true);
   RefreshScrollViewController();
-  // The assist toolbar re-places itself here once it exists.
+  UpdateAssistToolbarPos();
 }
 
 void TFeskPageWorker::updateAssistToolbar() {
-  // The assist toolbar and link bars follow once they exist.
+  // The link bars follow once they exist.
   if (IFeskSelectFrame* frame = GetSelFrame()) frame->Refresh();
+  RefreshAssistToolbar();
   RefreshEditGroupMaskLayer(false);
   SetCurrentPageIsModified(true);
 }

@@ -346,7 +346,7 @@ void TFeskPageWorker::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
 
 void TFeskPageWorker::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   TSizeMoveControl::MouseMove(shift, point);
-  // The assist toolbar, once built, hides here.
+  HideAssistToolbar();
   if (IsSamePlatform(FProjectParams.FeskPlatform, {TFeskPlatform::MtMobile, TFeskPlatform::MtPad,
                                                    TFeskPlatform::MtDesktop}) &&
       FActiveGroup == FRootGroup && shift == Qt::NoModifier && QGuiApplication::mouseButtons() == Qt::NoButton) {

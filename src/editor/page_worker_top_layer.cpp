@@ -91,7 +91,7 @@ void TFeskPageWorker::RefreshEditGroupMaskLayer(bool IsUpdateOnly) {
     FScrolViewController->stackBefore(mask);
     mask->stackBefore(FScrolViewController);
   }
-  // The assist toolbar, once built, goes directly above the controller here.
+  // The assist toolbar is a widget over the view, above every scene item.
 }
 
 void TFeskPageWorker::HideEditGroupMaskLayer() {

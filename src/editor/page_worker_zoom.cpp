@@ -119,7 +119,7 @@ void TFeskPageWorker::ZoomTo(float AValue) {
   if (OnZoomChange) OnZoomChange(this, oldValue, newValue);
   RefreshEditGroupMaskLayer(true);
   RefreshScrollViewController();
-  // The assist toolbar follows the zoom here once it exists.
+  UpdateAssistToolbarPos();
   if (FShellFrame) FShellFrame->SetPageworkerScale(newValue);
 }
 
@@ -129,7 +129,7 @@ void TFeskPageWorker::Scroll() {
   if (OnScrollChange) OnScrollChange(this);
   RefreshEditGroupMaskLayer(true);
   RefreshScrollViewController();
-  // The assist toolbar follows the scroll here once it exists.
+  UpdateAssistToolbarPos();
 }
 
 void TFeskPageWorker::ReAlignScroll() {
@@ -222,7 +222,7 @@ void TFeskPageWorker::AutoScrollStep() {
   if (bounds.left() <= 0 || bounds.top() <= 0) return;
   if (bounds.right() >= kAutoScrollLimit || bounds.bottom() >= kAutoScrollLimit) return;
   // The frame alone moves; the components follow it when the drag ends. The
-  // assist toolbar follows each move once it exists.
+  // assist toolbar stays where it is until the drag ends.
   const float step = FAutoScrollDirections.IsForward ? kAutoScrollStep : -kAutoScrollStep;
   if (FAutoScrollDirections.Orientation.Contains(TDirection::SmHori)) {
     frame->SetPosition(frame->Position() + QPointF(step, 0));

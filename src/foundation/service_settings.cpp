@@ -25,6 +25,8 @@ TServiceSettings TServiceSettings::Defaults() {
   s.PhonePreviewHelpZhURL = s.WebBase + QStringLiteral("/skill/single/sET6Q6");
   s.PhonePreviewNeedAppURL = s.WebBase + QStringLiteral("/product/needDownloadApp");
   s.PhonePreviewDownloadURL = s.WebBase + QStringLiteral("/download");
+  s.FormatPainterHelpURLChinese = QStringLiteral("https://help.tavlo.example/zh/format-painter");
+  s.FormatPainterHelpURL = QStringLiteral("https://help.tavlo.example/en/format-painter");
   s.SigningSecret = QStringLiteral("t4vl0s1gn1ngs3cr3tpl4c3h0ld3r0000000000x");
   s.ClientVersion = QStringLiteral(TAVLO_VERSION_TEXT);
   s.SystemName = GetSystemPlatform();
@@ -72,6 +74,8 @@ void LoadServiceSettings() {
       read("PhonePreviewHelpZhURL", s.PhonePreviewHelpZhURL);
       read("PhonePreviewNeedAppURL", s.PhonePreviewNeedAppURL);
       read("PhonePreviewDownloadURL", s.PhonePreviewDownloadURL);
+      read("FormatPainterHelpURLChinese", s.FormatPainterHelpURLChinese);
+      read("FormatPainterHelpURL", s.FormatPainterHelpURL);
       read("SigningSecret", s.SigningSecret);
       read("ClientVersion", s.ClientVersion);
       read("SystemName", s.SystemName);

@@ -31,6 +31,9 @@ struct TServiceSettings {
   QString PhonePreviewHelpZhURL;
   QString PhonePreviewNeedAppURL;
   QString PhonePreviewDownloadURL;
+  // The format painter's help page, for a Chinese interface and for the others.
+  QString FormatPainterHelpURLChinese;
+  QString FormatPainterHelpURL;
   QString SigningSecret;    // shared with the account service; never logged
   QString ClientVersion;
   QString SystemName;       // platform name sent with every service call

@@ -151,15 +151,15 @@ TEST_F(ImageKind, MissingFileEmptiesTheURLAndRoundTripDropsTheBorder) {
 TEST_F(ImageKind, AssistActionsDependOnPictureAndRepeater) {
   using K = TFeskComAssistActionKind;
   auto* image = MakeImage();
-  EXPECT_EQ(image->GetAssistActionKinds(), (TFeskComAssistActionKinds{K::asImg}));
+  EXPECT_EQ(image->GetKinds(), (TFeskComAssistActionKinds{K::asImg}));
   image->SetURL(WritePicture(QStringLiteral("q.png"), QSize(10, 10)));
-  EXPECT_EQ(image->GetAssistActionKinds(),
+  EXPECT_EQ(image->GetKinds(),
             (TFeskComAssistActionKinds{K::asCrop, K::asBreak, K::asImg, K::asRotation, K::asHFlip, K::asVFlip}));
   image->SetRepeatID(QStringLiteral("R-1"));
-  EXPECT_EQ(image->GetAssistActionKinds(), (TFeskComAssistActionKinds{K::asImg, K::asRotation, K::asHFlip, K::asVFlip}));
-  image->DoAssistAction(K::asHFlip);
+  EXPECT_EQ(image->GetKinds(), (TFeskComAssistActionKinds{K::asImg, K::asRotation, K::asHFlip, K::asVFlip}));
+  image->SetValue(K::asHFlip, QVariant());
   EXPECT_TRUE(image->FlipHorizontal());
-  image->DoAssistAction(K::asRotation);
+  image->SetValue(K::asRotation, QVariant());
   EXPECT_EQ(image->RotationAngle(), TRotationAngle::TdNinety);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ImageKind, AssistTurnsAndFlipsAreOneUndoStepEach) {
   auto* image = MakeImage();
   image->SetURL(WritePicture(QStringLiteral("t.png"), QSize(10, 10)));
   image->SetBounds(QRectF(0, 0, 150, 100));
-  for (K kind : {K::asRotation, K::asHFlip, K::asVFlip}) image->DoAssistAction(kind);
+  for (K kind : {K::asRotation, K::asHFlip, K::asVFlip}) image->SetValue(kind, QVariant());
   EXPECT_EQ(undo.CurrentPage()->Count(), 3);
   EXPECT_EQ(worker.CountOf(QStringLiteral("updateAssistToolbar")), 1);
   EXPECT_EQ(image->Size(), QSizeF(100, 150));

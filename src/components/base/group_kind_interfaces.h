@@ -5,9 +5,11 @@
 // exists nothing implements it and every test of it answers false.
 
 #include <QSizeF>
+#include <QString>
 
 namespace tavlo {
 class ICurvedLineAdujster;
+class TFeskGroup;
 }
 
 namespace tavlo {
@@ -16,6 +18,8 @@ namespace tavlo {
 class IRepeater {
  public:
   virtual ~IRepeater() = default;
+  // Builds the first item from the seed group's copy sheet, AWidth x AHeight.
+  virtual void CreateSeed(const QString& ASeedSheet, float AWidth, float AHeight) = 0;
 };
 
 // The base of the pop-up panels (pop-up panel, menu, drawer, alert, hover panel).
@@ -24,6 +28,8 @@ class IPopupPanelBase {
   virtual ~IPopupPanelBase() = default;
   // The state ("Popup State Change" value) the panel's own run plays next.
   virtual void SetCurrentCmdParamValue(int AValue) = 0;
+  // The group that holds the panel's components; none for a panel without one.
+  virtual TFeskGroup* GetContentGroup() { return nullptr; }
 };
 
 // The hover panel: shows and hides as the pointer enters and leaves its source.

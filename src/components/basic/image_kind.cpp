@@ -261,14 +261,14 @@ void TFeskImage::LoadImage() {
   Repaint();
 }
 
-TFeskComAssistActionKinds TFeskImage::GetAssistActionKinds() const {
+TFeskComAssistActionKinds TFeskImage::GetKinds() {
   using K = TFeskComAssistActionKind;
   if (FURL.isEmpty()) return {K::asImg};
   if (RepeatID().isEmpty()) return {K::asCrop, K::asBreak, K::asImg, K::asRotation, K::asHFlip, K::asVFlip};
   return {K::asImg, K::asRotation, K::asHFlip, K::asVFlip};
 }
 
-void TFeskImage::DoAssistAction(TFeskComAssistActionKind AKind) {
+void TFeskImage::SetValue(TFeskComAssistActionKind AKind, const QVariant&) {
   QString propName;
   switch (AKind) {
     case TFeskComAssistActionKind::asImg:

@@ -10,6 +10,7 @@
 #include "components/base/group_kind_interfaces.h"
 #include "components/base/image_fit.h"
 #include "components/basic/shape_kinds.h"
+#include "core/assist_toolbar_com.h"
 #include "core/radius_object.h"
 
 namespace tavlo {
@@ -30,7 +31,8 @@ std::vector<TImagePiece> ImageFitPieces(const QSizeF& APicture, const QSizeF& AF
 class TFeskImage : public TFeskComponent,
                    public IComponentDelayReleaseNotify,
                    public IRadiusOwner,
-                   public IImageFit {
+                   public IImageFit,
+                   public IAssistToolbarCom {
   Q_OBJECT
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
   Q_PROPERTY(float Height READ Height WRITE SetHeight)
@@ -85,9 +87,10 @@ class TFeskImage : public TFeskComponent,
   void FitToHeight() override;
   void ActualSize() override;
 
-  // The actions the assist toolbar offers, and running one.
-  TFeskComAssistActionKinds GetAssistActionKinds() const;
-  void DoAssistAction(TFeskComAssistActionKind AKind);
+  // IAssistToolbarCom
+  TFeskComAssistActionKinds GetKinds() override;
+  void GetValue(TFeskComAssistActionKind, QVariant& Value) override { Value = QVariant(); }
+  void SetValue(TFeskComAssistActionKind AKind, const QVariant& Value) override;
 
   // Composes the picture for the current frame into DrawingBmp.
   void BuildDrawingBitmap();

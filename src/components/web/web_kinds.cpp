@@ -1,6 +1,7 @@
 #include "components/web/web_kinds.h"
 
 #include "components/base/fesk_factory.h"
+#include "components/web/hot_spot_kind.h"
 #include "components/web/item_list_kinds.h"
 #include "components/web/annotation_kinds.h"
 #include "components/web/menu_kind.h"
@@ -28,6 +29,7 @@ void RegisterWebKinds(TFeskFactory& AFactory) {
   RegisterAnnotationKinds(AFactory);
   RegisterSearchLinkKinds(AFactory);
   RegisterStaticPictureKinds(AFactory);
+  AFactory.RegisterKind<TFeskHotSpot>(QStringLiteral("HotSpot"));
   RegisterAlertButtonSelectionText([](const QObject& ACom, int AOrdinal) -> std::optional<QString> {
     const auto* alert = qobject_cast<const TFeskAlert*>(&ACom);
     if (alert == nullptr || AOrdinal < 0 || AOrdinal > 2) return std::nullopt;

@@ -641,7 +641,8 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   }
   if (!FButtons.testFlag(Qt::LeftButton) || !FCanMove) return;
   FIsMoving = true;
-  // The assist toolbar and the link bars, hidden here, come with their own work.
+  FPageWorker->HideAssistToolbar();
+  // The link bars, hidden here, come with their own work.
   if (!FIsMouseDown && !FCloning) {
     const QPointF p = GetSnapSizePoint(false, static_cast<float>(point.x()),
                                        static_cast<float>(point.y()), Width(), Height());
@@ -749,7 +750,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     FPageWorker->RefreshEditGroupMaskLayer(false);
   }
   Repaint();
-  // The assist toolbar comes with its own work.
+  if (!FPageWorker->GetIsPreview()) FPageWorker->RefreshAssistToolbar();
   FPageWorker->ShowArrowCurveAdjuster();
   FPageWorker->HideTopLayer();
   if (FPageWorker->GetIsPreview()) HideFrame();

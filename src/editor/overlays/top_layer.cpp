@@ -55,6 +55,10 @@ QRectF TFeskTopLayer::GetSelRectInGroup() {
 }
 
 bool TFeskTopLayer::IsComInSelRect(TFeskComponent* ACom, const QRectF& ARect, bool IsAltDown) {
+  return IsComInSelBand(ACom, ARect, IsAltDown);
+}
+
+bool IsComInSelBand(TFeskComponent* ACom, const QRectF& ARect, bool IsAltDown) {
   if (ACom == nullptr || ACom->Locked() || qobject_cast<TFeskInvisualInteractiveCom*>(ACom) != nullptr)
     return false;
   const bool intersect = GetAppOption().Worker().IsSelectComIntersect != IsAltDown;

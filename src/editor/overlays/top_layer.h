@@ -41,6 +41,12 @@ class TFeskSelRectangle : public TControl {
 // group's components the band would select and selects them on release. A
 // plain click outside the edited group's hole ends group editing. Points are
 // in the layer's coordinates, which are the view's (no zoom).
+// The rubber band's rule, shared with the format painter: locked components
+// and pop-up containers never count; touching counts when the intersect
+// option is on and Alt is up, or off and Alt is down; otherwise the component
+// must lie wholly inside ARect (the active group's coordinates).
+bool IsComInSelBand(TFeskComponent* ACom, const QRectF& ARect, bool IsAltDown);
+
 class TFeskTopLayer : public TControl {
   Q_OBJECT
  public:
