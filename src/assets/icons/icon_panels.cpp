@@ -266,6 +266,8 @@ TFrame_ClassicIcons::TFrame_ClassicIcons(QWidget* parent, TFeskIconEvent* event,
 
 TFrame_ClassicIcons::~TFrame_ClassicIcons() { delete FIconZoomer.data(); }
 
+TIconZoomer* TFrame_ClassicIcons::Zoomer() const { return FIconZoomer; }
+
 void TFrame_ClassicIcons::SetAllAssets(const QList<TFeskIconAsset*>& assets) {
   FAdapter.Fill(QList<TFeskBaseIconAsset*>(assets.begin(), assets.end()));
 }
@@ -333,6 +335,8 @@ TFrame_VectorIcons::TFrame_VectorIcons(QWidget* parent, TFeskIconEvent* event)
 }
 
 TFrame_VectorIcons::~TFrame_VectorIcons() { delete FIconFontZoomer.data(); }
+
+TIconFontZoomer* TFrame_VectorIcons::Zoomer() const { return FIconFontZoomer; }
 
 void TFrame_VectorIcons::SetAllAssets(const QList<TFeskSvgAsset*>& assets) {
   FAllAssest = QList<TFeskBaseIconAsset*>(assets.begin(), assets.end());

@@ -118,7 +118,7 @@ class TFrame_ClassicIcons : public TIconPickerBase {
   void SetAllAssets(const QList<TFeskIconAsset*>& assets);
   void BuildLibrary() override;
   TLSListBox* VisibleList() const override { return Lst_Icons; }
-  TIconZoomer* Zoomer() const { return FIconZoomer; }
+  TIconZoomer* Zoomer() const;
 
  protected:
   void ListEnter(TLSListBox* list, TFeskBaseIconAsset* asset) override;
@@ -142,7 +142,7 @@ class TFrame_VectorIcons : public TIconPickerBase {
   TLSListBox* AllList() const { return Lst_AllIconFont; }
   TLSListBox* RecentList() const { return Lst_RecentIconFont; }
   TLSListBox* GroupList() const { return Lst_IconFonts; }
-  TIconFontZoomer* Zoomer() const { return FIconFontZoomer; }
+  TIconFontZoomer* Zoomer() const;
   // How often a list was filled (the "All" list is filled once).
   int FillCount() const { return FFillCount; }
 
