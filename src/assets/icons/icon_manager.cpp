@@ -12,6 +12,7 @@
 #include "foundation/app_folders.h"
 #include "foundation/errors.h"
 #include "foundation/language_manager.h"
+#include "foundation/logger.h"
 #include "foundation/message_strs.h"
 
 namespace tavlo {
@@ -80,15 +81,15 @@ void TIconManager::LoadLibrary() {
 }
 
 void TIconManager::DoObserverNotify(TMessage*) {
-  std::exception_ptr failure;
+  // A library that fails to load must not fail the language switch that
+  // asked for it: the pane stays empty and the log says why.
   try {
     LoadLibrary();
-  } catch (...) {
-    failure = std::current_exception();
+  } catch (const Exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("icon libraries: ") + e.Message());
   }
   if (FPanelParent) CreateLibPanel(FPanelParent);
   BuildLibrary();
-  if (failure) std::rethrow_exception(failure);
 }
 
 void TIconManager::CreateLibPanel(QWidget* parent) {
