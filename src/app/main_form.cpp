@@ -1,3 +1,5 @@
+#include "app/main_form_icons.h"
+#include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
 
 #include <QAction>
@@ -136,7 +138,7 @@ const QStringList& TFrm_Main::AppInitStepNames() {
       QStringLiteral("hide"),        QStringLiteral("folders"),          QStringLiteral("root UI"),
       QStringLiteral("state"),       QStringLiteral("fonts"),            QStringLiteral("colours"),
       QStringLiteral("window size"), QStringLiteral("services"),         QStringLiteral("component drawer"),
-      QStringLiteral("component catalogue"), QStringLiteral("left panel"), QStringLiteral("right panel"),
+      QStringLiteral("component catalogue"), QStringLiteral("icon library"), QStringLiteral("left panel"), QStringLiteral("right panel"),
       QStringLiteral("property panel"), QStringLiteral("work area"),     QStringLiteral("splitters")};
   return names;
 }
@@ -312,6 +314,9 @@ void TFrm_Main::AppInit() {
     if (!catalogue.Load()) throw Exception(QStringLiteral("Cannot load component model file(coms.model)."));
     BuildComLibraryLists(catalogue.Models());
   });
+  step([&] {
+    if (!IsViewerMode()) InitIconLibrary(*this, Control(QStringLiteral("Pnl_Icons")));
+  });
   step([&] { InitiaLeftPanel(); });
   step([&] { InitiaRightPanel(); });
   step([&] { InitPropertyPanel(); });
@@ -387,6 +392,7 @@ void TFrm_Main::InitiaLeftPanel() {
   Splitter_Left->SetMaxSize(kLeftPanelMax);
   Control(QStringLiteral("Lay_Libs"))->raise();
   Splitter_Left->raise();
+  GetIconManager().BuildLibrary();
   SwitchLibrary(TLibType::LtCom);
   left->setVisible(option.IsLeftPanelVisible);
   Splitter_Left->setVisible(option.IsLeftPanelVisible);
@@ -724,6 +730,8 @@ void TFrm_Main::FormDestroy() {
   ReleaseServices();
   GetLanguageManager().Observable().UnRegObserver(this);
   GetHistoryProjectManager().Observable().UnRegObserver(this);
+  // Its events reach this window; the groups save their recent icons.
+  FreeIconManager();
   GetAppStatusManager().SetOnChange(nullptr);
   if (!IsViewerMode()) GetUserManager().SetEvents({});
   if (MainForm() == this) SetMainForm(nullptr);

@@ -22,6 +22,9 @@
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "app/main_actions.h"
+#include "app/main_form_icons.h"
+#include "assets/icons/icon_panels.h"
+#include "components/basic/icon_kind.h"
 #include "app/panels/project_panel.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/component_commands.h"
@@ -136,7 +139,8 @@ TFeskComponent* TMainManager::AddComponentByType(const QString& ATypeID, QPointF
   return com;
 }
 
-TFeskComponent* TMainManager::InsertComponentFromLibrary(const QString& ATypeID, bool AIsAtViewCorner, QPointF APoint) {
+TFeskComponent* TMainManager::InsertComponentFromLibrary(const QString& ATypeID, bool AIsAtViewCorner, QPointF APoint,
+                                                         TFeskBaseIconAsset* AAsset) {
   TFeskPageWorker* worker = FForm.FFeskPageWorker;
   if (worker == nullptr || worker->GetCurrentPage() == nullptr) {
     FForm.ShowPageErrorHint();
@@ -155,6 +159,7 @@ TFeskComponent* TMainManager::InsertComponentFromLibrary(const QString& ATypeID,
   }
   TFeskComponent* com = AddComponentByType(ATypeID, position, false);
   if (com == nullptr) return nullptr;
+  if (AAsset != nullptr && dynamic_cast<TFeskIcon*>(com) != nullptr) GiveLibraryIcon(com, AAsset);
   AddComponentToAddCmd(com);
   worker->HideTopLayer();
   if (TFeskGroup* parent = com->ParentGroup()) parent->SelOneItem(com);
@@ -215,6 +220,10 @@ void TMainManager::TopLayerDragDrop(const TDragObject& AData, QPointF APoint) {
   QListWidgetItem* item = DraggedListItem(AData);
   if (item == nullptr) return;
   // User-library and icon assets join here once their libraries exist.
+  if (TFeskBaseIconAsset* icon = IconRowAsset(item)) {
+    InsertDroppedIcon(icon, point);
+    return;
+  }
   const QVariantMap carried = ItemData(item);
   if (carried.contains(QStringLiteral("MasterID"))) {
     // Masters go only on the page itself.
@@ -233,6 +242,23 @@ TFeskComponent* TMainManager::InsertDroppedComponent(const QString& ATypeID, QPo
   }
   // A content panel delays the link-drag buttons here once they exist.
   if (com != nullptr && com->ParentGroup() != nullptr) com->ParentGroup()->SelOneItem(com);
+  return com;
+}
+
+TFeskComponent* TMainManager::InsertDroppedIcon(TFeskBaseIconAsset* AAsset, QPoint APoint) {
+  TFeskComponent* com = nullptr;
+  try {
+    com = AddComponentByType(QStringLiteral("Icon"), APoint, false);
+    if (com == nullptr) return nullptr;
+    const QString property = GiveLibraryIcon(com, AAsset);
+    com->DispatchEvent(std::make_unique<TFeskComPropertyChangeMessage>(
+                           property, com->property(property.toUtf8().constData()), nullptr, false),
+                       false);
+    AddComponentToAddCmd(com);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (com->ParentGroup() != nullptr) com->ParentGroup()->SelOneItem(com);
   return com;
 }
 

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <utility>
 
+#include "assets/icons/icon_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
@@ -135,8 +136,9 @@ QString TFrm_Main::GetSingleLetterComType(const QString& AChar) {
 }
 
 void TFrm_Main::FocusLibrarySearch() {
-  // The icon, master and user-library panes have no search box yet.
+  // The master and user-library panes have no search box yet.
   if (FCurrentLibType == TLibType::LtCom && Edt_SearchCom != nullptr) Edt_SearchCom->setFocus(Qt::ShortcutFocusReason);
+  if (FCurrentLibType == TLibType::LtIcon) GetIconManager().SetSearchFocus();
 }
 
 void TFrm_Main::SetShortCutsInUse(const std::vector<const char*>& names, bool inUse) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "assets/icons/icon_manager.h"
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "core/function_modules.h"
@@ -220,7 +221,8 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
     AfterCreateProject();
     TFeskDocument* document = FProjectManager->GetDocument();
     if (FFeskPageWorker == nullptr) CreatePageWorker(document->ProjectParam().Params);
-    // The masters display and the icon library are refreshed here once they exist.
+    // The masters display is refreshed here once it exists.
+    GetIconManager().BuildLibrary();
     IProjectDisplay* display = FProjectManager->Display();
     if (IsViewerMode() && display != nullptr && document->GetFirstPage() != nullptr) {
       display->OpenPage(document->GetFirstPage());

@@ -19,6 +19,7 @@ namespace tavlo {
 
 class TFeskGroup;
 class TFeskComponent;
+class TFeskBaseIconAsset;
 class TFeskPage;
 class TFeskComState;
 class __TFeskLink;
@@ -115,8 +116,10 @@ class TMainManager {
   // the page is locked, or when the group makes none.
   TFeskComponent* AddComponentByType(const QString& ATypeID, QPointF APoint, bool AIsAddUndo);
   // A component from the library, selected alone as one undo step: at the
-  // view's corner, or at APoint. Icon assets join once the icon library exists.
-  TFeskComponent* InsertComponentFromLibrary(const QString& ATypeID, bool AIsAtViewCorner, QPointF APoint);
+  // view's corner, or at APoint. An icon takes AAsset, which goes first in
+  // its recent list.
+  TFeskComponent* InsertComponentFromLibrary(const QString& ATypeID, bool AIsAtViewCorner, QPointF APoint,
+                                             TFeskBaseIconAsset* AAsset = nullptr);
   // The top layer's drag handlers; APoint in the top layer's coordinates.
   void TopLayerDragOver(const TDragObject& AData, TDragOperation& AOperation);
   void TopLayerDragDrop(const TDragObject& AData, QPointF APoint);
@@ -153,6 +156,8 @@ class TMainManager {
 
  private:
   TFeskComponent* InsertDroppedComponent(const QString& ATypeID, QPoint APoint);
+  // An "Icon" holding a dragged library icon at the point, as one undo step.
+  TFeskComponent* InsertDroppedIcon(TFeskBaseIconAsset* AAsset, QPoint APoint);
   // The active group's point of a top-layer point.
   QPointF TopLayerToActiveGroup(QPointF APoint);
 

@@ -50,12 +50,14 @@ TEST_F(MainWindowTest, ConstructionRunsTheStepsInTableOrderAndSetsTheLimits) {
   for (const char* name : {"Splitter_Left", "Splitter_Right", "LSSplitter_Project", "Splitter_OutlineTree"}) {
     EXPECT_EQ(form.Control<TLSSplitter>(QString::fromLatin1(name))->Fill(), 0xFFEEEEEEu) << name;
   }
-  // The panes other parts fill are there and empty.
-  for (const char* name : {"Pnl_Icons", "Pnl_MyLibs", "Pnl_Master", "Pnl_Help"}) {
+  // The panes other parts fill are there and empty; the icon pane holds the picker.
+  for (const char* name : {"Pnl_MyLibs", "Pnl_Master", "Pnl_Help"}) {
     QWidget* pane = form.Control(QString::fromLatin1(name));
     ASSERT_NE(pane, nullptr) << name;
     EXPECT_TRUE(pane->children().isEmpty()) << name;
   }
+  ASSERT_NE(form.Control(QStringLiteral("Pnl_Icons")), nullptr);
+  EXPECT_NE(form.Control(QStringLiteral("Pnl_Icons"))->findChild<QWidget*>(QStringLiteral("Frame_IconPanel")), nullptr);
   EXPECT_EQ(form.ComDrawer()->Items().size(), 7);
   EXPECT_EQ(form.PropLayout()->parentWidget(), form.Control(QStringLiteral("Pnl_Right")));
 }

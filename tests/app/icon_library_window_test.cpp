@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QGraphicsView>
+#include <QTest>
+
+#include "app/main_form.h"
+#include "assets/icon_package_writer.h"
+#include "assets/icons/icon_manager.h"
+#include "assets/icons/icon_panels.h"
+#include "components/base/fesk_root_group.h"
+#include "components/basic/icon_kind.h"
+#include "core/undo_manager.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/app_folders.h"
+#include "main_window_project_fixture.h"
+#include "support/test_environment.h"
+#include "toolkit/list_box.h"
+#include "toolkit/search_edit.h"
+#include "toolkit/search_list_view.h"
+
+namespace tavlo::test {
+namespace {
+
+// The real window over small icon libraries of its own: one PNG icon, and
+// two glyphs in every icon-font package the manager expects.
+class IconLibraryWindowTest : public MainWindowProjectFixture {
+ protected:
+  void SetUp() override {
+    MainWindowProjectFixture::SetUp();
+    SetIconLibPath(MakeTempFolder(QStringLiteral("libs")));
+    QDir().mkpath(GetLibWireframeIconPath());
+    QDir().mkpath(GetLibIconPath() + QStringLiteral("/svg"));
+    for (const QString& name : {QStringLiteral("charge"), QStringLiteral("free")}) {
+      IconPackageSpec pngs;
+      pngs.groups = LetterAndArrowGroups();
+      pngs.items = {{name + QStringLiteral(".png"), QStringLiteral("Letter"), name, {}, {}, PngBytes(0xFFFF0000)}};
+      ASSERT_TRUE(WriteIconPackage(GetLibWireframeIconPath() + u'/' + name + QStringLiteral(".fski2"), pngs));
+    }
+    for (const QString& name : GetSvgLibArry()) {
+      IconPackageSpec glyphs;
+      glyphs.libName = name;
+      glyphs.groups = LetterAndArrowGroups();
+      glyphs.items = {{QStringLiteral("F000.svg"), QStringLiteral("Letter"), QStringLiteral("bell"), {}, {}, GlyphSvg()},
+                      {QStringLiteral("F001.svg"), QStringLiteral("Emotion"), QStringLiteral("smile ") + name, {}, {},
+                       GlyphSvg()}};
+      ASSERT_TRUE(WriteIconPackage(GetLibIconPath() + QStringLiteral("/svg/") + name + QStringLiteral(".fski2"), glyphs));
+    }
+    // The packages carry no fonts: the check is the viewer's way round.
+    GetIconManager().SetPreviewerMode(true);
+  }
+  void TearDown() override {
+    MainWindowProjectFixture::TearDown();
+    FreeIconManager();
+    SetIconLibPath(QString());
+  }
+
+  TFeskPageWorker* Open() {
+    win = &ShownWindow();
+    win->activateWindow();
+    static int made = 0;
+    const QString path = MakeProject(QStringLiteral("iconlib%1").arg(++made), TFeskPlatform::MtWeb, {});
+    RegisterProjectTreeDisplay();
+    win->OpenProjectFromFile(path, true);
+    win->SetLeftPanelHidden(false);
+    win->SwitchLibrary(TLibType::LtIcon);
+    return win->FeskPageWorker();
+  }
+  TFeskRootGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
+  TFrame_VectorIcons* Picker() const { return GetIconManager().IconDisplay()->VectorIcons(); }
+  QStringList Recent() const {
+    QStringList ids;
+    for (TFeskBaseIconAsset* asset : GetIconManager().SvgLibrary().GetIconTags()->GetRecent()->List()) ids << asset->ID();
+    return ids;
+  }
+
+  TFrm_Main* win = nullptr;
+};
+
+TEST_F(IconLibraryWindowTest, TheWindowStartsWithThePickerInTheIconPane) {
+  ASSERT_NE(Open(), nullptr);
+  TFrame_IconPanel* panel = GetIconManager().IconDisplay();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(win->Control(QStringLiteral("Pnl_Icons"))->isAncestorOf(panel));
+  auto* note = win->findChild<QLabel*>(QStringLiteral("IconLibraryError"));
+  EXPECT_EQ(note, nullptr) << (note ? note->text().toStdString() : std::string());
+  ASSERT_NE(Picker()->VisibleList(), nullptr);
+  EXPECT_EQ(Picker()->VisibleList()->count(), 16);
+}
+
+TEST_F(IconLibraryWindowTest, AGlyphChosenInTheSearchLandsAtTheViewCornerAsOneStep) {
+  TFeskPageWorker* worker = Open();
+  ASSERT_NE(worker, nullptr);
+  TLsSearchEdit* search = Picker()->SearchEdit();
+  ASSERT_TRUE(WaitUntil([&] { return search->isVisible() && win->isActiveWindow(); }));
+  search->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+  QTest::keyClicks(search, QStringLiteral("ovIcoFont"));
+  ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+  ASSERT_GE(search->ListView()->ShowCount(), 1);
+  TSearchListViewItem* row = search->ListView()->GetItem(0);
+  ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
+  QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+
+  ASSERT_EQ(Root()->Items().size(), 1);
+  auto* icon = dynamic_cast<TFeskIcon*>(Root()->Items().front());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(QPointF(icon->GetX(), icon->GetY()), QPointF(24, 24));
+  EXPECT_EQ(icon->SvgDataText().section(u'#', 0, 1), QStringLiteral("ovIcoFont#%1").arg(0xF001));
+  EXPECT_EQ(Root()->SelItems(), TFeskComList{icon});
+  EXPECT_EQ(Recent().value(0), "ovIcoFont_F001.svg");
+  worker->GetUndoManager()->Undo();
+  EXPECT_TRUE(Root()->Items().isEmpty()) << "one undo step";
+}
+
+TEST_F(IconLibraryWindowTest, AGlyphDraggedOntoThePageBecomesAnIconThere) {
+  TFeskPageWorker* worker = Open();
+  ASSERT_NE(worker, nullptr);
+  TLSListBox* list = Picker()->VisibleList();
+  ASSERT_TRUE(WaitUntil([&] { return list->isVisible() && list->count() > 1; }));
+  TFeskBaseIconAsset* glyph = IconRowAsset(list->item(1));
+  ASSERT_NE(glyph, nullptr);
+  const QPoint from = list->visualItemRect(list->item(1)).center();
+  // Pressed and moved beyond the press square: the list starts the drag.
+  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(list->viewport(), from + QPoint(10, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(10, 10)), list->viewport()->mapToGlobal(QPointF(from + QPoint(10, 10))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  ASSERT_TRUE(list->IsDrag());
+  QGraphicsView* view = win->PageWorkContainer()->ScrollArea()->View();
+  const QPointF target(60, 80);
+  const QPointF global = view->viewport()->mapToGlobal(QPointF(view->mapFromScene(Root()->mapToScene(target))));
+  win->DragMouseMove(global);
+  win->DragMouseUp(global);
+
+  ASSERT_EQ(Root()->Items().size(), 1);
+  auto* icon = dynamic_cast<TFeskIcon*>(Root()->Items().front());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(QPointF(icon->GetX(), icon->GetY()), target);
+  auto* own = static_cast<TFeskSvgAsset*>(glyph);
+  EXPECT_EQ(icon->SvgDataText().section(u'#', 0, 1), own->GetFontName() + u'#' + QString::number(own->GetFontCode()));
+  EXPECT_EQ(Recent().value(0), glyph->ID());
+  worker->GetUndoManager()->Undo();
+  EXPECT_TRUE(Root()->Items().isEmpty()) << "one undo step";
+}
+
+TEST_F(IconLibraryWindowTest, AMissingLibraryLeavesAnEmptyPaneThatSaysSo) {
+  QFile::remove(GetLibWireframeIconPath() + QStringLiteral("/free.fski2"));
+  ASSERT_NE(Open(), nullptr);
+  auto* note = win->findChild<QLabel*>(QStringLiteral("IconLibraryError"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text(), QStringLiteral("Icon resource directory lost."));
+  EXPECT_EQ(Picker()->VisibleList(), nullptr) << "no list: nothing loaded";
+}
+
+}  // namespace
+}  // namespace tavlo::test
