@@ -11,6 +11,7 @@
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
+#include "components/data/data_kinds.h"
 #include "components/layout/layout_kinds.h"
 #include "components/mobile/mobile_kinds.h"
 #include "components/web/web_kinds.h"
@@ -110,6 +111,7 @@ void InitialiseUnits() {
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
   RegisterBasicKinds(FeskFactory());
+  RegisterDataKinds(FeskFactory());
   RegisterWebKinds(FeskFactory());
   RegisterLayoutKinds(FeskFactory());
   RegisterMobileKinds(FeskFactory());

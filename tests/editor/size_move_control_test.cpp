@@ -26,8 +26,8 @@ class TestSizeMove : public TSizeMoveControl {
   bool IsKeepRatio() override { return keepRatio; }
 };
 
-struct Fixture {
-  Fixture(QRectF bounds) : control(&parent) {
+struct SizeMoveFixture {
+  SizeMoveFixture(QRectF bounds) : control(&parent) {
     parent.SetSize(QSizeF(1000, 800));
     control.SetBounds(bounds);
   }
@@ -42,7 +42,7 @@ TEST(SizeMoveControl, GripHitRectanglesGrowOnlyOnLargeControls) {
   };
   // v = min(W, H) - 6 * 3, clamped to 0..3.
   for (const Case& c : {Case{{18, 40}, 0}, Case{{40, 10}, 0}, Case{{20, 40}, 2}, Case{{200, 100}, 3}}) {
-    Fixture f(QRectF(QPointF(10, 10), c.size));
+    SizeMoveFixture f(QRectF(QPointF(10, 10), c.size));
     QRectF grip = f.control.GripRectAt(QPointF(0, c.size.height() / 2));
     EXPECT_EQ(grip, QRectF(-3, c.size.height() / 2 - 3, 6, 6));
     f.control.InflateGripHotRect(grip);
@@ -80,7 +80,7 @@ TEST(SizeMoveControl, EdgeStepsKeepMinimumAndRestriction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f(c.before);
+    SizeMoveFixture f(c.before);
     f.control.Press(c.press);
     switch (c.edge) {
       case 'L': f.control.SizeByL(c.point, c.relative); break;
@@ -113,21 +113,21 @@ TEST(SizeMoveControl, CornersKeepTheRatioAroundTheOppositeCorner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f(QRectF(100, 100, 200, 100));
+    SizeMoveFixture f(QRectF(100, 100, 200, 100));
     f.control.keepRatio = true;
     f.control.Press(c.press, 2);
     (f.control.*c.step)(c.point, true);
     EXPECT_EQ(QRectF(f.control.Position(), f.control.Size()), c.after);
   }
   // Without ratio keeping the corner takes both edges as they come.
-  Fixture f(QRectF(100, 100, 200, 100));
+  SizeMoveFixture f(QRectF(100, 100, 200, 100));
   f.control.Press({0, 0}, 2);
   f.control.SizeByLT({50, 10}, true);
   EXPECT_EQ(QRectF(f.control.Position(), f.control.Size()), QRectF(150, 110, 150, 90));
 }
 
 TEST(SizeMoveControl, FitSizeToRatioGrowsTheSmallerSide) {
-  Fixture f(QRectF(0, 0, 200, 100));
+  SizeMoveFixture f(QRectF(0, 0, 200, 100));
   f.control.Press({0, 0}, 2);
   EXPECT_EQ(f.control.FitSizeToRatio({300, 100}), QSizeF(300, 150));
   EXPECT_EQ(f.control.FitSizeToRatio({220, 200}), QSizeF(400, 200));
@@ -136,7 +136,7 @@ TEST(SizeMoveControl, FitSizeToRatioGrowsTheSmallerSide) {
 }
 
 TEST(SizeMoveControl, ActiveGripsDriveTheSteps) {
-  Fixture f(QRectF(100, 50, 200, 100));
+  SizeMoveFixture f(QRectF(100, 50, 200, 100));
   f.control.Press({0, 50});
   f.control.SizeByActiveGrips({40, 50}, true);
   EXPECT_FALSE(f.control.Sizing());
