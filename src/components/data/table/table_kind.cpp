@@ -880,7 +880,8 @@ void TFeskTable::XMLToProperty(pugi::xml_node ComNode) {
   FThickness->Value = static_cast<float>(std::clamp<qint64>(thickness, 1, 5));
   FDashMode = StoredToEnum<TFeskStrokeDash>(ReadXmlString(QStringLiteral("dashMode")));
   const TTableStyle style = StoredToEnum<TTableStyle>(ReadXmlString(QStringLiteral("tableStyle")));
-  FPropertyService->ReadFromXML(ComNode);
+  // An element without its grid keeps the table it was made with.
+  if (ComNode.child("rows") || ComNode.child("cols") || ComNode.child("cells")) FPropertyService->ReadFromXML(ComNode);
   FTable->FStyle = style;
   RebuildCellControls();
   UpdateRowItems();
