@@ -33,6 +33,7 @@
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "editor/overlays/table_editor.h"
 #include "foundation/app_option.h"
 #include "foundation/shell.h"
 #include "foundation/user_manager.h"
@@ -151,7 +152,13 @@ void TFrm_Main::BindActionHandlers() {
     dialog.ShowModal();
   });
   bind("Act_SelAllComExecute", [this] {
-    if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelAll();
+    if (FPageWorker == nullptr || FPageWorker->GetActiveGroup() == nullptr) return;
+    // A table in cell mode selects all its cells.
+    if (ITable* table = SelectedCellModeTable(FPageWorker->GetActiveGroup())) {
+      table->SelectAll();
+      return;
+    }
+    FPageWorker->GetActiveGroup()->SelAll();
   });
   bind("Act_UnSelAllComExecute", [this] {
     if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelNone(true);
@@ -314,3 +321,4 @@ void TFrm_Main::ActionListUpdate() {
 }
 
 }  // namespace tavlo::app
+

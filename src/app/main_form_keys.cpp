@@ -25,6 +25,7 @@
 #include "components/base/text_interfaces.h"
 #include "core/app_status.h"
 #include "core/page_worker_interfaces.h"
+#include "editor/overlays/table_editor.h"
 #include "editor/overlays/image_crop_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -281,8 +282,16 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
   // A hook that clears the key keeps it from everybody else.
   const bool eaten = anyKey && key == 0 && keyChar.isNull();
   if (event->key() == Qt::Key_Escape && IsFormatPainterOpen() && FFeskPageWorker != nullptr) CloseFormatPainter();
-  // A table's cell editor takes its keys here once it exists; the in-place
-  // text editor takes its own through the standard handling below.
+  // The in-place text editor takes its own keys through the standard handling below.
+  // Tab on a table in cell mode goes to its overlay: commit and move right.
+  if (event->key() == Qt::Key_Tab && FPageWorker != nullptr) {
+    table_views::TTableEditor* overlay = SelectedTableEditor(FPageWorker->GetActiveGroup());
+    if (overlay != nullptr && overlay->isVisible() && SelectedCellModeTable(FPageWorker->GetActiveGroup()) != nullptr) {
+      overlay->KeyDown(Qt::Key_Tab, QString(), shift);
+      event->accept();
+      return;
+    }
+  }
 
   // The standard handling: an action's shortcut, else the focused control
   // (the crop layer while an image tool runs).

@@ -17,6 +17,7 @@
 #include "components/base/fesk_root_group.h"
 #include "components/basic/image_kind.h"
 #include "core/undo_manager.h"
+#include "editor/overlays/table_editor.h"
 #include "editor/page_worker.h"
 #include "foundation/font_manager.h"
 #include "foundation/sys_utils.h"
@@ -42,12 +43,23 @@ void TFrm_Main::BindEditCommandHandlers() {
       if (FFeskPageWorker != nullptr) call(FFeskPageWorker);
     };
   };
-  // A table's cell mode joins Delete, Copy, Cut, Paste and Select all once the
-  // table kind exists.
+  // A table in cell mode takes Delete, Copy, Cut and Paste on its cells.
   bind("Act_DeleteComExecute", [this] { Act_DeleteComExecute(); });
-  bind("Act_CopyComExecute", onEditor([](TFeskPageWorker* worker) { worker->CopyComToClipboard(); }));
+  bind("Act_CopyComExecute", [this] {
+    if (FFeskPageWorker == nullptr) return;
+    if (ITable* table = SelectedCellModeTable(FFeskPageWorker->GetActiveGroup())) {
+      table->CopySelCellsContent();
+      return;
+    }
+    FFeskPageWorker->CopyComToClipboard();
+  });
   bind("Act_CutComExecute", [this] {
     if (FPageWorker == nullptr || FPageWorker->GetActiveGroup() == nullptr) return;
+    if (ITable* table = SelectedCellModeTable(FPageWorker->GetActiveGroup())) {
+      table->CopySelCellsContent();
+      table->DeleteSelCellsContent();
+      return;
+    }
     // Through the action, so its rules apply.
     FActions->Action("Act_CopyCom")->trigger();
     FPageWorker->GetActiveGroup()->DeleteSelComs(true);
@@ -59,6 +71,10 @@ void TFrm_Main::BindEditCommandHandlers() {
     if (qobject_cast<QLineEdit*>(focused) != nullptr || qobject_cast<QPlainTextEdit*>(focused) != nullptr ||
         qobject_cast<QTextEdit*>(focused) != nullptr)
       return;
+    if (ITable* table = SelectedCellModeTable(FPageWorker->GetActiveGroup())) {
+      table->PasteSelCellsContent();
+      return;
+    }
     TMainManager(*this).PasteComponents(QPointF(0, 0));
   });
   bind("Act_CopyComToBitmapExecute", onEditor([](TFeskPageWorker* worker) { worker->CopyComBitmapToClipoard(false); }));
@@ -148,6 +164,10 @@ void TFrm_Main::BindEditCommandHandlers() {
 void TFrm_Main::Act_DeleteComExecute() {
   if (FPageWorker == nullptr) return;
   TFeskGroup* active = FPageWorker->GetActiveGroup();
+  if (ITable* table = SelectedCellModeTable(active)) {
+    table->DeleteSelCellsContent();
+    return;
+  }
   if (active == nullptr || !active->CanDeleteChildCom()) return;
   active->DeleteSelComs(true);
   // The side panel drops the deleted components from its editors once it is

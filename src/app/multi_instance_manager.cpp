@@ -244,7 +244,7 @@ TMultiInstanceManager::TMultiInstanceManager(const QString& folder, qint64 insta
   FUserService = std::make_unique<TUserServiceImp>();
   FProjectService = std::make_unique<TProjectServiceImp>(FInstanceID, alive);
   FProcessService = std::make_unique<TProcessServiceImp>(FInstanceID, alive);
-  for (TBaseService* service : std::initializer_list<TBaseService*>{
+  for (instance_services::TBaseService* service : std::initializer_list<instance_services::TBaseService*>{
            FWebService.get(), FUserService.get(), FProjectService.get(), FProcessService.get()}) {
     service->OnRequestLoad = [this] { ReadSharedBlock(); };
     service->OnRequestSave = [this] { WriteSharedBlock(); };
@@ -303,7 +303,7 @@ void TMultiInstanceManager::ReadSharedBlock() {
         doc.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default,
                         pugi::encoding_utf8)) {
       const pugi::xml_node root = doc.document_element();
-      const std::pair<const char*, TBaseService*> readers[] = {
+      const std::pair<const char*, instance_services::TBaseService*> readers[] = {
           {"multiProcess", FProcessService.get()},
           {"user", FUserService.get()},
           {"projects", FProjectService.get()},

@@ -25,7 +25,9 @@ class TSharedBlock;
 using TInstanceLiveness = std::function<bool(qint64 instanceID)>;
 
 // Base of the four services: each keeps its part of the shared state in memory
-// and reads and writes its own element of the shared XML.
+// and reads and writes its own element of the shared XML. Its own namespace:
+// the table's services have a base of the same name.
+namespace instance_services {
 class TBaseService {
  public:
   virtual ~TBaseService() = default;
@@ -40,8 +42,9 @@ class TBaseService {
   void RequestLoad() { if (OnRequestLoad) OnRequestLoad(); }
   void RequestSave() { if (OnRequestSave) OnRequestSave(); }
 };
+}  // namespace instance_services
 
-class TUserServiceImp : public TBaseService {
+class TUserServiceImp : public instance_services::TBaseService {
  public:
   TUserServiceImp();
   void RefreshState() override;
@@ -62,7 +65,7 @@ class TUserServiceImp : public TBaseService {
   bool FIsRefresh = false;
 };
 
-class TProcessServiceImp : public TBaseService {
+class TProcessServiceImp : public instance_services::TBaseService {
  public:
   TProcessServiceImp(qint64 ownID, TInstanceLiveness isAlive);
   void ReadXml(const pugi::xml_node& node) override;
@@ -88,7 +91,7 @@ struct TProjectEntry {
   qint64 Handle = 0;
 };
 
-class TProjectServiceImp : public TBaseService {
+class TProjectServiceImp : public instance_services::TBaseService {
  public:
   TProjectServiceImp(qint64 ownID, TInstanceLiveness isAlive);
   void ReadXml(const pugi::xml_node& node) override;
@@ -109,7 +112,7 @@ class TProjectServiceImp : public TBaseService {
   QList<TProjectEntry> FProjectList;
 };
 
-class TWebServiceImp : public TBaseService {
+class TWebServiceImp : public instance_services::TBaseService {
  public:
   void ReadXml(const pugi::xml_node& node) override;
   void WriteXml(pugi::xml_node node) override;

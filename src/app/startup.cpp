@@ -12,6 +12,7 @@
 #include "app/phone_preview_module.h"
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
+#include "components/data/data_kinds.h"
 #include "components/layout/layout_kinds.h"
 #include "components/mobile/mobile_kinds.h"
 #include "components/web/web_kinds.h"
@@ -112,6 +113,7 @@ void InitialiseUnits() {
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
   RegisterBasicKinds(FeskFactory());
+  RegisterDataKinds(FeskFactory());
   RegisterWebKinds(FeskFactory());
   RegisterLayoutKinds(FeskFactory());
   RegisterMobileKinds(FeskFactory());

@@ -53,6 +53,7 @@ class TInteractiveList {
   void Clear() { FItems.clear(); }
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
+  std::vector<std::unique_ptr<T>>& RawItems() { return FItems; }
 
  protected:
   std::vector<std::unique_ptr<T>> FItems;
@@ -318,6 +319,8 @@ class TInteractiveEntries {
   }
   void Delete(int index) { FItems.Delete(index); }
   void Clear() { FItems.Clear(); }
+  // The owning list itself, for kinds that order their entries by item.
+  std::vector<std::unique_ptr<TInteractiveEntry>>& RawItems() { return FItems.RawItems(); }
 
   TInteractiveEntry* GetEntryByMousePoint(QPointF MousePos) const;
   int GetIndexByItem(const TInteractiveEntry* AEntry) const { return FItems.IndexOf(AEntry); }

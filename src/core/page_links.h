@@ -80,6 +80,8 @@ class TFeskLinks : public QObject {
   __TFeskLink* Items(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
   __TFeskLink* Add(std::unique_ptr<__TFeskLink> ALink);
   void Delete(int index) { FItems.erase(FItems.begin() + index); }
+  // The owning list itself, for kinds that order their links by item.
+  std::vector<std::unique_ptr<__TFeskLink>>& RawItems() { return FItems; }
 
   TPageLinkEventType EventType() const { return FEventType; }
   TFeskLinkAnimateType Animate() const { return FAnimate; }

@@ -6,6 +6,8 @@
 #include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_text_component.h"
+#include "components/base/table_interfaces.h"
+#include "components/data/table/table_undo.h"
 #include "core/dispatcher_messages.h"
 #include "core/published_props.h"
 #include "core/undo_manager.h"
@@ -35,8 +37,13 @@ void DispatchBoundsChange(TFeskComponent* ACom) {
 
 void TFeskPageWorker::MoveCom(TPosDirection Direction, bool IsSnapGridStep) {
   if (FActiveGroup == nullptr || FSelFrame == nullptr) return;
-  // A table's cell selection moves instead once the table kind exists.
   const TFeskComList sel = FActiveGroup->SelItems();
+  // A table in cell mode moves its cell selection instead; nothing is recorded.
+  if (auto* table = sel.size() == 1 ? dynamic_cast<ITable*>(sel.first()) : nullptr; table != nullptr && !table->IsSelectTable()) {
+    if (ITableEditor* editor = table->GetEditor()) editor->CloseTextInputer();
+    table->SwitchSelect(Direction);
+    return;
+  }
   if (sel.isEmpty()) return;
   for (TFeskComponent* com : sel) {
     if (!com->CanMove()) return;
@@ -101,6 +108,7 @@ void TFeskPageWorker::SizeComByOnePixel(TPosDirection Direction) {
   });
   if (!anySizable) return;
   const QRectF area = GetComsAvailablePositionArea();
+  TTableSizeRecord tables(sel);
   auto cmd = std::make_unique<TPropertyCmd>();
   const QString nameW = QStringLiteral("Width");
   const QString nameH = QStringLiteral("Height");
@@ -142,7 +150,7 @@ void TFeskPageWorker::SizeComByOnePixel(TPosDirection Direction) {
     cmd->AddPropValue(com, nameW, oldW, newW, false, false);
     cmd->AddPropValue(com, nameH, oldH, newH, false, false);
   }
-  if (FUndoManager) FUndoManager->AddCommand(std::move(cmd));
+  if (FUndoManager) FUndoManager->AddCommand(tables.Finish(std::move(cmd)));
   if (changed && FSelFrame != nullptr) {
     // The frame keeps its place; the link drag bars follow once they exist.
     FSelFrame->SetSize(FActiveGroup->GetAvailableComsRect(sel).size());

@@ -19,6 +19,7 @@
 #include "core/undo_object.h"
 #include "editor/overlays/select_frame.h"
 #include "components/containers/scroll_view.h"
+#include "components/data/table/table_kind.h"
 #include "editor/page_worker.h"
 #include "editor/worker_params.h"
 #include "foundation/logger.h"
@@ -189,6 +190,10 @@ void TFeskPageWorker::RecordUndoValuesBefore(const QList<TFeskComponent*>& AComL
                                              const QString& PropName, IUndoValue* UndoValue,
                                              TUndoValueLists& AResult) {
   AResult.clear();
+  // A table is recorded whole: a cell property acts on its cell selection.
+  for (TFeskComponent* com : AComList) {
+    if (auto* table = qobject_cast<TFeskTable*>(com)) table->BeginEditRecord();
+  }
   const bool hasUndoValue = UndoValue != nullptr && !UndoValue->GetPropName().isEmpty();
   TFeskComponent* last = AComList.last();
   const QMetaProperty prop = FindPublishedProperty(*last->metaObject(), PropName);
@@ -206,6 +211,10 @@ void TFeskPageWorker::RecordUndoValuesBefore(const QList<TFeskComponent*>& AComL
   for (qsizetype i = 0; i < AComList.size(); ++i) {
     TFeskComponent* com = AComList[i];
     QList<TUndoKeyValue> values;
+    if (qobject_cast<TFeskTable*>(com) != nullptr) {
+      AResult.append(values);
+      continue;
+    }
     values.append(TUndoKeyValue(PropName, hasUndoValue ? UndoValue->GetValues().value(i)
                                                        : com->GetComponentPropValue(PropName)));
     for (const QString& name : std::as_const(also)) {
@@ -217,6 +226,9 @@ void TFeskPageWorker::RecordUndoValuesBefore(const QList<TFeskComponent*>& AComL
 
 void TFeskPageWorker::RecordUndoValuesAfter(const QList<TFeskComponent*>& AComList,
                                             const TUndoValueLists& AUndoLists) {
+  for (TFeskComponent* com : AComList) {
+    if (auto* table = qobject_cast<TFeskTable*>(com)) table->EndEditRecord();
+  }
   if (AUndoLists.isEmpty() || !FUndoManager) return;
   auto cmd = std::make_unique<TPropertyCmd>();
   for (qsizetype i = 0; i < AUndoLists.size() && i < AComList.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <QGraphicsView>
 
 #include "components/base/fesk_group.h"
+#include "components/base/table_interfaces.h"
 #include "components/base/text_interfaces.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/overlays/text_inputer.h"
@@ -22,7 +23,8 @@ void TFeskPageWorker::ShowTextInputer() {
   if (FTextInputer == nullptr || FActiveGroup == nullptr || FSelFrame == nullptr) return;
   TFeskComponent* com = FActiveGroup->GetSelOneItem();
   auto* inputer = dynamic_cast<IComTextInputer*>(com);
-  if (inputer == nullptr) return;
+  // A table's cells are edited by its own overlay.
+  if (inputer == nullptr || dynamic_cast<ITable*>(com) != nullptr) return;
   TFeskPageWorkScrollArea* area = ScrollArea();
   if (area == nullptr || area->View() == nullptr) return;
   QGraphicsView* view = area->View();

@@ -288,6 +288,16 @@ def cover_flow_background():
     return c
 
 
+def thumb_table(c):
+    c.frame(3, 6, 29, 26, GREY, 1.2, 0, WHITE)
+    c.rect(3.6, 6.6, 28.4, 11, LIGHT)
+    c.line(3, 11.5, 29, 11.5, GREY, 1)
+    c.line(3, 16.5, 29, 16.5, GREY, 1)
+    c.line(3, 21.5, 29, 21.5, GREY, 1)
+    c.line(11.5, 6, 11.5, 26, GREY, 1)
+    c.line(20.5, 6, 20.5, 26, GREY, 1)
+
+
 THUMBS = {
     "button": thumb_button, "label": thumb_label, "textarea": thumb_textarea, "textinput": thumb_textinput,
     "labeltextinput": thumb_labeltextinput, "radiobutton": thumb_radiobutton,
@@ -296,7 +306,7 @@ THUMBS = {
     "scrollview": thumb_scrollview, "topfield": thumb_topfield, "bottomfield": thumb_bottomfield,
     "checkbox": thumb_checkbox, "checkboxgroup": thumb_checkboxgroup, "pagecontrolex": thumb_pagecontrolex,
     "hslider": thumb_hslider, "vslider": thumb_vslider, "coverflow": thumb_coverflow, "gif": thumb_gif,
-    "bigtitle": thumb_bigtitle, "subtitle": thumb_subtitle,
+    "bigtitle": thumb_bigtitle, "subtitle": thumb_subtitle, "table": thumb_table,
 }
 DOUBLE = ["button", "label", "textarea", "shape", "circle", "image", "textinput"]
 

@@ -14,9 +14,12 @@
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_invisual_interactive_com.h"
+#include "components/base/component_markers.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/data/table/table_undo.h"
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
+#include "editor/overlays/table_editor.h"
 #include "editor/page_worker.h"
 #include "foundation/errors.h"
 
@@ -54,9 +57,25 @@ TFeskSelectFrame::TFeskSelectFrame(QGraphicsItem* parent)
   FRestrictSizeWithParentControl = false;
   FRestrictSize = true;
   setFlag(QGraphicsItem::ItemIsFocusable);
+  FTableEditor = new table_views::TTableEditor(this);
 }
 
-TFeskSelectFrame::~TFeskSelectFrame() { MarkDestroying(); }
+TFeskSelectFrame::~TFeskSelectFrame() {
+  MarkDestroying();
+  // The overlay lets go of its table before the items go.
+  delete std::exchange(FTableEditor, nullptr);
+}
+
+TFeskComponent* TFeskSelectFrame::WideSelBorderCom() const {
+  TFeskGroup* group = GetActiveGroup();
+  TFeskComponent* one = group != nullptr ? group->GetSelOneItem() : nullptr;
+  return dynamic_cast<IWideSelBorderCom*>(one) != nullptr ? one : nullptr;
+}
+
+ITable* TFeskSelectFrame::SelTable() const {
+  TFeskGroup* group = GetActiveGroup();
+  return group != nullptr ? dynamic_cast<ITable*>(group->GetSelOneItem()) : nullptr;
+}
 
 float TFeskSelectFrame::Zoom() const {
   const float zoom = FPageWorker != nullptr ? FPageWorker->GetScaleValue() : 1;
@@ -96,7 +115,12 @@ void TFeskSelectFrame::HideFrame() {
 }
 
 void TFeskSelectFrame::Refresh() {
-  // The table editor comes with the table kind.
+  if (ITable* table = SelTable()) {
+    FTableEditor->SetMaster(table);
+  } else {
+    FTableEditor->HideSelf();
+    FTableEditor->SetMaster(nullptr);
+  }
   TFeskGroup* group = GetActiveGroup();
   if (group == nullptr || group->SelItems().isEmpty()) {
     HideFrame();
@@ -337,7 +361,11 @@ void TFeskSelectFrame::DoUpdateHotGrips(QPointF point) {
     } else if ((FHot_T || FHot_B) && vert && keep) {
       cursor = Qt::SizeVerCursor;
     }
-    // Wide-border components and the repeater's gap handle come with their kinds.
+    if (cursor == Qt::ArrowCursor && dynamic_cast<IWideSelBorderCom*>(one) != nullptr &&
+        !HalfOpenContains(LocalRect(), point)) {
+      cursor = Qt::SizeAllCursor;
+    }
+    // The repeater's gap handle comes with its kind.
   } else if (FHot_LT || FHot_RB) {
     cursor = Qt::SizeFDiagCursor;
   } else if (FHot_RT || FHot_LB) {
@@ -363,13 +391,15 @@ bool TFeskSelectFrame::IsSizeHotContainPoint(QPointF AbsolutePos) {
 
 QRectF TFeskSelectFrame::boundingRect() const {
   const qreal g = FGripSize / Zoom();
-  const qreal grow = (g + 4) / Zoom();
+  qreal grow = (g + 4) / Zoom();
+  // The wide band is repainted with the frame.
+  if (WideSelBorderCom() != nullptr) grow = std::max<qreal>(grow, 9);
   return LocalRect().adjusted(-grow, -grow, grow, grow);
 }
 
 bool TFeskSelectFrame::PointInObjectLocal(QPointF point) const {
   if (HalfOpenContains(LocalRect(), point)) return true;
-  // Wide-border components come with their kinds.
+  if (WideSelBorderCom() != nullptr && HalfOpenContains(LocalRect().adjusted(-8, -8, 8, 8), point)) return true;
   const qreal g = FGripSize / Zoom();
   for (TGrip grip : {TGrip::L, TGrip::R, TGrip::T, TGrip::B, TGrip::LT, TGrip::LB, TGrip::RT,
                      TGrip::RB}) {
@@ -383,7 +413,7 @@ bool TFeskSelectFrame::contains(const QPointF& point) const { return PointInObje
 
 QPainterPath TFeskSelectFrame::shape() const {
   QPainterPath path;
-  path.addRect(LocalRect());
+  path.addRect(WideSelBorderCom() != nullptr ? LocalRect().adjusted(-8, -8, 8, 8) : LocalRect());
   const qreal g = FGripSize / Zoom();
   for (TGrip grip : {TGrip::L, TGrip::R, TGrip::T, TGrip::B, TGrip::LT, TGrip::LB, TGrip::RT,
                      TGrip::RB}) {
@@ -472,8 +502,20 @@ bool TFeskSelectFrame::HitAvailable(Qt::MouseButton button, Qt::KeyboardModifier
 
 bool TFeskSelectFrame::TestCanMove() {
   TFeskGroup* group = GetActiveGroup();
-  // Wide-border components, which narrow this to their band, come with their kinds.
-  return group != nullptr && group->SelItemsCanMove();
+  bool result = group != nullptr && group->SelItemsCanMove();
+  if (result && WideSelBorderCom() != nullptr) {
+    bool inGrip = false;
+    const qreal g = GetGripSize2() + 2;
+    for (TGrip grip : {TGrip::L, TGrip::R, TGrip::T, TGrip::B, TGrip::LT, TGrip::LB, TGrip::RT, TGrip::RB}) {
+      const QPointF c = GripPoint(grip);
+      inGrip = inGrip || HalfOpenContains(QRectF(c.x() - g, c.y() - g, 2 * g, 2 * g), FMouseDownPos);
+    }
+    result = HalfOpenContains(LocalRect().adjusted(-8, -8, 8, 8), FMouseDownPos) || inGrip;
+    if (result) {
+      if (ITable* table = SelTable()) table->SwitchToCheckTable();
+    }
+  }
+  return result;
 }
 
 void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -513,9 +555,13 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
   if (HitAvailable(button, shift)) {
     const QPointF absolute = mapToScene(point);
     TFeskComponent* under = group->GetTopZOrderCom(absolute, true);
-    const bool other = under != nullptr && !under->Locked() &&
-                       !group->SelItems().contains(under) && !AnyGripHot();
-    // Wide-border components come with their kinds.
+    bool other = under != nullptr && !under->Locked() &&
+                 !group->SelItems().contains(under) && !AnyGripHot();
+    if (WideSelBorderCom() != nullptr && under != nullptr) {
+      // Inside the frame the press reaches what lies under it; the band grabs the selection.
+      other = !(HalfOpenContains(LocalRect().adjusted(-8, -8, 8, 8), point) &&
+                !HalfOpenContains(LocalRect(), point));
+    }
     if (other) {
       FMouseDownPos = under->mapFromScene(absolute);
       if (group->ChildrenCoordinateMode() == TGroupChildCoordinateMode::cmRelative &&
@@ -692,6 +738,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   const bool moved = (FIsMouseDown || IsPosChangeByHotPoint()) &&
                      ScreenPointOf(point) != FScreenMouseDownPos;
   const bool wasSizing = FSizing;
+  TTableSizeRecord tables(wasSizing ? sel : TFeskComList());
   if (FIsMouseDown || IsAnyGripActive()) ClearActiveGrips();
   SetMouseDownState(false);
   if (moved) {
@@ -726,7 +773,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
     cmd->AddPropValue(com, QStringLiteral("Height"), static_cast<float>(old.height()), com->Height(),
                       false, false);
   }
-  if (TUndoManager* undo = FPageWorker->GetUndoManager()) undo->AddCommand(std::move(cmd));
+  if (TUndoManager* undo = FPageWorker->GetUndoManager()) undo->AddCommand(tables.Finish(std::move(cmd)));
   // No component: the selection.
   if (moved && group->SelItemsCanMove()) {
     FPageWorker->NotifyPropertiesChange(nullptr, {QStringLiteral("X"), QStringLiteral("Y")});
@@ -754,7 +801,18 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   FPageWorker->ShowArrowCurveAdjuster();
   FPageWorker->HideTopLayer();
   if (FPageWorker->GetIsPreview()) HideFrame();
-  // A click on a table reaches its editor once the table kind exists.
+  // A still left click on a selected table reaches its editor as a cell click.
+  const QPointF screenMove = ScreenPointOf(point) - FScreenMouseDownPos;
+  if (shift == Qt::NoModifier && button == Qt::LeftButton && std::abs(screenMove.x()) < 4 &&
+      std::abs(screenMove.y()) < 4) {
+    HandleTableClick(button, shift, point);
+  }
+}
+
+void TFeskSelectFrame::HandleTableClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
+  ITable* table = SelTable();
+  if (table == nullptr || table->GetEditor() == nullptr) return;
+  table->GetEditor()->DispatchCellClick(button, shift, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
 bool TFeskSelectFrame::KeyDown(int Key, Qt::KeyboardModifiers Shift) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "components/base/table_interfaces.h"
 #include "core/page_worker_interfaces.h"
 #include "editor/size_move_control.h"
 #include "platform/canvas.h"
@@ -22,6 +23,9 @@ class TFeskComponent;
 class TFeskGroup;
 class TFeskPageWorker;
 class TFeskPageWorkScrollArea;
+namespace table_views {
+class TTableEditor;
+}
 
 // The rectangle drawn around the selected components of the page editor's
 // active group. Dragging its body moves the selection, its eight grips resize
@@ -65,6 +69,8 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool IsSizeHotContainPoint(QPointF AbsolutePos);
   TFeskGroup* GetActiveGroup() const;
   TFeskComponent* GetSelOneCom() const;
+  // The table editing overlay, a hidden child filling the frame.
+  table_views::TTableEditor* TableEditor() const { return FTableEditor; }
   void SetMouseDownState(bool Value);
   void UpdateRestrictSizeRect();
 
@@ -192,6 +198,12 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   Qt::MouseButtons FButtons;
   bool FIsMouseCaptured = false;
   bool FIsDoubleClickPress = false;
+  table_views::TTableEditor* FTableEditor = nullptr;  // a child item
+  // One selected component that supports IWideSelBorderCom, or none.
+  TFeskComponent* WideSelBorderCom() const;
+  // The single selected table, or none.
+  ITable* SelTable() const;
+  void HandleTableClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point);
 };
 
 // The page work scroll area that holds the page editor whose content control

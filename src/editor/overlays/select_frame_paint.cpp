@@ -9,7 +9,9 @@
 
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
+#include "components/base/component_markers.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/table_interfaces.h"
 #include "components/containers/fesk_master.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_worker.h"
@@ -23,6 +25,7 @@ constexpr TAlphaColor kSelColor = 0xFF41C7D6u;
 constexpr TAlphaColor kMasterColor = 0xFFFF33CCu;
 constexpr TAlphaColor kSizeLockedColor = 0xFFFF0000u;
 constexpr TAlphaColor kAutoSizeColor = 0xFF0000FFu;
+constexpr TAlphaColor kTableCellModeColor = 0xFFEEEEEEu;
 constexpr qreal kLabelFontSize = 14;
 
 bool IsArrow(TFeskComponent* com) { return dynamic_cast<IArrowCom*>(com) != nullptr; }
@@ -74,26 +77,37 @@ void TFeskSelectFrame::DrawBackground(TCanvas& canvas, const QRectF& R) {
 
 void TFeskSelectFrame::DrawBorder(TCanvas& canvas, const QRectF& R) {
   SelStroke.Thickness = 1;
-  const qreal opacity = 1;
-  // The wide band of wide-border components comes with their kinds.
+  qreal opacity = 1;
+  QRectF rect = R;
+  bool highlighted = false;
   TFeskGroup* group = GetActiveGroup();
   TFeskComponent* one = group->GetSelOneItem();
+  if (one != nullptr && dynamic_cast<IWideSelBorderCom*>(one) != nullptr && !FIsMoving) {
+    SelStroke.Thickness = 8;
+    rect = R.adjusted(-4, -4, 4, 4);
+    opacity = 0.2;
+    highlighted = isUnderMouse() || FIsMouseDown;
+  }
   if (one == nullptr) {
     SelStroke.Color = kSelColor;
-    canvas.DrawRect(R, 0, 0, AllCorners(), opacity, SelStroke);
+    canvas.DrawRect(rect, 0, 0, AllCorners(), opacity, SelStroke);
     return;
   }
-  // Repeaters and tables take their own colours once their kinds exist.
+  // Repeaters take their own colour once their kind exists.
+  auto* table = dynamic_cast<ITable*>(one);
   if (one->SizeLocked()) {
     SelStroke.Color = kSizeLockedColor;
   } else if (one->IsAutoSize()) {
     SelStroke.Color = kAutoSizeColor;
   } else if (IsMaster(one)) {
     SelStroke.Color = kMasterColor;
+  } else if (table != nullptr && !table->IsSelectTable() && !highlighted) {
+    SelStroke.Color = kTableCellModeColor;
+    opacity = 0.4;
   } else {
     SelStroke.Color = kSelColor;
   }
-  if (!IsArrow(one)) canvas.DrawRect(R, 0, 0, AllCorners(), opacity, SelStroke);
+  if (!IsArrow(one)) canvas.DrawRect(rect, 0, 0, AllCorners(), opacity, SelStroke);
 }
 
 void TFeskSelectFrame::SetGripColor(bool hot) {

@@ -1,0 +1,130 @@
+"""A table placed, typed into, given a row and undone by the real program on a
+private X server.
+
+Usage: table_check.py PROGRAM [SCREENSHOT_FOLDER]
+
+A new project is saved as T0.tvlp and opened. "/", "Table", Return places a
+table; a click on its first cell (a second one when the first only selected
+the table) enters cell mode; "Q1", Tab, "Q2", Ctrl+Return fill two cells; a
+right click on the header of row 2 opens the row menu, where "Insert row
+below" is taken by keys; Ctrl+S saves. Read back with zipfile the table has 4
+rows and both texts. Ctrl+Z twice and Ctrl+S give 3 rows.
+"""
+
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import xvfb_harness as xh  # noqa: E402
+
+DIVIDER = (0xC5, 0xC5, 0xC5)
+
+
+def program_windows():
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=xh.TIMEOUT)
+    return {int(word) for word in result.stdout.split()}
+
+
+def the_table(path):
+    entries = xh.read_project(path)
+    content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
+    tables = [c for c in content.iter("control") if c.get("controlTypeID") == "Table"]
+    xh.expect(len(tables) == 1, f"{path.name} holds {len(tables)} tables")
+    return tables[0]
+
+
+def row_count(table):
+    rows = table.find("rows")
+    xh.expect(rows is not None, "the saved table has no rows element")
+    return len(rows.findall("row"))
+
+
+def saved_rows(path):
+    """The row count of the saved table, or -1 while the file does not hold one yet."""
+    try:
+        entries = xh.read_project(path)
+        content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
+    except Exception:  # noqa: BLE001 - the file is being replaced
+        return -1
+    tables = [c for c in content.iter("control") if c.get("controlTypeID") == "Table"]
+    return row_count(tables[0]) if len(tables) == 1 else -1
+
+
+def texts(table):
+    return [e.text or "" for e in table.iter() if e.text] + [v for e in table.iter() for v in e.attrib.values()]
+
+
+def new_dividers(before, after):
+    """The box of the divider-coloured pixels that the table brought."""
+    xs, ys = [], []
+    for y in range(0, after.height):
+        for x in range(0, after.width):
+            if after.pixel(x, y) == DIVIDER and before.pixel(x, y) != DIVIDER:
+                xs.append(x)
+                ys.append(y)
+    xh.expect(len(xs) > 100, "the placed table shows no dividers")
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def body(args):
+    xh.expect(len(args) in (1, 2), __doc__)
+    program_path = Path(args[0])
+    shots = Path(args[1]) if len(args) == 2 else None
+    with xh.Session() as session:
+        t0 = session.root / "T0.tvlp"
+        session.save_blank_project(program_path, t0)
+        program = session.start(program_path, [t0])
+        window = program.find_window("^T0$")
+        program.click(window, 840, 400)
+        before = xh.screenshot(window)
+        shown = program_windows()
+        program.send_keys(window, "slash")
+        program.type_text(window, "Table")
+        popup = xh.wait_until(lambda: program_windows() - shown, what="the search results for 'Table'")
+        xh._xdotool("key", "Return")
+        xh.wait_until(lambda: not (program_windows() & popup), what="the search results to close")
+        time.sleep(0.5)
+        left, top, right, bottom = new_dividers(before, xh.screenshot(window))
+        # Three rows and columns: the dividers reach from the table's left to its right.
+        zoom = (right - left + 1) / 540
+        first = (left + int(90 * zoom), top + int(15 * zoom))
+        program.click(window, *first)
+        time.sleep(0.3)
+        program.click(window, *first)
+        time.sleep(0.3)
+        program.type_text(window, "Q1")
+        program.send_keys(window, "Tab")
+        program.type_text(window, "Q2")
+        program.send_keys(window, "ctrl+Return")
+        time.sleep(0.3)
+        # The header of row 2, left of the table.
+        shown = program_windows()
+        program.click(window, left - int(28 * zoom), top + int(45 * zoom), button=3)
+        menu = xh.wait_until(lambda: program_windows() - shown, what="the row menu")
+        xh._xdotool("key", "Down", "Down", "Return")
+        xh.wait_until(lambda: not (program_windows() & menu), what="the row menu to close")
+        if shots is not None:
+            shots.mkdir(parents=True, exist_ok=True)
+            xh.screenshot(window).save(shots / "table_edited.png")
+        program.send_keys(window, "ctrl+s")
+        xh.wait_until(lambda: saved_rows(t0) == 4, what="4 rows in the saved table")
+        table = the_table(t0)
+        found = " ".join(texts(table))
+        xh.expect("Q1" in found and "Q2" in found, f"the saved table lacks the texts: {found[:400]}")
+        program.send_keys(window, "ctrl+z")
+        program.send_keys(window, "ctrl+z")
+        program.send_keys(window, "ctrl+s")
+        xh.wait_until(lambda: saved_rows(t0) == 3, what="3 rows after two undos")
+        found = " ".join(texts(the_table(t0)))
+        xh.expect("Q1" in found, f"after two undos: {found[:400]}")
+        program.close_window(window)
+        code = program.wait_exit()
+        xh.expect(code == 0, f"closing T0.tvlp ended with {code}")
+
+
+if __name__ == "__main__":
+    xh.main(body)

@@ -1,0 +1,371 @@
+// The table's editing overlay on a real page editor, driven by Qt Test input
+// on the view, and the undo of every table edit.
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsProxyWidget>
+#include <QMenu>
+#include <QTimer>
+
+#include "components/base/component_commands.h"
+#include "components/base/fesk_factory.h"
+#include "components/data/table/table_commands.h"
+#include "components/data/table/table_data.h"
+#include "components/data/table/table_kind.h"
+#include "components/data/table/table_services.h"
+#include "core/range.h"
+#include "editor/overlays/table_editor.h"
+#include "frame_drag_test_support.h"
+#include "support/test_environment.h"
+
+namespace tavlo::test {
+namespace {
+
+using table_views::TTableEditor;
+
+class TableEditorTest : public FrameDragTest {
+ protected:
+  static void SetUpTestSuite() {
+    FrameDragTest::SetUpTestSuite();
+    FeskFactory().RegisterKind<TFeskTable>(QStringLiteral("Table"));
+  }
+  void SetUp() override {
+    FrameDragTest::SetUp();
+    table = qobject_cast<TFeskTable*>(root->CreateNewCom(QStringLiteral("Table"), QPointF(100, 100), false, QString()));
+    ASSERT_NE(table, nullptr);
+    table->SetPosition(QPointF(100, 100));
+    Viewport()->window()->activateWindow();
+    QApplication::setActiveWindow(Viewport()->window());
+  }
+  TTableEditor* Overlay() const { return frame->TableEditor(); }
+  // A fresh table in place of the last, nothing selected.
+  void NewTable() {
+    root->SelNone(false);
+    frame->Refresh();
+    root->DeleteCom2(table, false, false, false);
+    table = qobject_cast<TFeskTable*>(root->CreateNewCom(QStringLiteral("Table"), QPointF(100, 100), false, QString()));
+    ASSERT_NE(table, nullptr);
+    table->SetPosition(QPointF(100, 100));
+  }
+  // The centre of a cell on the page.
+  QPointF CellAt(int r, int c) const { return table->Position() + table->Facade()->GetCell(r, c)->GetArea().center(); }
+  QPointF PageOf(QPointF tableLocal) const { return table->Position() + tableLocal; }
+  void Click(QPointF at, Qt::KeyboardModifiers keys = {}) {
+    Move(at, keys);
+    Press(at, keys);
+    Release(at, keys);
+  }
+  // Selects the table, then a click on the cell puts it into cell mode.
+  void EnterCellMode(int r = 0, int c = 0) {
+    Click(CellAt(r, c));
+    if (table->IsSelectTable()) Click(CellAt(r, c));
+  }
+  QList<QPoint> SelectedSlots() const {
+    QList<QPoint> found;
+    for (TCellWrapper* cell : table->GetSelectorService()->SelectedCells()) {
+      found << cell->GetIndexBounds().topLeft();
+    }
+    return found;
+  }
+  void Key(int key, Qt::KeyboardModifiers keys = {}) {
+    QWidget* target = Overlay()->IsInputerPopup() ? static_cast<QWidget*>(Overlay()->EditControl()) : View();
+    QTest::keyClick(target, static_cast<Qt::Key>(key), keys);
+  }
+  void Type(const QString& text) { QTest::keyClicks(Overlay()->IsInputerPopup() ? static_cast<QWidget*>(Overlay()->EditControl()) : View(), text); }
+  QGraphicsView* View() { return harness.ScrollArea().View(); }
+  QString Cell(int r, int c) const { return table->Facade()->GetCell(r, c)->Text(); }
+  // Opens the overlay's menu by a right press, reads its entries and takes one
+  // of them by keys (or closes it).
+  QMap<QString, bool> RightPressMenu(QPointF at, const QString& choose = {}) {
+    Move(at);
+    Press(at, {}, Qt::RightButton);
+    QMap<QString, bool> entries;
+    QMenu* menu = Overlay()->PopupMenu();
+    if (!WaitUntil([&] { return menu->isVisible(); }, 3000)) {
+      ADD_FAILURE() << "the menu does not open";
+      Release(at, {}, Qt::RightButton);
+      return entries;
+    }
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      entries.insert(action->text(), action->isEnabled());
+      if (action->text() == choose) chosen = action;
+    }
+    if (chosen != nullptr) {
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 3000));
+    Release(at, {}, Qt::RightButton);
+    return entries;
+  }
+
+  TFeskTable* table = nullptr;
+};
+
+TEST_F(TableEditorTest, APlainClickOnASelectedTableEntersCellModeAndTheBandReturns) {
+  Select({table});
+  EXPECT_TRUE(table->IsSelectTable());
+  EXPECT_FALSE(Overlay()->isVisible());
+  EXPECT_EQ(Overlay()->Master(), static_cast<ITable*>(table));
+  Click(CellAt(1, 1));
+  ASSERT_EQ(root->SelItems(), TFeskComList{table});
+  EXPECT_FALSE(table->IsSelectTable());
+  EXPECT_TRUE(Overlay()->isVisible());
+  EXPECT_EQ(SelectedSlots(), (QList<QPoint>{QPoint(1, 1)}));
+  // The band: 4 outside the frame. A press there returns to table mode and drags the table.
+  const QPointF band = PageOf(QPointF(-4, 40));
+  Drag(band, band + QPointF(63, 47));
+  EXPECT_TRUE(table->IsSelectTable());
+  EXPECT_FALSE(Overlay()->isVisible());
+  EXPECT_GT(table->GetX(), 140) << "the band drags the table";
+}
+
+TEST_F(TableEditorTest, HeadersNameColumnsByLettersAndRowsFromOne) {
+  const struct {
+    int index;
+    const char* letters;
+  } cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
+  for (const auto& c : cases) EXPECT_EQ(table_views::ColumnLetters(c.index), QString::fromLatin1(c.letters)) << c.index;
+  EnterCellMode();
+  ASSERT_EQ(Overlay()->RowBarItems().size(), 3);
+  EXPECT_EQ(Overlay()->RowBarItems()[0]->Label(), QStringLiteral("1"));
+  EXPECT_EQ(Overlay()->RowBarItems()[2]->Label(), QStringLiteral("3"));
+  EXPECT_EQ(Overlay()->ColBarItems()[2]->Label(), QStringLiteral("C"));
+}
+
+TEST_F(TableEditorTest, TheRowAppendButtonAddsOneByAClickAndSeveralByADrag) {
+  EnterCellMode();
+  auto button = [&] { return Overlay()->mapToScene(Overlay()->AppendRowBtn()->Position() + QPointF(8, 8)); };
+  auto page = [&](QPointF scene) { return frame->parentItem()->mapFromScene(scene); };
+  Click(page(button()));
+  EXPECT_EQ(table->RowHeights().size(), 4);
+  if (table->IsSelectTable()) EnterCellMode();
+  const QPointF from = page(button());
+  DragHeld(from, from + QPointF(0, 45));
+  EXPECT_EQ(Overlay()->AppendRowBtn()->AppendCount(), 2);
+  Release(from + QPointF(0, 45));
+  EXPECT_EQ(table->RowHeights().size(), 6);
+  if (table->IsSelectTable()) EnterCellMode();
+  const QPointF again = page(button());
+  Drag(again, again + QPointF(40, 0));
+  EXPECT_EQ(table->RowHeights().size(), 6) << "sideways adds none";
+  if (table->IsSelectTable()) EnterCellMode();
+  const QPointF far = page(button());
+  DragHeld(far, far + QPointF(0, 1500));
+  EXPECT_LE(Overlay()->AppendRowBtn()->Offset(), 980);
+  Release(far + QPointF(0, 1500));
+}
+
+TEST_F(TableEditorTest, RowHandlesClampAndColumnEdgesKeepOrPushTheWidth) {
+  EnterCellMode();
+  auto handleCentre = [&](table_views::TSeparateLine* line) {
+    return frame->parentItem()->mapFromScene(line->mapToScene(line->LocalRect().center()));
+  };
+  QPointF h = handleCentre(Overlay()->RowSeparates()[0]);
+  Drag(h, h + QPointF(0, -50));
+  EXPECT_EQ(table->RowHeights()[0], 20);
+  if (table->IsSelectTable()) EnterCellMode();
+  h = handleCentre(Overlay()->RowSeparates()[0]);
+  Drag(h, h + QPointF(0, 2000));
+  EXPECT_EQ(table->RowHeights()[0], 1000);
+  table->ChangeRowHeight(0, 30, THotKey::tsmNormal);
+  if (table->IsSelectTable()) EnterCellMode();
+  // Between columns 2 and 3 (index 1 and 2).
+  h = handleCentre(Overlay()->ColSeparates()[1]);
+  Drag(h, h + QPointF(40, 0));
+  EXPECT_EQ(table->ColumnWidths(), (QList<float>{180, 220, 140}));
+  EXPECT_EQ(table->Width(), 540);
+  if (table->IsSelectTable()) EnterCellMode();
+  h = handleCentre(Overlay()->ColSeparates()[1]);
+  // With Ctrl the handle pushes the columns after it; the table then gives every column the width.
+  Drag(h, h + QPointF(40, 0), Qt::ControlModifier, Qt::ControlModifier);
+  EXPECT_EQ(table->ColumnWidths(), (QList<float>{260, 260, 260}));
+  // A still release changes nothing.
+  if (table->IsSelectTable()) EnterCellMode();
+  const QList<float> rows = table->RowHeights();
+  h = handleCentre(Overlay()->RowSeparates()[1]);
+  Click(h);
+  EXPECT_EQ(table->RowHeights(), rows);
+}
+
+TEST_F(TableEditorTest, TheMenuOffersMergeAndSplitByTheSelection) {
+  EnterCellMode();
+  QMap<QString, bool> menu = RightPressMenu(CellAt(0, 0));
+  EXPECT_FALSE(menu.value(QStringLiteral("Merge cells"), true));
+  EXPECT_FALSE(menu.value(QStringLiteral("Split cells"), true));
+  Click(CellAt(0, 1), Qt::ControlModifier);
+  ASSERT_EQ(SelectedSlots().size(), 2);
+  menu = RightPressMenu(CellAt(0, 1));
+  EXPECT_EQ(SelectedSlots().size(), 2) << "a right press inside keeps the selection";
+  EXPECT_TRUE(menu.value(QStringLiteral("Merge cells"), false));
+  RightPressMenu(CellAt(0, 1), QStringLiteral("Merge cells"));
+  EXPECT_EQ(table->Facade()->GetCell(0, 0), table->Facade()->GetCell(0, 1));
+  if (table->IsSelectTable()) EnterCellMode();
+  Click(CellAt(0, 0));
+  menu = RightPressMenu(CellAt(0, 0));
+  EXPECT_TRUE(menu.value(QStringLiteral("Split cells"), false));
+  menu = RightPressMenu(CellAt(2, 2));
+  EXPECT_EQ(SelectedSlots(), (QList<QPoint>{QPoint(2, 2)})) << "a right press outside selects that cell alone";
+}
+
+// Slots read (column, row).
+TEST_F(TableEditorTest, TypingOpensTheCellEditorAndKeysCommitAndMove) {
+  EnterCellMode(0, 1);
+  Type(QStringLiteral("x"));
+  ASSERT_TRUE(Overlay()->IsInputerPopup());
+  EXPECT_EQ(Overlay()->EditControl()->toPlainText(), QStringLiteral("x"));
+  EXPECT_EQ(Overlay()->EditControl()->textCursor().position(), 1);
+  Key(Qt::Key_Right);
+  EXPECT_FALSE(Overlay()->IsInputerPopup());
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("x"));
+  EXPECT_EQ(SelectedSlots(), (QList<QPoint>{QPoint(2, 0)}));
+  Type(QStringLiteral("y"));
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(Overlay()->IsInputerPopup()) << "plain Return is a line break";
+  Type(QStringLiteral("z"));
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("y\nz"));
+  EXPECT_EQ(SelectedSlots(), (QList<QPoint>{QPoint(2, 1)}));
+  Type(QStringLiteral("t"));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Cell(1, 2), QStringLiteral("t"));
+  EXPECT_EQ(SelectedSlots(), (QList<QPoint>{QPoint(0, 2)})) << "Tab goes on on the next row";
+  Type(QStringLiteral("ab"));
+  Key(Qt::Key_Escape);
+  Click(CellAt(1, 0));
+  EXPECT_EQ(Cell(2, 0), QStringLiteral("ab")) << "Escape keeps the text for the next commit";
+  Click(CellAt(1, 1), Qt::ControlModifier);
+  Type(QStringLiteral("q"));
+  EXPECT_FALSE(Overlay()->IsInputerPopup()) << "two cells take no typing";
+}
+
+TEST_F(TableEditorTest, ArrowsMoveTheCaretAfterAClickIntoTheEditor) {
+  EnterCellMode();
+  Type(QStringLiteral("abc"));
+  QTest::mouseClick(Overlay()->EditControl()->viewport(), Qt::LeftButton, {}, QPoint(2, 5));
+  Key(Qt::Key_Right);
+  EXPECT_TRUE(Overlay()->IsInputerPopup());
+}
+
+// Every edit is one undo step whose undo gives the element before it and whose
+// redo the element after it, byte for byte.
+TEST_F(TableEditorTest, EveryTableEditIsOneUndoStep) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> edit;
+  };
+  const auto selectCells = [&](const QList<QPoint>& rc) {
+    table->GetSelectorService()->ClearSelected();
+    for (const QPoint& p : rc) {
+      table->GetSelectorService()->SelectCell(table->Facade()->GetCell(p.x(), p.y()), THotKey::tsmCtrl);
+    }
+    table->SelectChanged();
+  };
+  const auto panel = [&](const char* name, const QVariant& value) {
+    worker->AssignComPropValue({table}, QString::fromLatin1(name), false, nullptr, nullptr, value);
+  };
+  const auto none = [] {};
+  const std::vector<Case> cases = {
+      {"merge", [&] { EnterCellMode(); Click(CellAt(0, 1), Qt::ControlModifier); },
+       [&] { RightPressMenu(CellAt(0, 1), QStringLiteral("Merge cells")); }},
+      {"split", [&] { EnterCellMode(); selectCells({{0, 0}, {0, 1}}); table->ComboCell(); selectCells({{0, 0}}); },
+       [&] { RightPressMenu(CellAt(0, 0), QStringLiteral("Split cells")); }},
+      {"3 rows above", [&] { EnterCellMode(); },
+       [&] { RightPressMenu(PageOf(QPointF(-28, 45)), QStringLiteral("Insert 3 rows above")); }},
+      {"delete a column", [&] { EnterCellMode(); },
+       [&] { RightPressMenu(PageOf(QPointF(270, -18)), QStringLiteral("Delete")); }},
+      {"append 2 by drag", [&] { EnterCellMode(); },
+       [&] {
+         const QPointF from = frame->parentItem()->mapFromScene(Overlay()->mapToScene(Overlay()->AppendRowBtn()->Position() + QPointF(8, 8)));
+         Drag(from, from + QPointF(0, 45));
+       }},
+      {"column handle drag", [&] { EnterCellMode(); },
+       [&] {
+         auto* line = Overlay()->ColSeparates()[0];
+         const QPointF h = frame->parentItem()->mapFromScene(line->mapToScene(line->LocalRect().center()));
+         Drag(h, h + QPointF(25, 0));
+       }},
+      {"text commit", [&] { EnterCellMode(); }, [&] { Type(QStringLiteral("new")); Key(Qt::Key_Down); }},
+      {"cut", [&] { EnterCellMode(); }, [&] { RightPressMenu(CellAt(0, 0), QStringLiteral("Cut")); }},
+      {"block paste",
+       [&] {
+         EnterCellMode();
+         selectCells({{0, 0}, {1, 0}});
+         table->ComboCell();
+         selectCells({{0, 0}});
+         RightPressMenu(CellAt(0, 0), QStringLiteral("Copy"));
+         Click(CellAt(0, 2));
+       },
+       [&] { RightPressMenu(CellAt(0, 2), QStringLiteral("Paste")); }},
+      {"cell fill from the panel",
+       [&] {
+         EnterCellMode();
+         selectCells({{1, 1}});
+         table->SetCellFillColor(0xFF00FF00);
+         selectCells({{1, 1}, {2, 2}});
+       },
+       [&] { panel("CellFillColor", QVariant::fromValue<quint32>(0xFFFF0000)); }},
+      {"table style", none, [&] { panel("TableStyle", QVariant::fromValue(TTableStyle::tsInterlace)); }},
+  };
+  TUndoManager* undo = worker->GetUndoManager();
+  const auto steps = [&] { return undo->CurrentPage() != nullptr ? undo->CurrentPage()->Header() : 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewTable();
+    c.prepare();
+    const int before = steps();
+    const std::string start = ComXmlText(table).toStdString();
+    c.edit();
+    const std::string after = ComXmlText(table).toStdString();
+    ASSERT_NE(after, start);
+    EXPECT_EQ(steps(), before + 1);
+    undo->Undo();
+    EXPECT_EQ(ComXmlText(table).toStdString(), start);
+    undo->Redo();
+    EXPECT_EQ(ComXmlText(table).toStdString(), after);
+  }
+}
+
+TEST_F(TableEditorTest, AFrameResizeOfATableIsUndoneToItsExactColumns) {
+  table->ChangeColWidth(0, 540, THotKey::tsmCtrl);
+  table->GetSelectorService()->SelectCol(table->Facade()->GetColData(1), THotKey::tsmNormal);
+  table->GetSelectorService()->SelectCol(table->Facade()->GetColData(2), THotKey::tsmCtrl);
+  table->ChangeColWidth(1, 30, THotKey::tsmNormal);
+  table->GetSelectorService()->ClearSelected();
+  ASSERT_EQ(table->ColumnWidths(), (QList<float>{540, 30, 30}));
+  ASSERT_EQ(table->ColumnWidths().size(), 3);
+  const std::string start = ComXmlText(table).toStdString();
+  const QList<float> columns = table->ColumnWidths();
+  Select({table});
+  const QPointF right = PageOf(QPointF(table->Width(), table->Height() / 2));
+  Drag(right, PageOf(QPointF(100, table->Height() / 2)));
+  ASSERT_NE(table->ColumnWidths(), columns);
+  const std::string after = ComXmlText(table).toStdString();
+  worker->GetUndoManager()->Undo();
+  EXPECT_EQ(table->ColumnWidths(), columns);
+  EXPECT_EQ(ComXmlText(table).toStdString(), start);
+  worker->GetUndoManager()->Redo();
+  EXPECT_EQ(ComXmlText(table).toStdString(), after);
+}
+
+TEST_F(TableEditorTest, RefusedAndUnchangedEditsRecordNothing) {
+  EnterCellMode();
+  TUndoManager* undo = worker->GetUndoManager();
+  const bool could = undo->GetCanUndo();
+  table->ComboCell();  // one cell: refused
+  Type(QStringLiteral("Column 1"));
+  Key(Qt::Key_Down);  // the same text
+  auto* line = Overlay()->ColSeparates()[0];
+  const QPointF h = frame->parentItem()->mapFromScene(line->mapToScene(line->LocalRect().center()));
+  Click(h);  // a still drag
+  EXPECT_EQ(undo->GetCanUndo(), could);
+  EXPECT_FALSE(could);
+}
+
+}  // namespace
+}  // namespace tavlo::test
