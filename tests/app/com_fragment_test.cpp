@@ -72,7 +72,7 @@ QByteArray Sheet(const QString& version, const QString& url) {
       .toUtf8();
 }
 
-QByteArray PngBytes() {
+QByteArray FragmentPngBytes() {
   QImage image(4, 4, QImage::Format_ARGB32);
   image.fill(Qt::red);
   QByteArray bytes;
@@ -107,7 +107,7 @@ class ComFragmentTest : public PageEditorTest {
 TEST_F(ComFragmentTest, TwoImagesExportWithTheirOwnEntriesAndImportWithOneUndoStep) {
   const QString folder = MakeTempFolder(QStringLiteral("frag"));
   const QString png = folder + QStringLiteral("/shared.png");
-  WriteFileBytes(png, PngBytes());
+  WriteFileBytes(png, FragmentPngBytes());
   TFeskPage* page = AddPage(QStringLiteral("P"), ImageXml("i1", png, 10, 0) + ImageXml("i2", png, 80, 1));
   ASSERT_TRUE(worker.LoadPage(page, false, true));
   worker.GetActiveGroup()->SelAll();
@@ -196,10 +196,10 @@ TEST_F(ComFragmentTest, CraftedOrNewerFragmentsAreRefusedAndWriteNothing) {
       {"bomb", {{"index.xml", QByteArray(11 * 1024 * 1024, ' ') + Sheet("5.3", "")}}, importError},
       {"missing image", {{"index.xml", Sheet("5.3", kGuidPng)}}, importError},
       {"not an archive", {}, importError},
-      {"newer", {{"index.xml", Sheet("10.0", kGuidPng)}, {image + "/" + kGuidPng, PngBytes()}}, tooNew},
-      {"same version", {{"index.xml", Sheet("5.3", kGuidPng)}, {image + "/" + kGuidPng, PngBytes()}}, {}},
-      {"no version", {{"index.xml", Sheet(QString(), kGuidPng)}, {image + "/" + kGuidPng, PngBytes()}}, {}},
-      {"backslash names", {{"index.xml", Sheet("5.2", kGuidPng)}, {image + "\\" + kGuidPng, PngBytes()}}, {}},
+      {"newer", {{"index.xml", Sheet("10.0", kGuidPng)}, {image + "/" + kGuidPng, FragmentPngBytes()}}, tooNew},
+      {"same version", {{"index.xml", Sheet("5.3", kGuidPng)}, {image + "/" + kGuidPng, FragmentPngBytes()}}, {}},
+      {"no version", {{"index.xml", Sheet(QString(), kGuidPng)}, {image + "/" + kGuidPng, FragmentPngBytes()}}, {}},
+      {"backslash names", {{"index.xml", Sheet("5.2", kGuidPng)}, {image + "\\" + kGuidPng, FragmentPngBytes()}}, {}},
   };
   TFeskPage* page = AddPage(QStringLiteral("P"), QString());
   ASSERT_TRUE(worker.LoadPage(page, false, true));
@@ -221,7 +221,7 @@ TEST_F(ComFragmentTest, CraftedOrNewerFragmentsAreRefusedAndWriteNothing) {
       ASSERT_EQ(added.size(), 1);
       const QString url = qobject_cast<TFeskImage*>(added[0])->URL();
       EXPECT_EQ(QFileInfo(url).fileName(), QString::fromLatin1(kGuidPng));
-      EXPECT_EQ(ReadFileBytes(url), PngBytes());
+      EXPECT_EQ(ReadFileBytes(url), FragmentPngBytes());
     } else {
       EXPECT_EQ(dialogs.alerts, QStringList{c.alert});
       EXPECT_TRUE(added.isEmpty());
