@@ -2,12 +2,14 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "assets/icons/icon_manager.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_component.h"
+#include "components/base/fesk_group.h"
 #include "core/asset_data.h"
 #include "editor/page_worker.h"
 #include "foundation/errors.h"
@@ -17,17 +19,25 @@ namespace tavlo::app {
 
 namespace {
 
-TIconOntoSelection& IconOntoSelectionHook() {
-  static TIconOntoSelection hook;
-  return hook;
-}
-
-// Applies the asset to the selection through the hook; false when it did not.
+// Sets the asset on the selected icon kinds as one undo step; false, so the
+// icon goes onto the page instead, when no selected component takes icons.
 bool IconOntoSelection(TFrm_Main& form, TFeskBaseIconAsset* asset) {
-  const TIconOntoSelection& hook = IconOntoSelectionHook();
-  if (!hook || !asset) return false;
-  if (auto* png = dynamic_cast<TFeskIconAsset*>(asset)) return hook(form, png, nullptr);
-  if (auto* glyph = dynamic_cast<TFeskSvgAsset*>(asset)) return hook(form, nullptr, glyph);
+  TFeskPageWorker* worker = form.FeskPageWorker();
+  TFeskGroup* group = worker != nullptr ? worker->GetActiveGroup() : nullptr;
+  if (group == nullptr || asset == nullptr) return false;
+  const TFeskComList selected = group->SelItems();
+  const bool takesIcons = std::any_of(selected.begin(), selected.end(), [](TFeskComponent* com) {
+    return dynamic_cast<IComIconAsset*>(com) != nullptr;
+  });
+  if (!takesIcons) return false;
+  if (auto* png = dynamic_cast<TFeskIconAsset*>(asset)) {
+    worker->SetComsIconAsset(*png, selected);
+    return true;
+  }
+  if (auto* glyph = dynamic_cast<TFeskSvgAsset*>(asset)) {
+    worker->SetComsIconAsset(static_cast<const ISvgAssetData&>(*glyph), selected);
+    return true;
+  }
   return false;
 }
 
@@ -41,8 +51,6 @@ void ShowIconLibraryError(QWidget* pane, const QString& text) {
 }
 
 }  // namespace
-
-void SetIconOntoSelection(TIconOntoSelection hook) { IconOntoSelectionHook() = std::move(hook); }
 
 QString GiveLibraryIcon(TFeskComponent* com, TFeskBaseIconAsset* asset) {
   auto* target = dynamic_cast<IComIconAsset*>(com);

@@ -4,14 +4,11 @@
 // and icons handed to components.
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 
 namespace tavlo {
 
-class IIconAssetData;
-class ISvgAssetData;
 class TFeskBaseIconAsset;
 class TFeskComponent;
 
@@ -23,13 +20,6 @@ class TFrm_Main;
 // first in its recent list. The property set ("IconData" or "SvgData");
 // empty when the component takes no icons or the asset is none.
 QString GiveLibraryIcon(TFeskComponent* com, TFeskBaseIconAsset* asset);
-
-// Sets a chosen icon (one of the two given) on the selected components as
-// one undo step when components are selected and every one takes icons;
-// false when it did nothing. The page editor's quick actions install it;
-// until then a chosen icon always goes onto the page as a new "Icon".
-using TIconOntoSelection = std::function<bool(TFrm_Main& form, IIconAssetData* png, const ISvgAssetData* glyph)>;
-void SetIconOntoSelection(TIconOntoSelection hook);
 
 // The icon step of the window's start: loads the libraries (a failure is
 // logged and shown in the empty pane), builds the picker into the pane and

@@ -118,6 +118,47 @@ TEST_F(IconLibraryWindowTest, AGlyphChosenInTheSearchLandsAtTheViewCornerAsOneSt
   EXPECT_TRUE(Root()->Items().isEmpty()) << "one undo step";
 }
 
+TEST_F(IconLibraryWindowTest, AGlyphChosenWithTwoIconsSelectedSetsBothAsOneStep) {
+  TFeskPageWorker* worker = Open();
+  ASSERT_NE(worker, nullptr);
+  TLsSearchEdit* search = Picker()->SearchEdit();
+  ASSERT_TRUE(WaitUntil([&] { return search->isVisible() && win->isActiveWindow(); }));
+  const auto choose = [&](const QString& words) {
+    search->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+    search->clear();
+    QTest::keyClicks(search, words);
+    ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+    ASSERT_GE(search->ListView()->ShowCount(), 1);
+    TSearchListViewItem* row = search->ListView()->GetItem(0);
+    ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+  };
+  const QString smile = QStringLiteral("ovIcoFont");  // only that library's F001
+  choose(smile);
+  Root()->SelNone(true);
+  choose(smile);
+  ASSERT_EQ(Root()->Items().size(), 2);
+  Root()->SelAll();
+  ASSERT_EQ(Root()->SelItems().size(), 2);
+  const QString first = dynamic_cast<TFeskIcon*>(Root()->Items().front())->SvgDataText();
+  const QString firstRecent = Recent().value(0);
+
+  choose(QStringLiteral("bell"));  // an F000 glyph
+  ASSERT_EQ(Root()->Items().size(), 2) << "the selected icons take the glyph; no new icon";
+  for (TFeskComponent* com : Root()->Items()) {
+    auto* icon = dynamic_cast<TFeskIcon*>(com);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->SvgDataText(), first);
+  }
+  EXPECT_NE(Recent().value(0), firstRecent) << "the new glyph goes first in Recent";
+  EXPECT_EQ(Recent().value(1), firstRecent);
+  worker->GetUndoManager()->Undo();
+  for (TFeskComponent* com : Root()->Items()) {
+    EXPECT_EQ(dynamic_cast<TFeskIcon*>(com)->SvgDataText(), first) << "one undo step for both";
+  }
+}
+
 TEST_F(IconLibraryWindowTest, AGlyphDraggedOntoThePageBecomesAnIconThere) {
   TFeskPageWorker* worker = Open();
   ASSERT_NE(worker, nullptr);

@@ -463,61 +463,52 @@ float TFeskTable::LimitSize(float ASize, int ACount, float APosition) {
 QList<float> TFeskTable::RowHeights() { return FTable->FRowHeights; }
 QList<float> TFeskTable::ColumnWidths() { return FTable->FColWidths; }
 
-bool TFeskTable::InsertRow(int RowIndex, TTableInsertMode TableInsertMode, int RowCount) {
+QList<int> TFeskTable::TargetLines(bool ARows, int AIndex) const {
+  QList<int> lines;
+  if (ARows) {
+    FSelectorService->SelectedRowIndexes(lines);
+  } else {
+    FSelectorService->SelectedColIndexes(lines);
+  }
+  if (!lines.contains(AIndex)) lines = {AIndex};
+  return lines;
+}
+
+bool TFeskTable::RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableInsertMode AMode, int ACount) {
   if (!FIsLoaded) return false;
   TTableEditRecorder record(this);
-  TInsertRowCommand* cmd = FCommandService->InsertRowCommand();
-  FSelectorService->SelectedRowIndexes(cmd->MultiIndexList);
-  if (!cmd->MultiIndexList.contains(RowIndex)) cmd->MultiIndexList = {RowIndex};
-  cmd->InsertMode = TableInsertMode;
-  cmd->InsertNum = RowCount;
-  const bool ok = cmd->Execute();
+  ACmd->MultiIndexList = TargetLines(ARows, AIndex);
+  ACmd->InsertMode = AMode;
+  ACmd->InsertNum = ACount;
+  const bool ok = ACmd->Execute();
   if (ok) MatrixChanged();
   return ok;
+}
+
+bool TFeskTable::RunDelete(TDeleteCommand* ACmd, bool ARows, int AIndex) {
+  if (!FIsLoaded) return false;
+  TTableEditRecorder record(this);
+  ACmd->MultiIndexList = TargetLines(ARows, AIndex);
+  const bool ok = ACmd->Execute();
+  if (ok) {
+    RelaxMinSize();
+    FSelectorService->ClearSelected();
+    MatrixChanged();
+  }
+  return ok;
+}
+
+bool TFeskTable::InsertRow(int RowIndex, TTableInsertMode TableInsertMode, int RowCount) {
+  return RunInsert(FCommandService->InsertRowCommand(), true, RowIndex, TableInsertMode, RowCount);
 }
 
 bool TFeskTable::InsertCol(int ColIndex, TTableInsertMode TableInsertMode, int ColCount) {
-  if (!FIsLoaded) return false;
-  TTableEditRecorder record(this);
-  TInsertColCommand* cmd = FCommandService->InsertColCommand();
-  FSelectorService->SelectedColIndexes(cmd->MultiIndexList);
-  if (!cmd->MultiIndexList.contains(ColIndex)) cmd->MultiIndexList = {ColIndex};
-  cmd->InsertMode = TableInsertMode;
-  cmd->InsertNum = ColCount;
-  const bool ok = cmd->Execute();
-  if (ok) MatrixChanged();
-  return ok;
+  return RunInsert(FCommandService->InsertColCommand(), false, ColIndex, TableInsertMode, ColCount);
 }
 
-bool TFeskTable::DeleteCol(int ColIndex) {
-  if (!FIsLoaded) return false;
-  TTableEditRecorder record(this);
-  TDeleteColCommand* cmd = FCommandService->DeleteColCommand();
-  FSelectorService->SelectedColIndexes(cmd->MultiIndexList);
-  if (!cmd->MultiIndexList.contains(ColIndex)) cmd->MultiIndexList = {ColIndex};
-  const bool ok = cmd->Execute();
-  if (ok) {
-    RelaxMinSize();
-    FSelectorService->ClearSelected();
-    MatrixChanged();
-  }
-  return ok;
-}
+bool TFeskTable::DeleteCol(int ColIndex) { return RunDelete(FCommandService->DeleteColCommand(), false, ColIndex); }
 
-bool TFeskTable::DeleteRow(int RowIndex) {
-  if (!FIsLoaded) return false;
-  TTableEditRecorder record(this);
-  TDeleteRowCommand* cmd = FCommandService->DeleteRowCommand();
-  FSelectorService->SelectedRowIndexes(cmd->MultiIndexList);
-  if (!cmd->MultiIndexList.contains(RowIndex)) cmd->MultiIndexList = {RowIndex};
-  const bool ok = cmd->Execute();
-  if (ok) {
-    RelaxMinSize();
-    FSelectorService->ClearSelected();
-    MatrixChanged();
-  }
-  return ok;
-}
+bool TFeskTable::DeleteRow(int RowIndex) { return RunDelete(FCommandService->DeleteRowCommand(), true, RowIndex); }
 
 void TFeskTable::ComboCell() {
   if (!FIsLoaded) return;

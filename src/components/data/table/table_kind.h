@@ -24,6 +24,8 @@ class TRange;
 class TSelectorService;
 class TTableData;
 class TDataDaoFacade;
+class TDeleteCommand;
+class TInsertCommand;
 
 // Paints one distinct cell into the table's canvas. Not a scene item: cells
 // take no mouse, and a merge on a large table would rebuild thousands of items.
@@ -229,6 +231,10 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   // within 6000 units of the page origin.
   static float LimitSize(float ASize, int ACount, float APosition);
   void SetCellSpan(const TRange* Value, bool AIsRow);
+  // The selected rows (or columns) when they hold AIndex, else AIndex alone.
+  QList<int> TargetLines(bool ARows, int AIndex) const;
+  bool RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableInsertMode AMode, int ACount);
+  bool RunDelete(TDeleteCommand* ACmd, bool ARows, int AIndex);
 
   std::unique_ptr<TPropertyService> FPropertyService;
   std::unique_ptr<TSelectorService> FSelectorService;
