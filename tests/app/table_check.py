@@ -59,14 +59,15 @@ def texts(table):
 
 
 def new_dividers(before, after):
-    """The box of the divider-coloured pixels that the table brought."""
+    """The box of the divider-coloured pixels that the table brought, or None."""
     xs, ys = [], []
     for y in range(0, after.height):
         for x in range(0, after.width):
             if after.pixel(x, y) == DIVIDER and before.pixel(x, y) != DIVIDER:
                 xs.append(x)
                 ys.append(y)
-    xh.expect(len(xs) > 100, "the placed table shows no dividers")
+    if len(xs) <= 100:
+        return None
     return min(xs), min(ys), max(xs), max(ys)
 
 
@@ -87,8 +88,9 @@ def body(args):
         popup = xh.wait_until(lambda: program_windows() - shown, what="the search results for 'Table'")
         xh._xdotool("key", "Return")
         xh.wait_until(lambda: not (program_windows() & popup), what="the search results to close")
-        time.sleep(0.5)
-        left, top, right, bottom = new_dividers(before, xh.screenshot(window))
+        # Polled: a loaded machine may paint the placed table late.
+        left, top, right, bottom = xh.wait_until(lambda: new_dividers(before, xh.screenshot(window)),
+                                                 what="the placed table's dividers")
         # Three rows and columns: the dividers reach from the table's left to its right.
         zoom = (right - left + 1) / 540
         first = (left + int(90 * zoom), top + int(15 * zoom))
