@@ -168,32 +168,46 @@ void TFeskCallOut::DrawCom() {
 
 TFeskHCurly::TFeskHCurly(TFeskGroup* AParentGroup, const QString& AComTypeID,
                          IPageWorkerLayer* APageLayer, int AZOrder)
-    : TFeskTextComponent(AParentGroup, AComTypeID, APageLayer, AZOrder) {
+    : TFeskCurlyBase(AParentGroup, AComTypeID, APageLayer, AZOrder) {
   RegisterPublishedEnum<TFeskHCurlyDir>();
 }
 
-void TFeskHCurly::DoConstruct() {
+void TFeskCurlyBase::ConstructCurly(const QSizeF& ASize) {
   TFeskTextComponent::DoConstruct();
   FColor = 0xFF666666u;
   SetTextHAlign(THoriAlign::HaCenter);
   SetMinSize(QSizeF(10, 10));
-  SetSize(QSizeF(180, GetDefaultInputHeight() + 12));
-  FHCurlyDirection = TFeskHCurlyDir::DrTop;
+  SetSize(ASize);
 }
 
-void TFeskHCurly::LoadModelDefaults() {
+void TFeskCurlyBase::LoadModelDefaults() {
   TFeskTextComponent::LoadModelDefaults();
   InitDefaultText();
 }
 
-void TFeskHCurly::InitDefaultText() {
+void TFeskCurlyBase::InitDefaultText() {
   TFeskTextComponent::InitDefaultText();
   FText = Msg(TFeskMessageID::msgComDefaultTextHcurly);
 }
 
-void TFeskHCurly::doTextWordWrapChanged(bool Value) {
+void TFeskCurlyBase::doTextWordWrapChanged(bool Value) {
   TFeskTextComponent::doTextWordWrapChanged(Value);
   Repaint();
+}
+
+void TFeskCurlyBase::DrawCom() {
+  TCanvas* canvas = Canvas();
+  if (canvas == nullptr) return;
+  canvas->DrawPath(BracePath(), 1, TStrokeBrush(TBrushKind::Solid, Color(), 1));
+  const QRectF caption = CaptionRect();
+  if (caption.isEmpty()) return;
+  const auto [horizontal, vertical] = CaptionAlign();
+  AnnotationText(*this, *canvas, caption, horizontal, vertical, FText);
+}
+
+void TFeskHCurly::DoConstruct() {
+  ConstructCurly(QSizeF(180, GetDefaultInputHeight() + 12));
+  FHCurlyDirection = TFeskHCurlyDir::DrTop;
 }
 
 void TFeskHCurly::SetHCurlyDirection(TFeskHCurlyDir Value) {
@@ -231,14 +245,8 @@ QRectF TFeskHCurly::CaptionRect() const {
   return r;
 }
 
-void TFeskHCurly::DrawCom() {
-  TCanvas* canvas = Canvas();
-  if (canvas == nullptr) return;
-  canvas->DrawPath(BracePath(), 1, TStrokeBrush(TBrushKind::Solid, Color(), 1));
-  const QRectF caption = CaptionRect();
-  if (caption.isEmpty()) return;
-  AnnotationText(*this, *canvas, caption, TTextAlign::Center,
-                 FHCurlyDirection == TFeskHCurlyDir::DrTop ? TTextAlign::Leading : TTextAlign::Trailing, FText);
+std::pair<TTextAlign, TTextAlign> TFeskHCurly::CaptionAlign() const {
+  return {TTextAlign::Center, FHCurlyDirection == TFeskHCurlyDir::DrTop ? TTextAlign::Leading : TTextAlign::Trailing};
 }
 
 void TFeskHCurly::PropertyToXML(pugi::xml_node ComNode) {
@@ -253,32 +261,13 @@ void TFeskHCurly::XMLToProperty(pugi::xml_node ComNode) {
 
 TFeskVCurly::TFeskVCurly(TFeskGroup* AParentGroup, const QString& AComTypeID,
                          IPageWorkerLayer* APageLayer, int AZOrder)
-    : TFeskTextComponent(AParentGroup, AComTypeID, APageLayer, AZOrder) {
+    : TFeskCurlyBase(AParentGroup, AComTypeID, APageLayer, AZOrder) {
   RegisterPublishedEnum<TFeskVCurlyDir>();
 }
 
 void TFeskVCurly::DoConstruct() {
-  TFeskTextComponent::DoConstruct();
-  FColor = 0xFF666666u;
-  SetTextHAlign(THoriAlign::HaCenter);
-  SetMinSize(QSizeF(10, 10));
-  SetSize(QSizeF(100, 180));
+  ConstructCurly(QSizeF(100, 180));
   FVCurlyDirection = TFeskVCurlyDir::DrLeft;
-}
-
-void TFeskVCurly::LoadModelDefaults() {
-  TFeskTextComponent::LoadModelDefaults();
-  InitDefaultText();
-}
-
-void TFeskVCurly::InitDefaultText() {
-  TFeskTextComponent::InitDefaultText();
-  FText = Msg(TFeskMessageID::msgComDefaultTextHcurly);
-}
-
-void TFeskVCurly::doTextWordWrapChanged(bool Value) {
-  TFeskTextComponent::doTextWordWrapChanged(Value);
-  Repaint();
 }
 
 void TFeskVCurly::SetVCurlyDirection(TFeskVCurlyDir Value) {
@@ -316,15 +305,8 @@ QRectF TFeskVCurly::CaptionRect() const {
   return r;
 }
 
-void TFeskVCurly::DrawCom() {
-  TCanvas* canvas = Canvas();
-  if (canvas == nullptr) return;
-  canvas->DrawPath(BracePath(), 1, TStrokeBrush(TBrushKind::Solid, Color(), 1));
-  const QRectF caption = CaptionRect();
-  if (caption.isEmpty()) return;
-  AnnotationText(*this, *canvas, caption,
-                 FVCurlyDirection == TFeskVCurlyDir::DrLeft ? TTextAlign::Leading : TTextAlign::Trailing,
-                 TTextAlign::Center, FText);
+std::pair<TTextAlign, TTextAlign> TFeskVCurly::CaptionAlign() const {
+  return {FVCurlyDirection == TFeskVCurlyDir::DrLeft ? TTextAlign::Leading : TTextAlign::Trailing, TTextAlign::Center};
 }
 
 void TFeskVCurly::PropertyToXML(pugi::xml_node ComNode) {

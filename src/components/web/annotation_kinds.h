@@ -2,10 +2,12 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <utility>
 
 #include "components/base/component_markers.h"
 #include "components/base/fesk_text_component.h"
 #include "foundation/named_enum.h"
+#include "platform/canvas.h"
 
 namespace tavlo {
 
@@ -79,8 +81,30 @@ class TFeskCallOut : public TFeskTextComponent, public ICommentCom {
   void DrawCom() override;
 };
 
+// What the two curly braces share: a brace along one edge with a caption beside
+// it, the caption's default text and the drawing. Without a meta-object of its
+// own, so each kind publishes its properties in its own order.
+class TFeskCurlyBase : public TFeskTextComponent, public ICommentCom {
+ public:
+  using TFeskTextComponent::TFeskTextComponent;
+
+  virtual QPainterPath BracePath() const = 0;
+  virtual QRectF CaptionRect() const = 0;
+
+  void LoadModelDefaults() override;
+  void InitDefaultText() override;
+  void doTextWordWrapChanged(bool Value) override;
+
+ protected:
+  // The base's construction with the brace's colour, alignment and sizes.
+  void ConstructCurly(const QSizeF& ASize);
+  void DrawCom() override;
+  // The caption's horizontal and vertical alignment.
+  virtual std::pair<TTextAlign, TTextAlign> CaptionAlign() const = 0;
+};
+
 // A curly brace along one edge with a caption beside it.
-class TFeskHCurly : public TFeskTextComponent, public ICommentCom {
+class TFeskHCurly : public TFeskCurlyBase {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color")
   Q_PROPERTY(tavlo::TFeskHCurlyDir HCurlyDirection READ HCurlyDirection WRITE SetHCurlyDirection)
@@ -97,24 +121,21 @@ class TFeskHCurly : public TFeskTextComponent, public ICommentCom {
 
   TFeskHCurlyDir HCurlyDirection() const { return FHCurlyDirection; }
   void SetHCurlyDirection(TFeskHCurlyDir Value);
-  QPainterPath BracePath() const;
-  QRectF CaptionRect() const;
+  QPainterPath BracePath() const override;
+  QRectF CaptionRect() const override;
 
-  void LoadModelDefaults() override;
-  void InitDefaultText() override;
-  void doTextWordWrapChanged(bool Value) override;
   void PropertyToXML(pugi::xml_node ComNode) override;
   void XMLToProperty(pugi::xml_node ComNode) override;
 
  protected:
   void DoConstruct() override;
-  void DrawCom() override;
+  std::pair<TTextAlign, TTextAlign> CaptionAlign() const override;
 
  private:
   TFeskHCurlyDir FHCurlyDirection = TFeskHCurlyDir::DrTop;
 };
 
-class TFeskVCurly : public TFeskTextComponent, public ICommentCom {
+class TFeskVCurly : public TFeskCurlyBase {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color")
   Q_PROPERTY(tavlo::TFeskVCurlyDir VCurlyDirection READ VCurlyDirection WRITE SetVCurlyDirection)
@@ -131,18 +152,15 @@ class TFeskVCurly : public TFeskTextComponent, public ICommentCom {
 
   TFeskVCurlyDir VCurlyDirection() const { return FVCurlyDirection; }
   void SetVCurlyDirection(TFeskVCurlyDir Value);
-  QPainterPath BracePath() const;
-  QRectF CaptionRect() const;
+  QPainterPath BracePath() const override;
+  QRectF CaptionRect() const override;
 
-  void LoadModelDefaults() override;
-  void InitDefaultText() override;
-  void doTextWordWrapChanged(bool Value) override;
   void PropertyToXML(pugi::xml_node ComNode) override;
   void XMLToProperty(pugi::xml_node ComNode) override;
 
  protected:
   void DoConstruct() override;
-  void DrawCom() override;
+  std::pair<TTextAlign, TTextAlign> CaptionAlign() const override;
 
  private:
   TFeskVCurlyDir FVCurlyDirection = TFeskVCurlyDir::DrLeft;
