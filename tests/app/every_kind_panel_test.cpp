@@ -1,5 +1,6 @@
 // Every component kind the factory builds, placed on a page and selected by a
-// press on the view, fills the property panel without a type mismatch.
+// press on the view, fills the property panel without a type mismatch or a
+// logged error (the panel logs a published property it has no row for).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "editor/page_worker.h"
 #include "main_window_project_fixture.h"
 #include "modal_recorder.h"
+#include "support/log_lines.h"
 #include "support/test_environment.h"
 
 namespace tavlo::test {
@@ -52,6 +54,7 @@ TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithout
   QGraphicsView* view = win->PageWorkContainer()->ScrollArea()->View();
   TFeskRootGroup* root = worker->GetRootGroup();
   ASSERT_EQ(root->Items().size(), kinds.size());
+  ScopedLogLines log(QStringLiteral("every_kind_panel"));
   for (TFeskComponent* com : root->Items()) {
     SCOPED_TRACE(com->TypeID().toStdString());
     if (!com->isVisible() || com->Width() < 4 || com->Height() < 4) continue;
@@ -59,7 +62,9 @@ TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithout
     const QPoint at = view->mapFromScene(com->mapToScene(QPointF(com->Width() / 2, com->Height() / 2)));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(modals.shown.isEmpty()) << modals.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(log.Errors().isEmpty()) << log.Errors().join(u'\n').toStdString();
     modals.shown.clear();
+    log.Clear();
   }
 }
 

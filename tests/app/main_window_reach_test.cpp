@@ -24,6 +24,10 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/fesk_text_component.h"
+#include "components/data/table/table_commands.h"
+#include "components/data/table/table_data.h"
+#include "components/data/table/table_grid.h"
+#include "components/data/table/table_kind.h"
 #include "core/link_area.h"
 #include "core/page_links.h"
 #include "core/undo_manager.h"
@@ -36,6 +40,7 @@
 #include "editor/overlays/edit_group_mask_layer.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/overlays/shell_frame.h"
+#include "editor/overlays/table_editor.h"
 #include "editor/overlays/text_inputer.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -43,6 +48,7 @@
 #include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
 #include "modal_recorder.h"
+#include "support/log_lines.h"
 #include "properties/page_property_frame.h"
 #include "toolkit/small_controls.h"
 #include "window_reach_fixture.h"
@@ -377,6 +383,66 @@ TEST_F(WindowReachTest, DraggingThePageEdgeRefreshesTheSidePanelsPageSize) {
   ASSERT_GT(height, 300) << "the drag makes the page taller";
   EXPECT_EQ(worker->GetCurrentPage()->GetPageDocument()->GetPageSize().height(), height);
   EXPECT_EQ(qRound(frame->Spn_H->value()), height);
+}
+
+// -- a table typed into, given a row and undone -------------------------------------
+
+// The side panel follows every table edit; a row it cannot build used to fail
+// the undo of the table's snapshot, which then emptied the history.
+TEST_F(WindowReachTest, TableCellsTypedAndARowInsertedByItsMenuAreUndoneStepByStep) {
+  TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument*) {});
+  ASSERT_NE(worker, nullptr);
+  auto* table = qobject_cast<TFeskTable*>(
+      worker->GetRootGroup()->CreateNewCom(QStringLiteral("Table"), QPointF(60, 60), false, QString()));
+  ASSERT_NE(table, nullptr);
+  test::ScopedLogLines log(QStringLiteral("table_window"));
+  const auto cellText = [&](int r, int c) { return table->Facade()->GetCell(r, c)->Text(); };
+  const auto rows = [&] { return table->Facade()->TableGrid()->RowCount(); };
+  ASSERT_EQ(rows(), 3);
+  const QString secondBefore = cellText(0, 1);
+
+  const QPointF firstCell = table->Facade()->GetCell(0, 0)->GetArea().center();
+  const QPoint onCell = Reveal(table, firstCell);
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+  if (table->IsSelectTable()) QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+  ASSERT_FALSE(table->IsSelectTable()) << "a click on a cell of the selected table enters cell mode";
+  // Each key to whatever has the focus: the first letter opens the cell's editor.
+  const auto type = [&](const char* text) {
+    for (const char* c = text; *c != 0; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+  };
+  type("Q1");
+  Key(Qt::Key_Tab);
+  type("Q2");
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(cellText(0, 0), QStringLiteral("Q1"));
+  ASSERT_EQ(cellText(0, 1), QStringLiteral("Q2"));
+
+  // A right press on the header of row 2 opens the row menu; its third entry
+  // inserts a row below.
+  auto* frame = qobject_cast<TFeskSelectFrame*>(worker->GetSelFrame()->AsControl());
+  ASSERT_NE(frame, nullptr);
+  table_views::TTableEditor* overlay = frame->TableEditor();
+  ASSERT_NE(overlay, nullptr);
+  const QPoint onHeader = OnView(table, QPointF(-28, 45));
+  QTest::mousePress(Viewport(), Qt::RightButton, Qt::NoModifier, onHeader);
+  QMenu* menu = overlay->PopupMenu();
+  ASSERT_TRUE(test::WaitUntil([&] { return menu->isVisible(); })) << "the row menu opens";
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
+  QTest::mouseRelease(Viewport(), Qt::RightButton, Qt::NoModifier, onHeader);
+  ASSERT_EQ(rows(), 4);
+
+  FocusView();
+  ASSERT_TRUE(Offered("Act_Undo"));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(rows(), 3) << "the first undo takes the row back";
+  ASSERT_TRUE(Offered("Act_Undo")) << "and leaves the earlier steps";
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(cellText(0, 1), secondBefore) << "the second takes Q2 back";
+  EXPECT_EQ(cellText(0, 0), QStringLiteral("Q1"));
+  EXPECT_TRUE(log.Errors().isEmpty()) << log.Errors().join(u'\n').toStdString();
 }
 
 }  // namespace tavlo::app

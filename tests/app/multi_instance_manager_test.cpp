@@ -8,6 +8,7 @@
 #include "core/fesk_services.h"
 #include "foundation/logger.h"
 #include "platform/instance_ipc.h"
+#include "support/log_lines.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -16,14 +17,6 @@ namespace {
 constexpr qint64 kIdA = 900001;
 constexpr qint64 kIdB = 900002;
 constexpr qint64 kIdC = 900003;
-
-class LinesAppender final : public TAppender {
- public:
-  QStringList lines;
-
- protected:
-  void DoAppend(const TLoggingEvent* event) override { lines << event->Msg(); }
-};
 
 class CountingUserInfo final : public IUserInfoChange {
  public:
@@ -267,9 +260,7 @@ TEST_F(MultiInstanceTest, ALoginElsewhereReloadsTheUserOnceAndTheAdoptedCodeIsKe
 }
 
 TEST_F(MultiInstanceTest, AStateTooLargeForTheBlockIsRefusedAndTheLastTextStays) {
-  auto log = std::make_shared<LinesAppender>();
-  log->SetName(QStringLiteral("overflow"));
-  TLogger::GetInstance().AddAppender(log);
+  test::ScopedLogLines log(QStringLiteral("overflow"));
   auto a = Make(kIdA);
   auto b = Make(kIdB);
   const QString longName = QString(900, QLatin1Char('x'));
@@ -284,8 +275,7 @@ TEST_F(MultiInstanceTest, AStateTooLargeForTheBlockIsRefusedAndTheLastTextStays)
   EXPECT_LE(text.size(), platform::TSharedBlock::kTextCapacity);
   b->RefreshServiceState();
   EXPECT_EQ(b->ProjectService().Projects().size(), written);
-  EXPECT_EQ(log->lines.filter(QStringLiteral("not written")).size(), 40 - written);
-  TLogger::GetInstance().RemoveAppender(QStringLiteral("overflow"));
+  EXPECT_EQ(log.Lines().filter(QStringLiteral("not written")).size(), 40 - written);
 }
 
 TEST_F(MultiInstanceTest, ProcessesCountThemselvesInAndOutOnce) {

@@ -8,7 +8,7 @@ table; a click on its first cell (a second one when the first only selected
 the table) enters cell mode; "Q1", Tab, "Q2", Ctrl+Return fill two cells; a
 right click on the header of row 2 opens the row menu, where "Insert row
 below" is taken by keys; Ctrl+S saves. Read back with zipfile the table has 4
-rows and both texts. Ctrl+Z twice and Ctrl+S give 3 rows.
+rows and both texts. Ctrl+Z twice and Ctrl+S give 3 rows without "Q2".
 """
 
 import subprocess
@@ -59,10 +59,12 @@ def texts(table):
 
 
 def new_dividers(before, after):
-    """The box of the divider-coloured pixels that the table brought, or None."""
+    """The box of the divider-coloured pixels that the table brought to the
+    canvas, or None. The side panel on the right shows swatches of the same
+    grey once the table is selected: only the left part of the window counts."""
     xs, ys = [], []
     for y in range(0, after.height):
-        for x in range(0, after.width):
+        for x in range(0, int(after.width * 0.7)):
             if after.pixel(x, y) == DIVIDER and before.pixel(x, y) != DIVIDER:
                 xs.append(x)
                 ys.append(y)
@@ -89,10 +91,11 @@ def body(args):
         xh._xdotool("key", "Return")
         xh.wait_until(lambda: not (program_windows() & popup), what="the search results to close")
         # Polled: a loaded machine may paint the placed table late.
-        left, top, right, bottom = xh.wait_until(lambda: new_dividers(before, xh.screenshot(window)),
+        left, top, _right, bottom = xh.wait_until(lambda: new_dividers(before, xh.screenshot(window)),
                                                  what="the placed table's dividers")
-        # Three rows and columns: the dividers reach from the table's left to its right.
-        zoom = (right - left + 1) / 540
+        # Three rows of 30: the dividers reach from the table's top to its bottom
+        # (its right may lie beyond the canvas).
+        zoom = (bottom - top + 1) / 90
         first = (left + int(90 * zoom), top + int(15 * zoom))
         program.click(window, *first)
         time.sleep(0.3)
@@ -122,7 +125,7 @@ def body(args):
         program.send_keys(window, "ctrl+s")
         xh.wait_until(lambda: saved_rows(t0) == 3, what="3 rows after two undos")
         found = " ".join(texts(the_table(t0)))
-        xh.expect("Q1" in found, f"after two undos: {found[:400]}")
+        xh.expect("Q1" in found and "Q2" not in found, f"after two undos: {found[:400]}")
         program.close_window(window)
         code = program.wait_exit()
         xh.expect(code == 0, f"closing T0.tvlp ended with {code}")

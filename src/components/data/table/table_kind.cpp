@@ -304,8 +304,6 @@ void TFeskTable::SetCellStylesEnum(TFontStylesEnum* Value) {
 }
 QString TFeskTable::GetTextFontFamily() const { return FocusValue(table_keys::TextFontFamily).toString(); }
 void TFeskTable::SetTextFontFamily(const QString& Value) { ApplyToSelection(table_keys::TextFontFamily, Value); }
-bool TFeskTable::IsSelected() const { return TFeskComponent::IsSelected(); }
-void TFeskTable::SetIsSelected(bool Value) { TFeskComponent::SetIsSelected(Value); }
 
 QString TFeskTable::GetFontWeightStyle() { return FocusValue(table_keys::FontWeightStyle).toString(); }
 void TFeskTable::SetFontWeightStyle(const QString& Value) {

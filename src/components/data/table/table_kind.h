@@ -86,7 +86,6 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   Q_PROPERTY(tavlo::TFontStylesEnum* StylesEnum READ GetCellStylesEnum WRITE SetCellStylesEnum)
   Q_PROPERTY(QString FontWeightStyle READ GetFontWeightStyle WRITE SetFontWeightStyle)
   Q_PROPERTY(QStringList Items READ Items)
-  Q_PROPERTY(bool IsSelected READ IsSelected WRITE SetIsSelected)
 
  public:
   TFeskTable(TFeskGroup* AParentGroup, const QString& AComTypeID, IPageWorkerLayer* APageLayer,
@@ -130,8 +129,6 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   void SetCellStylesEnum(TFontStylesEnum* Value);
   QString GetTextFontFamily() const;
   void SetTextFontFamily(const QString& Value);
-  bool IsSelected() const;
-  void SetIsSelected(bool Value);
 
   void UpdateComSize();
   void SetIsSelectTable(bool Value);
