@@ -8,6 +8,7 @@
 #include "components/base/component_commands.h"
 #include "components/containers/content_panel.h"
 #include "components/containers/scroll_area.h"
+#include "components/containers/scroll_view.h"
 #include "components/containers/stack_panel.h"
 #include "components/basic/basic_kinds.h"
 #include "core/page_links.h"
@@ -398,6 +399,13 @@ TEST_F(SwitchContainersTest, TheStackPanelKeepsAtLeastOnePanel) {
   stack->AppendItem();
   EXPECT_EQ(stack->ChildTags(), QStringList({QStringLiteral("Panel 1"), QStringLiteral("Panel 2")}));
   EXPECT_EQ(stack->GetItemIndex(), 1);
+  // A double click enters the current panel; what is added there stays there.
+  auto* current = qobject_cast<TFeskScrollView*>(stack->GetChildGroupIfIgnoreSelfEdit());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current, stack->GetItem(1));
+  ASSERT_NE(current->CreateNewContextCom(QStringLiteral("Label"), QPointF(5, 5), QString(), false), nullptr);
+  EXPECT_EQ(current->ContentPanelCom()->Items().size(), 1);
+  EXPECT_TRUE(qobject_cast<TFeskScrollView*>(stack->GetItem(0))->ContentPanelCom()->Items().isEmpty());
 }
 
 TEST_F(SwitchContainersTest, SniffSquaresWrapInANarrowStack) {
