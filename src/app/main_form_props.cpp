@@ -15,6 +15,7 @@
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/containers/content_panel.h"
 #include "core/page_links.h"
 #include "core/undo_object.h"
 #include "document/com_link_sources.h"
@@ -217,7 +218,8 @@ void TMainManager::OnTargetLinkSelected(__TFeskLink* ALink, TFeskPage* APage) {
     ALink->SetTargetPageID(QString());
     ALink->Title.clear();
   }
-  // Switchable containers pass the link to their children once they exist.
+  // Switchable containers hand the page to their current layer.
+  if (auto* panel = qobject_cast<TFeskContentPanelBase*>(com)) panel->SetLinktoChildren(ALink);
   ApplyPropertyValueChange(group->SelItems(), kLinkContent, true, undo, nullptr, com->GetLinkListXMLStr());
 }
 
@@ -260,7 +262,6 @@ void TMainManager::OnPageLinkPanelCreatePageWithLink(const QString& ASourceComID
   auto* tree = project != nullptr ? dynamic_cast<TFeskProjectTree*>(project->Display()) : nullptr;
   if (worker == nullptr || tree == nullptr || worker->GetRootGroup() == nullptr) return;
   TFeskComponent* source = worker->GetRootGroup()->GetComByID(ASourceComID, true);
-  // Components that show pages inside themselves take the link differently once they exist.
   TAppOption& option = GetAppOption();
   QString title;
   bool clone = false;
@@ -294,6 +295,7 @@ void TMainManager::OnPageLinkPanelCreatePageWithLink(const QString& ASourceComID
     }
     if (link == nullptr) return;
     link->SetTargetPageID(page->ID());
+    if (auto* panel = qobject_cast<TFeskContentPanelBase*>(com)) panel->SetLinktoChildren(link);
     TFeskComLinkSource* entry = page->LinkSources().CreateComLinkSource();
     entry->SetSourcePageID(sourcePageID);
     entry->SetComID(com->ID());

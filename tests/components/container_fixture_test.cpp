@@ -66,6 +66,9 @@ TEST_F(ContainerFixtureTest, ThePageWritesBackEqualAfterOneNormalisingWrite) {
   EXPECT_TRUE(types.contains(QStringLiteral("IconBar:tavlo::TFeskIconbar")));
   EXPECT_TRUE(types.contains(QStringLiteral("TopField:tavlo::TFeskTopField")));
   EXPECT_TRUE(types.contains(QStringLiteral("BottomField:tavlo::TFeskBottomField")));
+  EXPECT_TRUE(types.contains(QStringLiteral("StackPanel:tavlo::TFeskStackPanel")));
+  EXPECT_TRUE(types.contains(QStringLiteral("ContentPanel:tavlo::TFeskContentPanel")));
+  EXPECT_TRUE(types.contains(QStringLiteral("ScrollArea:tavlo::TFeskScrollArea")));
 }
 
 TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheirX) {

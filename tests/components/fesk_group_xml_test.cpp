@@ -267,7 +267,7 @@ TEST_F(GroupXmlTest, AGroupWritesItsChildrenUnlessAnIncludedPageSuppliesThem) {
   EXPECT_EQ(GetAttrStr(node, QStringLiteral("controlID")), QStringLiteral("G"));
 }
 
-TEST_F(GroupXmlTest, DeferredChildrenAreWrittenEmptyUntilResolvedOnce) {
+TEST_F(GroupXmlTest, DeferredChildrenAreWrittenBackUnchangedUntilResolvedOnce) {
   int loadedMessages = 0;
   platform::Subscription subscription(platform::MessageBus::Default().Subscribe<TScrollAreaThreadLoadedMessage>(
       [&](const TScrollAreaThreadLoadedMessage&) { ++loadedMessages; }));
@@ -285,8 +285,11 @@ TEST_F(GroupXmlTest, DeferredChildrenAreWrittenEmptyUntilResolvedOnce) {
   pugi::xml_document out;
   pugi::xml_node node = out.append_child("control");
   port->ComPropertyToXML(node);
-  ASSERT_TRUE(node.child("groupChildrenDescriptors"));
-  EXPECT_FALSE(node.child("groupChildrenDescriptors").first_child());
+  // Nothing was made of them, so they go back as they were read.
+  QStringList written;
+  for (pugi::xml_node c : node.child("groupChildrenDescriptors").children("control"))
+    written << QString::fromUtf8(c.attribute("controlID").value());
+  EXPECT_EQ(written, QStringList({"A", "B"}));
 
   // The element read last still holds them.
   EXPECT_TRUE(port->StoredXmlNode().child("groupChildrenDescriptors").first_child());

@@ -295,11 +295,20 @@ void TFeskGroup::ResolveChildNodes() {
 void TFeskGroup::SetImmediatelyResolveChildNodes(bool Value) { FImmediatelyResolveChildNodes = Value; }
 
 void TFeskGroup::PropertyToXML(pugi::xml_node ComNode) {
+  // Children kept unresolved go back as they were read.
+  pugi::xml_document kept;
+  if (!FImmediatelyResolveChildNodes) {
+    if (const pugi::xml_node stored = StoredXmlNode().child(kChildrenElement)) kept.append_copy(stored);
+  }
   ClearXMLNode(ComNode);
   TFeskGroupBase::PropertyToXML(ComNode);
   // The content of a group that applies an included page comes from that page.
   if (Links()->Count() > 0 && Links()->Items(0)->IsApplyIncludePage) return;
   ComNode.remove_child(kChildrenElement);
+  if (kept.first_child()) {
+    ComNode.append_copy(kept.first_child());
+    return;
+  }
   pugi::xml_node children = ComNode.append_child(kChildrenElement);
   for (TFeskComponent* com : FItems) com->ComPropertyToXML(children.append_child("control"));
 }

@@ -1,9 +1,12 @@
 #include "components/containers/container_kinds.h"
 
 #include "components/base/fesk_factory.h"
+#include "components/containers/content_panel.h"
 #include "components/containers/fesk_master.h"
 #include "components/containers/panel_kinds.h"
+#include "components/containers/scroll_area.h"
 #include "components/containers/scroll_view.h"
+#include "components/containers/stack_panel.h"
 
 namespace tavlo {
 
@@ -16,6 +19,10 @@ void RegisterContainerKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskBottomField>(QStringLiteral("BottomField"));
   AFactory.RegisterKind<TFeskScrollView>(QStringLiteral("ScrollView"));
   AFactory.RegisterKind<TFeskScrollViewPanelContent>(QStringLiteral("ScrollViewContentPanel"));
+  AFactory.RegisterKind<TFeskScrollArea>(QStringLiteral("ScrollArea"));
+  AFactory.RegisterKind<TFeskScrollViewPort>(QStringLiteral("ScrollViewPort"));
+  AFactory.RegisterKind<TFeskContentPanel>(QStringLiteral("ContentPanel"));
+  AFactory.RegisterKind<TFeskStackPanel>(QStringLiteral("StackPanel"));
 }
 
 }  // namespace tavlo
