@@ -66,6 +66,7 @@ TEST_F(ContainerFixtureTest, ThePageWritesBackEqualAfterOneNormalisingWrite) {
   EXPECT_TRUE(types.contains(QStringLiteral("IconBar:tavlo::TFeskIconbar")));
   EXPECT_TRUE(types.contains(QStringLiteral("TopField:tavlo::TFeskTopField")));
   EXPECT_TRUE(types.contains(QStringLiteral("BottomField:tavlo::TFeskBottomField")));
+  EXPECT_TRUE(types.contains(QStringLiteral("PopupPanel:tavlo::TFeskPopupPanel")));
 }
 
 TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheirX) {

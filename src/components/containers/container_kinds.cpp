@@ -3,6 +3,7 @@
 #include "components/base/fesk_factory.h"
 #include "components/containers/fesk_master.h"
 #include "components/containers/panel_kinds.h"
+#include "components/containers/popup_panels.h"
 #include "components/containers/scroll_view.h"
 
 namespace tavlo {
@@ -16,6 +17,12 @@ void RegisterContainerKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskBottomField>(QStringLiteral("BottomField"));
   AFactory.RegisterKind<TFeskScrollView>(QStringLiteral("ScrollView"));
   AFactory.RegisterKind<TFeskScrollViewPanelContent>(QStringLiteral("ScrollViewContentPanel"));
+  AFactory.RegisterKind<TFeskPopupPanel>(QStringLiteral("PopupPanel"));
+  AFactory.RegisterKind<TFeskHoverPanel>(QStringLiteral("HoverPanel"));
+  AFactory.RegisterKind<TFeskAlertWindow>(QStringLiteral("AlertWindow"));
+  AFactory.RegisterKind<TFeskPopupMenu>(QStringLiteral("PopupMenu"));
+  AFactory.RegisterKind<TFeskSlidingDrawer>(QStringLiteral("SlidingDrawer"));
+  AFactory.RegisterKind<TFeskPopupPanelContent>(QStringLiteral("PopupPanelContent"));
 }
 
 }  // namespace tavlo
