@@ -1,6 +1,7 @@
 #include "components/containers/container_kinds.h"
 
 #include "components/base/fesk_factory.h"
+#include "components/containers/composite_combo_box.h"
 #include "components/containers/fesk_master.h"
 #include "components/containers/panel_kinds.h"
 #include "components/containers/popup_panels.h"
@@ -23,6 +24,7 @@ void RegisterContainerKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskPopupMenu>(QStringLiteral("PopupMenu"));
   AFactory.RegisterKind<TFeskSlidingDrawer>(QStringLiteral("SlidingDrawer"));
   AFactory.RegisterKind<TFeskPopupPanelContent>(QStringLiteral("PopupPanelContent"));
+  AFactory.RegisterKind<TCompositeComboBox>(QStringLiteral("CompositeComboBox"));
 }
 
 }  // namespace tavlo
