@@ -69,6 +69,7 @@ TEST_F(ContainerFixtureTest, ThePageWritesBackEqualAfterOneNormalisingWrite) {
   EXPECT_TRUE(types.contains(QStringLiteral("StackPanel:tavlo::TFeskStackPanel")));
   EXPECT_TRUE(types.contains(QStringLiteral("ContentPanel:tavlo::TFeskContentPanel")));
   EXPECT_TRUE(types.contains(QStringLiteral("ScrollArea:tavlo::TFeskScrollArea")));
+  EXPECT_TRUE(types.contains(QStringLiteral("PopupPanel:tavlo::TFeskPopupPanel")));
 }
 
 TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheirX) {

@@ -133,7 +133,15 @@ TFeskComponent* TFeskGroup::CreateNewCom(const QString& TypeID, QPointF Pos, boo
   const QPointF pos = worker != nullptr ? worker->VerifyComPos(Pos.x(), Pos.y(), com->Width(), com->Height()) : Pos;
   com->SetPoisition(pos.x(), pos.y());
   auto* group = qobject_cast<TFeskGroup*>(com);
-  if (group != nullptr) group->doNewGroupCreated();
+  if (group != nullptr) {
+    try {
+      group->doNewGroupCreated();
+    } catch (...) {
+      // A kind refusing its place leaves nothing behind.
+      DeleteCom2(com, false, false, false);
+      throw;
+    }
+  }
   if (IsAddUndo) AddComponentToAddCmd(com);
   if (worker != nullptr) worker->DoContentChanged(TPageContentChangedType::CcComCreated);
   if (FOnComCreated) FOnComCreated(this, com, group != nullptr);

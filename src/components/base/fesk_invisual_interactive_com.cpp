@@ -87,6 +87,12 @@ void TFeskInvisualInteractiveCom::doSetIsEditing(bool Value) {
   }
 }
 
+void TFeskInvisualInteractiveCom::doSetIsPreview(bool Value) {
+  TFeskCreateChildableGroup::doSetIsPreview(Value);
+  SetClipChildren(Value);
+  if (!Value) Close();
+}
+
 void TFeskInvisualInteractiveCom::UpdatePropsEnabled() {
   TFeskCreateChildableGroup::UpdatePropsEnabled();
   for (const char* name : {"SizeLocked", "ExternalURL", "IsCommentCom", "IsShow", "Alpha100"}) {

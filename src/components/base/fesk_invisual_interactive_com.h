@@ -25,6 +25,8 @@ class TFeskInvisualInteractiveCom : public TFeskCreateChildableGroup, public ICo
 
   bool IsInvisualInteractiveCom() const override { return true; }
   void doSetIsEditing(bool Value) override;
+  // Entering preview clips the children; leaving unclips and closes.
+  void doSetIsPreview(bool Value) override;
   void UpdatePropsEnabled() override;
   void doBeforeInteractionStart() override;
   bool doBeforeSkipPage() override;

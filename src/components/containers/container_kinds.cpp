@@ -1,9 +1,11 @@
 #include "components/containers/container_kinds.h"
 
 #include "components/base/fesk_factory.h"
+#include "components/containers/composite_combo_box.h"
 #include "components/containers/content_panel.h"
 #include "components/containers/fesk_master.h"
 #include "components/containers/panel_kinds.h"
+#include "components/containers/popup_panels.h"
 #include "components/containers/scroll_area.h"
 #include "components/containers/scroll_view.h"
 #include "components/containers/stack_panel.h"
@@ -23,6 +25,13 @@ void RegisterContainerKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskScrollViewPort>(QStringLiteral("ScrollViewPort"));
   AFactory.RegisterKind<TFeskContentPanel>(QStringLiteral("ContentPanel"));
   AFactory.RegisterKind<TFeskStackPanel>(QStringLiteral("StackPanel"));
+  AFactory.RegisterKind<TFeskPopupPanel>(QStringLiteral("PopupPanel"));
+  AFactory.RegisterKind<TFeskHoverPanel>(QStringLiteral("HoverPanel"));
+  AFactory.RegisterKind<TFeskAlertWindow>(QStringLiteral("AlertWindow"));
+  AFactory.RegisterKind<TFeskPopupMenu>(QStringLiteral("PopupMenu"));
+  AFactory.RegisterKind<TFeskSlidingDrawer>(QStringLiteral("SlidingDrawer"));
+  AFactory.RegisterKind<TFeskPopupPanelContent>(QStringLiteral("PopupPanelContent"));
+  AFactory.RegisterKind<TCompositeComboBox>(QStringLiteral("CompositeComboBox"));
 }
 
 }  // namespace tavlo

@@ -1,0 +1,107 @@
+// Pop-up panels reached in the real window: the selection turned into a
+// pop-up panel from the component menu.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QTest>
+
+#include "components/containers/popup_panels.h"
+#include "core/undo_manager.h"
+#include "modal_recorder.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+class PopupWindowTest : public WindowReachFixture {
+ protected:
+  TFeskPageWorker* Open(const QString& controls) {
+    return OpenInWindow(TFeskPlatform::MtWeb,
+                        [&](TFeskDocument* document) { SetControls(document->GetFirstPage(), controls); });
+  }
+  QGraphicsView* View() const { return win->PageWorkContainer()->ScrollArea()->View(); }
+  QWidget* Viewport() const { return View()->viewport(); }
+  QPoint OnView(const QGraphicsItem* item, QPointF local) const { return View()->mapFromScene(item->mapToScene(local)); }
+  TFeskRootGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
+  // Both shapes selected with clicks (the second with Shift), then the
+  // window's own command, once the idle pass offers it for the selection.
+  bool SelectBothAndConvert(TFeskComponent* first, TFeskComponent* second) {
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(first, QPointF(50, 30)));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, OnView(second, QPointF(50, 30)));
+    EXPECT_EQ(Root()->SelItems().size(), 2);
+    if (!Offered("Act_TranstoPopupPanel")) return false;
+    win->Actions()->Action("Act_TranstoPopupPanel")->trigger();
+    return true;
+  }
+  // A click on the menu's item, found among the menu's actions.
+  static bool ClickAction(QMenu* menu, const char* name) {
+    for (QAction* item : menu->actions()) {
+      if (item->objectName() != QLatin1String(name)) continue;
+      if (!item->isEnabled() || !item->isVisible()) return false;
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+      return WaitUntil([&] { return !menu->isVisible(); });
+    }
+    return false;
+  }
+  TFeskPopupPanelBase* OnlyPopup() const {
+    TFeskPopupPanelBase* found = nullptr;
+    int count = 0;
+    for (TFeskComponent* com : Root()->Items()) {
+      if (auto* popup = qobject_cast<TFeskPopupPanelBase*>(com)) {
+        found = popup;
+        ++count;
+      }
+    }
+    return count == 1 ? found : nullptr;
+  }
+};
+
+TEST_F(PopupWindowTest, TwoSelectedShapesBecomeAPopupPanelInTwoUndoSteps) {
+  TFeskPageWorker* worker = Open(ShapeControl(QStringLiteral("s1"), 0, 20, 20) +
+                                 ShapeControl(QStringLiteral("s2"), 1, 60, 200));
+  ASSERT_NE(worker, nullptr);
+  const int steps = worker->GetUndoManager()->CurrentPage()->Header();
+  ASSERT_TRUE(SelectBothAndConvert(Com("s1"), Com("s2")));
+
+  TFeskPopupPanelBase* popup = OnlyPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->TypeID(), QStringLiteral("PopupPanel"));
+  EXPECT_EQ(Com("s1"), nullptr);
+  EXPECT_EQ(Com("s2"), nullptr);
+  TFeskGroup* content = popup->GetContentGroup();
+  ASSERT_NE(content, nullptr);
+  ASSERT_EQ(content->Items().size(), 2);
+  for (TFeskComponent* copy : content->Items()) {
+    EXPECT_NE(copy->ID(), QStringLiteral("s1"));
+    EXPECT_NE(copy->ID(), QStringLiteral("s2"));
+    EXPECT_EQ(copy->TypeID(), QStringLiteral("Shape"));
+  }
+  EXPECT_EQ(worker->GetUndoManager()->CurrentPage()->Header(), steps + 2);
+}
+
+TEST_F(PopupWindowTest, AMasterInstanceInTheSelectionIsRefused) {
+  TFeskPageWorker* worker = Open(ShapeControl(QStringLiteral("s1"), 0, 20, 20) +
+                                 ShapeControl(QStringLiteral("s2"), 1, 60, 200));
+  ASSERT_NE(worker, nullptr);
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, OnView(Com("s2"), QPointF(50, 30)));
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  }));
+  ASSERT_TRUE(ClickAction(menu, "Act_Master"));
+  TFeskComponent* master = Root()->Items().back();
+  ASSERT_EQ(master->TypeID(), QStringLiteral("Master"));
+
+  ModalRecorder modals;
+  ASSERT_TRUE(SelectBothAndConvert(Com("s1"), master));
+  ASSERT_TRUE(WaitUntil([&] { return !modals.shown.isEmpty(); }));
+  EXPECT_TRUE(modals.shown.first().contains(QStringLiteral("Cannot convert current component to pop-up panel.")));
+  EXPECT_EQ(OnlyPopup(), nullptr);
+}
+
+}  // namespace
+}  // namespace tavlo::test
