@@ -9,11 +9,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "components/base/fesk_root_group.h"
 #include "components/basic/text_kinds.h"
 #include "core/editor_messages.h"
 #include "foundation/app_option.h"
-#include "interaction_test_support.h"
+#include "page_root_test_support.h"
 #include "platform/message_bus.h"
 #include "support/english_texts.h"
 #include "support/fake_container_kinds.h"
@@ -32,15 +31,10 @@ class FakeContentPanel : public TFeskComponent, public IStackCom, public IMultiP
   void Refresh() override {}
 };
 
-class InteractionSetTest : public InteractionTest {
+class InteractionSetTest : public PageRootTest {
  protected:
   void SetUp() override {
-    InteractionTest::SetUp();
-    pageRoot = std::make_unique<TFeskRootGroup>(nullptr, &worker);
-    pageRoot->AfterConstruction();
-    pageRoot->SetSize(QSizeF(1024, 768));
-    worker.rootGroup = pageRoot.get();
-    worker.isPreview = false;
+    PageRootTest::SetUp();
     GetAppOption().Worker().InteractiveEventType().Clear();
     GetAppOption().Worker().InteractiveCmdName().Clear();
     selector.SetPageWorker(&worker);
@@ -48,24 +42,7 @@ class InteractionSetTest : public InteractionTest {
   void TearDown() override {
     GetAppOption().Worker().InteractiveEventType().Clear();
     GetAppOption().Worker().InteractiveCmdName().Clear();
-    pageRoot.reset();
-    InteractionTest::TearDown();
-  }
-  // Kinds on the page's root group, where Done looks for targets.
-  template <typename T = TFeskComponent>
-  T* Put(const QString& type, QRectF bounds) {
-    TFeskComponent* com = FeskFactory().CreateComponent(type, pageRoot.get(), &worker, -1);
-    com->SetPosition(bounds.topLeft());
-    com->SetSize(bounds.size());
-    return dynamic_cast<T*>(com);
-  }
-  template <typename T>
-  T* PutFake(QRectF bounds) {
-    auto* com = new T(pageRoot.get(), QStringLiteral("Button"), &worker, -1);
-    com->AfterConstruction();
-    com->SetPosition(bounds.topLeft());
-    com->SetSize(bounds.size());
-    return com;
+    PageRootTest::TearDown();
   }
   static QStringList Offered(TFrm_InteractionSet& dialog) {
     QStringList names;
@@ -87,7 +64,6 @@ class InteractionSetTest : public InteractionTest {
     }
     return count;
   }
-  std::unique_ptr<TFeskRootGroup> pageRoot;
   TInteractiveTargetComSelector selector;
 };
 
