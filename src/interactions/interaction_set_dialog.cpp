@@ -18,6 +18,7 @@
 #include "interactions/command_registry.h"
 #include "platform/message_bus.h"
 #include "toolkit/alert.h"
+#include "toolkit/main_form.h"
 
 namespace tavlo {
 
@@ -332,7 +333,8 @@ bool TInteractiveTargetComSelector::Done(TFeskComponent* ASelCom, TInteractiveEn
   QString eventType;
   QString cmdName;
   {
-    TFrm_InteractionSet dialog;
+    // Over the window, which gets the focus back when it closes.
+    TFrm_InteractionSet dialog(CurrentModalOrMainForm());
     dialog.SetCom(ASelCom, target);
     const int result = dialog.ShowModal();
     if (result != 1) return false;
