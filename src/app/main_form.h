@@ -80,6 +80,8 @@ class TFormatPainterLayer;
 class IPageWorkerLayer;
 class TFeskComponent;
 class TFeskGroup;
+class TInteractiveEntry;
+class TInteractiveTargetComSelector;
 class TFeskComModel;
 class TPercentComboEdit;
 class TFeskPageWorkContainer;
@@ -667,6 +669,20 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
  public:
   // -- end of image crop and break --
+
+  // -- interaction targets --
+ public:
+  // The one selector the target-select handler runs; made on first use and
+  // kept by a child object of the window.
+  TInteractiveTargetComSelector* InteractiveTargetComSelector();
+  // A source's entry linked to the component ANewTargetID (a link dropped on
+  // the canvas, a pick in the interaction panel); one undo step when added.
+  void OnInteractiveTargetSelect(QObject* Sender, TFeskComponent* ASourceCom, const QVariant& AValue,
+                                 const QString& AParamName, const QString& ANewTargetID,
+                                 TInteractiveEntry* AEntry);
+
+ public:
+  // -- end of interaction targets --
 };
 
 }  // namespace app

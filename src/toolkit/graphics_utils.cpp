@@ -372,6 +372,30 @@ void DrawLine(TCanvas& canvas, TAlphaColor color, bool horizontal, QPointF start
   canvas.DrawPath(path, opacity, TStrokeBrush(TBrushKind::Solid, color, 1));
 }
 
+void DrawArrow(TCanvas& canvas, QPointF from, QPointF to, const TStrokeBrush* brush,
+               float headLength, float headAngle) {
+  const double dx = to.x() - from.x();
+  const double dy = to.y() - from.y();
+  double alpha;
+  if (dx != 0)
+    alpha = std::atan(dy / dx);
+  else
+    alpha = dy < 0 ? M_PI / 2 : 3 * M_PI / 2;
+  if (dx <= 0) alpha += M_PI;
+  // The wing ends seen from `from`: distance r, turned by +-beta off the shaft.
+  const double d = std::sqrt(dx * dx + dy * dy);
+  const double l = headLength;
+  const double r = std::sqrt(d * d + l * l - 2 * l * d * std::cos(headAngle));
+  const double beta = r > 0 ? std::acos(std::clamp((d - l * std::cos(headAngle)) / r, -1.0, 1.0))
+                            : 0.0;
+  const QPointF wing1 = from + QPointF(r * std::cos(alpha + beta), r * std::sin(alpha + beta));
+  const QPointF wing2 = from + QPointF(r * std::cos(alpha - beta), r * std::sin(alpha - beta));
+  const TStrokeBrush& stroke = brush ? *brush : canvas.Stroke();
+  canvas.DrawLine(from, to, 1, stroke);
+  canvas.DrawLine(to, wing1, 1, stroke);
+  canvas.DrawLine(to, wing2, 1, stroke);
+}
+
 // --- text --------------------------------------------------------------------
 
 float TextWidthEx(const TCanvas& canvas, const QString& text) {

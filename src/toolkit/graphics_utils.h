@@ -95,6 +95,11 @@ void DrawRect(TCanvas& canvas, const QRectF& rect, TAlphaColor borderColor, floa
               float opacity, TAlphaColor fillColor, bool withBorder);
 void DrawLine(TCanvas& canvas, TAlphaColor color, bool horizontal, QPointF start, QPointF end,
               float opacity);
+// The line from `from` to `to` with an open head at `to`: two wings of
+// headLength at headAngle radians to the shaft. Without a brush the canvas's
+// current stroke draws.
+void DrawArrow(TCanvas& canvas, QPointF from, QPointF to, const TStrokeBrush* brush,
+               float headLength, float headAngle);
 
 // --- text --------------------------------------------------------------------
 

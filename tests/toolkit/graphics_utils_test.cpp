@@ -2,8 +2,10 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
@@ -179,6 +181,53 @@ TEST(GraphicsUtils, DrawingRoutinesOnPixels) {
   // covering pixel row 15 from x 12.5 to 17.5.
   EXPECT_EQ(image.pixel(14, 15), 0xFF00FF00u);
   EXPECT_EQ(qAlpha(image.pixel(14, 16)), 0);
+}
+
+// Arrows drawn from an origin at (20, 20); the wing ends are L from the tip at
+// angle theta to the shaft, so (0, 0) to (100, 0) with L 8 and theta 0.5 ends
+// them at about (93.0, +-3.8).
+TEST(GraphicsUtils, DrawArrowWingEnds) {
+  struct {
+    QPointF from, to, wingA, wingB;
+  } cases[] = {
+      {{0, 0}, {100, 0}, {93.0, 3.8}, {93.0, -3.8}},
+      {{100, 0}, {0, 0}, {7.0, 3.8}, {7.0, -3.8}},
+      {{0, 0}, {0, 100}, {3.8, 93.0}, {-3.8, 93.0}},
+      {{0, 100}, {0, 0}, {3.8, 7.0}, {-3.8, 7.0}},
+  };
+  const QPointF origin(20, 20);
+  for (const auto& c : cases) {
+    QImage image(140, 140, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      TCanvas canvas(&image);
+      const TStrokeBrush brush(TBrushKind::Solid, 0xFFFF0000, 1);
+      DrawArrow(canvas, c.from + origin, c.to + origin, &brush, 8, 0.5f);
+    }
+    auto inked = [&](QPointF p) {
+      p += origin;
+      return qAlpha(image.pixel(int(std::floor(p.x())), int(std::floor(p.y())))) > 0;
+    };
+    for (const QPointF& wing : {c.wingA, c.wingB}) {
+      const QPointF along = wing - c.to;  // tip to wing end, about 8 long
+      EXPECT_TRUE(inked(c.to + along * 0.5)) << wing.x() << "," << wing.y();
+      EXPECT_TRUE(inked(c.to + along * 0.9)) << wing.x() << "," << wing.y();
+      EXPECT_FALSE(inked(c.to + along * 1.4)) << wing.x() << "," << wing.y();
+    }
+    EXPECT_TRUE(inked((c.from + c.to) / 2));  // the shaft
+    EXPECT_FALSE(inked(c.to + (c.to - c.from) / 20));  // nothing beyond the tip
+  }
+}
+
+TEST(GraphicsUtils, DrawArrowWithoutBrushUsesTheCanvasStroke) {
+  QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    TCanvas canvas(&image);
+    canvas.Stroke() = TStrokeBrush(TBrushKind::Solid, 0xFF0000FF, 2);
+    DrawArrow(canvas, QPointF(2, 10), QPointF(38, 10), nullptr, 5, 0.5f);
+  }
+  EXPECT_EQ(image.pixel(20, 10), 0xFF0000FFu);
 }
 
 TEST(GraphicsUtils, TextMeasuring) {
