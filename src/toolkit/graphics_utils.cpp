@@ -170,6 +170,113 @@ void RotatePathData(QPainterPath& path, int angle) {
   path = QTransform().rotate(angle).map(path);
 }
 
+namespace {
+
+// Reads one number at pos (after separators); false when there is none.
+bool ReadPathNumber(const QString& data, qsizetype& pos, qreal& value) {
+  const qsizetype n = data.size();
+  while (pos < n && (data[pos].isSpace() || data[pos] == u',')) ++pos;
+  qsizetype end = pos;
+  if (end < n && (data[end] == u'+' || data[end] == u'-')) ++end;
+  const qsizetype digitsStart = end;
+  while (end < n && data[end].isDigit()) ++end;
+  if (end < n && data[end] == u'.') {
+    ++end;
+    while (end < n && data[end].isDigit()) ++end;
+  }
+  if (end == digitsStart || (end == digitsStart + 1 && data[digitsStart] == u'.')) return false;
+  if (end < n && (data[end] == u'e' || data[end] == u'E')) {
+    qsizetype exp = end + 1;
+    if (exp < n && (data[exp] == u'+' || data[exp] == u'-')) ++exp;
+    const qsizetype expDigits = exp;
+    while (exp < n && data[exp].isDigit()) ++exp;
+    if (exp > expDigits) end = exp;
+  }
+  bool ok = false;
+  value = QStringView(data).mid(pos, end - pos).toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return false;
+  pos = end;
+  return true;
+}
+
+// Whether another number follows (after separators).
+bool PathNumberAhead(const QString& data, qsizetype pos) {
+  while (pos < data.size() && (data[pos].isSpace() || data[pos] == u',')) ++pos;
+  if (pos >= data.size()) return false;
+  const QChar c = data[pos];
+  return c.isDigit() || c == u'.' || c == u'+' || c == u'-';
+}
+
+}  // namespace
+
+QPainterPath ParseSvgPathData(const QString& data) {
+  QPainterPath path;
+  qsizetype pos = 0;
+  const qsizetype n = data.size();
+  bool started = false;
+  QPointF current;
+  while (true) {
+    while (pos < n && (data[pos].isSpace() || data[pos] == u',')) ++pos;
+    if (pos >= n) break;
+    const QChar command = data[pos++];
+    if (!started && command != u'M') return {};
+    auto read = [&](qreal* values, int count) {
+      for (int i = 0; i < count; ++i)
+        if (!ReadPathNumber(data, pos, values[i])) return false;
+      return true;
+    };
+    qreal v[6];
+    switch (command.unicode()) {
+      case u'M':
+        if (!read(v, 2)) return {};
+        current = QPointF(v[0], v[1]);
+        path.moveTo(current);
+        started = true;
+        while (PathNumberAhead(data, pos)) {
+          if (!read(v, 2)) return {};
+          current = QPointF(v[0], v[1]);
+          path.lineTo(current);
+        }
+        break;
+      case u'L':
+        do {
+          if (!read(v, 2)) return {};
+          current = QPointF(v[0], v[1]);
+          path.lineTo(current);
+        } while (PathNumberAhead(data, pos));
+        break;
+      case u'H':
+        do {
+          if (!read(v, 1)) return {};
+          current.setX(v[0]);
+          path.lineTo(current);
+        } while (PathNumberAhead(data, pos));
+        break;
+      case u'V':
+        do {
+          if (!read(v, 1)) return {};
+          current.setY(v[0]);
+          path.lineTo(current);
+        } while (PathNumberAhead(data, pos));
+        break;
+      case u'C':
+        do {
+          if (!read(v, 6)) return {};
+          current = QPointF(v[4], v[5]);
+          path.cubicTo(QPointF(v[0], v[1]), QPointF(v[2], v[3]), current);
+        } while (PathNumberAhead(data, pos));
+        break;
+      case u'Z':
+        path.closeSubpath();
+        current = path.currentPosition();
+        break;
+      default:
+        return {};
+    }
+  }
+  return path;
+}
+
 // --- colours -----------------------------------------------------------------
 
 quint32 RGB(quint8 r, quint8 g, quint8 b) { return r + g * 256u + b * 65536u; }

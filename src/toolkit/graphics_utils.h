@@ -65,6 +65,10 @@ void SetHeightFromChildren(QWidget* control);
 // Moves the path so that its bounds start at (0, 0), then turns it by angle
 // degrees about (0, 0), clockwise on screen.
 void RotatePathData(QPainterPath& path, int angle);
+// Absolute path data: M, L, H, V, C and Z with comma or blank separated numbers
+// ("L34 67" and "L0,1Z" both parse); a command's numbers may repeat, M's
+// further pairs being lines. Anything malformed gives an empty path.
+QPainterPath ParseSvgPathData(const QString& data);
 
 // --- colours -----------------------------------------------------------------
 // A colour reference holds red in the low byte: $00BBGGRR.

@@ -229,5 +229,51 @@ TEST(GraphicsUtils, BadgesOfNames) {
   EXPECT_TRUE(IsDoubleByte(QString::fromUtf8("カタカナ")));
 }
 
+TEST(GraphicsUtils, SvgPathDataBounds) {
+  struct {
+    const char* data;
+    QRectF bounds;
+    int elements;  // -1: not checked
+  } cases[] = {
+      {"M1,0 V1 H0 Z", QRectF(0, 0, 1, 1), 4},
+      {"M100,0 L700,0 L1000,300 L1000,1100 L100,1100 L100,0 M680,20 L680,320 L980,320",
+       QRectF(100, 0, 900, 1100), 9},
+      {"M0,208 C0,208,0,117,125,117 H350 C350,117,437,117,437,208 V276 H890 "
+       "C890,276,1024,276,1024,365 V826 C1024,826,1024,890,890,890 H125 C125,890,0,890,0,826 "
+       "V208",
+       QRectF(0, 117, 1024, 773), -1},
+      {"M20,0 L50,14 L34 67 L0,62Z", QRectF(0, 0, 50, 67), -1},
+      {"M0,0 L1,0 L1,1 L0,1Z", QRectF(0, 0, 1, 1), -1},
+      {"M0,0 L2,0 2,3", QRectF(0, 0, 2, 3), 3},       // repeated pair
+      {"M0 0 5 5", QRectF(0, 0, 5, 5), 2},            // M's further pairs are lines
+      {"  M-1.5,2e1\tH.5,V-0.5  ", QRectF(-1.5, -0.5, 2, 20.5), 3},
+      {"M0.5,0.5 M0.5,50 L3,4", QRectF(0.5, 4, 2.5, 46), 2},
+  };
+  for (const auto& c : cases) {
+    const QPainterPath path = ParseSvgPathData(QString::fromLatin1(c.data));
+    EXPECT_FALSE(path.isEmpty()) << c.data;
+    const QRectF b = path.boundingRect();
+    EXPECT_NEAR(b.left(), c.bounds.left(), 1e-6) << c.data;
+    EXPECT_NEAR(b.top(), c.bounds.top(), 1e-6) << c.data;
+    EXPECT_NEAR(b.width(), c.bounds.width(), 1e-6) << c.data;
+    EXPECT_NEAR(b.height(), c.bounds.height(), 1e-6) << c.data;
+    if (c.elements >= 0) {
+      EXPECT_EQ(path.elementCount(), c.elements) << c.data;
+    }
+  }
+
+  // Z returns to the subpath's start, from where the next line runs.
+  const QPainterPath closed = ParseSvgPathData("M2,2 L4,2 Z L2,9");
+  EXPECT_EQ(closed.currentPosition(), QPointF(2, 9));
+  EXPECT_EQ(QPointF(closed.elementAt(closed.elementCount() - 2)), QPointF(2, 2));
+
+  const char* malformed[] = {"M1,x",  "M1",      "L1,1",     "M1,1 L2", "M1,1 Q2,2,3,3",
+                             "m1,1",  "M1,1 C1,2,3", "M1,1 H",  "M1,1 #", "M.,1",
+                             "M1,1 L2,2 3"};
+  for (const char* data : malformed)
+    EXPECT_TRUE(ParseSvgPathData(QString::fromLatin1(data)).isEmpty()) << data;
+  EXPECT_TRUE(ParseSvgPathData(QString()).isEmpty());
+}
+
 }  // namespace
 }  // namespace tavlo
