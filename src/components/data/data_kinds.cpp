@@ -4,6 +4,7 @@
 #include "components/data/chart_kinds.h"
 #include "components/data/data_grid_kind.h"
 #include "components/data/table/table_kind.h"
+#include "components/data/tree_kind.h"
 
 namespace tavlo {
 
@@ -18,6 +19,7 @@ void RegisterDataKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskBarChart>(QStringLiteral("BarChart"));
   AFactory.RegisterKind<TFeskPieChart>(QStringLiteral("PieChart"));
   AFactory.RegisterKind<TFeskLineChart>(QStringLiteral("LineChart"));
+  AFactory.RegisterKind<TFeskTreeEx>(QStringLiteral("Tree"));
 }
 
 }  // namespace tavlo
