@@ -298,6 +298,74 @@ def thumb_table(c):
     c.line(20.5, 6, 20.5, 26, GREY, 1)
 
 
+def old_pie_chart():
+    """The older pie chart's sketch: three grey slices in a ring."""
+    import math
+    c = Canvas(180, 180)
+    cx, cy, r = 90, 90, 86
+    for (a0, a1, color) in ((-90, 30, LIGHT), (30, 170, (0x99, 0x99, 0x99, 255)), (170, 270, WHITE)):
+        pts = [(cx, cy)] + [(cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a)))
+                            for a in range(a0, a1 + 1, 3)]
+        c.polygon(pts, color)
+    c.circle(cx, cy, r, GREY, 2)
+    for a in (-90, 30, 170):
+        c.line(cx, cy, cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a)), GREY, 2)
+    return c
+
+
+def old_line_chart():
+    """The older line chart's sketch: two polylines over the plot (axes drawn by the kind)."""
+    c = Canvas(183, 164)
+    for pts, color in (([(4, 130), (45, 90), (90, 110), (135, 50), (178, 30)], GREY),
+                       ([(4, 150), (45, 120), (90, 70), (135, 95), (178, 80)], (0x99, 0x99, 0x99, 255))):
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            c.line(x0, y0, x1, y1, color, 2)
+    return c
+
+
+def thumb_datagrid(c):
+    thumb_table(c)
+    c.rect(3.6, 6.6, 28.4, 11, (0x99, 0x99, 0x99, 255))
+
+
+def thumb_tree(c):
+    c.frame(5, 5, 10, 10, GREY, 1)
+    c.line(6.5, 7.5, 8.5, 7.5, GREY, 1)
+    text_bar(c, 12, 7.5, 26)
+    c.line(7.5, 11, 7.5, 23.5, GREY, 1)
+    for y in (17.5, 23.5):
+        c.line(7.5, y, 11, y, GREY, 1)
+        text_bar(c, 13, y, 27)
+
+
+def thumb_columnchartex(c):
+    for x, h in ((7, 10), (13, 18), (19, 22), (25, 14)):
+        c.rect(x, 27 - h, x + 4, 27, ACCENT)
+    c.line(4.5, 4, 4.5, 27.5, GREY, 1)
+    c.line(4, 27.5, 29, 27.5, GREY, 1)
+
+
+def thumb_barchartex(c):
+    for y, w in ((6, 12), (12, 20), (18, 22), (24, 15)):
+        c.rect(5, y, 5 + w, y + 4, ACCENT)
+    c.line(4.5, 3, 4.5, 29.5, GREY, 1)
+    c.line(4, 29.5, 29, 29.5, GREY, 1)
+
+
+def thumb_piechartex(c):
+    c.circle(16, 16, 12, ACCENT)
+    c.polygon([(16, 16), (16, 4), (28, 16)], LIGHT)
+    c.circle(16, 16, 12, GREY, 1)
+
+
+def thumb_linechartex(c):
+    pts = [(5, 24), (11, 15), (17, 19), (23, 9), (28, 12)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        c.line(x0, y0, x1, y1, ACCENT, 1.5)
+    c.line(4.5, 4, 4.5, 27.5, GREY, 1)
+    c.line(4, 27.5, 29, 27.5, GREY, 1)
+
+
 THUMBS = {
     "button": thumb_button, "label": thumb_label, "textarea": thumb_textarea, "textinput": thumb_textinput,
     "labeltextinput": thumb_labeltextinput, "radiobutton": thumb_radiobutton,
@@ -307,6 +375,8 @@ THUMBS = {
     "checkbox": thumb_checkbox, "checkboxgroup": thumb_checkboxgroup, "pagecontrolex": thumb_pagecontrolex,
     "hslider": thumb_hslider, "vslider": thumb_vslider, "coverflow": thumb_coverflow, "gif": thumb_gif,
     "bigtitle": thumb_bigtitle, "subtitle": thumb_subtitle, "table": thumb_table,
+    "datagrid": thumb_datagrid, "tree": thumb_tree, "columnchartex": thumb_columnchartex,
+    "barchartex": thumb_barchartex, "piechartex": thumb_piechartex, "linechartex": thumb_linechartex,
 }
 DOUBLE = ["button", "label", "textarea", "shape", "circle", "image", "textinput"]
 
@@ -340,6 +410,8 @@ def main():
     for name, canvas in commons().items():
         (root / "wireframe" / "commons" / f"{name}.png").write_bytes(canvas.png())
     (root / "wireframe" / "coverFlow.png").write_bytes(cover_flow_background().png())
+    (root / "wireframe" / "pieChart.png").write_bytes(old_pie_chart().png())
+    (root / "wireframe" / "lineChart.png").write_bytes(old_line_chart().png())
     for name, draw in THUMBS.items():
         c = Canvas(32, 32)
         draw(c)

@@ -229,10 +229,10 @@ MODELS = [
     ("FormattingToolbar", "McStatic", ALL, "geshigongjulan", False, merge(size(258, 27),
                                                                             bg("formatting.png", 248, 2, 250, 25))),
     # charts
-    ("ColumnChartEx", "McChart", ALL, "zhuzhuangtu", False, merge(size(190, 190), text(), PARSED_MULTI)),
-    ("BarChartEx", "McChart", ALL, "tiaoxingtu", False, merge(size(190, 190), text(), PARSED_MULTI)),
-    ("LineChartEx", "McChart", ALL, "zhexiantu", False, merge(size(190, 190), text(), PARSED_MULTI)),
-    ("PieChartEx", "McChart", ALL, "bingtu", False, merge(size(190, 190), text(), PARSED_MULTI)),
+    ("ColumnChartEx", "McChart", ALL, "zhuzhuangtu", False, merge(size(190, 176), text(), PARSED_MULTI)),
+    ("BarChartEx", "McChart", ALL, "tiaoxingtu", False, merge(size(176, 190), text(), PARSED_MULTI)),
+    ("LineChartEx", "McChart", ALL, "zhexiantu", False, merge(size(183, 164), text(), PARSED_MULTI)),
+    ("PieChartEx", "McChart", ALL, "bingtu", False, merge(size(180, 180), text(), PARSED_MULTI)),
     # comments
     ("StickyNote", "McComment", ALL, "bianqiantiao", False, merge(size(109, 123), text(), MULTI,
                                                                     {"backGroundColor": "F1C232",
@@ -281,10 +281,10 @@ MODELS = [
                                                                    "alarm.png", "Email.png"))),
     ("TimePicker2", "", ALL, "shizhong", False, merge(size(300, 389), bg("timepicker2.png"))),
     ("Webcam", "", ALL, "", False, merge(size(200, 180), bg("webcam.png"))),
-    ("ColumnChart", "", ALL, "", False, size(190, 190)),
-    ("BarChart", "", ALL, "", False, size(190, 190)),
-    ("LineChart", "", ALL, "", False, size(190, 190)),
-    ("PieChart", "", ALL, "", False, size(190, 190)),
+    ("ColumnChart", "", ALL, "", False, size(190, 176)),
+    ("BarChart", "", ALL, "", False, size(176, 190)),
+    ("LineChart", "", ALL, "", False, merge(size(183, 164), bg("lineChart.png"))),
+    ("PieChart", "", ALL, "", False, merge(size(180, 180), bg("pieChart.png"))),
 ]
 
 
