@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <memory>
 
 #include "foundation/app_option.h"
