@@ -338,7 +338,11 @@ void TFrm_Main::InitServices() {
     TUserManagerEvents events;
     events.OnLoginStateChange = [this] {
       startScreenWanted_ = shown_ && GetUserManager().IsAvailable() && GetUserManager().CheckLogin(false);
+      OnUserLoginStateChange();
     };
+    events.OnUserInfoRefreshed = [this] { OnUserInfoRefreshed(); };
+    events.OnBeforeLogout = [this] { return OnBeforeLogout(); };
+    events.OnQuit = [this] { close(); };
     users.SetEvents(events);
     users.AutoLoginUser();
   }
@@ -622,6 +626,7 @@ void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
 
 void TFrm_Main::changeEvent(QEvent* event) {
   TFeskForm::changeEvent(event);
+  KeepMaximisedAcrossMinimise(event);
   if (event->type() != QEvent::ActivationChange || !created_) return;
   if (isActiveWindow()) {
     FormActivate();
@@ -767,7 +772,11 @@ void TFrm_Main::ShowPageErrorHint() {
 }
 
 void TFrm_Main::DoObserverNotify(TMessage* msg) {
-  if (dynamic_cast<TLanguageChangedMessage*>(msg) != nullptr) PropPanelLanguageChanged();
+  if (dynamic_cast<THistoryProjectChangeMessage*>(msg) != nullptr) UpdateRecentMenu();
+  if (dynamic_cast<TLanguageChangedMessage*>(msg) != nullptr) {
+    InitStringResource();
+    PropPanelLanguageChanged();
+  }
 }
 
 }  // namespace tavlo::app

@@ -84,6 +84,7 @@ class TInteractiveEntry;
 class TInteractiveTargetComSelector;
 class TFeskComModel;
 class TPercentComboEdit;
+class TFeskReviewMessageIcon;
 class TFeskPageWorkContainer;
 class TFeskPageWorker;
 class TImageCropManager;
@@ -532,6 +533,31 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void DoChangeScreenOrientation();
   void SavePanelWidths();
   void ShowMainMenu();
+  // The main, help and export menus with their toolbar buttons; the recent and
+  // language submenus; the window's captions and hints.
+  void CreateMainMenus();
+  void UpdateRecentMenu();
+  bool GetRecentMemuEnable() const;
+  void OnMenuItem_Recent_Click(QAction* AItem);
+  void RebuildLanguageMenu();
+  void InitStringResource();
+  void InitHints();
+  void InitToolbarHints();
+  // The user avatar, its notice badge and the account service's events.
+  void CreateUserAvatar();
+  void SetAvatarHint();
+  void UserAvatarClick();
+  void OnUserLoginStateChange();
+  void OnUserInfoRefreshed();
+  bool OnBeforeLogout();
+  void OnNoticesChanged();
+  void ShowNoticeCount(int ACount);
+  void HideNoticeCount();
+  TFeskReviewMessageIcon* UserAvatar() const { return Btn_UserAvatar; }
+  // A window maximised before a minimise comes back maximised.
+  void KeepMaximisedAcrossMinimise(QEvent* AEvent);
+  QMenu* MainHotPopup() const { return Pop_MainHot; }
+  QMenu* HelpPopup() const { return Pop_Help; }
   bool IsFullScreen() const { return FIsFullScreen; }
   void Act_FullScreenExecute();
   void Lay_LeftPanelResize();
@@ -571,6 +597,12 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   } FPanelLayRec;
   TFuncPanelType FCurrentFuncPanelType = TFuncPanelType::fpProject;
   QMenu* Pop_Projects = nullptr;
+  QMenu* Pop_MainHot = nullptr;
+  QMenu* Pop_Help = nullptr;
+  QMenu* Popup_Export = nullptr;
+  TFeskReviewMessageIcon* Btn_UserAvatar = nullptr;
+  QWidget* Rect_NoticeState = nullptr;
+  Qt::WindowStates FOldWindowState;
 
  public:
   // -- end of library list, view commands and panel toggles --

@@ -123,6 +123,7 @@ void TFrm_Main::CreateActions() {
   connect(FActionsIdleTimer, &QTimer::timeout, this, [this] { ActionListUpdate(); });
   FActionsIdleWatcher = new TActionsIdleWatcher(FActionsIdleTimer);
   qApp->installEventFilter(FActionsIdleWatcher);
+  CreateMainMenus();
   RequestActionsUpdate();
 }
 

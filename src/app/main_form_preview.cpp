@@ -31,6 +31,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
 #include "toolkit/speed_button.h"
+#include "toolkit/splitter.h"
 
 namespace tavlo::app {
 

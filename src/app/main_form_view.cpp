@@ -17,6 +17,7 @@
 #include "app/main_manager.h"
 #include "app/panels/panel_pictures.h"
 #include "app/panels/project_tree.h"
+#include "app/toolbar_button.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "core/page_worker_interfaces.h"
@@ -87,14 +88,6 @@ QPixmap FullScreenPicture(bool AExit) {
   return picture;
 }
 
-TLSSpeedButton* ToolbarButton(QWidget* AParent, const QString& AName, platform::TAlignLayout AAlign) {
-  auto* button = new TLSSpeedButton(AParent);
-  button->setObjectName(AName);
-  button->resize(36, 36);
-  button->SetBitmap(PanelPicture(AName));
-  platform::SetControlAlign(button, AAlign);
-  return button;
-}
 
 // The project-tree menu: item, caption, and the tree command it runs.
 struct TProjectMenuRow {
@@ -142,6 +135,15 @@ TFeskProjectTree* ProjectTreeOf(TProjectManager* AManager) {
 }
 
 }  // namespace
+
+TLSSpeedButton* ToolbarButton(QWidget* AParent, const QString& AName, platform::TAlignLayout AAlign) {
+  auto* button = new TLSSpeedButton(AParent);
+  button->setObjectName(AName);
+  button->resize(36, 36);
+  button->SetBitmap(PanelPicture(AName));
+  platform::SetControlAlign(button, AAlign);
+  return button;
+}
 
 void TFrm_Main::BindViewActions() {
   CreateViewControls();

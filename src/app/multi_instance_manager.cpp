@@ -1,5 +1,7 @@
 #include "app/multi_instance_manager.h"
 
+#include "app/open_request.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -280,6 +282,26 @@ bool TMultiInstanceManager::ValiateWindowHandle(qint64 Handle) const {
 
 void TMultiInstanceManager::SetOnActivate(std::function<void()> handler) {
   FServer->OnActivate = std::move(handler);
+}
+
+void TMultiInstanceManager::SetOnOpenRequest(std::function<void(const QString&)> handler) {
+  const auto dropped = [](const QString& AReason) {
+    TLogger::GetInstance().Info(QStringLiteral("open request dropped: ") + AReason);
+  };
+  FServer->OnRequestDropped = handler ? std::function<void(const QString&)>(dropped) : nullptr;
+  if (!handler) {
+    FServer->OnOpenRequest = nullptr;
+    return;
+  }
+  FServer->OnOpenRequest = [handler = std::move(handler), dropped](const QByteArray& APath) {
+    QString reason;
+    const QString file = app::OpenRequestProjectFile(APath, &reason);
+    if (file.isEmpty()) {
+      dropped(reason);
+      return;
+    }
+    handler(file);
+  };
 }
 
 QByteArray TMultiInstanceManager::BuildXml() {

@@ -163,6 +163,9 @@ class TMultiInstanceManager : public IMultiInstanceService {
   bool Enable() const { return FEnable; }
   // Runs when another instance asks this one to come to the front.
   void SetOnActivate(std::function<void()> handler);
+  // Runs with the project file of each acceptable "open" request; the others
+  // are dropped with a log line.
+  void SetOnOpenRequest(std::function<void(const QString&)> handler);
 
   // True when the instance with that ID answers on its socket.
   bool ValiateWindowHandle(qint64 Handle) const;

@@ -213,12 +213,16 @@ int WinApplicationStart() {
       window.raise();
       window.activateWindow();
     });
+    manager->SetOnOpenRequest([&window](const QString& AFileName) { window.OpenProjectFromFile(AFileName, false); });
   }
   window.show();
   // [after the window is shown]
   GetAppOption().Save();
   const int result = QCoreApplication::exec();
-  if (TMultiInstanceManager* manager = GetMultiInstanceManager()) manager->SetOnActivate(nullptr);
+  if (TMultiInstanceManager* manager = GetMultiInstanceManager()) {
+    manager->SetOnActivate(nullptr);
+    manager->SetOnOpenRequest(nullptr);
+  }
   // [on close]
   GetAppOption().Save();
   return result;

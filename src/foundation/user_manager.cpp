@@ -12,6 +12,16 @@ class TNoUserManager final : public IUserManager {
   QString CurrentUserEmail() const override { return {}; }
   void SetEvents(const TUserManagerEvents&) override {}
   void AutoLoginUser() override {}
+  QString CurrentUserNickName() const override { return {}; }
+  QImage CurrentUserPicture() const override { return {}; }
+  QString CurrentUserID() const override { return {}; }
+  int CurrentUserTeamRole() const override { return 0; }
+  void ShowUserInfo() override {}
+  int UnreadNoticeCount() const override { return 0; }
+  QList<int> UnreadNoticeLevels() const override { return {}; }
+  void SetNoticesListener(std::function<void()>) override {}
+  void StartNotices() override {}
+  void StopNotices() override {}
 };
 
 IUserManager* g_manager = nullptr;

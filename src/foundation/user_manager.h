@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -11,7 +13,8 @@ struct TUserManagerEvents {
   std::function<void()> OnUserInfoRefreshed;
   std::function<void()> OnQuit;
   std::function<void()> OnNewUserRegistered;
-  std::function<void()> OnBeforeLogout;
+  // Answers whether logout may go on.
+  std::function<bool()> OnBeforeLogout;
   std::function<void()> OnAfterLogout;
 };
 
@@ -32,6 +35,23 @@ class IUserManager {
   virtual void SetEvents(const TUserManagerEvents& events) = 0;
   // Starts the automatic login of the stored user, if any.
   virtual void AutoLoginUser() = 0;
+
+  // The current user's nick name, picture, identifier and team role; empty
+  // (a null picture, role 0) while nobody is logged in.
+  virtual QString CurrentUserNickName() const = 0;
+  virtual QImage CurrentUserPicture() const = 0;
+  virtual QString CurrentUserID() const = 0;
+  virtual int CurrentUserTeamRole() const = 0;
+  // The user information dialog.
+  virtual void ShowUserInfo() = 0;
+
+  // Unread notices: their number and the level (1 to 3) of each; the listener
+  // runs on the main thread whenever they change while the notices are started.
+  virtual int UnreadNoticeCount() const = 0;
+  virtual QList<int> UnreadNoticeLevels() const = 0;
+  virtual void SetNoticesListener(std::function<void()> listener) = 0;
+  virtual void StartNotices() = 0;
+  virtual void StopNotices() = 0;
 };
 
 // Not owned; nullptr removes it.

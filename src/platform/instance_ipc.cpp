@@ -21,8 +21,10 @@ namespace tavlo::platform {
 
 namespace {
 
-constexpr int kMaxRequestBytes = 64;
+// An open request carries a path, so the longest request is that of "open ".
+constexpr int kMaxRequestBytes = 4096;
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+const QByteArray kOpenRequestPrefix = QByteArrayLiteral("open ");
 const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
 
 // Opens a file of this user only, never through a symbolic link.
@@ -212,18 +214,43 @@ void TInstanceServer::AcceptConnections() {
 void TInstanceServer::ReadRequest(QLocalSocket* socket) {
   const QByteArray seen = socket->peek(kMaxRequestBytes + 1);
   if (!seen.contains('\n')) {
-    if (seen.size() > kMaxRequestBytes) socket->abort();
+    if (seen.size() > kMaxRequestBytes) {
+      socket->abort();
+      if (OnRequestDropped) OnRequestDropped(QStringLiteral("request too long"));
+    }
     return;
   }
   const QByteArray request = socket->readLine(kMaxRequestBytes + 1);
-  if (request != kActivateRequest) {
+  const bool isOpen = request.startsWith(kOpenRequestPrefix);
+  if (request != kActivateRequest && !isOpen) {
     socket->abort();
+    if (OnRequestDropped) OnRequestDropped(QStringLiteral("unknown request"));
     return;
   }
   socket->write(kAcknowledge);
   socket->flush();
   socket->disconnectFromServer();
-  if (OnActivate) OnActivate();
+  if (!isOpen) {
+    if (OnActivate) OnActivate();
+    return;
+  }
+  // The path is handed over as sent; the receiver decides what it may open.
+  const QByteArray path = request.mid(kOpenRequestPrefix.size(), request.size() - kOpenRequestPrefix.size() - 1);
+  if (OnOpenRequest) OnOpenRequest(path);
+}
+
+bool TInstanceServer::SendRequest(const QString& folder, qint64 instanceID, const QByteArray& request, int timeoutMs) {
+  if (folder.isEmpty() || instanceID <= 0) return false;
+  QLocalSocket socket;
+  socket.connectToServer(SocketPath(folder, instanceID));
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  socket.write(request);
+  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  QByteArray reply;
+  while (reply.size() < kAcknowledge.size() && socket.waitForReadyRead(timeoutMs)) {
+    reply += socket.read(kAcknowledge.size() - reply.size());
+  }
+  return reply == kAcknowledge;
 }
 
 bool TInstanceServer::IsAlive(const QString& folder, qint64 instanceID, int timeoutMs) {
@@ -236,17 +263,7 @@ bool TInstanceServer::IsAlive(const QString& folder, qint64 instanceID, int time
 }
 
 bool TInstanceServer::SendActivate(const QString& folder, qint64 instanceID, int timeoutMs) {
-  if (folder.isEmpty() || instanceID <= 0) return false;
-  QLocalSocket socket;
-  socket.connectToServer(SocketPath(folder, instanceID));
-  if (!socket.waitForConnected(timeoutMs)) return false;
-  socket.write(kActivateRequest);
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
-  QByteArray reply;
-  while (reply.size() < kAcknowledge.size() && socket.waitForReadyRead(timeoutMs)) {
-    reply += socket.read(kAcknowledge.size() - reply.size());
-  }
-  return reply == kAcknowledge;
+  return SendRequest(folder, instanceID, kActivateRequest, timeoutMs);
 }
 
 }  // namespace tavlo::platform

@@ -84,9 +84,10 @@ class TPresenceMarker {
 };
 
 // The local socket through which one instance answers: a connection that
-// succeeds means the instance is alive, and the one request it takes,
-// "activate", asks it to bring itself to the front. Only peers of the same user
-// are served; a request longer than a few bytes ends the connection.
+// succeeds means the instance is alive; "activate" asks it to bring itself to
+// the front and "open " + path + "\n" to open a file. Only peers of the same
+// user are served; a request over 4,096 bytes or of another form ends the
+// connection.
 class TInstanceServer : public QObject {
   Q_OBJECT
  public:
@@ -97,12 +98,18 @@ class TInstanceServer : public QObject {
   bool IsListening() const;
   // Called on the main thread for each accepted "activate" request.
   std::function<void()> OnActivate;
+  // Called on the main thread with the path bytes of each "open" request.
+  std::function<void(const QByteArray&)> OnOpenRequest;
+  // Called with the reason when a request is refused.
+  std::function<void(const QString&)> OnRequestDropped;
 
   static QString SocketPath(const QString& folder, qint64 instanceID);
   // True when the instance's socket accepts a connection within timeoutMs.
   static bool IsAlive(const QString& folder, qint64 instanceID, int timeoutMs);
   // Sends "activate" and waits for the instance's acknowledgement.
   static bool SendActivate(const QString& folder, qint64 instanceID, int timeoutMs);
+  // Sends one request and waits for the acknowledgement.
+  static bool SendRequest(const QString& folder, qint64 instanceID, const QByteArray& request, int timeoutMs);
 
  private:
   void AcceptConnections();

@@ -385,11 +385,10 @@ TEST_F(MainEventsTest, AnImagePageTallerThanThePageGrowsThePageToThePicture) {
 
 TEST_F(MainEventsTest, ToolbarButtonsFollowTheirActions) {
   TFeskPageWorker* worker = Show(Shape(QStringLiteral("a"), 0) + Shape(QStringLiteral("b"), 1));
-  QWidget* toolbar = window->Control(QStringLiteral("Lay_Toolbar_center"));
   QMap<QString, QWidget*> buttons;
   for (const char* name : {"Btn_Save", "Btn_Group", "Btn_UnGroup"}) {
-    auto* button = new QWidget(toolbar);
-    button->setObjectName(QString::fromLatin1(name));
+    QWidget* button = window->Control(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
     buttons.insert(button->objectName(), button);
   }
   const auto enabled = [&] {

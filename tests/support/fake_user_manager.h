@@ -36,6 +36,30 @@ class FakeUserManager final : public IUserManager {
     return loggedIn_;
   }
   QString CurrentUserEmail() const override { return email_; }
+  QString CurrentUserNickName() const override { return loggedIn_ ? nickName : QString(); }
+  QImage CurrentUserPicture() const override { return loggedIn_ ? picture : QImage(); }
+  QString CurrentUserID() const override { return loggedIn_ ? userID : QString(); }
+  int CurrentUserTeamRole() const override { return loggedIn_ ? teamRole : 0; }
+  void ShowUserInfo() override { ++userInfoShown; }
+  int UnreadNoticeCount() const override { return static_cast<int>(noticeLevels.size()); }
+  QList<int> UnreadNoticeLevels() const override { return noticeLevels; }
+  void SetNoticesListener(std::function<void()> listener) override { noticesListener = std::move(listener); }
+  void StartNotices() override { noticesStarted = true; }
+  void StopNotices() override { noticesStarted = false; }
+  // Replaces the unread notices and tells the listener, as the notices service does.
+  void SetNotices(const QList<int>& levels) {
+    noticeLevels = levels;
+    if (noticesStarted && noticesListener) noticesListener();
+  }
+
+  QString nickName;
+  QImage picture;
+  QString userID;
+  int teamRole = 0;
+  int userInfoShown = 0;
+  QList<int> noticeLevels;
+  std::function<void()> noticesListener;
+  bool noticesStarted = false;
   bool LastAlert() const { return lastAlert_; }
 
  private:

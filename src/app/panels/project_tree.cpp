@@ -71,6 +71,8 @@ TFeskProjectTree::TFeskProjectTree(QWidget* AOwner, TProjectManager* AManager)
     : TFeskSimpleProjectTree(AOwner, AManager) {
   SetAllowDrag(true);
   SetIsUseRepeatClickRename(true);
+  // Hovering over a page shows its thumbnail beside the tree.
+  viewport()->setMouseTracking(true);
   const std::pair<TItemLockType, const char*> locks[] = {{TItemLockType::ltLockMine, "tree_item_lock_mine"},
                                                          {TItemLockType::ltLockOthers, "tree_item_lock_others"},
                                                          {TItemLockType::ltUnlock, "tree_item_unlock"}};
@@ -418,11 +420,23 @@ TFeskAbstractNode* TFeskProjectTree::ExecuteAction(TProjectAction AAction, const
       ShowNode(AArgument.toBool());
       break;
     case A::paCopySingle:
+      Copy(false);
+      break;
     case A::paCopy:
+      Copy(true);
+      break;
     case A::paPaste:
+      Paste();
+      break;
     case A::paCut:
+      Cut();
+      break;
     case A::paCopyTo:
+      CopyTo();
+      break;
     case A::paMoveTo:
+      MoveTo();
+      break;
     case A::paLockPage:
     case A::paUnLockPage:
     case A::paUnlockAllPages:
@@ -586,41 +600,14 @@ void TFeskProjectTree::CloneItems(bool ACloneBranch) {
     FProjectManager->Events()->DoProjectPageChangeEvent(GetCurrentOpenPage(), TPageChangeMode::PmOnlySave);
     SnapshotSelection();
     const TFeskTreeViewItemList snapshot = InternalMultiSelected();
-    int index = snapshot.last()->Index() + 1;
-    TFeskTreeViewItem* target = snapshot.first()->ParentItem();
-    TFeskAbstractNode* targetNode = target->DataSource();
-    TFeskNodeList clones;
     try {
-      TFeskCloneNodeHubs* hubs = FProjectManager->GetDocument()->GetCloneHubs();
-      hubs->BeforeClone();
-      try {
-        for (TFeskTreeViewItem* item : snapshot) {
-          std::unique_ptr<TFeskAbstractNode> clone = item->DataSource()->Clone(ACloneBranch, true);
-          if (!clone) throw Exception(QStringLiteral("Page Item is nil"));
-          if (IsTeam()) clone->SetLockInfoIsMine();
-          TFeskAbstractNode* raw = clone.release();
-          clones.append(raw);
-          targetNode->AddNode(raw, true, true);
-        }
-      } catch (...) {
-        hubs->AfterClone();
-        throw;
-      }
-      hubs->AfterClone();
-      for (TFeskAbstractNode* clone : clones) {
-        TFeskTreeViewItem* item = CreatePageItem(clone, target, index++, nullptr, false);
-        item->setExpanded(false);
-        item->CalcShowText();
-        created.append(item);
-      }
+      created = CloneItemsInto(snapshot, ACloneBranch, snapshot.first()->ParentItem(), snapshot.last()->Index() + 1);
       if (notice) TPopInfo::ReleaseSelf();
       SelectItems(created);
       if (created.size() == 1 && IsPage(created.first()->DataSource())) SetOpenItem(created.first());
       SetCurrentClickItem(Selected());
     } catch (...) {
-      for (TFeskTreeViewItem* item : created) delete item;
       created.clear();
-      for (TFeskAbstractNode* clone : clones) targetNode->RemoveNode(clone, true);
       if (notice) TPopInfo::ReleaseSelf();
       TFeskLogger::Submit(QStringLiteral("TFeskProjectTree.CloneItems"));
       TAlert::Ok(TreeMsg(TFeskMessageID::msgProjectCloneError));
@@ -1082,6 +1069,9 @@ void TFeskProjectTree::keyPressEvent(QKeyEvent* event) {
   TFeskSimpleProjectTree::keyPressEvent(event);
   if (!FIsFunctionEnabled) return;
   if (ctrl && key == Qt::Key_D) CloneItems(true);
+  else if (ctrl && key == Qt::Key_C) Copy(true);
+  else if (ctrl && key == Qt::Key_X) Cut();
+  else if (ctrl && key == Qt::Key_V) Paste();
   else if (mods == Qt::NoModifier && key == Qt::Key_Escape) ClearClipboard();
   else if (mods == Qt::NoModifier && key == Qt::Key_F2) RenameItem(false);
 }

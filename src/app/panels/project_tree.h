@@ -14,6 +14,7 @@ namespace tavlo {
 
 class TFeskPage;
 class TFeskModule;
+class TPageZoomer;
 
 TAVLO_ENUM(TCreatePositionType, cpAfter, cpEnter, cpInsert)
 TAVLO_ENUM(TCreateNewPageAfterOpenType, cnpOpenNewPage, cnpNotOpenNewPage)
@@ -39,6 +40,9 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   void AfterImportFragment(TFeskAbstractNode* AParent, const TFeskNodeList& ASourceList) override;
   void UpdatePageItemTitle(TFeskAbstractNode* APageItem) override;
   void UpdateItemLockInfo(TFeskAbstractNode* AItem) override;
+  void DisplayThumbInZoomer(TFeskPage* APage, const QRectF& ADenyRect) override;
+  void CloseZoomer() override;
+  TPageZoomer* PageZoomer() const;
 
   TFeskTreeViewItem* CreatePageItem(TFeskAbstractNode* ANode, TFeskTreeViewItem* AParent) override;
   TFeskTreeViewItem* CreatePageItem(TFeskAbstractNode* ANode, TFeskTreeViewItem* AParent, int AIndex,
@@ -101,12 +105,20 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   bool IsShowNode();
   bool CanChangePageStatus();
   bool CanImportFragment();
-  // The node clipboard, its drag and drop and team locks are not available yet.
-  bool CanCopy() { return false; }
-  bool CanSingleCopy() { return false; }
-  bool CanCopyTo() { return false; }
-  bool CanCut() { return false; }
-  bool CanPaste() { return false; }
+  // The tree's own clipboard of items and its drag and drop.
+  void Copy(bool ACopyBranch);
+  void Cut();
+  void Paste();
+  void CopyTo();
+  void MoveTo();
+  bool CanCopy();
+  bool CanSingleCopy();
+  bool CanCopyTo();
+  bool CanCut();
+  bool CanPaste();
+  // Runs with the ID of a trash page restored by a drop onto the tree.
+  std::function<void(const QString&)> OnTrashNodeRestored;
+  // Team locks are not available yet.
   bool CanLockPage() { return false; }
   bool CanUnLockPage() { return false; }
   bool CanUnlockAllPages() { return false; }
@@ -116,6 +128,11 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   bool IsLargeOperation(int APageCount) const;
 
  protected:
+  bool CanStartDrag() const override;
+  bool CanDrop() override;
+  void DoDrop(const TDragData& ASource) override;
+  void AfterItemsMoved(const TFeskTreeViewItemList& AItems, TFeskTreeViewItem* AParentItem) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -138,8 +155,22 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   void SetOpenPageItem(TFeskTreeViewItem* AParentItem, int AIndex);
   void SetEnterpriseOpenPageItem(TFeskTreeViewItem* AParentItem);
   void SetWaitCursor(bool AOn);
+  // Clones the sources' nodes with new IDs into the target's node and makes
+  // their items from AIndex on (-1 appends); on failure removes what it made
+  // and rethrows.
+  TFeskTreeViewItemList CloneItemsInto(const TFeskTreeViewItemList& ASources, bool ABranch,
+                                       TFeskTreeViewItem* ATarget, int AIndex);
+  void DoPasteCopy(bool ABranch);
+  void DoPasetCut();
+  void PasteFromDialog(TClipboardType AType);
+  // Puts the items into AParent after AAfter in their order (first when AAfter
+  // is null, appended when AAppend).
+  void PlaceItems(const TFeskTreeViewItemList& AItems, TFeskTreeViewItem* AParent, TFeskTreeViewItem* AAfter,
+                  bool AAppend);
+  void RestoreDroppedNode(TFeskAbstractNode* ANode, const TDragData& ASource);
 
   QPointer<QLabel> FConvertProjectImage;
+  QPointer<TPageZoomer> FPageZoomer;
   int FWaitCursors = 0;
 };
 

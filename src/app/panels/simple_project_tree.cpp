@@ -35,7 +35,7 @@ void LoadingStep(const char* AMessage, F&& AStep) {
   }
 }
 
-bool IsPage(const TFeskAbstractNode* ANode) {
+bool IsSimpleTreePage(const TFeskAbstractNode* ANode) {
   return ANode != nullptr && ANode->NodeDataType() == TNodeDataType::ndtPageData;
 }
 
@@ -241,14 +241,14 @@ void TFeskSimpleProjectTree::EnsurePageVisualArea(TFeskPage* APage) {
 }
 
 TFeskPage* TFeskSimpleProjectTree::GetCurrentOpenPage() const {
-  if (OpenItem() == nullptr || !IsPage(OpenItem()->DataSource())) return nullptr;
+  if (OpenItem() == nullptr || !IsSimpleTreePage(OpenItem()->DataSource())) return nullptr;
   return static_cast<TFeskPage*>(OpenItem()->DataSource());
 }
 
 void TFeskSimpleProjectTree::DoOpenPage() {
   TFeskTreeView::DoOpenPage();
   TFeskTreeViewItem* item = OpenItem();
-  if (item == nullptr || !IsPage(item->DataSource())) return;
+  if (item == nullptr || !IsSimpleTreePage(item->DataSource())) return;
   auto* page = static_cast<TFeskPage*>(item->DataSource());
   bool hint = false;
   struct TReleaseHint {
@@ -278,7 +278,7 @@ int TFeskSimpleProjectTree::GetSelectedPageCount() {
   QSet<const TFeskAbstractNode*> counted;
   std::function<void(const TFeskAbstractNode*)> walk = [&](const TFeskAbstractNode* node) {
     if (node->IsDeleted()) return;
-    if (IsPage(node)) counted.insert(node);
+    if (IsSimpleTreePage(node)) counted.insert(node);
     for (const TFeskAbstractNode* child : node->AllNodeItems()) walk(child);
   };
   for (const TFeskAbstractNode* node : FSelectedPageItems)
