@@ -203,6 +203,7 @@ void TFrm_Main::BuildForm() {
 
   // Right column.
   QWidget* right = NewControl(main, QStringLiteral("Lay_RightPanel"), TAlignLayout::Right, kRightPanelWidth);
+  CreateOutlineTree(right);
   Splitter_OutlineTree = NewSplitter(right, QStringLiteral("Splitter_OutlineTree"), TAlignLayout::Bottom, 4);
   QWidget* property = NewControl(right, QStringLiteral("Lay_Property"), TAlignLayout::Client);
   QWidget* title = NewControl(property, QStringLiteral("Rect_PropertyTitle"), TAlignLayout::Top, 30);

@@ -73,6 +73,9 @@ class QMenu;
 
 namespace tavlo {
 
+class TOutlineTreeView;
+class TFeskLinkDragManager;
+
 class IFeskPageWorker;
 class TFeskCacheAdapter;
 class TScrollClipManager;
@@ -296,6 +299,26 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPageWorkContainer* FPageWorkContainer = nullptr;
   TFeskPageWorker* FFeskPageWorker = nullptr;  // owned
   // -- end of page editor --
+
+  // -- outline panel (main_form_outline.cpp) --
+ public:
+  TOutlineTreeView* OutlineTree() const { return FOutlineTreeView; }
+  void OutlineTreeAfterPageLoad();
+  void OutlineTreeBeforePageSwitch();
+  void OutlineTreeTakeWorker(TFeskPageWorker* AWorker);
+  void OutlineTreeExpandChanged(TLibsExpandState AState);
+
+ private:
+  void CreateOutlineTree(QWidget* ARightPanel);
+  TOutlineTreeView* FOutlineTreeView = nullptr;
+
+  // -- link dragging (main_form_outline.cpp) --
+ public:
+  TFeskLinkDragManager* LinkDragManager() const { return FLinkDragManager; }
+
+ private:
+  void HookLinkDragButtons();
+  TFeskLinkDragManager* FLinkDragManager = nullptr;  // child QObject
 
   // -- scroll clip of phone and pad pages --
  public:

@@ -59,8 +59,9 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
   FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());
-  // The function adapter, the outline tree, the auto-fit manager and the
-  // personal cloud take the editor here once they exist.
+  OutlineTreeTakeWorker(worker);
+  // The function adapter, the auto-fit manager and the personal cloud take
+  // the editor here once they exist.
 }
 
 void TFrm_Main::BindPageWorkerEvents() {
@@ -117,8 +118,8 @@ void TFrm_Main::ClosePageWork() {
     if (GetCacheManager()->CacheAdapter() == FCacheAdapter.get()) GetCacheManager()->SetCacheAdapter(nullptr);
     FCacheAdapter.reset();
   }
-  // The function adapter and the outline tree let go of the editor here once
-  // they exist. The page is written back before anything is taken
+  OutlineTreeTakeWorker(nullptr);
+  // The function adapter lets go of the editor here once it exists. The page is written back before anything is taken
   // apart, so a failure leaves the editor whole.
   FFeskPageWorker->Clear(false, true);
   FreePageWorker();

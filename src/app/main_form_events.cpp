@@ -133,7 +133,7 @@ void TFrm_Main::DoProjectPageChangeEvent(TFeskPage* APage, TPageChangeMode AMode
       break;
     case TPageChangeMode::PmNone:
       if (isCurrent) return;
-      // The outline tree is cleared here once it exists.
+      OutlineTreeBeforePageSwitch();
       if (!worker->GetIsPreview()) worker->LoadPage(APage, false, true);
       if (FMainProjectPanel) FMainProjectPanel->OnPageChange(APage);
       if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();

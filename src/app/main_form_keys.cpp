@@ -38,6 +38,7 @@
 #include "properties/colors_manager.h"
 #include "properties/prop_state_manager.h"
 #include "toolkit/form_ui_manager.h"
+#include "editor/overlays/outline_tree.h"
 #include "toolkit/image_cursor.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/virtual_keys.h"
@@ -330,7 +331,7 @@ void TFrm_Main::KeyDown(QWidget* receiver, QKeyEvent* event) {
       remove->trigger();
     }
   } else if (key != 0 && key == VirtualKeyFromQt(Qt::Key_F2)) {
-    // Renaming the selected component in the outline tree waits for the tree.
+    if (OutlineTree() != nullptr) OutlineTree()->StartEditSelectedName();
   } else if (!keyChar.isNull()) {
     LetterStep(QString(keyChar));
   }

@@ -203,7 +203,9 @@ void TMainManager::ApplyPropertyValueChange(const QList<TFeskComponent*>& AComLi
           static_cast<int>(isLink ? TFeskComPropPanelType::PtLink : TFeskComPropPanelType::PtProperty));
     }
   }
-  // The link drag bars are hidden here once link dragging exists.
+  // The bars come back with the next pointer move over the selection.
+  worker->SetIsShowLinkDragButtonByMouseMove(true);
+  worker->HideLinkDragButtonbars();
 }
 
 void TMainManager::OnTargetLinkSelected(__TFeskLink* ALink, TFeskPage* APage) {

@@ -38,6 +38,7 @@
 #include "toolkit/hint_manager.h"
 #include "toolkit/list_box.h"
 #include "toolkit/search_data.h"
+#include "app/link_drag_manager.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/splitter.h"
@@ -365,7 +366,7 @@ void TFrm_Main::Lay_RightPanelResize() {
   const QWidget* right = Control(QStringLiteral("Lay_RightPanel"));
   Splitter_OutlineTree->SetMaxSize(right->height() - Splitter_OutlineTree->height() - kOutlineSplitterReserve);
   Splitter_OutlineTree->SetMinSize(kOutlineSplitterMin);
-  // The outline tree takes its stored expand state again here once it exists.
+  OutlineTreeExpandChanged(GetAppOption().MainView().OutlinePanelExpandState);
 }
 
 void TFrm_Main::Lay_WorkAreaResize() {
@@ -408,7 +409,7 @@ void TFrm_Main::SetLeftPanelHidden(bool AHide) {
   left->setVisible(!AHide);
   Splitter_Left->setVisible(!AHide);
   UpdateLayoutButton();
-  // The link drag manager learns whether the project panel shows once it exists.
+  if (FLinkDragManager != nullptr) FLinkDragManager->SetProjectPanelVisible(!AHide);
 }
 
 void TFrm_Main::SetRightPanelHidden(bool AHide) {

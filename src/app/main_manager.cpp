@@ -176,7 +176,8 @@ void TMainManager::OnAfterPageLoad() {
   FForm.LoadGuideLines();
   RefreshPagePropPanel();
   if (!worker->GetIsPreview()) {
-    // So do the outline tree and the link target indicator.
+    // So does the link target indicator.
+    FForm.OutlineTreeAfterPageLoad();
     UpdateSelComName();
   }
   bool canEdit = true;

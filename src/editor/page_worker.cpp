@@ -9,6 +9,7 @@
 #include "document/page_tree.h"
 #include "editor/overlays/assist_toolbar.h"
 #include "editor/overlays/curve_adjuster.h"
+#include "editor/overlays/link_drag_button_bar.h"
 #include "editor/overlays/text_inputer.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/overlays/scroll_view_controller.h"
@@ -91,7 +92,8 @@ TFeskPageWorker::TFeskPageWorker(QObject* AOwner, const TFeskProjectParams& APro
     CreateRotateButton();
 
   FContent = new TFeskPageWorkerContent(this);
-  // The link target thumbnail comes with the link bars.
+  FLinkTargetPagethumbPanel = new TFeskLinkTargetPageThumbPanel(this);
+  FLinkTargetPagethumbPanel->SetVisible(false);
 
   FRootGroup = new TFeskRootGroup(FContent, this);
   FRootGroup->AfterConstruction();
@@ -144,7 +146,7 @@ TFeskPageWorker::~TFeskPageWorker() {
       control->RemoveFreeNotify(this);
     FCurrentComponentEditor = nullptr;
   }
-  qDeleteAll(FLinkDragButtonbarList);
+  // The bars are the selection frame's children and go with it.
   FLinkDragButtonbarList.clear();
   ClearSnapAlignList();
   FFreezeComItems.clear();

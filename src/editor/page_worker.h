@@ -45,6 +45,7 @@ class TAssistToolbar;
 class IIconAssetData;
 class ISvgAssetData;
 class TFeskLinkDragButtonBar;
+class TFeskAbstractPage;
 class TFeskUserLibAsset;
 struct TSnapAlignRec;
 // Property assignment and keyboard.
@@ -406,6 +407,24 @@ class TFeskPageWorker : public TSizeMoveControl,
   void Scroll();
   void ReAlignScroll();
   void ScrollToSelFrame();
+
+  // Link drag bars beside the single selected component's link areas, and the
+  // target page thumbnail (page_worker_link_bars.cpp).
+  void CreateLinkDragButtonbars();
+  void RefreshLinkDragButtonbars();
+  void ResetLinkDragButtonbars(bool isNeedDelay);
+  void LayoutLinkDragButtonbars();
+  void HideLinkDragButtonbars();
+  void RemoveLinkDragButtonbars();
+  void ShowLinkTargetPageThumbPanel(TFeskAbstractPage* TargetPage, QPointF Pos);
+  void HideLinkTargetPagePanel();
+  const QList<TFeskLinkDragButtonBar*>& LinkDragButtonbarList() const { return FLinkDragButtonbarList; }
+  bool IsAllLinkItemsHoriLayout() const { return FIsAllLinkItemsHoriLayout; }
+  TFeskLinkTargetPageThumbPanel* LinkTargetPagethumbPanel() const { return FLinkTargetPagethumbPanel; }
+  bool IsShowLinkDragButtonByMouseMove() const { return _FIsShowLinkDragButtonByMouseMove; }
+  void SetIsShowLinkDragButtonByMouseMove(bool Value) { _FIsShowLinkDragButtonByMouseMove = Value; }
+  // Raised after the bars were made anew, so the window can hook their buttons.
+  std::function<void(QObject* Sender)> OnLinkDragButtonbarsCreated;
   // Starts or stops scrolling while the selection frame is dragged near the
   // view's edge; MousePoint is in the frame's coordinates.
   bool AutoScrollByDrag(QPointF MousePoint, float OffsetX, float OffsetY);

@@ -93,7 +93,7 @@ void TFeskPageWorker::MoveCom(TPosDirection Direction, bool IsSnapGridStep) {
   }
   UpdateAssistToolbarPos();
   if (FUndoManager) FUndoManager->AddCommand(std::move(cmd));
-  // The link drag bars are laid out again once link dragging exists.
+  RefreshLinkDragButtonbars();
   for (qsizetype i = 0; i < sel.size(); ++i) NotifyPropertiesChange(nullptr, {nameX, nameY});
 }
 
@@ -152,8 +152,9 @@ void TFeskPageWorker::SizeComByOnePixel(TPosDirection Direction) {
   }
   if (FUndoManager) FUndoManager->AddCommand(tables.Finish(std::move(cmd)));
   if (changed && FSelFrame != nullptr) {
-    // The frame keeps its place; the link drag bars follow once they exist.
+    // The frame keeps its place.
     FSelFrame->SetSize(FActiveGroup->GetAvailableComsRect(sel).size());
+    ResetLinkDragButtonbars(false);
   }
 }
 

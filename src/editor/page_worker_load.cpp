@@ -247,8 +247,8 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       FRootGroup->DestroyDelayedFreeComs();
       FRootGroup->DeleteAllComs(ADelayFreeCom, false);
       StopAutoScroll();
-      // The clipboard's paste counter and the link bars come with their own
-      // features; there is nothing of them to reset yet.
+      // The clipboard's paste counter comes with its own feature.
+      RemoveLinkDragButtonbars();
       ClearSnapAlignList();
       EndSnapDrag();
       FFreezeComItems.clear();

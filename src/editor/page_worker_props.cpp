@@ -77,7 +77,7 @@ void TFeskPageWorker::AssignComPropValue(const QList<TFeskComponent*>& AComList,
         if (isDifferent) NotifyPropertiesChange(nullptr, kBoundNames, true);
       }
       if (IsUpdateComSelection) UpdateSelection(false);
-      // The link bars follow bound changes once link dragging exists.
+      RefreshLinkDragButtonbars();
     }
     FIsValueFromInspector = false;
     RecordUndoValuesAfter(AComList, undoLists);

@@ -14,6 +14,7 @@
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 #include "editor/page_worker_sizer.h"
+#include "foundation/deferred_call.h"
 #include "foundation/logger.h"
 #include "foundation/rounding.h"
 #include "foundation/sys_utils.h"
@@ -59,12 +60,13 @@ void CollectTexts(TFeskGroup* AGroup, bool IsWhole, bool IsIncludeHideCom,
 void TFeskPageWorker::UpdateSelection(bool IsTrigerChangeEvent) {
   if (FWorkerStatus != TPageWorkerStatus::WsNormal) return;
   if (GetAppStatusManager().AppStatus() == TFeskAppStatus::asClosingProject) return;
-  // The link bars and link target thumbnail come with their own features.
   if (IFeskSelectFrame* frame = GetSelFrame()) frame->Refresh();
   RefreshAssistToolbar();
   RefreshEditGroupMaskLayer(false);
   if (FActiveGroup != nullptr) FActiveGroup->Repaint();
   if (!IsTrigerChangeEvent || !OnSelectedItemChange || FActiveGroup == nullptr) return;
+  RemoveLinkDragButtonbars();
+  HideLinkTargetPagePanel();
 
   const TFeskComList& selected = FActiveGroup->SelItems();
   if (selected.isEmpty()) {
@@ -77,8 +79,12 @@ void TFeskPageWorker::UpdateSelection(bool IsTrigerChangeEvent) {
   }
   if (selected.size() == 1 && selected.first()->IsSupportSetAsSource()) {
     _FSelComForCreateLinkDragButtonbars = selected.first();
-    // No link bars to show, so nothing waits for the delayed display.
-    _FIsDelayDisplayLinkDragBtn = false;
+    if (_FIsDelayDisplayLinkDragBtn) {
+      _FIsDelayDisplayLinkDragBtn = false;
+      CallByTimeOut(10, [this] { CreateLinkDragButtonbars(); }, this);
+    } else {
+      CreateLinkDragButtonbars();
+    }
   }
   // The sender stands for the selection list: the group that holds it.
   OnSelectedItemChange(FActiveGroup);
@@ -229,8 +235,8 @@ void TFeskPageWorker::ResetChildLayout() {
 }
 
 void TFeskPageWorker::updateAssistToolbar() {
-  // The link bars follow once they exist.
   if (IFeskSelectFrame* frame = GetSelFrame()) frame->Refresh();
+  ResetLinkDragButtonbars(true);
   RefreshAssistToolbar();
   RefreshEditGroupMaskLayer(false);
   SetCurrentPageIsModified(true);

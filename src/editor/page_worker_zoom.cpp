@@ -115,7 +115,7 @@ void TFeskPageWorker::ZoomTo(float AValue) {
   }
 
   UpdateSnapAlignLinesThickness();
-  // The link drag bars are laid out again here once they exist.
+  RefreshLinkDragButtonbars();
   if (OnZoomChange) OnZoomChange(this, oldValue, newValue);
   RefreshEditGroupMaskLayer(true);
   RefreshScrollViewController();

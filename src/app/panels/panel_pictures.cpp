@@ -33,6 +33,19 @@ QPixmap PanelPicture(const QString& name) {
       {QStringLiteral("Btn_ShowComLinksFlag"), QStringLiteral("main_link_flags")},
       {QStringLiteral("Btn_ShowEditGroupBackground"), QStringLiteral("main_group_background")},
       {QStringLiteral("Btn_Tavlo"), QStringLiteral("main_menu")},
+      {QStringLiteral("Btn_Save"), QStringLiteral("main_save")},
+      {QStringLiteral("Btn_Undo"), QStringLiteral("main_undo")},
+      {QStringLiteral("Btn_Redo"), QStringLiteral("main_redo")},
+      {QStringLiteral("Btn_Group"), QStringLiteral("main_group")},
+      {QStringLiteral("Btn_UnGroup"), QStringLiteral("main_ungroup")},
+      {QStringLiteral("Btn_formatPainter"), QStringLiteral("main_format_painter")},
+      {QStringLiteral("Btn_TransToRepeater"), QStringLiteral("main_repeater")},
+      {QStringLiteral("Btn_AutoFit"), QStringLiteral("main_auto_fit")},
+      {QStringLiteral("Btn_Run"), QStringLiteral("main_run")},
+      {QStringLiteral("Btn_Enterprise"), QStringLiteral("main_enterprise")},
+      {QStringLiteral("Btn_SyncProject"), QStringLiteral("main_sync")},
+      {QStringLiteral("Btn_Export"), QStringLiteral("main_export")},
+      {QStringLiteral("Btn_Help"), QStringLiteral("main_help")},
   };
   const auto found = pictures.constFind(name);
   if (found == pictures.constEnd()) return {};

@@ -648,7 +648,12 @@ void TFeskSelectFrame::UpdateLinkFlagHover(QPointF point) {
 void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   if (!isEnabled()) return;
   TSizeMoveControl::MouseMove(shift, point);
-  // The link bars come with their own work.
+  if (FPageWorker->IsShowLinkDragButtonByMouseMove() && GetActiveGroup() != nullptr &&
+      GetActiveGroup()->SelItems().size() == 1) {
+    FPageWorker->SetIsShowLinkDragButtonByMouseMove(false);
+    FPageWorker->ResetLinkDragButtonbars(false);
+    FPageWorker->RefreshLinkDragButtonbars();
+  }
   FMousePos = point;
   if (FIsMouseDownDispatchedFromCom) {
     // The first move after a press handed over by a component moves nothing.
@@ -688,7 +693,7 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   if (!FButtons.testFlag(Qt::LeftButton) || !FCanMove) return;
   FIsMoving = true;
   FPageWorker->HideAssistToolbar();
-  // The link bars, hidden here, come with their own work.
+  FPageWorker->HideLinkDragButtonbars();
   if (!FIsMouseDown && !FCloning) {
     const QPointF p = GetSnapSizePoint(false, static_cast<float>(point.x()),
                                        static_cast<float>(point.y()), Width(), Height());
@@ -781,6 +786,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   if (wasSizing && group->SelItemsCanSize()) {
     FPageWorker->NotifyPropertiesChange(nullptr, {QStringLiteral("Width"), QStringLiteral("Height")});
   }
+  if ((moved || wasSizing) && sel.size() == 1) FPageWorker->ResetLinkDragButtonbars(true);
   if (!FIsPreview && FCloning) {
     // Only a drop with Alt still held, 4 or more units away, copies; the frame
     // then follows the copies through the new selection.

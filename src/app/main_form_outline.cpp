@@ -1,0 +1,401 @@
+// The outline panel and the link dragging in the main window, with the link
+// drag manager and the no-target prompt they use.
+
+#include <QCheckBox>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+#include "app/dialogs/set_link_prompt.h"
+#include "app/link_drag_manager.h"
+#include "app/main_actions.h"
+#include "app/main_form.h"
+#include "app/main_manager.h"
+#include "app/panels/fesk_tree_view.h"
+#include "components/base/component_markers.h"
+#include "components/base/fesk_component.h"
+#include "components/base/fesk_root_group.h"
+#include "components/base/group_kind_interfaces.h"
+#include "core/interaction_model.h"
+#include "core/page_links.h"
+#include "document/document_globals.h"
+#include "document/page_tree.h"
+#include "document/project_displays.h"
+#include "document/project_manager.h"
+#include "editor/overlays/link_drag_button_bar.h"
+#include "editor/overlays/outline_tree.h"
+#include "editor/overlays/page_link_sniffer.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/app_option.h"
+#include "foundation/logger.h"
+#include "foundation/message_strs.h"
+#include "foundation/runtime_options.h"
+#include "foundation/shell.h"
+#include "foundation/url_helper.h"
+#include "platform/align_layout.h"
+#include "toolkit/prompt_windows.h"
+#include "toolkit/splitter.h"
+
+namespace tavlo {
+
+
+TFeskLinkDragManager::TFeskLinkDragManager(QWidget* AForm) : QObject(AForm), FForm(AForm) {}
+
+TFeskLinkDragManager::~TFeskLinkDragManager() { delete FLinkSniffer.data(); }
+
+void TFeskLinkDragManager::SetPageWorker(TFeskPageWorker* Value) { FPageWorker = Value; }
+
+void TFeskLinkDragManager::SetCanvasView(QGraphicsView* Value) { FView = Value; }
+
+void TFeskLinkDragManager::HookButtonBar(TFeskComponent* ASelCom,
+                                         const QList<TFeskLinkDragButtonBar*>& ALinkDragButtonList) {
+  FSelCom = ASelCom;
+  for (TFeskLinkDragButtonBar* bar : ALinkDragButtonList) {
+    if (bar != nullptr) DoHookButton(bar->DragBtn());
+  }
+}
+
+void TFeskLinkDragManager::HookButtons(TFeskComponent* ASelCom, const QList<TFeskLinkDragButton*>& ALinkDragBtnItems) {
+  FSelCom = ASelCom;
+  for (TFeskLinkDragButton* button : ALinkDragBtnItems) DoHookButton(button);
+}
+
+void TFeskLinkDragManager::DoHookButton(TFeskLinkDragButton* AButton) {
+  if (AButton == nullptr) return;
+  if (!FLinkDragButtonItems.contains(AButton)) FLinkDragButtonItems.append(AButton);
+  AButton->OnDragMouseDown = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, float x,
+                                    float y) { DragButtonMouseDown(sender, button, shift, x, y); };
+  // The hover arrows wait for the target indicators.
+  AButton->OnDragMouseEnter = nullptr;
+  AButton->OnDragMouseLeave = [this](QObject*) { HideLinkTargetIndicator(); };
+}
+
+void TFeskLinkDragManager::HideLinkTargetIndicator() {
+  if (FProjectManager != nullptr && FProjectManager->Display() != nullptr) FProjectManager->Display()->CloseZoomer();
+}
+
+QPointF TFeskLinkDragManager::ButtonCentre(TFeskLinkDragButton* AButton) const {
+  if (AButton == nullptr || FView == nullptr || FForm == nullptr) return {};
+  const QPointF scene = AButton->mapToScene(QPointF(AButton->Width() / 2, AButton->Height() / 2));
+  return FForm->mapFrom(FView->viewport(), FView->mapFromScene(scene));
+}
+
+void TFeskLinkDragManager::UpdateStartPos() {
+  if (FLinkSniffer != nullptr && FCurrentLnkDragBtn != nullptr) FLinkSniffer->SetStartPos(ButtonCentre(FCurrentLnkDragBtn));
+}
+
+void TFeskLinkDragManager::DragButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers, float,
+                                               float) {
+  FCandidateCom = nullptr;
+  TFeskLinkDragButton* button = nullptr;
+  if (auto* bar = qobject_cast<TFeskLinkDragButtonBar*>(Sender)) {
+    button = bar->DragBtn();
+  } else {
+    button = qobject_cast<TFeskLinkDragButton*>(Sender);
+  }
+  if (button == nullptr || button->Link() == nullptr) return;
+  HideLinkTargetIndicator();
+  if (Button != Qt::LeftButton) return;
+  delete FLinkSniffer.data();
+  FLinkSniffer = new TPageLinkSniffer(FForm);
+  FLinkSniffer->OnAnchorMove = [this](QObject*, Qt::KeyboardModifiers, float x, float y) {
+    SnifferAnchorMove(QPointF(x, y));
+  };
+  FLinkSniffer->OnStop = [this](QObject*) { SnifferStop(); };
+  auto* tree = FProjectManager != nullptr && FProjectManager->Display() != nullptr
+                   ? dynamic_cast<TFeskTreeView*>(FProjectManager->Display()->GetControl())
+                   : nullptr;
+  if (tree != nullptr) {
+    tree->OpenSlideMode();
+    tree->OpenMoveOverMode();
+  }
+  FCurrentLnkDragBtn = button;
+  const QPointF start = ButtonCentre(button);
+  FLinkSniffer->SetStartPos(start);
+  FLinkSniffer->SetAnchorPos(start);
+  FLinkSniffer->Start();
+  if (OnLinkDragManagerStart) OnLinkDragManagerStart(this);
+}
+
+void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
+  if (FProjectManager == nullptr || FProjectManager->Display() == nullptr || FLinkSniffer == nullptr) return;
+  FLinkSniffer->ClearActive();
+  FCandidatePage = nullptr;
+  FCandidateCom = nullptr;
+  FCandidateRow = nullptr;
+  TFeskLinkDragButton* button = FCurrentLnkDragBtn;
+  if (button == nullptr) return;
+  IProjectDisplay* display = FProjectManager->Display();
+  auto* tree = dynamic_cast<TFeskTreeView*>(display->GetControl());
+  const auto rectInForm = [this](QWidget* w) { return QRectF(w->mapTo(FForm, QPoint(0, 0)), QSizeF(w->size())); };
+  const bool overTree = FProjectPanelVisible && tree != nullptr && tree->isVisible() && rectInForm(tree).contains(P);
+  if (overTree) {
+    if (!button->IsDragToPageAllowed) return;
+    const QPoint local = tree->viewport()->mapFrom(FForm, P.toPoint());
+    TFeskTreeViewItem* item = tree->ItemByPoint(local);
+    tree->SetMoveOverItem(item);
+    if (item == nullptr) {
+      display->CloseZoomer();
+      return;
+    }
+    if (auto* page = dynamic_cast<TFeskPage*>(item->DataSource())) {
+      FCandidatePage = page;
+      const QRect r = tree->visualItemRect(item);
+      FLinkSniffer->SetActive(tree, QRectF(tree->viewport()->mapTo(FForm, r.topLeft()), QSizeF(r.size())));
+      display->DisplayThumbInZoomer(page, QRectF());
+    }
+    return;
+  }
+  if (!button->IsDragToComAllowed) return;
+  if (dynamic_cast<IStackCom*>(FSelCom.data()) != nullptr || dynamic_cast<IIncludePage*>(FSelCom.data()) != nullptr)
+    return;
+  display->CloseZoomer();
+  if (FPageWorker != nullptr && FView != nullptr && rectInForm(FView->viewport()).contains(P)) {
+    const QPointF scene = FView->mapToScene(FView->viewport()->mapFrom(FForm, P.toPoint()));
+    TFeskComponent* found = nullptr;
+    if (FPageWorker->GetRootGroup() != nullptr) FPageWorker->GetRootGroup()->FindTopInteractiveTargetCom(scene, found);
+    if (found != nullptr) {
+      FCandidateCom = found;
+      const QRectF sceneRect = found->mapRectToScene(found->LocalRect());
+      const QRect view = FView->mapFromScene(sceneRect).boundingRect() & FView->viewport()->rect();
+      FLinkSniffer->SetActive(found, QRectF(FView->viewport()->mapTo(FForm, view.topLeft()), QSizeF(view.size())));
+    }
+  } else if (TOutlineTreeView* outline = TOutlineTreeView::Current();
+             outline != nullptr && outline->isVisible() && rectInForm(outline).contains(P)) {
+    TOutlineTreeItem* row = outline->FindInteractiveTargetItemByAbsolutePoint(FForm->mapToGlobal(P.toPoint()));
+    if (row != nullptr && row->ComData() != nullptr) {
+      FCandidateRow = row;
+      const QRectF title = row->TitleAbsoluteRect();
+      QWidget* viewport = outline->ContentScollBox()->viewport();
+      const QPointF topLeft = outline->ContentToViewport(title.topLeft());
+      FLinkSniffer->SetActive(row, QRectF(viewport->mapTo(FForm, topLeft.toPoint()), title.size()));
+    }
+  }
+  // Stack and content panels take part once they exist.
+}
+
+void TFeskLinkDragManager::SnifferStop() {
+  try {
+    auto* tree = FProjectManager != nullptr && FProjectManager->Display() != nullptr
+                     ? dynamic_cast<TFeskTreeView*>(FProjectManager->Display()->GetControl())
+                     : nullptr;
+    if (tree != nullptr) {
+      tree->CloseSlideMode();
+      tree->CloseMoveOverMode();
+    }
+    HideLinkTargetIndicator();
+    const bool editable = !IsPageEditable || IsPageEditable();
+    if (FCandidateCom != nullptr) {
+      if (editable) SetInteractiveTarget(FCandidateCom->ID());
+    } else if (FCandidatePage != nullptr && FCurrentLnkDragBtn != nullptr) {
+      if (editable) UpdateComLink(FCandidatePage->ID(), FCandidatePage->Title());
+    } else if (FCandidateRow != nullptr && FCandidateRow->ComData() != nullptr) {
+      if (editable) SetInteractiveTarget(FCandidateRow->ComData()->ID());
+    } else if (OnNoTarget) {
+      OnNoTarget();
+    }
+  } catch (const std::exception& e) {
+    const QString text = QStringLiteral("The link could not be set: ") + QString::fromUtf8(e.what());
+    TLogger::GetInstance().Error(text);
+    TToast::ShowToast(text);
+  }
+  FCandidatePage = nullptr;
+  FCandidateCom = nullptr;
+  FCandidateRow = nullptr;
+  if (OnLinkDragManagerEnd) OnLinkDragManagerEnd(this);
+}
+
+void TFeskLinkDragManager::UpdateComLink(const QString& ANewTargetID, const QString& ANewTargetTitle) {
+  TFeskComponent* com = FSelCom;
+  __TFeskLink* link = FCurrentLnkDragBtn != nullptr ? FCurrentLnkDragBtn->Link() : nullptr;
+  if (com == nullptr || link == nullptr || com->Links() == nullptr) return;
+  auto undo = std::make_shared<TUndoValueImpl>(QStringLiteral("LinkContent"));
+  undo->AddValue(com->GetLinkListXMLStr());
+  link->SetTargetPageID(ANewTargetID);
+  link->Title = ANewTargetTitle;
+  // Switchable containers pass the link to their children once they exist.
+  int index = -1;
+  for (int i = 0; i < com->Links()->Count(); ++i) {
+    if (com->Links()->Items(i) == link) index = i;
+  }
+  if (OnLinkPropertyChange) {
+    OnLinkPropertyChange({com}, QStringLiteral("LinkContent"), com->GetLinkListXMLStr(), index, ANewTargetID.isEmpty(),
+                         nullptr, undo, true);
+  }
+}
+
+void TFeskLinkDragManager::SetInteractiveTarget(const QString& ATargetID) {
+  TFeskLinkDragButton* button = FCurrentLnkDragBtn;
+  if (button == nullptr || button->Entry() == nullptr || FPageWorker == nullptr || !OnInteractiveTargetSelect) return;
+  TFeskRootGroup* root = FPageWorker->GetRootGroup();
+  if (root == nullptr || root->GetComByID(ATargetID, true) == nullptr) return;
+  OnInteractiveTargetSelect(this, FSelCom, button->Entry(), ATargetID, QString(), QString());
+}
+
+// ------------------------------------------------------------ link prompt
+
+
+TFrmSetLinkPrompt::TFrmSetLinkPrompt(const QString& AInfoText, QWidget* AOwner)
+    : TFrm_Dialog(AOwner), FIntoText(AInfoText) {
+  setObjectName(QStringLiteral("FrmSetLinkPrompt"));
+  SetTitle(Msg(TFeskMessageID::msgPrompt));
+  auto* layout = new QVBoxLayout(ContentArea());
+  layout->setContentsMargins(20, 20, 20, 20);
+  auto* top = new QHBoxLayout();
+  Image1 = new QLabel(ContentArea());
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setPixmap(style()->standardPixmap(QStyle::SP_MessageBoxQuestion));
+  top->addWidget(Image1);
+  Lbl_Info = new QLabel(FIntoText, ContentArea());
+  Lbl_Info->setObjectName(QStringLiteral("Lbl_Info"));
+  Lbl_Info->setWordWrap(true);
+  top->addWidget(Lbl_Info, 1);
+  layout->addLayout(top);
+  Lbl_LinkClick = new QLabel(ContentArea());
+  Lbl_LinkClick->setObjectName(QStringLiteral("Lbl_LinkClick"));
+  Lbl_LinkClick->setCursor(Qt::PointingHandCursor);
+  Lbl_LinkClick->setStyleSheet(QStringLiteral("color: #D73300; text-decoration: underline;"));
+  connect(Lbl_LinkClick, &QLabel::linkActivated, this, [] { OpenURL(TURLHelper::URLs().FSkillPageLink); });
+  layout->addWidget(Lbl_LinkClick);
+  auto* bottom = new QHBoxLayout();
+  Chk_DonotShowAgain = new QCheckBox(Msg(TFeskMessageID::msgDontPromptAgain), ContentArea());
+  Chk_DonotShowAgain->setObjectName(QStringLiteral("Chk_DonotShowAgain"));
+  connect(Chk_DonotShowAgain, &QCheckBox::toggled, this,
+          [](bool checked) { GetAppOption().Worker().IsDisplayBadLinkFrm = !checked; });
+  bottom->addWidget(Chk_DonotShowAgain, 1);
+  Btn_Ok = new QPushButton(Msg(TFeskMessageID::msgOK), ContentArea());
+  Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
+  connect(Btn_Ok, &QPushButton::clicked, this, [this] {
+    SetFormCanClose(true);
+    done(1);
+  });
+  bottom->addWidget(Btn_Ok);
+  layout->addLayout(bottom);
+  SetContentSize(400, 160);
+}
+
+TFrmSetLinkPrompt::~TFrmSetLinkPrompt() = default;
+
+void TFrmSetLinkPrompt::SetLinkDragType(TFeskLinkDragType Value) {
+  FLinkDragType = Value;
+  // The text is the same for every kind; the whole line is the link.
+  Lbl_LinkClick->setText(QStringLiteral("<a href=\"#\" style=\"color:#D73300\">%1</a>")
+                             .arg(Msg(TFeskMessageID::msgSetInteractionLinkHelper).toHtmlEscaped()));
+}
+
+}  // namespace tavlo
+
+namespace tavlo::app {
+
+namespace {
+
+constexpr int kOutlinePanelMin = 24;
+constexpr int kOutlinePanelReserve = 56;
+
+}  // namespace
+
+void TFrm_Main::CreateOutlineTree(QWidget* ARightPanel) {
+  auto* panel = new QWidget(ARightPanel);
+  panel->setObjectName(QStringLiteral("Lay_OutlineTree"));
+  panel->resize(panel->width(), 260);
+  platform::SetControlAlign(panel, platform::TAlignLayout::Bottom);
+  FOutlineTreeView = new TOutlineTreeView(panel);
+  platform::SetControlAlign(FOutlineTreeView, platform::TAlignLayout::Client);
+  FOutlineTreeView->SetOnExpandChanged([this](TLibsExpandState state) { OutlineTreeExpandChanged(state); });
+
+  FLinkDragManager = new TFeskLinkDragManager(this);
+  FLinkDragManager->SetProjectPanelVisible(GetAppOption().IsLeftPanelVisible);
+  FLinkDragManager->IsPageEditable = [this] { return !FPageIsLocked; };
+  FLinkDragManager->OnLinkPropertyChange = [this](const QList<TFeskComponent*>& coms, const QString& name,
+                                                  const QVariant& value, int, bool, TFeskComState* state,
+                                                  const IUndoValuePtr& undo, bool) {
+    TMainManager(*this).ApplyPropertyValueChange(coms, name, true, undo, state, value);
+  };
+  FLinkDragManager->OnInteractiveTargetSelect = [](QObject*, TFeskComponent* source, TInteractiveEntry*,
+                                                   const QString& targetID, const QString&, const QVariant&) {
+    // The interaction target selector comes with the interaction editing.
+    TLogger::GetInstance().Info(QStringLiteral("OnInteractiveTargetSelect: no target selector for %1 -> %2")
+                                    .arg(source != nullptr ? source->ID() : QString(), targetID));
+  };
+  FLinkDragManager->OnLinkDragManagerStart = [this](QObject*) { FLinkDragManager->UpdateStartPos(); };
+  FLinkDragManager->OnNoTarget = [this] {
+    if (!GetAppOption().Worker().IsDisplayBadLinkFrm) return;
+    TFrmSetLinkPrompt prompt(Msg(TFeskMessageID::msgLinkNoTargetPage), this);
+    prompt.SetLinkDragType(TFeskLinkDragType::soInteraction);
+    prompt.exec();
+  };
+}
+
+void TFrm_Main::HookLinkDragButtons() {
+  if (FLinkDragManager == nullptr || FFeskPageWorker == nullptr) return;
+  TFeskGroup* group = FFeskPageWorker->GetActiveGroup();
+  if (group == nullptr || group->SelItems().size() != 1) return;
+  FLinkDragManager->SetProjectManager(FProjectManager);
+  FLinkDragManager->SetPageWorker(FFeskPageWorker);
+  FLinkDragManager->HookButtonBar(group->SelItems().first(), FFeskPageWorker->LinkDragButtonbarList());
+}
+
+void TFrm_Main::OutlineTreeTakeWorker(TFeskPageWorker* AWorker) {
+  if (FOutlineTreeView == nullptr) return;
+  if (FLinkDragManager != nullptr) {
+    FLinkDragManager->HideLinkTargetIndicator();
+    FLinkDragManager->SetPageWorker(AWorker);
+    FLinkDragManager->SetProjectManager(FProjectManager);
+    if (FPageWorkContainer != nullptr) FLinkDragManager->SetCanvasView(FPageWorkContainer->ScrollArea()->View());
+  }
+  if (AWorker != nullptr) AWorker->OnLinkDragButtonbarsCreated = [this](QObject*) { HookLinkDragButtons(); };
+  if (AWorker == nullptr) {
+    // The project closes: a load still queued does nothing.
+    FOutlineTreeView->SetOutlineState(TOutlineState::otsSuppend);
+    FOutlineTreeView->Clear();
+    FOutlineTreeView->SetPageWorker(nullptr);
+    return;
+  }
+  if (FActions != nullptr) {
+    FOutlineTreeView->FCopyAction = FActions->Action("Act_CopyCom");
+    FOutlineTreeView->FCutAction = FActions->Action("Act_CutCom");
+    FOutlineTreeView->FPasteAction = FActions->Action("Act_PasteCom");
+    FOutlineTreeView->FDelAction = FActions->Action("Act_DeleteCom");
+    FOutlineTreeView->FCloneAction = FActions->Action("Act_CloneCom");
+    FOutlineTreeView->FCopyImgAction = FActions->Action("Act_CopyComToBitmap");
+    FOutlineTreeView->FForwardAction = FActions->Action("Act_MoveUpLayer");
+    FOutlineTreeView->FBackWardAction = FActions->Action("Act_MoveDownLayer");
+    FOutlineTreeView->FLockAction = FActions->Action("Act_LockCom");
+    FOutlineTreeView->FUnLockAction = FActions->Action("Act_UnLockCom");
+    FOutlineTreeView->BindAction();
+  }
+  FOutlineTreeView->SetPageWorker(AWorker);
+  FOutlineTreeView->SetOutlineState(TOutlineState::otsWorking);
+}
+
+void TFrm_Main::OutlineTreeAfterPageLoad() {
+  if (FOutlineTreeView == nullptr || FFeskPageWorker == nullptr || FFeskPageWorker->GetIsPreview() || IsViewerMode())
+    return;
+  FOutlineTreeView->Load(FFeskPageWorker->GetRootGroup());
+}
+
+void TFrm_Main::OutlineTreeBeforePageSwitch() {
+  if (FOutlineTreeView != nullptr) FOutlineTreeView->Clear();
+}
+
+void TFrm_Main::OutlineTreeExpandChanged(TLibsExpandState AState) {
+  QWidget* panel = Control(QStringLiteral("Lay_OutlineTree"));
+  QWidget* right = Control(QStringLiteral("Lay_RightPanel"));
+  if (panel == nullptr || right == nullptr) return;
+  TMainLayoutData& view = GetAppOption().MainView();
+  view.OutlinePanelExpandState = AState;
+  const int avail = right->height() - (Splitter_OutlineTree != nullptr ? Splitter_OutlineTree->height() : 0);
+  int height = AState == TLibsExpandState::esMax ? avail - kOutlinePanelReserve
+                                                 : static_cast<int>(avail * view.OutlinePanelHeightRadio);
+  height = std::max(kOutlinePanelMin, height);
+  if (panel->height() != height) panel->resize(panel->width(), height);
+}
+
+}  // namespace tavlo::app

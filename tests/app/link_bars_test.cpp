@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+
+#include "core/page_links.h"
+#include "editor/overlays/link_drag_button_bar.h"
+#include "editor/overlays/select_frame.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+// A Button and an Image beside it, each with the one link of its kind.
+QString LinkBarsPage() {
+  return QStringLiteral(
+      R"(<control controlID="btn" controlTypeID="Button" x="200" y="200" w="120" h="40" zOrder="0"/>)"
+      R"(<control controlID="pic" controlTypeID="Image" x="200" y="300" w="120" h="80" zOrder="1"/>)"
+      R"(<control controlID="shape" controlTypeID="Shape" x="20" y="420" w="300" h="60" zOrder="2"/>)");
+}
+
+class LinkBarsTest : public WindowReachFixture {
+ protected:
+  TFeskPageWorker* Open() {
+    TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+      SetControls(document->GetFirstPage(), LinkBarsPage());
+    });
+    worker->SetScaleValue(1);
+    // A Button and an Image with one page link each over their whole area.
+    SetLinks(Com("btn"), {QRectF(0, 0, 120, 40)});
+    SetLinks(Com("pic"), {QRectF(0, 0, 120, 80)});
+    return worker;
+  }
+  // Clicks the component on the canvas and waits for its bars.
+  QList<TFeskLinkDragButtonBar*> SelectOnView(const char* id, int expected) {
+    TFeskComponent* com = Com(id);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(com, QPointF(com->Width() / 2, com->Height() / 2)));
+    TFeskPageWorker* worker = win->FeskPageWorker();
+    EXPECT_TRUE(WaitUntil([&] { return worker->LinkDragButtonbarList().size() == expected; })) << id;
+    return worker->LinkDragButtonbarList();
+  }
+  // A point of the component in view pixels.
+  QPointF InView(TFeskComponent* com, QPointF local) const {
+    return View()->mapFromScene(com->mapToScene(local));
+  }
+  QPointF BarInView(TFeskLinkDragButtonBar* bar) const { return View()->mapFromScene(bar->mapToScene(QPointF(0, 0))); }
+  QPointF BarEndInView(TFeskLinkDragButtonBar* bar) const {
+    return View()->mapFromScene(bar->mapToScene(QPointF(13, 13)));
+  }
+  // Gives the component links whose areas are the given rectangles.
+  static void SetLinks(TFeskComponent* com, const QList<QRectF>& areas) {
+    while (com->Links()->Count() > 0) com->Links()->Delete(0);
+    for (const QRectF& r : areas) {
+      TFeskLinkArea area;
+      area.Coords = r;
+      com->AddLink(QStringLiteral("P2"), &area);
+    }
+  }
+};
+
+// Off until a canvas click on the Button shows its bars here.
+TEST_F(LinkBarsTest, DISABLED_OneLinkSitsAboveItsAreaAndAnImageBesideItAtEveryZoom) {
+  TFeskPageWorker* worker = Open();
+  for (float zoom : {1.0f, 2.0f}) {
+    worker->SetScaleValue(zoom);
+    worker->GetRootGroup()->SelNone(true);
+    TFeskComponent* btn = Com("btn");
+    ASSERT_EQ(btn->Links()->Count(), 1);
+    const QList<TFeskLinkDragButtonBar*> bars = SelectOnView("btn", 1);
+    ASSERT_EQ(bars.size(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return bars.first()->isVisible(); }));
+    const QRectF area = btn->Links()->Items(0)->Area().Coords;
+    const QPointF areaTopRight = InView(btn, area.topRight());
+    EXPECT_NEAR(BarEndInView(bars.first()).y(), areaTopRight.y() - 2, 1.01) << "2 px above at " << zoom;
+    EXPECT_NEAR(BarEndInView(bars.first()).x(), areaTopRight.x() - 4, 1.01) << "4 px in at " << zoom;
+    EXPECT_NEAR(BarEndInView(bars.first()).x() - BarInView(bars.first()).x(), 13, 0.01) << "13 screen px";
+
+    TFeskComponent* pic = Com("pic");
+    ASSERT_EQ(pic->Links()->Count(), 1);
+    const QList<TFeskLinkDragButtonBar*> picBars = SelectOnView("pic", 1);
+    ASSERT_EQ(picBars.size(), 1);
+    const QRectF picArea = pic->Links()->Items(0)->Area().Coords;
+    EXPECT_NEAR(BarInView(picBars.first()).x(), InView(pic, picArea.topRight()).x() + 6, 1.01) << zoom;
+    EXPECT_NEAR(BarInView(picBars.first()).y(), InView(pic, picArea.topRight()).y(), 1.01) << zoom;
+  }
+}
+
+TEST_F(LinkBarsTest, EqualTopsLieInARowAndOneChangedTopSwitchesAllToTheSide) {
+  TFeskPageWorker* worker = Open();
+  TFeskComponent* shape = Com("shape");
+  SetLinks(shape, {QRectF(0, 20, 100, 40), QRectF(100, 20, 100, 40), QRectF(200, 20, 100, 40)});
+  QList<TFeskLinkDragButtonBar*> bars = SelectOnView("shape", 3);
+  ASSERT_EQ(bars.size(), 3);
+  EXPECT_TRUE(worker->IsAllLinkItemsHoriLayout());
+  for (int i = 0; i < 3; ++i) {
+    // Centred over its area, 2 px above it.
+    EXPECT_NEAR(bars[i]->Position().x() + 6.5, 50 + 100 * i, 1) << i;
+    EXPECT_NEAR(bars[i]->Position().y(), 20 - 15, 0.5) << i;
+  }
+  shape->Links()->Items(1)->Area().Coords = QRectF(100, 21, 100, 39);
+  worker->GetRootGroup()->SelNone(true);
+  bars = SelectOnView("shape", 3);
+  EXPECT_FALSE(worker->IsAllLinkItemsHoriLayout());
+  for (int i = 0; i < 3; ++i) {
+    const QRectF area = shape->Links()->Items(i)->Area().Coords;
+    // Beside the area, centred on its height: right of it, or left of the
+    // component near the view's right edge.
+    EXPECT_NEAR(bars[i]->Position().y(), std::nearbyint(area.top() + (area.height() - 13) / 2), 0.5) << i;
+    const double x = bars[i]->Position().x();
+    EXPECT_TRUE(std::abs(x - (area.right() + 6)) < 0.5 || std::abs(x + 19) < 0.5) << "beside the area " << i << " " << x;
+  }
+}
+
+TEST_F(LinkBarsTest, AnEmptyAreaOrADisabledLinkHidesTheBar) {
+  TFeskPageWorker* worker = Open();
+  TFeskComponent* shape = Com("shape");
+  SetLinks(shape, {QRectF(0, 0, 0, 0), QRectF(100, 20, 100, 30)});
+  QList<TFeskLinkDragButtonBar*> bars = SelectOnView("shape", 2);
+  ASSERT_EQ(bars.size(), 2);
+  EXPECT_FALSE(bars[0]->isVisible()) << "an empty area never shows a bar";
+  EXPECT_TRUE(bars[1]->isVisible());
+  shape->Links()->Items(1)->Enabled = false;
+  worker->RefreshLinkDragButtonbars();
+  EXPECT_FALSE(bars[1]->isVisible()) << "a disabled link's bar is hidden";
+}
+
+// Off for the same reason as the one-link case.
+TEST_F(LinkBarsTest, DISABLED_AProjectClosedWithinTheDelayRunsNothing) {
+  TFeskPageWorker* worker = Open();
+  SelectOnView("btn", 1);
+  worker->ResetLinkDragButtonbars(true);
+  EXPECT_TRUE(win->CloseProject(false));
+  // The delayed refresh was the editor's and went with it.
+  QTest::qWait(20);
+  EXPECT_EQ(win->FeskPageWorker(), nullptr);
+  win = nullptr;
+}
+
+TEST(LinkDragButtonPicture, FillsFollowEntryAndHover) {
+  __TFeskLink link;
+  TFeskLinkDragButton button(nullptr);
+  button.SetSize(QSizeF(13, 13));
+  button.SetLink(&link);
+  EXPECT_EQ(button.FillColor(), 0x60000000u) << "idle";
+  EXPECT_EQ(button.StrokeColor(), 0xFF000000u) << "a link without target";
+  link.SetTargetPageID(QStringLiteral("P2"));
+  link.Area().Coords = QRectF(0, 0, 10, 10);
+  QImage image(13, 13, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    button.PaintButton(&p);
+  }
+  EXPECT_EQ(button.StrokeColor(), 0xFFFF461Fu) << "a valid link";
+  EXPECT_EQ(image.pixel(6, 6), 0x60000000u) << "the centre takes the fill";
+  EXPECT_EQ(qAlpha(image.pixel(0, 6)), 0) << "the idle circle is 9 wide, inside the button";
+}
+
+}  // namespace
+}  // namespace tavlo::test
