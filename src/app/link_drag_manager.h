@@ -82,7 +82,7 @@ class TFeskLinkDragManager : public QObject {
 
   QWidget* FForm;
   QPointer<TFeskComponent> FSelCom;
-  TProjectManager* FProjectManager = nullptr;
+  QPointer<TProjectManager> FProjectManager;  // a closed project's manager goes away first
   QPointer<TFeskPageWorker> FPageWorker;
   QPointer<QGraphicsView> FView;
   QPointer<TPageLinkSniffer> FLinkSniffer;

@@ -74,8 +74,9 @@ def body(args):
         program = session.start(program_path, [project])
         window = program.find_window("^Q$")
         before = settled(window)
-        # The QR button closes the toolbar on its right.
-        program.click(window, before.width - 20, 25)
+        # The QR button closes the centre toolbar; the avatar (36 wide) and
+        # help (40 with its margin) stand right of it.
+        program.click(window, before.width - 96, 25)
         address = [""]
 
         def code_shown():

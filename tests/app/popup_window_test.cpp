@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 
 #include "components/containers/popup_panels.h"
 #include "core/undo_manager.h"
@@ -74,11 +75,17 @@ TEST_F(PopupWindowTest, TwoSelectedShapesBecomeAPopupPanelInTwoUndoSteps) {
   TFeskGroup* content = popup->GetContentGroup();
   ASSERT_NE(content, nullptr);
   ASSERT_EQ(content->Items().size(), 2);
+  // The content starts at the selection's top-left and the copies keep their places on the page.
+  EXPECT_EQ(content->Position(), QPointF(20, 20));
+  QList<QPointF> places;
   for (TFeskComponent* copy : content->Items()) {
     EXPECT_NE(copy->ID(), QStringLiteral("s1"));
     EXPECT_NE(copy->ID(), QStringLiteral("s2"));
     EXPECT_EQ(copy->TypeID(), QStringLiteral("Shape"));
+    places.append(copy->Position());
   }
+  std::sort(places.begin(), places.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+  EXPECT_EQ(places, (QList<QPointF>{QPointF(0, 0), QPointF(40, 180)}));
   EXPECT_EQ(worker->GetUndoManager()->CurrentPage()->Header(), steps + 2);
 }
 

@@ -126,10 +126,14 @@ def check_buttons(shot, name):
     pixels = ink(shot, 4, 11, 28, 28, bar)
     xh.expect(pixels >= 8, f"{name}: Btn_Tavlo shows no picture ({pixels} pixels)")
     pictures = ink_groups(shot, shot.width - 200, 5, 200, TOOLBAR_H - 10, bar)
-    # A phone project adds the QR button of the phone preview.
-    xh.expect(len(pictures) == 3,
+    # A phone project adds the QR button of the phone preview; the avatar and
+    # help stand at the far right.
+    xh.expect(len(pictures) == 5,
               f"{name}: the toolbar's right end shows {len(pictures)} pictures at {pictures}, not those of "
-              "Btn_LayExpand, Btn_FullScreen and Btn_QRCode")
+              "Btn_LayExpand, Btn_FullScreen, Btn_QRCode, the avatar and Btn_Help")
+    # Every command button of the centre toolbar shows its picture.
+    centre = ink_groups(shot, 300, 5, 440, TOOLBAR_H - 10, bar)
+    xh.expect(len(centre) >= 11, f"{name}: the centre toolbar shows {len(centre)} pictures at {centre}")
 
 
 def body(args):
