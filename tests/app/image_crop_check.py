@@ -15,7 +15,6 @@ so the project also holds a 160 x 160 thumbnail of the page.
 import hashlib
 import struct
 import sys
-import time
 import xml.etree.ElementTree as ET
 import zlib
 from pathlib import Path
@@ -77,19 +76,19 @@ def body(args):
 
         program = session.start(program_path, [c1])
         window = program.find_window("^C1$")
-        time.sleep(0.5)  # the page is drawn once the window shows
+        page_shown = xh.settled_screenshot(window)
         program.click(window, *OVER_IMAGE, button=3)
-        time.sleep(0.5)  # the menu opens
+        menu_open = xh.wait_screen_change(window, page_shown, what="the component menu")
         program.send_keys(window, *(["Down"] * CROP_ITEM_DOWNS), "Return")
-        time.sleep(0.5)  # the crop layer shows
+        layer = xh.wait_screen_change(window, menu_open, what="the crop layer")
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "image_crop_layer.png")
+            layer.save(shots / "image_crop_layer.png")
         saved_once = c1.read_bytes()
         program.send_keys(window, "Return")
+        xh.wait_screen_change(window, layer, what="the crop to end")
         # The pointer into the project tree makes the changed page's thumbnail.
         xh._xdotool("mousemove", "--window", str(window), "--sync", *map(str, OVER_TREE))
-        time.sleep(0.5)
         program.send_keys(window, "ctrl+s")
         xh.wait_until(lambda: c1.read_bytes() != saved_once, what="the save of C1.tvlp")
         program.close_window(window)

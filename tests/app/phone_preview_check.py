@@ -24,20 +24,6 @@ import xvfb_harness as xh  # noqa: E402
 PANEL_W, PANEL_H = 250, 290
 
 
-def settled(window):
-    """A screenshot taken once two in a row are the same: the window has painted."""
-    last = [None]
-
-    def same():
-        shot = xh.screenshot(window)
-        if last[0] is not None and last[0] == shot.data:
-            return shot
-        last[0] = shot.data
-        return None
-
-    return xh.wait_until(same, what="the window to finish painting")
-
-
 def has_local_address():
     try:
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
@@ -73,7 +59,7 @@ def body(args):
 
         program = session.start(program_path, [project])
         window = program.find_window("^Q$")
-        before = settled(window)
+        before = xh.settled_screenshot(window)
         # The QR button closes the centre toolbar; the avatar (36 wide) and
         # help (40 with its margin) stand right of it.
         program.click(window, before.width - 96, 25)
@@ -90,7 +76,7 @@ def body(args):
             served = reply.read()
         xh.expect(served == project.read_bytes(), "the served bytes differ from the saved project")
 
-        shot = settled(window)
+        shot = xh.settled_screenshot(window)
         shot.save(output / "phone-preview.png")
         # The close button is the toolbar row's last picture, at the panel's top right.
         right, top = shot.width - 300, shot.height - 80 - PANEL_H

@@ -42,21 +42,6 @@ def dark(rgb, limit=0x50):
     return max(rgb) < limit
 
 
-def settled(window):
-    """A screenshot taken once two in a row are the same: the window has painted."""
-    last = [None]
-
-    def same():
-        shot = xh.screenshot(window)
-        data = shot.data
-        if last[0] is not None and last[0][1] == data:
-            return shot
-        last[0] = (shot, data)
-        return None
-
-    return xh.wait_until(same, what="the window to finish painting")
-
-
 def header_tops(shot):
     """The y of each drawer header's top line in the left panel: rows whose
     middle stretch is the header border colour."""
@@ -159,20 +144,20 @@ def body(args):
         window = program.find_window("^L$")
         move_mouse(window, 1, 1)
         shots = {}
-        shots["main"] = settled(window)
+        shots["main"] = xh.settled_screenshot(window)
         shots["main"].save(output / "window-main.png")
         tops = check_headers(shots["main"], "window-main")
 
         # Another section of the drawer opens with a click on its header.
         program.click(window, 120, tops[2] + 12)
         move_mouse(window, 1, 1)
-        shots["drawer"] = settled(window)
+        shots["drawer"] = xh.settled_screenshot(window)
         shots["drawer"].save(output / "window-drawer.png")
         check_headers(shots["drawer"], "window-drawer")
 
         program.click(window, *OVER_PAGE)
         move_mouse(window, 1, 1)
-        shots["selected"] = settled(window)
+        shots["selected"] = xh.settled_screenshot(window)
         shots["selected"].save(output / "window-selected.png")
         for name, shot in shots.items():
             check_buttons(shot, f"window-{name}")

@@ -369,6 +369,27 @@ def screenshot(window):
         connection.close()
 
 
+def settled_screenshot(window, what="the window to finish painting"):
+    """A screenshot taken once two in a row are the same: the window has painted."""
+    last = [None]
+
+    def same():
+        shot = screenshot(window)
+        if last[0] is not None and last[0].data == shot.data:
+            return shot
+        last[0] = shot
+        return None
+
+    return wait_until(same, what=what)
+
+
+def wait_screen_change(window, before, what="the window to change"):
+    """Waits until the window shows something other than the screenshot
+    before, then until it has settled again; returns that picture."""
+    wait_until(lambda: screenshot(window).data != before.data, what=what)
+    return settled_screenshot(window, what=what)
+
+
 def find_colour(window, rgb, step=3, least=20):
     """The centre of the pixels of that colour in a screenshot of the window
     (every step-th pixel looked at), or None when fewer than least show it."""
