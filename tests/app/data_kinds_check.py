@@ -14,7 +14,6 @@ the painting adds.
 import json
 import re
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 from urllib.parse import unquote_plus
@@ -30,23 +29,8 @@ def body(args):
     shots = Path(args[2]) if len(args) == 3 else None
     fixture = ET.fromstring(fixture_text)
     with xh.Session() as session:
-        d0, d1, d = (session.root / name for name in ("D0.tvlp", "D1.tvlp", "D.tvlp"))
-        session.save_blank_project(program_path, d0)
-        xh.add_page_controls(d0, d1, re.sub(r"^\s*<page>|</page>\s*$", "", fixture_text.strip()))
-        program = session.start(program_path, [d1])
-        window = program.find_window("^D1$")
-        if shots is not None:
-            time.sleep(1.0)  # the page paints its components
-            shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "data_kinds_page.png")
-        program.save_as(window, d, keys=("ctrl+shift+s",))
-        program.wait_title(window, "D")
-        program.close_window(window)
-        xh.expect(program.wait_exit() == 0, "closing D1.tvlp did not end with 0")
-
-        entries = xh.read_project(d)
-        content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
-        saved = {c.get("controlID"): c for c in content.find("controls").findall("control")}
+        saved = xh.fixture_round_trip(session, program_path, fixture_text, "D",
+                                      shots / "data_kinds_page.png" if shots is not None else None)
         for stored in fixture.findall("control"):
             ident = stored.get("controlID")
             xh.expect(ident in saved, f"{ident} is missing from D.tvlp")

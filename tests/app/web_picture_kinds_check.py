@@ -10,9 +10,7 @@ with zipfile and xml.etree, every control of the fixture is in P.tvlp with its
 type, its size and every stored element as stored.
 """
 
-import re
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -28,23 +26,8 @@ def body(args):
     fixture = ET.fromstring(fixture_text)
     xh.expect(len(fixture.findall("control")) == 37, "the fixture holds 37 controls")
     with xh.Session() as session:
-        p0, p1, p = (session.root / name for name in ("P0.tvlp", "P1.tvlp", "P.tvlp"))
-        session.save_blank_project(program_path, p0)
-        xh.add_page_controls(p0, p1, re.sub(r"^\s*<page>|</page>\s*$", "", fixture_text.strip()))
-        program = session.start(program_path, [p1])
-        window = program.find_window("^P1$")
-        if shots is not None:
-            time.sleep(1.0)  # the page paints its components
-            shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "web_picture_kinds_page.png")
-        program.save_as(window, p, keys=("ctrl+shift+s",))
-        program.wait_title(window, "P")
-        program.close_window(window)
-        xh.expect(program.wait_exit() == 0, "closing P1.tvlp did not end with 0")
-
-        entries = xh.read_project(p)
-        content = ET.fromstring(entries[xh.page_entry(entries)].decode("utf-8-sig"))
-        saved = {c.get("controlID"): c for c in content.find("controls").findall("control")}
+        saved = xh.fixture_round_trip(session, program_path, fixture_text, "P",
+                                      shots / "web_picture_kinds_page.png" if shots is not None else None)
         for stored in fixture.findall("control"):
             ident = stored.get("controlID")
             xh.expect(ident in saved, f"{ident} is missing from P.tvlp")

@@ -443,6 +443,28 @@ def add_page_controls(source, target, controls, more_entries=None, edit_index=No
             new.writestr(entry, data)
 
 
+def fixture_round_trip(session, program_path, fixture_text, letter, shot=None):
+    """Puts a fixture page's controls on a new project's page, opens it in the
+    program, photographs the window into shot (a path) when given, saves it as
+    LETTER.tvlp and closes; returns the saved controls by their controlID."""
+    blank, filled, saved = (session.root / f"{letter}{n}.tvlp" for n in ("0", "1", ""))
+    session.save_blank_project(program_path, blank)
+    add_page_controls(blank, filled, re.sub(r"^\s*<page>|</page>\s*$", "", fixture_text.strip()))
+    program = session.start(program_path, [filled])
+    window = program.find_window(f"^{letter}1$")
+    if shot is not None:
+        picture = settled_screenshot(window, what="the page to paint its components")
+        shot.parent.mkdir(parents=True, exist_ok=True)
+        picture.save(shot)
+    program.save_as(window, saved, keys=("ctrl+shift+s",))
+    program.wait_title(window, letter)
+    program.close_window(window)
+    expect(program.wait_exit() == 0, f"closing {letter}1.tvlp did not end with 0")
+    entries = read_project(saved)
+    content = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
+    return {c.get("controlID"): c for c in content.find("controls").findall("control")}
+
+
 def zip_test(path):
     """Checks the archive with `unzip -t`; returns its report."""
     result = subprocess.run(["unzip", "-t", str(path)], stdout=subprocess.PIPE,
