@@ -55,6 +55,15 @@ class TableEditorTest : public FrameDragTest {
     Press(at, keys);
     Release(at, keys);
   }
+  // As a window system delivers it: press, release, double click, release.
+  void DoubleClick(QPointF at) {
+    Click(at);
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, At(at));
+    Release(at);
+  }
+  QPointF SeparateCentre(table_views::TSeparateLine* line) {
+    return frame->parentItem()->mapFromScene(line->mapToScene(line->LocalRect().center()));
+  }
   // Selects the table, then a click on the cell puts it into cell mode.
   void EnterCellMode(int r = 0, int c = 0) {
     Click(CellAt(r, c));
@@ -190,6 +199,14 @@ TEST_F(TableEditorTest, RowHandlesClampAndColumnEdgesKeepOrPushTheWidth) {
   h = handleCentre(Overlay()->RowSeparates()[1]);
   Click(h);
   EXPECT_EQ(table->RowHeights(), rows);
+  // A double click fits a row to its text; on a column handle it does nothing.
+  const QList<float> columns = table->ColumnWidths();
+  DoubleClick(handleCentre(Overlay()->ColSeparates()[0]));
+  EXPECT_EQ(table->ColumnWidths(), columns);
+  table->ChangeRowHeight(1, 100, THotKey::tsmNormal);
+  if (table->IsSelectTable()) EnterCellMode();
+  DoubleClick(handleCentre(Overlay()->RowSeparates()[1]));
+  EXPECT_LT(table->RowHeights()[1], 100);
 }
 
 TEST_F(TableEditorTest, TheMenuOffersMergeAndSplitByTheSelection) {
@@ -290,6 +307,12 @@ TEST_F(TableEditorTest, EveryTableEditIsOneUndoStep) {
          const QPointF h = frame->parentItem()->mapFromScene(line->mapToScene(line->LocalRect().center()));
          Drag(h, h + QPointF(25, 0));
        }},
+      {"row fit by double click",
+       [&] {
+         table->ChangeRowHeight(0, 100, THotKey::tsmNormal);
+         EnterCellMode();
+       },
+       [&] { DoubleClick(SeparateCentre(Overlay()->RowSeparates()[0])); }},
       {"text commit", [&] { EnterCellMode(); }, [&] { Type(QStringLiteral("new")); Key(Qt::Key_Down); }},
       {"cut", [&] { EnterCellMode(); }, [&] { RightPressMenu(CellAt(0, 0), QStringLiteral("Cut")); }},
       {"block paste",
