@@ -17,6 +17,7 @@
 #include "core/page_links.h"
 #include "core/range.h"
 #include "editor/page_coms_test_support.h"
+#include "support/test_environment.h"
 
 namespace tavlo::test {
 namespace {
@@ -187,6 +188,38 @@ TEST_F(TableKindTest, AHiddenTablePaintsNothing) {
     }
     EXPECT_EQ(Render(t), without);
   }
+}
+
+// Pixels of a placed table rendered at 20, 20: three 180-wide columns of
+// 30-high rows.
+TEST_F(TableKindTest, DividersFallOnWholePixelsAndTheTitleRowIsGrey) {
+  Worker().setVisible(true);
+  TFeskTable* t = Place();
+  t->SetIsDrawNoShowState(false);
+  Root()->SelNone(false);
+  const QImage plain = Render(t);
+  plain.save(OutputFolder() + QStringLiteral("/table_plain.png"));
+  const QRgb divider = 0xFFC5C5C5;
+  // The column divider at 180 covers one pixel column and no neighbour.
+  EXPECT_EQ(plain.pixel(20 + 180, 20 + 45), divider);
+  EXPECT_EQ(plain.pixel(20 + 179, 20 + 45), 0xFFFFFFFF);
+  EXPECT_EQ(plain.pixel(20 + 181, 20 + 45), 0xFFFFFFFF);
+  // So does the row divider at 30.
+  EXPECT_EQ(plain.pixel(20 + 270, 20 + 30), divider);
+  EXPECT_EQ(plain.pixel(20 + 270, 20 + 29), 0xFFFFFFFF);
+  EXPECT_EQ(plain.pixel(20 + 270, 20 + 31), 0xFFFFFFFF);
+  // "Column 1" is written in the first cell.
+  int ink = 0;
+  for (int y = 20 + 5; y < 20 + 25; ++y) {
+    for (int x = 20 + 40; x < 20 + 140; ++x) ink += qGray(plain.pixel(x, y)) < 128 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 20);
+
+  t->SetTableStyle(TTableStyle::tsTitle);
+  const QImage titled = Render(t);
+  titled.save(OutputFolder() + QStringLiteral("/table_title.png"));
+  EXPECT_EQ(titled.pixel(20 + 5, 20 + 5), 0xFF999999);
+  EXPECT_EQ(titled.pixel(20 + 5, 20 + 45), 0xFFFFFFFF) << "only the first row";
 }
 
 TEST_F(TableKindTest, RowsAreItemsWithTheirLinkAreasKeptAcrossInsertsAndDeletes) {
