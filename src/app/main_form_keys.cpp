@@ -113,9 +113,13 @@ void TFrm_Main::BindEditCommandActions() {
               IFeskSelectFrame* frame = FPageWorker != nullptr ? FPageWorker->GetSelFrame() : nullptr;
               QGraphicsItem* frameItem = frame != nullptr ? frame->AsControl() : nullptr;
               if (frameItem == nullptr) return;
-              if (now == frameItem) {
+              // The frame's own overlays (a table's cell mode) keep the editing keys.
+              const auto inFrame = [frameItem](QGraphicsItem* item) {
+                return item != nullptr && (item == frameItem || frameItem->isAncestorOf(item));
+              };
+              if (inFrame(now)) {
                 SelectionFrameFocusChanged(true);
-              } else if (before == frameItem) {
+              } else if (inFrame(before)) {
                 SelectionFrameFocusChanged(false);
               }
             });

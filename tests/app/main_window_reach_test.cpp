@@ -28,6 +28,7 @@
 #include "components/data/table/table_data.h"
 #include "components/data/table/table_grid.h"
 #include "components/data/table/table_kind.h"
+#include "components/data/table/table_services.h"
 #include "core/link_area.h"
 #include "core/page_links.h"
 #include "core/undo_manager.h"
@@ -443,6 +444,46 @@ TEST_F(WindowReachTest, TableCellsTypedAndARowInsertedByItsMenuAreUndoneStepBySt
   EXPECT_EQ(cellText(0, 1), secondBefore) << "the second takes Q2 back";
   EXPECT_EQ(cellText(0, 0), QStringLiteral("Q1"));
   EXPECT_TRUE(log.Errors().isEmpty()) << log.Errors().join(u'\n').toStdString();
+}
+
+TEST_F(WindowReachTest, CellModeKeysToTheWindowMoveDeleteCopyPasteAndSelectAllCells) {
+  TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument*) {});
+  ASSERT_NE(worker, nullptr);
+  auto* table = qobject_cast<TFeskTable*>(
+      worker->GetRootGroup()->CreateNewCom(QStringLiteral("Table"), QPointF(60, 60), false, QString()));
+  ASSERT_NE(table, nullptr);
+  const auto cell = [&](int r, int c) { return table->Facade()->GetCell(r, c); };
+  const auto selected = [&] { return table->GetSelectorService()->SelectedCells(); };
+  const QString firstText = cell(0, 0)->Text();
+  ASSERT_FALSE(firstText.isEmpty());
+  ASSERT_FALSE(cell(0, 1)->Text().isEmpty());
+
+  const QPoint onCell = Reveal(table, cell(0, 0)->GetArea().center());
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+  if (table->IsSelectTable()) QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+  ASSERT_FALSE(table->IsSelectTable());
+  FocusView();
+
+  Key(Qt::Key_Right);
+  EXPECT_EQ(selected(), QList<TCellWrapper*>{cell(0, 1)}) << "an arrow moves the cell selection";
+  // The keys are the actions' shortcuts, once the idle pass offers them.
+  ASSERT_TRUE(Offered("Act_DeleteCom"));
+  Key(Qt::Key_Delete);
+  EXPECT_TRUE(cell(0, 1)->Text().isEmpty()) << "Delete empties the cell";
+  EXPECT_TRUE(worker->GetRootGroup()->Items().contains(table)) << "and keeps the table";
+  Key(Qt::Key_Left);
+  ASSERT_TRUE(Offered("Act_CopyCom"));
+  Key(Qt::Key_C, Qt::ControlModifier);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(selected(), QList<TCellWrapper*>{cell(1, 0)});
+  ASSERT_TRUE(Offered("Act_PasteCom"));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(cell(1, 0)->Text(), firstText) << "Ctrl+C and Ctrl+V copy cells";
+  EXPECT_EQ(worker->GetRootGroup()->Items().size(), 1) << "no component was pasted";
+  ASSERT_TRUE(Offered("Act_SelAllCom"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(selected().size(), 9) << "Ctrl+A selects every cell";
+  EXPECT_FALSE(table->IsSelectTable());
 }
 
 }  // namespace tavlo::app
