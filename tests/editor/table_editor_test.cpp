@@ -146,6 +146,39 @@ TEST_F(TableEditorTest, HeadersNameColumnsByLettersAndRowsFromOne) {
   EXPECT_EQ(Overlay()->ColBarItems()[2]->Label(), QStringLiteral("C"));
 }
 
+TEST_F(TableEditorTest, TheOnlySelectedHeaderShowsAMenuButtonThatOpensTheMenu) {
+  EnterCellMode();
+  const auto onItem = [&](table_views::TBaseBarItem* item, QPointF local) {
+    return frame->parentItem()->mapFromScene(item->mapToScene(local));
+  };
+  table_views::TBaseBarItem* row2 = Overlay()->RowBarItems()[1];
+  table_views::TBaseBarItem* colA = Overlay()->ColBarItems()[0];
+  EXPECT_FALSE(row2->IsShowPopupBtn()) << "hidden until selected";
+  Click(onItem(row2, row2->LocalRect().center()));
+  EXPECT_TRUE(row2->IsShowPopupBtn());
+  EXPECT_FALSE(colA->IsShowPopupBtn());
+  Click(onItem(Overlay()->RowBarItems()[2], Overlay()->RowBarItems()[2]->LocalRect().center()), Qt::ControlModifier);
+  EXPECT_FALSE(row2->IsShowPopupBtn()) << "two selected rows hide it";
+  Click(onItem(colA, colA->LocalRect().center()));
+  EXPECT_TRUE(colA->IsShowPopupBtn());
+  EXPECT_FALSE(row2->IsShowPopupBtn());
+
+  // Hovered it darkens; a click on it opens the menu and keeps the selection.
+  const QPointF button = onItem(colA, colA->PopupBtnRect().center());
+  EXPECT_EQ(colA->PopupBtnFill(), 0xFF666666u);
+  Move(button);
+  EXPECT_EQ(colA->PopupBtnFill(), 0xFF000000u);
+  const QList<QPoint> before = SelectedSlots();
+  Move(button);
+  Press(button);
+  QMenu* menu = Overlay()->PopupMenu();
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 3000)) << "the column menu opens";
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 3000));
+  Release(button);
+  EXPECT_EQ(SelectedSlots(), before);
+}
+
 TEST_F(TableEditorTest, TheRowAppendButtonAddsOneByAClickAndSeveralByADrag) {
   EnterCellMode();
   auto button = [&] { return Overlay()->mapToScene(Overlay()->AppendRowBtn()->Position() + QPointF(8, 8)); };

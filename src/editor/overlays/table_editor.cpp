@@ -158,6 +158,20 @@ TAlphaColor TBaseBarItem::ItemFill() const {
   return FIsLighted && fill == kTableEdRestFill ? kTableEdLightedFill : fill;
 }
 
+void TBaseBarItem::SetIsShowPopupBtn(bool Value) {
+  if (FIsShowPopupBtn == Value) return;
+  FIsShowPopupBtn = Value;
+  FIsOverPopupBtn = false;
+  Repaint();
+}
+
+QRectF TBaseBarItem::PopupBtnRect() const {
+  const QRectF r = LocalRect();
+  return QRectF(r.right() - 8, r.bottom() - 8, 8, 8);
+}
+
+TAlphaColor TBaseBarItem::PopupBtnFill() const { return FIsOverPopupBtn ? 0xFF000000 : kTableEdOutline; }
+
 void TBaseBarItem::Paint(QPainter* painter) {
   painter->fillRect(LocalRect(), ColorOf(ItemFill()));
   QFont font(GetSysDefaultFontFamily());
@@ -165,11 +179,19 @@ void TBaseBarItem::Paint(QPainter* painter) {
   painter->setFont(font);
   painter->setPen(Qt::black);
   painter->drawText(RoundedRect(LocalRect()), Qt::AlignCenter, Label());
+  if (!FIsShowPopupBtn) return;
+  // A right triangle with its right angle at the bottom right.
+  const QRectF b = PopupBtnRect();
+  const QPolygonF tri{QPointF(b.right(), b.top()), b.bottomRight(), b.bottomLeft()};
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(ColorOf(PopupBtnFill()));
+  painter->drawPolygon(tri);
 }
 
 void TBaseBarItem::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
   FHotKey = HotKeyOf(shift);
-  if (button == Qt::RightButton && shift == Qt::NoModifier) {
+  const bool onPopupBtn = FIsShowPopupBtn && button == Qt::LeftButton && PopupBtnRect().contains(point);
+  if ((button == Qt::RightButton && shift == Qt::NoModifier) || onPopupBtn) {
     FMaster->PopupMenuFor(this, nullptr);
     return;
   }
@@ -178,7 +200,17 @@ void TBaseBarItem::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
   FOldDownPos = point;
 }
 
+void TBaseBarItem::DoMouseLeave() {
+  FIsOverPopupBtn = false;
+  TSelectableControl::DoMouseLeave();
+}
+
 void TBaseBarItem::MouseMove(Qt::KeyboardModifiers, QPointF point) {
+  const bool over = FIsShowPopupBtn && PopupBtnRect().contains(point);
+  if (over != FIsOverPopupBtn) {
+    FIsOverPopupBtn = over;
+    Repaint();
+  }
   if (!FMousePressed || FHotKey != THotKey::tsmNormal || FMaster->IsInputerPopup()) return;
   if (std::abs(point.x() - FOldDownPos.x()) >= 4 || std::abs(point.y() - FOldDownPos.y()) >= 4) {
     FMaster->SelectByPressedMove(this, nullptr, point);
@@ -683,14 +715,18 @@ void TTableEditor::RefreshBarStates() {
   QList<int> rows;
   FMaster->SelectedRowIndexes(rows);
   for (int i = 0; i < FRowBarItems.size(); ++i) {
+    const bool only = rows.contains(i) && rows.size() == 1;
     FRowBarItems[i]->SetIsSelected(rows.contains(i));
-    FRowSeparates[i]->SetSize(QSizeF(rows.contains(i) && rows.size() == 1 ? 32 : 40, 8));
+    FRowBarItems[i]->SetIsShowPopupBtn(only);
+    FRowSeparates[i]->SetSize(QSizeF(only ? 32 : 40, 8));
   }
   QList<int> cols;
   FMaster->SelectedColIndexes(cols);
   for (int j = 0; j < FColBarItems.size(); ++j) {
+    const bool only = cols.contains(j) && cols.size() == 1;
     FColBarItems[j]->SetIsSelected(cols.contains(j));
-    FColSeparates[j]->SetSize(QSizeF(8, cols.contains(j) && cols.size() == 1 ? 12 : 20));
+    FColBarItems[j]->SetIsShowPopupBtn(only);
+    FColSeparates[j]->SetSize(QSizeF(8, only ? 12 : 20));
     FColSeparates[j]->SetIsPushOther(cols.size() > 1 && cols.contains(j));
   }
   FGlobalBtn->SetIsSelected(FMaster->IsSelectedAll());

@@ -92,14 +92,23 @@ class TBaseBarItem : public TSelectableControl {
   virtual QString Label() const = 0;
   // The fill the item paints: lighted items at rest take the light blue.
   TAlphaColor ItemFill() const;
+  // The 8 x 8 menu button in the item's bottom-right corner, shown while the
+  // item is the only selected row or column.
+  bool IsShowPopupBtn() const { return FIsShowPopupBtn; }
+  void SetIsShowPopupBtn(bool Value);
+  QRectF PopupBtnRect() const;
+  TAlphaColor PopupBtnFill() const;
 
  protected:
   void Paint(QPainter* painter) override;
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
   void MouseMove(Qt::KeyboardModifiers shift, QPointF point) override;
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
+  void DoMouseLeave() override;
 
   TBarItemMode FBarItemMode;
+  bool FIsShowPopupBtn = false;
+  bool FIsOverPopupBtn = false;
   bool FIsLighted = false;
   bool FMousePressed = false;
   QPointF FOldDownPos;
