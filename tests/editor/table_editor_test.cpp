@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsProxyWidget>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QTimer>
 
@@ -177,6 +179,33 @@ TEST_F(TableEditorTest, TheOnlySelectedHeaderShowsAMenuButtonThatOpensTheMenu) {
   EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 3000));
   Release(button);
   EXPECT_EQ(SelectedSlots(), before);
+}
+
+TEST_F(TableEditorTest, HeadersDrawLightedSelectedAndTheMenuButtonInTheirColours) {
+  EnterCellMode();
+  // One pixel of an item, rendered from the scene at scale 1.
+  const auto pixelOf = [&](table_views::TBaseBarItem* item, QPointF local, const QString& picture) {
+    const QRectF source = item->sceneBoundingRect();
+    QImage image(source.size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    item->scene()->render(&painter, QRectF(QPointF(), source.size()), source);
+    painter.end();
+    image.save(OutputFolder() + QStringLiteral("/table_header_%1.png").arg(picture));
+    return image.pixel(local.toPoint());
+  };
+  table_views::TBaseBarItem* row1 = Overlay()->RowBarItems()[0];
+  table_views::TBaseBarItem* row2 = Overlay()->RowBarItems()[1];
+  // A selected cell lights its row's header.
+  EXPECT_EQ(pixelOf(row1, QPointF(3, 3), QStringLiteral("lighted")), 0xFFBEEDF3u);
+  Click(frame->parentItem()->mapFromScene(row2->mapToScene(row2->LocalRect().center())));
+  ASSERT_TRUE(row2->IsShowPopupBtn());
+  Move(QPointF(0, 0));
+  EXPECT_EQ(pixelOf(row2, QPointF(3, 3), QStringLiteral("selected")), 0xFF41C7D6u);
+  const QRectF b = row2->PopupBtnRect();
+  EXPECT_EQ(pixelOf(row2, b.bottomRight() - QPointF(2, 2), QStringLiteral("selected")), 0xFF666666u);
+  EXPECT_EQ(pixelOf(row2, b.topLeft() + QPointF(1, 1), QStringLiteral("selected")), 0xFF41C7D6u)
+      << "the triangle leaves its top-left half";
 }
 
 TEST_F(TableEditorTest, TheRowAppendButtonAddsOneByAClickAndSeveralByADrag) {
