@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -11,6 +12,7 @@
 #include "assets/icons/icon_manager.h"
 #include "foundation/app_folders.h"
 #include "foundation/language_manager.h"
+#include "properties/font_selector.h"
 #include "support/english_texts.h"
 
 namespace tavlo {
@@ -72,6 +74,21 @@ TEST_F(IconBuiltDataTest, TheGlyphsTheProgramAsksForDrawSomething) {
     const TFeskSvgAsset* asset = GetIconManager().FindSvgAsset(id);
     ASSERT_NE(asset, nullptr);
     EXPECT_GT(PaintedPixels(asset->GetSvg()), 20);
+  }
+}
+
+// Loaded as the program loads them, the fonts go into the application's
+// fonts under their libraries' names and stay out of the font chooser.
+TEST_F(IconBuiltDataTest, EachFontCarriesItsLibrarysFamilyAndTheFontChooserListsNone) {
+  FreeIconManager();
+  GetIconManager().SetPreviewerMode(false);
+  ASSERT_NO_THROW(GetIconManager().LoadLibrary()) << "a font whose family differs from its library fails the load";
+  const QStringList families = QFontDatabase::families();
+  const QStringList offered = SelectableFontFamilies();
+  for (const QString& lib : GetSvgLibArry()) {
+    SCOPED_TRACE(lib.toStdString());
+    EXPECT_TRUE(families.contains(lib));
+    EXPECT_FALSE(offered.contains(lib));
   }
 }
 
