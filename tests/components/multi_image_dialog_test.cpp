@@ -98,6 +98,7 @@ TEST_F(MultiImageDialogTest, AddingStopsAtEightAndAtATooLargeFile) {
   EXPECT_EQ(Toasts().size(), 1);
   EXPECT_TRUE(Toasts().value(0).contains(QLatin1String("8"))) << Toasts().value(0).toStdString();
   EXPECT_FALSE(Toasts().value(0).contains(QLatin1String("%s")));
+  dialog->grab().save(OutputFolder() + QStringLiteral("/multi_image_dialog.png"));
 
   // A click on the disabled add card tells the limit again.
   QTest::mouseClick(dialog->AddItm(), Qt::LeftButton);

@@ -21,7 +21,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "foundation/sys_utils.h"
-#include "foundation/ui_hooks.h"
+#include "toolkit/main_form.h"
 #include "toolkit/toolkit_types.h"
 
 namespace tavlo {
@@ -278,7 +278,7 @@ void TFeskImageCarousel::SetImageList(const QStringList& APaths) {
 }
 
 void TFeskImageCarousel::EditImages() {
-  TForm_MultiImgSelected dialog(qobject_cast<QWidget*>(MainFormObject()));
+  TForm_MultiImgSelected dialog(MainForm());
   dialog.SetCount(GetItemCount());
   dialog.SetImgList(ImageURLs());
   dialog.SetItemIndex(FSelectedIndex);
