@@ -30,6 +30,8 @@ void RegisterCoreEnumTexts(TEnumStrManager& manager) {
   manager.RegisterEnumTypeFromTable<TRotationAngle>();
   manager.RegisterEnumTypeFromTable<TTableStyle>();
   manager.RegisterEnumTypeFromTable<TImageCarouselFitMode>();
+  manager.RegisterEnumTypeFromTable<TImageSliderIndicatorType>();
+  manager.RegisterEnumTypeFromTable<TImageSliderIndicatorDirection>();
   manager.RegisterEnumTypeFromTable<TFeskKeyboardType>();
   manager.RegisterEnumTypeFromTable<TFeskContentLayout>();
   manager.RegisterEnumTypeFromTable<TPopupPanelPositionPolicy>();

@@ -70,6 +70,8 @@ TEST_F(ContainerFixtureTest, ThePageWritesBackEqualAfterOneNormalisingWrite) {
   EXPECT_TRUE(types.contains(QStringLiteral("ContentPanel:tavlo::TFeskContentPanel")));
   EXPECT_TRUE(types.contains(QStringLiteral("ScrollArea:tavlo::TFeskScrollArea")));
   EXPECT_TRUE(types.contains(QStringLiteral("PopupPanel:tavlo::TFeskPopupPanel")));
+  EXPECT_TRUE(types.contains(QStringLiteral("ImageCarousel:tavlo::TFeskImageCarousel")));
+  EXPECT_TRUE(types.contains(QStringLiteral("ImageSlider:tavlo::TFeskImageSlider")));
 }
 
 TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheirX) {
@@ -90,7 +92,7 @@ TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheir
     EXPECT_EQ(RawText(a), RawText(n)) << n.attribute("controlID").value();
   }
   EXPECT_FALSE(a || n);
-  EXPECT_EQ(count, 10);
+  EXPECT_EQ(count, 12);
 }
 
 TEST_F(ContainerFixtureTest, EveryControlAndEveryStoredValueComesBack) {

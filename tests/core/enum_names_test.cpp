@@ -27,6 +27,7 @@ using AllEnums = EnumList<
     TVertAlign, TButtonStatus, TFeskStrokeDash, TFeskYesAndNo, TFeskComsClassify,
     TFeskScreenOrientation, TInternalLayout, TStackPanelAniType, TImageFitMode, TTableStyle,
     TFeskContentLayout, TFeskTextDirection, TFeskKeyboardType, TImageCarouselFitMode,
+    TImageSliderIndicatorType, TImageSliderIndicatorDirection,
     TFeskPageControlShape, THoriTabBarTabStyle, TFeskAvatarStyle, TFeskAvatarShapeStyle,
     TFeskAvatarColorStyle, TFreezeState, TGroupType, TLockType, TGaperDownMode, TGaperMode,
     TProjectCloseTrigger, THotKey, TTableInsertMode, TInteractiveExecuteMode,

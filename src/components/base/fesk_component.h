@@ -491,6 +491,10 @@ class TFeskComponent : public TFeskDispatcherControl {
   void PassMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Point) {
     MouseDown(Button, Shift, Point);
   }
+  // A release an overlay hands on, in local coordinates.
+  void PassMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Point) {
+    MouseUp(Button, Shift, Point);
+  }
   // The valid entry and the valid link under a local point.
   void FillTrigger(TTriggerRecord& ATrigger, QPointF AMousePos) const;
   // The local point of the last pointer event.

@@ -4,6 +4,8 @@
 #include "components/containers/composite_combo_box.h"
 #include "components/containers/content_panel.h"
 #include "components/containers/fesk_master.h"
+#include "components/containers/image_carousel.h"
+#include "components/containers/image_slider.h"
 #include "components/containers/panel_kinds.h"
 #include "components/containers/popup_panels.h"
 #include "components/containers/scroll_area.h"
@@ -25,6 +27,9 @@ void RegisterContainerKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskScrollViewPort>(QStringLiteral("ScrollViewPort"));
   AFactory.RegisterKind<TFeskContentPanel>(QStringLiteral("ContentPanel"));
   AFactory.RegisterKind<TFeskStackPanel>(QStringLiteral("StackPanel"));
+  AFactory.RegisterKind<TFeskImageCarousel>(QStringLiteral("ImageCarousel"));
+  AFactory.RegisterKind<TFeskImageBackground>(QStringLiteral("ImageBackground"));
+  AFactory.RegisterKind<TFeskImageSlider>(QStringLiteral("ImageSlider"));
   AFactory.RegisterKind<TFeskPopupPanel>(QStringLiteral("PopupPanel"));
   AFactory.RegisterKind<TFeskHoverPanel>(QStringLiteral("HoverPanel"));
   AFactory.RegisterKind<TFeskAlertWindow>(QStringLiteral("AlertWindow"));

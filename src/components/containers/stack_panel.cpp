@@ -92,6 +92,7 @@ void TFeskStackPanel::SetItemIndex(int Value) {
   for (TFeskComponent* panel : Items()) panel->setZValue(panel == GetItem(FItemIndex) ? 1 : 0);
   Repaint();
   doItemIndexChanged();
+  if (OnItemIndexChange) OnItemIndexChange(this);
 }
 
 void TFeskStackPanel::SetItemCount(int Value) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRectF>
 #include <QStringList>
+#include <functional>
 
 #include "components/base/component_markers.h"
 #include "components/base/fesk_panel_group_base.h"
@@ -36,6 +37,8 @@ class TFeskStackPanel : public TFeskPanelGroupBase, public IStackPanel, public I
   void ToBackward();
   void SetItemIndex(int Value);
   void SetItemCount(int Value);
+  // Told after the current panel changed (an image slider inside follows it).
+  std::function<void(TFeskStackPanel*)> OnItemIndexChange;
 
   // Link-drag sniffing.
   void BeginWhenSnifferLinkTarget();

@@ -1,0 +1,68 @@
+// A carousel taking 8 pictures of 4000 x 3000 (each decoded, kept as a
+// temporary PNG copy and loaded through the image cache) beside decoding the
+// same 8 files; read them as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "components/base/fesk_factory.h"
+#include "components/containers/container_kinds.h"
+#include "components/containers/image_carousel.h"
+
+namespace {
+
+struct CarouselPictures {
+  CarouselPictures() {
+    for (int i = 0; i < 8; ++i) {
+      QImage picture(4000, 3000, QImage::Format_ARGB32);
+      picture.fill(0xFF3366CCu + static_cast<unsigned>(i) * 0x1000u);
+      QPainter(&picture).fillRect(QRect(500 * i, 500, 1000, 1000), QColor(0xFFCC6633u));
+      paths << dir.filePath(QStringLiteral("p%1.png").arg(i));
+      picture.save(paths.last());
+    }
+  }
+  QTemporaryDir dir;
+  QStringList paths;
+};
+
+CarouselPictures& Pictures() {
+  static CarouselPictures pictures;
+  return pictures;
+}
+
+void BM_CarouselSetImageList(benchmark::State& state) {
+  tavlo::ResetFeskFactory();
+  tavlo::RegisterBaseKinds(tavlo::FeskFactory());
+  tavlo::RegisterContainerKinds(tavlo::FeskFactory());
+  std::unique_ptr<tavlo::TFeskComponent> com(
+      tavlo::FeskFactory().CreateComponent(QStringLiteral("ImageCarousel"), nullptr, nullptr, -1));
+  auto* carousel = qobject_cast<tavlo::TFeskImageCarousel*>(com.get());
+  if (carousel == nullptr) {
+    state.SkipWithError("no carousel");
+    return;
+  }
+  for (auto _ : state) {
+    carousel->SetImageList(Pictures().paths);
+    benchmark::DoNotOptimize(carousel->Picture(7));
+    state.PauseTiming();
+    carousel->SetImageList({});
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CarouselSetImageList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DecodeEightPictures(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const QString& path : Pictures().paths) {
+      QImage image(path);
+      benchmark::DoNotOptimize(image.constBits());
+    }
+  }
+}
+BENCHMARK(BM_DecodeEightPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
