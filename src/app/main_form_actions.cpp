@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "assets/autofit/auto_fit_manager.h"
 #include "app/action_rules.h"
 #include "app/dialogs/com_fragment.h"
 #include "app/dialogs/text_search_replace_dialog.h"
@@ -297,6 +298,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Editing)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Guides)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
+  s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();

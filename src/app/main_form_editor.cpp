@@ -4,6 +4,7 @@
 #include <QGraphicsObject>
 #include <QScopeGuard>
 
+#include "assets/autofit/auto_fit_manager.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
@@ -15,6 +16,7 @@
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "editor/worker_params.h"
+#include "document/document_globals.h"
 #include "foundation/app_option.h"
 
 namespace tavlo::app {
@@ -60,8 +62,8 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());
   OutlineTreeTakeWorker(worker);
-  // The function adapter, the auto-fit manager and the personal cloud take
-  // the editor here once they exist.
+  // The function adapter and the personal cloud take the editor here once they exist.
+  if (!IsViewerMode()) TAutoFitManager::I().SetPageWorker(worker);
 }
 
 void TFrm_Main::BindPageWorkerEvents() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPointer>
 
+#include "assets/autofit/auto_fit_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
@@ -121,7 +122,8 @@ void TFrm_Main::Act_PreviewExecute() {
 
 void TFrm_Main::StartPreview() {
   if (!FCanStartPreview || FFeskPageWorker == nullptr) return;
-  // The auto-fit panel hides here once it exists; so does the link target indicator.
+  TAutoFitManager::I().Hide();
+  // The link target indicator hides here once it exists.
   FCanStartPreview = false;
   FFeskPageWorker->SavePageComsData(true);
   if (TFeskGroup* active = FFeskPageWorker->GetActiveGroup()) active->SelNone(true);

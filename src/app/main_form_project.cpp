@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "assets/icons/icon_manager.h"
+#include "assets/autofit/auto_fit_manager.h"
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "core/function_modules.h"
@@ -316,6 +317,7 @@ bool TFrm_Main::CloseProject(bool IsQuery) {
   } spend;
   // Nothing may close the project while its own open is still under way.
   if (FIsProcessingOpenEvents) return false;
+  TAutoFitManager::I().Hide();
   if (FProjectManager == nullptr || FPageWorker == nullptr) return true;
   TAppStatusScope busy(TFeskAppStatus::asClosingProject);
   if (!IsQuery || IsViewerMode()) return DoNormalCloseProject(false);

@@ -1,4 +1,5 @@
 #include "app/main_actions.h"
+#include "assets/autofit/auto_fit_manager.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "document/project_displays.h"
@@ -22,6 +23,15 @@ void TFrm_Main::BindQuickActionHandlers() {
     if (FFeskPageWorker != nullptr) FFeskPageWorker->PasteComStyleFromCurrent();
   });
   actions.Bind(QStringLiteral("Act_FormatPainterExecute"), [this] { FormatPainterStart(); });
+  actions.Bind(QStringLiteral("Act_AutoFitExecute"), [this] {
+    TAutoFitManager& autoFit = TAutoFitManager::I();
+    if (autoFit.GetVisible()) {
+      autoFit.Hide();
+      if (QWidget* area = Control(QStringLiteral("Lay_WorkArea"))) area->update();
+      return;
+    }
+    autoFit.Show(Control(QStringLiteral("Btn_AutoFit")));
+  });
   actions.Bind(QStringLiteral("Act_TranstoPopupPanelExecute"), [this] {
     TFeskGroup* active = FFeskPageWorker != nullptr ? FFeskPageWorker->GetActiveGroup() : nullptr;
     if (active == nullptr) return;

@@ -1,5 +1,7 @@
 #include "app/main_manager.h"
 
+#include "assets/autofit/auto_fit_manager.h"
+
 #include <QLabel>
 #include <QLayout>
 
@@ -247,14 +249,15 @@ void TMainManager::OnGroupChainChange(const QList<TFeskComponent*>& AChain) {
 void TMainManager::OnSelectedItemChange() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
-  // The link-drag buttons and the auto-fit panel follow the selection here once
-  // they exist; the side panel closes the state pop-up.
+  // The link-drag buttons follow the selection here once they exist; the side
+  // panel closes the state pop-up.
   LoadSidePanelSelection();
   TFeskGroup* group = GetActiveGroup();
   if (group != nullptr && !group->SelItems().isEmpty()) {
     if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
   }
   UpdateSelComName();
+  TAutoFitManager::I().RefreshUIState();
 }
 
 void TMainManager::OnLibraryChange(TLibType ALibType) {

@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include "assets/autofit/auto_fit_manager.h"
+#include "assets/autofit/auto_fit_resource.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -123,6 +126,8 @@ void InitialiseUnits() {
   CreateMultiInstanceManager();
   // [function modules: the phone preview]
   RegisterPhonePreviewModule();
+  // [auto-fit: unpacks its sample content on a pool thread]
+  TAutoFitManager::ExtractResource();
 }
 
 void FinaliseUnits() {
@@ -131,6 +136,9 @@ void FinaliseUnits() {
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
   SetFunctionModules(nullptr);
+  // [auto-fit]
+  TAutoFitManager::Reset();
+  TAutoFitCategorys::Reset();
   // [interaction run time]
   FinaliseInteractions();
   // [recent projects]

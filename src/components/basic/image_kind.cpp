@@ -376,6 +376,14 @@ void TFeskImage::DoSetIsAutoSize(bool Value) {
   }
 }
 
+void TFeskImage::SetFitValue(const QVariant& Value) {
+  const QString path = Value.toString();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  SetFitMode(TImageFitMode::fmFill);
+  SetURL(path);
+  if (IsAutoSize()) DoSetIsAutoSize(true);
+}
+
 void TFeskImage::UpdatePropsEnabled() {
   TFeskComponent::UpdatePropsEnabled();
   const bool p = FSourceBmp != nullptr && !FURL.isEmpty();

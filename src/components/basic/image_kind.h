@@ -11,6 +11,7 @@
 #include "components/base/image_fit.h"
 #include "components/basic/shape_kinds.h"
 #include "core/assist_toolbar_com.h"
+#include "core/auto_fit_interfaces.h"
 #include "core/radius_object.h"
 
 namespace tavlo {
@@ -32,7 +33,8 @@ class TFeskImage : public TFeskComponent,
                    public IComponentDelayReleaseNotify,
                    public IRadiusOwner,
                    public IImageFit,
-                   public IAssistToolbarCom {
+                   public IAssistToolbarCom,
+                   public IAutoFitCom {
   Q_OBJECT
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
   Q_PROPERTY(float Height READ Height WRITE SetHeight)
@@ -91,6 +93,11 @@ class TFeskImage : public TFeskComponent,
   TFeskComAssistActionKinds GetKinds() override;
   void GetValue(TFeskComAssistActionKind, QVariant& Value) override { Value = QVariant(); }
   void SetValue(TFeskComAssistActionKind AKind, const QVariant& Value) override;
+
+  // IAutoFitCom: a path that names no existing file changes nothing.
+  void SetFitValue(const QVariant& Value) override;
+  TAutoFitType GetFitType() override { return TAutoFitType::ftImage; }
+  QString GetFitPropName() override { return QStringLiteral("URL"); }
 
   // Composes the picture for the current frame into DrawingBmp.
   void BuildDrawingBitmap();

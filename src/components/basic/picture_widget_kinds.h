@@ -7,6 +7,7 @@
 
 #include "components/base/fesk_component.h"
 #include "components/base/image_fit.h"
+#include "core/auto_fit_interfaces.h"
 
 class QMovie;
 
@@ -23,7 +24,7 @@ inline constexpr int kGifMaxFrameCount = 50;
 
 // A fixed cover-flow background from the catalogue with one user picture in
 // its window and an optional horizontal scroll bar.
-class TFeskCoverFlow : public TFeskComponent {
+class TFeskCoverFlow : public TFeskComponent, public IAutoFitCom {
   Q_OBJECT
   Q_PROPERTY(float Width READ Width WRITE SetWidth)
   Q_PROPERTY(float Height READ Height WRITE SetHeight)
@@ -38,6 +39,10 @@ class TFeskCoverFlow : public TFeskComponent {
   const QString& URL() const { return FURL; }
   // A path that names no readable picture empties URL and the picture.
   void SetURL(const QString& Value);
+  // IAutoFitCom
+  void SetFitValue(const QVariant& Value) override { SetURL(Value.toString()); }
+  TAutoFitType GetFitType() override { return TAutoFitType::ftImage; }
+  QString GetFitPropName() override { return QStringLiteral("URL"); }
   void ApplyCoverPicture(const QImage& ABitmap);
   const QImage& Picture() const { return FPicture; }
   const QImage& Background() const { return FBgBmp; }

@@ -6,12 +6,13 @@
 
 #include "components/base/fesk_text_component.h"
 #include "components/basic/kind_support.h"
+#include "core/auto_fit_interfaces.h"
 #include "core/editor_types.h"
 
 namespace tavlo {
 
 // One line of text that sizes itself to the text.
-class TFeskLabel : public TFeskTextComponent, public IAutoResetPositionCom {
+class TFeskLabel : public TFeskTextComponent, public IAutoFitTextCom, public IAutoResetPositionCom {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color")
   Q_PROPERTY(bool IsAutoSize READ IsAutoSize WRITE SetIsAutoSize)
@@ -28,6 +29,12 @@ class TFeskLabel : public TFeskTextComponent, public IAutoResetPositionCom {
   void InitDefaultText() override;
   void DoAutoSizeByText() override;
   void DoSetIsAutoSize(bool Value) override;
+
+  // IAutoFitTextCom
+  void SetFitValue(const QVariant& Value) override { SetMultilineText(Value.toString()); }
+  TAutoFitType GetFitType() override { return TAutoFitType::ftText; }
+  QString GetFitPropName() override { return QStringLiteral("Text"); }
+  bool GetNeedMultiText() override { return false; }
 
  protected:
   void DoConstruct() override;
@@ -101,7 +108,7 @@ class TFeskTextInput : public TFeskTextComponent, public IComEdit {
 };
 
 // Multi-line text in a box, with an optional vertical scroll bar.
-class TFeskTextArea : public TFeskTextComponent {
+class TFeskTextArea : public TFeskTextComponent, public IAutoFitTextCom {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color,BorderColor")
   Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
@@ -124,6 +131,12 @@ class TFeskTextArea : public TFeskTextComponent {
   // A sample paragraph; ClearFill empties the text.
   void AutoFill();
   void ClearFill() { SetMultilineText(QString()); }
+
+  // IAutoFitTextCom
+  void SetFitValue(const QVariant& Value) override { SetMultilineText(Value.toString()); }
+  TAutoFitType GetFitType() override { return TAutoFitType::ftText; }
+  QString GetFitPropName() override { return QStringLiteral("MultilineText"); }
+  bool GetNeedMultiText() override { return true; }
   // The text the inner text control shows, as of the last paint.
   const QString& ShownText() const { return FShownText; }
   // The inner text control's margins (left, top, right, bottom).
