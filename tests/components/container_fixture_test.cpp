@@ -70,6 +70,7 @@ TEST_F(ContainerFixtureTest, ThePageWritesBackEqualAfterOneNormalisingWrite) {
   EXPECT_TRUE(types.contains(QStringLiteral("ContentPanel:tavlo::TFeskContentPanel")));
   EXPECT_TRUE(types.contains(QStringLiteral("ScrollArea:tavlo::TFeskScrollArea")));
   EXPECT_TRUE(types.contains(QStringLiteral("PopupPanel:tavlo::TFeskPopupPanel")));
+  EXPECT_TRUE(types.contains(QStringLiteral("Repeater:tavlo::TFeskRepeater")));
 }
 
 TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheirX) {
