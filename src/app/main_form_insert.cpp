@@ -31,6 +31,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_text_component.h"
 #include "components/base/mobile_fixed_placement.h"
+#include "components/containers/repeater.h"
 #include "components/basic/image_kind.h"
 #include "components/basic/picture_widget_kinds.h"
 #include "core/dispatcher_messages.h"
@@ -115,7 +116,8 @@ TFeskComponent* TMainManager::AddComponentByType(const QString& ATypeID, QPointF
   TFeskPageWorker* worker = FForm.FFeskPageWorker;
   TFeskGroup* group = GetActiveGroup();
   if (worker == nullptr || group == nullptr || FForm.FPageIsLocked) return nullptr;
-  // A repeater cell refuses containers here once repeaters exist.
+  // A repeater cell takes no containers.
+  if (!group->RepeatID().isEmpty() && !TFeskRepeater::ValidateInsertComType(ATypeID)) return nullptr;
   const bool wasStopped = group->IsStopZOrdeChangedNotify();
   group->SetIsStopZOrdeChangedNotify(true);
   TFeskComponent* com = nullptr;

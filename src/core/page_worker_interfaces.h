@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QStringList>
+#include <QVariant>
 #include <QtCore/qnamespace.h>
 #include <functional>
 
@@ -26,6 +27,8 @@ class TFeskRootGroup;
 class TFeskPage;
 class TFeskPageDocument;
 class TUndoManager;
+class IUndoValue;
+class TFeskComState;
 
 // What the editor is doing; the ordinals are stored.
 TAVLO_ENUM(TPageWorkerStatus, WsInitialling, WsNormal, WsLoadingPage, WsClearingPage, WsPreview,
@@ -259,6 +262,14 @@ class IFeskPageWorker {
   virtual void updateAssistToolbar() = 0;
   // Lays the scroll-view controller over the scroll view whose content is edited.
   virtual void RefreshScrollViewController() = 0;
+
+  // Assigns a published property to the components as the property panel
+  // does, as one undo step.
+  virtual void AssignComPropValue(const QList<TFeskComponent*>& AComList, const QString& PropName,
+                                  bool IsUpdateComSelection, IUndoValue* UndoValue, TFeskComState* State,
+                                  const QVariant& Value) = 0;
+  // A repeater is being edited (no undo steps are recorded meanwhile).
+  virtual bool GetIsEditingRepeater() = 0;
 };
 
 // A component's page worker: its layer when that is the page editor, else none.

@@ -6,6 +6,7 @@
 #include "components/base/com_sheet_packer.h"
 #include "components/base/com_xml_helper.h"
 #include "components/base/fesk_group.h"
+#include "components/containers/repeater.h"
 #include "core/dispatcher_messages.h"
 #include "core/enum_names.h"
 #include "document/page_tree.h"
@@ -124,7 +125,8 @@ void TCopyHelper::Paste(TFeskPageWorker* PageWorker, QList<TFeskComponent*>& Res
     return;
   }
   if (fitted.isEmpty()) return;
-  // Repeaters refuse some sheets here once they exist.
+  // A repeater cell takes no containers: such a sheet pastes nothing.
+  if (!group->RepeatID().isEmpty() && !TFeskRepeater::ValidateInsertXML(fitted)) return;
   if (!group->RepeatID().isEmpty() || group->TypeID() == QLatin1String("RepeaterItem")) {
     TComXmlHelper::RenewRepeatIDs(fitted);
   } else {

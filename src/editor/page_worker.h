@@ -267,6 +267,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Shows the scroll-view controller over the scroll view whose content is
   // the active group, and hides it for any other group.
   void RefreshScrollViewController() override;
+  bool GetIsEditingRepeater() override { return IsEditingRepeater; }
   void HideScrollViewController();
   TScrollViewController* ScrollViewController() const { return FScrolViewController; }
   QString GetComsText(bool IsWhole, bool IsIncludeHideCom, const QRectF& AbsoluteRect);
@@ -579,7 +580,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // recorded for undo, logged and reported through OnError.
   void AssignComPropValue(const QList<TFeskComponent*>& AComList, const QString& PropName,
                           bool IsUpdateComSelection, IUndoValue* UndoValue, TFeskComState* State,
-                          const QVariant& Value);
+                          const QVariant& Value) override;
   // With force the names reach the panel even while a panel value is applied.
   void NotifyPropertiesChange(TFeskComponent* ACom, const QStringList& PropNameArray, bool force);
   // Toggles the style on every selected text component as the first one decides.

@@ -8,6 +8,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/containers/repeater.h"
 #include "components/containers/scroll_view.h"
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
@@ -55,7 +56,7 @@ void TFeskPageWorker::EditGroup(TFeskGroup* AGroup, bool IsAddUndo, TFeskGroup* 
   FActiveGroup = AGroup;
   AGroup->SetIsEditing(true);
   if (IsRepeater(AGroup)) {
-    // The repeater's once-only tip comes with the repeater itself.
+    if (auto* repeater = qobject_cast<TFeskRepeater*>(AGroup)) repeater->ShowTips();
     FUndoManager->SetEnable(false);
     IsEditingRepeater = true;
   }

@@ -1,11 +1,15 @@
 // Building and dissolving groups of components.
 
+#include <QPointer>
 #include <algorithm>
+#include <memory>
 
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_commands.h"
+#include "components/containers/repeater.h"
+#include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
 #include "editor/page_worker.h"
 
@@ -17,12 +21,29 @@ const QString kGroupTypeID = QStringLiteral("__group__");
 
 }  // namespace
 
-// The repeater's group messages are not built yet: grouping tells only the
-// group's own listeners.
+// Grouping and ungrouping tell a repeater around the active group by message.
 TFeskGroup* TFeskPageWorker::Group(bool IsAddUndo, const QString& ANewGroupID) {
   if (FActiveGroup == nullptr) return nullptr;
-  TFeskComList items = FActiveGroup->SelItems();
-  return GroupItem(items, IsAddUndo, ANewGroupID);
+  const QPointer<TFeskGroup> active(FActiveGroup);
+  TFeskComList items = active->SelItems();
+  const TFeskComList grouped = items;
+  active->DisabledExecuteBy<TFeskCreateNewComMessage>();
+  active->DisabledExecuteBy<TFeskComRemovedMessage>();
+  TFeskGroup* group = nullptr;
+  try {
+    group = GroupItem(items, IsAddUndo, ANewGroupID);
+  } catch (...) {
+    if (active != nullptr) {
+      active->EnabledExecuteBy<TFeskCreateNewComMessage>();
+      active->EnabledExecuteBy<TFeskComRemovedMessage>();
+    }
+    throw;
+  }
+  if (active == nullptr) return group;
+  active->EnabledExecuteBy<TFeskCreateNewComMessage>();
+  active->EnabledExecuteBy<TFeskComRemovedMessage>();
+  if (group != nullptr) active->DispatchEvent(std::make_unique<TFeskGroupMessage>(group, grouped), false);
+  return group;
 }
 
 TFeskGroup* TFeskPageWorker::GroupItem(QList<TFeskComponent*>& ASelItems, bool IsAddUndo,
@@ -54,8 +75,28 @@ void TFeskPageWorker::DoUnGroup(bool IsAddUndo, bool IsSelComsAfterUnGroup,
   if (FActiveGroup == nullptr || FActiveGroup->SelItems().size() != 1) return;
   TFeskGroup* group = qobject_cast<TFeskGroup*>(FActiveGroup->SelItems().first());
   if (group == nullptr) return;
-  // A repeater releases its repeated items first once repeaters are built.
-  DoUnGroupItem(group, IsAddUndo, ResultComList, IsSelComsAfterUnGroup);
+  const QPointer<TFeskGroup> active(FActiveGroup);
+  const QString groupRepeatID = group->RepeatID();
+  const QString activeRepeatID = active->RepeatID();
+  active->DisabledExecuteBy<TFeskCreateNewComMessage>();
+  active->DisabledExecuteBy<TFeskComRemovedMessage>();
+  const auto enable = [&active] {
+    if (active == nullptr) return;
+    active->EnabledExecuteBy<TFeskCreateNewComMessage>();
+    active->EnabledExecuteBy<TFeskComRemovedMessage>();
+  };
+  try {
+    // A repeater lets go of its items first: their components join it.
+    if (auto* repeater = qobject_cast<TFeskRepeater*>(group)) repeater->ReleaseRepeat();
+    DoUnGroupItem(group, IsAddUndo, ResultComList, IsSelComsAfterUnGroup);
+  } catch (...) {
+    enable();
+    throw;
+  }
+  if (active != nullptr && active == FActiveGroup) {
+    active->DispatchEvent(std::make_unique<TFeskUnGroupMessage>(activeRepeatID, groupRepeatID), false);
+  }
+  enable();
 }
 
 void TFeskPageWorker::DoUnGroupItem(TFeskGroup* AGroup, bool IsAddUndo,

@@ -72,6 +72,7 @@ TEST_F(ContainerFixtureTest, ThePageWritesBackEqualAfterOneNormalisingWrite) {
   EXPECT_TRUE(types.contains(QStringLiteral("PopupPanel:tavlo::TFeskPopupPanel")));
   EXPECT_TRUE(types.contains(QStringLiteral("ImageCarousel:tavlo::TFeskImageCarousel")));
   EXPECT_TRUE(types.contains(QStringLiteral("ImageSlider:tavlo::TFeskImageSlider")));
+  EXPECT_TRUE(types.contains(QStringLiteral("Repeater:tavlo::TFeskRepeater")));
 }
 
 TEST_F(ContainerFixtureTest, AOnePixelMoveOfEveryTopLevelControlChangesOnlyTheirX) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "components/base/fesk_component.h"
+#include "core/published_props.h"
+
 namespace tavlo::test {
 
 namespace {
@@ -178,6 +181,19 @@ void FakePageWorker::StartOnLoadInteraction(TFeskGroup*) {
 
 void FakePageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
   calls << QStringLiteral("Clear:%1,%2").arg(Flag(ADelayFreeCom), Flag(NeedSave));
+}
+
+void FakePageWorker::AssignComPropValue(const QList<TFeskComponent*>& AComList, const QString& PropName, bool,
+                                        IUndoValue*, TFeskComState*, const QVariant& Value) {
+  calls << QStringLiteral("AssignComPropValue:") + PropName;
+  for (TFeskComponent* com : AComList) {
+    const QMetaProperty prop = FindPublishedProperty(*com->metaObject(), PropName);
+    if (prop.isValid() && PropertyObject(Value) != nullptr) {
+      prop.write(com, Value);
+    } else {
+      WritePublishedProperty(*com, PropName, Value);
+    }
+  }
 }
 
 }  // namespace tavlo::test

@@ -151,6 +151,11 @@ class FakePageWorker : public IPageWorkerLayer,
   void Clear(bool ADelayFreeCom, bool NeedSave) override;
   void updateAssistToolbar() override { calls << QStringLiteral("updateAssistToolbar"); }
   void RefreshScrollViewController() override { calls << QStringLiteral("RefreshScrollViewController"); }
+  // Writes the value straight into the published property.
+  void AssignComPropValue(const QList<TFeskComponent*>& AComList, const QString& PropName, bool IsUpdateComSelection,
+                          IUndoValue* UndoValue, TFeskComState* State, const QVariant& Value) override;
+  bool GetIsEditingRepeater() override { return isEditingRepeater; }
+  bool isEditingRepeater = false;
 };
 
 }  // namespace tavlo::test

@@ -18,6 +18,7 @@
 #include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
 #include "components/base/group_commands.h"
+#include "components/containers/repeater.h"
 #include "foundation/assertions.h"
 #include "foundation/rounding.h"
 #include "platform/control_bitmap.h"
@@ -465,6 +466,7 @@ void TFeskGroup::ImportCom(const QString& XMLDataStr, TFeskComList& List, QPoint
   SelNone(true);
   if (FEditMode == TModeGroupEditMode::emCreateDeleteChildDeny && !FIsForceCreateChild) return;
   if (XMLDataStr.isEmpty()) return;
+  if (!RepeatID().isEmpty() && !TFeskRepeater::ValidateInsertXML(XMLDataStr)) return;
   QString sheet = AdjustComsSheetToWorkSpace(XMLDataStr, PageWorker(), false,
                                              QPoint(RoundHalfEvenInt(Pos.x()), RoundHalfEvenInt(Pos.y())));
   // A text that cannot be fitted is left for the creation to refuse.

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include "core/editor_types.h"
+
 namespace tavlo {
 class ICurvedLineAdujster;
 class TFeskGroup;
@@ -14,12 +16,27 @@ class TFeskGroup;
 
 namespace tavlo {
 
+// An item of a repeater: one copy of the repeated content.
+class IRepeaterItem {
+ public:
+  virtual ~IRepeaterItem() = default;
+  // Refused (nothing changes) when it would leave no attached item.
+  virtual void SetIsDetached(bool Value) = 0;
+  virtual bool GetIsDetached() = 0;
+};
+
 // The repeater: copies one seed group into items.
 class IRepeater {
  public:
   virtual ~IRepeater() = default;
   // Builds the first item from the seed group's copy sheet, AWidth x AHeight.
+  // Raises "Error. Repeater''s seed cannot create." when no item comes of it.
   virtual void CreateSeed(const QString& ASeedSheet, float AWidth, float AHeight) = 0;
+  // Applies a drag of the gap handle: AMode true for rows; AGap is the new gap
+  // for the far edges and the distance moved for the near ones.
+  virtual void ResetLayout(bool AMode, TGaperDownMode ADownPos, float AGap) = 0;
+  // The item under the last press in the editor; none when there is none.
+  virtual IRepeaterItem* DownItem() = 0;
 };
 
 // The base of the pop-up panels (pop-up panel, menu, drawer, alert, hover panel).

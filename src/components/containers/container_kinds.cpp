@@ -8,6 +8,7 @@
 #include "components/containers/image_slider.h"
 #include "components/containers/panel_kinds.h"
 #include "components/containers/popup_panels.h"
+#include "components/containers/repeater.h"
 #include "components/containers/scroll_area.h"
 #include "components/containers/scroll_view.h"
 #include "components/containers/stack_panel.h"
@@ -37,6 +38,8 @@ void RegisterContainerKinds(TFeskFactory& AFactory) {
   AFactory.RegisterKind<TFeskSlidingDrawer>(QStringLiteral("SlidingDrawer"));
   AFactory.RegisterKind<TFeskPopupPanelContent>(QStringLiteral("PopupPanelContent"));
   AFactory.RegisterKind<TCompositeComboBox>(QStringLiteral("CompositeComboBox"));
+  AFactory.RegisterKind<TFeskRepeater>(QStringLiteral("Repeater"));
+  AFactory.RegisterKind<TFeskRepeaterItem>(QStringLiteral("RepeaterItem"));
 }
 
 }  // namespace tavlo

@@ -19,6 +19,8 @@
 #include "components/data/table/table_undo.h"
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
+#include "components/containers/repeater.h"
+#include "editor/overlays/repeater_handles.h"
 #include "editor/overlays/table_editor.h"
 #include "editor/page_worker.h"
 #include "foundation/errors.h"
@@ -58,6 +60,17 @@ TFeskSelectFrame::TFeskSelectFrame(QGraphicsItem* parent)
   FRestrictSize = true;
   setFlag(QGraphicsItem::ItemIsFocusable);
   FTableEditor = new table_views::TTableEditor(this);
+  FHander = new THander(this);
+  FHander->OnDispatchHanderMode = [this](TDirection AMode) {
+    TFeskGroup* group = GetActiveGroup();
+    auto* repeater = group != nullptr ? qobject_cast<TFeskRepeater*>(group->GetSelOneItem()) : nullptr;
+    if (repeater == nullptr) return;
+    if (AMode == TDirection::SmVert) {
+      repeater->AppendRow();
+    } else {
+      repeater->AppendColumn();
+    }
+  };
 }
 
 TFeskSelectFrame::~TFeskSelectFrame() {
@@ -109,7 +122,17 @@ void TFeskSelectFrame::SetIsPreview(bool Value) {
 
 // Showing and fitting.
 
+void TFeskSelectFrame::TriggerRepeaterMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
+  TFeskGroup* group = GetActiveGroup();
+  auto* repeater = group != nullptr ? qobject_cast<TFeskRepeater*>(group->GetSelOneItem()) : nullptr;
+  if (repeater == nullptr) return;
+  const QPointF local = repeater->mapFromScene(mapToScene(point));
+  repeater->TriggerMouseDown(button, shift, static_cast<float>(local.x()), static_cast<float>(local.y()));
+  FHander->MouseDownStep();
+}
+
 void TFeskSelectFrame::HideFrame() {
+  FHander->HideHander();
   SetVisible(false);
   SetBounds(QRectF(0, 0, 0, 0));
 }
@@ -134,7 +157,13 @@ void TFeskSelectFrame::Refresh() {
     FPageWorker->RecordComLayoutRatios(com, static_cast<float>(offset.x()),
                                        static_cast<float>(offset.y()), this);
   }
-  // The repeater handle comes with the repeater kind.
+  if (auto* repeater = qobject_cast<TFeskRepeater*>(group->GetSelOneItem())) {
+    FHander->SetBounds(LocalRect());
+    FHander->SetCom(repeater);
+    FHander->SetVisible(true);
+  } else {
+    FHander->HideHander();
+  }
   SetHitTest(true);
   SetVisible(true);
   setZValue(1);  // above the components and the lines on the content
@@ -588,6 +617,7 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
       } else {
         SetMouseDownState(true);
       }
+      TriggerRepeaterMouseDown(button, shift, point);
     }
     // When a grip was hit, sizing starts with the next move.
     FPageWorker->IndexSnapCandidates();
@@ -739,7 +769,7 @@ void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   }
   QList<QRectF> oldBounds;
   for (TFeskComponent* com : sel) oldBounds << QRectF(com->Position(), com->Size());
-  // The repeater handle comes with the repeater kind.
+  if (FHander->isVisible()) FHander->MouseUpStep();
   const bool moved = (FIsMouseDown || IsPosChangeByHotPoint()) &&
                      ScreenPointOf(point) != FScreenMouseDownPos;
   const bool wasSizing = FSizing;

@@ -19,6 +19,8 @@ class QGraphicsSceneHoverEvent;
 
 namespace tavlo {
 
+class THander;
+
 class TFeskComponent;
 class TFeskGroup;
 class TFeskPageWorker;
@@ -71,6 +73,7 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   TFeskComponent* GetSelOneCom() const;
   // The table editing overlay, a hidden child filling the frame.
   table_views::TTableEditor* TableEditor() const { return FTableEditor; }
+  THander* Hander() const { return FHander; }
   void SetMouseDownState(bool Value);
   void UpdateRestrictSizeRect();
 
@@ -199,6 +202,9 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool FIsMouseCaptured = false;
   bool FIsDoubleClickPress = false;
   table_views::TTableEditor* FTableEditor = nullptr;  // a child item
+  THander* FHander = nullptr;                         // a child item
+  // Tells a single selected repeater and its handle of a press.
+  void TriggerRepeaterMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point);
   // One selected component that supports IWideSelBorderCom, or none.
   TFeskComponent* WideSelBorderCom() const;
   // The single selected table, or none.

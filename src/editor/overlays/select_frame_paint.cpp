@@ -13,6 +13,7 @@
 #include "components/base/group_kind_interfaces.h"
 #include "components/base/table_interfaces.h"
 #include "components/containers/fesk_master.h"
+#include "components/containers/repeater.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_worker.h"
 #include "foundation/rounding.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr TAlphaColor kSelColor = 0xFF41C7D6u;
 constexpr TAlphaColor kMasterColor = 0xFFFF33CCu;
+constexpr TAlphaColor kRepeaterFrameColor = 0xFF007FFFu;
 constexpr TAlphaColor kSizeLockedColor = 0xFFFF0000u;
 constexpr TAlphaColor kAutoSizeColor = 0xFF0000FFu;
 constexpr TAlphaColor kTableCellModeColor = 0xFFEEEEEEu;
@@ -61,9 +63,11 @@ void TFeskSelectFrame::DrawBackground(TCanvas& canvas, const QRectF& R) {
       return;
     }
     if (!one->CanMove() || !FCanMove) return;
-    // Repeaters take their own colour once the repeater kind exists.
     if (IsMaster(one)) {
       SelFill.Color = kMasterColor;
+      canvas.FillRect(R, 0, 0, AllCorners(), 0.1, SelFill);
+    } else if (qobject_cast<TFeskRepeater*>(one) != nullptr) {
+      SelFill.Color = kRepeaterFrameColor;
       canvas.FillRect(R, 0, 0, AllCorners(), 0.1, SelFill);
     } else {
       SelFill.Color = kSelColor;
@@ -93,7 +97,6 @@ void TFeskSelectFrame::DrawBorder(TCanvas& canvas, const QRectF& R) {
     canvas.DrawRect(rect, 0, 0, AllCorners(), opacity, SelStroke);
     return;
   }
-  // Repeaters take their own colour once their kind exists.
   auto* table = dynamic_cast<ITable*>(one);
   if (one->SizeLocked()) {
     SelStroke.Color = kSizeLockedColor;
@@ -101,6 +104,8 @@ void TFeskSelectFrame::DrawBorder(TCanvas& canvas, const QRectF& R) {
     SelStroke.Color = kAutoSizeColor;
   } else if (IsMaster(one)) {
     SelStroke.Color = kMasterColor;
+  } else if (qobject_cast<TFeskRepeater*>(one) != nullptr) {
+    SelStroke.Color = kRepeaterFrameColor;
   } else if (table != nullptr && !table->IsSelectTable() && !highlighted) {
     SelStroke.Color = kTableCellModeColor;
     opacity = 0.4;
