@@ -42,6 +42,8 @@ TLsSpinBox* GeomSpin(double AMin, double AMax, double AStep, const char* AName) 
   spin->setDecimals(0);
   spin->setRange(AMin, AMax);
   spin->setSingleStep(AStep);
+  // Typed numbers count when confirmed, one undo step per edit.
+  spin->setKeyboardTracking(false);
   return spin;
 }
 

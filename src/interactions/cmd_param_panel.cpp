@@ -58,7 +58,8 @@ TLsSpinBox* ParamSpin(QWidget* AOwner, double AMin, double AMax, double AStep) {
   spin->setDecimals(0);
   spin->setRange(AMin, AMax);
   spin->setSingleStep(AStep);
-  spin->setKeyboardTracking(true);
+  // Typed numbers count when confirmed, one undo step per edit.
+  spin->setKeyboardTracking(false);
   return spin;
 }
 
