@@ -735,6 +735,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnInteractiveTargetSelect(QObject* Sender, TFeskComponent* ASourceCom, const QVariant& AValue,
                                  const QString& AParamName, const QString& ANewTargetID,
                                  TInteractiveEntry* AEntry);
+  // The interaction panel works on this editor and hands picked targets here.
+  void BindInteractivePanel(TFeskPageWorker* AWorker);
 
  public:
   // -- end of interaction targets --

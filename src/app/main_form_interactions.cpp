@@ -7,6 +7,7 @@
 #include "core/undo_manager.h"
 #include "editor/page_worker.h"
 #include "interactions/interaction_set_dialog.h"
+#include "interactions/interactive_panel.h"
 
 namespace tavlo::app {
 
@@ -45,7 +46,10 @@ void TFrm_Main::OnInteractiveTargetSelect(QObject* /*Sender*/, TFeskComponent* A
     TInteractiveRecord record;
     if (selector->Done(ASourceCom, AEntry, record, AValue, AParamName, ANewTargetID)) {
       CopyInteractiveRecord(record, ASourceCom->LastInteractiveRec());
-      // The interaction panel is refreshed here once it exists.
+      worker->SetCurrentPageIsModified(true);
+      if (FPropPanelContainer != nullptr) {
+        FPropPanelContainer->InteractivePanel()->Update(ASourceCom, ASourceCom->LastInteractiveRec(), true);
+      }
       if (TUndoManager* undo = worker->GetUndoManager()) {
         undo->AddCommand(std::make_unique<TInteractiveCmd>(ASourceCom, &oldData, AEntry));
       }
@@ -55,6 +59,22 @@ void TFrm_Main::OnInteractiveTargetSelect(QObject* /*Sender*/, TFeskComponent* A
     }
   }
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
+}
+
+void TFrm_Main::BindInteractivePanel(TFeskPageWorker* AWorker) {
+  if (FPropPanelContainer == nullptr) return;
+  TFrame_InteractivePanel* panel = FPropPanelContainer->InteractivePanel();
+  panel->FOnInteractiveTargetSelect = [this](QObject* sender, TFeskComponent* source, const QVariant& value,
+                                             const QString& paramName, const QString& targetID,
+                                             TInteractiveEntry* entry) {
+    OnInteractiveTargetSelect(sender, source, value, paramName, targetID, entry);
+  };
+  // Undo and redo of an interaction step show the restored data.
+  AWorker->OnComInteractiveDataChanged = [this](QObject*) {
+    if (FPropPanelContainer == nullptr) return;
+    TFrame_InteractivePanel* shown = FPropPanelContainer->InteractivePanel();
+    if (TFeskComponent* com = shown->CurrentCom()) shown->Update(com, com->LastInteractiveRec(), true);
+  };
 }
 
 }  // namespace tavlo::app

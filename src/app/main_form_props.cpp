@@ -104,6 +104,7 @@ void TFrm_Main::BindPropertyPanelEvents() {
   if (FPropPanelContainer != nullptr) {
     FPropPanelContainer->SetPageWorker(worker);
     FPropPanelContainer->SetProjectManager(FProjectManager);
+    BindInteractivePanel(worker);
   }
   worker->OnComPropChange = [this](QObject* sender, const QStringList& names) {
     TMainManager(*this).OnComPropChange(sender, names);

@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "foundation/sys_utils.h"
+#include "interactions/cmd_param_panel.h"
 #include "interactions/command_registry.h"
 #include "platform/run_clock.h"
 
@@ -494,6 +495,7 @@ std::unique_ptr<TInteractiveManager>& Instance() {
 
 void InitialiseInteractions() {
   TInteractiveCommandRegistry::Initialise();
+  RegisterInteractionCommandFrames();
   if (!Instance()) Instance() = std::make_unique<TInteractiveManager>();
   SetInteractiveManager(Instance().get());
 }

@@ -14,6 +14,7 @@
 #include "editor/lock_layer.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
+#include "interactions/interactive_panel.h"
 #include "platform/align_layout.h"
 #include "platform/control_bitmap.h"
 #include "properties/prop_icon_navigate_bar.h"
@@ -78,8 +79,6 @@ TFeskPropPanelContainer::TFeskPropPanelContainer(QWidget* AOwner) : QWidget(AOwn
   FSwitchBar->SetStrokeColor(0xFF999999);
   FSwitchBar->SetBitmapSize(16);
   FSwitchBar->OnChanged = [this](QObject*) { SwitchBarChanged(); };
-  // The interaction panel is not part of the program yet.
-  FSwitchBar->Rect_Interactive->setEnabled(false);
 
   BuildPropertyPage();
   BuildInteractionPage();
@@ -162,7 +161,9 @@ void TFeskPropPanelContainer::BuildInteractionPage() {
   FPageLinkPanel = new TPageLinkPanel(FLayout_Interaction);
   SetControlAlign(FPageLinkPanel, TAlignLayout::Client);
   SetControlMargins(FPageLinkPanel, QMargins(kSidePadding, 0, kSidePadding, 12));
-  // The interaction panel joins this page once it exists.
+  FInteractivePanel = new TFrame_InteractivePanel(FLayout_Interaction);
+  SetControlAlign(FInteractivePanel, TAlignLayout::Client);
+  FInteractivePanel->hide();
   FPropPanelList = {FPositionPanel, FSizePanel, FTextFontNamePanel, FTextPanel2, FCommonPropPanel,
                     FPageLinkPanel->LinkPropPanel()};
 }
@@ -237,6 +238,11 @@ void TFeskPropPanelContainer::LoadComProperties(TFeskPage* APage, const QList<TF
   for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) {
     if (panel != FPageLinkPanel->LinkPropPanel()) panel->LoadProperties(AComList);
   }
+  if (AComList.size() == 1) {
+    FInteractivePanel->Update(FCurrentCom, FCurrentCom->LastInteractiveRec(), true);
+  } else {
+    FInteractivePanel->Clear();
+  }
   SwitchComPropChildPanel(static_cast<int>(GetAppOption().Properties().ComPropertiesShow));
   FLayoutPanel->Update(AComList);
 }
@@ -298,6 +304,7 @@ void TFeskPropPanelContainer::ShowComPropChildPanel(TFeskComPropPanelType AType)
   const bool oneSource = FCurrentComList.size() == 1 && FCurrentCom != nullptr && FCurrentCom->IsSupportSetAsSource();
   FLayout_Interaction->setVisible(oneSource);
   FPageLinkPanel->setVisible(AType == TFeskComPropPanelType::PtLink);
+  FInteractivePanel->setVisible(AType == TFeskComPropPanelType::PtInteraction);
 }
 
 void TFeskPropPanelContainer::SwitchView(bool APageView) {
@@ -315,7 +322,7 @@ void TFeskPropPanelContainer::SwitchView(bool APageView) {
 void TFeskPropPanelContainer::SwitchBarChanged() {
   const TFeskComPropPanelType type = FSwitchBar->GetPropType();
   ShowComPropChildPanel(type);
-  // The interaction panel is refreshed here once it exists.
+  if (type == TFeskComPropPanelType::PtInteraction) UpdateInteractivePanel();
   GetAppOption().Properties().ComPropertiesShow = type;
 }
 
@@ -330,6 +337,31 @@ void TFeskPropPanelContainer::LinkListChange() {
     return;
   }
   FPageLinkPanel->SelectLink(FCurrentPage, FCurrentCom, index);
+  if (FSwitchBar->GetPropType() == TFeskComPropPanelType::PtInteraction) UpdateInteractivePanel();
+}
+
+void TFeskPropPanelContainer::UpdateInteractivePanel() {
+  TFeskComponent* com = FCurrentCom;
+  const int row = FLinkListBox->currentRow();
+  if (com == nullptr || row < 0 || FCurrentComList.size() != 1) return;
+  TInteractiveRecord record;
+  InitiaInteractiveRecord(record);
+  record.EntryIndex = FLinkListBox->LinkIndexOf(row);
+  const TInteractiveRecord& last = com->LastInteractiveRec();
+  TInteractiveEntries* entries = com->InteractiveEntries();
+  const TInteractiveData* data = entries != nullptr && record.EntryIndex >= 0 && record.EntryIndex < entries->GetCount()
+                                     ? entries->Items(record.EntryIndex)->Data()
+                                     : nullptr;
+  if (data != nullptr) {
+    record.Event = data->GetEvent(last.Event != nullptr ? last.Event->EventType : QStringLiteral("atClick"));
+    // The remembered target and command only while they still belong to this entry.
+    if (record.Event != nullptr && last.Event == record.Event && last.Target != nullptr &&
+        data->FindTarget(record.Event->EventType, last.Target->TargetID) == last.Target) {
+      record.Target = last.Target;
+      if (last.Command != nullptr && last.Target->Commands().IndexOf(last.Command) >= 0) record.Command = last.Command;
+    }
+  }
+  FInteractivePanel->Update(com, record, false);
 }
 
 void TFeskPropPanelContainer::ChangeSelectedLinkIndex(int AIndex, bool IsChanged) {
@@ -347,6 +379,7 @@ void TFeskPropPanelContainer::ClearBuilderComListAfterSelComsDelete() {
   FCurrentComList.clear();
   FCurrentCom = nullptr;
   FHasSelection = false;
+  FInteractivePanel->Clear();
   FLayoutPanel->Update({});
 }
 
@@ -371,9 +404,11 @@ void TFeskPropPanelContainer::SetOnPagePropApplyChange(const TApplyPagePropertie
 void TFeskPropPanelContainer::SetPageWorker(TFeskPageWorker* Value) {
   if (FPageWorker != nullptr) disconnect(FPageWorker, nullptr, this, nullptr);
   FPageWorker = Value;
+  FInteractivePanel->FPageWorker = Value;
   if (Value != nullptr) {
     // Nothing of a freed editor's page may stay in the panels.
     connect(Value, &QObject::destroyed, this, [this] {
+      FInteractivePanel->FPageWorker = nullptr;
       ClearBuilderComListAfterSelComsDelete();
       FCurrentPage = nullptr;
       HideSelf();

@@ -34,6 +34,7 @@ class TTextPropertyPanel;
 class TTextPropertyPanel2;
 
 class TFeskLockLayer;
+class TFrame_InteractivePanel;
 
 namespace app {
 
@@ -94,6 +95,8 @@ class TFeskPropPanelContainer : public QWidget {
   TFrame_PropIconNavigateBar* SwitchBar() const { return FSwitchBar; }
   TLayoutPanel* LayoutPanel() const { return FLayoutPanel; }
   TPageLinkPanel* PageLinkPanel() const { return FPageLinkPanel; }
+  // Made once with the interaction page.
+  TFrame_InteractivePanel* InteractivePanel() const { return FInteractivePanel; }
   TLinkListBox* LinkListBox() const { return FLinkListBox; }
   // Made by the first page view.
   TPagePropertyPanel* PagePropertyPanel() const { return FPagePropertyPanel; }
@@ -117,6 +120,8 @@ class TFeskPropPanelContainer : public QWidget {
   void SwitchBarChanged();
   void LinkListChange();
   void SetBuildersUpdating(bool AValue);
+  // The interaction panel shows the entry chosen in the link list.
+  void UpdateInteractivePanel();
 
   QWidget* FLine_sp_Text = nullptr;
   QWidget* FLine_sp_SizePos = nullptr;
@@ -129,6 +134,7 @@ class TFeskPropPanelContainer : public QWidget {
   QWidget* FLayout_Top_Prop = nullptr;
   QWidget* FLayout_SizePos_Prop = nullptr;
   TPageLinkPanel* FPageLinkPanel = nullptr;
+  TFrame_InteractivePanel* FInteractivePanel = nullptr;
   TLayoutPanel* FLayoutPanel = nullptr;
   TCommonPropertyPanel* FCommonPropPanel = nullptr;
   TPositionPropertyPanel* FPositionPanel = nullptr;

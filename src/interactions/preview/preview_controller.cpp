@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVariantAnimation>
 #include <cmath>
 
