@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "core/page_links.h"
 #include "editor/overlays/link_drag_button_bar.h"
 #include "editor/overlays/select_frame.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -16,8 +19,8 @@ namespace {
 // A Button and an Image beside it, each with the one link of its kind.
 QString LinkBarsPage() {
   return QStringLiteral(
-      R"(<control controlID="btn" controlTypeID="Button" x="200" y="200" w="120" h="40" zOrder="0"/>)"
-      R"(<control controlID="pic" controlTypeID="Image" x="200" y="300" w="120" h="80" zOrder="1"/>)"
+      R"(<control controlID="btn" controlTypeID="Button" x="200" y="200" w="80" h="30" zOrder="0"/>)"
+      R"(<control controlID="pic" controlTypeID="Image" x="200" y="300" w="60" h="50" zOrder="1"/>)"
       R"(<control controlID="shape" controlTypeID="Shape" x="20" y="420" w="300" h="60" zOrder="2"/>)");
 }
 
@@ -29,13 +32,23 @@ class LinkBarsTest : public WindowReachFixture {
     });
     worker->SetScaleValue(1);
     // A Button and an Image with one page link each over their whole area.
-    SetLinks(Com("btn"), {QRectF(0, 0, 120, 40)});
-    SetLinks(Com("pic"), {QRectF(0, 0, 120, 80)});
+    SetLinks(Com("btn"), {QRectF(0, 0, 80, 30)});
+    SetLinks(Com("pic"), {QRectF(0, 0, 60, 50)});
     return worker;
   }
-  // Clicks the component on the canvas and waits for its bars.
+  // Clicks the component on the canvas and waits for its bars. The window is
+  // no wider than the offscreen screen and its side panels leave the canvas
+  // narrow, so the component is first scrolled near the view's top-left corner,
+  // with room for its bars above and to its right.
   QList<TFeskLinkDragButtonBar*> SelectOnView(const char* id, int expected) {
     TFeskComponent* com = Com(id);
+    const QPointF corner = InView(com, QPointF(0, 0));
+    // The scroll bars count page units.
+    const float zoom = win->FeskPageWorker()->GetScaleValue();
+    win->PageWorkContainer()->ScrollArea()->ScrollBy(static_cast<float>(20 - corner.x()) / zoom,
+                                                     static_cast<float>(40 - corner.y()) / zoom);
+    EXPECT_NEAR(InView(com, QPointF(0, 0)).x(), 20, 1) << id;
+    EXPECT_NEAR(InView(com, QPointF(0, 0)).y(), 40, 1) << id;
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(com, QPointF(com->Width() / 2, com->Height() / 2)));
     TFeskPageWorker* worker = win->FeskPageWorker();
     EXPECT_TRUE(WaitUntil([&] { return worker->LinkDragButtonbarList().size() == expected; })) << id;
@@ -60,8 +73,7 @@ class LinkBarsTest : public WindowReachFixture {
   }
 };
 
-// Off until a canvas click on the Button shows its bars here.
-TEST_F(LinkBarsTest, DISABLED_OneLinkSitsAboveItsAreaAndAnImageBesideItAtEveryZoom) {
+TEST_F(LinkBarsTest, OneLinkSitsAboveItsAreaAndAnImageBesideItAtEveryZoom) {
   TFeskPageWorker* worker = Open();
   for (float zoom : {1.0f, 2.0f}) {
     worker->SetScaleValue(zoom);
@@ -126,14 +138,16 @@ TEST_F(LinkBarsTest, AnEmptyAreaOrADisabledLinkHidesTheBar) {
   EXPECT_FALSE(bars[1]->isVisible()) << "a disabled link's bar is hidden";
 }
 
-// Off for the same reason as the one-link case.
-TEST_F(LinkBarsTest, DISABLED_AProjectClosedWithinTheDelayRunsNothing) {
+TEST_F(LinkBarsTest, AProjectClosedWithinTheDelayRunsNothing) {
   TFeskPageWorker* worker = Open();
   SelectOnView("btn", 1);
   worker->ResetLinkDragButtonbars(true);
   EXPECT_TRUE(win->CloseProject(false));
-  // The delayed refresh was the editor's and went with it.
-  QTest::qWait(20);
+  // The delayed refresh was the editor's and went with it: a timer started
+  // after it with the same delay fires after it would have.
+  bool later = false;
+  QTimer::singleShot(1, [&later] { later = true; });
+  EXPECT_TRUE(WaitUntil([&] { return later; }));
   EXPECT_EQ(win->FeskPageWorker(), nullptr);
   win = nullptr;
 }
