@@ -284,6 +284,29 @@ TEST_F(LinkTargetIndicatorTest, TheRightButtonOnADragButtonHidesTheArrowsAndStar
   QTest::mouseRelease(Viewport(), Qt::RightButton, Qt::NoModifier, at);
 }
 
+TEST_F(LinkTargetIndicatorTest, ALeftPressOnADragButtonStartsADragFromItsCentre) {
+  Open();
+  const QList<TFeskLinkDragButtonBar*> bars = SelectOnView("btn", 1);
+  ASSERT_EQ(bars.size(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return bars.first()->isVisible(); }));
+  TFeskLinkDragButton* button = bars.first()->DragBtn();
+  const QPoint at = OnView(button, QPointF(6, 6));
+  MoveTo(at);
+  QTest::mousePress(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, Viewport()->mapTo(win, at));
+  ASSERT_NE(Manager()->LinkSniffer(), nullptr) << "the drag starts";
+  const QPointF centre = QPointF(Viewport()->mapTo(win, OnView(button, QPointF(button->Width() / 2, button->Height() / 2))));
+  EXPECT_NEAR(Manager()->LinkSniffer()->StartPos().x(), centre.x(), 1);
+  EXPECT_NEAR(Manager()->LinkSniffer()->StartPos().y(), centre.y(), 1);
+  EXPECT_TRUE(Manager()->LinkSniffer()->isVisible());
+  // Released over nothing with the prompt switched off: nothing changes.
+  GetAppOption().Worker().IsDisplayBadLinkFrm = false;
+  const QString before = Com("btn")->GetLinkListXMLStr();
+  QTest::mouseRelease(Manager()->LinkSniffer(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_FALSE(Manager()->LinkSniffer()->isVisible());
+  EXPECT_EQ(Com("btn")->GetLinkListXMLStr(), before);
+  GetAppOption().Worker().IsDisplayBadLinkFrm = true;
+}
+
 TEST(LinkDragButtonPicture, FillsFollowEntryAndHover) {
   __TFeskLink link;
   TFeskLinkDragButton button(nullptr);
