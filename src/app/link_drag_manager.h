@@ -9,9 +9,12 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/undo_object.h"
+#include "core/page_links.h"
 #include "editor/overlays/link_drag_button_bar.h"
+#include "editor/overlays/link_target_indicator.h"
 #include "editor/overlays/outline_tree.h"
 #include "editor/overlays/page_link_sniffer.h"
 #include "editor/page_worker.h"
@@ -59,6 +62,13 @@ class TFeskLinkDragManager : public QObject {
   void HookButtonBar(TFeskComponent* ASelCom, const QList<TFeskLinkDragButtonBar*>& ALinkDragButtonList);
   void HookButtons(TFeskComponent* ASelCom, const QList<TFeskLinkDragButton*>& ALinkDragBtnItems);
   void HideLinkTargetIndicator();
+  // Arrows from the component to its link's page in the project tree and to
+  // the components its interactions aim at.
+  void ShowLinkTargetIndicator(TFeskComponent* ASourceCom, const TTriggerRecord& ATrigger, bool IsShowPageTarget,
+                               bool IsShowComTarget);
+  const std::vector<std::unique_ptr<TFeskLinkTargetIndicator>>& IndicatorList() const { return FIndicatorList; }
+  // The titles of the first three commands the source runs on ATarget.
+  static QString GetCmdText(TFeskComponent* ASourceCom, TFeskComponent* ATarget);
   void UpdateStartPos();
   void UpdateComLink(const QString& ANewTargetID, const QString& ANewTargetTitle);
   TPageLinkSniffer* LinkSniffer() const { return FLinkSniffer; }
@@ -79,6 +89,8 @@ class TFeskLinkDragManager : public QObject {
   void DoHookButton(TFeskLinkDragButton* AButton);
   void SetInteractiveTarget(const QString& ATargetID);
   QPointF ButtonCentre(TFeskLinkDragButton* AButton) const;
+  TFeskLinkTargetIndicator* NewLinkTargetIndicator();
+  void ShowPageTargetIndicator(TFeskComponent* ASourceCom, const __TFeskLink* ALink, QPointF AStart);
 
   QWidget* FForm;
   QPointer<TFeskComponent> FSelCom;
@@ -89,6 +101,8 @@ class TFeskLinkDragManager : public QObject {
   QPointer<TFeskLinkDragButton> FCurrentLnkDragBtn;
   QList<QPointer<TFeskLinkDragButton>> FLinkDragButtonItems;
   bool FProjectPanelVisible = true;
+  std::vector<std::unique_ptr<TFeskLinkTargetIndicator>> FIndicatorList;
+  TLinkTargetIndicatorLineMode FLinkTargetIndicatorLineMode = TLinkTargetIndicatorLineMode::imShowNear;
   // The drop candidate: one of a page, a canvas component or an outline row.
   TFeskPage* FCandidatePage = nullptr;
   QPointer<TFeskComponent> FCandidateCom;

@@ -748,6 +748,8 @@ void TFrm_Main::BindComEvents(TFeskComponent* ACom, bool AIsRecursive) {
   if (ACom == nullptr) return;
   ACom->SetOnTriggerExternalLinkEvent([](TFeskComponent* com) { OpenExternalLink(com->ExternalURL()); });
   ACom->SetOnTriggerLinkEvent([this](TFeskComponent* com, __TFeskLink* link) { OnTriggerLinkEvent(com, link); });
+  ACom->SetOnComLinkEnter([this](TFeskComponent* com, const TTriggerRecord& trigger) { ComLinkEnter(com, trigger); });
+  ACom->SetOnComLinkLeave([this](TFeskComponent*, const TTriggerRecord&) { ComLinkLeave(); });
   auto* group = dynamic_cast<TFeskGroup*>(ACom);
   if (group == nullptr) return;
   BindGroupEvents(group);

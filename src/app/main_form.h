@@ -75,6 +75,7 @@ namespace tavlo {
 
 class TOutlineTreeView;
 class TFeskLinkDragManager;
+struct TTriggerRecord;
 
 class IFeskPageWorker;
 class TFeskCacheAdapter;
@@ -315,6 +316,9 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   // -- link dragging (main_form_outline.cpp) --
  public:
   TFeskLinkDragManager* LinkDragManager() const { return FLinkDragManager; }
+  // The pointer entered a link area of a component on the canvas.
+  void ComLinkEnter(TFeskComponent* ACom, const TTriggerRecord& ATrigger);
+  void ComLinkLeave();
 
  private:
   void HookLinkDragButtons();

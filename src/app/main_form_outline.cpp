@@ -19,11 +19,13 @@
 #include "app/panels/fesk_tree_view.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_component.h"
+#include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
 #include "core/interaction_model.h"
 #include "core/page_links.h"
 #include "document/document_globals.h"
+#include "document/fesk_document.h"
 #include "document/page_tree.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
@@ -36,6 +38,7 @@
 #include "foundation/app_option.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/rounding.h"
 #include "foundation/runtime_options.h"
 #include "foundation/shell.h"
 #include "foundation/url_helper.h"
@@ -72,19 +75,151 @@ void TFeskLinkDragManager::DoHookButton(TFeskLinkDragButton* AButton) {
   if (!FLinkDragButtonItems.contains(AButton)) FLinkDragButtonItems.append(AButton);
   AButton->OnDragMouseDown = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, float x,
                                     float y) { DragButtonMouseDown(sender, button, shift, x, y); };
-  // The hover arrows wait for the target indicators.
-  AButton->OnDragMouseEnter = nullptr;
+  AButton->OnDragMouseEnter = [this](QObject* sender) {
+    auto* button = qobject_cast<TFeskLinkDragButton*>(sender);
+    if (button == nullptr) return;
+    TTriggerRecord trigger;
+    trigger.Link = button->Link();
+    trigger.Entry = button->Entry();
+    ShowLinkTargetIndicator(FSelCom, trigger, true, true);
+  };
   AButton->OnDragMouseLeave = [this](QObject*) { HideLinkTargetIndicator(); };
 }
 
 void TFeskLinkDragManager::HideLinkTargetIndicator() {
   if (FProjectManager != nullptr && FProjectManager->Display() != nullptr) FProjectManager->Display()->CloseZoomer();
+  for (const auto& indicator : FIndicatorList) indicator->HideSelf();
+}
+
+TFeskLinkTargetIndicator* TFeskLinkDragManager::NewLinkTargetIndicator() {
+  FIndicatorList.push_back(std::make_unique<TFeskLinkTargetIndicator>(FForm));
+  return FIndicatorList.back().get();
+}
+
+void TFeskLinkDragManager::ShowLinkTargetIndicator(TFeskComponent* ASourceCom, const TTriggerRecord& ATrigger,
+                                                   bool IsShowPageTarget, bool IsShowComTarget) {
+  IProjectDisplay* display = FProjectManager != nullptr ? FProjectManager->Display() : nullptr;
+  auto* tree = display != nullptr ? dynamic_cast<TFeskTreeView*>(display->GetControl()) : nullptr;
+  if (FPageWorker == nullptr || tree == nullptr || FView == nullptr) return;
+  if (!GetAppOption().Worker().IsShowComInteractiveTargetFlag) {
+    HideLinkTargetIndicator();
+    return;
+  }
+  if (auto* group = dynamic_cast<TFeskGroup*>(ASourceCom); group != nullptr && group->IsEditingGroup()) return;
+  // Hover errors never reach the user.
+  try {
+    FIndicatorList.clear();
+    FLinkTargetIndicatorLineMode = TLinkTargetIndicatorLineMode::imShowNear;
+    if (ASourceCom == nullptr) return;
+    const QPointF start(tree->mapTo(FForm, QPoint(0, 0)));
+    if (ATrigger.Link != nullptr && IsShowPageTarget && GetAppOption().IsLeftPanelVisible && FProjectPanelVisible) {
+      ShowPageTargetIndicator(ASourceCom, ATrigger.Link, start);
+    }
+    if (ATrigger.Entry == nullptr || !IsShowComTarget || ATrigger.Entry->Data() == nullptr) return;
+    TFeskRootGroup* root = FPageWorker->GetRootGroup();
+    if (root == nullptr) return;
+    const float zoom = FPageWorker->GetScaleValue();
+    const QRect editor(FView->viewport()->mapTo(FForm, QPoint(0, 0)), FView->viewport()->size());
+    const auto toForm = [this](TFeskComponent* com, QPointF local) {
+      return QPointF(FView->viewport()->mapTo(FForm, FView->mapFromScene(com->mapToScene(local))));
+    };
+    for (const auto& event : ATrigger.Entry->Data()->Events()) {
+      if (event->Behaviours().Count() == 0) continue;
+      for (const auto& target : event->Behaviours().Items(0)->Targets()) {
+        TFeskComponent* com = root->GetComByID(target->TargetID, true);
+        if (com == nullptr) continue;
+        TFeskLinkTargetIndicator* indicator = NewLinkTargetIndicator();
+        indicator->SetLineMode(FLinkTargetIndicatorLineMode);
+        indicator->SetInteractiveCmdText(GetCmdText(ASourceCom, com));
+        const double half = RoundHalfEven(com->Width() / 2);
+        indicator->SetLineStartPos(toForm(com, QPointF(half, -30)));
+        indicator->SetLineEndPos(toForm(com, QPointF(half, 0)));
+        const QRectF bound(toForm(com, QPointF(0, 0)), QSizeF(com->Width() * zoom, com->Height() * zoom));
+        indicator->SetTargetBound(bound);
+        indicator->SetTargetIsPage(false);
+        if (bound.intersects(QRectF(editor))) {
+          indicator->ShowSelf();
+        } else {
+          indicator->HideSelf();
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("ShowLinkTargetIndicator: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void TFeskLinkDragManager::ShowPageTargetIndicator(TFeskComponent* ASourceCom, const __TFeskLink* ALink,
+                                                   QPointF AStart) {
+  IProjectDisplay* display = FProjectManager->Display();
+  auto* tree = dynamic_cast<TFeskTreeView*>(display->GetControl());
+  TFeskDocument* document = FProjectManager->GetDocument();
+  TFeskPage* page = document != nullptr ? document->FindPageByID(ALink->TargetPageID()) : nullptr;
+  TFeskTreeViewItem* item = page != nullptr ? tree->FindTreeViewItem(page) : nullptr;
+  if (item == nullptr || item->ParentItem() == nullptr) return;
+  // A page inside collapsed folders: the outermost collapsed one stands for it.
+  TFeskTreeViewItem* shown = item;
+  for (TFeskTreeViewItem* parent = item->ParentItem(); parent != nullptr && !parent->isExpanded();
+       parent = parent->ParentItem()) {
+    shown = parent;
+  }
+  const TItemInVisualAreaMode state = tree->IsItemInVisualAreaDetail(item);
+  const QRect row = tree->visualItemRect(shown);
+  const QPointF rowTopLeft(tree->viewport()->mapTo(FForm, row.topLeft()));
+  QPointF end;
+  int mode = 0;
+  if (state == TItemInVisualAreaMode::amContain) {
+    end = rowTopLeft + QPointF(0, row.height() / 2.0);
+  } else if (state == TItemInVisualAreaMode::amUpOver) {
+    mode = 1;
+    end = QPointF(tree->mapTo(FForm, QPoint(0, 0)));
+  } else {
+    mode = 2;
+    end = QPointF(tree->mapTo(FForm, QPoint(0, tree->height())));
+  }
+  const QRectF source(FView->viewport()->mapTo(FForm, FView->mapFromScene(ASourceCom->mapToScene(QPointF(0, 0)))),
+                      QSizeF(ASourceCom->Width() * FPageWorker->GetScaleValue(),
+                             ASourceCom->Height() * FPageWorker->GetScaleValue()));
+  display->DisplayThumbInZoomer(page, source);
+  TFeskLinkTargetIndicator* indicator = NewLinkTargetIndicator();
+  indicator->SetLineMode(FLinkTargetIndicatorLineMode);
+  indicator->SetLineStartPos(AStart);
+  indicator->SetLineEndPos(end);
+  indicator->SetTargetBound(QRectF(rowTopLeft, QSizeF(row.size())));
+  indicator->SetTargetIsPage(true);
+  indicator->SetTargetInTreeViewMode(mode);
+  indicator->ShowSelf();
+}
+
+QString TFeskLinkDragManager::GetCmdText(TFeskComponent* ASourceCom, TFeskComponent* ATarget) {
+  QString text;
+  if (ASourceCom == nullptr || ATarget == nullptr || ASourceCom->InteractiveEntries() == nullptr) return text;
+  TInteractiveEntries* entries = ASourceCom->InteractiveEntries();
+  for (int i = 0; i < entries->GetCount(); ++i) {
+    TInteractiveData* data = entries->Items(i)->Data();
+    if (data == nullptr) continue;
+    for (const auto& event : data->Events()) {
+      for (const auto& behaviour : event->Behaviours()) {
+        for (const auto& target : behaviour->Targets()) {
+          if (target->TargetID != ATarget->ID()) continue;
+          const TInteractiveCommandList& commands = target->Commands();
+          for (int c = 0; c < commands.Count() && c < 3; ++c) {
+            if (!text.isEmpty()) text += QStringLiteral(" , ");
+            text += commands.Items(c)->GetTitle();
+          }
+          if (commands.Count() > 3) text += QStringLiteral("...");
+          break;
+        }
+      }
+    }
+  }
+  return text;
 }
 
 QPointF TFeskLinkDragManager::ButtonCentre(TFeskLinkDragButton* AButton) const {
   if (AButton == nullptr || FView == nullptr || FForm == nullptr) return {};
   const QPointF scene = AButton->mapToScene(QPointF(AButton->Width() / 2, AButton->Height() / 2));
-  return FForm->mapFrom(FView->viewport(), FView->mapFromScene(scene));
+  return FView->viewport()->mapTo(FForm, FView->mapFromScene(scene));
 }
 
 void TFeskLinkDragManager::UpdateStartPos() {
@@ -331,6 +466,21 @@ void TFrm_Main::CreateOutlineTree(QWidget* ARightPanel) {
     prompt.SetLinkDragType(TFeskLinkDragType::soInteraction);
     prompt.exec();
   };
+}
+
+void TFrm_Main::ComLinkEnter(TFeskComponent* ACom, const TTriggerRecord& ATrigger) {
+  QWidget* right = Control(QStringLiteral("Lay_RightPanel"));
+  if (FLinkDragManager == nullptr || FCurrentFuncPanelType != TFuncPanelType::fpProject || right == nullptr ||
+      !right->isVisible()) {
+    return;
+  }
+  FLinkDragManager->SetPageWorker(FFeskPageWorker);
+  FLinkDragManager->SetProjectManager(FProjectManager);
+  FLinkDragManager->ShowLinkTargetIndicator(ACom, ATrigger, true, true);
+}
+
+void TFrm_Main::ComLinkLeave() {
+  if (FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
 }
 
 void TFrm_Main::HookLinkDragButtons() {

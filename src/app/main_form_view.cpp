@@ -231,7 +231,7 @@ void TFrm_Main::CreateViewControls() {
     worker.IsShowComLinkFlag = linkFlags->IsChecked();
     worker.IsShowComInteractiveTargetFlag = linkFlags->IsChecked();
     if (FFeskPageWorker != nullptr) FFeskPageWorker->SetIsShowComLinkFlag(linkFlags->IsChecked());
-    // The link-target indicator, hidden when unchecked, comes with the link dragging.
+    if (!linkFlags->IsChecked() && FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
   };
   auto* groupBackground = Control<TLSSpeedButton>(QStringLiteral("Btn_ShowEditGroupBackground"));
   groupBackground->OnCheckChanged = [this, groupBackground](QObject*) {

@@ -1,4 +1,5 @@
 #include "app/main_manager.h"
+#include "app/link_drag_manager.h"
 
 #include "assets/autofit/auto_fit_manager.h"
 
@@ -228,6 +229,7 @@ void TMainManager::OnZoomChange(float AOldValue) {
   TFeskPageWorker* worker = FForm.FFeskPageWorker;
   if (worker == nullptr || FForm.FPageWorkContainer == nullptr) return;
   FForm.FPageWorkContainer->SetOldWorkerScale(AOldValue);
+  if (FForm.FLinkDragManager != nullptr) FForm.FLinkDragManager->HideLinkTargetIndicator();
   CenterPageWorker(true);
   FForm.InitZoomComboBox();
   if (IComponentEditor* editor = worker->GetCurrentComponentEditor()) editor->AdjustEditorSize();
