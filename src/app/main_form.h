@@ -208,6 +208,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void BindActionHandlers();
   void Act_ProjectSaveExecute();
   void Act_LoginExecute();
+  // Shows the stored link-mark option on the status-bar button.
+  void OnComLinkFlagVisibleChanged();
 
   TMainActions* FActions = nullptr;
   QTimer* FActionsIdleTimer = nullptr;

@@ -10,8 +10,12 @@
 
 #include "assets/autofit/auto_fit_manager.h"
 #include "app/action_rules.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/app_setting_dialog.h"
 #include "app/dialogs/com_fragment.h"
+#include "app/dialogs/short_cuts_dialog.h"
 #include "app/dialogs/text_search_replace_dialog.h"
+#include "app/dialogs/user_feedback_dialog.h"
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
@@ -39,6 +43,7 @@
 #include "foundation/shell.h"
 #include "foundation/user_manager.h"
 #include "properties/colors_manager.h"
+#include "toolkit/speed_button.h"
 
 namespace tavlo::app {
 
@@ -183,6 +188,36 @@ void TFrm_Main::BindActionHandlers() {
   bind("Act_CleanRecentExecute", [] { GetHistoryProjectManager().CleanAll(); });
   bind("Act_TutorialExecute", [] { GetMain().HelpAction().OpenHelp(); });
   bind("Act_LoginExecute", [this] { Act_LoginExecute(); });
+  bind("Act_shortCutsExecute", [this] {
+    TFrm_ShortCuts dialog(this);
+    dialog.ShowModal();
+  });
+  bind("Act_Display_SettingExecute", [this] {
+    TFrmAppSetting dialog(this);
+    dialog.FOnComLinkFlagVisibleChanged = [this] { OnComLinkFlagVisibleChanged(); };
+    dialog.SetPageWorker(FFeskPageWorker);
+    dialog.FProjectManager = FProjectManager;
+    dialog.FPageWorkerContainer = FPageWorkContainer;
+    dialog.SwitchAppSetting(TSettingType::StPage);
+    dialog.ShowModal();
+  });
+  if (auto* setting = Control<TLSSpeedButton>(QStringLiteral("Btn_Setting"))) {
+    QAction* action = actions.Action("Act_Display_Setting");
+    setting->OnClick = [action](QObject*) {
+      if (action->isEnabled()) action->trigger();
+    };
+  }
+  bind("Act_AboutExecute", [] {
+    TFrm_About dialog;
+    dialog.ShowModal();
+  });
+  bind("Act_UserFeedbackExecute", [this] {
+    IUserManager& users = GetUserManager();
+    if (!users.CheckLogin(true)) return;
+    TFrm_UserFeedback dialog(this);
+    dialog.SetUserNickName(users.CurrentUserNickName());
+    dialog.ShowModal();
+  });
   BindProjectActions();
   BindWindowEventHandlers();
   BindEditCommandActions();
@@ -228,6 +263,13 @@ void TFrm_Main::Act_ProjectSaveExecute() {
     }
   } again{save, button};
   GetMain().ProjectAction().Save();
+}
+
+// The settings dialog changed the link-mark option while no page editor was open.
+void TFrm_Main::OnComLinkFlagVisibleChanged() {
+  if (auto* button = Control<TLSSpeedButton>(QStringLiteral("Btn_ShowComLinksFlag"))) {
+    button->SetIsChecked(GetAppOption().Worker().IsShowComLinkFlag);
+  }
 }
 
 void TFrm_Main::Act_LoginExecute() {
@@ -300,6 +342,10 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
+  s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::About)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Settings)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Feedback)] = true;
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();

@@ -6,7 +6,7 @@ namespace tavlo::app {
 
 // The shortcut help the keyboard-shortcut dialog shows: UTF-8 XML, root
 // "shortcut", one "item" per entry in display order, each with a "win" and
-// (all but the last three) a "mac" element holding "zhCN", "zhTW", "enUS" and
+// (all but four) a "mac" element holding "zhCN", "zhTW", "enUS" and
 // "jaJP", each with "name" and "value".
 QByteArray ShortCutResource();
 

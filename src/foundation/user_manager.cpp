@@ -16,6 +16,10 @@ class TNoUserManager final : public IUserManager {
   QImage CurrentUserPicture() const override { return {}; }
   QString CurrentUserID() const override { return {}; }
   int CurrentUserTeamRole() const override { return 0; }
+  QString CurrentUserCompanyName() const override { return {}; }
+  void SendUserFeedback(const TUserFeedback&, std::function<void(bool)> done) override {
+    if (done) done(false);
+  }
   void ShowUserInfo() override {}
   int UnreadNoticeCount() const override { return 0; }
   QList<int> UnreadNoticeLevels() const override { return {}; }

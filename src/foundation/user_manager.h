@@ -18,6 +18,13 @@ struct TUserManagerEvents {
   std::function<void()> OnAfterLogout;
 };
 
+// What a user hands in through the feedback dialog.
+struct TUserFeedback {
+  QString Description;
+  QString Contact;
+  QString AttachmentPath;  // empty: no attachment
+};
+
 // What the foundation needs of the accounts subsystem: whether a user is logged in
 // and the user's e-mail address. The accounts subsystem registers its manager at
 // start-up.
@@ -42,6 +49,11 @@ class IUserManager {
   virtual QImage CurrentUserPicture() const = 0;
   virtual QString CurrentUserID() const = 0;
   virtual int CurrentUserTeamRole() const = 0;
+  // The company the current user belongs to; empty while nobody is logged in.
+  virtual QString CurrentUserCompanyName() const = 0;
+  // Hands the feedback to the service; done runs on the main thread with
+  // whether it was sent (never, while no account service is present).
+  virtual void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool sent)> done) = 0;
   // The user information dialog.
   virtual void ShowUserInfo() = 0;
 

@@ -528,13 +528,15 @@ TEST_F(MainActionsWindowTest, WithoutAProjectTheWindowShowsTheRulesAndOffersOnly
     }
   }
   // Parts of the program not built yet keep their commands off.
-  for (const char* name : {"Act_Run", "Act_ExportHtml", "Act_CloudProjectSync", "Act_About"}) {
+  for (const char* name : {"Act_Run", "Act_ExportHtml", "Act_CloudProjectSync"}) {
     EXPECT_FALSE(Act(name)->isEnabled()) << name;
   }
   EXPECT_TRUE(Act("Act_ProjectNew")->isEnabled());
   EXPECT_TRUE(Act("Act_ProjectOpen")->isEnabled());
   EXPECT_TRUE(Act("Act_Tutorial")->isEnabled());
   EXPECT_TRUE(Act("Act_CleanRecent")->isEnabled());
+  EXPECT_TRUE(Act("Act_About")->isEnabled());
+  EXPECT_TRUE(Act("Act_shortCuts")->isEnabled());
 }
 
 TEST_F(MainActionsWindowTest, CaptionsComeFromTheLanguageTableWithTheirEllipsis) {

@@ -50,7 +50,7 @@ using test::GroupControl;
 using test::SetControls;
 using test::ShapeControl;
 
-TEST(ShortCutResourceTest, ListsTheSixtyFourEntriesInEveryLanguageWithTheirBlanksKept) {
+TEST(ShortCutResourceTest, ListsTheSixtyFiveEntriesInEveryLanguageWithTheirBlanksKept) {
   const QByteArray text = ShortCutResource();
   pugi::xml_document document;
   ASSERT_TRUE(document.load_buffer(text.constData(), static_cast<size_t>(text.size())));
@@ -58,9 +58,10 @@ TEST(ShortCutResourceTest, ListsTheSixtyFourEntriesInEveryLanguageWithTheirBlank
   ASSERT_TRUE(root);
   std::vector<pugi::xml_node> items;
   for (pugi::xml_node item : root.children("item")) items.push_back(item);
-  ASSERT_EQ(items.size(), 64u);
+  ASSERT_EQ(items.size(), 65u);
   for (size_t i = 0; i < items.size(); ++i) {
-    const bool lastThree = i >= 61;
+    // Cloud sync and the last three have no Mac keys.
+    const bool lastThree = i == 50 || i >= 62;
     EXPECT_TRUE(items[i].child("win")) << i;
     EXPECT_EQ(static_cast<bool>(items[i].child("mac")), !lastThree) << i;
     for (const char* platform : {"win", "mac"}) {
@@ -82,9 +83,9 @@ TEST(ShortCutResourceTest, ListsTheSixtyFourEntriesInEveryLanguageWithTheirBlank
   EXPECT_EQ(en(13, "mac", "value"), QStringLiteral("Command + Up / Down"));
   EXPECT_EQ(en(34, "win", "name"), QStringLiteral(" End editing group"));
   EXPECT_EQ(en(1, "mac", "value"), QStringLiteral("Command + Shift + N"));
-  EXPECT_EQ(en(60, "win", "value"), QStringLiteral("/"));
-  EXPECT_EQ(en(64, "win", "name"), QStringLiteral("View keyboard shortcuts"));
-  EXPECT_EQ(en(64, "win", "value"), QStringLiteral("Ctrl + F1"));
+  EXPECT_EQ(en(61, "win", "value"), QStringLiteral("/"));
+  EXPECT_EQ(en(65, "win", "name"), QStringLiteral("View keyboard shortcuts"));
+  EXPECT_EQ(en(65, "win", "value"), QStringLiteral("Ctrl + F1"));
 }
 
 TEST(SingleLetterTest, EachLetterNamesItsKindInEitherCaseAndAnythingElseNone) {

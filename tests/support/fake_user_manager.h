@@ -40,6 +40,12 @@ class FakeUserManager final : public IUserManager {
   QImage CurrentUserPicture() const override { return loggedIn_ ? picture : QImage(); }
   QString CurrentUserID() const override { return loggedIn_ ? userID : QString(); }
   int CurrentUserTeamRole() const override { return loggedIn_ ? teamRole : 0; }
+  QString CurrentUserCompanyName() const override { return loggedIn_ ? companyName : QString(); }
+  // Keeps the feedback and answers with feedbackSent.
+  void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool)> done) override {
+    feedbacks.append(feedback);
+    if (done) done(feedbackSent);
+  }
   void ShowUserInfo() override { ++userInfoShown; }
   int UnreadNoticeCount() const override { return static_cast<int>(noticeLevels.size()); }
   QList<int> UnreadNoticeLevels() const override { return noticeLevels; }
@@ -57,6 +63,9 @@ class FakeUserManager final : public IUserManager {
   QString userID;
   int teamRole = 0;
   int userInfoShown = 0;
+  QString companyName;
+  QList<TUserFeedback> feedbacks;
+  bool feedbackSent = false;
   QList<int> noticeLevels;
   std::function<void()> noticesListener;
   bool noticesStarted = false;
