@@ -48,6 +48,15 @@
 
 namespace tavlo {
 
+namespace {
+
+// A point of a widget in the form's coordinates, through the screen: the
+// project tree need not lie inside the form (mapTo crashes on one that does not).
+QPoint LinkFormPoint(const QWidget* AForm, const QWidget* AWidget, QPoint APoint) {
+  return AForm->mapFromGlobal(AWidget->mapToGlobal(APoint));
+}
+
+}  // namespace
 
 TFeskLinkDragManager::TFeskLinkDragManager(QWidget* AForm) : QObject(AForm), FForm(AForm) {}
 
@@ -111,7 +120,7 @@ void TFeskLinkDragManager::ShowLinkTargetIndicator(TFeskComponent* ASourceCom, c
     FIndicatorList.clear();
     FLinkTargetIndicatorLineMode = TLinkTargetIndicatorLineMode::imShowNear;
     if (ASourceCom == nullptr) return;
-    const QPointF start(tree->mapTo(FForm, QPoint(0, 0)));
+    const QPointF start(LinkFormPoint(FForm, tree, QPoint(0, 0)));
     if (ATrigger.Link != nullptr && IsShowPageTarget && GetAppOption().IsLeftPanelVisible && FProjectPanelVisible) {
       ShowPageTargetIndicator(ASourceCom, ATrigger.Link, start);
     }
@@ -119,9 +128,9 @@ void TFeskLinkDragManager::ShowLinkTargetIndicator(TFeskComponent* ASourceCom, c
     TFeskRootGroup* root = FPageWorker->GetRootGroup();
     if (root == nullptr) return;
     const float zoom = FPageWorker->GetScaleValue();
-    const QRect editor(FView->viewport()->mapTo(FForm, QPoint(0, 0)), FView->viewport()->size());
+    const QRect editor(LinkFormPoint(FForm, FView->viewport(), QPoint(0, 0)), FView->viewport()->size());
     const auto toForm = [this](TFeskComponent* com, QPointF local) {
-      return QPointF(FView->viewport()->mapTo(FForm, FView->mapFromScene(com->mapToScene(local))));
+      return QPointF(LinkFormPoint(FForm, FView->viewport(), FView->mapFromScene(com->mapToScene(local))));
     };
     for (const auto& event : ATrigger.Entry->Data()->Events()) {
       if (event->Behaviours().Count() == 0) continue;
@@ -165,19 +174,19 @@ void TFeskLinkDragManager::ShowPageTargetIndicator(TFeskComponent* ASourceCom, c
   }
   const TItemInVisualAreaMode state = tree->IsItemInVisualAreaDetail(item);
   const QRect row = tree->visualItemRect(shown);
-  const QPointF rowTopLeft(tree->viewport()->mapTo(FForm, row.topLeft()));
+  const QPointF rowTopLeft(LinkFormPoint(FForm, tree->viewport(), row.topLeft()));
   QPointF end;
   int mode = 0;
   if (state == TItemInVisualAreaMode::amContain) {
     end = rowTopLeft + QPointF(0, row.height() / 2.0);
   } else if (state == TItemInVisualAreaMode::amUpOver) {
     mode = 1;
-    end = QPointF(tree->mapTo(FForm, QPoint(0, 0)));
+    end = QPointF(LinkFormPoint(FForm, tree, QPoint(0, 0)));
   } else {
     mode = 2;
-    end = QPointF(tree->mapTo(FForm, QPoint(0, tree->height())));
+    end = QPointF(LinkFormPoint(FForm, tree, QPoint(0, tree->height())));
   }
-  const QRectF source(FView->viewport()->mapTo(FForm, FView->mapFromScene(ASourceCom->mapToScene(QPointF(0, 0)))),
+  const QRectF source(LinkFormPoint(FForm, FView->viewport(), FView->mapFromScene(ASourceCom->mapToScene(QPointF(0, 0)))),
                       QSizeF(ASourceCom->Width() * FPageWorker->GetScaleValue(),
                              ASourceCom->Height() * FPageWorker->GetScaleValue()));
   display->DisplayThumbInZoomer(page, source);
@@ -219,7 +228,7 @@ QString TFeskLinkDragManager::GetCmdText(TFeskComponent* ASourceCom, TFeskCompon
 QPointF TFeskLinkDragManager::ButtonCentre(TFeskLinkDragButton* AButton) const {
   if (AButton == nullptr || FView == nullptr || FForm == nullptr) return {};
   const QPointF scene = AButton->mapToScene(QPointF(AButton->Width() / 2, AButton->Height() / 2));
-  return FView->viewport()->mapTo(FForm, FView->mapFromScene(scene));
+  return LinkFormPoint(FForm, FView->viewport(), FView->mapFromScene(scene));
 }
 
 void TFeskLinkDragManager::UpdateStartPos() {
@@ -269,7 +278,7 @@ void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
   if (button == nullptr) return;
   IProjectDisplay* display = FProjectManager->Display();
   auto* tree = dynamic_cast<TFeskTreeView*>(display->GetControl());
-  const auto rectInForm = [this](QWidget* w) { return QRectF(w->mapTo(FForm, QPoint(0, 0)), QSizeF(w->size())); };
+  const auto rectInForm = [this](QWidget* w) { return QRectF(LinkFormPoint(FForm, w, QPoint(0, 0)), QSizeF(w->size())); };
   const bool overTree = FProjectPanelVisible && tree != nullptr && tree->isVisible() && rectInForm(tree).contains(P);
   if (overTree) {
     if (!button->IsDragToPageAllowed) return;
@@ -283,7 +292,7 @@ void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
     if (auto* page = dynamic_cast<TFeskPage*>(item->DataSource())) {
       FCandidatePage = page;
       const QRect r = tree->visualItemRect(item);
-      FLinkSniffer->SetActive(tree, QRectF(tree->viewport()->mapTo(FForm, r.topLeft()), QSizeF(r.size())));
+      FLinkSniffer->SetActive(tree, QRectF(LinkFormPoint(FForm, tree->viewport(), r.topLeft()), QSizeF(r.size())));
       display->DisplayThumbInZoomer(page, QRectF());
     }
     return;
@@ -300,7 +309,7 @@ void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
       FCandidateCom = found;
       const QRectF sceneRect = found->mapRectToScene(found->LocalRect());
       const QRect view = FView->mapFromScene(sceneRect).boundingRect() & FView->viewport()->rect();
-      FLinkSniffer->SetActive(found, QRectF(FView->viewport()->mapTo(FForm, view.topLeft()), QSizeF(view.size())));
+      FLinkSniffer->SetActive(found, QRectF(LinkFormPoint(FForm, FView->viewport(), view.topLeft()), QSizeF(view.size())));
     }
   } else if (TOutlineTreeView* outline = TOutlineTreeView::Current();
              outline != nullptr && outline->isVisible() && rectInForm(outline).contains(P)) {
@@ -310,7 +319,7 @@ void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
       const QRectF title = row->TitleAbsoluteRect();
       QWidget* viewport = outline->ContentScollBox()->viewport();
       const QPointF topLeft = outline->ContentToViewport(title.topLeft());
-      FLinkSniffer->SetActive(row, QRectF(viewport->mapTo(FForm, topLeft.toPoint()), title.size()));
+      FLinkSniffer->SetActive(row, QRectF(LinkFormPoint(FForm, viewport, topLeft.toPoint()), title.size()));
     }
   }
   // Stack and content panels take part once they exist.

@@ -29,7 +29,7 @@ OVER_IMAGE = (520, 240)
 # Over the project tree.
 OVER_TREE = (140, 150)
 # "Crop image" among the enabled items of the component menu of an image.
-CROP_ITEM_DOWNS = 13
+CROP_ITEM_DOWNS = 14
 
 
 def picture_bytes(width=400, height=200):

@@ -10,7 +10,6 @@ zipfile the panel's content holds one Label more and the panel's own values
 are those of the first save.
 """
 
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
@@ -21,12 +20,6 @@ import xvfb_harness as xh  # noqa: E402
 # The canvas, in a window of the program's own start size: right of the left
 # panel, left of the side panel, under the toolbar and above the status bar.
 CANVAS = (290, 56, 880, 670)
-
-
-def program_windows():
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, timeout=xh.TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
 
 
 def changed_box(before, after):
@@ -79,12 +72,7 @@ def body(args):
         window = program.find_window("^P0$")
         program.click(window, 840, 400)
         before = xh.settled_screenshot(window)
-        shown = program_windows()
-        program.send_keys(window, "slash")
-        program.type_text(window, "Popup Panel")
-        popup = xh.wait_until(lambda: program_windows() - shown, what="the search results for 'Popup Panel'")
-        xh._xdotool("key", "Return")
-        xh.wait_until(lambda: not (program_windows() & popup), what="the search results to close")
+        xh.place_from_search(program, window, "Popup Panel")
         left, top, right, _bottom = xh.wait_until(lambda: changed_box(before, xh.screenshot(window)),
                                                   what="the placed pop-up panel's marker")
         saved_once = p0.read_bytes()

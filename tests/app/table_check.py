@@ -11,7 +11,6 @@ below" is taken by keys; Ctrl+S saves. Read back with zipfile the table has 4
 rows and both texts. Ctrl+Z twice and Ctrl+S give 3 rows without "Q2".
 """
 
-import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
@@ -21,12 +20,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import xvfb_harness as xh  # noqa: E402
 
 DIVIDER = (0xC5, 0xC5, 0xC5)
-
-
-def program_windows():
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, timeout=xh.TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
 
 
 def the_table(path):
@@ -84,12 +77,7 @@ def body(args):
         window = program.find_window("^T0$")
         program.click(window, 840, 400)
         before = xh.screenshot(window)
-        shown = program_windows()
-        program.send_keys(window, "slash")
-        program.type_text(window, "Table")
-        popup = xh.wait_until(lambda: program_windows() - shown, what="the search results for 'Table'")
-        xh._xdotool("key", "Return")
-        xh.wait_until(lambda: not (program_windows() & popup), what="the search results to close")
+        xh.place_from_search(program, window, "Table")
         # Polled: a loaded machine may paint the placed table late.
         left, top, _right, bottom = xh.wait_until(lambda: new_dividers(before, xh.screenshot(window)),
                                                  what="the placed table's dividers")
@@ -107,11 +95,11 @@ def body(args):
         program.send_keys(window, "ctrl+Return")
         time.sleep(0.3)
         # The header of row 2, left of the table.
-        shown = program_windows()
+        shown = xh.program_windows()
         program.click(window, left - int(28 * zoom), top + int(45 * zoom), button=3)
-        menu = xh.wait_until(lambda: program_windows() - shown, what="the row menu")
+        menu = xh.wait_until(lambda: xh.program_windows() - shown, what="the row menu")
         xh._xdotool("key", "Down", "Down", "Return")
-        xh.wait_until(lambda: not (program_windows() & menu), what="the row menu to close")
+        xh.wait_until(lambda: not (xh.program_windows() & menu), what="the row menu to close")
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
             xh.screenshot(window).save(shots / "table_edited.png")

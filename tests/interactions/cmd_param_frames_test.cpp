@@ -18,7 +18,7 @@
 #include "foundation/enum_str_manager.h"
 #include "interactions/cmd_frames_geometry.h"
 #include "interactions/cmd_frames_state.h"
-#include "page_root_test_support.h"
+#include "interaction_editing_test_support.h"
 #include "properties/combo_color_box.h"
 #include "support/english_texts.h"
 #include "toolkit/small_controls.h"
@@ -26,34 +26,16 @@
 namespace tavlo::test {
 namespace {
 
-class CmdFramesTest : public PageRootTest {
+class CmdFramesTest : public InteractionEditingTest {
  protected:
-  static void SetUpTestSuite() {
-    PageRootTest::SetUpTestSuite();
-    RegisterContainerKinds(FeskFactory());
-    RegisterCoreEnumTexts(EnumStrManager());
-    InstallMessageStrs(BuiltInTable(2));
-    EnumStrManager().RegisterEnumStrings();
-    TInteractiveCommandRegistry::Rebuild();
-    RegisterInteractionCommandFrames();
-  }
-  static void TearDownTestSuite() {
-    ForgetInstalledTexts();
-    PageRootTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    PageRootTest::SetUp();
-    undo = std::make_unique<TUndoManager>(&worker);
-    undo->SetPageID(QStringLiteral("page"));
-    worker.undoManager = undo.get();
+    InteractionEditingTest::SetUp();
     host.setFixedWidth(260);
     host.show();
   }
   void TearDown() override {
     delete frame;
-    worker.undoManager = nullptr;
-    undo.reset();
-    PageRootTest::TearDown();
+    InteractionEditingTest::TearDown();
   }
 
   // A command of that name from the source to the target, the parameters set.
@@ -113,7 +95,6 @@ class CmdFramesTest : public PageRootTest {
 
   QWidget host;
   QPointer<QWidget> frame;
-  std::unique_ptr<TUndoManager> undo;
   TInteractiveData before;
   int befores = 0;
   int afters = 0;

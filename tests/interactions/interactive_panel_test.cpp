@@ -12,33 +12,17 @@
 #include "core/undo_manager.h"
 #include "foundation/enum_str_manager.h"
 #include "interactions/cmd_param_panel.h"
-#include "page_root_test_support.h"
+#include "interaction_editing_test_support.h"
 #include "support/english_texts.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo::test {
 namespace {
 
-class InteractivePanelTest : public PageRootTest {
+class InteractivePanelTest : public InteractionEditingTest {
  protected:
-  static void SetUpTestSuite() {
-    PageRootTest::SetUpTestSuite();
-    RegisterContainerKinds(FeskFactory());
-    RegisterCoreEnumTexts(EnumStrManager());
-    InstallMessageStrs(BuiltInTable(2));
-    EnumStrManager().RegisterEnumStrings();
-    TInteractiveCommandRegistry::Rebuild();
-    RegisterInteractionCommandFrames();
-  }
-  static void TearDownTestSuite() {
-    ForgetInstalledTexts();
-    PageRootTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    PageRootTest::SetUp();
-    undo = std::make_unique<TUndoManager>(&worker);
-    undo->SetPageID(QStringLiteral("page"));
-    worker.undoManager = undo.get();
+    InteractionEditingTest::SetUp();
     panel = std::make_unique<TFrame_InteractivePanel>(nullptr);
     panel->FPageWorker = &worker;
     panel->resize(260, 680);
@@ -46,9 +30,7 @@ class InteractivePanelTest : public PageRootTest {
   }
   void TearDown() override {
     panel.reset();
-    worker.undoManager = nullptr;
-    undo.reset();
-    PageRootTest::TearDown();
+    InteractionEditingTest::TearDown();
   }
   void Show(TFeskComponent* com) {
     pageRoot->SelOneItem(com);
@@ -77,7 +59,6 @@ class InteractivePanelTest : public PageRootTest {
     return com;
   }
 
-  std::unique_ptr<TUndoManager> undo;
   std::unique_ptr<TFrame_InteractivePanel> panel;
 };
 

@@ -443,6 +443,24 @@ def add_page_controls(source, target, controls, more_entries=None, edit_index=No
             new.writestr(entry, data)
 
 
+def program_windows():
+    """The identifiers of the program's visible windows, its pop-ups included."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=TIMEOUT)
+    return {int(word) for word in result.stdout.split()}
+
+
+def place_from_search(program, window, kind_name):
+    """Places a component by the library search: "/", its name, Return, once
+    the results have shown; returns when they have closed."""
+    shown = program_windows()
+    program.send_keys(window, "slash")
+    program.type_text(window, kind_name)
+    results = wait_until(lambda: program_windows() - shown, what=f"the search results for '{kind_name}'")
+    _xdotool("key", "Return")
+    wait_until(lambda: not (program_windows() & results), what="the search results to close")
+
+
 def fixture_round_trip(session, program_path, fixture_text, letter, shot=None):
     """Puts a fixture page's controls on a new project's page, opens it in the
     program, photographs the window into shot (a path) when given, saves it as
