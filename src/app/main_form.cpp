@@ -2,6 +2,8 @@
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
 
+#include "app/link_drag_manager.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -430,6 +432,10 @@ void TFrm_Main::InitPropertyPanel() {
   CreatePropPanelContainer();
 }
 
+void TFrm_Main::HideLinkArrows() {
+  if (FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
+}
+
 void TFrm_Main::InitWorkArea() {
   TAppOption& option = GetAppOption();
   // The ruler-mode actions join it when the action list is made.
@@ -439,8 +445,9 @@ void TFrm_Main::InitWorkArea() {
     FPageWorkContainer = new TFeskPageWorkContainer(Control(QStringLiteral("Lay_WorkArea")));
     FPageWorkContainer->setObjectName(QStringLiteral("PageWorkContainer"));
     SetControlAlign(FPageWorkContainer, TAlignLayout::Client);
-    // Its resize and scroll reports go to the window's work-area layout and the
-    // link target indicator once they exist.
+    // A scroll or resize of the canvas moves the components under the link
+    // arrows: they go until the pointer comes back (the resize in its handler).
+    FPageWorkContainer->OnScrollPosValueChange = [this](TFeskPageWorkScrollArea*) { HideLinkArrows(); };
     TMainManager(*this).InstallFileDrop();
   }
   FPageWorkContainer->RulerManager()->SetRulerMode(option.Worker().RulerMode);

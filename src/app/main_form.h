@@ -324,6 +324,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
  private:
   void HookLinkDragButtons();
+  void HideLinkArrows();
   TFeskLinkDragManager* FLinkDragManager = nullptr;  // child QObject
 
   // -- scroll clip of phone and pad pages --

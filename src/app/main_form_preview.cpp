@@ -9,6 +9,9 @@
 #include "app/main_manager.h"
 #include "app/panels/fesk_tree_view.h"
 #include "app/panels/simple_project_tree.h"
+#include "app/link_drag_manager.h"
+#include "app/panels/prop_panel_container.h"
+#include "interactions/interactive_panel.h"
 #include "components/base/fesk_group.h"
 #include "core/app_status.h"
 #include "core/function_modules.h"
@@ -123,7 +126,7 @@ void TFrm_Main::Act_PreviewExecute() {
 void TFrm_Main::StartPreview() {
   if (!FCanStartPreview || FFeskPageWorker == nullptr) return;
   TAutoFitManager::I().Hide();
-  // The link target indicator hides here once it exists.
+  if (FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
   FCanStartPreview = false;
   FFeskPageWorker->SavePageComsData(true);
   if (TFeskGroup* active = FFeskPageWorker->GetActiveGroup()) active->SelNone(true);
@@ -185,7 +188,9 @@ void TFrm_Main::PreviewBeforeStart(QObject*) {
   Splitter_Left->hide();
   Splitter_Right->hide();
   GetFunctionModules().StopMobilePreview();
-  // The interaction panel is cleared here once it exists.
+  if (FPropPanelContainer != nullptr && FPropPanelContainer->InteractivePanel() != nullptr) {
+    FPropPanelContainer->InteractivePanel()->Clear();
+  }
   if (FFeskPageWorker != nullptr) {
     FFeskPageWorker->Content()->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
   }

@@ -222,7 +222,10 @@ void TFrm_Main::CreateViewControls() {
     GetAppOption().LeftPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Rect_LeftPanel"))->width());
   };
   if (FPageWorkContainer != nullptr) {
-    FPageWorkContainer->OnScrollResize = [this](TFeskPageWorkScrollArea*) { TMainManager(*this).CenterPageWorker(true); };
+    FPageWorkContainer->OnScrollResize = [this](TFeskPageWorkScrollArea*) {
+      HideLinkArrows();
+      TMainManager(*this).CenterPageWorker(true);
+    };
   }
 
   auto* linkFlags = Control<TLSSpeedButton>(QStringLiteral("Btn_ShowComLinksFlag"));

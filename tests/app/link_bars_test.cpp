@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QWheelEvent>
 
 #include <QImage>
 #include <QPainter>
@@ -223,6 +224,36 @@ TEST_F(LinkTargetIndicatorTest, APageLinkPointsAtItsTreeRowOrItsCollapsedFolder)
   HoverOver(btn);
   EXPECT_TRUE(Shown().isEmpty());
   GetAppOption().Worker().IsShowComInteractiveTargetFlag = true;
+}
+
+TEST_F(LinkTargetIndicatorTest, StartingThePreviewHidesTheArrows) {
+  Open();
+  TFeskComponent* btn = Com("btn");
+  btn->Links()->Items(0)->SetTargetPageID(NodeTitled(Document(), QStringLiteral("P2"))->ID());
+  HoverOver(btn);
+  ASSERT_TRUE(WaitUntil([&] { return Shown().size() == 1; }));
+  ASSERT_TRUE(Offered("Act_Preview"));
+  QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win, Qt::Key_F5);
+  ASSERT_TRUE(WaitUntil([&] { return win->FeskPageWorker()->GetIsPreview(); }));
+  EXPECT_TRUE(Shown().isEmpty());
+  QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win, Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return !win->FeskPageWorker()->GetIsPreview(); }));
+}
+
+TEST_F(LinkTargetIndicatorTest, ScrollingTheCanvasHidesTheArrows) {
+  Open();
+  TFeskComponent* btn = Com("btn");
+  btn->Links()->Items(0)->SetTargetPageID(NodeTitled(Document(), QStringLiteral("P2"))->ID());
+  HoverOver(btn);
+  ASSERT_TRUE(WaitUntil([&] { return Shown().size() == 1; }));
+  // The wheel over the canvas, the pointer kept where it is.
+  const QPoint at = OnView(btn, QPointF(btn->Width() / 2, btn->Height() / 2));
+  const QPointF before = InView(btn, QPointF(0, 0));
+  QWheelEvent wheel(QPointF(at), QPointF(Viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Viewport(), &wheel);
+  ASSERT_TRUE(WaitUntil([&] { return InView(btn, QPointF(0, 0)) != before; })) << "the canvas scrolled";
+  EXPECT_TRUE(WaitUntil([&] { return Shown().isEmpty(); }));
 }
 
 TEST_F(LinkTargetIndicatorTest, ATargetComponentIsLabelledWithItsFirstThreeCommands) {

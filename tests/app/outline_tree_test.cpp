@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -141,7 +143,9 @@ TEST_F(OutlineTreeTest, ClicksSelectOnTheCanvasAndCanvasSelectionMarksRows) {
   Rows()->repaint();
   const QRectF dot = RowOf("grp")->ExpandRect();
   Click(RowOf("grp"), Qt::NoModifier, static_cast<int>(dot.center().x()));
-  QTest::qWait(20);
+  // The click is handled at once; posted work is flushed before looking.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(root->SelItems(), TFeskComList{Com("pic")});
   // A click on the canvas marks the rows.
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com("login"), QPointF(50, 15)));
@@ -209,7 +213,13 @@ TEST_F(OutlineTreeTest, DoubleClicksEnterAndLeaveAGroup) {
   EXPECT_TRUE(group->IsExpanded());
   EXPECT_EQ(group->Count(), 3) << "its rows are made when it is edited";
   EXPECT_EQ(Shown(group).first()->ComData(), Com("s2"));
-  QTest::qWait(60);
+  // Entering scrolls the tree a moment later: the second double click waits for it.
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const TDelayTimer* timer : Tree()->findChildren<TDelayTimer*>()) {
+      if (timer->isActive()) return false;
+    }
+    return true;
+  }));
   DoubleClick(group);
   ASSERT_TRUE(WaitUntil([&] { return worker->GetActiveGroup() == worker->GetRootGroup(); }));
   EXPECT_FALSE(group->IsExpanded());
