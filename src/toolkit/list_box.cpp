@@ -91,7 +91,9 @@ QPixmap TLSListBox::MakeDragThumb(QListWidgetItem* item) {
     p.drawLine(QPointF(0, 0.5), QPointF(thumb.width(), 0.5));
     return thumb;
   }
-  const QPixmap snapshot = viewport()->grab(visualItemRect(item));
+  // Taken through the list: a grab of the viewport alone can miss the items of a list inside a window.
+  const QRect itemRect = visualItemRect(item);
+  const QPixmap snapshot = grab(QRect(viewport()->mapTo(this, itemRect.topLeft()), itemRect.size()));
   if (dragThumbOffset_.isNull()) return snapshot;
   QPixmap thumb(thumbSize_);
   if (thumb.isNull()) return {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,8 @@ class IconLibraryWindowTest : public MainWindowProjectFixture {
     for (const QString& name : {QStringLiteral("charge"), QStringLiteral("free")}) {
       IconPackageSpec pngs;
       pngs.groups = LetterAndArrowGroups();
-      pngs.items = {{name + QStringLiteral(".png"), QStringLiteral("Letter"), name, {}, {}, PngBytes(0xFFFF0000)}};
+      // Smaller than the row's picture area: the row paints it at its own size.
+      pngs.items = {{name + QStringLiteral(".png"), QStringLiteral("Letter"), name, {}, {}, PngBytes(0xFFFF0000, 24)}};
       ASSERT_TRUE(WriteIconPackage(GetLibWireframeIconPath() + u'/' + name + QStringLiteral(".fski2"), pngs));
     }
     for (const QString& name : GetSvgLibArry()) {
@@ -189,6 +191,62 @@ TEST_F(IconLibraryWindowTest, AGlyphDraggedOntoThePageBecomesAnIconThere) {
   EXPECT_EQ(Recent().value(0), glyph->ID());
   worker->GetUndoManager()->Undo();
   EXPECT_TRUE(Root()->Items().isEmpty()) << "one undo step";
+}
+
+TEST_F(IconLibraryWindowTest, TheDragThumbIsTheRowsPicturePartWithItsCornerAtThePointer) {
+  ASSERT_NE(Open(), nullptr);
+  TFrame_IconPanel* panel = GetIconManager().IconDisplay();
+  for (const bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "PNG picker" : "icon-font picker");
+    if (classic) panel->MenuItemClassicIcon()->trigger();
+    TLSListBox* list = classic ? panel->ClassicIcons()->VisibleList() : Picker()->VisibleList();
+    // Shown, laid out in its columns and painted once, as before any press a person makes
+    // (the first painting gives the new tag bar its size, which builds the list again).
+    ASSERT_TRUE(WaitUntil([&] {
+      const int columns = list->property("ColumnCount").toInt();
+      return list->isVisible() && list->count() > 0 && columns > 0 &&
+             list->gridSize().width() == list->viewport()->width() / columns;
+    }));
+    (void)win->grab();
+    QListWidgetItem* item = list->item(0);
+    const QRect row = list->visualItemRect(item);
+    const QRect part = static_cast<TIconListBox*>(list)->PicturePart(item);
+    ASSERT_FALSE(part.isEmpty());
+    EXPECT_TRUE(QRect(QPoint(0, 0), row.size()).contains(part)) << "the part lies inside the row";
+    EXPECT_LT(part.width() * part.height(), row.width() * row.height()) << "the part is not the whole row";
+    if (classic) {
+      EXPECT_EQ(part.size(), QSize(24, 24)) << "the picture at its own size";
+    }
+
+    const QPoint from = row.topLeft() + part.center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint beyond = from + QPoint(10, 10);
+    QMouseEvent move(QEvent::MouseMove, QPointF(beyond), list->viewport()->mapToGlobal(QPointF(beyond)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    ASSERT_TRUE(list->IsDrag());
+    EXPECT_EQ(list->DragThumbOffset(), part.topLeft());
+    EXPECT_EQ(list->ThumbSize(), part.size());
+
+    QLabel* thumb = win->DragThumbImage();
+    ASSERT_TRUE(thumb->isVisible());
+    EXPECT_EQ(thumb->pixmap().size(), part.size());
+    const QPointF pointer = list->viewport()->mapToGlobal(QPointF(beyond + QPoint(7, 3)));
+    win->DragMouseMove(pointer);
+    EXPECT_EQ(thumb->pos(), win->mapFromGlobal(pointer).toPoint()) << "top-left corner at the pointer";
+    if (classic) {
+      // Inside its frame the thumb is the red picture (tinted as selected) at half opacity,
+      // nothing of the row's white around it.
+      const QImage shown = thumb->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+      for (const QPoint at : {QPoint(2, 2), QPoint(21, 2), QPoint(2, 21), QPoint(12, 12)}) {
+        const QColor c = shown.pixelColor(at);
+        EXPECT_TRUE(c.red() > 150 && c.green() < 100 && c.blue() < 100 && c.alpha() > 100 && c.alpha() < 160)
+            << at.x() << "," << at.y() << " " << c.name(QColor::HexArgb).toStdString();
+      }
+    }
+    win->DragMouseUp(pointer);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, beyond);
+  }
 }
 
 TEST_F(IconLibraryWindowTest, AMissingLibraryLeavesAnEmptyPaneThatSaysSo) {

@@ -45,16 +45,19 @@ TEST_F(AutoFitUnpackTest, AMissingOutdatedOrUnreadableContentFolderIsRebuiltFrom
   struct Case {
     const char* name;
     std::function<void()> plant;
+    int versionBefore;
   };
   const std::vector<Case> cases{
-      {"no folder", [] {}},
-      {"no resource.cfg", [] { PlantFitFile(AutoFitFolder::Target() + QStringLiteral("/stale.txt"), "old"); }},
+      {"no folder", [] {}, 0},
+      {"no resource.cfg", [] { PlantFitFile(AutoFitFolder::Target() + QStringLiteral("/stale.txt"), "old"); }, 0},
       {"version 4",
        [] {
          PlantFitFile(AutoFitFolder::Config(), R"({"version":4,"categorys":{}})");
          PlantFitFile(AutoFitFolder::Target() + QStringLiteral("/image/old/stale.png"), "old");
-       }},
-      {"unreadable resource.cfg", [] { PlantFitFile(AutoFitFolder::Config(), "{ not json"); }},
+       },
+       4},
+      {"unreadable resource.cfg", [] { PlantFitFile(AutoFitFolder::Config(), "{ not json"); }, 0},
+      {"version as text", [] { PlantFitFile(AutoFitFolder::Config(), R"({"version":"5"})"); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,6 +65,7 @@ TEST_F(AutoFitUnpackTest, AMissingOutdatedOrUnreadableContentFolderIsRebuiltFrom
     TAutoFitManager::Reset();
     TAutoFitCategorys::Reset();
     c.plant();
+    EXPECT_EQ(TAutoFitManager::ReadConfigVersion(AutoFitFolder::Config()), c.versionBefore);
     EXPECT_TRUE(TAutoFitManager::NeedExtract(AutoFitFolder::Target()));
     AutoFitFolder::Unpack();
     EXPECT_EQ(TAutoFitManager::ReadConfigVersion(AutoFitFolder::Config()), 5);

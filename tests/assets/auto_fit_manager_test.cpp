@@ -253,5 +253,25 @@ TEST_F(AutoFitPanelTest, EnterInTheDateListFillsTheSelectedFormatOrOnlyCloses) {
       << Value("l1", "Text").toStdString();
 }
 
+TEST_F(AutoFitPanelTest, APressedRowFadesDarkerAndItsReleaseFadesItBack) {
+  Select({"l1"});
+  TFrame_AutoFitSetting* panel = ShowPanel();
+  TAutoFitCategoryItem* row = panel->TextFrame()->Row(0);
+  const auto shown = [row] { return row->grab().toImage().pixelColor(4, 4); };
+  const QColor normal = QColor::fromRgba(0xFFFAFAFA);
+  const QColor pressed = QColor::fromRgba(0xFFF3F3F3);
+  ASSERT_EQ(shown(), normal);
+  // Released on the row it is a click that opens the names pop-out; released
+  // beside it, no click.
+  for (const bool onRow : {false, true}) {
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(WaitUntil([&] { return row->FillColor() == pressed && shown() == pressed; })) << onRow;
+    QTest::mouseRelease(row, Qt::LeftButton, {}, onRow ? QPoint(4, 4) : QPoint(4, -20));
+    EXPECT_TRUE(WaitUntil([&] { return row->FillColor() == normal && shown() == normal; })) << onRow;
+    EXPECT_EQ(panel->TextFrame()->CalloutPeople()->isVisible(), onRow);
+  }
+  EXPECT_EQ(Steps(), 0);
+}
+
 }  // namespace
 }  // namespace tavlo::test

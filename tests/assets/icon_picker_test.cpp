@@ -183,6 +183,8 @@ TEST_F(IconPickerTest, ListsFollowTheirWidth) {
   for (int width : {240, 160, 79}) {
     list->resize(width, 300);
     EXPECT_EQ(list->property("ColumnCount").toInt(), IconListColumns(width)) << width;
+    // The columns share the width the list shows.
+    EXPECT_EQ(list->gridSize().width(), list->viewport()->width() / IconListColumns(width)) << width;
   }
 }
 

@@ -5,11 +5,26 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace tavlo {
 
-TAutoFitCategoryItem::TAutoFitCategoryItem(QWidget* AParent) : QWidget(AParent), FLabel(new QLabel(this)) {
+namespace {
+const QColor kCategoryItemFill = QColor::fromRgba(0xFFFAFAFA);
+const QColor kCategoryItemPressedFill = QColor::fromRgba(0xFFF3F3F3);
+constexpr int kCategoryItemFadeMs = 10;
+}  // namespace
+
+TAutoFitCategoryItem::TAutoFitCategoryItem(QWidget* AParent)
+    : QWidget(AParent), FLabel(new QLabel(this)), FAni(new QVariantAnimation(this)), FFillColor(kCategoryItemFill) {
   setFixedHeight(30);
+  FAni->setStartValue(kCategoryItemFill);
+  FAni->setEndValue(kCategoryItemPressedFill);
+  FAni->setDuration(kCategoryItemFadeMs);
+  connect(FAni, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    FFillColor = value.value<QColor>();
+    update();
+  });
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(10, 0, 10, 0);
   layout->addWidget(FLabel);
@@ -25,7 +40,7 @@ void TAutoFitCategoryItem::SetText(const QString& AText) {
 
 void TAutoFitCategoryItem::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), FPressed ? QColor(0xF3, 0xF3, 0xF3) : QColor(0xFA, 0xFA, 0xFA));
+  painter.fillRect(rect(), FFillColor);
   painter.setPen(QColor(0xB9, 0xB9, 0xB9));
   painter.drawLine(0, height() - 1, width(), height() - 1);
 }
@@ -33,14 +48,20 @@ void TAutoFitCategoryItem::paintEvent(QPaintEvent*) {
 void TAutoFitCategoryItem::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   FPressed = true;
-  update();
+  Fade(true);
 }
 
 void TAutoFitCategoryItem::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !FPressed) return;
   FPressed = false;
-  update();
+  Fade(false);
   if (rect().contains(event->position().toPoint()) && OnClick) OnClick(this);
+}
+
+void TAutoFitCategoryItem::Fade(bool APressed) {
+  // A running fade turns round where it stands.
+  FAni->setDirection(APressed ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+  if (FAni->state() != QAbstractAnimation::Running) FAni->start();
 }
 
 QGraphicsDropShadowEffect* CreateShadowEffect(QObject* AParent) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QGraphicsDropShadowEffect;
+class QVariantAnimation;
 
 namespace tavlo {
 
@@ -24,6 +26,8 @@ class TAutoFitCategoryItem : public QWidget {
   int Tag() const { return FTag; }
   void SetTag(int AValue) { FTag = AValue; }
   bool IsPressed() const { return FPressed; }
+  // The fill; a press fades it darker, the release back.
+  QColor FillColor() const { return FFillColor; }
 
   std::function<void(TAutoFitCategoryItem* Sender)> OnClick;
 
@@ -33,7 +37,11 @@ class TAutoFitCategoryItem : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void Fade(bool APressed);
+
   QLabel* FLabel;
+  QVariantAnimation* FAni;
+  QColor FFillColor;
   QString FText;
   QString FCategoryID;
   int FTag = 0;

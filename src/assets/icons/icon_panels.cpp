@@ -1,11 +1,13 @@
 #include "assets/icons/icon_panels.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "assets/icons/icon_manager.h"
@@ -55,6 +57,39 @@ class IconSearchEntry : public ISearchData {
 };
 
 }  // namespace
+
+// The list's own delegate, opened up so that the list can ask where a row
+// paints its picture exactly as painting does.
+class TIconRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  using QStyledItemDelegate::initStyleOption;
+};
+
+TIconListBox::TIconListBox(QWidget* parent) : TLSListBox(parent), FRowDelegate(new TIconRowDelegate(this)) {
+  setItemDelegate(FRowDelegate);
+}
+
+QRect TIconListBox::PicturePart(QListWidgetItem* item) {
+  if (!item) return {};
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualItemRect(item);
+  FRowDelegate->initStyleOption(&option, indexFromItem(item));
+  QRect part;
+  if (option.features.testFlag(QStyleOptionViewItem::HasDecoration)) {
+    part = style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+    // A smaller picture is painted at its own size inside the decoration.
+    const QSize drawn = option.icon.actualSize(part.size());
+    part = QStyle::alignedRect(option.direction, option.decorationAlignment, drawn, part);
+  } else {
+    // The glyph is painted at its own size inside the text area.
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const QSize glyph = QFontMetrics(option.font).size(0, option.text).boundedTo(text.size());
+    part = QStyle::alignedRect(option.direction, option.displayAlignment, glyph, text);
+  }
+  return part.intersected(option.rect).translated(-option.rect.topLeft());
+}
 
 TFeskBaseIconAsset* IconRowAsset(const QListWidgetItem* item) {
   return item ? static_cast<TFeskBaseIconAsset*>(item->data(kIconAssetRole).value<void*>()) : nullptr;
@@ -135,8 +170,8 @@ TIconPickerBase::TIconPickerBase(QWidget* parent, TFeskIconEvent* event, bool ve
   column->addLayout(searchRow);
 }
 
-TLSListBox* TIconPickerBase::NewList(const QString& name) {
-  auto* list = new TLSListBox(FContainer);
+TIconListBox* TIconPickerBase::NewList(const QString& name) {
+  auto* list = new TIconListBox(FContainer);
   list->setObjectName(name);
   list->setViewMode(QListView::IconMode);
   list->setResizeMode(QListView::Adjust);
@@ -192,8 +227,6 @@ bool TIconPickerBase::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
       const int columns = IconListColumns(list->width());
       if (list->property("ColumnCount").toInt() != columns) list->setProperty("ColumnCount", columns);
-      const int cell = std::max(1, list->viewport()->width() / columns);
-      list->setGridSize(QSize(cell, kIconRowHeight));
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -207,15 +240,23 @@ bool TIconPickerBase::eventFilter(QObject* watched, QEvent* event) {
   list = watched->parent() ? qobject_cast<TLSListBox*>(watched->parent()) : nullptr;
   if (!list || watched != list->viewport()) return QFrame::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::Resize: {
+      // The viewport takes its new width after the list's own resize.
+      const int columns = std::max(1, list->property("ColumnCount").toInt());
+      const int cell = std::max(1, list->viewport()->width() / columns);
+      list->setGridSize(QSize(cell, kIconRowHeight));
+      break;
+    }
     case QEvent::MouseButtonPress: {
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       FListBoxMouseDownPosRange = QRect(at - QPoint(kIconPressReach, kIconPressReach),
                                         at + QPoint(kIconPressReach, kIconPressReach));
       QListWidgetItem* item = list->itemAt(at);
-      if (item) {
-        const QRect cell = list->visualItemRect(item);
-        list->SetDragThumbOffset(QPoint(0, 0));
-        list->SetThumbSize(cell.size());
+      // The drag shows the row's picture part only.
+      if (auto* icons = dynamic_cast<TIconListBox*>(list); icons && item) {
+        const QRect part = icons->PicturePart(item);
+        list->SetDragThumbOffset(part.topLeft());
+        list->SetThumbSize(part.size());
       }
       FEvent->DispatchStartDragEvent(list, IconRowAsset(item));
       break;

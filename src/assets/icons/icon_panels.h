@@ -12,6 +12,7 @@
 
 #include "assets/icons/icon_lib_group.h"
 #include "foundation/named_enum.h"
+#include "toolkit/list_box.h"
 #include "toolkit/search_data.h"
 
 class QLabel;
@@ -24,8 +25,8 @@ namespace tavlo {
 class TFeskIconEvent;
 class TFeskIconTagPanel;
 class TIconZoomer;
+class TIconRowDelegate;
 class TIconZoomerText;
-class TLSListBox;
 class TLSSpeedButton;
 class TLsSearchEdit;
 
@@ -45,6 +46,18 @@ inline constexpr int kIconAssetRole = 0x0100 + 7;
 TFeskBaseIconAsset* IconRowAsset(const QListWidgetItem* item);
 // The columns of an icon list of that width.
 int IconListColumns(int width);
+
+// An icon list: rows in columns, each showing a picture or a glyph.
+class TIconListBox : public TLSListBox {
+ public:
+  explicit TIconListBox(QWidget* parent);
+  // Where the row paints its picture (PNG rows) or glyph (icon-font rows), in
+  // the row's own coordinates; empty for no row.
+  QRect PicturePart(QListWidgetItem* item);
+
+ private:
+  TIconRowDelegate* FRowDelegate;
+};
 
 // One search entry per asset; the PNG picker shows pictures and the shown
 // keywords, the icon-font picker the search keywords.
@@ -94,7 +107,7 @@ class TIconPickerBase : public QFrame, public IIconDisplay {
  protected:
   TIconPickerBase(QWidget* parent, TFeskIconEvent* event, bool vector);
   bool eventFilter(QObject* watched, QEvent* event) override;
-  TLSListBox* NewList(const QString& name);
+  TIconListBox* NewList(const QString& name);
   void EnsureTagPanel();
   // Selects the first row of the visible list holding the asset.
   void SelectAssetRow(const TFeskBaseIconAsset* asset);
