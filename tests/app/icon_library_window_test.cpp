@@ -200,13 +200,9 @@ TEST_F(IconLibraryWindowTest, TheDragThumbIsTheRowsPicturePartWithItsCornerAtThe
     SCOPED_TRACE(classic ? "PNG picker" : "icon-font picker");
     if (classic) panel->MenuItemClassicIcon()->trigger();
     TLSListBox* list = classic ? panel->ClassicIcons()->VisibleList() : Picker()->VisibleList();
-    // Shown, laid out in its columns and painted once, as before any press a person makes
-    // (the first painting gives the new tag bar its size, which builds the list again).
-    ASSERT_TRUE(WaitUntil([&] {
-      const int columns = list->property("ColumnCount").toInt();
-      return list->isVisible() && list->count() > 0 && columns > 0 &&
-             list->gridSize().width() == list->viewport()->width() / columns;
-    }));
+    // Shown and painted once, as before any press a person makes (the first painting gives
+    // the new tag bar its size, which builds the list again).
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible() && list->count() > 0; }));
     (void)win->grab();
     QListWidgetItem* item = list->item(0);
     const QRect row = list->visualItemRect(item);

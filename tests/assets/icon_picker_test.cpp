@@ -183,8 +183,11 @@ TEST_F(IconPickerTest, ListsFollowTheirWidth) {
   for (int width : {240, 160, 79}) {
     list->resize(width, 300);
     EXPECT_EQ(list->property("ColumnCount").toInt(), IconListColumns(width)) << width;
-    // The columns share the width the list shows.
-    EXPECT_EQ(list->gridSize().width(), list->viewport()->width() / IconListColumns(width)) << width;
+    // The list shows that many rows side by side, then wraps.
+    const int columns = IconListColumns(width);
+    ASSERT_GT(list->count(), columns);
+    EXPECT_EQ(list->visualItemRect(list->item(columns - 1)).y(), list->visualItemRect(list->item(0)).y()) << width;
+    EXPECT_GT(list->visualItemRect(list->item(columns)).y(), list->visualItemRect(list->item(0)).y()) << width;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -227,6 +228,12 @@ bool TIconPickerBase::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
       const int columns = IconListColumns(list->width());
       if (list->property("ColumnCount").toInt() != columns) list->setProperty("ColumnCount", columns);
+      // The view lays rows out in the viewport less a vertical scroll bar it keeps room for,
+      // and wraps a row that would reach the last pixel.
+      int room = list->maximumViewportSize().width();
+      if (list->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        room -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+      list->setGridSize(QSize(std::max(1, (room - 2) / columns), kIconRowHeight));
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -240,13 +247,6 @@ bool TIconPickerBase::eventFilter(QObject* watched, QEvent* event) {
   list = watched->parent() ? qobject_cast<TLSListBox*>(watched->parent()) : nullptr;
   if (!list || watched != list->viewport()) return QFrame::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::Resize: {
-      // The viewport takes its new width after the list's own resize.
-      const int columns = std::max(1, list->property("ColumnCount").toInt());
-      const int cell = std::max(1, list->viewport()->width() / columns);
-      list->setGridSize(QSize(cell, kIconRowHeight));
-      break;
-    }
     case QEvent::MouseButtonPress: {
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       FListBoxMouseDownPosRange = QRect(at - QPoint(kIconPressReach, kIconPressReach),
