@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "components/base/fesk_factory.h"
-#include "components/containers/container_kinds.h"
+#include "components/base/fesk_root_group.h"
 #include "components/containers/image_carousel.h"
+#include "support/page_editor_kinds.h"
 
 namespace {
 
@@ -34,13 +34,20 @@ CarouselPictures& Pictures() {
   return pictures;
 }
 
+// A carousel lives on a page: its pictures reach the root group.
+struct CarouselFixture : tavlo::bench::PageEditorRig {
+  CarouselFixture() {
+    tavlo::TFeskPage* page = tavlo::bench::AddWebPage(*document, QStringLiteral("carousel"),
+                                                      QByteArray("<controls/>"), QSize(1100, 800));
+    worker->LoadPage(page, false, false);
+    carousel = qobject_cast<tavlo::TFeskImageCarousel*>(worker->GetRootGroup()->CreateNewCom(
+        QStringLiteral("ImageCarousel"), QPointF(10, 10), false, QString()));
+  }
+  tavlo::TFeskImageCarousel* carousel = nullptr;
+};
+
 void BM_CarouselSetImageList(benchmark::State& state) {
-  tavlo::ResetFeskFactory();
-  tavlo::RegisterBaseKinds(tavlo::FeskFactory());
-  tavlo::RegisterContainerKinds(tavlo::FeskFactory());
-  std::unique_ptr<tavlo::TFeskComponent> com(
-      tavlo::FeskFactory().CreateComponent(QStringLiteral("ImageCarousel"), nullptr, nullptr, -1));
-  auto* carousel = qobject_cast<tavlo::TFeskImageCarousel*>(com.get());
+  tavlo::TFeskImageCarousel* carousel = tavlo::bench::Once<CarouselFixture>().carousel;
   if (carousel == nullptr) {
     state.SkipWithError("no carousel");
     return;

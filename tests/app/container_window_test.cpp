@@ -12,6 +12,7 @@
 #include "components/base/fesk_root_group.h"
 #include "components/containers/panel_kinds.h"
 #include "components/containers/scroll_view.h"
+#include "components/containers/stack_panel.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
@@ -221,6 +222,52 @@ TEST_F(ContainerWindowTest, DraggingAClipMarkerOfATallPhonePageSetsThePagesClipA
   EXPECT_EQ(page->GetClipArea().top(), 80);
   EXPECT_EQ(page->GetClipArea().bottom(), 2000);
   EXPECT_TRUE(worker->GetCurrentPage()->IsModified());
+}
+
+// A stack panel of five panels as a page stores them, clicked, entered with a
+// double click, filled with a letter key and left with Escape.
+TEST_F(ContainerWindowTest, AStackPanelIsEnteredByADoubleClickAndFilledOnlyInItsCurrentPanel) {
+  QString panels;
+  for (int i = 0; i < 5; ++i) {
+    QString panel = ScrollViewControl(QStringLiteral("k%1").arg(i), 0, 0, 400, 300);
+    panel.replace(QStringLiteral(R"(zOrder="0">)"), QStringLiteral(R"(zOrder="%1">)").arg(i));
+    panels += panel;
+  }
+  TFeskPageWorker* worker = OpenInWindow(
+      QStringLiteral(R"(<control controlID="st" controlTypeID="StackPanel" x="20" y="20" w="400" h="300" zOrder="0">)"
+                     R"(<groupChildrenDescriptors>%1</groupChildrenDescriptors></control>)")
+          .arg(panels));
+  ASSERT_NE(worker, nullptr);
+  auto* stack = qobject_cast<TFeskStackPanel*>(Root()->GetComByID(QStringLiteral("st"), false));
+  ASSERT_NE(stack, nullptr);
+  ASSERT_EQ(stack->GetItemCount(), 5);
+  auto* current = qobject_cast<TFeskScrollView*>(stack->VisibleItem());
+  ASSERT_NE(current, nullptr);
+  ASSERT_EQ(current, stack->Items().last());
+
+  const QPoint at = OnView(stack, QPointF(100, 100));
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(Root()->SelItems(), TFeskComList{stack}) << "a click selects the stack panel";
+  DoubleClick(at);
+  ASSERT_TRUE(WaitUntil([&] { return worker->GetActiveGroup() == current->ContentPanelCom(); }))
+      << "a double click enters the current panel's content";
+
+  GetAppOption().IsUseSingleLetterShortcut = true;
+  QCursor::setPos(Viewport()->mapToGlobal(at));
+  View()->setFocus();
+  worker->GetSelFrame()->AsControl()->setFocus();
+  Key(Qt::Key_A);
+  ASSERT_EQ(current->ContentPanelCom()->Items().size(), 1);
+  EXPECT_EQ(current->ContentPanelCom()->Items().first()->TypeID(), QStringLiteral("Label"));
+  for (int i = 0; i < 4; ++i) {
+    auto* other = qobject_cast<TFeskScrollView*>(stack->Items()[i]);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->ContentPanelCom()->Items().isEmpty()) << i;
+  }
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(worker->GetActiveGroup(), Root());
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ def body(args):
         program.click(window, 840, 400)
         before = xh.settled_screenshot(window)
         xh.place_from_search(program, window, "Popup Panel")
-        left, top, right, _bottom = xh.wait_until(lambda: changed_box(before, xh.screenshot(window)),
+        # Read from a settled picture: the closing search results leave passing changes.
+        left, top, right, _bottom = xh.wait_until(lambda: changed_box(before, xh.settled_screenshot(window)),
                                                   what="the placed pop-up panel's marker")
         saved_once = p0.read_bytes()
         program.send_keys(window, "ctrl+s")

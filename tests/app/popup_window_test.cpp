@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
 
+#include "app/main_manager.h"
+#include "editor/page_worker_content.h"
 #include "components/containers/popup_panels.h"
 #include "core/undo_manager.h"
+#include "foundation/app_option.h"
 #include "modal_recorder.h"
 #include "window_reach_fixture.h"
 
@@ -46,6 +50,20 @@ class PopupWindowTest : public WindowReachFixture {
       return WaitUntil([&] { return !menu->isVisible(); });
     }
     return false;
+  }
+  void DoubleClick(QPoint at) {
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
+    QTest::keyClick(target, key, modifiers);
+  }
+  void FocusFrame() {
+    View()->setFocus();
+    win->FeskPageWorker()->GetSelFrame()->AsControl()->setFocus();
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == View(); }));
   }
   TFeskPopupPanelBase* OnlyPopup() const {
     TFeskPopupPanelBase* found = nullptr;
@@ -108,6 +126,58 @@ TEST_F(PopupWindowTest, AMasterInstanceInTheSelectionIsRefused) {
   ASSERT_TRUE(WaitUntil([&] { return !modals.shown.isEmpty(); }));
   EXPECT_TRUE(modals.shown.first().contains(QStringLiteral("Cannot convert current component to pop-up panel.")));
   EXPECT_EQ(OnlyPopup(), nullptr);
+}
+
+// The pop-up placed by the search, opened by a double click on its marker and
+// filled with a letter key under the mouse, then left with Escape and saved.
+TEST_F(PopupWindowTest, ALabelTypedIntoTheOpenedContentStaysWhereTheMouseIsAndIsSaved) {
+  TFeskPageWorker* worker = Open(QString());
+  ASSERT_NE(worker, nullptr);
+  auto* popup = qobject_cast<TFeskPopupPanelBase*>(
+      app::TMainManager(*win).InsertComponentFromLibrary(QStringLiteral("PopupPanel"), true, QPointF()));
+  ASSERT_NE(popup, nullptr);
+  const QRectF marker(popup->Position(), popup->Size());
+  auto* content = qobject_cast<TFeskGroup*>(popup->Content());
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+
+  const QPoint onMarker = OnView(popup, QPointF(23, 20));
+  const QPointF underMouse = worker->Content()->mapFromScene(View()->mapToScene(onMarker));
+  DoubleClick(onMarker);
+  ASSERT_TRUE(WaitUntil([&] { return worker->GetActiveGroup() == content; })) << "the content is opened";
+
+  GetAppOption().IsUseSingleLetterShortcut = true;
+  QCursor::setPos(Viewport()->mapToGlobal(onMarker));
+  FocusFrame();
+  Key(Qt::Key_A);
+  ASSERT_EQ(content->Items().size(), 1);
+  TFeskComponent* label = content->Items().first();
+  EXPECT_EQ(label->TypeID(), QStringLiteral("Label"));
+  // The Label's corner is where the mouse is, on the page.
+  EXPECT_EQ(worker->Content()->mapFromScene(label->mapToScene(QPointF(0, 0))), underMouse);
+  EXPECT_TRUE(label->isVisible());
+
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(worker->GetActiveGroup(), Root());
+  EXPECT_FALSE(popup->IsEditing());
+  EXPECT_EQ(QRectF(popup->Position(), popup->Size()), marker) << "the marker is back";
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_FALSE(content->isVisible()) << "the content hides with the marker";
+
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(win->CloseProject(false));
+  win->OpenProjectFromFile(path, true);
+  ASSERT_NE(win->FeskPageWorker(), nullptr);
+  TFeskPopupPanelBase* again = OnlyPopup();
+  ASSERT_NE(again, nullptr);
+  auto* savedContent = qobject_cast<TFeskGroup*>(again->Content());
+  ASSERT_NE(savedContent, nullptr);
+  ASSERT_EQ(savedContent->Items().size(), 1);
+  EXPECT_EQ(savedContent->Items().first()->TypeID(), QStringLiteral("Label"));
+  EXPECT_EQ(QRectF(again->Position(), again->Size()), marker);
 }
 
 }  // namespace

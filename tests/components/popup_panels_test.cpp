@@ -9,11 +9,13 @@
 
 #include "app/modal_recorder.h"
 #include "components/containers/panel_kinds.h"
+#include "components/containers/scroll_view.h"
 #include "core/interaction_model.h"
 #include "core/range.h"
 #include "core/stored_values.h"
 #include "document/page_document.h"
 #include "foundation/errors.h"
+#include "toolkit/form_ui_manager.h"
 #include "page_kinds_test_support.h"
 
 namespace tavlo::test {
@@ -395,6 +397,70 @@ TEST_F(PopupPanelsTest, PlacementByScreenAndSource) {
     panel->SetPositionComMode(c.mode);
     EXPECT_EQ(panel->GetSourcePopupPosition(), c.expected) << EnumToStored(c.mode).toStdString();
   }
+}
+
+// Free placement on a phone page with a client area: the content stays on the
+// screen unless its source lies in the client area and scrolls with it.
+TEST_F(PopupPanelsTest, FreePlacementOnAPhoneKeepsTheContentOnTheScreen) {
+  auto* panel = New(QStringLiteral("PopupPanel"), TFeskPlatform::MtMobile);
+  root->SetSize(QSizeF(375, 667));
+  // A phone's screen is the project's default page size.
+  worker.pageDocument->SetDefaultPageSize(QSize(375, 667));
+  TFeskComponent* content = panel->Content();
+  content->SetBounds(QRectF(5, 600, 300, 200));
+  EXPECT_EQ(panel->GetFreePopupPosition(), QPointF(5, 600)) << "without a client area";
+
+  auto* area = qobject_cast<TFeskScrollView*>(root->CreateNewCom(
+      QStringLiteral("ScrollView"), QPointF(0, 60), false,
+      QStringLiteral("__________________________ClidArea_______________________0000000000000000000000")));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->ContentPanelCom(), nullptr);
+  area->ContentPanelCom()->SetIsForceCreateChild(true);
+  TFeskComponent* inside = area->ContentPanelCom()->CreateNewCom(QStringLiteral("Panel"), QPointF(10, 10), false, QString());
+  area->ContentPanelCom()->SetIsForceCreateChild(false);
+  ASSERT_NE(inside, nullptr);
+  TFeskComponent* outside = root->CreateNewCom(QStringLiteral("Panel"), QPointF(10, 620), false, QString());
+  struct Case {
+    QRectF content;
+    TFeskComponent* source;
+    QPointF expected;
+  };
+  for (const Case& c : {Case{QRectF(5, 600, 300, 200), outside, QPointF(5, 467)},
+                        Case{QRectF(5, 600, 300, 200), nullptr, QPointF(5, 467)},
+                        Case{QRectF(5, 40, 300, 700), outside, QPointF(5, 0)},
+                        Case{QRectF(5, 100, 300, 200), outside, QPointF(5, 100)},
+                        Case{QRectF(5, 600, 300, 200), inside, QPointF(5, 600)}}) {
+    content->SetBounds(c.content);
+    panel->SetInteractiveSourceCom(c.source);
+    EXPECT_EQ(panel->GetFreePopupPosition(), c.expected)
+        << c.content.y() << " " << c.content.height() << (c.source == inside ? " inside" : "");
+  }
+  panel->SetInteractiveSourceCom(nullptr);
+  worker.platform = TFeskPlatform::MtWeb;
+  content->SetBounds(QRectF(5, 600, 300, 200));
+  EXPECT_EQ(panel->GetFreePopupPosition(), QPointF(5, 600)) << "off phones the place is the content's own";
+}
+
+// Hooks go with their owner: a shown pop-up freed (its page left) takes its
+// window hooks along, and the next press runs none of them.
+TEST_F(PopupPanelsTest, AShownPopupFreedTakesItsWindowHooksAlong) {
+  TFormUIManager& manager = GetRootUI().GetManager();
+  const int downs = manager.MouseDownCount();
+  const int ups = manager.MouseUpCount();
+  auto* panel = New(QStringLiteral("PopupPanel"));
+  worker.isPreview = true;
+  panel->SetIsPreview(true);
+  panel->SetCurrentCmdParamValue(static_cast<int>(TCommandPopupState::psPopup));
+  panel->doAfterInteractionFinish(false);
+  ASSERT_TRUE(panel->IsMouseDownHooked());
+  ASSERT_EQ(manager.MouseDownCount(), downs + 1);
+  ASSERT_EQ(manager.MouseUpCount(), ups + 1);
+  root->DeleteCom2(panel, false, false, false);
+  EXPECT_EQ(manager.MouseDownCount(), downs);
+  EXPECT_EQ(manager.MouseUpCount(), ups);
+  manager.ExecHookMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5);
+  manager.ExecHookMouseUp(Qt::LeftButton, Qt::NoModifier, 5, 5);
+  worker.isPreview = false;
 }
 
 TEST_F(PopupPanelsTest, LeavingPreviewPutsTheContentBackAndForgetsTheGeneratedRun) {

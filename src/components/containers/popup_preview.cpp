@@ -14,6 +14,9 @@
 #include "foundation/rounding.h"
 #include "toolkit/form_ui_manager.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -26,11 +29,41 @@ const QString kPopupClickEvent = QStringLiteral("atClick");
 const QString kVisibilityCmd = QStringLiteral("Change Visibility");
 using TPopupIntParam = std::pair<const char*, int>;
 
+const QString kPopupClientAreaAlias =
+    QStringLiteral("__________________________ClidArea_______________________0000000000000000000000");
+
+// The window's hooks report points of the window; the panel works in scene
+// (absolute) coordinates.
+QPointF PopupWindowToScene(const TFeskComponent& ACom, float X, float Y) {
+  const QGraphicsScene* page = ACom.scene();
+  if (page == nullptr || page->views().isEmpty()) return {X, Y};
+  const QGraphicsView* view = page->views().first();
+  const QPointF inViewport = view->viewport()->mapFrom(view->window(), QPointF(X, Y));
+  return view->viewportTransform().inverted().map(inViewport);
+}
+
+template <typename M>
+TFormUIManager::TMouseHook PopupWindowHook(TFeskPopupPanelBase* APanel, M AMethod) {
+  TFormUIManager::TMouseHook hook = MakeHook<TMouseEvent>(APanel, AMethod);
+  hook.Call = [APanel, AMethod](QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, float X,
+                                float Y) {
+    const QPointF at = PopupWindowToScene(*APanel, X, Y);
+    (APanel->*AMethod)(ASender, AButton, AShift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+  };
+  return hook;
+}
 TFormUIManager::TMouseHook PopupDownHook(TFeskPopupPanelBase* APanel) {
-  return MakeHook<TMouseEvent>(APanel, &TFeskPopupPanelBase::OnRootMouseDown);
+  return PopupWindowHook(APanel, &TFeskPopupPanelBase::OnRootMouseDown);
 }
 TFormUIManager::TMouseHook PopupUpHook(TFeskPopupPanelBase* APanel) {
-  return MakeHook<TMouseEvent>(APanel, &TFeskPopupPanelBase::OnRootMouseUp);
+  return PopupWindowHook(APanel, &TFeskPopupPanelBase::OnRootMouseUp);
+}
+
+bool PopupIsInside(const TFeskComponent* ACom, const TFeskComponent* AAncestor) {
+  for (const TFeskComponent* com = ACom; com != nullptr; com = com->ParentGroup()) {
+    if (com == AAncestor) return true;
+  }
+  return false;
 }
 
 void SetAnimation(TInteractiveCommand* ACmd, int AInterpolation, int ADuration) {
@@ -269,9 +302,19 @@ QSizeF TFeskPopupPanelBase::PopupScreenSize() {
 }
 
 QPointF TFeskPopupPanelBase::GetFreePopupPosition() {
-  // The phone's client area is placed with the page editor's scroll offset,
-  // which the preview controller records; without one the place is C's own.
-  return FContent != nullptr ? FContent->Position() : QPointF();
+  if (FContent == nullptr) return QPointF();
+  QPointF p = FContent->Position();
+  if (!IsMobilePlatform()) return p;
+  TFeskGroup* root = ParentGroup() != nullptr ? ParentGroup()->RootGroup() : RootGroup();
+  TFeskComponent* area = root != nullptr ? root->GetComByAlias(kPopupClientAreaAlias) : nullptr;
+  if (area == nullptr) return p;
+  TFeskComponent* source = InteractiveSourceCom();
+  // A source inside the client area moves with its scrolling, which the
+  // preview does not record yet: the place stays C's own, unclamped.
+  if (source != nullptr && source != area && PopupIsInside(source, area)) return p;
+  const qreal H = PopupScreenSize().height();
+  if (FContent->Height() + p.y() > H) p.setY(std::max<qreal>(0, H - FContent->Height()));
+  return p;
 }
 
 QPointF TFeskPopupPanelBase::GetScreenPopupPosition() {

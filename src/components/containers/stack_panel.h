@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRectF>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 #include "components/base/component_markers.h"
@@ -17,8 +18,10 @@ namespace tavlo {
 class TFeskStackPanel : public TFeskPanelGroupBase, public IStackPanel, public IAssistToolbarCom, public ICompositeCom {
   Q_OBJECT
   Q_PROPERTY(tavlo::TStackPanelAniType AniType READ AniType WRITE SetAniType)
-  Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex)
-  Q_PROPERTY(int ItemCount READ GetItemCount WRITE SetItemCount)
+  // Read and written by name (the run time restores the current panel) but
+  // kept out of the property panel, whose table has no row for them.
+  Q_PROPERTY(QVariant ItemIndex READ ItemIndexValue WRITE SetItemIndexValue)
+  Q_PROPERTY(QVariant ItemCount READ ItemCountValue WRITE SetItemCountValue)
   Q_PROPERTY(QStringList ChildTags READ ChildTags)
 
  public:
@@ -37,6 +40,10 @@ class TFeskStackPanel : public TFeskPanelGroupBase, public IStackPanel, public I
   void ToBackward();
   void SetItemIndex(int Value);
   void SetItemCount(int Value);
+  QVariant ItemIndexValue() const { return FItemIndex; }
+  void SetItemIndexValue(const QVariant& Value) { SetItemIndex(Value.toInt()); }
+  QVariant ItemCountValue() const { return FItemCount; }
+  void SetItemCountValue(const QVariant& Value) { SetItemCount(Value.toInt()); }
   // Told after the current panel changed (an image slider inside follows it).
   std::function<void(TFeskStackPanel*)> OnItemIndexChange;
 
