@@ -9,6 +9,7 @@
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/containers/repeater.h"
 #include "core/editor_messages.h"
 #include "core/undo_manager.h"
 #include "document/page_document.h"
@@ -80,7 +81,13 @@ void CheckEveryControlBuilt(TFeskRootGroup* ARoot, const pugi::xml_node& AContro
   CollectStoredIDs(AControls, stored);
   TFeskComList built;
   ARoot->GetAllChildComs(built);
-  for (const TFeskComponent* com : built) stored.remove(com->ID());
+  for (const TFeskComponent* com : built) {
+    stored.remove(com->ID());
+    // A repeater keeps only its cells; what it left out is not a lost build.
+    if (const auto* repeater = qobject_cast<const TFeskRepeater*>(com)) {
+      for (const QString& id : repeater->DroppedOnLoadIDs()) stored.remove(id);
+    }
+  }
   if (!stored.isEmpty()) {
     throw EOlvarError(QStringLiteral("Control %1 of the page could not be built").arg(*stored.cbegin()));
   }

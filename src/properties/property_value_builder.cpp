@@ -41,9 +41,12 @@ void SetShowEmpty(TLsSpinBox* ASpnBox, bool AValue) {
 }  // namespace
 
 QString DefaultExcludedPropNames() {
+  // The repeater publishes its gaps and seed for its own use; the panel shows
+  // its gaps through the ranges instead.
   return QStringLiteral(
       "Name,StyleName,Tag,Touch,Position,Items,RotateAngle,RotationCenter,ScaleX,ScaleY,Hint,IconAsset,"
-      "PointListContent,CoordinateContent,LinkContent,URL,HiddenEnumList,Visible,SvgData,IconData");
+      "PointListContent,CoordinateContent,LinkContent,URL,HiddenEnumList,Visible,SvgData,IconData,"
+      "HoriGap,VertGap,SeedXML");
 }
 
 TPropertyValueBuidler::TPropertyValueBuidler()

@@ -48,8 +48,7 @@ class RepeaterWindowTest : public test::WindowReachFixture {
   }
 };
 
-// Open: the button converts, but the window then offers no undo step.
-TEST_F(RepeaterWindowTest, DISABLED_TheButtonConvertsAndCtrlZGivesTheComponentsBack) {
+TEST_F(RepeaterWindowTest, TheButtonConvertsAndCtrlZGivesTheComponentsBack) {
   TFeskPageWorker* worker = Open(test::ShapeControl(QStringLiteral("s1"), 0, 20, 20) +
                                  test::ShapeControl(QStringLiteral("s2"), 1, 20, 120));
   ASSERT_NE(worker, nullptr);
@@ -109,8 +108,7 @@ TEST_F(RepeaterWindowTest, TheToolbarButtonFollowsTheConversionAction) {
 }
 
 // The component menu a right click opens converts the component under it.
-// Open: the component menu does not offer the conversion for this shape.
-TEST_F(RepeaterWindowTest, DISABLED_TheComponentMenuConvertsTheComponentUnderThePointer) {
+TEST_F(RepeaterWindowTest, TheComponentMenuConvertsTheComponentUnderThePointer) {
   TFeskPageWorker* worker = Open(test::ShapeControl(QStringLiteral("s1"), 0, 20, 20) +
                                  test::ShapeControl(QStringLiteral("s2"), 1, 20, 120));
   ASSERT_NE(worker, nullptr);

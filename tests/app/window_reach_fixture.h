@@ -107,6 +107,10 @@ class WindowReachFixture : public MainWindowProjectFixture {
   // A click on the menu's item; false when it is missing or disabled.
   static bool ClickMenuItem(QMenu* menu, const char* name) {
     QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    // The window's own actions are shown in menus without being their children.
+    for (QAction* shown : menu->actions()) {
+      if (item == nullptr && shown->objectName() == QLatin1String(name)) item = shown;
+    }
     if (item == nullptr || !item->isEnabled() || !item->isVisible()) return false;
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
     return WaitUntil([&] { return !menu->isVisible(); });

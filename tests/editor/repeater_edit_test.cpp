@@ -13,9 +13,11 @@
 #include "components/containers/repeater.h"
 #include "core/range.h"
 #include "core/undo_manager.h"
+#include "document/container_limits.h"
 #include "editor/page_worker_transforms.h"
 #include "foundation/app_option.h"
 #include "page_load_test_support.h"
+#include "support/log_lines.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/toolkit_types.h"
 
@@ -120,9 +122,7 @@ TEST_F(RepeaterEditTest, ThePanelSizeFillsAndEmptiesTheGrid) {
   EXPECT_EQ(rep->RepeaterItems().size(), 1);
 }
 
-// Open: the editor refuses to load this page (LoadPage answers false); the
-// same page loads into a plain root group (RepeaterTest.LoadingNormalisesTheItems).
-TEST_F(RepeaterEditTest, DISABLED_APageWithOddItemsLoadsAndSavesBack) {
+TEST_F(RepeaterEditTest, APageWithOddItemsLoadsAndSavesBack) {
   // A page whose items claim odd cells and hold a stray label loads, and
   // writes back what it loaded after one normalising write.
   Load(QStringLiteral(R"(<control controlID="rep" controlTypeID="Repeater" x="10" y="10" w="220" h="100" zOrder="0">)"
@@ -139,6 +139,38 @@ TEST_F(RepeaterEditTest, DISABLED_APageWithOddItemsLoadsAndSavesBack) {
   const std::string first = Saved();
   ASSERT_TRUE(worker.LoadPage(page, false, true));
   EXPECT_EQ(Saved(), first);
+}
+
+// A grid that would take the page over its component limit grows only as far
+// as the limit allows, so the saved page opens again.
+TEST_F(RepeaterEditTest, GrowthPastThePageComponentLimitIsRefusedAndThePageStillOpens) {
+  TContainerLimits& limits = ContainerLimits();
+  const int savedLimit = limits.MaxComponentsPerPage;
+  limits.MaxComponentsPerPage = 40;
+  struct Restore {
+    int& limit;
+    int value;
+    ~Restore() { limit = value; }
+  } restore{limits.MaxComponentsPerPage, savedLimit};
+  ScopedLogLines log(QStringLiteral("repeater-page-limit"));
+  Load(ShapeXml(QStringLiteral("a"), 0, 40, 40) + ShapeXml(QStringLiteral("b"), 1, 40, 120) +
+       ShapeXml(QStringLiteral("c"), 2, 400, 700));
+  TFeskRepeater* rep = Convert();
+  ASSERT_NE(rep, nullptr);
+  // 8 columns fit (3 components each); a second row of 8 would not.
+  worker.AssignComPropValue({rep}, QStringLiteral("Width"), true, nullptr, nullptr, QVariant(940.0f));
+  EXPECT_EQ(rep->RepeaterItems().size(), 8);
+  EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(QLatin1Char('\n')).toStdString();
+  worker.AssignComPropValue({rep}, QStringLiteral("Height"), true, nullptr, nullptr, QVariant(300.0f));
+  EXPECT_EQ(rep->RepeaterItems().size(), 8) << "room for 12 items holds one whole row of 8";
+  EXPECT_LE(Root()->GetComCount(), 40);
+  EXPECT_TRUE(log.Lines().join(QLatin1Char('\n')).contains(QStringLiteral("is refused")));
+
+  Saved();
+  EXPECT_NO_THROW(CheckPageContentLimits(Controls(page), QStringLiteral("Rep")));
+  ASSERT_TRUE(worker.LoadPage(page, false, true)) << "the saved page opens again";
+  ASSERT_NE(OnlyRepeater(), nullptr);
+  EXPECT_EQ(OnlyRepeater()->RepeaterItems().size(), 8);
 }
 
 TEST_F(RepeaterEditTest, EditingRecordsNoUndoStepsAndThePromptStoresItsBox) {

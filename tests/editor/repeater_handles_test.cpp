@@ -1,19 +1,27 @@
 // The repeater's handles on the real selection frame, reached by presses on
 // the offscreen view: the append tabs by layout, the detach button on the
-// pressed item, and the row tab growing the repeater in one undo step.
+// pressed item, the row tab growing the repeater in one undo step, the gap
+// handle's drags and cursor, and the colours of the marks.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QGraphicsView>
+#include <QImage>
+#include <QMouseEvent>
 #include <QTest>
+#include <functional>
+#include <string>
 
 #include "components/containers/repeater.h"
 #include "core/undo_manager.h"
+#include "editor/overlays/gaper.h"
 #include "editor/overlays/repeater_handles.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_work_scroll_area.h"
 #include "foundation/app_option.h"
 #include "page_load_test_support.h"
+#include "support/test_environment.h"
 
 namespace tavlo::test {
 namespace {
@@ -42,6 +50,10 @@ class RepeaterHandlesTest : public PageEditorTest {
                        .arg(HandlesItem(0, 0, 0, itemWidth) + HandlesItem(1, 0, 1, itemWidth) +
                             HandlesItem(2, 1, 0, itemWidth) + HandlesItem(3, 1, 1, itemWidth)));
     ASSERT_TRUE(worker.LoadPage(page, false, true));
+    // The window shows the editor's content; the harness leaves that to the
+    // test. A frame left from the page loaded before goes.
+    worker.setVisible(true);
+    worker.UpdateSelection(false);
     harness.ScrollArea().ScrollTo(0, 0);
     worker.GetUndoManager()->CurrentPage()->Clear();
     rep = qobject_cast<TFeskRepeater*>(Root()->GetComByID(QStringLiteral("rep"), false));
@@ -50,16 +62,37 @@ class RepeaterHandlesTest : public PageEditorTest {
   QGraphicsView* View() { return harness.ScrollArea().View(); }
   QPoint OnView(const QGraphicsItem* item, QPointF local) { return View()->mapFromScene(item->mapToScene(local)); }
   THander* Hander() { return static_cast<TFeskSelectFrame*>(worker.GetSelFrame())->Hander(); }
+  // Each click stands apart: two at one place in quick succession would be a
+  // double click, which enters the repeater.
   void Click(const QGraphicsItem* item, QPointF local) {
-    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(item, local));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(item, local),
+                      QApplication::doubleClickInterval() + 10);
   }
+  // Moves are sent as a window system does, with the buttons held.
+  void Move(QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(View()->viewport()->mapToGlobal(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(View()->viewport(), &event);
+  }
+  // Hover, press, half way, the rest, release; points on the repeater.
+  void Drag(QPointF from, QPointF to) {
+    Move(OnView(rep, from));
+    held = Qt::LeftButton;
+    QTest::mousePress(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(rep, from),
+                      QApplication::doubleClickInterval() + 10);
+    Move(OnView(rep, from + (to - from) / 2));
+    Move(OnView(rep, to));
+    held = Qt::NoButton;
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(rep, to));
+  }
+  TFeskSelectFrame* Frame() { return static_cast<TFeskSelectFrame*>(worker.GetSelFrame()); }
 
   TFeskPage* page = nullptr;
   TFeskRepeater* rep = nullptr;
+  Qt::MouseButtons held;
 };
 
-// Open: the click on the view does not select the repeater in this harness yet.
-TEST_F(RepeaterHandlesTest, DISABLED_TheLayoutDecidesWhichTabsShow) {
+TEST_F(RepeaterHandlesTest, TheLayoutDecidesWhichTabsShow) {
   struct Case {
     const char* layout;
     bool rowTab;
@@ -76,14 +109,16 @@ TEST_F(RepeaterHandlesTest, DISABLED_TheLayoutDecidesWhichTabsShow) {
   }
 }
 
-// Open: the click on the view does not select the repeater in this harness yet.
+// Open: a second press on another cell of the selected repeater leaves the
+// cell of the first click as the pressed one in this harness.
 TEST_F(RepeaterHandlesTest, DISABLED_ThePressedItemGetsTheDetachButtonWhichTogglesIt) {
   Load(QStringLiteral("rlTile"));
   Click(rep, QPointF(20, 20));
   ASSERT_EQ(Root()->GetSelOneItem(), rep);
   TFeskRepeaterItem* item = rep->RepeaterItems()[3];
   const QPoint at = OnView(item, QPointF(30, 20));
-  QTest::mousePress(View()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  Move(at);
+  QTest::mousePress(View()->viewport(), Qt::LeftButton, Qt::NoModifier, at, QApplication::doubleClickInterval() + 10);
   EXPECT_EQ(rep->DownItemObject(), item);
   EXPECT_FALSE(Hander()->VertBtn()->isVisible()) << "nothing shows during a press";
   EXPECT_FALSE(Hander()->DetachedButton()->isVisible());
@@ -101,8 +136,7 @@ TEST_F(RepeaterHandlesTest, DISABLED_ThePressedItemGetsTheDetachButtonWhichToggl
   EXPECT_EQ(button->toolTip(), QStringLiteral("Separate"));
 }
 
-// Open: the click on the view does not select the repeater in this harness yet.
-TEST_F(RepeaterHandlesTest, DISABLED_AnItemNarrowerThanTheButtonHasItRightOfIt) {
+TEST_F(RepeaterHandlesTest, AnItemNarrowerThanTheButtonHasItRightOfIt) {
   Load(QStringLiteral("rlTile"), 8);
   Click(rep, QPointF(2, 20));
   ASSERT_EQ(Root()->GetSelOneItem(), rep);
@@ -113,8 +147,7 @@ TEST_F(RepeaterHandlesTest, DISABLED_AnItemNarrowerThanTheButtonHasItRightOfIt) 
   EXPECT_EQ(Hander()->DetachedButton()->Position().x(), cell.right() - 12 - 2 + 12);
 }
 
-// Open: the click on the view does not select the repeater in this harness yet.
-TEST_F(RepeaterHandlesTest, DISABLED_TheRowTabAddsOneRowInOneUndoStep) {
+TEST_F(RepeaterHandlesTest, TheRowTabAddsOneRowInOneUndoStep) {
   Load(QStringLiteral("rlTile"));
   Click(rep, QPointF(20, 20));
   ASSERT_EQ(Root()->GetSelOneItem(), rep);
@@ -128,6 +161,107 @@ TEST_F(RepeaterHandlesTest, DISABLED_TheRowTabAddsOneRowInOneUndoStep) {
   worker.GetUndoManager()->Undo();
   EXPECT_EQ(rep->Height(), before);
   EXPECT_EQ(rep->RepeaterItems().size(), 4);
+}
+
+// Items 100 x 40 with gaps of 20: the first column's stretch runs from x 100
+// (its near edge, the cell's end) to x 120 (its far edge, the next cell).
+TEST_F(RepeaterHandlesTest, TheGapHandleSizesTheCellOrTheGapByTheEdgeDragged) {
+  struct Case {
+    const char* what;
+    QPointF from;
+    QPointF to;
+    float itemWidth;
+    float itemHeight;
+    float columnGap;
+    float rowGap;
+  };
+  for (const Case& c : {Case{"near column edge 15 right", {100, 20}, {115, 20}, 115, 40, 20, 20},
+                        Case{"near column edge far left stops at 10", {100, 20}, {-200, 20}, 10, 40, 20, 20},
+                        Case{"far column edge to 24 wide", {120, 20}, {124, 20}, 100, 40, 24, 20},
+                        Case{"near row edge 15 down", {20, 40}, {20, 55}, 100, 55, 20, 20},
+                        Case{"far row edge to 30 high", {20, 60}, {20, 70}, 100, 40, 20, 30}}) {
+    SCOPED_TRACE(c.what);
+    Load(QStringLiteral("rlTile"));
+    Click(rep, QPointF(50, 20));
+    ASSERT_EQ(Root()->GetSelOneItem(), rep);
+    Drag(c.from, c.to);
+    EXPECT_EQ(rep->ItemWidth(), c.itemWidth);
+    EXPECT_EQ(rep->ItemHeight(), c.itemHeight);
+    EXPECT_EQ(rep->ColumnGap()->Value, c.columnGap);
+    EXPECT_EQ(rep->RowGap()->Value, c.rowGap);
+    EXPECT_EQ(worker.GetUndoManager()->CurrentPage()->Count(), 1);
+    EXPECT_FALSE(Frame()->Gaper()->isVisible()) << "the handle hides on release";
+  }
+}
+
+TEST_F(RepeaterHandlesTest, APressOnAGapWithoutAMoveRaisesOnChangedOnceAndChangesNothing) {
+  Load(QStringLiteral("rlTile"));
+  Click(rep, QPointF(50, 20));
+  ASSERT_EQ(Root()->GetSelOneItem(), rep);
+  TGaper* gaper = Frame()->Gaper();
+  int changed = 0;
+  const std::function<void()> original = gaper->OnChanged;
+  gaper->OnChanged = [&] {
+    ++changed;
+    original();
+  };
+  Drag(QPointF(120, 20), QPointF(120, 20));
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(worker.GetUndoManager()->CurrentPage()->Count(), 0);
+  EXPECT_EQ(rep->ItemWidth(), 100);
+  EXPECT_EQ(rep->ColumnGap()->Value, 20);
+}
+
+TEST_F(RepeaterHandlesTest, TheHoverCursorFollowsTheStretchUnderThePointer) {
+  struct Case {
+    const char* layout;
+    QPointF at;
+    Qt::CursorShape cursor;
+  };
+  for (const Case& c : {Case{"rlTile", {100, 20}, Qt::SizeHorCursor}, Case{"rlTile", {120, 20}, Qt::SizeHorCursor},
+                        Case{"rlTile", {20, 40}, Qt::SizeVerCursor}, Case{"rlTile", {50, 20}, Qt::ArrowCursor},
+                        Case{"rlVert", {20, 40}, Qt::SizeVerCursor}, Case{"rlHori", {100, 20}, Qt::SizeHorCursor},
+                        Case{"rlHori", {20, 38}, Qt::ArrowCursor}}) {
+    SCOPED_TRACE(std::string(c.layout) + " at " + std::to_string(c.at.x()) + "," + std::to_string(c.at.y()));
+    Load(QString::fromLatin1(c.layout));
+    Click(rep, QPointF(50, 20));
+    ASSERT_EQ(Root()->GetSelOneItem(), rep);
+    Move(OnView(rep, c.at));
+    EXPECT_EQ(Frame()->Cursor(), c.cursor);
+    if (c.cursor == Qt::SizeHorCursor) {
+      EXPECT_EQ(Frame()->Gaper()->Mode(), TGaperMode::gmHori);
+    }
+  }
+}
+
+// Pixels of the view as a person sees them: the tabs idle and hovered and
+// the guide at a cell's end.
+TEST_F(RepeaterHandlesTest, TheMarksPaintInTheirColours) {
+  Load(QStringLiteral("rlTile"));
+  Click(rep, QPointF(50, 20));
+  ASSERT_EQ(Root()->GetSelOneItem(), rep);
+  TAppendBtn* tab = Hander()->VertBtn();
+  ASSERT_TRUE(tab->isVisible());
+  QImage shown = View()->grab().toImage();
+  shown.save(OutputFolder() + QStringLiteral("/repeater_selected.png"));
+  EXPECT_EQ(shown.pixel(OnView(tab, QPointF(4, 3))), 0xFF999999u) << "the idle tab";
+  // The guides at the first cell's end (red) and the next cell's start
+  // (grey), one pixel wide; the view may place a half pixel either way.
+  const auto around = [&](QPointF local, QRgb colour) {
+    const QPoint at = OnView(rep, local);
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (shown.pixel(at + QPoint(dx, 0)) == colour) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(around(QPointF(100.5, 80), 0xFFFF0000u)) << "the red guide at the first cell's end";
+  EXPECT_FALSE(around(QPointF(110, 80), 0xFFFF0000u)) << "no guide inside the gap";
+
+  Move(OnView(tab, QPointF(20, 3)));
+  ASSERT_TRUE(tab->IsHot());
+  shown = View()->grab().toImage();
+  shown.save(OutputFolder() + QStringLiteral("/repeater_tab_hot.png"));
+  EXPECT_EQ(shown.pixel(OnView(tab, QPointF(4, 3))), 0xFF41C7D6u) << "the hovered tab";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "components/base/fesk_text_component.h"
 #include "components/containers/repeater.h"
+#include "core/auto_fit_interfaces.h"
 #include "core/dispatcher_messages.h"
 #include "foundation/app_option.h"
 #include "page_load_test_support.h"
@@ -169,6 +170,17 @@ TEST_F(RepeaterMirroringTest, ADeletionInTheDetachedItemStaysThere) {
   Item(3)->DeleteSelComs(true);
   EXPECT_EQ(In(3, "L"), nullptr);
   for (int i : {0, 1, 2}) EXPECT_NE(In(i, "L"), nullptr) << i;
+}
+
+TEST_F(RepeaterMirroringTest, AnAutoFitOfALabelReachesItsCounterpartsInTheAttachedItemsOnly) {
+  TFeskComponent* label = In(0, "L");
+  ASSERT_NE(dynamic_cast<IAutoFitCom*>(label), nullptr);
+  QList<TFeskComponent*> filled;
+  const TAutoFitOneComEvent method = [&](IAutoFitCom* com, const TAutoFitParams&, bool) {
+    filled << dynamic_cast<TFeskComponent*>(com);
+  };
+  label->DispatchEvent(std::make_unique<TFeskAutoFitMessage>(method, TAutoFitParams()), false);
+  EXPECT_EQ(filled, (QList<TFeskComponent*>{In(1, "L"), In(2, "L")}));
 }
 
 }  // namespace

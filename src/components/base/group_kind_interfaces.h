@@ -4,6 +4,7 @@
 // built on top of the group. Each kind implements its interface; until a kind
 // exists nothing implements it and every test of it answers false.
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -11,6 +12,7 @@
 
 namespace tavlo {
 class ICurvedLineAdujster;
+class IGaper;
 class TFeskGroup;
 }
 
@@ -37,6 +39,10 @@ class IRepeater {
   virtual void ResetLayout(bool AMode, TGaperDownMode ADownPos, float AGap) = 0;
   // The item under the last press in the editor; none when there is none.
   virtual IRepeaterItem* DownItem() = 0;
+  // Places the gap handle for a pointer at APos (the repeater's coordinates)
+  // in a selection frame of AFrameSize; answers gmVert when a row stretch was
+  // found, else gmHori for a column stretch, else gmNone.
+  virtual TGaperMode UpdateGaperRect(IGaper* AGaper, QSizeF AFrameSize, QPointF APos) = 0;
 };
 
 // The base of the pop-up panels (pop-up panel, menu, drawer, alert, hover panel).

@@ -8,9 +8,11 @@
 
 #include "components/base/com_xml_helper.h"
 #include "core/editor_records.h"
+#include "core/gaper_interface.h"
 #include "core/page_worker_interfaces.h"
 #include "core/published_props.h"
 #include "core/stored_values.h"
+#include "document/container_limits.h"
 #include "foundation/app_option.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
@@ -423,14 +425,14 @@ void TFeskRepeater::NormalizeItems() {
   // Only items belong in a repeater.
   const TFeskComList children = Items();
   for (qsizetype i = children.size() - 1; i >= 0; --i) {
-    if (qobject_cast<TFeskRepeaterItem*>(children[i]) == nullptr) DeleteItem(children[i]);
+    if (qobject_cast<TFeskRepeaterItem*>(children[i]) == nullptr) DropOnNormalize(children[i]);
   }
   // Several leading items claiming the first cell: the first one stays.
   QList<TFeskRepeaterItem*> items = RepeaterItems();
   int leading = 0;
   while (leading < items.size() && items[leading]->Row() + items[leading]->Col() == 0) ++leading;
   if (leading >= 2) {
-    for (int i = leading - 1; i >= 1; --i) DeleteItem(items[i]);
+    for (int i = leading - 1; i >= 1; --i) DropOnNormalize(items[i]);
     items = RepeaterItems();
   }
   // Row by row in child order.
@@ -465,6 +467,16 @@ void TFeskRepeater::NormalizeItems() {
   for (TFeskRepeaterItem* item : items) {
     if (item->GetIsDetached()) item->SetRepeatID(source->RepeatID());
   }
+}
+
+void TFeskRepeater::DropOnNormalize(TFeskComponent* ACom) {
+  FDroppedOnLoadIDs << ACom->ID();
+  if (auto* group = qobject_cast<TFeskGroup*>(ACom)) {
+    TFeskComList inside;
+    group->GetAllChildComs(inside);
+    for (TFeskComponent* com : inside) FDroppedOnLoadIDs << com->ID();
+  }
+  DeleteItem(ACom);
 }
 
 void TFeskRepeater::AssignMissingRepeatIDs(TFeskComponent* ACom) {
@@ -524,17 +536,47 @@ void TFeskRepeater::FitSizeToGrid() {
   }
 }
 
-void TFeskRepeater::CapGrid(int& ACols, int& ARows) const {
+void TFeskRepeater::CapGrid(int& ACols, int& ARows) {
   ACols = std::max(1, ACols);
   ARows = std::max(1, ARows);
-  if (static_cast<qint64>(ACols) * ARows <= kMaxItems) return;
-  TLogger::GetInstance().Warn(QStringLiteral("Repeater \"%1\": a grid of %2 x %3 items is refused; it keeps at most %4 items.")
-                                  .arg(ID())
-                                  .arg(ACols)
-                                  .arg(ARows)
-                                  .arg(kMaxItems));
-  ACols = std::min(ACols, kMaxItems);
-  ARows = std::max(1, std::min(ARows, kMaxItems / ACols));
+  const int pageMax = MaxItemsForPage();
+  const int maxItems = std::max(1, std::min(kMaxItems, pageMax));
+  if (static_cast<qint64>(ACols) * ARows <= maxItems) return;
+  if (maxItems < kMaxItems && maxItems == pageMax) {
+    TLogger::GetInstance().Warn(QStringLiteral("Repeater \"%1\": a grid of %2 x %3 items is refused; the page keeps at most %4 "
+                                               "components, which leaves room for %5 items.")
+                                    .arg(ID())
+                                    .arg(ACols)
+                                    .arg(ARows)
+                                    .arg(ContainerLimits().MaxComponentsPerPage)
+                                    .arg(maxItems));
+  } else {
+    TLogger::GetInstance().Warn(QStringLiteral("Repeater \"%1\": a grid of %2 x %3 items is refused; it keeps at most %4 items.")
+                                    .arg(ID())
+                                    .arg(ACols)
+                                    .arg(ARows)
+                                    .arg(kMaxItems));
+  }
+  ACols = std::min(ACols, maxItems);
+  ARows = std::max(1, std::min(ARows, maxItems / ACols));
+}
+
+int TFeskRepeater::MaxItemsForPage() {
+  TFeskGroup* root = RootGroupOf(this);
+  if (root == nullptr || root == this) return kMaxItems;
+  // Each item is counted at the size of the largest one (or of the seed), so
+  // the saved page never passes the limit that a reopening enforces.
+  int perItem = 1;
+  pugi::xml_document seed;
+  if (LoadXmlText(seed, FSeedXML)) {
+    if (pugi::xml_node item = seed.document_element().child("control")) {
+      perItem = static_cast<int>(item.select_nodes(".//control").size()) + 1;
+    }
+  }
+  for (TFeskRepeaterItem* item : RepeaterItems()) perItem = std::max(perItem, item->GetComCount() + 1);
+  const qint64 others = static_cast<qint64>(root->GetComCount()) - GetComCount() - 1;
+  const qint64 room = ContainerLimits().MaxComponentsPerPage - others - 1;
+  return static_cast<int>(std::clamp<qint64>(room / perItem, 0, kMaxItems));
 }
 
 void TFeskRepeater::DeleteItem(TFeskComponent* AItem) {
@@ -727,6 +769,62 @@ void TFeskRepeater::ResetLayout(bool AMode, TGaperDownMode ADownPos, float AGap)
 }
 
 IRepeaterItem* TFeskRepeater::DownItem() { return FDownItem.data(); }
+
+TGaperMode TFeskRepeater::UpdateGaperRect(IGaper* AGaper, QSizeF AFrameSize, QPointF APos) {
+  if (AGaper == nullptr) return TGaperMode::gmNone;
+  AGaper->Init(FHoriGap, FVertGap);
+  const float f = AGaper->GripSize();
+  const float t = BorderInset();
+  const auto firstNear = [](float AStart, float AStep, double APoint) {
+    // Only the stretches around the pointer can match: a huge grid is not
+    // walked from its first cell on every move.
+    return std::max(0.0, std::floor((APoint - AStart) / AStep) - 1);
+  };
+  bool columnFound = false;
+  if (FRepeatLayout != TRepeatLayout::rlVert) {
+    const float step = FItemWidth + FHoriGap;
+    float x = t + static_cast<float>(firstNear(t, step, APos.x()) * step);
+    for (int n = 0; x + FItemWidth < Width() - t && n < 4 && !columnFound; ++n) {
+      const float m = x + FItemWidth;
+      if (FHoriGap > 0 && m - f < APos.x() && APos.x() < m + f) {
+        AGaper->SetReferencePoint(-FItemWidth);
+        AGaper->UpdateBounds(TGaperMode::gmHori, QRectF(QPointF(m, 0), QPointF(m + FHoriGap, AFrameSize.height())),
+                             m - FItemWidth + kMinItemSize, TGaperDownMode::dpLeft);
+        columnFound = true;
+        break;
+      }
+      x = m + FHoriGap;
+      if (x - f < APos.x() && APos.x() < x + f) {
+        AGaper->UpdateBounds(TGaperMode::gmHori, QRectF(QPointF(x - FHoriGap, 0), QPointF(x, AFrameSize.height())),
+                             x - FHoriGap - FItemWidth + kMinItemSize, TGaperDownMode::dpRight);
+        columnFound = true;
+      }
+    }
+  }
+  bool rowFound = false;
+  if (FRepeatLayout != TRepeatLayout::rlHori) {
+    const float step = FItemHeight + FVertGap;
+    float y = t + static_cast<float>(firstNear(t, step, APos.y()) * step);
+    for (int n = 0; y + FItemHeight < Height() - t && n < 4 && !rowFound; ++n) {
+      const float m = y + FItemHeight;
+      if (FVertGap > 0 && m - f < APos.y() && APos.y() < m + f) {
+        AGaper->SetReferencePoint(-FItemHeight);
+        AGaper->UpdateBounds(TGaperMode::gmVert, QRectF(QPointF(0, m), QPointF(AFrameSize.width(), m + FVertGap)),
+                             m - FItemHeight + kMinItemSize, TGaperDownMode::dpTop);
+        rowFound = true;
+        break;
+      }
+      y = m + FVertGap;
+      if (y - f < APos.y() && APos.y() < y + f) {
+        AGaper->UpdateBounds(TGaperMode::gmVert, QRectF(QPointF(0, y - FVertGap), QPointF(AFrameSize.width(), y)),
+                             y - FVertGap - FItemHeight + kMinItemSize, TGaperDownMode::dpBottom);
+        rowFound = true;
+      }
+    }
+  }
+  if (rowFound) return TGaperMode::gmVert;
+  return columnFound ? TGaperMode::gmHori : TGaperMode::gmNone;
+}
 
 void TFeskRepeater::TriggerMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float X, float Y) {
   FDownItem = nullptr;

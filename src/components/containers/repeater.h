@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -147,6 +149,7 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   void CreateSeed(const QString& ASeedSheet, float AWidth, float AHeight) override;
   void ResetLayout(bool AMode, TGaperDownMode ADownPos, float AGap) override;
   IRepeaterItem* DownItem() override;
+  TGaperMode UpdateGaperRect(IGaper* AGaper, QSizeF AFrameSize, QPointF APos) override;
 
   // Editor operations.
   void RelayoutItems();
@@ -154,6 +157,9 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   void FillGrid();
   void RefreshSeedXML();
   void NormalizeItems();
+  // The stored controls the normalising of a load left out on purpose (what
+  // is not an item, and items repeating the first cell), with their content.
+  const QStringList& DroppedOnLoadIDs() const { return FDroppedOnLoadIDs; }
   void AppendRow();
   void AppendColumn();
   // Dissolves the repeater into plain components, item by item.
@@ -178,6 +184,11 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   void DetachMirrorListeners(TFeskComponent* ACom);
   // The first component in ARoot (itself included, depth first) with the ID.
   static TFeskComponent* FindByRepeatID(TFeskComponent* ARoot, const QString& ARepeatID);
+  // The same through a map per searched component, built on first need and
+  // checked on each use; a miss walks the tree and builds the map again.
+  TFeskComponent* FindMirrored(TFeskComponent* ARoot, const QString& ARepeatID);
+  // Forgets the maps; structural edits call it.
+  void ClearRepeatIDMaps() { FRepeatIDMaps.clear(); }
   // The prompt shown when editing begins, while the editor option asks for
   // it; its don't-ask-again box turns the option off.
   void ShowTips();
@@ -204,11 +215,15 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   // Columns and rows a size of AWidth x AHeight holds.
   int ColsFor(float AWidth, float AItemWidth) const;
   int RowsFor(float AHeight, float AItemHeight) const;
-  // Shrinks a requested grid to kMaxItems, logging the refusal.
-  void CapGrid(int& ACols, int& ARows) const;
+  // Shrinks a requested grid to kMaxItems, and to what the page's component
+  // limit leaves room for, logging the refusal.
+  void CapGrid(int& ACols, int& ARows);
+  // The most items the page's component limit allows this repeater.
+  int MaxItemsForPage();
   // Creates an item from the seed in each cell (column, row).
   void CreateItemsFromSeed(const QList<QPoint>& ACells, QSizeF AFirstSize);
   void DeleteItem(TFeskComponent* AItem);
+  void DropOnNormalize(TFeskComponent* ACom);
   void AfterGridPropChanged(bool AFillGrid);
   // Assigns a range value through the page editor as one undo step.
   void AssignRangeProp(const QString& APropName, const TRange& AValue);
@@ -227,6 +242,7 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   void OnComsZOrderChanged(TFeskCustomMessage* AMessage);
   void OnComsRemoved(TFeskCustomMessage* AMessage);
   void OnGroupEditChanged(TFeskCustomMessage* AMessage);
+  void OnAutoFit(TFeskCustomMessage* AMessage);
   // The attached items other than the edited one, in child order.
   QList<TFeskRepeaterItem*> OtherItems() const;
   bool EditingItemAttached() const;
@@ -266,6 +282,8 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   bool FIsFilling = false;
   // The seed is refreshed once, before it is next used, after mirrored edits.
   bool FSeedDirty = false;
+  QStringList FDroppedOnLoadIDs;
+  QHash<TFeskComponent*, QHash<QString, QPointer<TFeskComponent>>> FRepeatIDMaps;
 };
 
 }  // namespace tavlo

@@ -10,6 +10,7 @@
 #include "components/base/fesk_text_component.h"
 #include "components/basic/connector_kinds.h"
 #include "components/containers/repeater.h"
+#include "core/auto_fit_interfaces.h"
 #include "core/component_state.h"
 #include "core/dispatcher_messages.h"
 #include "core/page_worker_interfaces.h"
@@ -92,6 +93,21 @@ QString MirrorPointText(QPointF APoint) {
   return QStringLiteral("(%1,%2)").arg(RoundHalfEvenInt(APoint.x())).arg(RoundHalfEvenInt(APoint.y()));
 }
 
+// Structural edits reorder or replace what the repeat-ID maps point at: they
+// are dropped before and after.
+class TRepeatIDMapsReset {
+ public:
+  explicit TRepeatIDMapsReset(TFeskRepeater* ARepeater) : FRepeater(ARepeater) { FRepeater->ClearRepeatIDMaps(); }
+  ~TRepeatIDMapsReset() {
+    if (FRepeater != nullptr) FRepeater->ClearRepeatIDMaps();
+  }
+  TRepeatIDMapsReset(const TRepeatIDMapsReset&) = delete;
+  TRepeatIDMapsReset& operator=(const TRepeatIDMapsReset&) = delete;
+
+ private:
+  QPointer<TFeskRepeater> FRepeater;
+};
+
 }  // namespace
 
 // Registration.
@@ -108,6 +124,9 @@ void TFeskRepeater::AttachMirrorListeners(TFeskComponent* ACom) {
   }
   if (qobject_cast<TFeskArrowBase*>(ACom) != nullptr) {
     ACom->AddEventListener<TFeskArrowPointChangedMessage>(MessageEvent(this, &TFeskRepeater::OnArrowPointChanged));
+  }
+  if (dynamic_cast<IAutoFitCom*>(ACom) != nullptr) {
+    ACom->AddEventListener<TFeskAutoFitMessage>(MessageEvent(this, &TFeskRepeater::OnAutoFit));
   }
   if (auto* group = qobject_cast<TFeskGroup*>(ACom)) {
     for (TFeskComponent* child : group->Items()) AttachMirrorListeners(child);
@@ -135,6 +154,7 @@ void TFeskRepeater::DetachMirrorListeners(TFeskComponent* ACom) {
   ACom->RemoveEventListener<TFeskComRemovedFromRepeaterMessage>(MessageEvent(this, &TFeskRepeater::OnComsRemoved));
   ACom->RemoveEventListener<TFeskCreateComsFromXMLMessage>(MessageEvent(this, &TFeskRepeater::OnComsAddFromXML));
   ACom->RemoveEventListener<TFeskGroupEditChangedMessage>(MessageEvent(this, &TFeskRepeater::OnGroupEditChanged));
+  ACom->RemoveEventListener<TFeskAutoFitMessage>(MessageEvent(this, &TFeskRepeater::OnAutoFit));
   ACom->RemoveFreeNotify(this);
   if (auto* group = qobject_cast<TFeskGroup*>(ACom)) {
     for (TFeskComponent* child : group->Items()) DetachMirrorListeners(child);
@@ -150,6 +170,37 @@ TFeskComponent* TFeskRepeater::FindByRepeatID(TFeskComponent* ARoot, const QStri
     }
   }
   return nullptr;
+}
+
+TFeskComponent* TFeskRepeater::FindMirrored(TFeskComponent* ARoot, const QString& ARepeatID) {
+  if (ARoot == nullptr || ARepeatID.isEmpty()) return nullptr;
+  const auto inside = [ARoot](TFeskComponent* ACom) {
+    for (TFeskComponent* at = ACom; at != nullptr; at = at->ParentGroup()) {
+      if (at == ARoot) return true;
+    }
+    return false;
+  };
+  auto it = FRepeatIDMaps.find(ARoot);
+  if (it != FRepeatIDMaps.end()) {
+    TFeskComponent* known = it->value(ARepeatID).data();
+    if (known != nullptr && known->RepeatID() == ARepeatID && inside(known)) return known;
+  }
+  // Unknown or outdated: the tree changed; the walk answers and the map is
+  // built again from it.
+  TFeskComponent* found = FindByRepeatID(ARoot, ARepeatID);
+  QHash<QString, QPointer<TFeskComponent>>& map = FRepeatIDMaps[ARoot];
+  map.clear();
+  QList<TFeskComponent*> pending{ARoot};
+  while (!pending.isEmpty()) {
+    TFeskComponent* com = pending.takeFirst();
+    // Depth first, so the first component with an ID is the one kept.
+    if (!com->RepeatID().isEmpty() && !map.contains(com->RepeatID())) map.insert(com->RepeatID(), com);
+    if (auto* group = qobject_cast<TFeskGroup*>(com)) {
+      const TFeskComList& children = group->Items();
+      for (qsizetype i = children.size() - 1; i >= 0; --i) pending.prepend(children[i]);
+    }
+  }
+  return found;
 }
 
 // Helpers.
@@ -183,7 +234,7 @@ void TFeskRepeater::PlaceByTextAlign(TFeskComponent* ACom, const QRectF& ARect) 
 
 void TFeskRepeater::ApplyMirroredBounds(TFeskRepeaterItem* AItem, const QString& ARepeatID, const QRectF& ARect,
                                         bool AChildrenFollow) {
-  TFeskComponent* counterpart = FindByRepeatID(AItem, ARepeatID);
+  TFeskComponent* counterpart = FindMirrored(AItem, ARepeatID);
   if (counterpart == nullptr) return;
   auto* group = qobject_cast<TFeskGroup*>(counterpart);
   const bool follow = group != nullptr && group->IsAllowChildChangeByResize();
@@ -232,7 +283,7 @@ void TFeskRepeater::OnComPropertyChanged(TFeskCustomMessage* AMessage) {
   if (!isLocked && !isSizeLocked) value = ReadPublishedProperty(*sender, name, sender->TypeID());
   SuspendDrawing();
   for (TFeskRepeaterItem* item : OtherItems()) {
-    TFeskComponent* counterpart = FindByRepeatID(item, sender->RepeatID());
+    TFeskComponent* counterpart = FindMirrored(item, sender->RepeatID());
     if (counterpart == nullptr) continue;
     TMirrorSuppress<TFeskComPropertyChangeMessage> off(counterpart);
     try {
@@ -257,12 +308,13 @@ void TFeskRepeater::OnComStateChanged(TFeskCustomMessage* AMessage) {
   auto* sender = qobject_cast<TFeskComponent*>(message->Sender());
   if (sender == nullptr || message->State() == nullptr || !EditingItemAttached()) return;
   for (TFeskRepeaterItem* item : OtherItems()) {
-    TFeskComponent* counterpart = FindByRepeatID(item, sender->RepeatID());
+    TFeskComponent* counterpart = FindMirrored(item, sender->RepeatID());
     if (counterpart != nullptr && counterpart->States() != nullptr) counterpart->States()->UpdateItem(message->State());
   }
 }
 
 void TFeskRepeater::OnComZOrderChanged(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskComZOrderChangedMessage*>(AMessage);
   auto* sender = qobject_cast<TFeskComponent*>(message->Sender());
   if (sender == nullptr || !EditingItemAttached()) return;
@@ -308,7 +360,7 @@ void TFeskRepeater::OnArrowPointChanged(TFeskCustomMessage* AMessage) {
   auto* sender = qobject_cast<TFeskComponent*>(message->Sender());
   if (sender == nullptr || !EditingItemAttached()) return;
   for (TFeskRepeaterItem* item : OtherItems()) {
-    auto* arrow = qobject_cast<TFeskArrowBase*>(FindByRepeatID(item, sender->RepeatID()));
+    auto* arrow = qobject_cast<TFeskArrowBase*>(FindMirrored(item, sender->RepeatID()));
     if (arrow == nullptr) continue;
     pugi::xml_node node = arrow->GetXmlNode();
     if (!node) continue;
@@ -325,6 +377,7 @@ void TFeskRepeater::OnArrowPointChanged(TFeskCustomMessage* AMessage) {
 }
 
 void TFeskRepeater::OnComCreated(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskCreateNewComMessage*>(AMessage);
   TFeskGroup* group = message->Group();
   TFeskComponent* created = message->NewCom();
@@ -357,6 +410,7 @@ void TFeskRepeater::OnComCreated(TFeskCustomMessage* AMessage) {
 }
 
 void TFeskRepeater::OnComsAddFromXML(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskCreateComsFromXMLMessage*>(AMessage);
   auto* group = qobject_cast<TFeskGroup*>(message->Sender());
   if (group == nullptr || !EditingItemAttached()) return;
@@ -388,6 +442,7 @@ void TFeskRepeater::OnComsAddFromXML(TFeskCustomMessage* AMessage) {
 }
 
 void TFeskRepeater::OnComsGrouped(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskGroupMessage*>(AMessage);
   auto* sender = qobject_cast<TFeskGroup*>(message->Sender());
   TFeskGroup* made = message->NewGroup();
@@ -424,6 +479,7 @@ void TFeskRepeater::OnComsGrouped(TFeskCustomMessage* AMessage) {
 }
 
 void TFeskRepeater::OnComsUnGrouped(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskUnGroupMessage*>(AMessage);
   IFeskPageWorker* worker = PageWorker();
   if (worker == nullptr || !EditingItemAttached()) return;
@@ -441,6 +497,7 @@ void TFeskRepeater::OnComsUnGrouped(TFeskCustomMessage* AMessage) {
 }
 
 void TFeskRepeater::OnComsZOrderChanged(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskGroupChangeComsZOrderMessage*>(AMessage);
   auto* group = qobject_cast<TFeskGroup*>(message->Sender());
   if (group == nullptr || !EditingItemAttached()) return;
@@ -461,6 +518,7 @@ void TFeskRepeater::OnComsZOrderChanged(TFeskCustomMessage* AMessage) {
 }
 
 void TFeskRepeater::OnComsRemoved(TFeskCustomMessage* AMessage) {
+  const TRepeatIDMapsReset mapsReset(this);
   auto* message = static_cast<TFeskComRemovedFromRepeaterMessage*>(AMessage);
   auto* group = qobject_cast<TFeskGroup*>(message->Sender());
   IFeskPageWorker* worker = PageWorker();
@@ -570,6 +628,24 @@ void TFeskRepeater::OnGroupEditChanged(TFeskCustomMessage* AMessage) {
     }
   }
   Finish(false);
+}
+
+void TFeskRepeater::OnAutoFit(TFeskCustomMessage* AMessage) {
+  // Filling reaches the other items whether or not the edited one is attached.
+  auto* message = static_cast<TFeskAutoFitMessage*>(AMessage);
+  auto* sender = qobject_cast<TFeskComponent*>(message->Sender());
+  if (sender == nullptr || !message->AutoFitMethod()) return;
+  const TAutoFitOneComEvent method = message->AutoFitMethod();
+  const TAutoFitParams params = message->AutoFitParams();
+  const QString repeatID = sender->RepeatID();
+  QList<QPointer<TFeskRepeaterItem>> items;
+  for (TFeskRepeaterItem* item : OtherItems()) items << item;
+  for (const QPointer<TFeskRepeaterItem>& item : items) {
+    if (item == nullptr) continue;
+    TFeskComponent* counterpart = FindMirrored(item, repeatID);
+    if (counterpart == nullptr || counterpart == sender) continue;
+    if (auto* fit = dynamic_cast<IAutoFitCom*>(counterpart)) method(fit, params, false);
+  }
 }
 
 }  // namespace tavlo

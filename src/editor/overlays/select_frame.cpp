@@ -20,6 +20,7 @@
 #include "core/dispatcher_messages.h"
 #include "core/undo_manager.h"
 #include "components/containers/repeater.h"
+#include "editor/overlays/gaper.h"
 #include "editor/overlays/repeater_handles.h"
 #include "editor/overlays/table_editor.h"
 #include "editor/page_worker.h"
@@ -71,6 +72,8 @@ TFeskSelectFrame::TFeskSelectFrame(QGraphicsItem* parent)
       repeater->AppendColumn();
     }
   };
+  FGaper = new TGaper(this);
+  FGaper->OnChanged = [this] { FHander->PlaceDetachedButton(); };
 }
 
 TFeskSelectFrame::~TFeskSelectFrame() {
@@ -394,7 +397,9 @@ void TFeskSelectFrame::DoUpdateHotGrips(QPointF point) {
         !HalfOpenContains(LocalRect(), point)) {
       cursor = Qt::SizeAllCursor;
     }
-    // The repeater's gap handle comes with its kind.
+    // The grips' cursors come first; inside, a repeater's stretches.
+    const Qt::CursorShape gap = PlaceGaper(point);
+    if (cursor == Qt::ArrowCursor) cursor = gap;
   } else if (FHot_LT || FHot_RB) {
     cursor = Qt::SizeFDiagCursor;
   } else if (FHot_RT || FHot_LB) {
@@ -605,7 +610,19 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
     FRatio = Height() > 0 ? Width() / Height() : 0;
     FCanMove = TestCanMove();
     if (!ConfirmActiveGrip()) {
-      // The repeater's gap handle comes with the repeater kind.
+      if (button == Qt::LeftButton && shift == Qt::NoModifier && dynamic_cast<IRepeater*>(GetSelOneCom()) != nullptr) {
+        PlaceGaper(point);
+      }
+      if (FGaper->Mode() != TGaperMode::gmNone && dynamic_cast<IRepeater*>(GetSelOneCom()) != nullptr &&
+          button == Qt::LeftButton && shift == Qt::NoModifier) {
+        // The press is the gap handle's until it is released.
+        FGaper->ShowSelf();
+        FGaper->SetRepeaterObj(dynamic_cast<IRepeater*>(GetSelOneCom()));
+        FGaper->DispatchMouseDown(button, shift, mapToItem(FGaper, point));
+        FIsGaperDragging = true;
+        SetMouseDownState(false);
+        return;
+      }
       if (shift == Qt::NoModifier && button == Qt::RightButton) {
         SetMouseDownState(false);
         group->SelOneItem(under);
@@ -675,8 +692,29 @@ void TFeskSelectFrame::UpdateLinkFlagHover(QPointF point) {
   FIsHoveredLinkTargetPageID.clear();
 }
 
+Qt::CursorShape TFeskSelectFrame::PlaceGaper(QPointF point) {
+  FGaper->UpdateBounds(TGaperMode::gmNone, QRectF(), 0, TGaperDownMode::dpTop);
+  TFeskComponent* one = GetSelOneCom();
+  auto* repeater = dynamic_cast<IRepeater*>(one);
+  if (repeater == nullptr || FIsPreview) return Qt::ArrowCursor;
+  // The frame lies over the repeater: its coordinates are the repeater's.
+  const QPointF local = one->mapFromScene(mapToScene(point));
+  switch (repeater->UpdateGaperRect(FGaper, Size(), local)) {
+    case TGaperMode::gmVert:
+      return Qt::SizeVerCursor;
+    case TGaperMode::gmHori:
+      return Qt::SizeHorCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
 void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
   if (!isEnabled()) return;
+  if (FIsGaperDragging) {
+    FGaper->DispatchMouseMove(shift, mapToItem(FGaper, point));
+    return;
+  }
   TSizeMoveControl::MouseMove(shift, point);
   if (FPageWorker->IsShowLinkDragButtonByMouseMove() && GetActiveGroup() != nullptr &&
       GetActiveGroup()->SelItems().size() == 1) {
@@ -754,6 +792,12 @@ void TFeskSelectFrame::MouseMove(Qt::KeyboardModifiers shift, QPointF point) {
 void TFeskSelectFrame::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                QPointF point) {
   if (!isEnabled()) return;
+  if (FIsGaperDragging) {
+    FIsGaperDragging = false;
+    FPageWorker->EndSnapDrag();
+    FGaper->DispatchMouseUp(button, shift, mapToItem(FGaper, point));
+    return;
+  }
   TSizeMoveControl::MouseUp(button, shift, point);
   FPageWorker->EndSnapDrag();
   FIsMoving = false;

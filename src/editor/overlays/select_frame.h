@@ -20,6 +20,7 @@ class QGraphicsSceneHoverEvent;
 namespace tavlo {
 
 class THander;
+class TGaper;
 
 class TFeskComponent;
 class TFeskGroup;
@@ -74,6 +75,8 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   // The table editing overlay, a hidden child filling the frame.
   table_views::TTableEditor* TableEditor() const { return FTableEditor; }
   THander* Hander() const { return FHander; }
+  // The repeater's gap handle, a hidden child.
+  TGaper* Gaper() const { return FGaper; }
   void SetMouseDownState(bool Value);
   void UpdateRestrictSizeRect();
 
@@ -203,6 +206,12 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
   bool FIsDoubleClickPress = false;
   table_views::TTableEditor* FTableEditor = nullptr;  // a child item
   THander* FHander = nullptr;                         // a child item
+  TGaper* FGaper = nullptr;                           // a child item
+  // A press was handed to the gap handle, which takes the drag until release.
+  bool FIsGaperDragging = false;
+  // Parks the gap handle and lets a single selected repeater place it for
+  // the pointer; the cursor it asks for, or Qt::ArrowCursor.
+  Qt::CursorShape PlaceGaper(QPointF point);
   // Tells a single selected repeater and its handle of a press.
   void TriggerRepeaterMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point);
   // One selected component that supports IWideSelBorderCom, or none.
