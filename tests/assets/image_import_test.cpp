@@ -31,6 +31,7 @@
 #include "foundation/platform_services.h"
 #include "foundation/service_settings.h"
 #include "support/english_texts.h"
+#include "support/log_lines.h"
 #include "support/service_stand_in.h"
 #include "support/test_environment.h"
 
@@ -351,6 +352,7 @@ TEST_F(ImportImageTest, AFailedOrEmptySearchShowsTheFailureText) {
       {"server error", test::StandInReply::Text("down", "text/plain", 500)},
   };
   edit->setText(QStringLiteral("cats"));
+  test::ScopedLogLines log(QStringLiteral("image-import-search"));
   for (const auto& [name, reply] : replies) {
     SCOPED_TRACE(name);
     standIn_.SetReply(QStringLiteral("/services/rest"), reply);
@@ -361,6 +363,10 @@ TEST_F(ImportImageTest, AFailedOrEmptySearchShowsTheFailureText) {
     EXPECT_TRUE(dialog->PhotoImageGrid()->Items().isEmpty());
     EXPECT_TRUE(dialog->GetImageBitmap().isNull());
   }
+  // The failed request is logged without the service key.
+  ASSERT_FALSE(log.Errors().isEmpty());
+  EXPECT_TRUE(log.Errors().last().contains("api_key=***"));
+  EXPECT_FALSE(log.Errors().join(u'\n').contains("k0123"));
 }
 
 TEST_F(ImportImageTest, UncheckingCompressInAMobileProjectAsksAndNoKeepsIt) {
