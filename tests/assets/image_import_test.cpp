@@ -304,6 +304,8 @@ TEST_F(ImportImageTest, ThreePhotosFillThreeOfSixCellsAndThePagesTurnFromZero) {
            grid->Items()[1]->DownloadStatus() == TLoadingStatus::LsSuccess;
   }));
   for (int i = 3; i < 6; ++i) EXPECT_EQ(grid->Items()[i]->DownloadStatus(), TLoadingStatus::LsNone);
+  // For a person to look at: the dialog with its result grid.
+  dialog->grab().save(QDir(test::OutputFolder()).filePath(QStringLiteral("import_image_photo_search.png")));
   EXPECT_TRUE(grid->Items()[0]->Selected());
   EXPECT_EQ(grid->Items()[2]->URL(), standIn_.BaseURL() + QStringLiteral("/photos/3/77/p2_s2.png"));
   // Three to a row between a padding and spacing of 10.
