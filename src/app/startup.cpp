@@ -2,6 +2,7 @@
 
 #include "assets/autofit/auto_fit_manager.h"
 #include "assets/autofit/auto_fit_resource.h"
+#include "assets/image_import/import_image.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,6 +137,7 @@ void FinaliseUnits() {
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
   SetFunctionModules(nullptr);
+  UnRegisterImportImageDialog();
   // [auto-fit]
   TAutoFitManager::Reset();
   TAutoFitCategorys::Reset();
@@ -158,6 +160,7 @@ TStartResult ApplicationStart() {
   RegisterProjectTreeDisplay();
   RegisterProjectFragmentImport();
   RegisterTemplateUploadDialog();
+  RegisterImportImageDialog();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));

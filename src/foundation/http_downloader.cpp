@@ -27,6 +27,7 @@ void TDownloader::PrepareClient() {
   request_ = CreateClientRequest(workMode_, TSignatureMode::smNone, ConnectTimeout(),
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
   request_->SetReceiveDataCallBack([this](int percent) { DispatchProgress(percent); });
+  request_->SetMaxBodySize(maxSize_);
   request_->MakeRequest(*this);
 }
 

@@ -21,6 +21,9 @@ class TDownloader : public TBaseRequest {
   ~TDownloader() override;
 
   TServiceWorkMode WorkMode() const { return workMode_; }
+  // A body larger than this many bytes fails the download; 0 takes any size.
+  qint64 MaxSize() const { return maxSize_; }
+  void SetMaxSize(qint64 bytes) { maxSize_ = bytes; }
 
   // The events run first, then the procedures. No reason is given for a failure.
   TProgressEvent OnProgress;
@@ -52,6 +55,7 @@ class TDownloader : public TBaseRequest {
 
   TServiceWorkMode workMode_ = TServiceWorkMode::wmRead;
   QByteArray downloadStream_;
+  qint64 maxSize_ = 0;
 
  private:
   void Transferred(const TTransportResult& result);

@@ -128,7 +128,8 @@ bool IsSecretName(const QString& name) {
       QStringLiteral("pwd"),     QStringLiteral("secret"),   QStringLiteral("key")};
   const QString lower = name.toLower();
   if (kNames.contains(lower)) return true;
-  return lower.contains(QLatin1String("token")) || lower.contains(QLatin1String("password"));
+  return lower.contains(QLatin1String("token")) || lower.contains(QLatin1String("password")) ||
+         lower.endsWith(QLatin1String("_key"));
 }
 
 }  // namespace

@@ -188,7 +188,10 @@ QNetworkRequest THttpClientRequest::BuildRequest() const {
     if (formData_ && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
     request.setRawHeader(name, value);
   }
-  request.setRawHeader("User-Agent", GetServiceSettings().UserAgent.toUtf8());
+  // A request that names its own client keeps it.
+  if (!request.hasRawHeader("User-Agent")) {
+    request.setRawHeader("User-Agent", GetServiceSettings().UserAgent.toUtf8());
+  }
   request.setRawHeader("Accept-Charset", "utf-8");
   if (readTimeout_ > 0) request.setTransferTimeout(readTimeout_);
 #if QT_CONFIG(ssl)
@@ -221,8 +224,14 @@ QNetworkAccessManager& THttpClientRequest::Manager() {
 
 void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
   reply_ = reply;
+  tooLarge_ = false;
   if (workMode_ == TServiceWorkMode::wmRead) {
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 count, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 count, qint64 total) {
+      if (maxBodySize_ > 0 && (count > maxBodySize_ || total > maxBodySize_)) {
+        tooLarge_ = true;
+        reply->abort();
+        return;
+      }
       if (!isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
     });
   } else {
@@ -245,6 +254,8 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
   }
   if (isCancel_) {
     result.Error = QStringLiteral("Operation canceled");
+  } else if (tooLarge_) {
+    result.Error = QStringLiteral("The reply is larger than %1 bytes.").arg(maxBodySize_);
   } else if (result.Status != 0 && result.Status != 200) {
     result.Error = QStringLiteral("http response code = %1").arg(result.Status);
   } else if (reply->error() != QNetworkReply::NoError) {

@@ -55,6 +55,10 @@ class TAbstractClientRequest : public QObject {
   void SetReceiveDataCallBack(TRequestReceiveDataCallBack callback) {
     receiveData_ = std::move(callback);
   }
+  // A reply body larger than this many bytes (announced or received) fails the
+  // exchange; 0 takes any size.
+  qint64 MaxBodySize() const { return maxBodySize_; }
+  void SetMaxBodySize(qint64 bytes) { maxBodySize_ = bytes; }
   const TParamHeaders& ResponseHeaders() const { return responseHeaders_; }
   int ConnectTimeout() const { return connectTimeout_; }
   int ReadTimeout() const { return readTimeout_; }
@@ -73,6 +77,7 @@ class TAbstractClientRequest : public QObject {
   TParamHeaders responseHeaders_;
   int connectTimeout_ = 3000;
   int readTimeout_ = 3000;
+  qint64 maxBodySize_ = 0;
 };
 
 // The transport over the process's QNetworkAccessManager.
@@ -109,6 +114,7 @@ class THttpClientRequest final : public TAbstractClientRequest {
   std::unique_ptr<QByteArray> stream_;
   QPointer<QNetworkReply> reply_;
   std::unique_ptr<QNetworkAccessManager> ownManager_;
+  bool tooLarge_ = false;
 };
 
 // Creates the transport for a request; the caller owns it. The signature mode is

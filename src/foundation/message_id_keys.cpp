@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1732];
-const char* const kMessageIDKeys[1732] = {
+extern const char* const kMessageIDKeys[1733];
+const char* const kMessageIDKeys[1733] = {
     "OK",
     "Cancel",
     "Yes",
@@ -879,6 +879,7 @@ const char* const kMessageIDKeys[1732] = {
     "ImportImageCount",
     "ImportImageProgress",
     "ImportImageTitle",
+    "ImportPhotoSearch",
     "ImportSketch",
     "InsertImage",
     "Interaction",

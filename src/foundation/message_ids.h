@@ -884,6 +884,7 @@ enum class TFeskMessageID : int {
   msgImportImageCount,
   msgImportImageProgress,
   msgImportImageTitle,
+  msgImportPhotoSearch,
   msgImportSketch,
   msgInsertImage,
   msgInteraction,
@@ -1744,7 +1745,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1732;
+inline constexpr int kMessageIDCount = 1733;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

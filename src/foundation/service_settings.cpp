@@ -80,6 +80,11 @@ void LoadServiceSettings() {
       read("ClientVersion", s.ClientVersion);
       read("SystemName", s.SystemName);
       read("UserAgent", s.UserAgent);
+      read("PhotoSearchURL", s.PhotoSearchURL);
+      read("PhotoImageURL", s.PhotoImageURL);
+      read("PhotoSearchMethod", s.PhotoSearchMethod);
+      read("PhotoSearchKey", s.PhotoSearchKey);
+      read("PhotoReplyWrapper", s.PhotoReplyWrapper);
     } catch (const std::exception&) {
       // An unreadable override leaves the defaults.
     }

@@ -38,6 +38,15 @@ struct TServiceSettings {
   QString ClientVersion;
   QString SystemName;       // platform name sent with every service call
   QString UserAgent;
+  // The photo search of the image import dialog: the search address, the picture
+  // address with "{farm}", "{server}", "{id}" and "{secret}", the method name, the
+  // key (never logged) and the name of the call the JSON reply is wrapped in.
+  // Empty by default; without the two addresses the search is not offered.
+  QString PhotoSearchURL;
+  QString PhotoImageURL;
+  QString PhotoSearchMethod;
+  QString PhotoSearchKey;
+  QString PhotoReplyWrapper;
 
   static TServiceSettings Defaults();
 };
