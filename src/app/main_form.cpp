@@ -757,6 +757,12 @@ void TFrm_Main::BindComEvents(TFeskComponent* ACom, bool AIsRecursive) {
   ACom->SetOnTriggerLinkEvent([this](TFeskComponent* com, __TFeskLink* link) { OnTriggerLinkEvent(com, link); });
   ACom->SetOnComLinkEnter([this](TFeskComponent* com, const TTriggerRecord& trigger) { ComLinkEnter(com, trigger); });
   ACom->SetOnComLinkLeave([this](TFeskComponent*, const TTriggerRecord&) { ComLinkLeave(); });
+  ACom->SetOnInteractiveParamChanged([this](QObject* sender, const QString& command, const QString& param,
+                                            const QVariant& value) {
+    auto* target = dynamic_cast<TFeskComponent*>(sender);
+    if (FFeskPageWorker != nullptr && target != nullptr)
+      FFeskPageWorker->UpdateComInteractiveCmdParam(target, command, value, param);
+  });
   auto* group = dynamic_cast<TFeskGroup*>(ACom);
   if (group == nullptr) return;
   BindGroupEvents(group);

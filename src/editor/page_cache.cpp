@@ -10,21 +10,28 @@
 #include <QRegularExpression>
 #include <sstream>
 
+#include "components/base/fesk_root_group.h"
+#include "core/page_links.h"
 #include "document/abstract_document.h"
 #include "document/fesk_document.h"
 #include "document/page_tree.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
+#include "document/template_upload.h"
+#include "editor/export_bitmap_util.h"
+#include "editor/export_options.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 #include "editor/worker_params.h"
 #include "foundation/app_folders.h"
+#include "foundation/app_option.h"
 #include "foundation/cipher.h"
+#include "foundation/conversions.h"
+#include "foundation/assertions.h"
 #include "foundation/error_report.h"
 #include "foundation/file_utils.h"
 #include "foundation/save_file.h"
 #include "foundation/xml_utils.h"
-#include "toolkit/snapshots.h"
 
 namespace tavlo {
 
@@ -166,14 +173,24 @@ bool TFeskPageCacheQueryParameter::IsEqualQuery(const TFeskPageCacheQueryParamet
 TFeskPageCache::TFeskPageCache(TFeskCacheManager* AManager, const QString& APageID)
     : TFeskPageCacheQueryParameter(APageID), FManager(AManager) {}
 
+TFeskPageCache::~TFeskPageCache() = default;
+
 bool TFeskPageCache::LoadFromXML(const pugi::xml_node& ANode) {
   if (!TFeskPageCacheQueryParameter::LoadFromXML(ANode)) return false;
   FTitle = GetAttrStr(ANode, QStringLiteral("title"));
   const QList<double> offset = PageCacheNumbers(GetAttrStr(ANode, QStringLiteral("offset")), 2);
   FBitmapOffset = offset.isEmpty() ? QPointF() : QPointF(offset[0], offset[1]);
   FActualScale = GetAttrFloat(ANode, QStringLiteral("actualScale"), FScale);
-  // Component data is not kept by this program, but an entry that claims it must carry it.
-  if (FIncludeComData && !GetChildNode(ANode, QStringLiteral("comData"))) return false;
+  FComCacheItems.clear();
+  if (!FIncludeComData) return true;
+  const pugi::xml_node data = GetChildNode(ANode, QStringLiteral("comData"));
+  if (!data) return false;
+  for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    std::unique_ptr<TFeskComCache> item = TFeskCacheManager::NewComCache(this);
+    item->LoadFromXML(child);
+    FComCacheItems.push_back(std::move(item));
+  }
   return true;
 }
 
@@ -184,7 +201,136 @@ void TFeskPageCache::SaveToXML(pugi::xml_node ANode) const {
              QStringLiteral("(%1,%2)").arg(QString::number(FBitmapOffset.x(), 'g', 15),
                                            QString::number(FBitmapOffset.y(), 'g', 15)));
   SetAttrFloat(ANode, QStringLiteral("actualScale"), FActualScale);
-  if (FIncludeComData && !GetChildNode(ANode, QStringLiteral("comData"))) ANode.append_child("comData");
+  if (!FIncludeComData) return;
+  pugi::xml_node data = GetChildNode(ANode, QStringLiteral("comData"));
+  if (data) {
+    while (data.first_child()) data.remove_child(data.first_child());
+  } else {
+    data = ANode.append_child("comData");
+  }
+  for (const auto& item : FComCacheItems) item->SaveToXML(data.append_child("control"));
+}
+
+TFeskComCache* TFeskPageCache::AddComCache(const QString& AComID) {
+  std::unique_ptr<TFeskComCache> item = TFeskCacheManager::NewComCache(this);
+  item->FComID = AComID;
+  FComCacheItems.push_back(std::move(item));
+  return FComCacheItems.back().get();
+}
+
+void TFeskPageCache::ClearComData() {
+  for (const auto& item : FComCacheItems) item->Clear();
+  FComCacheItems.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+TFeskComCache::TFeskComCache(TFeskPageCache* APageCache)
+    : FPageCache(APageCache), FLinks(std::make_unique<TFeskLinks>()) {}
+
+TFeskComCache::~TFeskComCache() = default;
+
+QString TFeskComCache::GetFileName() const {
+  if (FPageCache == nullptr) return {};
+  const QStringList parts{FPageCache->FPageID, FPageCache->FKey, FComID};
+  for (const QString& part : parts) {
+    if (!TFeskCacheManager::IsCacheableID(part)) return {};
+  }
+  return parts.join(QLatin1Char('-')) + QStringLiteral(".png");
+}
+
+QImage TFeskComCache::GetSnapBitmap() {
+  if (!FBitmap.isNull()) return FBitmap;
+  if (FComBmpID.isEmpty() || FPageCache == nullptr) return {};
+  const QString path = FPageCache->Manager()->SafeFilePath(FComBmpID);
+  QImage image;
+  if (path.isEmpty() || !image.load(path, "PNG")) return {};
+  return image;
+}
+
+const QImage& TFeskComCache::GetBitmap() {
+  if (FBitmap.isNull()) FBitmap = GetSnapBitmap();
+  return FBitmap;
+}
+
+void TFeskComCache::SetBitmap(const QImage& ABitmap) {
+  FBitmap = ABitmap;
+  if (ABitmap.isNull() || FPageCache == nullptr) return;
+  TFeskCacheManager* manager = FPageCache->Manager();
+  if (!FComBmpID.isEmpty()) DeleteFileIfExists(manager->SafeFilePath(FComBmpID));
+  const QString name = GetFileName();
+  const QString path = name.isEmpty() ? QString() : manager->SafeFilePath(name);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!path.isEmpty() && ABitmap.save(&buffer, "PNG") && SaveFileAtomically(path, bytes)) {
+    FComBmpID = name;
+    return;
+  }
+  if (!FComBmpID.isEmpty()) DeleteFileIfExists(manager->SafeFilePath(FComBmpID));
+  FComBmpID.clear();
+}
+
+void TFeskComCache::Clear() {
+  if (!FComBmpID.isEmpty() && FPageCache != nullptr) {
+    const QString path = FPageCache->Manager()->SafeFilePath(FComBmpID);
+    try {
+      if (!path.isEmpty()) DeleteFileIfExists(path);
+    } catch (...) {
+    }
+  }
+  FComBmpID.clear();
+}
+
+__TFeskLink* TFeskComCache::AddLink(const __TFeskLink* ALink) {
+  if (ALink == nullptr) return nullptr;
+  auto copy = std::make_unique<__TFeskLink>();
+  copy->Assign(*ALink);
+  return FLinks->Add(std::move(copy));
+}
+
+void TFeskComCache::AddLinks(const TFeskLinks* ALinks) {
+  if (ALinks == nullptr) {
+    FLinks->Clear();
+  } else {
+    FLinks->Assign(*ALinks);
+  }
+}
+
+void TFeskComCache::LoadFromXML(const pugi::xml_node& ANode) {
+  FComID = GetAttrStr(ANode, QStringLiteral("ID"));
+  FZOrder = GetAttrInt(ANode, QStringLiteral("ZOrder"), 0);
+  const QMarginsF bounds = PageCacheParseRect(GetAttrStr(ANode, QStringLiteral("boundsRect")));
+  FBoundsRect = QRectF(QPointF(bounds.left(), bounds.top()), QPointF(bounds.right(), bounds.bottom()));
+  const pugi::xml_node props = GetChildNode(ANode, QStringLiteral("controlProperty"));
+  FExternalURL = GetAttrStr(props, QStringLiteral("externalUrl"));
+  FIsCommentCom = GetAttrBool(props, QStringLiteral("commentCom"), false);
+  FIsOverBoundsComment = GetAttrBool(props, QStringLiteral("overBoundsComment"), false);
+  FRemarkText = URLDecodeText(QString::fromUtf8(GetChildNode(props, QStringLiteral("remarkText")).text().get()));
+  if (FPageCache != nullptr) {
+    const QString name = GetFileName();
+    if (!name.isEmpty() && QFileInfo(FPageCache->Manager()->SafeFilePath(name)).isFile()) FComBmpID = name;
+  }
+}
+
+void TFeskComCache::SaveToXML(pugi::xml_node ANode) const {
+  SetAttrStr(ANode, QStringLiteral("ID"), FComID);
+  SetAttrInt(ANode, QStringLiteral("ZOrder"), FZOrder);
+  SetAttrStr(ANode, QStringLiteral("boundsRect"),
+             PageCacheRectText(QMarginsF(FBoundsRect.left(), FBoundsRect.top(), FBoundsRect.right(), FBoundsRect.bottom())));
+  pugi::xml_node props = ANode.append_child("controlProperty");
+  SetAttrStr(props, QStringLiteral("externalUrl"), FExternalURL);
+  SetAttrBool(props, QStringLiteral("commentCom"), FIsCommentCom);
+  SetAttrBool(props, QStringLiteral("overBoundsComment"), FIsOverBoundsComment);
+  props.append_child("remarkText").text().set(URLEncodeText(FRemarkText).toUtf8().constData());
+  ANode.append_child("links");
+}
+
+QImage TFeskComCacheAdapter::GetSnapBitmap() {
+  QImage picture = TFeskComCache::GetSnapBitmap();
+  if (!picture.isNull() || FPageCache == nullptr) return picture;
+  ICacheAdapter* adapter = FPageCache->Manager()->CacheAdapter();
+  return adapter != nullptr ? adapter->SnapComBitmap(this) : QImage();
 }
 
 bool TFeskPageCache::IsEqualQuery(const TFeskPageCacheQueryParameter& AQuery) const {
@@ -277,32 +423,86 @@ TFeskPage* TFeskCacheAdapter::GetPage(const QString& APageID) {
 
 std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) {
   TFeskCacheManager* manager = FManager != nullptr ? FManager : GetCacheManager();
-  if (FPageWorker == nullptr) return nullptr;
+  if (!ShowPage(AQuery.FPageID)) return nullptr;
   TFeskPage* current = FPageWorker->GetCurrentPage();
-  if (current == nullptr || current->ID() != AQuery.FPageID) {
-    TFeskPage* page = GetPage(AQuery.FPageID);
-    if (page == nullptr || FProjectManager->Display() == nullptr) return nullptr;
-    FProjectManager->Display()->OpenPage(page);
-    current = FPageWorker->GetCurrentPage();
-    if (current != page) return nullptr;
+  TExportOptions options;
+  options.Scale = AQuery.FScale;
+  options.SetIsTransparentBackground(AQuery.FTransparent);
+  options.IsIncludeDeviceShell = !AQuery.FOnlyContent;
+  options.IsIncludeBorderLine = AQuery.FIncludeBorder;
+  options.IsIncludeOverBoundsComs = AQuery.FIncludeOverBoundsCom;
+  options.IsIncludeOverBoundsCommentComs = AQuery.FIncludeOverBoundsCommentCom;
+  options.IsIncludeCommentComs = AQuery.FIncludeComment;
+  options.IsExportValidRect = AQuery.FIsEffectiveArea;
+  options.Margin = AQuery.FMargin;
+  options.ShellOS = AQuery.FShellOS == TPageCacheShellOS::SoIOS ? TShellOS::SoIOS : TShellOS::SoAndroid;
+  options.ShellDrawMode = AQuery.FShellDrawMode == TPageCacheShellDrawMode::SmNormal ? TShellDrawMode::SmNormal
+                                                                                       : TShellDrawMode::SmWireframe;
+  options.Width = AQuery.FWidth;
+  QImage picture;
+  QPointF offset;
+  float scale = AQuery.FScale;
+  try {
+    if (AQuery.FIsExportHtml) {
+      options.SetUseType(TFeskImageUseType::UsHtml);
+      picture = SnapBitmapWithExport(FPageWorker, options, offset);
+    } else {
+      picture = TExportBitmapUtil::SnapBitmapWithImg(FPageWorker, options, scale);
+    }
+  } catch (const std::exception&) {
+    return nullptr;
   }
-  // The page content at the asked zoom, painted from the live items.
-  const float scale = AQuery.FScale > 0 ? AQuery.FScale : 1;
-  const QImage picture = CreateControlScreenShotByScale(
-      FPageWorker->Content(), QRectF(), AQuery.FTransparent ? 0 : FPageWorker->Params()->BackgroundColor(), scale);
   if (picture.isNull()) return nullptr;
   std::unique_ptr<TFeskPageCache> entry = manager->CreatePageCache(current);
   if (entry == nullptr) return nullptr;
   entry->Assign(AQuery);
   entry->FActualScale = scale;
   entry->FTitle = current->Title();
-  entry->FBitmapOffset = QPointF();
+  entry->FBitmapOffset = offset;
   if (!entry->SetBitmap(picture)) return nullptr;
+  entry->Update();
   manager->AddCache(entry.get());
   return entry;
 }
 
+bool TFeskCacheAdapter::ShowPage(const QString& APageID) {
+  if (FPageWorker == nullptr) return false;
+  TFeskPage* current = FPageWorker->GetCurrentPage();
+  if (current != nullptr && current->ID() == APageID) return true;
+  TFeskPage* page = GetPage(APageID);
+  if (page == nullptr || FProjectManager->Display() == nullptr) return false;
+  FProjectManager->Display()->OpenPage(page);
+  return FPageWorker->GetCurrentPage() == page;
+}
+
+QImage TFeskCacheAdapter::SnapComBitmap(TFeskComCache* AComCache) {
+  if (AComCache == nullptr || AComCache->PageCache() == nullptr) return {};
+  TFeskPageCache* pageCache = AComCache->PageCache();
+  if (!ShowPage(pageCache->FPageID) || FPageWorker->GetRootGroup() == nullptr) return {};
+  TFeskComponent* com = FPageWorker->GetRootGroup()->GetComByID(AComCache->FComID, true);
+  if (com == nullptr) return {};
+  const QImage picture = TExportBitmapUtil::SnapBitmap(com, pageCache->FScale);
+  if (picture.isNull()) RaiseErrorText(QStringLiteral("The component picture could not be made."));
+  AComCache->SetBitmap(picture);
+  return picture;
+}
+
 // ---------------------------------------------------------------------------
+
+namespace {
+TFeskCacheManager::TComCacheMaker& ComCacheMaker() {
+  static TFeskCacheManager::TComCacheMaker maker = [](TFeskPageCache* APage) {
+    return std::make_unique<TFeskComCacheAdapter>(APage);
+  };
+  return maker;
+}
+}  // namespace
+
+void TFeskCacheManager::RegisterComCacheClass(TComCacheMaker AMaker) { ComCacheMaker() = std::move(AMaker); }
+
+std::unique_ptr<TFeskComCache> TFeskCacheManager::NewComCache(TFeskPageCache* APageCache) {
+  return ComCacheMaker()(APageCache);
+}
 
 TFeskCacheManager::TFeskCacheManager(const QString& AFolder) : FFolder(QDir::cleanPath(AFolder)) {
   // Done before Load rather than on a thread, so the two never touch the folder at once.
@@ -316,10 +516,21 @@ bool TFeskCacheManager::IsCacheableID(const QString& AID) {
 }
 
 QString TFeskCacheManager::SafeFilePath(const QString& AName) const {
-  // File names are built from ids; only plain ids name files.
+  // File names are built from ids; only plain ids name files. A component
+  // picture joins three ids (each checked when it is named).
+  static const QRegularExpression joinedIDs(QStringLiteral("^[A-Za-z0-9_-]{1,200}$"));
   QString id = AName;
-  if (id.endsWith(QStringLiteral("-cache.xml"))) id.chop(10);
-  if (!IsCacheableID(id)) return {};
+  bool plain = false;
+  if (id.endsWith(QStringLiteral("-cache.xml"))) {
+    id.chop(10);
+    plain = IsCacheableID(id);
+  } else if (id.endsWith(QStringLiteral(".png"))) {
+    id.chop(4);
+    plain = joinedIDs.match(id).hasMatch();
+  } else {
+    plain = IsCacheableID(id);
+  }
+  if (!plain) return {};
   ForceDirectory(FFolder);
   const QString folder = QFileInfo(FFolder).canonicalFilePath();
   if (folder.isEmpty()) return {};
@@ -432,13 +643,29 @@ std::unique_ptr<TFeskPageCache> TFeskCacheManager::FindPageCache(TFeskPageCacheQ
   return found;
 }
 
+QImage PageThumbnailFromCache(TFeskPage* APage) {
+  if (APage == nullptr) return {};
+  // Not transparent, the content only, scale 1, no border, comments or parts beyond the page.
+  TFeskPageCacheQueryParameter query(APage);
+  query.FTransparent = false;
+  query.FOnlyContent = true;
+  query.FScale = 1;
+  const std::unique_ptr<TFeskPageCache> entry = GetCacheManager()->FindPageCache(query, true);
+  return entry != nullptr ? entry->GetSnapBitmap() : QImage();
+}
+
 TFeskCacheManager* GetCacheManager() {
-  if (GPageCacheManager == nullptr) GPageCacheManager = new TFeskCacheManager(GetCachePath());
+  if (GPageCacheManager == nullptr) {
+    GPageCacheManager = new TFeskCacheManager(GetCachePath());
+    GPageCacheManager->SetLegacyKey(GetAppOption().Worker().PageCacheKey);
+    SetPageThumbnailProc(PageThumbnailFromCache);
+  }
   return GPageCacheManager;
 }
 
 void SaveAndFreeCacheManager() {
   if (GPageCacheManager == nullptr) return;
+  SetPageThumbnailProc(nullptr);
   GPageCacheManager->Save();
   delete GPageCacheManager;
   GPageCacheManager = nullptr;

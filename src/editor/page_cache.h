@@ -4,6 +4,9 @@
 #include <QMarginsF>
 #include <QMutex>
 #include <QPointF>
+#include <QRectF>
+#include <functional>
+#include <vector>
 #include <QString>
 #include <map>
 #include <memory>
@@ -53,10 +56,15 @@ class TFeskPageCacheQueryParameter {
   TPageCacheShellOS FShellOS = TPageCacheShellOS::SoIOS;
 };
 
+class TFeskComCache;
+class TFeskLinks;
+class __TFeskLink;
+
 // One stored page picture; its files live in the manager's folder.
 class TFeskPageCache : public TFeskPageCacheQueryParameter {
  public:
   TFeskPageCache(TFeskCacheManager* AManager, const QString& APageID);
+  ~TFeskPageCache() override;
 
   bool LoadFromXML(const pugi::xml_node& ANode) override;
   void SaveToXML(pugi::xml_node ANode) const override;
@@ -73,15 +81,71 @@ class TFeskPageCache : public TFeskPageCacheQueryParameter {
   bool SaveCacheFile() const;
   bool LoadCacheFile();
 
+  // Component entries, of the manager's registered class.
+  TFeskComCache* AddComCache(const QString& AComID);
+  const std::vector<std::unique_ptr<TFeskComCache>>& ComCacheItems() const { return FComCacheItems; }
+  // Clears every component entry (their pictures go) and empties the list.
+  void ClearComData();
+  void Update() { ClearComData(); }
+  TFeskCacheManager* Manager() const { return FManager; }
+
   QString FTitle;
   QPointF FBitmapOffset;
   float FActualScale = 1;
 
  private:
   QByteArray ReadImageBytes() const;
+  std::vector<std::unique_ptr<TFeskComCache>> FComCacheItems;
   TFeskCacheManager* FManager;
   QImage FBitmap;
   bool FBitmapRead = false;
+};
+
+// Data of one component of a cached page; its picture is a file of its own.
+class TFeskComCache {
+ public:
+  explicit TFeskComCache(TFeskPageCache* APageCache);
+  virtual ~TFeskComCache();
+
+  // The kept picture, else the picture file; null when missing or unreadable.
+  virtual QImage GetSnapBitmap();
+  const QImage& GetBitmap();
+  // Keeps the picture and writes it as the component's picture file.
+  void SetBitmap(const QImage& ABitmap);
+  // Deletes the picture file.
+  void Clear();
+  // "pageID-key-comID.png"; empty when an id could leave the folder.
+  QString GetFileName() const;
+  // The added copy; none for none.
+  __TFeskLink* AddLink(const __TFeskLink* ALink);
+  // Replaces the links by a copy; none clears them.
+  void AddLinks(const TFeskLinks* ALinks);
+
+  void LoadFromXML(const pugi::xml_node& ANode);
+  void SaveToXML(pugi::xml_node ANode) const;
+
+  TFeskPageCache* PageCache() const { return FPageCache; }
+  TFeskLinks* Links() const { return FLinks.get(); }
+  QString FComBmpID;
+  QRectF FBoundsRect;
+  QString FComID;
+  int FZOrder = 0;
+  QString FRemarkText;
+  QString FExternalURL;
+  bool FIsCommentCom = false;
+  bool FIsOverBoundsComment = false;
+
+ protected:
+  TFeskPageCache* FPageCache;
+  QImage FBitmap;
+  std::unique_ptr<TFeskLinks> FLinks;
+};
+
+// Renders a missing component picture through the manager's adapter.
+class TFeskComCacheAdapter : public TFeskComCache {
+ public:
+  using TFeskComCache::TFeskComCache;
+  QImage GetSnapBitmap() override;
 };
 
 class ICacheAdapter {
@@ -90,6 +154,8 @@ class ICacheAdapter {
   virtual TFeskPage* GetPage(const QString& APageID) = 0;
   // Renders and stores a picture for the query; null on failure.
   virtual std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) = 0;
+  // Renders and stores the component's picture; null when it is not found.
+  virtual QImage SnapComBitmap(TFeskComCache* AComCache) = 0;
 };
 
 // Renders misses from the page editor, opening the page through the project display.
@@ -100,8 +166,11 @@ class TFeskCacheAdapter : public ICacheAdapter {
                     TFeskCacheManager* AManager = nullptr);
   TFeskPage* GetPage(const QString& APageID) override;
   std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override;
+  QImage SnapComBitmap(TFeskComCache* AComCache) override;
 
  private:
+  // Opens the page in the editor unless it is shown; false when it cannot.
+  bool ShowPage(const QString& APageID);
   TFeskPageWorker* FPageWorker;
   TProjectManager* FProjectManager;
   TFeskCacheManager* FManager;
@@ -118,6 +187,10 @@ class TFeskCacheManager {
   static bool IsCacheableID(const QString& AID);
   // The file of AName in the folder; empty when it would lie outside.
   QString SafeFilePath(const QString& AName) const;
+  // The component entries' class: a maker of new entries for a page entry.
+  using TComCacheMaker = std::function<std::unique_ptr<TFeskComCache>(TFeskPageCache*)>;
+  static void RegisterComCacheClass(TComCacheMaker AMaker);
+  static std::unique_ptr<TFeskComCache> NewComCache(TFeskPageCache* APageCache);
   const QString& Folder() const { return FFolder; }
 
   std::unique_ptr<TFeskPageCache> FindPageCache(TFeskPageCacheQueryParameter& AQuery, bool AIsSnapBitmap);
@@ -145,8 +218,12 @@ class TFeskCacheManager {
   QString FLegacyKey;
 };
 
-// The one manager of the process, on the data root's cache folder.
+// The one manager of the process, on the data root's cache folder; it
+// serves the template upload's page thumbnails while it lives.
 TFeskCacheManager* GetCacheManager();
+// The upload's snapshot of a page through the cache; none on a miss that
+// cannot be rendered.
+QImage PageThumbnailFromCache(TFeskPage* APage);
 // Saves and frees the one manager when it was created (at shutdown).
 void SaveAndFreeCacheManager();
 

@@ -664,6 +664,18 @@ class TFeskPageWorker : public TSizeMoveControl,
   // phone, pad and desktop pages with their background, the others cut to
   // their components. Editing marks stay out of it.
   QImage CreatePageThumb();
+  // The device shell of a picture into ARect (picture units) at AScale:
+  // phone, pad, web and desktop pages only.
+  void PaintShellFrame(QPainter& ACanvas, const QRectF& ARect, float AScale);
+  // The HTML-use picture of APage (the current page when none), loading it
+  // and the current page again when it is another one. None on any error,
+  // which is logged.
+  QImage CreateScreenShotByScale(float AScale, TFeskPage* APage, bool AOnlyContent, bool IsBgTransparent,
+                                 bool IsAddBorder, bool IsIncludeOutComs, bool IsIncludeCommentComs,
+                                 bool IsIncludeOutCommentComs);
+  // Left, Top: the left and top frame widths; Right, Bottom: left + right and top + bottom.
+  QRectF ShellFramePadding() const { return FShellFramePadding; }
+  bool IsShowShellFrame() const { return FIsShowShellFrame; }
   // Pastes the clipboard's sheet into the active group (see TCopyHelper::Paste);
   // nothing when the group refuses new children. The caller records the undo step.
   void PasteComFromClipboard(QList<TFeskComponent*>& List, bool IsAutoLocalPoint, QPointF AOffSetPos);

@@ -1,13 +1,13 @@
 // The page thumbnail the project keeps for each page.
 
 #include <QPointer>
-#include <QScopeGuard>
 
 #include "components/base/fesk_root_group.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_worker.h"
+#include "editor/picture_switches.h"
 #include "editor/worker_params.h"
 #include "toolkit/snapshots.h"
 
@@ -19,30 +19,34 @@ constexpr qreal kPageThumbSide = 160;
 
 QImage TFeskPageWorker::CreatePageThumb() {
   if (FRootGroup == nullptr) return {};
+  TPictureSwitches switches;
   const bool frameShown = FSelFrame != nullptr && FSelFrame->isVisible();
-  if (FSelFrame != nullptr) FSelFrame->setVisible(false);
-  QList<QPointer<TFeskComponent>> marked;
+  if (FSelFrame != nullptr) {
+    FSelFrame->setVisible(false);
+    switches.Add([this, frameShown] {
+      if (FSelFrame != nullptr) FSelFrame->setVisible(frameShown);
+    });
+  }
   if (FActiveGroup != nullptr) {
+    QList<QPointer<TFeskComponent>> marked;
     for (TFeskComponent* com : FActiveGroup->SelItems()) {
       com->SetIsMakingSnapShot(true);
       marked.append(com);
     }
+    switches.Add([marked] {
+      for (const QPointer<TFeskComponent>& com : marked) {
+        if (com != nullptr) com->SetIsMakingSnapShot(false);
+      }
+    });
   }
   const bool grid = FParams->IsShowGrid();
   FParams->SetIsShowGrid(false);
-  // Every switch goes back, also when painting fails.
-  const auto restore = qScopeGuard([&] {
-    for (const QPointer<TFeskComponent>& com : std::as_const(marked)) {
-      if (com != nullptr) com->SetIsMakingSnapShot(false);
-    }
-    if (FSelFrame != nullptr) FSelFrame->setVisible(frameShown);
-    FParams->SetIsShowGrid(grid);
-  });
+  switches.Add([this, grid] { FParams->SetIsShowGrid(grid); });
   const QSizeF side(kPageThumbSide, kPageThumbSide);
   const TFeskPlatform platform = GetPageDocumentPlatform();
   if (platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad || platform == TFeskPlatform::MtDesktop) {
     FRootGroup->SetIsApplyColor(true);
-    const auto plain = qScopeGuard([this] {
+    switches.Add([this] {
       FRootGroup->SetIsApplyColor(false);
       FRootGroup->Repaint();
     });

@@ -315,6 +315,7 @@ void TWorkerData::RestoreDefaultOption(TOptions) {
   IsProportionLocked = false;
   MultiComAdjustBoundMode = TMultiComAdjustBoundMode::csmPerCom;
   IsPromptWhenRepeaterEdited = true;
+  PageCacheKey = QStringLiteral("Tv5pGc8k");
 }
 
 const TTypeInfo* TWorkerData::StaticType() {
@@ -332,7 +333,7 @@ const TTypeInfo* TWorkerData::StaticType() {
           .Field("IsShowShellFrame", &S::IsShowShellFrame, {ovIgnore()}) FLD(GroupFreezeBgTransparency)
               FLD(IsPasteComAtSamePlace) FLD(IsSelectComIntersect) FLD(IsPromptTransToPopupPanel)
                   FLD(IsShowComLinkFlag) FLD(IsShowComInteractiveTargetFlag) FLD(IsProportionLocked)
-                      FLD(MultiComAdjustBoundMode) FLD(IsPromptWhenRepeaterEdited)
+                      FLD(MultiComAdjustBoundMode) FLD(IsPromptWhenRepeaterEdited) FLD(PageCacheKey)
           .Property<TMapEntity*>("InteractiveEventType", [](S& s) { return &s.InteractiveEventType(); })
           .Property<TMapEntity*>("InteractiveCmdName", [](S& s) { return &s.InteractiveCmdName(); })
           .Property<TMapBoolean*>("PropPanelCategoryExpandState",

@@ -235,6 +235,8 @@ class TWorkerData : public TAppBase {
   bool IsProportionLocked = false;
   TMultiComAdjustBoundMode MultiComAdjustBoundMode = TMultiComAdjustBoundMode::csmPerCom;
   bool IsPromptWhenRepeaterEdited = false;
+  // Deciphers page pictures cached enciphered by older versions.
+  QString PageCacheKey;
 
   // Event type and command last chosen in the interaction dialog, under
   // "_Default_" and under the target component's type identifier.

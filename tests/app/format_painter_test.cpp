@@ -186,23 +186,31 @@ class QuickActionsWindowTest : public test::WindowReachFixture {
   }
 };
 
-TEST_F(QuickActionsWindowTest, TheBarsCropButtonStartsTheCropToolOnTheImage) {
+// The bar's crop and slice buttons start their tools on the image, as the component menu does.
+TEST_F(QuickActionsWindowTest, TheBarsCropAndSliceButtonsStartTheirToolsOnTheImage) {
   auto* image = qobject_cast<TFeskImage*>(OpenWith(
       QStringLiteral(R"(<control controlID="i" controlTypeID="Image" x="40" y="80" w="200" h="100" zOrder="0"/>)"), "i"));
   ASSERT_NE(image, nullptr);
   QImage picture(100, 50, QImage::Format_ARGB32);
   picture.fill(Qt::darkGreen);
   image->SetNewBitmap(picture, QStringLiteral(".png"));
-  Click(image);
-  TAssistToolbar* bar = win->FeskPageWorker()->AssistToolbar();
-  ASSERT_TRUE(test::WaitUntil([&] { return bar->isVisible(); }));
-  auto* crop = qobject_cast<TLSSpeedButton*>(bar->ItemControl(TFeskComAssistActionKind::asCrop));
-  ASSERT_NE(crop, nullptr);
-  QTest::mouseClick(crop, Qt::LeftButton, Qt::NoModifier, QPoint(9, 9));
-  EXPECT_TRUE(test::WaitUntil([&] { return win->ImageCropManager()->CropLayer()->isVisible(); }));
-  EXPECT_TRUE(win->Actions()->Suspended());
-  QTest::keyClick(win->ImageCropManager()->CropLayer(), Qt::Key_Escape);
-  EXPECT_TRUE(test::WaitUntil([&] { return !win->Actions()->Suspended(); }));
+  TImageCropManager* tool = win->ImageCropManager();
+  for (const TFeskComAssistActionKind kind : {TFeskComAssistActionKind::asCrop, TFeskComAssistActionKind::asBreak}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Click(image);
+    TAssistToolbar* bar = win->FeskPageWorker()->AssistToolbar();
+    ASSERT_TRUE(test::WaitUntil([&] { return bar->isVisible(); }));
+    auto* button = qobject_cast<TLSSpeedButton*>(bar->ItemControl(kind));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(9, 9));
+    EXPECT_TRUE(test::WaitUntil([&] { return tool->CropLayer()->isVisible(); }));
+    EXPECT_TRUE(tool->IsRuning());
+    QWidget* breakBar = tool->BreakBar();
+    EXPECT_EQ(breakBar != nullptr && breakBar->isVisible(), kind == TFeskComAssistActionKind::asBreak);
+    EXPECT_TRUE(win->Actions()->Suspended());
+    QTest::keyClick(tool->CropLayer(), Qt::Key_Escape);
+    EXPECT_TRUE(test::WaitUntil([&] { return !win->Actions()->Suspended() && !tool->IsRuning(); }));
+  }
 }
 
 TEST_F(QuickActionsWindowTest, ConvertToImageFromTheComponentMenuReplacesTheShapeInOneUndoStep) {

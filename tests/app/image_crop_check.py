@@ -9,7 +9,8 @@ a right click on the image opens the component menu, the keyboard picks
 at the picture's corner, limited to it); Ctrl+S saves. The saved image then
 lies one pixel in, 100 x 98, and shows a new picture of 200 x 196 pixels that
 the project holds; the pointer passed over the project tree before the save,
-so the project also holds a 160 x 160 thumbnail of the page.
+so the project also holds a 160 x 160 thumbnail of the page. After the run the
+page image cache's index reads version "1.5".
 """
 
 import hashlib
@@ -109,6 +110,11 @@ def body(args):
         thumb = entries.get(f"{THUMB_FOLDER}/{page.get('ID')}.png")
         xh.expect(thumb is not None, "the project holds no thumbnail of the page")
         xh.expect(png_size(thumb) == (160, 160), f"the thumbnail is {png_size(thumb)}")
+        # The page image cache wrote its index at the end.
+        index = session.XDG_DATA_HOME / "Tavlo2" / "cache" / "Image" / "Index.xml"
+        xh.expect(index.is_file(), f"the page image cache left no {index}")
+        version = ET.fromstring(index.read_bytes()).get("version")
+        xh.expect(version == "1.5", f"the cache index reads version {version}")
 
 
 if __name__ == "__main__":

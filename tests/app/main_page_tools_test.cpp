@@ -477,6 +477,15 @@ TEST_F(PageToolsWindowTest, ThePreviewStatePutsTheComponentMenuAsideAndParamsRea
   ASSERT_TRUE(later->Commands().GetCmdParamValue(QStringLiteral("Set Text"), QString(), other));
   EXPECT_EQ(first.toString(), QStringLiteral("new"));
   EXPECT_EQ(other.toString(), QStringLiteral("old"));
+
+  // The window hands a target's own parameter event to the same walk.
+  const TInteractiveParamChangedEvent& changed = Com("b")->OnInteractiveParamChanged();
+  ASSERT_TRUE(changed) << "the window binds the event on every component of the page";
+  changed(Com("b"), QStringLiteral("Set Text"), QString(), QStringLiteral("newer"));
+  ASSERT_TRUE(record.Target->Commands().GetCmdParamValue(QStringLiteral("Set Text"), QString(), first));
+  ASSERT_TRUE(later->Commands().GetCmdParamValue(QStringLiteral("Set Text"), QString(), other));
+  EXPECT_EQ(first.toString(), QStringLiteral("newer"));
+  EXPECT_EQ(other.toString(), QStringLiteral("old"));
 }
 
 // -- the lock layer --------------------------------------------------------------

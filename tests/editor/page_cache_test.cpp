@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "editor/page_cache.h"
@@ -26,7 +27,16 @@ class TCountingAdapter : public ICacheAdapter {
     FManager->AddCache(entry.get());
     return entry;
   }
+  QImage SnapComBitmap(TFeskComCache* AComCache) override {
+    ++ComRenders;
+    if (AComCache->FComID == "missing") return {};
+    QImage picture(6, 4, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    AComCache->SetBitmap(picture);
+    return picture;
+  }
   int Renders = 0;
+  int ComRenders = 0;
 
  private:
   TFeskCacheManager* FManager;
@@ -213,6 +223,58 @@ TEST_F(PageCacheTest, FolderOverTheLimitIsEmptiedAtTheNextStart) {
     EXPECT_TRUE(QFileInfo(Folder()).isDir());
     QDir(Folder()).removeRecursively();
   }
+}
+
+TEST_F(PageCacheTest, ComponentEntriesRoundTripAndRenderOnlyWhatIsMissing) {
+  TFeskCacheManager manager(Folder());
+  TCountingAdapter adapter(&manager);
+  manager.SetCacheAdapter(&adapter);
+  TFeskPageCache entry(&manager, "P1");
+  entry.FKey = "key0000001";
+  entry.FIncludeComData = true;
+  TFeskComCache* com = entry.AddComCache("C1");
+  com->FBoundsRect = QRectF(10, 20, 30, 40);
+  com->FZOrder = 3;
+  com->FRemarkText = "a note & more";
+  com->FExternalURL = "https://example.org/";
+  com->FIsCommentCom = true;
+  entry.AddComCache("missing");
+  entry.AddComCache("../x");
+  EXPECT_EQ(com->GetFileName(), "P1-key0000001-C1.png");
+  EXPECT_TRUE(entry.ComCacheItems()[2]->GetFileName().isEmpty());
+
+  // The adapter entry renders once; the picture file serves the next reader.
+  EXPECT_EQ(com->GetSnapBitmap().size(), QSize(6, 4));
+  EXPECT_EQ(adapter.ComRenders, 1);
+  EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("P1-key0000001-C1.png")).isFile());
+  EXPECT_TRUE(entry.ComCacheItems()[1]->GetSnapBitmap().isNull());
+  entry.ComCacheItems()[2]->GetSnapBitmap();
+  EXPECT_EQ(adapter.ComRenders, 3);
+  EXPECT_TRUE(entry.ComCacheItems()[2]->FComBmpID.isEmpty());
+  EXPECT_EQ(QDir(Folder()).entryList({"*.png"}, QDir::Files), QStringList{"P1-key0000001-C1.png"});
+  ASSERT_TRUE(entry.SaveCacheFile());
+
+  TFeskPageCache reread(&manager, "P1");
+  reread.FKey = "key0000001";
+  reread.FIncludeComData = true;
+  ASSERT_TRUE(reread.LoadCacheFile());
+  ASSERT_EQ(reread.ComCacheItems().size(), 3u);
+  TFeskComCache* back = reread.ComCacheItems()[0].get();
+  EXPECT_NE(dynamic_cast<TFeskComCacheAdapter*>(back), nullptr);
+  EXPECT_EQ(back->FComID, "C1");
+  EXPECT_EQ(back->FBoundsRect, QRectF(10, 20, 30, 40));
+  EXPECT_EQ(back->FZOrder, 3);
+  EXPECT_EQ(back->FRemarkText, "a note & more");
+  EXPECT_EQ(back->FExternalURL, "https://example.org/");
+  EXPECT_TRUE(back->FIsCommentCom);
+  EXPECT_FALSE(back->FIsOverBoundsComment);
+  EXPECT_EQ(back->GetBitmap().size(), QSize(6, 4));
+  EXPECT_EQ(adapter.ComRenders, 3);
+
+  // Renewing the entry deletes the component pictures.
+  reread.Update();
+  EXPECT_TRUE(reread.ComCacheItems().empty());
+  EXPECT_FALSE(QFileInfo(QDir(Folder()).filePath("P1-key0000001-C1.png")).exists());
 }
 
 TEST_F(PageCacheTest, IdsOutsideThePlainSetNeverTouchFiles) {

@@ -19,6 +19,7 @@
 #include "core/interaction_model.h"
 #include "core/page_links.h"
 #include "core/page_worker_interfaces.h"
+#include "core/prop_object.h"
 #include "core/range.h"
 #include "foundation/option_types.h"
 #include "platform/alpha_color.h"
@@ -357,9 +358,10 @@ class TFeskComponent : public TFeskDispatcherControl {
   void SetOnTriggerExternalLinkEvent(TComEvent Value) { FOnTriggerExternalLinkEvent = std::move(Value); }
   void SetOnComLinkEnter(TComLinkEvent Value) { FOnComLinkEnter = std::move(Value); }
   void SetOnComLinkLeave(TComLinkEvent Value) { FOnComLinkLeave = std::move(Value); }
-  void SetOnInteractiveParamChanged(std::function<void()> Value) {
+  void SetOnInteractiveParamChanged(TInteractiveParamChangedEvent Value) {
     FOnInteractiveParamChanged = std::move(Value);
   }
+  const TInteractiveParamChangedEvent& OnInteractiveParamChanged() const { return FOnInteractiveParamChanged; }
   void SetOnInteractionFinish(TSenderEvent Value) { FOnInteractionFinish = std::move(Value); }
   void SetOnBeforeStopPreviewFinished(TSenderEvent Value) {
     FOnBeforeStopPreviewFinished = std::move(Value);
@@ -654,7 +656,7 @@ class TFeskComponent : public TFeskDispatcherControl {
   std::unique_ptr<TInteractiveCommandList> FInteractiveCmdsSupported;
   std::vector<TPropNameValue> FInteractivePropDictionary;
   bool FInteractionHasExecuted = false;
-  std::function<void()> FOnInteractiveParamChanged;
+  TInteractiveParamChangedEvent FOnInteractiveParamChanged;
   bool FIsToggled = false;
   bool FInteractiveFlagVisible = false;
   TSenderEvent FOnInteractionFinish;
