@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/undo_object.h"
+#include "core/interactive_target_select.h"
 #include "core/page_links.h"
 #include "editor/overlays/link_drag_button_bar.h"
 #include "editor/overlays/link_target_indicator.h"
@@ -41,9 +42,6 @@ class TFeskLinkDragManager : public QObject {
       std::function<void(const QList<TFeskComponent*>& Sender, const QString& PropName, const QVariant& Value,
                          int LinkIndex, bool IsRemoveAction, TFeskComState* State, const IUndoValuePtr& UndoValue,
                          bool IsUpdateSelection)>;
-  using TInteractiveTargetSelectEvent =
-      std::function<void(QObject* Sender, TFeskComponent* ASourceCom, TInteractiveEntry* AEntry,
-                         const QString& ANewTargetID, const QString& AParamName, const QVariant& AValue)>;
   using TNotify = std::function<void(QObject* Sender)>;
 
   // The window the sniffer covers and the view of the canvas.
@@ -73,6 +71,8 @@ class TFeskLinkDragManager : public QObject {
   void UpdateComLink(const QString& ANewTargetID, const QString& ANewTargetTitle);
   TPageLinkSniffer* LinkSniffer() const { return FLinkSniffer; }
   TFeskLinkDragButton* CurrentButton() const { return FCurrentLnkDragBtn; }
+  // The canvas component the pointer was last over during the drag.
+  TFeskComponent* BeforActiveItem() const { return FBeforActiveItem; }
 
   TFeskLinkPropChangeEvent_ls OnLinkPropertyChange;
   TInteractiveTargetSelectEvent OnInteractiveTargetSelect;
@@ -88,6 +88,11 @@ class TFeskLinkDragManager : public QObject {
  private:
   void DoHookButton(TFeskLinkDragButton* AButton);
   void SetInteractiveTarget(const QString& ATargetID);
+  // The child panel of a stack or content panel candidate under P.
+  void UpdateStackPanelSniffIndex(QPointF P);
+  // The stack or content panel a candidate is, if any.
+  TFeskComponent* PanelCandidate() const;
+  QPointF ComFormTopLeft(TFeskComponent* ACom) const;
   QPointF ButtonCentre(TFeskLinkDragButton* AButton) const;
   TFeskLinkTargetIndicator* NewLinkTargetIndicator();
   void ShowPageTargetIndicator(TFeskComponent* ASourceCom, const __TFeskLink* ALink, QPointF AStart);
@@ -107,6 +112,7 @@ class TFeskLinkDragManager : public QObject {
   TFeskPage* FCandidatePage = nullptr;
   QPointer<TFeskComponent> FCandidateCom;
   QPointer<TOutlineTreeItem> FCandidateRow;
+  QPointer<TFeskComponent> FBeforActiveItem;
 };
 
 }  // namespace tavlo

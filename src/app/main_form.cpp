@@ -1,6 +1,7 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/dialogs/page_error_hint.h"
 
 #include "app/link_drag_manager.h"
 
@@ -782,9 +783,8 @@ void TFrm_Main::RepaintPageWorker() {
 
 void TFrm_Main::ShowPageErrorHint() {
   if (FPageWorker == nullptr || FPageWorker->GetCurrentPage() != nullptr) return;
-  // The page-error dialog with its help link comes with the project dialogs; the
-  // common alert says the same meanwhile.
-  TAlert::Ok(MessageStrs()[TFeskMessageID::msgLoadPageError]);
+  TFrmPageErrorHint hint(this);
+  hint.exec();
 }
 
 void TFrm_Main::DoObserverNotify(TMessage* msg) {

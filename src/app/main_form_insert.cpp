@@ -31,6 +31,7 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_text_component.h"
 #include "components/base/mobile_fixed_placement.h"
+#include "components/containers/content_panel.h"
 #include "components/containers/repeater.h"
 #include "components/basic/image_kind.h"
 #include "components/basic/picture_widget_kinds.h"
@@ -52,6 +53,7 @@
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
+#include "foundation/deferred_call.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "foundation/save_file.h"
@@ -242,8 +244,15 @@ TFeskComponent* TMainManager::InsertDroppedComponent(const QString& ATypeID, QPo
   } catch (const std::exception&) {
     return nullptr;
   }
-  // A content panel delays the link-drag buttons here once they exist.
   if (com != nullptr && com->ParentGroup() != nullptr) com->ParentGroup()->SelOneItem(com);
+  // A new content panel lays out its layers first: its bars come a moment later
+  // (owned by the editor, so a close in the meantime runs nothing).
+  if (qobject_cast<TFeskContentPanel*>(com) != nullptr) {
+    if (TFeskPageWorker* worker = FForm.FFeskPageWorker) {
+      worker->RemoveLinkDragButtonbars();
+      CallByTimeOut(10, [worker] { worker->CreateLinkDragButtonbars(); }, worker);
+    }
+  }
   return com;
 }
 

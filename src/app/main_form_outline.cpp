@@ -17,11 +17,15 @@
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "app/panels/fesk_tree_view.h"
+#include "app/panels/page_link_panel.h"
+#include "app/panels/prop_panel_container.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/containers/content_panel.h"
+#include "components/containers/stack_panel.h"
 #include "core/interaction_model.h"
 #include "core/page_links.h"
 #include "document/document_globals.h"
@@ -81,6 +85,8 @@ void TFeskLinkDragManager::HookButtons(TFeskComponent* ASelCom, const QList<TFes
 
 void TFeskLinkDragManager::DoHookButton(TFeskLinkDragButton* AButton) {
   if (AButton == nullptr) return;
+  // The link list remakes its buttons at each selection.
+  FLinkDragButtonItems.removeIf([](const QPointer<TFeskLinkDragButton>& item) { return item.isNull(); });
   if (!FLinkDragButtonItems.contains(AButton)) FLinkDragButtonItems.append(AButton);
   AButton->OnDragMouseDown = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, float x,
                                     float y) { DragButtonMouseDown(sender, button, shift, x, y); };
@@ -226,7 +232,9 @@ QString TFeskLinkDragManager::GetCmdText(TFeskComponent* ASourceCom, TFeskCompon
 }
 
 QPointF TFeskLinkDragManager::ButtonCentre(TFeskLinkDragButton* AButton) const {
-  if (AButton == nullptr || FView == nullptr || FForm == nullptr) return {};
+  if (AButton == nullptr || FForm == nullptr) return {};
+  if (AButton->HostGlobalCentre) return QPointF(FForm->mapFromGlobal(AButton->HostGlobalCentre()));
+  if (FView == nullptr) return {};
   const QPointF scene = AButton->mapToScene(QPointF(AButton->Width() / 2, AButton->Height() / 2));
   return LinkFormPoint(FForm, FView->viewport(), FView->mapFromScene(scene));
 }
@@ -238,6 +246,7 @@ void TFeskLinkDragManager::UpdateStartPos() {
 void TFeskLinkDragManager::DragButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers, float,
                                                float) {
   FCandidateCom = nullptr;
+  FBeforActiveItem = nullptr;
   TFeskLinkDragButton* button = nullptr;
   if (auto* bar = qobject_cast<TFeskLinkDragButtonBar*>(Sender)) {
     button = bar->DragBtn();
@@ -310,6 +319,18 @@ void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
       const QRectF sceneRect = found->mapRectToScene(found->LocalRect());
       const QRect view = FView->mapFromScene(sceneRect).boundingRect() & FView->viewport()->rect();
       FLinkSniffer->SetActive(found, QRectF(LinkFormPoint(FForm, FView->viewport(), view.topLeft()), QSizeF(view.size())));
+      if (found != FBeforActiveItem) {
+        // A stack panel shows its layers under the pointer only while it is the candidate.
+        if (auto* before = qobject_cast<TFeskStackPanel*>(FBeforActiveItem.data())) {
+          bool inside = false;
+          for (TFeskComponent* c = found->ParentGroup(); c != nullptr && !inside; c = c->ParentGroup()) {
+            inside = c == before;
+          }
+          if (!inside) before->EndWhenSnifferLinkTarget();
+        }
+        FBeforActiveItem = found;
+        if (auto* stack = qobject_cast<TFeskStackPanel*>(found)) stack->BeginWhenSnifferLinkTarget();
+      }
     }
   } else if (TOutlineTreeView* outline = TOutlineTreeView::Current();
              outline != nullptr && outline->isVisible() && rectInForm(outline).contains(P)) {
@@ -322,11 +343,54 @@ void TFeskLinkDragManager::SnifferAnchorMove(QPointF P) {
       FLinkSniffer->SetActive(row, QRectF(LinkFormPoint(FForm, viewport, topLeft.toPoint()), title.size()));
     }
   }
-  // Stack and content panels take part once they exist.
+  UpdateStackPanelSniffIndex(P);
+}
+
+TFeskComponent* TFeskLinkDragManager::PanelCandidate() const {
+  TFeskComponent* com = FCandidateCom;
+  if (com == nullptr && FCandidateRow != nullptr) com = FCandidateRow->ComData();
+  if (qobject_cast<TFeskStackPanel*>(com) != nullptr || qobject_cast<TFeskContentPanel*>(com) != nullptr) return com;
+  return nullptr;
+}
+
+QPointF TFeskLinkDragManager::ComFormTopLeft(TFeskComponent* ACom) const {
+  return QPointF(LinkFormPoint(FForm, FView->viewport(), FView->mapFromScene(ACom->mapToScene(QPointF(0, 0)))));
+}
+
+void TFeskLinkDragManager::UpdateStackPanelSniffIndex(QPointF P) {
+  FLinkSniffer->StackPanelSniffIndex = -1;
+  // Only canvas candidates are sniffed by child; an outline row takes the first.
+  TFeskComponent* com = FCandidateCom;
+  if (com == nullptr || FView == nullptr) return;
+  const QPointF topLeft = ComFormTopLeft(com);
+  if (auto* stack = qobject_cast<TFeskStackPanel*>(com)) {
+    QList<QRectF> squares = stack->ChildLaySniffRects();
+    for (QRectF& square : squares) square.translate(topLeft);
+    for (int i = 0; i < squares.size(); ++i) {
+      if (!squares[i].contains(P)) continue;
+      FLinkSniffer->StackPanelSniffIndex = i;
+      stack->PreviewWithLinkDrag(i);
+      break;
+    }
+    FLinkSniffer->SetPanelTargets(squares, {}, false);
+  } else if (auto* panel = qobject_cast<TFeskContentPanel*>(com)) {
+    const double width = com->Width() * FPageWorker->GetScaleValue();
+    QList<QRectF> rows;
+    QStringList titles;
+    for (int i = 0; i < panel->GetItemCount(); ++i) {
+      const QRectF hit(topLeft.x() + 10, topLeft.y() + 10 + 30 * i, 200, 20);
+      if (FLinkSniffer->StackPanelSniffIndex < 0 && hit.contains(P)) FLinkSniffer->StackPanelSniffIndex = i;
+      rows << QRectF(hit.topLeft(), QSizeF(std::min(width - 10, 200.0), 20));
+      titles << panel->Items()[i]->Alias();
+    }
+    FLinkSniffer->SetPanelTargets(rows, titles, true);
+  }
 }
 
 void TFeskLinkDragManager::SnifferStop() {
   try {
+    if (auto* before = qobject_cast<TFeskStackPanel*>(FBeforActiveItem.data())) before->EndWhenSnifferLinkTarget();
+    FBeforActiveItem = nullptr;
     auto* tree = FProjectManager != nullptr && FProjectManager->Display() != nullptr
                      ? dynamic_cast<TFeskTreeView*>(FProjectManager->Display()->GetControl())
                      : nullptr;
@@ -337,14 +401,18 @@ void TFeskLinkDragManager::SnifferStop() {
     HideLinkTargetIndicator();
     const bool editable = !IsPageEditable || IsPageEditable();
     if (FCandidateCom != nullptr) {
-      if (editable) SetInteractiveTarget(FCandidateCom->ID());
+      // A panel takes the drop only on one of its children.
+      const bool onChild = PanelCandidate() == nullptr || FLinkSniffer->StackPanelSniffIndex >= 0;
+      if (editable && onChild) SetInteractiveTarget(FCandidateCom->ID());
     } else if (FCandidatePage != nullptr && FCurrentLnkDragBtn != nullptr) {
       if (editable) UpdateComLink(FCandidatePage->ID(), FCandidatePage->Title());
     } else if (FCandidateRow != nullptr && FCandidateRow->ComData() != nullptr) {
+      if (PanelCandidate() != nullptr) FLinkSniffer->StackPanelSniffIndex = 0;
       if (editable) SetInteractiveTarget(FCandidateRow->ComData()->ID());
     } else if (OnNoTarget) {
       OnNoTarget();
     }
+    if (auto* stack = qobject_cast<TFeskStackPanel*>(FCandidateCom.data())) stack->StopPreviewWithLinkDrag();
   } catch (const std::exception& e) {
     const QString text = QStringLiteral("The link could not be set: ") + QString::fromUtf8(e.what());
     TLogger::GetInstance().Error(text);
@@ -364,7 +432,7 @@ void TFeskLinkDragManager::UpdateComLink(const QString& ANewTargetID, const QStr
   undo->AddValue(com->GetLinkListXMLStr());
   link->SetTargetPageID(ANewTargetID);
   link->Title = ANewTargetTitle;
-  // Switchable containers pass the link to their children once they exist.
+  if (auto* panel = qobject_cast<TFeskContentPanelBase*>(com)) panel->SetLinktoChildren(link);
   int index = -1;
   for (int i = 0; i < com->Links()->Count(); ++i) {
     if (com->Links()->Items(i) == link) index = i;
@@ -379,8 +447,26 @@ void TFeskLinkDragManager::SetInteractiveTarget(const QString& ATargetID) {
   TFeskLinkDragButton* button = FCurrentLnkDragBtn;
   if (button == nullptr || button->Entry() == nullptr || FPageWorker == nullptr || !OnInteractiveTargetSelect) return;
   TFeskRootGroup* root = FPageWorker->GetRootGroup();
-  if (root == nullptr || root->GetComByID(ATargetID, true) == nullptr) return;
-  OnInteractiveTargetSelect(this, FSelCom, button->Entry(), ATargetID, QString(), QString());
+  TFeskComponent* target = root != nullptr ? root->GetComByID(ATargetID, true) : nullptr;
+  if (target == nullptr) return;
+  TFeskComponent* source = FSelCom;
+  TInteractiveEntry* entry = button->Entry();
+  // A switchable container links from its shown child.
+  if (auto* stack = dynamic_cast<IStackCom*>(source); stack != nullptr) {
+    auto* group = qobject_cast<TFeskGroup*>(source);
+    const int index = stack->GetSelectedIndex();
+    if (group == nullptr || index < 0 || index >= group->Items().size()) return;
+    source = group->Items()[index];
+    if (source->InteractiveEntries() == nullptr || source->InteractiveEntries()->GetCount() == 0) return;
+    entry = source->InteractiveEntries()->Items(0);
+  }
+  const bool panel = qobject_cast<TFeskStackPanel*>(target) != nullptr || qobject_cast<TFeskContentPanel*>(target) != nullptr;
+  const int index = FLinkSniffer != nullptr ? FLinkSniffer->StackPanelSniffIndex : -1;
+  if (panel) {
+    OnInteractiveTargetSelect(this, source, QVariant(index), QStringLiteral("SelecedIndex"), ATargetID, entry);
+  } else {
+    OnInteractiveTargetSelect(this, source, QVariant(QString()), QString(), ATargetID, entry);
+  }
 }
 
 // ------------------------------------------------------------ link prompt
@@ -462,11 +548,10 @@ void TFrm_Main::CreateOutlineTree(QWidget* ARightPanel) {
                                                   const IUndoValuePtr& undo, bool) {
     TMainManager(*this).ApplyPropertyValueChange(coms, name, true, undo, state, value);
   };
-  FLinkDragManager->OnInteractiveTargetSelect = [](QObject*, TFeskComponent* source, TInteractiveEntry*,
-                                                   const QString& targetID, const QString&, const QVariant&) {
-    // The interaction target selector comes with the interaction editing.
-    TLogger::GetInstance().Info(QStringLiteral("OnInteractiveTargetSelect: no target selector for %1 -> %2")
-                                    .arg(source != nullptr ? source->ID() : QString(), targetID));
+  FLinkDragManager->OnInteractiveTargetSelect = [this](QObject* sender, TFeskComponent* source, const QVariant& value,
+                                                       const QString& paramName, const QString& targetID,
+                                                       TInteractiveEntry* entry) {
+    OnInteractiveTargetSelect(sender, source, value, paramName, targetID, entry);
   };
   FLinkDragManager->OnLinkDragManagerStart = [this](QObject*) { FLinkDragManager->UpdateStartPos(); };
   FLinkDragManager->OnNoTarget = [this] {
@@ -499,6 +584,9 @@ void TFrm_Main::HookLinkDragButtons() {
   FLinkDragManager->SetProjectManager(FProjectManager);
   FLinkDragManager->SetPageWorker(FFeskPageWorker);
   FLinkDragManager->HookButtonBar(group->SelItems().first(), FFeskPageWorker->LinkDragButtonbarList());
+  if (FPropPanelContainer != nullptr) {
+    FLinkDragManager->HookButtons(group->SelItems().first(), FPropPanelContainer->LinkListBox()->LinkDragButtonItems());
+  }
 }
 
 void TFrm_Main::OutlineTreeTakeWorker(TFeskPageWorker* AWorker) {

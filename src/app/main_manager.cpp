@@ -251,9 +251,10 @@ void TMainManager::OnGroupChainChange(const QList<TFeskComponent*>& AChain) {
 void TMainManager::OnSelectedItemChange() {
   IFeskPageWorker* worker = FForm.PageWorker();
   if (worker == nullptr) return;
-  // The link-drag buttons follow the selection here once they exist; the side
-  // panel closes the state pop-up.
+  // The side panel closes the state pop-up and remakes its link list, whose
+  // drag buttons are hooked again with the canvas bars.
   LoadSidePanelSelection();
+  FForm.HookLinkDragButtons();
   TFeskGroup* group = GetActiveGroup();
   if (group != nullptr && !group->SelItems().isEmpty()) {
     if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();

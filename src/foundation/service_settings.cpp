@@ -66,6 +66,7 @@ void LoadServiceSettings() {
       read("TeamChatURL", s.TeamChatURL);
       read("ChatGroupRedirectPath", s.ChatGroupRedirectPath);
       read("TeamChatRedirectPath", s.TeamChatRedirectPath);
+      read("ChatGroupNumber", s.ChatGroupNumber);
       read("FollowSocial1URL", s.FollowSocial1URL);
       read("FollowSocial2URL", s.FollowSocial2URL);
       read("JoinCommunityURL", s.JoinCommunityURL);

@@ -18,6 +18,8 @@ struct TServiceSettings {
   QString TeamChatURL;
   QString ChatGroupRedirectPath;  // web-site paths that redirect to those pages
   QString TeamChatRedirectPath;
+  // The number of the users' chat group; empty hides the line that names it.
+  QString ChatGroupNumber;
   // Follow-us and design-file import pages of the help menu; empty turns the
   // menu command off.
   QString FollowSocial1URL;

@@ -215,6 +215,7 @@ void TFrame_CmdMove::Cmb_MoveModeChange() {
   if (!GetIsChangeAllow() || mode < 0) return;
   ShowModeLayout(mode);
   if (FCommand == nullptr) return;
+  const TWriteGroup group(FManager);
   Write(QStringLiteral("MoveMode"), mode);
   // Reals, never the box's text: a decimal comma would not read back elsewhere.
   if (mode == 0) {
@@ -255,6 +256,7 @@ TFrame_CmdResize::TFrame_CmdResize(QWidget* AOwner) : TCmdParamFrame(AOwner) {
   connect(Spn_H, &QDoubleSpinBox::valueChanged, this, [this] { SizeChange(false); });
   connect(Chk_ValueMode, &QCheckBox::toggled, this, [this] {
     if (!GetIsChangeAllow()) return;
+    const TWriteGroup group(FManager);
     Write(QStringLiteral("ValueMode"), Chk_ValueMode->isChecked() ? 0 : 1);
     ApplyValueMode();
   });
@@ -365,6 +367,7 @@ void TFrame_CmdScale::ScaleChange(bool AIsX) {
     other->setValue(changed->value());
   }
   if (FCommand == nullptr) return;
+  const TWriteGroup group(FManager);
   Write(AIsX ? QStringLiteral("ToScaleX") : QStringLiteral("ToScaleY"), changed->value() / 100);
   AdjustSpinIncrement(changed);
   if (bound) {
@@ -380,6 +383,7 @@ void TFrame_CmdScale::Chk_BindChange() {
     Spn_ScaleY->setValue(Spn_ScaleX->value());
   }
   if (FCommand == nullptr) return;
+  const TWriteGroup group(FManager);
   Write(QStringLiteral("ToScaleX"), Spn_ScaleX->value() / 100);
   Write(QStringLiteral("ToScaleY"), Spn_ScaleY->value() / 100);
   AdjustSpinIncrement(Spn_ScaleX);

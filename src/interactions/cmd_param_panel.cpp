@@ -1,5 +1,7 @@
 #include "interactions/cmd_param_panel.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -157,11 +159,29 @@ void TCommonCmdParamPanelManager::DoCommandValueChange(const QString&, const QVa
                                                        const QVariant& AOldValue) {
   QWidget* frame = FPanel->AsWidget();
   if (!frame->isVisible() || ANewValue == AOldValue) return;
+  if (FWriteGroupDepth > 0) {
+    FGroupChanged = true;
+    return;
+  }
   if (TNotifyEvent handler = FPanel->GetOnCommandValueChange()) handler(frame);
 }
 
 void TCommonCmdParamPanelManager::DoCommandValueChangeBefore(TInteractiveCommand*) {
+  if (FWriteGroupDepth > 0) {
+    // The state before the group's first write is the one undo restores.
+    if (FGroupBeforeSent) return;
+    FGroupBeforeSent = true;
+  }
   if (TNotifyEvent handler = FPanel->GetOnCommandValueChangeBefore()) handler(FPanel->AsWidget());
+}
+
+void TCommonCmdParamPanelManager::EndWriteGroup() {
+  if (FWriteGroupDepth == 0 || --FWriteGroupDepth > 0) return;
+  const bool changed = std::exchange(FGroupChanged, false);
+  FGroupBeforeSent = false;
+  QWidget* frame = FPanel->AsWidget();
+  if (!changed || !frame->isVisible()) return;
+  if (TNotifyEvent handler = FPanel->GetOnCommandValueChange()) handler(frame);
 }
 
 // --- TAniFrameControl -----------------------------------------------------------

@@ -58,6 +58,11 @@ class TCommonCmdParamPanelManager : public QObject {
   TInteractiveCommand* Command() const { return FCommand; }
   TAniFrameControl* AnimateFrame() const { return FAnimateFrame; }
   TDelayFrameControl* DelayFrame() const { return FDelayFrame; }
+  // The writes between these are one edit: one before-notice at the first
+  // write and one after-notice at the end when anything changed. Nested
+  // brackets count as one.
+  void BeginWriteGroup() { ++FWriteGroupDepth; }
+  void EndWriteGroup();
 
  private:
   void DoCommandValueChange(const QString& AParamName, const QVariant& ANewValue, const QVariant& AOldValue);
@@ -68,6 +73,9 @@ class TCommonCmdParamPanelManager : public QObject {
   TAniFrameControl* FAnimateFrame = nullptr;
   TDelayFrameControl* FDelayFrame = nullptr;
   bool FIsChangeAllow = false;
+  int FWriteGroupDepth = 0;
+  bool FGroupBeforeSent = false;
+  bool FGroupChanged = false;
 };
 
 // Easing and duration of a command's animation.
@@ -180,6 +188,19 @@ class TCmdParamFrame : public QFrame, public IInteractiveCmdParamPanel {
   virtual void LoadControls() = 0;
   bool CanWrite() const { return FIsChangeAllow && FCommand != nullptr; }
   void Write(const QString& AName, const QVariant& AValue);
+  // Keeps the writes of one control change in one undo step.
+  class TWriteGroup {
+   public:
+    explicit TWriteGroup(TCommonCmdParamPanelManager* AManager) : FGroupManager(AManager) {
+      FGroupManager->BeginWriteGroup();
+    }
+    ~TWriteGroup() { FGroupManager->EndWriteGroup(); }
+    TWriteGroup(const TWriteGroup&) = delete;
+    TWriteGroup& operator=(const TWriteGroup&) = delete;
+
+   private:
+    TCommonCmdParamPanelManager* FGroupManager;
+  };
   // A row with a 60-pixel title column.
   QWidget* AddRow(QLabel* ATitle, QWidget* AField, int AHeight = 0);
   QLabel* MakeTitle(const QString& AText);

@@ -1,4 +1,5 @@
 #include "interactions/component_tree_selector.h"
+#include "interactions/interaction_pictures.h"
 
 #include <QEvent>
 #include <QHideEvent>
@@ -22,18 +23,7 @@ constexpr int kComTreeComRole = Qt::UserRole + 1;
 constexpr int kComTreeMarkedRole = Qt::UserRole + 2;
 }  // namespace
 
-QPixmap TreeCirclePicture() {
-  QPixmap picture(12, 12);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xF9, 0x55, 0x55));
-  p.drawEllipse(QRectF(2, 2, 8, 8));
-  return picture;
-}
-
-TComponentTreeView::TComponentTreeView(QWidget* owner) : QTreeWidget(owner), FSelectedBmp(TreeCirclePicture()) {
+TComponentTreeView::TComponentTreeView(QWidget* owner) : QTreeWidget(owner), FSelectedBmp(InteractionPicture(QStringLiteral("tree_circle"))) {
   setProperty("StyleLookup", QStringLiteral("treeviewcomponentstyle"));
   setHeaderHidden(true);
   setIndentation(17);

@@ -16,9 +16,6 @@ class IFeskPageWorker;
 class TFeskComponent;
 class TFeskGroup;
 
-// The marker of the selected component's row.
-QPixmap TreeCirclePicture();
-
 class TComponentTreeView : public QTreeWidget {
   Q_OBJECT
  public:

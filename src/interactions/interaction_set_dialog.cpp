@@ -1,4 +1,5 @@
 #include "interactions/interaction_set_dialog.h"
+#include "interactions/interaction_pictures.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -31,7 +32,7 @@ bool InteractionSetHasProp(TFeskComponent* ACom, const char* AName) {
   return ACom->metaObject()->indexOfProperty(AName) >= 0;
 }
 
-// The picture names of the command table; each is drawn as one glyph.
+// The picture names of the command table.
 QString CommandPictureName(const QString& ACmdName) {
   static const QHash<QString, QString> names = {
       {QStringLiteral("Popup State Change"), QStringLiteral("Popup")},
@@ -52,80 +53,10 @@ QString CommandPictureName(const QString& ACmdName) {
   return names.value(ACmdName);
 }
 
-void DrawPictureGlyph(QPainter& p, const QString& name) {
-  const QColor ink(0x33, 0x33, 0x33);
-  p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  if (name == QLatin1String("Popup")) {
-    p.drawRect(QRectF(6, 10, 20, 16));
-    p.drawRect(QRectF(11, 5, 10, 8));
-  } else if (name == QLatin1String("StackPanelSwitch")) {
-    p.drawRect(QRectF(5, 9, 16, 16));
-    p.drawRect(QRectF(10, 5, 16, 16));
-  } else if (name == QLatin1String("Hover")) {
-    QPainterPath arrow;
-    arrow.moveTo(10, 6);
-    arrow.lineTo(10, 24);
-    arrow.lineTo(15, 19);
-    arrow.lineTo(20, 27);
-    arrow.lineTo(23, 25);
-    arrow.lineTo(18, 17);
-    arrow.lineTo(24, 17);
-    arrow.closeSubpath();
-    p.drawPath(arrow);
-  } else if (name == QLatin1String("Visible")) {
-    p.drawEllipse(QRectF(4, 10, 24, 12));
-    p.setBrush(ink);
-    p.drawEllipse(QPointF(16, 16), 3, 3);
-  } else if (name == QLatin1String("Move")) {
-    p.drawLine(QPointF(6, 16), QPointF(26, 16));
-    p.drawLine(QPointF(16, 6), QPointF(16, 26));
-    p.drawPolyline(QPolygonF({QPointF(22, 12), QPointF(26, 16), QPointF(22, 20)}));
-    p.drawPolyline(QPolygonF({QPointF(12, 10), QPointF(16, 6), QPointF(20, 10)}));
-  } else if (name == QLatin1String("Rotate")) {
-    p.drawArc(QRectF(7, 7, 18, 18), 90 * 16, 270 * 16);
-    p.drawPolyline(QPolygonF({QPointF(12, 3), QPointF(16, 7), QPointF(12, 11)}));
-  } else if (name == QLatin1String("Scale")) {
-    p.drawRect(QRectF(5, 15, 12, 12));
-    p.drawLine(QPointF(14, 18), QPointF(26, 6));
-    p.drawPolyline(QPolygonF({QPointF(19, 6), QPointF(26, 6), QPointF(26, 13)}));
-  } else if (name == QLatin1String("Resize")) {
-    p.drawRect(QRectF(5, 5, 22, 22));
-    p.drawLine(QPointF(11, 21), QPointF(21, 11));
-  } else if (name == QLatin1String("Image")) {
-    p.drawRect(QRectF(4, 7, 24, 18));
-    p.drawPolyline(QPolygonF({QPointF(6, 23), QPointF(13, 15), QPointF(18, 20), QPointF(21, 17),
-                              QPointF(26, 23)}));
-  } else if (name == QLatin1String("Text") || name == QLatin1String("TextColor2")) {
-    p.drawLine(QPointF(8, 7), QPointF(24, 7));
-    p.drawLine(QPointF(16, 7), QPointF(16, 23));
-    if (name == QLatin1String("TextColor2")) {
-      p.fillRect(QRectF(6, 25, 20, 4), QColor(0xE5, 0x39, 0x35));
-    }
-  } else if (name == QLatin1String("Color")) {
-    p.setBrush(QColor(0x1E, 0x88, 0xE5));
-    p.drawEllipse(QRectF(5, 5, 22, 22));
-  } else if (name == QLatin1String("Terminate")) {
-    p.setBrush(ink);
-    p.drawRect(QRectF(8, 8, 16, 16));
-  } else if (name == QLatin1String("Scroll")) {
-    p.drawRect(QRectF(9, 3, 14, 26));
-    p.setBrush(ink);
-    p.drawRect(QRectF(14, 7, 4, 9));
-  }
-}
-
 }  // namespace
 
 QPixmap InteractionCommandPicture(const QString& ACmdName) {
-  const QString name = CommandPictureName(ACmdName);
-  if (name.isEmpty()) return QPixmap();
-  QPixmap picture(32, 32);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
-  DrawPictureGlyph(p, name);
-  return picture;
+  return InteractionPicture(CommandPictureName(ACmdName));
 }
 
 TFrm_InteractionSet::TFrm_InteractionSet(QWidget* owner) : TFrm_Dialog(owner) {

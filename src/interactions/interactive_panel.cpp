@@ -1,4 +1,5 @@
 #include "interactions/interactive_panel.h"
+#include "interactions/interaction_pictures.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -84,37 +85,12 @@ class TPanelMask : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
-// The tool-bar pictures, drawn at 16 x 16 in the tool-bar grey.
-QPixmap PanelPicture(const QString& AName) {
-  QPixmap picture(32, 32);
-  picture.setDevicePixelRatio(2);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1.6, Qt::SolidLine, Qt::RoundCap));
-  if (AName == QLatin1String("add")) {
-    p.drawLine(QPointF(8, 3), QPointF(8, 13));
-    p.drawLine(QPointF(3, 8), QPointF(13, 8));
-  } else if (AName == QLatin1String("menu")) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x55, 0x55, 0x55));
-    p.drawPolygon(QPolygonF({QPointF(4, 6), QPointF(12, 6), QPointF(8, 11)}));
-  } else if (AName == QLatin1String("parallel")) {
-    for (const qreal y : {4.0, 8.0, 12.0}) p.drawLine(QPointF(3, y), QPointF(13, y));
-  } else {
-    p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
-    p.drawLine(QPointF(8, 3), QPointF(10.5, 1.5));
-    p.drawLine(QPointF(8, 3), QPointF(10.5, 5));
-  }
-  return picture;
-}
-
 TLSSpeedButton* PanelButton(QWidget* AOwner, const char* AName, const QString& APicture, bool ACheckable) {
   auto* button = new TLSSpeedButton(AOwner);
   button->setObjectName(QLatin1String(AName));
   button->setFixedSize(22, 22);
   button->SetBitmapSize(16);
-  button->SetBitmap(PanelPicture(APicture));
+  button->SetBitmap(InteractionPicture(QStringLiteral("interaction_") + APicture));
   button->SetCanChecked(ACheckable);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;
@@ -191,7 +167,11 @@ TFrame_InteractivePanel::TFrame_InteractivePanel(QWidget* AOwner) : QWidget(AOwn
   resize(width(), 680);
   InitStrings();
   FLanguageSubscription = platform::Subscription(platform::MessageBus::Default().Subscribe<TLanguageChangedMessage>(
-      [this](const TLanguageChangedMessage&) { InitStrings(); }));
+      [this](const TLanguageChangedMessage&) {
+        InitStrings();
+        // The rows and the shown frame take their texts when they are built.
+        if (TFeskComponent* com = FCurrentCom) Update(com, com->LastInteractiveRec(), true);
+      }));
   Clear();
 }
 
@@ -257,7 +237,7 @@ void TFrame_InteractivePanel::BuildFrame() {
   Btn_Add_Cmd = PanelButton(cmdBar, "Btn_Add_Cmd", QStringLiteral("add"), false);
   Btn_Cmd_Menu = PanelButton(cmdBar, "Btn_Cmd_Menu", QStringLiteral("menu"), false);
   Btn_Cmd_Parallel = PanelButton(cmdBar, "Btn_Cmd_Parallel", QStringLiteral("parallel"), true);
-  Btn_AutoRecovery = PanelButton(cmdBar, "Btn_AutoRecovery", QStringLiteral("auto_recovery"), true);
+  Btn_AutoRecovery = PanelButton(cmdBar, "Btn_AutoRecovery", QStringLiteral("autorecovery"), true);
   for (QWidget* button : {static_cast<QWidget*>(Btn_Add_Cmd), static_cast<QWidget*>(Btn_Cmd_Menu),
                           static_cast<QWidget*>(Btn_Cmd_Parallel), static_cast<QWidget*>(Btn_AutoRecovery)}) {
     cmdBar->layout()->addWidget(button);

@@ -4,10 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "app/dialogs/create_page_with_link_dialog.h"
 #include "app/dialogs/follow_us_dialog.h"
+#include "app/dialogs/page_error_hint.h"
 #include "foundation/language_manager.h"
+#include "foundation/message_strs.h"
+#include "foundation/service_settings.h"
+#include "foundation/shell.h"
+#include "foundation/url_helper.h"
 #include "support/test_environment.h"
 #include "toolkit/check_box.h"
 
@@ -77,6 +83,57 @@ TEST_F(SmallDialogsTest, TheFollowUsDialogShowsTheAccountAndItsPicture) {
   ASSERT_EQ(picture.size(), QSize(258, 220));
   picture.save(test::OutputFolder() + QStringLiteral("/follow_us.png"));
   EXPECT_NE(picture.pixelColor(0, 0), picture.pixelColor(112, 70));  // not a blank picture
+}
+
+// The page-error hint: the contact line is a link only under a Chinese
+// interface, and only when a chat group is configured.
+TEST_F(SmallDialogsTest, ThePageErrorHintLinksTheChatGroupOnlyInChinese) {
+  QStringList opened;
+  const DesktopOpener saved = SetDesktopOpener([&opened](const QUrl& url) {
+    opened << url.toString();
+    return true;
+  });
+  const QString savedNumber = GetServiceSettings().ChatGroupNumber;
+  TURLHelper::RefreshURLs();
+  ASSERT_FALSE(TURLHelper::URLs().FSupport.isEmpty());
+  struct Case {
+    const char* language;
+    const char* number;
+    bool shown;
+    bool link;
+  };
+  for (const Case& c : {Case{"en-US", "", true, false}, Case{"en-US", "123456", true, false},
+                        Case{"zh-CN", "123456", true, true}, Case{"zh-CN", "", false, true}}) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.number);
+    ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QString::fromLatin1(c.language)));
+    GetServiceSettings().ChatGroupNumber = QString::fromLatin1(c.number);
+    opened.clear();
+    TFrmPageErrorHint dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
+    EXPECT_EQ(dialog.Title(), Msg(TFeskMessageID::msgPrompt));
+    EXPECT_EQ(dialog.Label1->text(), Msg(TFeskMessageID::msgLoadPageError));
+    EXPECT_EQ(dialog.Label2->isVisible(), c.shown);
+    EXPECT_EQ(dialog.IsContactLink(), c.link);
+    if (c.link) {
+      EXPECT_EQ(dialog.Label2->text(), QString::fromLatin1(c.number));
+      EXPECT_EQ(dialog.Label2->cursor().shape(), Qt::PointingHandCursor);
+    } else {
+      EXPECT_EQ(dialog.Label2->text(), GetServiceSettings().SupportMail);
+      EXPECT_NE(dialog.Label2->cursor().shape(), Qt::PointingHandCursor);
+      EXPECT_FALSE(dialog.Label2->font().underline());
+    }
+    if (c.shown) QTest::mouseClick(dialog.Label2, Qt::LeftButton);
+    EXPECT_EQ(opened, c.link && c.shown ? QStringList{TURLHelper::URLs().FJoinChatGroup} : QStringList{});
+    opened.clear();
+    QTest::mouseClick(dialog.Label3, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{TURLHelper::URLs().FSupport}) << "the support page opens in every language";
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30000));
+  }
+  GetServiceSettings().ChatGroupNumber = savedNumber;
+  GetLanguageManager().SwitchLanguage(QStringLiteral("en-US"));
+  SetDesktopOpener(saved);
 }
 
 }  // namespace

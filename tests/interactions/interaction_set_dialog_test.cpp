@@ -4,6 +4,8 @@
 #include "interactions/interaction_set_dialog.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include "components/basic/text_kinds.h"
 #include "core/editor_messages.h"
 #include "foundation/app_option.h"
+#include "interactions/interaction_pictures.h"
 #include "page_root_test_support.h"
 #include "platform/message_bus.h"
 #include "support/english_texts.h"
@@ -310,6 +313,35 @@ TEST_F(InteractionSetTest, ContentPanelReusesItsSwitchCommand) {
     EXPECT_EQ(CommandCount(source), c.commandsAfterTwo);
     EXPECT_EQ(second.Command->GetValue("SelecedIndex").toInt(), 2);
     EXPECT_EQ(first.Command == second.Command, c.commandsAfterTwo == 1);
+  }
+}
+
+// The command pictures are files named as the command table says, 32 x 32;
+// a command outside the table has none.
+TEST(InteractionPictures, EveryCommandOfTheTableHasItsPicture) {
+  const char* const commands[] = {"Popup State Change", "Switch Stack Panel", "Hover", "Change Visibility",
+                                  "Move", "Rotate", "Scale", "Resize", "Set Image", "Set Text", "Set Color",
+                                  "Set Text Color", "Terminate", "Scroll Position"};
+  QList<QImage> seen;
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    const QPixmap picture = InteractionCommandPicture(QString::fromLatin1(command));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32));
+    const QImage image = picture.toImage();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 20) << "something is drawn";
+    EXPECT_FALSE(seen.contains(image)) << "each command looks its own";
+    seen << image;
+  }
+  EXPECT_TRUE(InteractionCommandPicture(QStringLiteral("Play Sound")).isNull());
+  // The tree marker and the panel's tool-bar icons come from files too.
+  for (const char* name : {"tree_circle", "interaction_add", "interaction_menu", "interaction_parallel",
+                           "interaction_autorecovery"}) {
+    EXPECT_FALSE(InteractionPicture(QString::fromLatin1(name)).isNull()) << name;
   }
 }
 

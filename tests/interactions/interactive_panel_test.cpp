@@ -3,14 +3,20 @@
 
 #include "interactions/interactive_panel.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include "components/base/fesk_group.h"
 #include "components/containers/container_kinds.h"
+#include "components/containers/content_panel.h"
 #include "components/containers/stack_panel.h"
 #include "core/enum_display_texts.h"
 #include "core/undo_manager.h"
 #include "foundation/enum_str_manager.h"
+#include "foundation/language_types.h"
+#include "foundation/message_strs.h"
+#include "platform/message_bus.h"
+#include "interactions/cmd_frames_geometry.h"
 #include "interactions/cmd_param_panel.h"
 #include "interaction_editing_test_support.h"
 #include "support/english_texts.h"
@@ -198,6 +204,130 @@ TEST_F(InteractivePanelTest, CaptionsTicksAndPickedTargets) {
   EXPECT_EQ(picks[1].id, stack->ID());
   EXPECT_TRUE(picks[2].param.isEmpty());
   EXPECT_EQ(picks[2].id, plain->ID());
+}
+
+// The enabled state of every tool-bar button and menu item, one row per
+// state of the panel.
+TEST_F(InteractivePanelTest, MenuStateFollowsWhatIsSelected) {
+  auto* button = Put("Button", QRectF(0, 0, 80, 30));
+  TFeskComponent* shape = Shape(QStringLiteral("shape"), 0);
+  auto* timer = Put("Timer", QRectF(200, 100, 30, 30));
+  auto* content = Put("ContentPanel", QRectF(300, 0, 200, 200));
+  auto* popup = Put("PopupPanel", QRectF(300, 300, 200, 200));
+  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(content, nullptr);
+  ASSERT_NE(popup, nullptr);
+  auto* used = Put("Button", QRectF(0, 100, 80, 30));
+  AddCmd(used, shape, QStringLiteral("Move"));
+  auto* timed = Put("Button", QRectF(0, 200, 80, 30));
+  TInteractiveRecord onTimer =
+      timed->InteractiveEntries()->Items(0)->CreateNewTarget(QStringLiteral("atClick"), timer->ID(), true);
+  onTimer.Target->Commands().doCreateCommandInit(QStringLiteral("Change Visibility"));
+
+  // Columns: delete target, delete all targets and target parallel, add target
+  // and target menu, delete command, delete all commands with command parallel
+  // and auto recovery, add command, command menu.
+  struct Row {
+    const char* state;
+    TFeskComponent* com;
+    bool deleteTarget, allTargets, addTarget, deleteCmd, allCmds, addCmd, cmdMenu;
+  };
+  const Row rows[] = {
+      {"never used", button, false, false, true, false, false, false, false},
+      {"target and command", used, true, true, true, true, true, true, true},
+      {"a timer as target", timed, true, true, true, true, true, false, true},
+      {"a content panel", content, false, false, false, false, false, false, false},
+      {"a timer itself", timer, false, false, true, false, false, false, false},
+      {"nothing", nullptr, false, false, false, false, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
+    if (row.com != nullptr) {
+      Show(row.com);
+    } else {
+      panel->Update(nullptr, TInteractiveRecord(), true);
+    }
+    EXPECT_EQ(panel->Mu_DeleteTarget->isEnabled(), row.deleteTarget);
+    EXPECT_EQ(panel->Mu_DeleteSelTarget->isEnabled(), row.deleteTarget);
+    EXPECT_EQ(panel->Mu_DeleteAllTargets->isEnabled(), row.allTargets);
+    EXPECT_EQ(panel->Btn_TargetParallel->isEnabled(), row.allTargets);
+    EXPECT_EQ(panel->Btn_Add_Target->isEnabled(), row.addTarget);
+    EXPECT_EQ(panel->Btn_Target_Menu->isEnabled(), row.addTarget);
+    EXPECT_EQ(panel->Mu_DeleteSelCmd->isEnabled(), row.deleteCmd);
+    EXPECT_EQ(panel->Mu_DeleteCmd->isEnabled(), row.deleteCmd);
+    EXPECT_EQ(panel->Mu_DeleteAllCmds->isEnabled(), row.allCmds);
+    EXPECT_EQ(panel->Btn_Cmd_Parallel->isEnabled(), row.allCmds);
+    EXPECT_EQ(panel->Btn_AutoRecovery->isEnabled(), row.allCmds);
+    EXPECT_EQ(panel->Btn_Add_Cmd->isEnabled(), row.addCmd);
+    EXPECT_EQ(panel->Btn_Cmd_Menu->isEnabled(), row.cmdMenu);
+  }
+
+  // A timer lists its own triggers; a pop-up panel lists nothing.
+  Show(timer);
+  QStringList timerTriggers;
+  for (int i = 0; i < panel->Lst_Events->count(); ++i) timerTriggers << panel->Lst_Events->item(i)->text();
+  EXPECT_FALSE(timerTriggers.isEmpty());
+  EXPECT_EQ(panel->Lst_Targets->count(), 0);
+  Show(popup);
+  EXPECT_EQ(panel->Lst_Events->count(), 0);
+  EXPECT_EQ(panel->Lst_Targets->count(), 0);
+}
+
+// A timer's triggers take targets like any source's, each edit one undo step.
+TEST_F(InteractivePanelTest, ATimerTriggerTakesTargetsAndCommands) {
+  auto* timer = Put("Timer", QRectF(200, 100, 30, 30));
+  TFeskComponent* shape = Shape(QStringLiteral("shape"), 0);
+  Show(timer);
+  ASSERT_GT(panel->Lst_Events->count(), 0);
+  TEventRecoList supported;
+  timer->QueryInteractiveEventsSupported(supported, nullptr);
+  QString trigger;
+  for (const auto& reco : supported) {
+    if (trigger.isEmpty()) trigger = reco->EventType;
+  }
+  ASSERT_FALSE(trigger.isEmpty());
+  TInteractiveRecord record =
+      timer->InteractiveEntries()->Items(0)->CreateNewTarget(trigger, shape->ID(), true);
+  ASSERT_NE(record.Target, nullptr);
+  record.Target->Commands().doCreateCommandInit(QStringLiteral("Move"));
+  Show(timer);
+  EXPECT_EQ(panel->Lst_Events->item(0)->checkState(), Qt::Checked) << "the used trigger is ticked";
+  EXPECT_TRUE(panel->Lst_Events->item(0)->flags() & Qt::ItemIsEnabled);
+  EXPECT_EQ(Rows(panel->Lst_Targets), QStringList({"shape"}));
+  ASSERT_TRUE(panel->Btn_Add_Cmd->isEnabled());
+  const int steps = Steps();
+  panel->AddCommand(panel->CurrentTarget(), QStringLiteral("Resize"));
+  EXPECT_EQ(panel->Lst_Commands->count(), 2);
+  EXPECT_EQ(Steps(), steps + 1);
+  undo->Undo();
+  TInteractiveTarget* target = timer->InteractiveEntries()->Items(0)->Data()->FindTarget(trigger, shape->ID());
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->Commands().Count(), 1) << "undo takes the command back";
+}
+
+// A language change gives the lists and the shown frame the new texts.
+TEST_F(InteractivePanelTest, ALanguageChangeRecaptionsTheShownFrame) {
+  auto* button = Put("Button", QRectF(0, 0, 80, 30));
+  TFeskComponent* shape = Shape(QStringLiteral("shape"), 0);
+  AddCmd(button, shape, QStringLiteral("Resize"));
+  Show(button);
+  auto* frame = qobject_cast<TFrame_CmdResize*>(panel->ParamPanel());
+  ASSERT_NE(frame, nullptr);
+  auto* title = frame->findChild<QLabel*>(QStringLiteral("Lab_Mode"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), Msg(TFeskMessageID::msgInteractionResizeTo));
+  const TFeskMessageStrs saved = MessageStrs();
+  TFeskMessageStrs texts = saved;
+  texts[TFeskMessageID::msgInteractionResizeTo] = QStringLiteral("Resize-to (new)");
+  texts[TFeskMessageID::msgTrigger] = QStringLiteral("Trigger (new)");
+  InstallMessageStrs(texts);
+  platform::MessageBus::Default().Publish(TLanguageChangedMessage());
+  EXPECT_EQ(panel->Lab_Events->text(), QStringLiteral("Trigger (new)"));
+  auto* rebuilt = qobject_cast<TFrame_CmdResize*>(panel->ParamPanel());
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(rebuilt->findChild<QLabel*>(QStringLiteral("Lab_Mode"))->text(), QStringLiteral("Resize-to (new)"));
+  EXPECT_EQ(panel->CurrentTarget()->TargetID, shape->ID()) << "the choice stays";
+  InstallMessageStrs(saved);
 }
 
 }  // namespace

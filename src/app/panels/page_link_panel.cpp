@@ -4,17 +4,22 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "app/panels/simple_project_tree.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_text_component.h"
+#include "components/containers/content_panel.h"
+#include "core/interaction_model.h"
 #include "core/page_links.h"
 #include "document/abstract_document.h"
 #include "document/page_tree.h"
 #include "document/page_document.h"
 #include "document/project_manager.h"
+#include "editor/overlays/link_drag_button_bar.h"
 #include "document/fesk_document.h"
 #include "foundation/deferred_call.h"
 #include "foundation/message_strs.h"
@@ -317,9 +322,11 @@ void TPageLinkPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void TPageLinkPanel::LoadProperties(const QList<TFeskComponent*>& AComList) {
-  // Content panels cannot take links either, once they exist.
+  // Content panels take no link editing here.
   bool possible = !AComList.isEmpty();
-  for (TFeskComponent* com : AComList) possible = possible && com->IsSupportSetAsSource();
+  for (TFeskComponent* com : AComList) {
+    possible = possible && com->IsSupportSetAsSource() && qobject_cast<TFeskContentPanel*>(com) == nullptr;
+  }
   FLinkPropPanel->setVisible(possible);
   FLinkSetBar->setEnabled(possible);
   FPageLinkToolbar->setEnabled(possible);
@@ -416,6 +423,30 @@ void TPageLinkPanel::SkipClick() {
 
 // --- link list --------------------------------------------------------------
 
+namespace {
+
+// Draws an entry's caption right of its drag button, then the button.
+class TLinkListRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit TLinkListRowDelegate(TLinkListBox* AList) : QStyledItemDelegate(AList), FList(AList) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shifted(option);
+    shifted.rect.setLeft(option.rect.left() + TLinkListBox::kDragButtonWidth);
+    QStyledItemDelegate::paint(painter, shifted, index);
+    const int row = index.row();
+    if (row < 0 || row >= FList->LinkDragButtonItems().size()) return;
+    painter->save();
+    painter->translate(FList->DragButtonRect(row).topLeft());
+    FList->LinkDragButtonItems()[row]->PaintButton(painter);
+    painter->restore();
+  }
+
+ private:
+  TLinkListBox* FList;
+};
+
+}  // namespace
+
 TLinkListBox::TLinkListBox(QWidget* AOwner) : QListWidget(AOwner) {
   setObjectName(QStringLiteral("LinkListBox"));
   setTextElideMode(Qt::ElideRight);
@@ -423,10 +454,78 @@ TLinkListBox::TLinkListBox(QWidget* AOwner) : QListWidget(AOwner) {
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
+  setMouseTracking(true);
+  setItemDelegate(new TLinkListRowDelegate(this));
+}
+
+TLinkListBox::~TLinkListBox() { qDeleteAll(FLinkDragButtonItems); }
+
+void TLinkListBox::ClearDragButtons() {
+  FHoveredButton = nullptr;
+  // A drag may still hold a button: it goes once the events in hand are done.
+  for (TFeskLinkDragButton* button : std::as_const(FLinkDragButtonItems)) button->deleteLater();
+  FLinkDragButtonItems.clear();
+}
+
+QRect TLinkListBox::DragButtonRect(int ARow) const {
+  const QRect row = visualItemRect(item(ARow));
+  return QRect(row.left(), row.top(), kDragButtonWidth, row.height());
+}
+
+int TLinkListBox::DragButtonRowAt(QPoint APoint) const {
+  const QModelIndex index = indexAt(APoint);
+  if (!index.isValid() || index.row() >= FLinkDragButtonItems.size()) return -1;
+  return DragButtonRect(index.row()).contains(APoint) ? index.row() : -1;
+}
+
+void TLinkListBox::SetHoveredButton(TFeskLinkDragButton* AButton) {
+  if (FHoveredButton == AButton) return;
+  if (FHoveredButton != nullptr) FHoveredButton->HostMouseLeave();
+  FHoveredButton = AButton;
+  if (AButton != nullptr) AButton->HostMouseEnter();
+  viewport()->update();
+}
+
+void TLinkListBox::mousePressEvent(QMouseEvent* event) {
+  const int row = DragButtonRowAt(event->position().toPoint());
+  if (row < 0) {
+    QListWidget::mousePressEvent(event);
+    return;
+  }
+  // The button takes the press; the entry's selection stays.
+  const QPointF local = event->position() - QPointF(DragButtonRect(row).topLeft());
+  FLinkDragButtonItems[row]->HostMouseDown(event->button(), event->modifiers(), local);
+  viewport()->update();
+}
+
+void TLinkListBox::mouseMoveEvent(QMouseEvent* event) {
+  const int row = DragButtonRowAt(event->position().toPoint());
+  SetHoveredButton(row >= 0 ? FLinkDragButtonItems[row] : nullptr);
+  QListWidget::mouseMoveEvent(event);
+}
+
+void TLinkListBox::leaveEvent(QEvent* event) {
+  SetHoveredButton(nullptr);
+  QListWidget::leaveEvent(event);
+}
+
+bool TLinkListBox::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) SetHoveredButton(nullptr);
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (DragButtonRowAt(help->pos()) >= 0) {
+      QToolTip::showText(help->globalPos(), Msg(TFeskMessageID::msgInteractionDragHereSetTarget), viewport());
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return QListWidget::viewportEvent(event);
 }
 
 void TLinkListBox::LoadProperties(const QList<TFeskComponent*>& ComList, TFeskPage* APage) {
   clear();
+  ClearDragButtons();
   if (APage == nullptr || ComList.size() != 1 || !ComList.first()->IsSupportSetAsSource()) {
     hide();
     return;
@@ -434,10 +533,20 @@ void TLinkListBox::LoadProperties(const QList<TFeskComponent*>& ComList, TFeskPa
   TFeskComponent* com = ComList.first();
   int count = com->Links() != nullptr ? com->Links()->Count() : 0;
   auto* text = qobject_cast<TFeskTextComponent*>(com);
-  const auto add = [this](const QString& caption, int index) {
+  const auto add = [this, com](const QString& caption, int index) {
     auto* item = new QListWidgetItem(caption, this);
     item->setData(Qt::UserRole, index);
     item->setSizeHint(QSize(0, kItemHeight));
+    auto* button = new TFeskLinkDragButton(nullptr);
+    button->SetSize(QSizeF(kDragButtonWidth, kItemHeight));
+    button->SetLink(com->Links() != nullptr && index < com->Links()->Count() ? com->Links()->Items(index) : nullptr);
+    TInteractiveEntries* entries = com->InteractiveEntries();
+    button->SetEntry(entries != nullptr && index < entries->GetCount() ? entries->Items(index) : nullptr);
+    const int row = this->count() - 1;
+    button->HostGlobalCentre = [this, row] {
+      return viewport()->mapToGlobal(DragButtonRect(row).center());
+    };
+    FLinkDragButtonItems.append(button);
   };
   if (count == 1) {
     add(com->GetDisplayName(), 0);
@@ -449,7 +558,6 @@ void TLinkListBox::LoadProperties(const QList<TFeskComponent*>& ComList, TFeskPa
       add(caption, i);
     }
   }
-  // The link drag buttons join each entry once link dragging exists.
   setFixedHeight(qMin(this->count(), kMaxVisibleItems) * kItemHeight);
   show();
 }

@@ -19,6 +19,7 @@ class QLabel;
 namespace tavlo {
 
 class TFeskComponent;
+class TFeskLinkDragButton;
 class TFeskPage;
 class TFeskSimpleProjectTree;
 class TFeskTreeViewItem;
@@ -187,10 +188,33 @@ class TLinkListBox : public QListWidget {
   static constexpr int kItemHeight = 20;
   static constexpr int kMaxVisibleItems = 6;
 
+  static constexpr int kDragButtonWidth = 20;
+
   explicit TLinkListBox(QWidget* AOwner);
+  ~TLinkListBox() override;
   void LoadProperties(const QList<TFeskComponent*>& ComList, TFeskPage* APage);
   // The link index of each entry.
   int LinkIndexOf(int ARow) const;
+  // One drag button at the left of each entry, bound to its link and
+  // interaction entry; the window hooks them to its link drag manager.
+  const QList<TFeskLinkDragButton*>& LinkDragButtonItems() const { return FLinkDragButtonItems; }
+  // Where the entry's drag button lies in the viewport.
+  QRect DragButtonRect(int ARow) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void ClearDragButtons();
+  // The entry whose drag button is under the viewport point; -1 for none.
+  int DragButtonRowAt(QPoint APoint) const;
+  void SetHoveredButton(TFeskLinkDragButton* AButton);
+
+  QList<TFeskLinkDragButton*> FLinkDragButtonItems;
+  QPointer<TFeskLinkDragButton> FHoveredButton;
 };
 
 }  // namespace app

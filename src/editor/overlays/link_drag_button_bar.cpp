@@ -214,6 +214,16 @@ void TPageLinkSniffer::ClearActive() {
   FActiveItem = nullptr;
   FActiveEnabled = false;
   FActiveRect = QRectF();
+  FPanelRects.clear();
+  FPanelTitles.clear();
+  StackPanelSniffIndex = -1;
+}
+
+void TPageLinkSniffer::SetPanelTargets(const QList<QRectF>& ARects, const QStringList& ATitles, bool AIsContentRows) {
+  FPanelRects = ARects;
+  FPanelTitles = ATitles;
+  FPanelIsContentRows = AIsContentRows;
+  update();
 }
 
 void TPageLinkSniffer::Start() {
@@ -243,12 +253,38 @@ void TPageLinkSniffer::paintEvent(QPaintEvent*) {
     p.setBrush(stroke);
   }
   p.drawEllipse(end);
-  if (FActiveItem != nullptr && !FActiveRect.isEmpty()) {
+  if (FActiveItem != nullptr && !FPanelRects.isEmpty()) {
+    PaintPanelTargets(&p);
+  } else if (FActiveItem != nullptr && !FActiveRect.isEmpty()) {
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRectF r = FActiveRect.adjusted(1, 1, -1, -1);
     p.fillRect(r, SnifferAlpha(kSnifferActive, 20));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
+  }
+}
+
+void TPageLinkSniffer::PaintPanelTargets(QPainter* APainter) {
+  APainter->setRenderHint(QPainter::Antialiasing, false);
+  const QPen outline(SnifferAlpha(kSnifferActive, 80), 2);
+  QFont font = APainter->font();
+  if (FPanelIsContentRows) font.setPointSize(12);
+  for (int i = 0; i < FPanelRects.size(); ++i) {
+    QRectF r = FPanelRects[i];
+    const bool marked = i == StackPanelSniffIndex;
+    if (marked) r.adjust(-2, -2, 2, 2);
+    APainter->fillRect(r, SnifferAlpha(kSnifferActive, marked ? (FPanelIsContentRows ? 50 : 40) : 20));
+    APainter->setBrush(Qt::NoBrush);
+    APainter->setPen(outline);
+    APainter->drawRect(r.adjusted(1, 1, -1, -1));
+    APainter->setPen(Qt::black);
+    APainter->setFont(font);
+    if (FPanelIsContentRows) {
+      const QString title = i < FPanelTitles.size() ? FPanelTitles[i] : QString();
+      APainter->drawText(r.adjusted(5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+    } else {
+      APainter->drawText(r, Qt::AlignCenter, QString::number(i + 1));
+    }
   }
 }
 

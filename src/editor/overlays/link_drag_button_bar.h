@@ -5,6 +5,7 @@
 // that shows a link's target page.
 
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -46,6 +47,15 @@ class TFeskLinkDragButton : public TControl {
   QRgb FillColor() const;
   // Paints the handle into a painter whose origin is the button's corner.
   void PaintButton(QPainter* painter) const;
+  // A host that shows the button outside any scene (the rows of the link
+  // list) hands the pointer on through these and tells where its centre is
+  // on the screen.
+  void HostMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) {
+    MouseDown(button, shift, point);
+  }
+  void HostMouseEnter() { MouseEnter(); }
+  void HostMouseLeave() { DoMouseLeave(); }
+  std::function<QPoint()> HostGlobalCentre;
 
  protected:
   void Paint(QPainter* painter) override;

@@ -5,9 +5,13 @@
 // from the drag button to the pointer and the drop candidate's highlight.
 
 #include <QPointF>
+#include <QList>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+
+class QPainter;
 
 namespace tavlo {
 
@@ -33,6 +37,11 @@ class TPageLinkSniffer : public QWidget {
   void SetActive(QObject* AItem, const QRectF& ARect);
   void ClearActive();
   int StackPanelSniffIndex = -1;
+  // The child targets of a stack panel candidate (numbered squares) or of a
+  // content panel candidate (rows titled with the children's aliases), in
+  // window coordinates; the one at StackPanelSniffIndex is marked.
+  void SetPanelTargets(const QList<QRectF>& ARects, const QStringList& ATitles, bool AIsContentRows);
+  const QList<QRectF>& PanelRects() const { return FPanelRects; }
   // Takes the pointer for the rest of the drag.
   void Start();
   // The stroke colour of the curve now (with its 80 % alpha).
@@ -47,11 +56,16 @@ class TPageLinkSniffer : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void PaintPanelTargets(QPainter* APainter);
+
   QPointF FLinkStartPos;
   QPointF FLinkAnchorPos;
   QObject* FActiveItem = nullptr;
   bool FActiveEnabled = false;
   QRectF FActiveRect;
+  QList<QRectF> FPanelRects;
+  QStringList FPanelTitles;
+  bool FPanelIsContentRows = false;
 };
 
 }  // namespace tavlo
