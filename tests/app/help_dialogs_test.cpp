@@ -17,17 +17,22 @@
 #include <functional>
 
 #include "app/dialogs/about_dialog.h"
+#include "app/dialogs/help_frame.h"
 #include "app/dialogs/short_cuts_dialog.h"
 #include "app/dialogs/user_feedback_dialog.h"
 #include "app/main_actions.h"
 #include "app/short_cut.h"
 #include "file_dialog_answer.h"
 #include "foundation/language_manager.h"
+#include "foundation/language_types.h"
 #include "foundation/message_strs.h"
 #include "foundation/platform_services.h"
 #include "foundation/service_settings.h"
+#include "foundation/shell.h"
+#include "foundation/url_helper.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
+#include "platform/message_bus.h"
 
 namespace tavlo::test {
 namespace {
@@ -204,6 +209,53 @@ TEST_F(HelpDialogs, AboutUnderChineseLaysTheContributorsOutFourARow) {
                                  {0, 24, column - 20, 24},         {column, 24, column - 20, 24}};
   for (int i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->geometry(), expected[i]) << i;
   EXPECT_EQ(labels[4]->Text(), QStringLiteral("E"));
+}
+
+// No command shows the help panel; the window's switch does, in place of the
+// property panel.
+TEST_F(HelpDialogs, TheHelpPanelRelabelsItsLinksNotItsTitleAndEncodesTheSearch) {
+  TFrm_Main& form = ShownWindow();
+  auto* help = form.Control(QStringLiteral("Pnl_Help"))->findChild<TFrame_Help*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_FALSE(help->isVisible());
+  form.SwitchFuncPanel(TFrm_Main::TFuncPanelType::fpHelp);
+  ASSERT_TRUE(WaitUntil([&] { return help->isVisible(); }));
+  EXPECT_FALSE(form.Control(QStringLiteral("Pnl_Right"))->isVisible());
+  EXPECT_TRUE(help->Lab_homepage->isHidden());
+
+  const QString title = help->Label1->text();
+  EXPECT_EQ(title, QStringLiteral("Help"));
+  EXPECT_EQ(help->Lab_Tutorial->text(), QStringLiteral("Tutorials"));
+  TFeskMessageStrs texts = MessageStrs();
+  texts[TFeskMessageID::msgHelp] = QStringLiteral("Hilfe");
+  texts[TFeskMessageID::msgTutorials] = QStringLiteral("Anleitungen");
+  texts[TFeskMessageID::msgAskQuestionsinCommunity] = QStringLiteral("Gemeinschaft");
+  texts[TFeskMessageID::msgSearch] = QStringLiteral("Suchen");
+  ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("ja-JP")));
+  InstallMessageStrs(texts);
+  platform::MessageBus::Default().Publish(TLanguageChangedMessage{});
+  EXPECT_EQ(help->Lab_Tutorial->text(), QStringLiteral("Anleitungen"));
+  EXPECT_EQ(help->Lab_GetSupport->text(), QStringLiteral("Gemeinschaft"));
+  EXPECT_EQ(help->Lab->text(), QStringLiteral("Suchen"));
+  EXPECT_EQ(help->Label1->text(), title);
+
+  QStringList opened;
+  const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+    opened << url.toString(QUrl::FullyEncoded);
+    return true;
+  });
+  EXPECT_TRUE(help->Lab->isVisible());
+  QTest::keyClicks(help->Edt_Input, QStringLiteral("a b&c"));
+  EXPECT_FALSE(help->Lab->isVisible());
+  QTest::keyClick(help->Edt_Input, Qt::Key_Return);
+  QTest::mouseClick(help->Lab_GetSupport, Qt::LeftButton);
+  SetDesktopOpener(previous);
+  const QString docs = TURLHelper::URLs().FHelp;
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened[0], docs + QStringLiteral("/?s=a%20b%26c"));
+  // The community link carries no login identifier.
+  EXPECT_FALSE(opened[1].contains(QStringLiteral("sid=")));
+  EXPECT_TRUE(opened[1].startsWith(GetServiceSettings().WebBase));
 }
 
 TEST_F(HelpDialogs, FeedbackSubmitFollowsTheDescriptionLength) {

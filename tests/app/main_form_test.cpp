@@ -158,11 +158,11 @@ TEST_F(MainWindowTest, TheRecoveryNoticeShowsOnceForOneInstanceWithTheFlagAndANa
   }
 }
 
-TEST_F(MainWindowTest, WithoutAnAccountServiceTheLoginIsSkippedAndTheStartScreenStaysHidden) {
+TEST_F(MainWindowTest, WithoutAnAccountServiceTheLoginIsSkippedAndTheStartScreenShows) {
   const struct {
     bool available, loggedIn, loginGiven, staysOpen, startScreen;
   } cases[] = {
-      {false, false, false, true, false},  // no service: nothing asked
+      {false, false, false, true, true},   // no service: nothing asked, the start page shows
       {true, true, false, true, true},     // logged in
       {true, false, true, true, false},    // the login dialog logs in
       {true, false, false, false, false},  // declined: the window closes
