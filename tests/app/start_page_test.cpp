@@ -321,7 +321,8 @@ TEST_F(StartPage, WithoutAnAccountServiceThePageShowsWithItsBuiltInArticle) {
   EXPECT_EQ(page->Txt_BlogTitle->text(), QStringLiteral("Tavlo is out"));
   EXPECT_EQ(page->Lab_Name->text(), QStringLiteral("Tavlo"));
   EXPECT_FALSE(page->Mu_Samples->isVisible());
-  EXPECT_FALSE(page->Btn_OpenCollaboration->isEnabled());
+  // The team buttons follow their commands, which the window turns off.
+  EXPECT_TRUE(WaitUntil([&] { return !page->Btn_OpenCollaboration->isEnabled(); }));
   DrainPostedEvents();
   EXPECT_TRUE(standIn.Requests().isEmpty());
 }

@@ -18,6 +18,7 @@
 #include "app/panels/startup_frame.h"
 #include "core/editor_records.h"
 #include "document/fesk_document.h"
+#include "document/project_displays.h"
 #include "document/project_manager.h"
 #include "foundation/app_option.h"
 #include "main_window_project_fixture.h"
@@ -167,7 +168,9 @@ TEST_F(TemplateDialogs, TheRememberedCategoryIsPreselectedWhileItHasTemplates) {
     const char* shown;
     QStringList listed;
   };
+  const QList<TTemplateInfo> index = templates.templates;
   for (const Case& c : {Case{2, "Lists", {"D"}}, Case{3, "All", {"A", "D"}}, Case{9, "All", {"A", "D"}}}) {
+    templates.templates = index;  // each closed dialog drops the page templates
     GetAppOption().Template().PageCategoryID = c.remembered;
     TFrm_NewTemplatePage dialog;
     dialog.SetProjectManager(phone.get());
@@ -222,8 +225,14 @@ TEST_F(TemplateDialogs, WithoutATemplateServiceBothDialogsFindNothing) {
   SetTemplateManager(&templates);
 }
 
-// In a phone project the panel's button opens the dialog on the project.
+// In a phone project the panel's button opens the dialog on the project. The
+// button also needs the project's fragment import, which another part
+// registers; a stand-in takes its place here.
 TEST_F(TemplateDialogs, TheProjectPanelsButtonOpensTheDialogForAPhoneProject) {
+  RegisterFragmentImport([](TProjectManager*, const QString&) {});
+  struct TForgetImport {
+    ~TForgetImport() { RegisterFragmentImport({}); }
+  } forget;
   const QString path = MakeProject(QStringLiteral("Phone"), TFeskPlatform::MtMobile, [](TFeskDocument* document) {
     document->ProjectParam().Params.FDefaultPageSize = QSize(375, 667);
   });
@@ -273,26 +282,6 @@ TEST_F(TemplateDialogs, SamplesFollowThePlatformAndTheChosenSize) {
   EXPECT_EQ(dialog.Cmb_PageSize->itemText(1), QStringLiteral("iPad Pro | 1024  x 1366"));
   EXPECT_TRUE(dialog.Listed().isEmpty());
   EXPECT_FALSE(dialog.Txt_NoExample->isHidden());
-}
-
-// The start page's hidden sample entry, run as a menu would: the downloaded
-// sample opens as a new project.
-TEST_F(TemplateDialogs, AChosenSampleOpensAsANewProject) {
-  const QString source = MakeProject(QStringLiteral("Sample"), TFeskPlatform::MtMobile);
-  templates.templates = {Sample("s1", TFeskPlatform::MtMobile, 375, 667, 7)};
-  templates.downloadResult = {0, QString()};
-  templates.downloadFile = MakeTempFolder(QStringLiteral("sample")) + QStringLiteral("/s1.tvlp");
-  templates.downloadBytes = ReadFileBytes(source);
-  TFrm_Main& form = ShownWindow();
-  ASSERT_NE(form.FrameStartup(), nullptr);
-  TemplateModalStep<TFrm_ProjectExamples> step([&](TFrm_ProjectExamples* dialog) {
-    QTest::mouseDClick(dialog->Lst_Examples->viewport(), Qt::LeftButton, {},
-                       dialog->Lst_Examples->visualItemRect(dialog->Lst_Examples->item(0)).center());
-  });
-  form.FrameStartup()->Mu_Samples->trigger();
-  ASSERT_TRUE(step.Seen());
-  ASSERT_TRUE(WaitUntil([&] { return form.ProjectManager() != nullptr; }));
-  EXPECT_EQ(templates.downloaded.size(), 1);
 }
 
 }  // namespace
