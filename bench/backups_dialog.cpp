@@ -14,6 +14,7 @@
 #include "document/backup_manager.h"
 #include "document/fesk_document.h"
 #include "document/project_default_strategy.h"
+#include "document/project_manager_factory.h"
 #include "foundation/app_folders.h"
 #include "support/app_setup.h"
 
@@ -52,6 +53,8 @@ void WriteBackups(int count) {
 
 void BM_BackupsDialogFill(benchmark::State& state) {
   bench::SetUpAppOnce();
+  TProjectManagerFactory::Reset();
+  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
   const int count = static_cast<int>(state.range(0));
   WriteBackups(count);
   for (auto _ : state) {
