@@ -146,7 +146,7 @@ const QStringList& TFrm_Main::AppInitStepNames() {
       QStringLiteral("hide"),        QStringLiteral("folders"),          QStringLiteral("root UI"),
       QStringLiteral("state"),       QStringLiteral("fonts"),            QStringLiteral("colours"),
       QStringLiteral("window size"), QStringLiteral("services"),         QStringLiteral("component drawer"),
-      QStringLiteral("component catalogue"), QStringLiteral("icon library"), QStringLiteral("left panel"), QStringLiteral("right panel"),
+      QStringLiteral("component catalogue"), QStringLiteral("icon library"), QStringLiteral("start screen"), QStringLiteral("left panel"), QStringLiteral("right panel"),
       QStringLiteral("property panel"), QStringLiteral("work area"),     QStringLiteral("splitters")};
   return names;
 }

@@ -35,6 +35,7 @@
 #include "foundation/message_strs.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
+#include "support/fake_project_displays.h"
 #include "toolkit/alert_forms.h"
 
 namespace tavlo::test {
@@ -124,6 +125,8 @@ class BackupDialogs : public ::testing::Test, public MainWindowRig {
       return Act(name)->isEnabled();
     });
   }
+  // Backups are read and restored through the project layer's factory.
+  RecordingProjectFactory projectFactory;
 };
 
 // Three personal projects and one team project; the switcher lists the

@@ -321,8 +321,12 @@ TEST_F(StartPage, WithoutAnAccountServiceThePageShowsWithItsBuiltInArticle) {
   EXPECT_EQ(page->Txt_BlogTitle->text(), QStringLiteral("Tavlo is out"));
   EXPECT_EQ(page->Lab_Name->text(), QStringLiteral("Tavlo"));
   EXPECT_FALSE(page->Mu_Samples->isVisible());
-  // The team buttons follow their commands, which the window turns off.
-  EXPECT_TRUE(WaitUntil([&] { return !page->Btn_OpenCollaboration->isEnabled(); }));
+  // The team button follows its command.
+  QAction* projects = window->Actions()->Action("Act_EnterpriseProjects");
+  EXPECT_TRUE(WaitUntil([&] {
+    window->RequestActionsUpdate();
+    return page->Btn_OpenCollaboration->isEnabled() == projects->isEnabled();
+  }));
   DrainPostedEvents();
   EXPECT_TRUE(standIn.Requests().isEmpty());
 }

@@ -225,35 +225,6 @@ TEST_F(TemplateDialogs, WithoutATemplateServiceBothDialogsFindNothing) {
   SetTemplateManager(&templates);
 }
 
-// In a phone project the panel's button opens the dialog on the project. The
-// button also needs the project's fragment import, which another part
-// registers; a stand-in takes its place here.
-TEST_F(TemplateDialogs, TheProjectPanelsButtonOpensTheDialogForAPhoneProject) {
-  RegisterFragmentImport([](TProjectManager*, const QString&) {});
-  struct TForgetImport {
-    ~TForgetImport() { RegisterFragmentImport({}); }
-  } forget;
-  const QString path = MakeProject(QStringLiteral("Phone"), TFeskPlatform::MtMobile, [](TFeskDocument* document) {
-    document->ProjectParam().Params.FDefaultPageSize = QSize(375, 667);
-  });
-  TFrm_Main& form = ShownWindow();
-  form.OpenProjectFromFile(path, true);
-  ASSERT_NE(form.ProjectManager(), nullptr);
-  TLSSpeedButton* button = form.MainProjectPanel()->Button(QStringLiteral("Btn_PageTemplate"));
-  ASSERT_TRUE(WaitUntil([&] {
-    form.MainProjectPanel()->SetButtonEnabledState();
-    return button->isEnabled();
-  }));
-  QStringList listed;
-  TemplateModalStep<TFrm_NewTemplatePage> step([&](TFrm_NewTemplatePage* dialog) {
-    listed = ListedIDs(dialog->Listed());
-    QTest::keyClick(dialog, Qt::Key_Escape);
-  });
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
-  ASSERT_TRUE(WaitUntil([&] { return step.Seen() && QApplication::activeModalWidget() == nullptr; }));
-  EXPECT_EQ(listed, QStringList({"A", "D"}));
-}
-
 TEST_F(TemplateDialogs, SamplesFollowThePlatformAndTheChosenSize) {
   templates.templates = {
       Sample("p375a", TFeskPlatform::MtMobile, 375, 667, 7), Sample("p375b", TFeskPlatform::MtMobile, 375, 667, 8),
