@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "components/base/fesk_root_group.h"
 #include "components/containers/repeater.h"
 #include "foundation/app_option.h"
 #include "support/page_editor_kinds.h"

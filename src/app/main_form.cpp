@@ -18,12 +18,16 @@
 #include <algorithm>
 
 #include "app/external_link.h"
+#include "app/dialogs/check_alert_dialog.h"
+#include "app/dialogs/help_frame.h"
+#include "app/dialogs/new_template_page_dialog.h"
 #include "app/lib_button_bar.h"
 #include "app/main_facade.h"
 #include "app/main_manager.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/panel_pictures.h"
 #include "app/panels/project_panel.h"
+#include "app/panels/startup_frame.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
 #include "core/app_status.h"
@@ -41,6 +45,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
+#include "foundation/deferred_call.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
@@ -80,6 +85,7 @@ constexpr int kRightPanelMax = 600;
 constexpr int kLibsMin = 270;
 constexpr int kProjectMin = 138;
 constexpr int kDefaultPropLayoutHeight = 400;
+constexpr int kBackupSizeCheckDelayMs = 2000;
 constexpr TAlphaColor kSplitterFill = 0xFFEEEEEE;
 
 TFrm_Main::TAppInitStepHook& StepHook() {
@@ -141,7 +147,7 @@ const QStringList& TFrm_Main::AppInitStepNames() {
       QStringLiteral("hide"),        QStringLiteral("folders"),          QStringLiteral("root UI"),
       QStringLiteral("state"),       QStringLiteral("fonts"),            QStringLiteral("colours"),
       QStringLiteral("window size"), QStringLiteral("services"),         QStringLiteral("component drawer"),
-      QStringLiteral("component catalogue"), QStringLiteral("icon library"), QStringLiteral("left panel"), QStringLiteral("right panel"),
+      QStringLiteral("component catalogue"), QStringLiteral("icon library"), QStringLiteral("start screen"), QStringLiteral("left panel"), QStringLiteral("right panel"),
       QStringLiteral("property panel"), QStringLiteral("work area"),     QStringLiteral("splitters")};
   return names;
 }
@@ -321,6 +327,10 @@ void TFrm_Main::AppInit() {
   step([&] {
     if (!IsViewerMode()) InitIconLibrary(*this, Control(QStringLiteral("Pnl_Icons")));
   });
+  step([&] {
+    CreateStartScreen();
+    RegisterPageTemplateDialog();
+  });
   step([&] { InitiaLeftPanel(); });
   step([&] { InitiaRightPanel(); });
   step([&] { InitPropertyPanel(); });
@@ -341,8 +351,10 @@ void TFrm_Main::InitServices() {
     IUserManager& users = GetUserManager();
     TUserManagerEvents events;
     events.OnLoginStateChange = [this] {
-      startScreenWanted_ = shown_ && GetUserManager().IsAvailable() && GetUserManager().CheckLogin(false);
+      startScreenWanted_ = shown_ && StartScreenAllowed();
       OnUserLoginStateChange();
+      if (FProjectManager == nullptr && shown_) ShowStartScreen(false);
+      if (FFrameStartup != nullptr) FFrameStartup->DoUserLogin();
     };
     events.OnUserInfoRefreshed = [this] { OnUserInfoRefreshed(); };
     events.OnBeforeLogout = [this] { return OnBeforeLogout(); };
@@ -424,6 +436,8 @@ void TFrm_Main::InitiaRightPanel() {
   right->setVisible(option.IsRightPanelVisible);
   Splitter_Right->setVisible(option.IsRightPanelVisible);
   Fill(Control(QStringLiteral("Rect_PropertyTitle")), 0xFFD9D9D9);
+  auto* help = new TFrame_Help(Control(QStringLiteral("Pnl_Help")));
+  SetControlAlign(help, TAlignLayout::Client);
 }
 
 void TFrm_Main::InitPropertyPanel() {
@@ -586,8 +600,8 @@ void TFrm_Main::showEvent(QShowEvent* event) {
 
 void TFrm_Main::FormShow() {
   Control(QStringLiteral("Rect_Toolbar"))->show();
-  // The start screen needs an account service and a logged-in user.
-  startScreenWanted_ = !IsViewerMode() && GetUserManager().IsAvailable() && GetUserManager().CheckLogin(false);
+  startScreenWanted_ = StartScreenAllowed();
+  ShowStartScreen(true);
   const QWidget* area = Control(QStringLiteral("Lay_WorkArea"));
   FWorkerFixViewAreaSize = QSizeF(area->width(), area->height());
   SwitchEditLayout(false);
@@ -631,6 +645,7 @@ void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
       return;
     }
   }
+  CallByTimeOut(kBackupSizeCheckDelayMs, [this] { CheckBackupDiskSizeAndClean(this); }, this);
 }
 
 void TFrm_Main::changeEvent(QEvent* event) {

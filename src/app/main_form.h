@@ -101,6 +101,7 @@ class TLSSplitter;
 class TLsSearchEdit;
 class TProjectManager;
 class TFeskPreviewController;
+class TFrameStartup;
 class __TFeskLink;
 
 namespace app {
@@ -747,6 +748,26 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
 
  public:
   // -- end of interaction targets --
+
+  // -- start screen --
+ public:
+  // The start page fills the window while no project is open, outside the
+  // viewer, when a user is logged in or no account service exists.
+  bool StartScreenAllowed() const;
+  void CreateStartScreen();
+  void ShowStartScreen(bool AIsFirst);
+  void HideStartScreen();
+  // The sample project opens 100 ms later.
+  void OnUserOpenDemoEvent(const QString& AFileName);
+  TFrameStartup* FrameStartup() const { return FFrameStartup; }
+
+ private:
+  // After a project was created or opened: the page goes and a new article is asked for.
+  void StartScreenAfterProjectOpened();
+  TFrameStartup* FFrameStartup = nullptr;  // child widget
+
+ public:
+  // -- end of start screen --
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/app_setting_dialog.h"
 #include "app/dialogs/com_fragment.h"
+#include "app/dialogs/project_history_dialog.h"
 #include "app/dialogs/short_cuts_dialog.h"
 #include "app/dialogs/text_search_replace_dialog.h"
 #include "app/dialogs/user_feedback_dialog.h"
@@ -207,6 +208,11 @@ void TFrm_Main::BindActionHandlers() {
       if (action->isEnabled()) action->trigger();
     };
   }
+  bind("Act_ProjectHistoryExecute", [this] {
+    if (FPageWorker != nullptr && FPageWorker->GetActiveGroup() != nullptr) FPageWorker->GetActiveGroup()->SelNone(true);
+    ShowProjectBackups(
+        FProjectManager, [this](const QString& AFileName) { OpenProjectFromFile(AFileName, true); }, this);
+  });
   bind("Act_AboutExecute", [] {
     TFrm_About dialog;
     dialog.ShowModal();
@@ -346,6 +352,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::About)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Settings)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Feedback)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Backups)] = true;
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();

@@ -56,8 +56,8 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   SwitchEditLayout(true);
   ComModelManager().SetPlatforms(AParams.FeskPlatform);
   BuildComLibraryLists(ComModelManager().Models());
-  // The start screen is hidden and the side panel given the editor here once
-  // they exist.
+  StartScreenAfterProjectOpened();
+  // The side panel is given the editor here once it exists.
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
   FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());

@@ -80,8 +80,7 @@ void TFrm_Main::BindProjectActions() {
   actions.Bind(QStringLiteral("Act_ProjectCloseExecute"), [this] {
     GetCloudProjectSyncManager().CallBackParamWhenCloseProject().BuilderParams(TProjectCloseTrigger::_ctCustom,
                                                                               QString());
-    // Once closed, the start screen follows (it comes with the start page).
-    CloseProject(true);
+    if (CloseProject(true)) ShowStartScreen(false);
   });
 }
 
@@ -216,6 +215,7 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
       // The project manager has told the user why.
       ReleaseProjectManager();
       UpdateCaption();
+      ShowStartScreen(false);
       return;
     }
     opened = true;
@@ -405,8 +405,10 @@ void TFrm_Main::DoCloseProjectCallBack() {
       QTimer::singleShot(10, this, [this] { close(); });
       break;
     case TProjectCloseTrigger::_ctCustom:
+      ShowStartScreen(false);
+      break;
     case TProjectCloseTrigger::_ctLogout:
-      // The start screen and logging out come with their services.
+      // Logging out comes with the account service.
       break;
   }
 }

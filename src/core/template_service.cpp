@@ -17,6 +17,9 @@ class TNoTemplateManager final : public ITemplateManager {
   QList<TTemplateCategory> Categories(TTemplateCategoryKind) const override { return {}; }
   QList<TTemplateInfo> Templates() const override { return {}; }
   void RequestProjectTemplates(QObject*, TListProc) override {}
+  void RequestPageTemplates(QObject*, TListProc) override {}
+  void RequestSamples(QObject*, TListProc) override {}
+  void CleanPageTemplateInfo() override {}
   void Download(QObject*, const TTemplateInfo&, TProgressProc, TDownloadProc onDone) override {
     if (onDone) onDone(TTemplateResult{-1, MessageStrs()[TFeskMessageID::msgTemplateUploadFailedHint]}, QString());
   }

@@ -35,6 +35,9 @@ struct TTemplateInfo {
   QString ProjectVersion;
   QString PageVersion;
   QString PreviewURL;
+  // The page size the template was made for.
+  int Width = 0;
+  int Height = 0;
   // Set once the template was downloaded.
   QString LocalFile;
 
@@ -77,6 +80,14 @@ class ITemplateManager {
   // Asks the service for the project templates; onList runs on the main thread
   // when the index changed, not at all once owner is gone.
   virtual void RequestProjectTemplates(QObject* owner, TListProc onList) = 0;
+  // Asks for the next page of page templates, which join the local index;
+  // onList as above.
+  virtual void RequestPageTemplates(QObject* owner, TListProc onList) = 0;
+  // Asks for the sample projects; onList as above.
+  virtual void RequestSamples(QObject* owner, TListProc onList) = 0;
+  // Drops the page templates loaded so far; the next request starts again at
+  // the first page.
+  virtual void CleanPageTemplateInfo() = 0;
   virtual void Download(QObject* owner, const TTemplateInfo& info, TProgressProc onProgress,
                         TDownloadProc onDone) = 0;
   virtual void Upload(QObject* owner, const QString& archive, TUploadProc onDone,

@@ -17,17 +17,22 @@
 #include <functional>
 
 #include "app/dialogs/about_dialog.h"
+#include "app/dialogs/help_frame.h"
 #include "app/dialogs/short_cuts_dialog.h"
 #include "app/dialogs/user_feedback_dialog.h"
 #include "app/main_actions.h"
 #include "app/short_cut.h"
 #include "file_dialog_answer.h"
 #include "foundation/language_manager.h"
+#include "foundation/language_types.h"
 #include "foundation/message_strs.h"
 #include "foundation/platform_services.h"
 #include "foundation/service_settings.h"
+#include "foundation/shell.h"
+#include "foundation/url_helper.h"
 #include "main_window_rig.h"
 #include "modal_recorder.h"
+#include "platform/message_bus.h"
 
 namespace tavlo::test {
 namespace {
@@ -204,6 +209,51 @@ TEST_F(HelpDialogs, AboutUnderChineseLaysTheContributorsOutFourARow) {
                                  {0, 24, column - 20, 24},         {column, 24, column - 20, 24}};
   for (int i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->geometry(), expected[i]) << i;
   EXPECT_EQ(labels[4]->Text(), QStringLiteral("E"));
+}
+
+// No command shows the help panel; the window's switch does, in place of the
+// property panel.
+TEST_F(HelpDialogs, TheHelpPanelRelabelsItsLinksNotItsTitleAndEncodesTheSearch) {
+  TFrm_Main& form = ShownWindow();
+  auto* help = form.Control(QStringLiteral("Pnl_Help"))->findChild<TFrame_Help*>();
+  ASSERT_NE(help, nullptr);
+  // Without a project the whole editing layout is hidden: the panels' own state counts.
+  EXPECT_TRUE(form.Control(QStringLiteral("Pnl_Help"))->isHidden());
+  form.SwitchFuncPanel(TFrm_Main::TFuncPanelType::fpHelp);
+  EXPECT_FALSE(form.Control(QStringLiteral("Pnl_Help"))->isHidden());
+  EXPECT_TRUE(form.Control(QStringLiteral("Pnl_Right"))->isHidden());
+  EXPECT_TRUE(help->Lab_homepage->isHidden());
+
+  const QString title = help->Label1->text();
+  EXPECT_EQ(title, QStringLiteral("Help"));
+  EXPECT_EQ(help->Lab_Tutorial->text(), QStringLiteral("Tutorials"));
+  TFeskMessageStrs texts = MessageStrs();
+  texts[TFeskMessageID::msgHelp] = QStringLiteral("Hilfe");
+  texts[TFeskMessageID::msgTutorials] = QStringLiteral("Anleitungen");
+  texts[TFeskMessageID::msgAskQuestionsinCommunity] = QStringLiteral("Gemeinschaft");
+  texts[TFeskMessageID::msgSearch] = QStringLiteral("Suchen");
+  ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("ja-JP")));
+  InstallMessageStrs(texts);
+  platform::MessageBus::Default().Publish(TLanguageChangedMessage{});
+  EXPECT_EQ(help->Lab_Tutorial->text(), QStringLiteral("Anleitungen"));
+  EXPECT_EQ(help->Lab_GetSupport->text(), QStringLiteral("Gemeinschaft"));
+  EXPECT_EQ(help->Lab->text(), QStringLiteral("Suchen"));
+  EXPECT_EQ(help->Label1->text(), title);
+
+  QStringList opened;
+  const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+    opened << url.toString(QUrl::FullyEncoded);
+    return true;
+  });
+  EXPECT_FALSE(help->Lab->isHidden());
+  // The panel is hidden with the editing layout: its controls are driven directly.
+  help->Edt_Input->setText(QStringLiteral("a b&c"));
+  EXPECT_TRUE(help->Lab->isHidden());
+  help->Btn_Search->click();
+  SetDesktopOpener(previous);
+  const QString docs = TURLHelper::URLs().FHelp;
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], docs + QStringLiteral("/?s=a%20b%26c"));
 }
 
 TEST_F(HelpDialogs, FeedbackSubmitFollowsTheDescriptionLength) {

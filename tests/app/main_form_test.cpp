@@ -51,11 +51,12 @@ TEST_F(MainWindowTest, ConstructionRunsTheStepsInTableOrderAndSetsTheLimits) {
     EXPECT_EQ(form.Control<TLSSplitter>(QString::fromLatin1(name))->Fill(), 0xFFEEEEEEu) << name;
   }
   // The panes other parts fill are there and empty; the icon pane holds the picker.
-  for (const char* name : {"Pnl_MyLibs", "Pnl_Master", "Pnl_Help"}) {
+  for (const char* name : {"Pnl_MyLibs", "Pnl_Master"}) {
     QWidget* pane = form.Control(QString::fromLatin1(name));
     ASSERT_NE(pane, nullptr) << name;
     EXPECT_TRUE(pane->children().isEmpty()) << name;
   }
+  EXPECT_NE(form.Control(QStringLiteral("Pnl_Help"))->findChild<QWidget*>(QStringLiteral("Frame_Help")), nullptr);
   ASSERT_NE(form.Control(QStringLiteral("Pnl_Icons")), nullptr);
   EXPECT_NE(form.Control(QStringLiteral("Pnl_Icons"))->findChild<QWidget*>(QStringLiteral("Frame_IconPanel")), nullptr);
   EXPECT_EQ(form.ComDrawer()->Items().size(), 7);
@@ -158,11 +159,11 @@ TEST_F(MainWindowTest, TheRecoveryNoticeShowsOnceForOneInstanceWithTheFlagAndANa
   }
 }
 
-TEST_F(MainWindowTest, WithoutAnAccountServiceTheLoginIsSkippedAndTheStartScreenStaysHidden) {
+TEST_F(MainWindowTest, WithoutAnAccountServiceTheLoginIsSkippedAndTheStartScreenShows) {
   const struct {
     bool available, loggedIn, loginGiven, staysOpen, startScreen;
   } cases[] = {
-      {false, false, false, true, false},  // no service: nothing asked
+      {false, false, false, true, true},   // no service: nothing asked, the start page shows
       {true, true, false, true, true},     // logged in
       {true, false, true, true, false},    // the login dialog logs in
       {true, false, false, false, false},  // declined: the window closes

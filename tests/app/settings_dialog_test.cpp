@@ -276,5 +276,35 @@ TEST_F(SettingsDialog, TheMainMenuOpensOptions) {
   EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
+// The status bar's settings button, with a page open, opens the dialog too.
+TEST_F(SettingsDialog, TheStatusBarsSettingsButtonOpensOptions) {
+  TFrm_Main& form = ShownWindow();
+  worker = OpenPage(form, {}, TFeskPlatform::MtMobile);
+  ASSERT_NE(worker, nullptr);
+  auto* button = form.Control<TLSSpeedButton>(QStringLiteral("Btn_Setting"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }))
+      << "geometry " << button->geometry().x() << "," << button->geometry().y() << " "
+      << button->geometry().width() << "x" << button->geometry().height() << " parent visible "
+      << button->parentWidget()->isVisible();
+  ASSERT_TRUE(WaitUntil([&] {
+    form.RequestActionsUpdate();
+    return form.Actions()->Action("Act_Display_Setting")->isEnabled();
+  }));
+  QStringList titles;
+  QTimer watcher;
+  watcher.setInterval(10);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrmAppSetting*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    titles << dialog->Title();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  watcher.start();
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(13, 13));
+  ASSERT_TRUE(WaitUntil([&] { return titles.size() == 1; }));
+  EXPECT_EQ(titles, (QStringList{"Options"}));
+}
+
 }  // namespace
 }  // namespace tavlo::test

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/dialogs/check_alert_dialog.h"
+#include "app/dialogs/clean_backup_dialog.h"
 #include "core/document_params.h"
 #include "document/backup_manager.h"
 #include "document/fesk_document.h"
@@ -226,6 +228,11 @@ void TFrmAppSetting::BuildSystemTab() {
   sizeRow->addWidget(new QLabel(SettingText(TFeskMessageID::msgAppSettingBackupLabel2), Lay_System));
   sizeRow->addStretch();
   layout->addLayout(sizeRow);
+  Btn_SystemBackupClean = new QPushButton(SettingText(TFeskMessageID::msgAppSettingBackupImmediatelyClean), Lay_System);
+  Btn_SystemBackupClean->setObjectName(QStringLiteral("Btn_SystemBackupClean"));
+  Btn_SystemBackupClean->setAutoDefault(false);
+  connect(Btn_SystemBackupClean, &QPushButton::clicked, this, [this] { ShowCleanBackups(FProjectManager, this); });
+  layout->addWidget(Btn_SystemBackupClean, 0, Qt::AlignLeft);
   layout->addStretch();
 }
 
@@ -280,7 +287,8 @@ void TFrmAppSetting::LoadControls() {
   NumberEdit_BackupInternal->setValue(project.AutoBackupInternal);
   Chk_SystemBackupAlertClean->setChecked(project.IsCleanBackupMoreThanSettingSize);
   Cmb_SystemBackupDirectorySize->setEnabled(project.IsCleanBackupMoreThanSettingSize);
-  SelectNumberItem(Cmb_SystemBackupDirectorySize, project.CleanBackupDirSize);
+  // A hand-edited size shows as the offered size it is held to.
+  SelectNumberItem(Cmb_SystemBackupDirectorySize, BackupSizeSettingMiB(project.CleanBackupDirSize));
   Chk_Prompty_with_Open->setChecked(option.IsPromptySyncWithOpenProject);
   Chk_Prompt_with_Close->setChecked(option.IsPromptSyncWithClose);
   Chk_PreviewIsFullScreen->setChecked(!option.Preview().IsFullScreen);

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
@@ -73,6 +74,7 @@ class TFrmAppSetting : public TFrm_Dialog {
   QSpinBox* NumberEdit_BackupInternal = nullptr;
   QCheckBox* Chk_SystemBackupAlertClean = nullptr;
   QComboBox* Cmb_SystemBackupDirectorySize = nullptr;
+  QPushButton* Btn_SystemBackupClean = nullptr;
   QCheckBox* Chk_Prompty_with_Open = nullptr;
   QCheckBox* Chk_Prompt_with_Close = nullptr;
   QCheckBox* Chk_PreviewIsFullScreen = nullptr;

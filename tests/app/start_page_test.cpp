@@ -1,0 +1,335 @@
+// The start page in the real main window: the recent projects, the demo
+// strip, and the article against the loopback stand-in of the services.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/panels/blog_info.h"
+#include "app/main_actions.h"
+#include "app/panels/startup_frame.h"
+#include "document/project_manager.h"
+#include "document/recent_projects.h"
+#include "foundation/app_folders.h"
+#include "foundation/platform_services.h"
+#include "foundation/service_settings.h"
+#include "foundation/shell.h"
+#include "foundation/url_helper.h"
+#include "main_window_project_fixture.h"
+#include "modal_recorder.h"
+#include "support/service_stand_in.h"
+
+namespace tavlo::test {
+namespace {
+
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// 300 x 200: a red band 50 wide on each side of a green middle.
+QImage BandedPicture() {
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(QColor(Qt::red));
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 50; x < 250; ++x) image.setPixel(x, y, qRgb(0, 200, 0));
+  }
+  return image;
+}
+
+void WriteBlogCache(const QString& language, const QString& title) {
+  QDir().mkpath(GetBlogPath());
+  const QString xml = QStringLiteral(
+                          "<ServerBlog><Item URL=\"https://www.tavlo.example/cached\" title=\"%1\" "
+                          "description=\"Kept+here\" imageURL=\"%2\" language=\"%3\"/></ServerBlog>")
+                          .arg(title, TFrameStartup::BlogPictureFileName(), language);
+  WriteFileBytes(TBlogInfoManager::CacheFileName(), xml.toUtf8());
+}
+
+class StartPage : public MainWindowProjectFixture {
+ protected:
+  void SetUp() override {
+    MainWindowProjectFixture::SetUp();
+    GetHistoryProjectManager().CleanAll();
+    QDir(GetBlogPath()).removeRecursively();
+    QFile::remove(TFrameStartup::BlogPictureFileName());
+    GetServiceSettings().ApiBase = standIn.ApiBase();
+    TURLHelper::RefreshURLs();
+  }
+  void TearDown() override {
+    window.reset();
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
+    GetHistoryProjectManager().CleanAll();
+    MainWindowProjectFixture::TearDown();
+  }
+  TFrameStartup* ShownStartPage() {
+    TFrm_Main& form = ShownWindow();
+    TFrameStartup* page = form.FrameStartup();
+    EXPECT_NE(page, nullptr);
+    if (page != nullptr) {
+      EXPECT_TRUE(WaitUntil([&] { return page->isVisible(); }));
+    }
+    return page;
+  }
+  // Opens the row's menu with a right click and picks the item.
+  static void PickFromRowMenu(TFrameStartup* page, QLabel* row, QAction* item) {
+    QTest::mouseClick(row, Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(WaitUntil([&] { return page->PopupMenu1->isVisible(); }));
+    if (item == nullptr) return;
+    QTest::mouseClick(page->PopupMenu1, Qt::LeftButton, {}, page->PopupMenu1->actionGeometry(item).center());
+    ASSERT_TRUE(WaitUntil([&] { return !page->PopupMenu1->isVisible(); }));
+  }
+  static QStringList RowTexts(TFrameStartup* page) {
+    QStringList texts;
+    for (QLabel* row : page->RecentRows()) texts << row->text();
+    return texts;
+  }
+  ServiceStandIn standIn;
+};
+
+TEST(StartPageCaption, NamesFollowTheFileKind) {
+  struct Case {
+    const char* path;
+    const char* caption;
+  };
+  for (const Case& c : {Case{"/p/Plan.tvlp", "Plan"}, Case{"/p/Plan.TVLP", "Plan"}, Case{"/p/Plan.txt", "Plan.txt"},
+                        Case{"/p/Crew.tvlt", "{ Crew }"}, Case{"/p/ Spaced.tvlp", "Spaced"}}) {
+    EXPECT_EQ(TFrameStartup::RecentCaption(QString::fromLatin1(c.path)), QString::fromLatin1(c.caption)) << c.path;
+  }
+}
+
+TEST(StartPageCaption, ThePictureIsCutToItsCentredSquare) {
+  const QImage square = TFrameStartup::CenterSquare(BandedPicture());
+  EXPECT_EQ(square.size(), QSize(200, 200));
+  for (const QPoint at : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 199), QPoint(199, 199)}) {
+    EXPECT_EQ(square.pixel(at), qRgb(0, 200, 0)) << at.x();
+  }
+  EXPECT_EQ(TFrameStartup::CenterSquare(QImage(101, 300, QImage::Format_RGB32)).size(), QSize(101, 101));
+}
+
+// Fifteen entries, the third gone from the disk: ten rows, 26 apart.
+TEST_F(StartPage, TheRecentListShowsTenExistingEntriesAndItsMenuChangesIt) {
+  QStringList files;
+  for (int i = 1; i <= 15; ++i) {
+    files << folder + QStringLiteral("/P%1.tvlp").arg(i, 2, 10, QLatin1Char('0'));
+    WriteFileBytes(files.last(), "x");
+  }
+  for (int i = 14; i >= 0; --i) GetHistoryProjectManager().AddProject(files[i]);
+  QFile::remove(files[2]);
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  QList<QLabel*> rows = page->RecentRows();
+  ASSERT_EQ(rows.size(), 10);
+  const QStringList expected = {"P01", "P02", "P04", "P05", "P06", "P07", "P08", "P09", "P10", "P11"};
+  EXPECT_EQ(RowTexts(page), expected);
+  for (int i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]->y(), 26 * i) << i;
+    EXPECT_EQ(rows[i]->height(), 26) << i;
+  }
+
+  PickFromRowMenu(page, rows[0], page->Mem_RemoveProject);
+  EXPECT_FALSE(GetHistoryProjectManager().HistoryList().contains(files[0]));
+  EXPECT_EQ(RowTexts(page).value(0), QStringLiteral("P02"));
+  EXPECT_EQ(RowTexts(page).value(9), QStringLiteral("P12"));
+  PickFromRowMenu(page, page->RecentRows()[0], page->Mem_CleanAll);
+  EXPECT_TRUE(GetHistoryProjectManager().HistoryList().isEmpty());
+  EXPECT_TRUE(page->RecentRows().isEmpty());
+}
+
+TEST_F(StartPage, ATeamRowsMenuHasNoFolderEntryAndARowClickOpensTheProject) {
+  const QString team = folder + QStringLiteral("/Crew.tvlt");
+  WriteFileBytes(team, "x");
+  const QString plan = MakeProject(QStringLiteral("Plan"));
+  GetHistoryProjectManager().AddProject(team);
+  GetHistoryProjectManager().AddProject(plan);
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(RowTexts(page), QStringList({"Plan", "{ Crew }"}));
+  PickFromRowMenu(page, page->RecentRows()[1], nullptr);
+  EXPECT_FALSE(page->Mem_OpenDir->isVisible());
+  page->PopupMenu1->hide();
+  PickFromRowMenu(page, page->RecentRows()[0], nullptr);
+  EXPECT_TRUE(page->Mem_OpenDir->isVisible());
+  page->PopupMenu1->hide();
+
+  QTest::mouseClick(page->RecentRows()[0], Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(WaitUntil([&] { return window->ProjectManager() != nullptr; }));
+  EXPECT_EQ(QFileInfo(window->ProjectManager()->FileName()), QFileInfo(plan));
+  EXPECT_FALSE(page->isVisible());
+  // Closing the project brings the page back.
+  QAction* close = window->Actions()->Action("Act_ProjectClose");
+  ASSERT_TRUE(WaitUntil([&] {
+    window->RequestActionsUpdate();
+    return close->isEnabled();
+  }));
+  close->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return page->isVisible(); }));
+  EXPECT_EQ(window->ProjectManager(), nullptr);
+}
+
+TEST_F(StartPage, TheDemoLinkWithoutItsFileAlerts) {
+  QFile::remove(TFrameStartup::DemoFileName());
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  ModalRecorder alerts;
+  QTest::mouseClick(page->Txt_OpenDemo, Qt::LeftButton, {}, QPoint(3, 3));
+  ASSERT_EQ(alerts.shown.size(), 1);
+  EXPECT_TRUE(alerts.shown[0].contains(QStringLiteral("\"Demo.tvlp\", File does not exist.")));
+  EXPECT_EQ(window->ProjectManager(), nullptr);
+}
+
+// A served article is cached (a blank as "+") before its picture comes, and
+// shows as its centred square; the request carries no login token.
+TEST_F(StartPage, AServedArticleIsCachedAndItsPictureShownAsItsMiddleSquare) {
+  standIn.SetReply(QStringLiteral("/v6/article/random"),
+                   StandInReply::Json(0, {},
+                                      QStringLiteral("{\"URL\":\"https://www.tavlo.example/a/1\",\"title\":\"Grid tips\","
+                                                     "\"description\":\"Two & more\",\"image\":\"%1/pic.png\"}")
+                                          .arg(standIn.BaseURL())
+                                          .toUtf8()));
+  standIn.SetReply(QStringLiteral("/pic.png"), StandInReply::Text(PngBytes(BandedPicture()), "image/png"));
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(standIn.RequestsTo(QStringLiteral("/v6/article/random")).isEmpty());
+  page->RefreshBlogInfo(false);
+  ASSERT_TRUE(WaitUntil([&] {
+    return page->BlogTitle() == QStringLiteral("Grid tips") && page->BlogPicture().width() == 200 &&
+           page->BlogPicture().pixel(100, 100) == qRgb(0, 200, 0);
+  }));
+  const QImage shown = page->BlogPicture();
+  EXPECT_EQ(shown.size(), QSize(200, 200));
+  EXPECT_EQ(shown.pixel(0, 100), qRgb(0, 200, 0));
+  EXPECT_EQ(shown.pixel(199, 100), qRgb(0, 200, 0));
+  EXPECT_EQ(page->Txt_BlogComments->text(), QStringLiteral("Two & more"));
+  const QString cache = QString::fromUtf8(ReadFileBytes(TBlogInfoManager::CacheFileName()));
+  EXPECT_TRUE(cache.contains(QStringLiteral("title=\"Grid+tips\""))) << cache.toStdString();
+  EXPECT_TRUE(cache.contains(QStringLiteral("language=\"en\"")));
+  const QList<StandInRequest> requests = standIn.RequestsTo(QStringLiteral("/v6/article/random"));
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_FALSE(requests[0].QueryNames().contains(QStringLiteral("Token")));
+  EXPECT_EQ(requests[0].QueryValue(QStringLiteral("clientversion")), GetWinPlatform().GetAppVersionStr());
+  // Read back, the blank returns.
+  TBlogInfoManager reread;
+  EXPECT_EQ(reread.LastServerItem().FTitle, QStringLiteral("Grid tips"));
+  // The article opens in the browser.
+  QStringList opened;
+  const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+    opened << url.toString();
+    return true;
+  });
+  QTest::mouseClick(page->Lay_Blog, Qt::LeftButton, {}, QPoint(5, 5));
+  SetDesktopOpener(previous);
+  EXPECT_EQ(opened, QStringList({"https://www.tavlo.example/a/1"}));
+}
+
+// A refused article shows the cache; a cache in another language the built-in
+// article; a picture that cannot be fetched leaves the older one, or the
+// built-in picture when there is none.
+TEST_F(StartPage, FailuresFallBackToTheCacheTheOlderPictureOrTheBuiltInArticle) {
+  struct Case {
+    const char* name;
+    const char* cacheLanguage;  // null: no cache file
+    bool olderPicture;
+    int code;  // the service's answer
+    const char* title;
+    QRgb corner;
+  };
+  const QRgb blue = qRgb(0, 0, 255);
+  const QRgb builtIn = 0xFF3C78D8;
+  const Case cases[] = {
+      {"code 1 shows the cache", "en", true, 1, "Cached+one", blue},
+      {"a German cache gives the built-in", "de", true, 1, "Tavlo is out", builtIn},
+      {"no picture: the older one", nullptr, true, 0, "Served", blue},
+      {"no picture and none before: the built-in article", nullptr, false, 0, "Tavlo is out", builtIn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    standIn.ClearRequests();
+    QDir(GetBlogPath()).removeRecursively();
+    QFile::remove(TFrameStartup::BlogPictureFileName());
+    if (c.cacheLanguage != nullptr) WriteBlogCache(QString::fromLatin1(c.cacheLanguage), QStringLiteral("Cached+one"));
+    if (c.olderPicture) {
+      QImage older(100, 100, QImage::Format_RGB32);
+      older.fill(QColor(Qt::blue));
+      QDir().mkpath(QFileInfo(TFrameStartup::BlogPictureFileName()).absolutePath());
+      older.save(TFrameStartup::BlogPictureFileName());
+    }
+    standIn.SetReply(QStringLiteral("/v6/article/random"),
+                     StandInReply::Json(c.code, {},
+                                        QStringLiteral("{\"URL\":\"https://www.tavlo.example/s\",\"title\":\"Served\","
+                                                       "\"description\":\"d\",\"image\":\"%1/missing.png\"}")
+                                            .arg(standIn.BaseURL())
+                                            .toUtf8()));
+    TFrameStartup* page = ShownStartPage();
+    ASSERT_NE(page, nullptr);
+    page->RefreshBlogInfo(false);
+    ASSERT_TRUE(standIn.WaitForRequests(c.code == 0 ? 2 : 1));
+    const QString title = QString::fromLatin1(c.title).replace(u'+', u' ');
+    ASSERT_TRUE(WaitUntil([&] {
+      return page->Txt_BlogTitle->text() == title && !page->BlogPicture().isNull() &&
+             page->BlogPicture().pixel(5, 5) == c.corner;
+    })) << page->Txt_BlogTitle->text().toStdString();
+    DrainPostedEvents();
+    EXPECT_EQ(page->BlogPicture().pixel(5, 5), c.corner);
+  }
+}
+
+// Logged out, a refresh sends nothing; the first login asks once, a second
+// login not again; the next project opened asks anew.
+TEST_F(StartPage, OnlyALoggedInUserAsksForAnArticleAndTheFirstLoginOnce) {
+  standIn.SetReply(QStringLiteral("/v6/article/random"), StandInReply::Json(1));
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Lab_Name->text(), QStringLiteral("Tavlo"));
+  users.LogOut();
+  users.Events().OnLoginStateChange();
+  EXPECT_FALSE(page->isVisible());
+  page->RefreshBlogInfo(false);
+  users.companyName = QStringLiteral("Acme");
+  users.LogIn(QStringLiteral("a@b.c"));
+  users.Events().OnLoginStateChange();
+  ASSERT_TRUE(standIn.WaitForRequests(1));
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->Lab_Name->text(), QStringLiteral("Acme"));
+  users.Events().OnLoginStateChange();
+  page->RefreshBlogInfo(false);
+  ASSERT_TRUE(standIn.WaitForRequests(2));
+  DrainPostedEvents();
+  EXPECT_EQ(standIn.RequestsTo(QStringLiteral("/v6/article/random")).size(), 2);
+}
+
+// Without an account service the page shows and nobody is asked to log in.
+TEST_F(StartPage, WithoutAnAccountServiceThePageShowsWithItsBuiltInArticle) {
+  users.SetAvailable(false);
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Txt_BlogTitle->text(), QStringLiteral("Tavlo is out"));
+  EXPECT_EQ(page->Lab_Name->text(), QStringLiteral("Tavlo"));
+  EXPECT_FALSE(page->Mu_Samples->isVisible());
+  // The team button follows its command.
+  QAction* projects = window->Actions()->Action("Act_EnterpriseProjects");
+  EXPECT_TRUE(WaitUntil([&] {
+    window->RequestActionsUpdate();
+    return page->Btn_OpenCollaboration->isEnabled() == projects->isEnabled();
+  }));
+  DrainPostedEvents();
+  EXPECT_TRUE(standIn.Requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace tavlo::test
