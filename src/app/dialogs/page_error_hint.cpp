@@ -53,8 +53,10 @@ TFrmPageErrorHint::TFrmPageErrorHint(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   SetTitle(texts[TFeskMessageID::msgPrompt]);
   Label1->setText(texts[TFeskMessageID::msgLoadPageError]);
   // The locale of the language shown now (the stored locale is the start-up one).
+  // Before any language is loaded there is no locale to ask: the English lines serve.
   TLanguageManager& languages = GetLanguageManager();
-  if (languages.GetLanguageLocale(languages.CurrentLanguageID().LangKey) == TFeskLanguageLocale::mslChinese) {
+  const QString shown = languages.CurrentLanguageID().LangKey;
+  if (!shown.isEmpty() && languages.GetLanguageLocale(shown) == TFeskLanguageLocale::mslChinese) {
     Label2->setText(services.ChatGroupNumber);
     MakeErrorHintLink(Label2);
     FIsContactLink = true;
