@@ -53,18 +53,7 @@ void LoadAndPaint(benchmark::State& state, bool composites) {
   const int count = static_cast<int>(state.range(0));
   TFeskPage* page = bench::AddWebPage(*rig.document, QStringLiteral("%1 %2").arg(composites).arg(count),
                                       Controls(composites, count), QSize(1100, 6000));
-  rig.worker->Clear(false, false);
-  QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    if (!rig.worker->LoadPage(page, false, false)) state.SkipWithError("the page did not load");
-    QPainter painter(&target);
-    rig.container->ScrollArea()->View()->render(&painter);
-    painter.end();
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    rig.worker->Clear(false, false);
-  }
+  rig.LoadAndPaintEach(state, page);
   state.counters["time_per_component"] =
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

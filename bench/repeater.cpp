@@ -71,18 +71,7 @@ void LoadAndPaint(benchmark::State& state, bool repeater) {
   RepeaterRig& rig = bench::Once<RepeaterRig>();
   const int rows = static_cast<int>(state.range(0));
   TFeskPage* page = rig.Page(repeater, rows);
-  rig.worker->Clear(false, false);
-  QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    if (!rig.worker->LoadPage(page, false, false)) state.SkipWithError("the page did not load");
-    QPainter painter(&target);
-    rig.container->ScrollArea()->View()->render(&painter);
-    painter.end();
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    rig.worker->Clear(false, false);
-  }
+  rig.LoadAndPaintEach(state, page);
   state.counters["time_per_item"] =
       benchmark::Counter(rows * 2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -4,7 +4,13 @@
 // base, container and basic kinds, the default project factory, a shown web
 // page editor and web pages made from a controls element.
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -97,6 +103,23 @@ struct PageEditorRig {
   std::unique_ptr<TFeskDocument> document;
   std::unique_ptr<TFeskPageWorkContainer> container;
   std::unique_ptr<TFeskPageWorker> worker;
+
+  // Each iteration loads the page and paints the view once; the editor is
+  // cleared before the first and after every iteration.
+  void LoadAndPaintEach(benchmark::State& state, TFeskPage* page) {
+    worker->Clear(false, false);
+    QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+      QElapsedTimer timer;
+      timer.start();
+      if (!worker->LoadPage(page, false, false)) state.SkipWithError("the page did not load");
+      QPainter painter(&target);
+      container->ScrollArea()->View()->render(&painter);
+      painter.end();
+      state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+      worker->Clear(false, false);
+    }
+  }
 };
 
 // The program's one T, living until the program ends.

@@ -207,12 +207,7 @@ void TFrm_NewTemplatePage::TakeSelected() {
   const TTemplateInfo info = FListed.value(item->data(kPageTemplateRole).toInt());
   GetAppOption().Template().PageCategoryID = FFuncID;
   GetAppOption().Save();
-  if (info.IsDownloaded()) {
-    FFilePath = info.LocalFile;
-    done(modal::mrOk);
-    return;
-  }
-  DownloadListedTemplate(this, Lst_Template, Ani_Busy, item, info, [this](const QString& AFile) {
+  TakeListedTemplate(this, Lst_Template, Ani_Busy, item, info, [this](const QString& AFile) {
     FFilePath = AFile;
     done(modal::mrOk);
   });

@@ -257,12 +257,7 @@ void TFrm_ProjectExamples::TakeSelected() {
   QListWidgetItem* item = Lst_Examples->currentItem();
   if (item == nullptr) return;
   const TTemplateInfo info = SelectedSample();
-  if (info.IsDownloaded()) {
-    FFilePath = info.LocalFile;
-    done(modal::mrOk);
-    return;
-  }
-  DownloadListedTemplate(this, Lst_Examples, Ani_Busy, item, info, [this](const QString& AFile) {
+  TakeListedTemplate(this, Lst_Examples, Ani_Busy, item, info, [this](const QString& AFile) {
     FFilePath = AFile;
     done(modal::mrOk);
   });

@@ -41,4 +41,13 @@ void DownloadListedTemplate(TFrm_Dialog* ADialog, QListWidget* AList, QWidget* A
       });
 }
 
+void TakeListedTemplate(TFrm_Dialog* ADialog, QListWidget* AList, QWidget* ABusy, QListWidgetItem* AItem,
+                        const TTemplateInfo& ATemplate, const std::function<void(const QString&)>& AOnFile) {
+  if (ATemplate.IsDownloaded()) {
+    AOnFile(ATemplate.LocalFile);
+    return;
+  }
+  DownloadListedTemplate(ADialog, AList, ABusy, AItem, ATemplate, AOnFile);
+}
+
 }  // namespace tavlo

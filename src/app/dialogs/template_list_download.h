@@ -20,5 +20,8 @@ class TFrm_Dialog;
 
 void DownloadListedTemplate(TFrm_Dialog* ADialog, QListWidget* AList, QWidget* ABusy, QListWidgetItem* AItem,
                             const TTemplateInfo& ATemplate, std::function<void(const QString&)> AOnFile);
+// A template already on disk is handed over at once; any other is downloaded first.
+void TakeListedTemplate(TFrm_Dialog* ADialog, QListWidget* AList, QWidget* ABusy, QListWidgetItem* AItem,
+                        const TTemplateInfo& ATemplate, const std::function<void(const QString&)>& AOnFile);
 
 }  // namespace tavlo
