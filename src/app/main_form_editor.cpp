@@ -29,9 +29,10 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   FPageWorkContainer->SetWorker(worker);
   FPageWorkContainer->ScrollArea()->ScrollTo(0, 0);
   if (FFormatPainterLayer != nullptr) FFormatPainterLayer->SetPageWorker(worker);
-  // The link animation layer, the interaction panel and the target selector
-  // take the editor here once they exist; the guide colour
-  // and the menus follow the event bindings.
+  // The side panel and its interaction panel take the editor with the event
+  // bindings; the target selector asks for it when a pick starts. The link
+  // animation layer takes it here once it exists; the guide colour and the menus
+  // follow the event bindings.
   BindPageWorkerEvents();
   BindPageWorkerMenus();
   BindScrollClip(worker);
@@ -57,7 +58,6 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   ComModelManager().SetPlatforms(AParams.FeskPlatform);
   BuildComLibraryLists(ComModelManager().Models());
   StartScreenAfterProjectOpened();
-  // The side panel is given the editor here once it exists.
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
   FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());

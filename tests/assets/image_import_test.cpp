@@ -534,10 +534,10 @@ TEST_F(ImportImageTest, ClosingTheDialogDuringCellDownloadsCancelsThem) {
   EXPECT_TRUE(bitmap.isNull());
   EXPECT_TRUE(test::WaitUntil([&] { return GetNetworkServiceGroup().Count() == before; }))
       << "the cells' downloads went with the dialog";
-  // The pictures arriving late reach nobody.
+  // The pictures arriving late reach nobody: the held replies are sent at once,
+  // to clients that are gone.
   standIn_.ReleaseHeldReplies();
   test::DrainPostedEvents();
-  QTest::qWait(50);
   EXPECT_EQ(GetNetworkServiceGroup().Count(), before);
 }
 
