@@ -77,12 +77,6 @@ def check(items, what):
               f"{what}: the new buttons carry the repeat IDs {sorted(map(str, added))}")
 
 
-def double_click(window, x, y):
-    xh._xdotool("windowfocus", "--sync", str(window))
-    xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
-    xh._xdotool("click", "--repeat", "2", "--delay", "80", "1")
-
-
 def body(args):
     xh.expect(len(args) in (1, 2), __doc__)
     program_path = Path(args[0])
@@ -98,7 +92,7 @@ def body(args):
         xh.settled_screenshot(window, what="the page to paint the repeater")
         shown = xh.program_windows()
         x, y = on_window(40 + 100, 40 + 70)
-        double_click(window, x, y)
+        xh.double_click(window, x, y)
         prompt = xh.wait_until(lambda: xh.program_windows() - shown, what="the repeater editing prompt")
         xh._xdotool("key", "Return")
         xh.wait_until(lambda: not (xh.program_windows() & prompt), what="the prompt to close")

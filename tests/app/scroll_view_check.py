@@ -51,12 +51,6 @@ def controls_of(path):
     return entries, controls
 
 
-def double_click(window, x, y):
-    xh._xdotool("windowfocus", "--sync", str(window))
-    xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
-    xh._xdotool("click", "--repeat", "2", "--delay", "80", "1")
-
-
 def body(args):
     xh.expect(len(args) in (1, 2), __doc__)
     program_path = Path(args[0])
@@ -67,20 +61,14 @@ def body(args):
 
         session.save_blank_project(program_path, s0)
         with_scroll_view(s0, s1)
-        # One save by the program writes the page in its own form.
-        program = session.start(program_path, [s1])
-        window = program.find_window("^S1$")
-        program.save_as(window, s, keys=("ctrl+shift+s",))
-        program.wait_title(window, "S")
-        program.close_window(window)
-        xh.expect(program.wait_exit() == 0, "closing S1.tvlp did not end with 0")
+        xh.save_in_own_form(session, program_path, s1, s)
         before_entries, before = controls_of(s)
 
         program = session.start(program_path, [s])
         window = program.find_window("^S$")
         time.sleep(0.5)  # the page is drawn once the window shows
         x, y = OVER_PAGE
-        double_click(window, x, y)
+        xh.double_click(window, x, y)
         xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
         program.send_keys(window, "b")
         if shots is not None:

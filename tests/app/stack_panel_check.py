@@ -81,13 +81,7 @@ def body(args):
 
         session.save_blank_project(program_path, k0)
         with_stack_panel(k0, k1)
-        # One save by the program writes the page in its own form.
-        program = session.start(program_path, [k1])
-        window = program.find_window("^K1$")
-        program.save_as(window, k, keys=("ctrl+shift+s",))
-        program.wait_title(window, "K")
-        program.close_window(window)
-        xh.expect(program.wait_exit() == 0, "closing K1.tvlp did not end with 0")
+        xh.save_in_own_form(session, program_path, k1, k)
         before = stack_of(k)
 
         program = session.start(program_path, [k])

@@ -461,13 +461,11 @@ def place_from_search(program, window, kind_name):
     wait_until(lambda: not (program_windows() & results), what="the search results to close")
 
 
-def fixture_round_trip(session, program_path, fixture_text, letter, shot=None):
-    """Puts a fixture page's controls on a new project's page, opens it in the
-    program, photographs the window into shot (a path) when given, saves it as
-    LETTER.tvlp and closes; returns the saved controls by their controlID."""
-    blank, filled, saved = (session.root / f"{letter}{n}.tvlp" for n in ("0", "1", ""))
-    session.save_blank_project(program_path, blank)
-    add_page_controls(blank, filled, re.sub(r"^\s*<page>|</page>\s*$", "", fixture_text.strip()))
+def save_in_own_form(session, program_path, filled, saved, shot=None):
+    """Opens filled (named LETTER1.tvlp) in the program, photographs the window
+    into shot when given, saves it as saved (LETTER.tvlp), so the page is
+    written in the program's own form, and closes the program."""
+    letter = Path(saved).stem
     program = session.start(program_path, [filled])
     window = program.find_window(f"^{letter}1$")
     if shot is not None:
@@ -478,6 +476,23 @@ def fixture_round_trip(session, program_path, fixture_text, letter, shot=None):
     program.wait_title(window, letter)
     program.close_window(window)
     expect(program.wait_exit() == 0, f"closing {letter}1.tvlp did not end with 0")
+
+
+def double_click(window, x, y):
+    """A left double click at (x, y) of the window."""
+    _xdotool("windowfocus", "--sync", str(window))
+    _xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+    _xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+
+def fixture_round_trip(session, program_path, fixture_text, letter, shot=None):
+    """Puts a fixture page's controls on a new project's page, opens it in the
+    program, photographs the window into shot (a path) when given, saves it as
+    LETTER.tvlp and closes; returns the saved controls by their controlID."""
+    blank, filled, saved = (session.root / f"{letter}{n}.tvlp" for n in ("0", "1", ""))
+    session.save_blank_project(program_path, blank)
+    add_page_controls(blank, filled, re.sub(r"^\s*<page>|</page>\s*$", "", fixture_text.strip()))
+    save_in_own_form(session, program_path, filled, saved, shot)
     entries = read_project(saved)
     content = ET.fromstring(entries[page_entry(entries)].decode("utf-8-sig"))
     return {c.get("controlID"): c for c in content.find("controls").findall("control")}
