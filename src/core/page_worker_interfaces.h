@@ -199,6 +199,17 @@ class IFeskPageWorker {
                                                      Qt::KeyboardModifiers Shift, float X, float Y,
                                                      bool& Missed) = 0;
 
+  // The topmost component at a point of the page content; the flags drop the
+  // hit-test, visibility and shown-state filters.
+  virtual TFeskComponent* GetTopMostCom(float RelativelyContentX, float RelativelyContentY,
+                                        bool IsIgnoreHitTest, bool IsIgnoreVisible,
+                                        bool IsIgnoreIShow) = 0;
+  virtual TFeskComponent* GetTopMostCom2(float RelativelyContentX, float RelativelyContentY,
+                                         bool IsIgnoreHitTest) = 0;
+  // The page client area's scroll offset (horizontal, vertical) as the preview records it.
+  virtual QPointF GetClipAreaScrollValue() = 0;
+  virtual void SetClipAreaScrollValue(QPointF AValue) = 0;
+
   // Layout of children within a resized group.
   virtual QPointF VerifyComPos(float posX, float PosY, float W, float H) = 0;
   virtual QRectF GetComsAvailablePositionArea() = 0;

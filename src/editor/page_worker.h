@@ -280,9 +280,12 @@ class TFeskPageWorker : public TSizeMoveControl,
   QRectF GetComsValidBound();
   QRectF GetAbsoluteRect();
   TFeskComponent* GetTopMostCom(float RelativelyContentX, float RelativelyContentY,
-                                bool IsIgnoreHitTest, bool IsIgnoreVisible, bool IsIgnoreIShow);
+                                bool IsIgnoreHitTest, bool IsIgnoreVisible,
+                                bool IsIgnoreIShow) override;
   TFeskComponent* GetTopMostCom2(float RelativelyContentX, float RelativelyContentY,
-                                 bool IsIgnoreHitTest);
+                                 bool IsIgnoreHitTest) override;
+  QPointF GetClipAreaScrollValue() override { return FClipAreaScrollValue; }
+  void SetClipAreaScrollValue(QPointF AValue) override { FClipAreaScrollValue = AValue; }
   bool IsTopComOnPos(QPointF AMousePos) override;
   void RecordComLayoutRatios(TFeskComponent* Com, float OffsetX, float OffsetY,
                              TControl* control) override;
@@ -796,7 +799,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   TSnapAlignLine* TopSnapAlignLine = nullptr;
   TSnapAlignLine* BottomSnapAlignLine = nullptr;
   TSnapAlignLine* MiddleAlignLine = nullptr;
-  QPointF ClipAreaScrollValue;
+  QPointF FClipAreaScrollValue;
   bool IsEditingRepeater = false;
   bool IsEditingScrollBox = false;
 

@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1733];
-const char* const kMessageIDKeys[1733] = {
+extern const char* const kMessageIDKeys[1734];
+const char* const kMessageIDKeys[1734] = {
     "OK",
     "Cancel",
     "Yes",
@@ -1442,6 +1442,7 @@ const char* const kMessageIDKeys[1733] = {
     "ProxyType",
     "ProxyUseHttpProxy",
     "ProxyUseSocksProxy",
+    "QQGroup",
     "Quodra",
     "Radius",
     "ReadyDownload",

@@ -1447,6 +1447,7 @@ enum class TFeskMessageID : int {
   msgProxyType,
   msgProxyUseHttpProxy,
   msgProxyUseSocksProxy,
+  msgQQGroup,
   msgQuodra,
   msgRadius,
   msgReadyDownload,
@@ -1745,7 +1746,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1733;
+inline constexpr int kMessageIDCount = 1734;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

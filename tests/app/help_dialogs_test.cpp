@@ -198,7 +198,12 @@ TEST_F(HelpDialogs, AboutUnderChineseLaysTheContributorsOutFourARow) {
   TFeskMessageStrs texts = MessageStrs();
   texts[TFeskMessageID::msgAttributeNames] = QStringLiteral("A,B,C,D,E,F");
   InstallMessageStrs(texts);
+  const QString savedNumber = GetServiceSettings().ChatGroupNumber;
+  GetServiceSettings().ChatGroupNumber = QStringLiteral("123456");
   TFrm_About dialog;
+  GetServiceSettings().ChatGroupNumber = savedNumber;
+  EXPECT_EQ(dialog.Lab_qqGroup->text(), texts[TFeskMessageID::msgQQGroup] + QStringLiteral(" 123456"));
+  EXPECT_FALSE(dialog.Lab_qqGroup->isHidden());
   EXPECT_FALSE(dialog.Lab_AttributeTitle->isHidden());
   EXPECT_TRUE(dialog.Lab_JoinAtributors->isHidden());
   const QList<TNameLabel*> labels = dialog.NameLabels();

@@ -116,7 +116,7 @@ TEST_F(SmallDialogsTest, ThePageErrorHintLinksTheChatGroupOnlyInChinese) {
     EXPECT_EQ(dialog.Label2->isVisible(), c.shown);
     EXPECT_EQ(dialog.IsContactLink(), c.link);
     if (c.link) {
-      EXPECT_EQ(dialog.Label2->text(), QString::fromLatin1(c.number));
+      EXPECT_EQ(dialog.Label2->text(), Msg(TFeskMessageID::msgQQGroup) + ": " + QString::fromLatin1(c.number));
       EXPECT_EQ(dialog.Label2->cursor().shape(), Qt::PointingHandCursor);
     } else {
       EXPECT_EQ(dialog.Label2->text(), GetServiceSettings().SupportMail);

@@ -81,6 +81,22 @@ void FakePageWorker::CurveAdjusterNotSelfAreaMouseDownProc(QObject*, Qt::MouseBu
   Missed = true;
 }
 
+TFeskComponent* FakePageWorker::GetTopMostCom(float X, float Y, bool IsIgnoreHitTest,
+                                              bool IsIgnoreVisible, bool IsIgnoreIShow) {
+  calls << QStringLiteral("GetTopMostCom:%1,%2,%3,%4,%5")
+               .arg(X)
+               .arg(Y)
+               .arg(IsIgnoreHitTest)
+               .arg(IsIgnoreVisible)
+               .arg(IsIgnoreIShow);
+  return topMostCom;
+}
+
+TFeskComponent* FakePageWorker::GetTopMostCom2(float X, float Y, bool IsIgnoreHitTest) {
+  calls << QStringLiteral("GetTopMostCom2:%1,%2,%3").arg(X).arg(Y).arg(IsIgnoreHitTest);
+  return topMostCom;
+}
+
 QPointF FakePageWorker::VerifyComPos(float posX, float PosY, float W, float H) {
   calls << QStringLiteral("VerifyComPos:%1,%2,%3,%4").arg(posX).arg(PosY).arg(W).arg(H);
   // Clamped into the available area as the editor does: right edge first for

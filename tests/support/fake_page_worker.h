@@ -40,6 +40,8 @@ class FakePageWorker : public IPageWorkerLayer,
   IComponentEditor* componentEditor = nullptr;
   QRectF availableArea{0, 0, 1024, 768};
   bool topComOnPos = false;
+  TFeskComponent* topMostCom = nullptr;
+  QPointF clipAreaScrollValue;
   QPointF workerOrigin;
   // Run after the call is recorded: what the editor does when it dissolves a
   // group, ends its editing or enters it.
@@ -112,6 +114,11 @@ class FakePageWorker : public IPageWorkerLayer,
   void CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender, Qt::MouseButton Button,
                                              Qt::KeyboardModifiers Shift, float X, float Y,
                                              bool& Missed) override;
+  TFeskComponent* GetTopMostCom(float X, float Y, bool IsIgnoreHitTest, bool IsIgnoreVisible,
+                                bool IsIgnoreIShow) override;
+  TFeskComponent* GetTopMostCom2(float X, float Y, bool IsIgnoreHitTest) override;
+  QPointF GetClipAreaScrollValue() override { return clipAreaScrollValue; }
+  void SetClipAreaScrollValue(QPointF AValue) override { clipAreaScrollValue = AValue; }
   QPointF VerifyComPos(float posX, float PosY, float W, float H) override;
   QRectF GetComsAvailablePositionArea() override { return availableArea; }
   void RecordComLayoutRatios(TFeskComponent* Com, float OffsetX, float OffsetY,

@@ -108,7 +108,8 @@ void TFrm_About::FormCreate() {
   // The locale of the language shown now (the stored locale is the start-up one).
   TLanguageManager& languages = GetLanguageManager();
   if (languages.GetLanguageLocale(languages.CurrentLanguageID().LangKey) == TFeskLanguageLocale::mslChinese) {
-    Lab_qqGroup->setText(services.ChatGroupURL);
+    Lab_qqGroup->setText(texts[TFeskMessageID::msgQQGroup] + QLatin1Char(' ') + services.ChatGroupNumber);
+    Lab_qqGroup->setVisible(!services.ChatGroupNumber.isEmpty());
     Lab_AttributeTitle->setText(texts[TFeskMessageID::msgAttributeTitle]);
     Lab_JoinAtributors->setText(texts[TFeskMessageID::msgJoinAttributors]);
     Lab_JoinAtributors->hide();

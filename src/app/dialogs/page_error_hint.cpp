@@ -57,7 +57,7 @@ TFrmPageErrorHint::TFrmPageErrorHint(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   TLanguageManager& languages = GetLanguageManager();
   const QString shown = languages.CurrentLanguageID().LangKey;
   if (!shown.isEmpty() && languages.GetLanguageLocale(shown) == TFeskLanguageLocale::mslChinese) {
-    Label2->setText(services.ChatGroupNumber);
+    Label2->setText(texts[TFeskMessageID::msgQQGroup] + QStringLiteral(": ") + services.ChatGroupNumber);
     MakeErrorHintLink(Label2);
     FIsContactLink = true;
     // A deployment without a chat group names none.

@@ -313,7 +313,7 @@ void TFeskPreviewController::SetIsFullScreen(bool Value) { FNavigateBar->SetIsFu
 void TFeskPreviewController::Start(int ADelay) {
   if (FOnStartPreviewvBefore) FOnStartPreviewvBefore(this);
   if (FPageWorker == nullptr) return;
-  FPageWorker->ClipAreaScrollValue = QPointF(0, 0);
+  FPageWorker->SetClipAreaScrollValue(QPointF(0, 0));
   FIsTerminate = false;
   show();
   raise();
@@ -635,7 +635,7 @@ void TFeskPreviewController::PageViewAniFinished() {
 void TFeskPreviewController::AfterPageLoaded() {
   if (FPageWorker == nullptr) return;
   if (TFeskPageWorkScrollArea* area = ScrollArea()) area->ScrollTo(0, 0);
-  FPageWorker->ClipAreaScrollValue = QPointF(0, 0);
+  FPageWorker->SetClipAreaScrollValue(QPointF(0, 0));
   ApplyRunConfig();
   FPageWorker->ApplyIsDispalyLinkArea();
   LayoutCommentLayer();
@@ -730,7 +730,7 @@ void TFeskPreviewController::LayoutCommentLayer() {
   TFeskPageWorkerContent* content = worker->Content();
   const float zoom = worker->GetScaleValue();
   QPointF at = worker->mapToItem(FCommontLayer->parentItem(), content->pos());
-  if (GetAppOption().Preview().IsScrollComments) at.ry() -= worker->ClipAreaScrollValue.y() * zoom;
+  if (GetAppOption().Preview().IsScrollComments) at.ry() -= worker->GetClipAreaScrollValue().y() * zoom;
   FCommontLayer->SetSize(content->Size());
   FCommontLayer->SetPosition(at);
   FCommontLayer->SetScaleValue(zoom);
