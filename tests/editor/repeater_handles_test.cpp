@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -26,29 +27,42 @@
 namespace tavlo::test {
 namespace {
 
+// An item stored at its cell, as the program writes it: gaps of 20.
 QString HandlesItem(int index, int row, int col, int w) {
-  return QStringLiteral(R"(<control controlID="item%1" controlTypeID="RepeaterItem" x="0" y="0" w="%2" h="40" zOrder="%1" repeatID="R">)"
+  return QStringLiteral(R"(<control controlID="item%1" controlTypeID="RepeaterItem" x="%5" y="%6" w="%2" h="40" zOrder="%1" repeatID="R">)"
                         R"(<row>%3</row><col>%4</col><groupChildrenDescriptors>)"
                         R"(<control controlID="s%1" controlTypeID="Shape" x="0" y="0" w="%2" h="40" zOrder="0" repeatID="S"/>)"
                         R"(</groupChildrenDescriptors></control>)")
       .arg(index)
       .arg(w)
       .arg(row)
-      .arg(col);
+      .arg(col)
+      .arg(col * (w + 20))
+      .arg(row * 60);
 }
 
 class RepeaterHandlesTest : public PageEditorTest {
  protected:
-  void Load(const QString& layout, int itemWidth = 100) {
+  // extra: further stored values of the repeater. On request the last item's
+  // shape leaves the item's top-left corner free (10 in), and the item is
+  // detached.
+  void Load(const QString& layout, int itemWidth = 100, const QString& extra = QString(), bool lastInset = false,
+            bool lastDetached = false) {
     const int w = (itemWidth + 20) * 2 - 20;
+    QString last = HandlesItem(3, 1, 1, itemWidth);
+    if (lastInset) {
+      last.replace(QStringLiteral(R"(controlTypeID="Shape" x="0" y="0")"), QStringLiteral(R"(controlTypeID="Shape" x="10" y="10")"));
+    }
+    if (lastDetached) last.replace(QStringLiteral("<row>"), QStringLiteral("<isDetched>True</isDetched><row>"));
     page = AddPage(QStringLiteral("Handles"),
                    QStringLiteral(R"(<control controlID="rep" controlTypeID="Repeater" x="50" y="50" w="%1" h="100" zOrder="0">)"
-                                  R"(<layout>%2</layout><itemWidth>%3</itemWidth><itemHeight>40</itemHeight><groupChildrenDescriptors>%4</groupChildrenDescriptors></control>)")
+                                  R"(<layout>%2</layout><itemWidth>%3</itemWidth><itemHeight>40</itemHeight>%5<groupChildrenDescriptors>%4</groupChildrenDescriptors></control>)")
                        .arg(w)
                        .arg(layout)
                        .arg(itemWidth)
                        .arg(HandlesItem(0, 0, 0, itemWidth) + HandlesItem(1, 0, 1, itemWidth) +
-                            HandlesItem(2, 1, 0, itemWidth) + HandlesItem(3, 1, 1, itemWidth)));
+                            HandlesItem(2, 1, 0, itemWidth) + last)
+                       .arg(extra));
     ASSERT_TRUE(worker.LoadPage(page, false, true));
     // The window shows the editor's content; the harness leaves that to the
     // test. A frame left from the page loaded before goes.
@@ -109,9 +123,7 @@ TEST_F(RepeaterHandlesTest, TheLayoutDecidesWhichTabsShow) {
   }
 }
 
-// Open: a second press on another cell of the selected repeater leaves the
-// cell of the first click as the pressed one in this harness.
-TEST_F(RepeaterHandlesTest, DISABLED_ThePressedItemGetsTheDetachButtonWhichTogglesIt) {
+TEST_F(RepeaterHandlesTest, ThePressedItemGetsTheDetachButtonWhichTogglesIt) {
   Load(QStringLiteral("rlTile"));
   Click(rep, QPointF(20, 20));
   ASSERT_EQ(Root()->GetSelOneItem(), rep);
@@ -262,6 +274,101 @@ TEST_F(RepeaterHandlesTest, TheMarksPaintInTheirColours) {
   shown = View()->grab().toImage();
   shown.save(OutputFolder() + QStringLiteral("/repeater_tab_hot.png"));
   EXPECT_EQ(shown.pixel(OnView(tab, QPointF(4, 3))), 0xFF41C7D6u) << "the hovered tab";
+}
+
+// A mark painted with a translucent colour over what the probe's neighbour
+// shows; each channel may differ by the rounding of the blends.
+QRgb PaintedOver(QRgb mark, QRgb under) {
+  const int a = qAlpha(mark);
+  const auto mix = [a](int m, int u) { return (m * a + u * (255 - a) + 127) / 255; };
+  return qRgb(mix(qRed(mark), qRed(under)), mix(qGreen(mark), qGreen(under)), mix(qBlue(mark), qBlue(under)));
+}
+
+bool CloseTo(QRgb seen, QRgb wanted) {
+  return std::abs(qRed(seen) - qRed(wanted)) <= 4 && std::abs(qGreen(seen) - qGreen(wanted)) <= 4 &&
+         std::abs(qBlue(seen) - qBlue(wanted)) <= 4;
+}
+
+std::string RgbText(QRgb colour) { return QColor::fromRgba(colour).name(QColor::HexArgb).toStdString(); }
+
+// Pixels of the view in each state: the colour at a probe on the repeater,
+// painted over the pixel at a neighbouring point that lacks the mark; a case
+// without a mark wants the neighbour's pixel itself.
+TEST_F(RepeaterHandlesTest, TheEditorMarksShowInTheirColoursOnlyInTheirStates) {
+  const bool prompt = GetAppOption().Worker().IsPromptWhenRepeaterEdited;
+  GetAppOption().Worker().IsPromptWhenRepeaterEdited = false;
+  const auto restore = qScopeGuard([prompt] { GetAppOption().Worker().IsPromptWhenRepeaterEdited = prompt; });
+  enum class State { Idle, Selected, Open, GapDrag };
+  struct Case {
+    const char* what;
+    QString extra;
+    bool lastDetached;  // and its corner free
+    State state;
+    QPointF probe;      // on the repeater
+    QPointF neighbour;  // on the repeater; the mark is not there
+    QRgb mark;          // 0: no mark at the probe
+  };
+  const QString border = QStringLiteral("<borderVisible>True</borderVisible><borderColor>4278233600</borderColor><thickness>2</thickness>");
+  const QString separators = QStringLiteral("<showSeparator>True</showSeparator><separatorColor>4278255360</separatorColor>");
+  const Case cases[] = {
+      {"border", border, false, State::Idle, {1.2, 50}, {10, 50}, 0xFF00AA00u},
+      {"no border while an item is open", border, false, State::Open, {1.2, 50}, {10, 50}, 0},
+      {"red guide at the first cell's end", {}, false, State::Selected, {100.2, 80}, {110, 80}, 0xFFFF0000u},
+      {"grey guide at the next cell's start", {}, false, State::Selected, {120.2, 50}, {110, 50}, 0x40000000u},
+      {"no guide while an item is open", {}, false, State::Open, {100.2, 80}, {110, 80}, 0},
+      {"the open item's outline", {}, false, State::Open, {101.2, 32}, {110, 32}, 0x4041C7D6u},
+      {"separator between the columns", separators, false, State::Idle, {109.2, 20}, {105, 20}, 0xFF00FF00u},
+      {"no separator while an item is open", separators, false, State::Open, {109.2, 20}, {105, 20}, 0},
+      {"detached triangle", {}, true, State::Selected, {121.2, 61.2}, {121.2, 61.2}, 0xFF007FFFu},
+      {"no triangle on an attached item", {}, false, State::Selected, {121.2, 61.2}, {125, 65}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(QStringLiteral("rlTile"), 100, c.extra, true, c.lastDetached);
+    if (c.state == State::Selected) {
+      Click(rep, QPointF(20, 20));
+      ASSERT_EQ(Root()->GetSelOneItem(), rep);
+    } else if (c.state == State::Open) {
+      // A double click on the first item opens it.
+      Click(rep, QPointF(20, 20));
+      QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(rep, QPointF(20, 20)));
+      ASSERT_TRUE(rep->IsOpen());
+      ASSERT_EQ(rep->EditingItem(), rep->RepeaterItems()[0]);
+    }
+    const QImage shown = View()->grab().toImage();
+    const QRgb seen = shown.pixel(OnView(rep, c.probe));
+    const QRgb under = shown.pixel(OnView(rep, c.neighbour));
+    const QRgb wanted = c.mark == 0 ? under : c.neighbour == c.probe ? c.mark : PaintedOver(c.mark, under);
+    EXPECT_TRUE(CloseTo(seen, wanted)) << "seen " << RgbText(seen) << ", wanted " << RgbText(wanted);
+  }
+}
+
+// The size label of the gap handle while a gap's far edge is dragged: half
+// black over the row gap beside it.
+TEST_F(RepeaterHandlesTest, TheGapLabelIsHalfBlackWhileAGapIsDragged) {
+  Load(QStringLiteral("rlTile"));
+  Click(rep, QPointF(50, 20));
+  ASSERT_EQ(Root()->GetSelOneItem(), rep);
+  Move(OnView(rep, QPointF(120, 50)));
+  held = Qt::LeftButton;
+  QTest::mousePress(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(rep, QPointF(120, 50)),
+                    QApplication::doubleClickInterval() + 10);
+  Move(OnView(rep, QPointF(124, 50)));
+  TGaper* gaper = Frame()->Gaper();
+  ASSERT_TRUE(gaper->isVisible());
+  ASSERT_EQ(gaper->Mode(), TGaperMode::gmHori);
+  const QRectF label = gaper->LabelRect(QStringLiteral("24"));
+  const QImage shown = View()->grab().toImage();
+  shown.save(OutputFolder() + QStringLiteral("/repeater_gap_label.png"));
+  // Inside the label's right padding, beyond the handle; and just right of the label.
+  const QPointF inside(label.right() - 1.5, label.center().y());
+  const QPointF beside(label.right() + 3, label.center().y());
+  const QRgb seen = shown.pixel(OnView(gaper, inside));
+  const QRgb wanted = PaintedOver(0x55000000u, shown.pixel(OnView(gaper, beside)));
+  EXPECT_TRUE(CloseTo(seen, wanted)) << "seen " << RgbText(seen) << ", wanted " << RgbText(wanted);
+  held = Qt::NoButton;
+  QTest::mouseRelease(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnView(rep, QPointF(124, 50)));
+  EXPECT_EQ(rep->ColumnGap()->Value, 24);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class TGaper : public TSizeMoveControl, public IGaper {
   std::function<void()> OnChanged;
 
   QRectF boundingRect() const override;
+  // The rectangle of the size label, straddling the far edge.
+  QRectF LabelRect(const QString& AText) const;
 
  protected:
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF point) override;
@@ -59,8 +61,6 @@ class TGaper : public TSizeMoveControl, public IGaper {
 
  private:
   bool IsNearEdge() const { return FDownPos == TGaperDownMode::dpLeft || FDownPos == TGaperDownMode::dpTop; }
-  // The rectangle of the size label, outside the far edge.
-  QRectF LabelRect(const QString& AText) const;
 
   TBrush FFill;
   TStrokeBrush FStroke;
