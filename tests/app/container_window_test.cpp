@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QCursor>
 #include <QGraphicsView>
 #include <QTest>
@@ -10,21 +16,36 @@
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "components/base/fesk_root_group.h"
+#include "app/link_drag_manager.h"
+#include "app/panels/fesk_tree_view.h"
+#include "app/panels/page_link_panel.h"
+#include "app/panels/project_tree.h"
+#include "app/panels/prop_panel_container.h"
+#include "components/containers/content_panel.h"
+#include "components/containers/image_carousel.h"
 #include "components/containers/panel_kinds.h"
+#include "components/containers/scroll_area.h"
 #include "components/containers/scroll_view.h"
 #include "components/containers/stack_panel.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
 #include "editor/overlays/clip_scrolls.h"
+#include "editor/overlays/page_link_sniffer.h"
 #include "editor/overlays/scroll_view_controller.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
+#include "core/page_links.h"
+#include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "main_window_project_fixture.h"
+#include "properties/prop_icon_navigate_bar.h"
+#include "properties/prop_layout.h"
+#include "properties/prop_panel_base.h"
 #include "toolkit/list_box.h"
+#include "toolkit/small_controls.h"
 
 namespace tavlo::test {
 namespace {
@@ -47,12 +68,14 @@ QString ScrollViewControl(const QString& id, int x, int y, int w, int h) {
 // The real window with a project opened from its file.
 class ContainerWindowTest : public MainWindowProjectFixture {
  protected:
+  // morePages: titles of further pages of the main module, empty ones.
   TFeskPageWorker* OpenInWindow(const QString& controls, TFeskPlatform platform = TFeskPlatform::MtWeb,
-                               int pageHeight = 0) {
+                               int pageHeight = 0, const QStringList& morePages = {}) {
     win = &ShownWindow();
     win->activateWindow();
     static int made = 0;
     path = MakeProject(QStringLiteral("containers%1").arg(++made), platform, [&](TFeskDocument* document) {
+      for (const QString& title : morePages) document->AddPage(document->GetMainModule(), title);
       SetControls(document->GetFirstPage(), controls);
       TFeskPageDocument* page = document->GetFirstPage()->GetPageDocument();
       // As wide as the project's phone screen.
@@ -268,6 +291,147 @@ TEST_F(ContainerWindowTest, AStackPanelIsEnteredByADoubleClickAndFilledOnlyInIts
   Key(Qt::Key_Escape);
   Key(Qt::Key_Escape);
   EXPECT_EQ(worker->GetActiveGroup(), Root());
+}
+
+// The page titled so in the window's project.
+TFeskPage* WindowPageTitled(TFrm_Main* win, const QString& title) {
+  for (TFeskPage* page : win->ProjectManager()->GetDocument()->GetAllPages()) {
+    if (page->Title() == title) return page;
+  }
+  return nullptr;
+}
+
+// The side panel's row of the property, where it shows.
+TPropLayout* ShownPropertyRow(TFrm_Main* win, const QString& name) {
+  for (TFeskPropPanelBase* panel : win->PropPanelContainer()->findChildren<TFeskPropPanelBase*>()) {
+    TPropLayout* row = panel->FindRow(name);
+    if (row != nullptr && row->isVisible()) return row;
+  }
+  return nullptr;
+}
+
+// A content panel of five layers: the third picked in the "Selection" row,
+// P5 given to it from the link tab; saved and opened again.
+TEST_F(ContainerWindowTest, TheLayerPickedInTheSelectionRowTakesThePageGivenOnTheLinkTab) {
+  ASSERT_NE(OpenInWindow(QString(), TFeskPlatform::MtWeb, 0, {QStringLiteral("P4"), QStringLiteral("P5")}), nullptr);
+  auto* panel = qobject_cast<TFeskContentPanel*>(DropFromLibrary(QStringLiteral("ContentPanel"), QPointF(20, 20)));
+  ASSERT_NE(panel, nullptr);
+  while (panel->GetItemCount() < 5) panel->AppendPanel();
+  const QString id = panel->ID();
+  app::TFeskPropPanelContainer* side = win->PropPanelContainer();
+  // Selected afresh, so the side panel lists the layers made above.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Root(), QPointF(700, 500)));
+  ASSERT_TRUE(WaitUntil([&] { return side->CurrentComList().isEmpty(); }));
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(panel, QPointF(150, 100)),
+                    QApplication::doubleClickInterval() + 10);
+  ASSERT_TRUE(WaitUntil([&] { return side->CurrentComList() == QList<TFeskComponent*>{panel}; }));
+
+  TPropLayout* selection = ShownPropertyRow(win, QStringLiteral("SelectedIndex"));
+  ASSERT_NE(selection, nullptr) << "the selection row shows";
+  auto* box = qobject_cast<QComboBox*>(selection->Editor());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 6) << "none and the five layers";
+  EXPECT_EQ(box->itemText(3), QStringLiteral("Layer 3"));
+  box->showPopup();
+  QAbstractItemView* choices = box->view();
+  ASSERT_TRUE(WaitUntil([&] { return choices->isVisible(); }));
+  QTest::mouseClick(choices->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    choices->visualRect(choices->model()->index(3, 0)).center());
+  ASSERT_TRUE(WaitUntil([&] { return panel->GetSelectedIndex() == 2; }));
+  EXPECT_EQ(panel->SelectedItem(), panel->Items()[2]);
+
+  // The link tab offers no target bar for a content panel: its link list's
+  // handle is dragged onto P5 in the project tree.
+  TFeskPage* p5 = WindowPageTitled(win, QStringLiteral("P5"));
+  ASSERT_NE(p5, nullptr);
+  QTest::mouseClick(side->SwitchBar()->Rect_PageLink, Qt::LeftButton);
+  app::TLinkListBox* list = side->LinkListBox();
+  ASSERT_TRUE(WaitUntil([&] { return list->isVisible() && list->LinkDragButtonItems().size() == 1; }));
+  auto* tree = dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display());
+  ASSERT_NE(tree, nullptr);
+  TFeskTreeViewItem* row = tree->FindTreeViewItem(p5);
+  ASSERT_NE(row, nullptr);
+  const QPoint from = list->viewport()->mapTo(win, list->DragButtonRect(0).center());
+  const QPoint to = tree->viewport()->mapTo(win, tree->visualItemRect(row).center());
+  QTest::mouseMove(win->windowHandle(), from);
+  QTest::mousePress(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+  ASSERT_NE(win->LinkDragManager()->LinkSniffer(), nullptr) << "the drag starts";
+  QTest::mouseMove(win->windowHandle(), from + QPoint(30, 0));
+  QTest::mouseMove(win->windowHandle(), to);
+  ASSERT_TRUE(WaitUntil([&] { return win->LinkDragManager()->LinkSniffer()->AnchorPos().toPoint() == to; }));
+  QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+  ASSERT_NE(panel->Layer(2)->ViewPortLink(), nullptr);
+  EXPECT_EQ(panel->Layer(2)->ViewPortLink()->TargetPageID(), p5->ID());
+  EXPECT_EQ(panel->Layer(2)->Alias(), QStringLiteral("P5"));
+
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_NE(Reopen(), nullptr);
+  auto* again = qobject_cast<TFeskContentPanel*>(Root()->GetComByID(id, false));
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->GetItemCount(), 5);
+  EXPECT_EQ(again->GetSelectedIndex(), 2);
+  p5 = WindowPageTitled(win, QStringLiteral("P5"));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    __TFeskLink* link = again->Layer(i)->ViewPortLink();
+    if (i == 2) {
+      ASSERT_NE(link, nullptr);
+      EXPECT_EQ(link->TargetPageID(), p5->ID());
+      EXPECT_TRUE(link->IsApplyIncludePage);
+      EXPECT_EQ(again->Layer(i)->Alias(), QStringLiteral("P5"));
+    } else {
+      EXPECT_TRUE(link == nullptr || link->TargetPageID().isEmpty());
+      EXPECT_EQ(again->Layer(i)->Alias(), QStringLiteral("Layer %1").arg(i + 1));
+    }
+  }
+}
+
+// A picture file of one colour, 40 x 30.
+QString CarouselPictureFile(const QString& folder, const QString& name, QColor color) {
+  QImage image(40, 30, QImage::Format_ARGB32);
+  image.fill(color);
+  const QString file = QDir(folder).filePath(name);
+  EXPECT_TRUE(image.save(file));
+  return file;
+}
+
+// The carousel keeps copies of the picked files while it is edited; saved,
+// with those copies and the files gone, the project shows its pictures again.
+TEST_F(ContainerWindowTest, ACarouselShowsItsPicturesAfterItsTemporaryCopiesAreGone) {
+  ASSERT_NE(OpenInWindow(QString()), nullptr);
+  auto* carousel = qobject_cast<TFeskImageCarousel*>(DropFromLibrary(QStringLiteral("ImageCarousel"), QPointF(20, 20)));
+  ASSERT_NE(carousel, nullptr);
+  const QString id = carousel->ID();
+  const QString picked = QDir(folder).filePath(QStringLiteral("picked"));
+  ASSERT_TRUE(QDir().mkpath(picked));
+  carousel->SetImageList({CarouselPictureFile(picked, QStringLiteral("red.png"), Qt::red),
+                          CarouselPictureFile(picked, QStringLiteral("blue.png"), Qt::blue)});
+  ASSERT_EQ(carousel->GetItemCount(), 2);
+  const QStringList copies = carousel->ImageURLs();
+  ASSERT_EQ(copies.size(), 2);
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return !win->FeskPageWorker()->GetCurrentPage()->IsModified(); }));
+  EXPECT_TRUE(win->CloseProject(false));
+  for (const QString& copy : copies) {
+    if (QFileInfo::exists(copy)) {
+      EXPECT_TRUE(QFile::remove(copy)) << copy.toStdString();
+    }
+  }
+  ASSERT_TRUE(QDir(picked).removeRecursively());
+
+  win->OpenProjectFromFile(path, true);
+  auto* again = qobject_cast<TFeskImageCarousel*>(Root()->GetComByID(id, false));
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->GetItemCount(), 2);
+  const QList<QColor> colours{Qt::red, Qt::blue};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QImage* bitmap = again->Picture(i)->Bitmap();
+    ASSERT_NE(bitmap, nullptr) << again->Picture(i)->URL().toStdString();
+    EXPECT_EQ(bitmap->pixelColor(5, 5), colours[i]);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/fesk_text_component.h"
+#include "components/containers/content_panel.h"
+#include "components/containers/scroll_area.h"
 #include "core/app_status.h"
 #include "core/enum_names.h"
 #include "core/page_links.h"
@@ -301,6 +303,70 @@ TEST_F(PreviewWindowTest, InViewerModeThePreviewStartsWithoutAVeilAndItsEndClose
   timeline->Advance(1000);
   Key(Qt::Key_Escape);
   EXPECT_FALSE(win->isVisible());
+}
+
+// --- switching containers ---
+
+// A content panel whose three layers include the pages P2, P3 and P4: in the
+// running preview the shown layer holds the components of its page, and a
+// layer switched to holds those of its own.
+TEST_F(PreviewWindowTest, AContentPanelShowsThePagesOfItsLayers) {
+  const QStringList titles{QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4")};
+  const QList<QSize> sizes{QSize(77, 33), QSize(55, 22), QSize(44, 11)};
+  TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [&](TFeskDocument* document) {
+    document->AddPage(document->GetMainModule(), QStringLiteral("P4"));
+    for (TFeskPage* each : document->GetAllPages()) {
+      const auto i = titles.indexOf(each->Title());
+      if (i < 0) continue;
+      test::SetControls(each, QStringLiteral(R"(<control controlID="S%1" controlTypeID="Shape" x="10" y="10" w="%2" h="%3" zOrder="0"/>)")
+                                  .arg(i)
+                                  .arg(sizes[i].width())
+                                  .arg(sizes[i].height()));
+    }
+  });
+  ASSERT_NE(worker, nullptr);
+  TFeskDocument* document = Document();
+  TFeskRootGroup* root = worker->GetRootGroup();
+  auto* panel = qobject_cast<TFeskContentPanel*>(root->CreateNewCom(QStringLiteral("ContentPanel"), QPointF(20, 300), false, QString()));
+  ASSERT_NE(panel, nullptr);
+  panel->AppendPanel();
+  panel->AppendPanel();
+  for (int i = 0; i < 3; ++i) {
+    panel->SetSelectedIndex(i);
+    __TFeskLink picked;
+    for (TFeskPage* each : document->GetAllPages()) {
+      if (each->Title() == titles[i]) picked.SetTargetPageID(each->ID());
+    }
+    panel->SetLinktoChildren(&picked);
+  }
+  panel->SetSelectedIndex(0);
+  const QString id = panel->ID();
+  win->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+  GetAppOption().Preview().ControllerQuickToolBarPos = QPoint(100000, 100000);
+  timeline.emplace();
+
+  StartRunning();
+  auto* shown = qobject_cast<TFeskContentPanel*>(Worker()->GetRootGroup()->GetComByID(id, true));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetItemCount(), 3);
+  EXPECT_EQ(shown->GetSelectedIndex(), 0);
+  const auto holdsItsPage = [&](int i) {
+    SCOPED_TRACE(i);
+    auto* port = shown->Layer(i)->ViewPort();
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(port->Items().size(), 1) << "the layer holds its page's components";
+    EXPECT_EQ(port->Items().first()->TypeID(), QStringLiteral("Shape"));
+    EXPECT_EQ(port->Items().first()->Size(), QSizeF(sizes[i]));
+  };
+  holdsItsPage(0);
+  EXPECT_TRUE(shown->Layer(0)->IsShow());
+  EXPECT_GT(shown->Layer(0)->zValue(), shown->Layer(1)->zValue()) << "the first layer is drawn on top";
+  // A layer not shown yet takes its page's components when it is switched to.
+  shown->SetSelectedIndex(2);
+  timeline->Advance(1000);
+  holdsItsPage(2);
+  EndByEscape();
 }
 
 // --- navigation ---
