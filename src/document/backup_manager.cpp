@@ -619,6 +619,16 @@ void TBackupManager::GroupBackups() {
   }
 }
 
+bool TBackupManager::RemoveBackupEntry(TBackupEntry* Entry) {
+  const auto owned = std::find_if(FBackupList.begin(), FBackupList.end(),
+                                  [Entry](const std::unique_ptr<TBackupEntry>& e) { return e.get() == Entry; });
+  if (owned == FBackupList.end()) return false;
+  for (TBackupGroup& group : FAllBackupList) group.removeAll(Entry);
+  FAllBackupList.removeIf([](const TBackupGroup& group) { return group.isEmpty(); });
+  FBackupList.erase(owned);
+  return true;
+}
+
 // ---- restoring ----
 
 void TBackupManager::RestoreBackupFile(TBackupEntry* Entry) {

@@ -142,6 +142,9 @@ class TBackupManager {
   void RestoreProjectByGlobal(TBackupEntry* Entry, const TBackupRestoreProc& Proc);
   // Total bytes of the backup files in the backup folder (deletes nothing).
   static qint64 GetBackupDiskSize();
+  // Forgets and frees the entry (its file is the caller's); a group it leaves
+  // empty goes from AllBackupList(). False when the entry is not in the list.
+  bool RemoveBackupEntry(TBackupEntry* Entry);
 
   // Where every backup lies, and the name a new backup of a project gets.
   static QString BackupFolder();

@@ -235,11 +235,9 @@ TEST_F(BackupDialogs, ADamagedBackupAlertsAndKeepsItsRow) {
 
 // From the options dialog's "Clear now": only the 30-day-old project comes
 // checked; nothing checked asks nothing, No deletes nothing, Yes deletes its
-// backups and the dialog stays.
-// Disabled: with several copies of the suite running at once the dialog is
-// sometimes closed after Yes (the files and the row are gone as they should be);
-// the cause is not found yet.
-TEST_F(BackupDialogs, DISABLED_CleanUpPreChecksOldProjectsAndDeletesOnlyAfterYes) {
+// backups and the dialog stays. Deleting lets pending events run, so the
+// recorders spare the clean-up dialog, which is the active modal then.
+TEST_F(BackupDialogs, CleanUpPreChecksOldProjectsAndDeletesOnlyAfterYes) {
   const QDateTime now = QDateTime::currentDateTime();
   const QString old = WriteProjectBackup(QStringLiteral("OLD"), QStringLiteral("Old"), now.addDays(-30).addSecs(-60));
   const QString older = WriteProjectBackup(QStringLiteral("OLD"), QStringLiteral("Old"), now.addDays(-40));
@@ -263,18 +261,18 @@ TEST_F(BackupDialogs, DISABLED_CleanUpPreChecksOldProjectsAndDeletesOnlyAfterYes
     const QPoint oldRow = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, oldRow);
     {
-      ModalRecorder none;
+      ModalRecorder none(modal::mrOk, dialog);
       QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
       asked = static_cast<int>(none.shown.size());
     }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, oldRow);
     {
-      ModalRecorder no(modal::mrNo);
+      ModalRecorder no(modal::mrNo, dialog);
       QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
       keptAfterNo = no.shown.size() == 1 && QFile::exists(old) && QFile::exists(older);
     }
     {
-      ModalRecorder yes(modal::mrYes);
+      ModalRecorder yes(modal::mrYes, dialog);
       QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
     }
     stillOpen = dialog->isVisible();
@@ -302,6 +300,55 @@ TEST_F(BackupDialogs, DISABLED_CleanUpPreChecksOldProjectsAndDeletesOnlyAfterYes
   EXPECT_FALSE(QFile::exists(older));
   EXPECT_TRUE(QFile::exists(recent));
   (void)form;
+}
+
+// With a project open, "Clear now" offers only that project's backups; cleaning
+// them leaves the other project's file and empties the project's own list.
+TEST_F(BackupDialogs, WithAProjectOpenTheCleanUpOffersItsBackupsAndItsListFollows) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString mine = WriteProjectBackup(QStringLiteral("MINE"), QStringLiteral("Mine"), now.addDays(-31));
+  WriteProjectBackup(QStringLiteral("MINE"), QStringLiteral("Mine"), now.addDays(-32));
+  const QString other = WriteProjectBackup(QStringLiteral("OTHER"), QStringLiteral("Other"), now.addDays(-40));
+  // A backup holds the whole project: a copy of one is the project's file.
+  const QString project = MakeTempFolder(QStringLiteral("open")) + QStringLiteral("/Mine.tvlp");
+  ASSERT_TRUE(QFile::copy(mine, project));
+  TFrm_Main& form = ShownWindow();
+  {
+    ModalRecorder none;
+    form.OpenProjectFromFile(project, true);
+    ASSERT_TRUE(WaitUntil([&] { return form.ProjectManager() != nullptr; }));
+    EXPECT_TRUE(none.shown.isEmpty()) << none.shown.join(u'\n').toStdString();
+  }
+  TBackupManager* own = form.ProjectManager()->BackupManager();
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !own->IsLoading() && own->BackupList().size() == 2; }));
+  ASSERT_TRUE(Offered("Act_Display_Setting"));
+  QStringList rowTexts;
+  int rowsAfterYes = -1;
+  BackupModalStep<TFrmCleanBackup> clean([&](TFrmCleanBackup* dialog) {
+    EXPECT_TRUE(WaitUntil([&] { return dialog->IsLoaded(); }));
+    for (int i = 0; i < dialog->Lst_Projects->count(); ++i) rowTexts << dialog->Lst_Projects->item(i)->text();
+    {
+      ModalRecorder yes(modal::mrYes, dialog);
+      QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+    }
+    rowsAfterYes = dialog->Lst_Projects->count();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  BackupModalStep<TFrmAppSetting> settings([&](TFrmAppSetting* dialog) {
+    dialog->SwitchAppSetting(TSettingType::StSystem);
+    QTest::mouseClick(dialog->Btn_SystemBackupClean, Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  Act("Act_Display_Setting")->trigger();
+  ASSERT_EQ(clean.Count(), 1);
+  ASSERT_EQ(rowTexts.size(), 1);
+  EXPECT_TRUE(rowTexts[0].startsWith(QStringLiteral("Mine\n")));
+  EXPECT_EQ(rowsAfterYes, 0);
+  EXPECT_FALSE(QFile::exists(mine));
+  EXPECT_TRUE(QFile::exists(other));
+  ASSERT_EQ(form.ProjectManager()->BackupManager(), own);
+  EXPECT_TRUE(WaitUntil([&] { return !own->IsLoading() && own->BackupList().empty(); }));
 }
 
 TEST(BackupSizeSetting, IsHeldToTheOfferedSizesAndCountedIn64Bits) {

@@ -11,10 +11,13 @@
 namespace tavlo::test {
 
 // Answers every modal window shown while it lives, message boxes with Yes and the
-// program's own dialogs with answer, and keeps the texts each showed.
+// program's own dialogs with answer, and keeps the texts each showed. A spared
+// window (the open dialog under test) is never answered, though it is the
+// active modal whenever the program runs the event loop behind its own alert.
 class ModalRecorder {
  public:
-  explicit ModalRecorder(int answer = 1) {
+  explicit ModalRecorder(int answer = 1, QWidget* spare = nullptr) {
+    if (spare != nullptr) answered_ << spare;
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
       QWidget* modal = QApplication::activeModalWidget();

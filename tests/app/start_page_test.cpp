@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
+#include "app/dialogs/project_examples_dialog.h"
 #include "app/panels/blog_info.h"
 #include "app/main_actions.h"
 #include "app/panels/startup_frame.h"
@@ -27,6 +31,7 @@
 #include "foundation/url_helper.h"
 #include "main_window_project_fixture.h"
 #include "modal_recorder.h"
+#include "support/fake_template_manager.h"
 #include "support/service_stand_in.h"
 
 namespace tavlo::test {
@@ -190,6 +195,70 @@ TEST_F(StartPage, TheDemoLinkWithoutItsFileAlerts) {
   ASSERT_EQ(alerts.shown.size(), 1);
   EXPECT_TRUE(alerts.shown[0].contains(QStringLiteral("\"Demo.tvlp\", File does not exist.")));
   EXPECT_EQ(window->ProjectManager(), nullptr);
+}
+
+// The open menu's sample entry (kept hidden, so its action is the way in): the
+// service's samples are listed a turn later, the chosen one is downloaded and
+// opens in the window as a new, unsaved project.
+TEST_F(StartPage, AChosenSampleOpensInTheWindowAsANewProject) {
+  QString sampleID;
+  const QString source = MakeProject(QStringLiteral("Shop"), TFeskPlatform::MtMobile,
+                                     [&](TFeskDocument* document) { sampleID = document->ProjectParam().ID; });
+  FakeTemplateManager templates;
+  templates.categoriesByKind[TTemplateCategoryKind::tcSample] = {{7, QStringLiteral("Shops")}};
+  TTemplateInfo sample;
+  sample.ID = QStringLiteral("S1");
+  sample.Title = QStringLiteral("Shop");
+  sample.TemplateType = TTemplateType::ttSampleTemplate;
+  sample.Platform = TFeskPlatform::MtMobile;
+  sample.Width = 375;
+  sample.Height = 667;
+  sample.CategoryID = 7;
+  sample.ProjectVersion = QStringLiteral("2.9");
+  sample.PageVersion = QStringLiteral("5.3");
+  templates.servedSamples = {sample};
+  templates.downloadResult = {0, QString()};
+  templates.downloadFile = MakeTempFolder(QStringLiteral("sample")) + QStringLiteral("/Shop.tvlp");
+  templates.downloadBytes = ReadFileBytes(source);
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+
+  // Every other modal is answered; the samples dialog is left to the step, which
+  // cancels it when its list never fills, so nothing can block.
+  std::unique_ptr<ModalRecorder> others;
+  QStringList listed;
+  bool stepped = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrm_ProjectExamples*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible() || stepped) return;
+    stepped = true;
+    others = std::make_unique<ModalRecorder>(modal::mrOk, dialog);
+    if (!WaitUntil([&] { return dialog->Lst_Examples->count() == 1; })) {
+      dialog->done(modal::mrCancel);
+      return;
+    }
+    for (int i = 0; i < dialog->Lst_Examples->count(); ++i) listed << dialog->Lst_Examples->item(i)->text();
+    QListWidget* list = dialog->Lst_Examples;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    if (dialog->isVisible()) dialog->done(modal::mrCancel);
+  });
+  poll.start();
+  page->Mu_Samples->trigger();
+  poll.stop();
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(templates.sampleRequests, 1);
+  EXPECT_EQ(listed, QStringList({"Shop"}));
+  ASSERT_EQ(templates.downloaded.size(), 1);
+  EXPECT_EQ(templates.downloaded[0].ID, QStringLiteral("S1"));
+  ASSERT_TRUE(WaitUntil([&] { return window->ProjectManager() != nullptr; }));
+  EXPECT_EQ(window->ProjectManager()->GetID(), sampleID);
+  EXPECT_TRUE(window->ProjectManager()->FileName().isEmpty());
+  EXPECT_TRUE(WaitUntil([&] { return !page->isVisible(); }));
+  ASSERT_NE(others, nullptr);
+  EXPECT_TRUE(others->shown.isEmpty()) << others->shown.join(u'\n').toStdString();
 }
 
 // A served article is cached (a blank as "+") before its picture comes, and

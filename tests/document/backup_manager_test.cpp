@@ -298,6 +298,34 @@ TEST_F(BackupManagerTest, SimpleModeReadsOnlyFileNames) {
   EXPECT_EQ(m.AllBackupList()[2][1], l[3].get());
 }
 
+// The clean-up deletes files and has the manager forget their entries: the
+// lists then name only backups that are left.
+TEST_F(BackupManagerTest, ForgottenEntriesLeaveTheListAndAnEmptiedGroupGoes) {
+  WriteAll(BackupPath(QStringLiteral("{AAA}-Alpha-20190103000000.tvlbbak")), "x");
+  WriteAll(BackupPath(QStringLiteral("{AAA}-Alpha-20190102000000.tvlbbak")), "x");
+  WriteAll(BackupPath(QStringLiteral("{BBB}-Beta-20190101000000.tvlbbak")), "x");
+  TBackupManager m(nullptr);
+  m.SetLoadMode(TBackupLoadMode::BlSimple);
+  m.LoadBackups();
+  WaitLoaded(m);
+  ASSERT_EQ(m.AllBackupList().size(), 2);
+  const TBackupGroup alpha = m.AllBackupList()[0];
+  TBackupEntry* beta = m.AllBackupList()[1][0];
+  ASSERT_EQ(alpha.size(), 2);
+
+  EXPECT_TRUE(m.RemoveBackupEntry(alpha[1]));
+  ASSERT_EQ(m.AllBackupList().size(), 2);
+  EXPECT_EQ(m.AllBackupList()[0], TBackupGroup({alpha[0]}));
+  EXPECT_TRUE(m.RemoveBackupEntry(alpha[0]));
+  ASSERT_EQ(m.AllBackupList().size(), 1);
+  EXPECT_EQ(m.AllBackupList()[0], TBackupGroup({beta}));
+  ASSERT_EQ(m.BackupList().size(), 1u);
+  EXPECT_EQ(m.BackupList()[0].get(), beta);
+  // An entry the manager does not hold (here one already forgotten) changes nothing.
+  EXPECT_FALSE(m.RemoveBackupEntry(alpha[0]));
+  EXPECT_EQ(m.BackupList().size(), 1u);
+}
+
 TEST_F(BackupManagerTest, NormalModeReadsThePropertiesAndGroupsProjects) {
   WriteBackupFile(QStringLiteral("A"), QStringLiteral("Alpha"), At(QStringLiteral("2020-01-01 10:00:00")),
                   PropertyFor(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("2020-01-01 10:00:00 ")));

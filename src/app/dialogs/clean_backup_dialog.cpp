@@ -150,6 +150,8 @@ void TFrmCleanBackup::DeleteChecked() {
   for (int row = Lst_Projects->count() - 1; row >= 0; --row) {
     if (Lst_Projects->item(row)->checkState() != Qt::Checked) continue;
     const QList<TBackupEntry*> group = FRowGroups[row];
+    // The entries are freed below; what is needed after them is taken now.
+    const QString groupID = group.isEmpty() ? QString() : group.first()->ProjectID();
     for (TBackupEntry* entry : group) {
       const QString file = entry->BackupFilename();
       if (QFile::exists(file)) {
@@ -157,12 +159,12 @@ void TFrmCleanBackup::DeleteChecked() {
         if (!QFile::remove(file)) throw EOlvarError(QStringLiteral("Cannot delete the backup file ") + file);
       }
       QApplication::processEvents();
+      FHistoryManager->RemoveBackupEntry(entry);
     }
-    // The rows' entries stay with the dialog's own manager; only the files and rows go.
     FRowGroups.removeAt(row);
     delete Lst_Projects->takeItem(row);
     QApplication::processEvents();
-    if (FProjectManager != nullptr && !group.isEmpty() && group.first()->ProjectID() == projectID &&
+    if (FProjectManager != nullptr && !groupID.isEmpty() && groupID == projectID &&
         FProjectManager->BackupManager() != nullptr) {
       FProjectManager->BackupManager()->LoadBackups();
     }
