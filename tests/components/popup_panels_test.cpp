@@ -400,7 +400,8 @@ TEST_F(PopupPanelsTest, PlacementByScreenAndSource) {
 }
 
 // Free placement on a phone page with a client area: the content stays on the
-// screen unless its source lies in the client area and scrolls with it.
+// screen unless its source lies in the client area; then it moves up by the
+// area's recorded scroll offset, unclamped.
 TEST_F(PopupPanelsTest, FreePlacementOnAPhoneKeepsTheContentOnTheScreen) {
   auto* panel = New(QStringLiteral("PopupPanel"), TFeskPlatform::MtMobile);
   root->SetSize(QSizeF(375, 667));
@@ -423,18 +424,25 @@ TEST_F(PopupPanelsTest, FreePlacementOnAPhoneKeepsTheContentOnTheScreen) {
   struct Case {
     QRectF content;
     TFeskComponent* source;
+    qreal scrolled;  // the client area's recorded vertical offset
     QPointF expected;
   };
-  for (const Case& c : {Case{QRectF(5, 600, 300, 200), outside, QPointF(5, 467)},
-                        Case{QRectF(5, 600, 300, 200), nullptr, QPointF(5, 467)},
-                        Case{QRectF(5, 40, 300, 700), outside, QPointF(5, 0)},
-                        Case{QRectF(5, 100, 300, 200), outside, QPointF(5, 100)},
-                        Case{QRectF(5, 600, 300, 200), inside, QPointF(5, 600)}}) {
+  for (const Case& c : {Case{QRectF(5, 600, 300, 200), outside, 0, QPointF(5, 467)},
+                        Case{QRectF(5, 600, 300, 200), nullptr, 0, QPointF(5, 467)},
+                        Case{QRectF(5, 40, 300, 700), outside, 0, QPointF(5, 0)},
+                        Case{QRectF(5, 100, 300, 200), outside, 0, QPointF(5, 100)},
+                        Case{QRectF(5, 600, 300, 200), outside, 120, QPointF(5, 467)},
+                        Case{QRectF(5, 600, 300, 200), inside, 0, QPointF(5, 600)},
+                        Case{QRectF(5, 600, 300, 200), inside, 120, QPointF(5, 480)},
+                        Case{QRectF(5, 40, 300, 200), inside, 120, QPointF(5, -80)}}) {
     content->SetBounds(c.content);
     panel->SetInteractiveSourceCom(c.source);
+    worker.SetClipAreaScrollValue(QPointF(7, c.scrolled));
     EXPECT_EQ(panel->GetFreePopupPosition(), c.expected)
-        << c.content.y() << " " << c.content.height() << (c.source == inside ? " inside" : "");
+        << c.content.y() << " " << c.content.height() << (c.source == inside ? " inside" : "") << " scrolled "
+        << c.scrolled;
   }
+  worker.SetClipAreaScrollValue(QPointF(0, 0));
   panel->SetInteractiveSourceCom(nullptr);
   worker.platform = TFeskPlatform::MtWeb;
   content->SetBounds(QRectF(5, 600, 300, 200));

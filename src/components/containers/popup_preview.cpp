@@ -17,7 +17,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace tavlo {
@@ -309,9 +308,12 @@ QPointF TFeskPopupPanelBase::GetFreePopupPosition() {
   TFeskComponent* area = root != nullptr ? root->GetComByAlias(kPopupClientAreaAlias) : nullptr;
   if (area == nullptr) return p;
   TFeskComponent* source = InteractiveSourceCom();
-  // A source inside the client area moves with its scrolling, which the
-  // preview does not record yet: the place stays C's own, unclamped.
-  if (source != nullptr && source != area && PopupIsInside(source, area)) return p;
+  // A source inside the client area has moved with its scrolling, as the
+  // preview records it in the editor; the place then goes unclamped.
+  if (source != nullptr && source != area && PopupIsInside(source, area)) {
+    if (IFeskPageWorker* worker = PageWorker()) p.ry() -= worker->GetClipAreaScrollValue().y();
+    return p;
+  }
   const qreal H = PopupScreenSize().height();
   if (FContent->Height() + p.y() > H) p.setY(std::max<qreal>(0, H - FContent->Height()));
   return p;
@@ -450,19 +452,12 @@ void TFeskPopupPanelBase::UnhookRootMouseUp() {
 
 TFeskComponent* TFeskPopupPanelBase::FindTopComAt(QPointF AAbsolute) {
   TFeskGroup* root = ParentGroup() != nullptr ? ParentGroup()->RootGroup() : RootGroup();
-  if (root == nullptr) return nullptr;
-  // The deepest shown component under the point, hit-test flags ignored.
-  TFeskComponent* found = nullptr;
-  std::function<void(TFeskGroup*)> walk = [&](TFeskGroup* AGroup) {
-    for (TFeskComponent* com : AGroup->Items()) {
-      if (!com->isVisible()) continue;
-      if (!com->mapRectToScene(com->LocalRect()).contains(AAbsolute)) continue;
-      found = com;
-      if (auto* group = qobject_cast<TFeskGroup*>(com)) walk(group);
-    }
-  };
-  walk(root);
-  return found;
+  IFeskPageWorker* worker = PageWorker();
+  if (root == nullptr || worker == nullptr) return nullptr;
+  // The editor's own hit test, with the components' hit-test flags left out:
+  // a pop-up takes no hits in preview, yet a click on it must find it.
+  const QPointF onContent = root->mapFromScene(AAbsolute);
+  return worker->GetTopMostCom2(static_cast<float>(onContent.x()), static_cast<float>(onContent.y()), false);
 }
 
 bool TFeskPopupPanelBase::IsPointOnPopupSource(QPointF AAbsolute) {

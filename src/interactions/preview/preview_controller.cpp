@@ -17,6 +17,7 @@
 
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/containers/scroll_view.h"
 #include "core/interactive_manager.h"
 #include "core/page_links.h"
 #include "document/document_globals.h"
@@ -54,6 +55,9 @@ constexpr int kCopiedToastMs = 500;
 constexpr int kFlashMs = 800;
 constexpr int kNavBarRightGap = 30;
 constexpr int kNavBarDefaultY = 100;
+
+const QString kPreviewClipAreaAlias =
+    QStringLiteral("__________________________ClidArea_______________________0000000000000000000000");
 
 // A control where the user types text: letter shortcuts leave it alone.
 bool IsTextEditing(const QWidget* AWidget) {
@@ -356,7 +360,7 @@ void TFeskPreviewController::StartAfterLoad() {
   if (!FIsStarted || FIsTerminate || FPageWorker == nullptr) return;
   SetRemarkFlags(GetAppOption().Preview().IsShowRemarkFlag);
   FPageWorker->StartOnLoadInteraction(nullptr);
-  // The clip area's scroll hook comes with clip areas.
+  HookClipAreaScroll(true);
   SetHitTest(false);
   UpdatePageRemark(false);
 }
@@ -519,6 +523,7 @@ void TFeskPreviewController::doNavigate(TNavigateType AType) {
   if (target == nullptr || current == nullptr || target->ID() == current->ID()) return;
   UpdateCommentLayer(false);
   FLastOpenPage = current;
+  HookClipAreaScroll(false);
   StopTextInput();
   const QPointer<TFeskPreviewController> self(this);
   FPageWorker->LoadPageInPreviewState(
@@ -596,6 +601,7 @@ void TFeskPreviewController::DoSkipPage() {
   }
   UpdateCommentLayer(false);
   FLastOpenPage = FPageWorker->GetCurrentPage();
+  HookClipAreaScroll(false);
   StopFlash();
   const QPointer<TFeskPreviewController> self(this);
   FPageWorker->LoadPageInPreviewState(
@@ -636,6 +642,7 @@ void TFeskPreviewController::AfterPageLoaded() {
   if (FPageWorker == nullptr) return;
   if (TFeskPageWorkScrollArea* area = ScrollArea()) area->ScrollTo(0, 0);
   FPageWorker->SetClipAreaScrollValue(QPointF(0, 0));
+  HookClipAreaScroll(true);
   ApplyRunConfig();
   FPageWorker->ApplyIsDispalyLinkArea();
   LayoutCommentLayer();
@@ -735,6 +742,38 @@ void TFeskPreviewController::LayoutCommentLayer() {
   FCommontLayer->SetPosition(at);
   FCommontLayer->SetScaleValue(zoom);
   FCommontLayer->SetVisible(FLeftPanel->GetIsShowCommentComs());
+}
+
+TFeskScrollView* TFeskPreviewController::ClipArea() const {
+  TFeskRootGroup* root = FPageWorker != nullptr ? FPageWorker->GetRootGroup() : nullptr;
+  return root != nullptr ? qobject_cast<TFeskScrollView*>(root->GetComByAlias(kPreviewClipAreaAlias)) : nullptr;
+}
+
+void TFeskPreviewController::HookClipAreaScroll(bool AOn) {
+  TFeskScrollView* area = ClipArea();
+  if (area == nullptr) return;
+  if (!AOn) {
+    area->SetOnScrollChange(nullptr);
+    return;
+  }
+  // The page outlives a freed controller only briefly; the hook checks.
+  const QPointer<TFeskPreviewController> self(this);
+  area->SetOnScrollChange([self](TFeskScrollView* Sender, float VertPos, float HoriPos) {
+    if (self != nullptr) self->OnClipAreaScrollChange(Sender, VertPos, HoriPos);
+  });
+}
+
+void TFeskPreviewController::OnClipAreaScrollChange(TFeskScrollView* Sender, float VertPos, float HoriPos) {
+  if (Sender == nullptr || Sender->ParentGroup() == nullptr || FPageWorker == nullptr) return;
+  FPageWorker->SetClipAreaScrollValue(QPointF(HoriPos, VertPos));
+  TFeskPageWorkerContent* content = FPageWorker->Content();
+  if (FCommontLayer == nullptr || content == nullptr) return;
+  const QRectF onPage =
+      FPageWorker->mapRectToItem(FCommontLayer->parentItem(), QRectF(content->pos(), content->Size()))
+          .adjusted(1, 1, -1, -1);
+  const float zoom = FPageWorker->GetScaleValue();
+  const qreal y = GetAppOption().Preview().IsScrollComments ? onPage.top() - VertPos * zoom : onPage.top();
+  FCommontLayer->SetPosition(QPointF(onPage.left(), y));
 }
 
 void TFeskPreviewController::SetRemarkFlags(bool AVisible) {

@@ -34,6 +34,7 @@ class TProjectManager;
 class TRemarkLayer;
 class TSelectLayer;
 class TFeskPageWorkScrollArea;
+class TFeskScrollView;
 class __TFeskLink;
 
 class TFeskPreviewController : public QWidget {
@@ -119,6 +120,10 @@ class TFeskPreviewController : public QWidget {
   void OnHookKeyUp(QObject* Sender, quint16& Key, QChar& KeyChar, Qt::KeyboardModifiers Shift);
   void OnHookMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y);
   void OnHookMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, float X, float Y);
+  // The page's client area, a scroll view the root group finds by its reserved alias.
+  TFeskScrollView* ClipArea() const;
+  void HookClipAreaScroll(bool AOn);
+  void OnClipAreaScrollChange(TFeskScrollView* Sender, float VertPos, float HoriPos);
 
   TFrame_PreviewControllerPanel* FLeftPanel = nullptr;
   TFrame_navigateBar* FNavigateBar = nullptr;
