@@ -195,6 +195,16 @@ TEST_F(OutlineTreeTest, SlowSecondClickRenamesAndOtherIntervalsDoNot) {
   EXPECT_EQ(row->GetDisplayText(), QStringLiteral("Button"));
 }
 
+TEST_F(OutlineTreeTest, TheSlowSecondClickRenamesWhenTheFirstCameAtTheClocksStart) {
+  Open();
+  // The program's clock reads 0 at its first use, which may be this click.
+  now = 0;
+  Click(RowOf("login"));
+  now += 1000;
+  Click(RowOf("login"));
+  EXPECT_TRUE(WaitUntil([&] { return Tree()->NameEdit() != nullptr && Tree()->NameEdit()->isVisible(); }));
+}
+
 TEST_F(OutlineTreeTest, TheEyeHidesAndShowsButNotALockedComponent) {
   Open();
   TOutlineTreeItem* row = RowOf("pic");
