@@ -29,6 +29,7 @@ BUTTON = (40, 40, 120, 40)
 PAGE_ORIGIN = (384, 136)
 LOGIN_ROW = (985, 620)
 TWO_ROW = (50, 140)
+EDITOR_END = (1150, 620)
 # The handle of a single link sits 2 above the area, 4 in from its right; 13 square.
 BAR = (PAGE_ORIGIN[0] + BUTTON[0] + BUTTON[2] - 4 - 13 // 2 - 1, PAGE_ORIGIN[1] + BUTTON[1] - 2 - 13 // 2 - 1)
 CONTROLS = (
@@ -117,7 +118,7 @@ def body(args):
         # A click on the Button's row, a second one a second later: the name opens.
         program.click(window, *LOGIN_ROW)
         first = time.monotonic()
-        selected = xh.wait_screen_change(window, shown, what="the Button's row to be selected")
+        xh.wait_screen_change(window, shown, what="the Button's row to be selected")
         # The rename takes a second click 0.4 to 2 s after the first: not a wait
         # for the program, the interval is what is checked.
         gap = time.monotonic() - first
@@ -125,7 +126,12 @@ def body(args):
         time.sleep(1.0 - min(gap, 1.0))
         # The pointer is still on the row: the click alone, nothing in between.
         xh._xdotool("click", "1")
-        xh.wait_screen_change(window, selected, what="the name editor to open")
+        # The name editor covers the row's right end with white; a click into it
+        # gives it the keyboard at once (its own focus comes a moment later).
+        xh.wait_until(lambda: xh.screenshot(window).pixel(*EDITOR_END) == (255, 255, 255),
+                      what="the name editor to open")
+        program.click(window, *EDITOR_END)
+        program.send_keys(window, "ctrl+a")
         program.type_text(window, "Hero")
         program.send_keys(window, "Return")
         renamed = xh.settled_screenshot(window, what="the renamed row")
