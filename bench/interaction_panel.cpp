@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "components/base/fesk_root_group.h"
+#include "core/enum_display_texts.h"
+#include "foundation/enum_str_manager.h"
+#include "foundation/language_loaders.h"
+#include "foundation/message_strs.h"
 #include "core/interaction_model.h"
 #include "interactions/cmd_param_panel.h"
 #include "interactions/command_registry.h"
 #include "interactions/interactive_panel.h"
+#include "support/built_in_locale.h"
 #include "support/fake_page_worker.h"
 #include "support/page_editor_kinds.h"
 
@@ -23,6 +28,17 @@ constexpr int kTargets = 20;
 struct TPanelPage {
   explicit TPanelPage(int components) {
     tavlo::bench::RegisterPageEditorKinds();
+    // The frames show the easing names: the English texts and the enumerations' display texts.
+    static const bool texts = [] {
+      BuiltInLocale locale;
+      tavlo::TLanguageMessageLoader loader(&locale, &locale);
+      const tavlo::TFeskLanguageID english = tavlo::BuiltInLanguages()[2];
+      tavlo::InstallMessageStrs(loader.LoadLanguage(english, english));
+      tavlo::RegisterCoreEnumTexts(tavlo::EnumStrManager());
+      tavlo::EnumStrManager().RegisterEnumStrings();
+      return true;
+    }();
+    (void)texts;
     tavlo::TInteractiveCommandRegistry::Initialise();
     tavlo::TInteractiveCommandRegistry::Rebuild();
     tavlo::RegisterInteractionCommandFrames();

@@ -5,7 +5,9 @@
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
@@ -118,7 +120,15 @@ void TInteractiveComSelector::Popup(QWidget* AParent, QWidget* APlacementTarget,
   FPopup->installEventFilter(this);
   if (APlacementTarget != nullptr) {
     const QPoint top = APlacementTarget->mapToGlobal(QPoint(0, 0));
-    FPopup->move(top.x(), top.y() - FPopup->height());
+    QPoint at(top.x(), top.y() - FPopup->height());
+    // Kept on the screen: below the button when there is no room above it.
+    if (QScreen* screen = APlacementTarget->screen()) {
+      const QRect area = screen->availableGeometry();
+      if (at.y() < area.top()) at.setY(top.y() + APlacementTarget->height());
+      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - FPopup->width())));
+      at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - FPopup->height())));
+    }
+    FPopup->move(at);
   }
   FAutoRelease = true;
   FPopup->show();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include "app/main_form.h"
@@ -110,6 +111,10 @@ TEST_F(InteractionPanelWindowTest, TargetPickedInThePanelIsSavedEditedAndUndone)
 
   QTest::mouseClick(Panel()->Btn_Add_Target, Qt::LeftButton);
   ASSERT_TRUE(test::WaitUntil([&] { return Panel()->TargetComSelector() != nullptr && Panel()->TargetComSelector()->PopupWindow() != nullptr && Panel()->TargetComSelector()->PopupWindow()->isVisible(); }));
+  QWidget* popup = Panel()->TargetComSelector()->PopupWindow();
+  const QRect screen = popup->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(popup->frameGeometry()))
+      << "the list stays on the screen; it lies at " << popup->frameGeometry().y() << " of " << screen.height();
   TComponentTreeView* tree = Panel()->TargetComSelector()->Tree();
   QTreeWidgetItem* shapeRow = tree->FindItem(Com("s"));
   ASSERT_NE(shapeRow, nullptr);

@@ -16,8 +16,10 @@
 #include "components/base/fesk_root_group.h"
 #include "app/panels/fesk_tree_view.h"
 #include "app/panels/page_link_panel.h"
+#include "editor/page_worker.h"
 #include "app/panels/prop_panel_container.h"
 #include "components/containers/content_panel.h"
+#include "components/containers/stack_panel.h"
 #include "core/page_links.h"
 #include "core/undo_manager.h"
 #include "editor/overlays/link_drag_button_bar.h"
@@ -193,6 +195,146 @@ TEST_F(LinkDragTargetsTest, AFolderOrAHiddenTreeTakesNoLinkAndThePromptFollowsTh
   }
   Manager()->SetProjectPanelVisible(true);
   GetAppOption().Worker().IsDisplayBadLinkFrm = true;
+}
+
+TEST_F(LinkDragTargetsTest, ALinkDroppedOnAPanelsChildChoosesThatChildAndNothingElseOfThePanel) {
+  Open();
+  RecordTargets();
+  auto* stack = Insert<TFeskStackPanel>("StackPanel", QPointF(130, 10));
+  auto* content = Insert<TFeskContentPanel>("ContentPanel", QPointF(130, 230));
+  ASSERT_NE(stack, nullptr);
+  ASSERT_NE(content, nullptr);
+  stack->SetItemCount(3);
+  ASSERT_EQ(stack->Items().size(), 3);
+  // A second layer, as the panel's assist bar adds it.
+  content->SetValue(TFeskComAssistActionKind::asAdd, QVariant());
+  ASSERT_GE(content->GetItemCount(), 2);
+  ASSERT_GT(stack->Height(), 160.0f) << "room below the squares";
+  const int belowRows = 10 + 30 * content->GetItemCount() + 10;
+  ASSERT_GT(content->Height(), belowRows + 10.0f) << "room below the rows";
+  ASSERT_NE(SelectButton(), nullptr);
+  app::TFeskPropPanelContainer* side = win->PropPanelContainer();
+  QTest::mouseClick(side->SwitchBar()->Rect_PageLink, Qt::LeftButton);
+  app::TLinkListBox* list = side->LinkListBox();
+  ASSERT_TRUE(WaitUntil([&] { return list->isVisible() && list->LinkDragButtonItems().size() == 1; }));
+  ASSERT_NE(list->LinkDragButtonItems().first()->Entry(), nullptr) << "the row's button carries the button's entry";
+  const auto from = [&] { return list->viewport()->mapTo(win, list->DragButtonRect(0).center()); };
+
+  const QPoint stackCorner = InWindow(stack, QPointF(0, 0));
+  const QList<QRectF> squares = stack->ChildLaySniffRects();
+  const QPoint contentCorner = InWindow(content, QPointF(0, 0));
+  // The content panel's rows are 20 high every 30 from 10 below its corner.
+  const auto contentRow = [&](int i) { return contentCorner + QPoint(20, 10 + 30 * i + 10); };
+  struct Case {
+    const char* what;
+    QPoint to;
+    bool applied;
+    int index;
+  };
+  const Case cases[] = {
+      {"the stack panel's second square", stackCorner + squares[1].center().toPoint(), true, 1},
+      {"the stack panel's first square", stackCorner + squares[0].center().toPoint(), true, 0},
+      {"the stack panel beside its squares", stackCorner + QPoint(static_cast<int>(squares[0].left()), 150), false, -1},
+      {"the content panel's second row", contentRow(1), true, 1},
+      {"the content panel below its rows", contentCorner + QPoint(20, belowRows), false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WaitUntil([&] { return list->LinkDragButtonItems().size() == 1; }));
+    events.clear();
+    ModalRecorder modals;
+    const int shownBefore = stack->GetItemIndex();
+    onLastMove = [&] {
+      EXPECT_NE(Manager()->LinkSniffer()->ActiveItem(), nullptr) << "the panel is the candidate";
+      if (c.to == stackCorner + squares[1].center().toPoint()) {
+        EXPECT_EQ(stack->GetItemIndex(), 1) << "the square's panel previews";
+      }
+    };
+    Drag(from(), {from() + QPoint(30, 0), c.to - QPoint(3, 3), c.to});
+    EXPECT_TRUE(modals.shown.isEmpty()) << "a candidate asks nothing: " << modals.shown.join(u'/').toStdString();
+    EXPECT_EQ(stack->GetItemIndex(), shownBefore) << "the preview ends with the drag";
+    if (!c.applied) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].source, QStringLiteral("btn"));
+    EXPECT_EQ(events[0].param, QStringLiteral("SelecedIndex"));
+    EXPECT_EQ(events[0].value, QVariant(c.index));
+  }
+  onLastMove = nullptr;
+
+  // A panel reached through its outline row takes its first child.
+  TOutlineTreeView* outline = win->OutlineTree();
+  TOutlineTreeItem* row = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& child : outline->RootItem()->ChildNodes()) {
+      if (child->ComData() == stack) row = child.get();
+    }
+    return row != nullptr && outline->isVisible();
+  }));
+  const QRectF rowRect = outline->RowRectInViewport(row);
+  const QPoint onRow = outline->ContentScollBox()->viewport()->mapTo(
+      win, QPoint(static_cast<int>(rowRect.left()) + 70, static_cast<int>(rowRect.center().y())));
+  events.clear();
+  ModalRecorder modals;
+  Drag(from(), {from() + QPoint(0, 30), onRow});
+  EXPECT_TRUE(modals.shown.isEmpty());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].target, stack->ID());
+  EXPECT_EQ(events[0].param, QStringLiteral("SelecedIndex"));
+  EXPECT_EQ(events[0].value, QVariant(0));
+}
+
+TEST_F(LinkDragTargetsTest, AContentPanelsLinkTakesNoComponentButStillAPage) {
+  Open();
+  RecordTargets();
+  auto* content = Insert<TFeskContentPanel>("ContentPanel", QPointF(130, 10));
+  ASSERT_NE(content, nullptr);
+  GetAppOption().Worker().IsDisplayBadLinkFrm = true;
+  // The placed panel is the single selection: its bar comes a moment later,
+  // and the link tab offers it no link editing.
+  TFeskPageWorker* worker = win->FeskPageWorker();
+  const auto bar = [&]() -> TFeskLinkDragButton* {
+    if (!WaitUntil([&] {
+          return !worker->LinkDragButtonbarList().isEmpty() && worker->LinkDragButtonbarList().first()->isVisible();
+        })) {
+      return nullptr;
+    }
+    return worker->LinkDragButtonbarList().first()->DragBtn();
+  };
+  ASSERT_NE(bar(), nullptr);
+  app::TFeskPropPanelContainer* side = win->PropPanelContainer();
+  QTest::mouseClick(side->SwitchBar()->Rect_PageLink, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return side->PageLinkPanel()->isVisible(); }));
+  EXPECT_FALSE(side->PageLinkPanel()->LinkSetBar()->isEnabled());
+  EXPECT_FALSE(side->PageLinkPanel()->Toolbar()->isEnabled());
+  EXPECT_FALSE(side->PageLinkPanel()->LinkPropPanel()->isVisible());
+
+  const QString before = content->GetLinkListXMLStr();
+  {
+    ModalRecorder modals;
+    TFeskLinkDragButton* button = bar();
+    ASSERT_NE(button, nullptr);
+    const QPoint onButton = InWindow(Com("btn"), QPointF(40, 15));
+    onLastMove = [&] { EXPECT_EQ(Manager()->LinkSniffer()->ActiveItem(), nullptr) << "no component is a candidate"; };
+    Drag(InWindow(button, QPointF(6, 6)), {InWindow(button, QPointF(6, 6)) + QPoint(0, 30), onButton});
+    onLastMove = nullptr;
+    EXPECT_TRUE(events.empty()) << "no interaction target";
+    EXPECT_EQ(content->GetLinkListXMLStr(), before);
+    ASSERT_TRUE(WaitUntil([&] { return modals.shown.size() == 1; })) << "the no-target prompt is shown and answered";
+    EXPECT_TRUE(modals.shown.first().contains(QStringLiteral("No target is selected."))) << modals.shown.first().toStdString();
+  }
+  // The project tree still takes the link.
+  TFeskLinkDragButton* button = bar();
+  ASSERT_NE(button, nullptr);
+  ModalRecorder modals;
+  const QPoint from = InWindow(button, QPointF(6, 6));
+  Drag(from, {from + QPoint(0, 30), TreeRowInWindow(QStringLiteral("P2"))});
+  EXPECT_TRUE(modals.shown.isEmpty());
+  const QString p2 = NodeTitled(Document(), QStringLiteral("P2"))->ID();
+  ASSERT_GT(content->Links()->Count(), 0);
+  EXPECT_EQ(content->Links()->Items(0)->TargetPageID(), p2);
 }
 
 }  // namespace

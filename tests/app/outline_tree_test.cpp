@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "components/base/component_commands.h"
 #include "core/undo_manager.h"
@@ -192,6 +195,16 @@ TEST_F(OutlineTreeTest, SlowSecondClickRenamesAndOtherIntervalsDoNot) {
   EXPECT_EQ(row->GetDisplayText(), QStringLiteral("Button"));
 }
 
+TEST_F(OutlineTreeTest, TheSlowSecondClickRenamesWhenTheFirstCameAtTheClocksStart) {
+  Open();
+  // The program's clock reads 0 at its first use, which may be this click.
+  now = 0;
+  Click(RowOf("login"));
+  now += 1000;
+  Click(RowOf("login"));
+  EXPECT_TRUE(WaitUntil([&] { return Tree()->NameEdit() != nullptr && Tree()->NameEdit()->isVisible(); }));
+}
+
 TEST_F(OutlineTreeTest, TheEyeHidesAndShowsButNotALockedComponent) {
   Open();
   TOutlineTreeItem* row = RowOf("pic");
@@ -298,6 +311,93 @@ TEST_F(OutlineTreeTest, ARemovedComponentTakesItsRowAndSelection) {
   ASSERT_TRUE(WaitUntil([&] { return Tree()->RootItem()->Count() == 2; }));
   EXPECT_EQ(Tree()->SelCount(), 0);
   EXPECT_EQ(Titles(Tree()->RootItem()).size(), 2);
+}
+
+TEST_F(OutlineTreeTest, SelectedRowsShareOneOutlineAndTheEyeShowsTheState) {
+  TFeskPageWorker* worker = Open();
+  Click(RowOf("login"));
+  Click(RowOf("pic"), Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return worker->GetRootGroup()->SelItems().size() == 2; }));
+  const auto shot = [&] {
+    Rows()->repaint();
+    QImage image(Rows()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    Rows()->render(&image);
+    return image;
+  };
+  // A point of a row, in the viewport, from the row's own coordinates.
+  const auto at = [&](TOutlineTreeItem* row, QPointF local) {
+    return (Tree()->RowRectInViewport(row).topLeft() + local).toPoint();
+  };
+  QImage image = shot();
+  TOutlineTreeItem* upper = RowOf("pic");   // shown above the button's row
+  TOutlineTreeItem* lower = RowOf("login");
+  TOutlineTreeItem* other = RowOf("grp");
+  const QRectF title = lower->TitleRect();
+  const QPointF inside(title.right() - 4, title.center().y());
+  const QRgb plain = image.pixel(at(other, inside));
+  const QRgb filled = image.pixel(at(lower, inside));
+  // 0x40 of 0x41C7D6 over the plain row.
+  const auto blend = [](int over, int under) { return (over * 0x40 + under * (0xFF - 0x40)) / 0xFF; };
+  EXPECT_NEAR(qRed(filled), blend(0x41, qRed(plain)), 3);
+  EXPECT_NEAR(qGreen(filled), blend(0xC7, qGreen(plain)), 3);
+  EXPECT_NEAR(qBlue(filled), blend(0xD6, qBlue(plain)), 3);
+  const QRgb stroke = 0xFF41C7D6;
+  const int x = static_cast<int>(title.center().x());
+  EXPECT_EQ(image.pixel(at(upper, QPointF(x, 0))), stroke) << "the outline's top";
+  EXPECT_EQ(image.pixel(at(lower, QPointF(x, Tree()->RowRectInViewport(lower).height() - 1))), stroke) << "the outline's bottom";
+  EXPECT_NE(image.pixel(at(upper, QPointF(x, Tree()->RowRectInViewport(upper).height() - 1))), stroke) << "no line between the two rows";
+  EXPECT_NE(image.pixel(at(lower, QPointF(x, 0))), stroke);
+  EXPECT_EQ(image.pixel(at(lower, QPointF(title.left(), title.center().y()))), stroke) << "the left side";
+
+  // The eye: drawn for a shown component, an empty square for a hidden one,
+  // struck through for a component whose group is hidden, greyed when locked.
+  const auto eye = [&](TOutlineTreeItem* row) {
+    const QImage all = shot();
+    return all.copy(QRect(at(row, row->VisibleRect().topLeft()), QSize(16, 16)));
+  };
+  const auto count = [](const QImage& pic, const std::function<bool(QRgb)>& test) {
+    int n = 0;
+    for (int py = 0; py < pic.height(); ++py) {
+      for (int px = 0; px < pic.width(); ++px) n += test(pic.pixel(px, py)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto dark = [](QRgb c) { return qRed(c) < 0x70 && qGreen(c) < 0x70 && qBlue(c) < 0x70; };
+  const auto red = [](QRgb c) { return qRed(c) > 0xC0 && qGreen(c) < 0x90 && qBlue(c) < 0x90; };
+  const auto grey = [](QRgb c) { return qRed(c) > 0xA0 && qRed(c) < 0xC0 && qAbs(qRed(c) - qBlue(c)) < 8; };
+  EXPECT_GT(count(eye(other), dark), 10) << "an open eye";
+  EXPECT_EQ(count(eye(other), red), 0);
+  Com("pic")->SetIsShow(false);
+  EXPECT_EQ(count(eye(upper), dark), 0) << "a hidden component shows no eye";
+  Com("pic")->SetIsShow(true);
+  Com("pic")->SetIsLocked(true, false);
+  ASSERT_TRUE(WaitUntil([&] { return upper->IsLocked(); }));
+  const QImage locked = eye(upper);
+  EXPECT_EQ(count(locked, dark), 0) << "a locked component's eye is greyed";
+  EXPECT_GT(count(locked, grey), 5);
+  Com("pic")->SetIsLocked(false, false);
+  // Inside the entered group, its members' eyes follow the hidden group.
+  DoubleClick(other);
+  ASSERT_TRUE(WaitUntil([&] { return worker->GetActiveGroup() == Com("grp") && RowOf("s0") != nullptr; }));
+  Com("grp")->SetIsShow(false);
+  ASSERT_FALSE(Com("s0")->IsShowInParent());
+  EXPECT_GT(count(eye(RowOf("s0")), red), 5) << "struck through";
+}
+
+TEST_F(OutlineTreeTest, F2OnTheCanvasRenamesTheSelectionAndAnotherRowClosesTheEditor) {
+  TFeskPageWorker* worker = Open();
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com("login"), QPointF(50, 15)));
+  ASSERT_TRUE(WaitUntil([&] { return worker->GetRootGroup()->SelItems() == TFeskComList{Com("login")}; }));
+  View()->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == View(); }));
+  QTest::keyClick(View(), Qt::Key_F2);
+  ASSERT_TRUE(WaitUntil([&] { return Tree()->NameEdit() != nullptr && Tree()->NameEdit()->isVisible(); }))
+      << "F2 on the canvas opens the selected row's name";
+  EXPECT_EQ(Tree()->NameEdit()->selectedText(), QStringLiteral("Login"));
+  Click(RowOf("pic"));
+  EXPECT_TRUE(WaitUntil([&] { return !Tree()->NameEdit()->isVisible(); })) << "a click on another row closes it";
+  EXPECT_TRUE(WaitUntil([&] { return worker->GetRootGroup()->SelItems() == TFeskComList{Com("pic")}; }));
 }
 
 }  // namespace

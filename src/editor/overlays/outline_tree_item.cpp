@@ -458,7 +458,7 @@ void TOutlineTreeItem::MouseClick(QPointF APos, Qt::MouseButton AButton, Qt::Key
     if (FTitleRect.contains(APos) && plain) {
       CheckLongDblClick();
     } else {
-      FLongDblClickInterval = 0;
+      ResetSlowClick();
     }
   } catch (const std::exception&) {
     // Clicks on a row never end the event loop.
@@ -470,7 +470,8 @@ void TOutlineTreeItem::CheckLongDblClick() {
   ++FClickCount;
   const quint32 now = platform::GetTickCount();
   const quint32 elapsed = now - FLongDblClickInterval;
-  if (FLongDblClickInterval != 0 && elapsed > 400 && elapsed < 2000 && FClickCount % 2 == 0) {
+  // The count alone says a first click was taken: the clock may read 0 then.
+  if (FClickCount % 2 == 0 && elapsed > 400 && elapsed < 2000) {
     FClickCount = 0;
     FLongDblClickInterval = 0;
     DoLongDblClick();
