@@ -1,7 +1,8 @@
 // Hand-written pages of every built kind, loaded into a page's root group and
 // written back: the bytes equal the ones the program wrote before its load
-// path was made faster (recorded in tests/fixtures/components/written/), and
-// loading what was written writes the same bytes again.
+// path was made faster (recorded in tests/fixtures/components/written/ under
+// the page's file name), and loading what was written writes the same bytes
+// again.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +13,10 @@
 #include "page_kinds_test_support.h"
 #include "components/base/fesk_group.h"
 #include "components/basic/basic_kinds.h"
+#include "components/data/data_kinds.h"
+#include "components/layout/layout_kinds.h"
+#include "components/mobile/mobile_kinds.h"
+#include "components/web/web_kinds.h"
 #include "document/page_document.h"
 #include "foundation/sys_utils.h"
 #include "support/test_environment.h"
@@ -37,7 +42,12 @@ std::string Text(const pugi::xml_node& node) {
 class PageBytesTest : public PageKindsTest, public ::testing::WithParamInterface<const char*> {
  protected:
   PageBytesTest() {
+    // Every family the program registers.
     RegisterBasicKinds(FeskFactory());
+    RegisterDataKinds(FeskFactory());
+    RegisterWebKinds(FeskFactory());
+    RegisterLayoutKinds(FeskFactory());
+    RegisterMobileKinds(FeskFactory());
     // The master the stored page refers to, under its stored ID.
     SetGUIDSource([] { return QUuid(kFixtureMasterID); });
     TFeskMasterPage* master = document->AddMaster(QStringLiteral("Header"));
@@ -70,9 +80,10 @@ class PageBytesTest : public PageKindsTest, public ::testing::WithParamInterface
 };
 
 TEST_P(PageBytesTest, WrittenBackByteForByte) {
-  const QString name = QString::fromLatin1(GetParam());
+  const QString path = QString::fromLatin1(GetParam());
+  const QString name = path.section(QLatin1Char('/'), -1);
   pugi::xml_document stored;
-  const QByteArray bytes = ReadFileBytes(FixturePath(QStringLiteral("components/") + name));
+  const QByteArray bytes = ReadFileBytes(FixturePath(path));
   ASSERT_TRUE(stored.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
   const std::string written = LoadAndWrite(ControlsOf(stored));
 
@@ -91,8 +102,15 @@ TEST_P(PageBytesTest, WrittenBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PageBytesTest,
-                         ::testing::Values("base_controls.xml", "basic_kinds_page.xml", "round_trip_page.xml",
-                                           "shape_picture_page.xml"));
+                         ::testing::Values("components/base_controls.xml", "components/basic_kinds_page.xml",
+                                           "components/round_trip_page.xml", "components/shape_picture_page.xml",
+                                           "components/data_kinds_page.xml", "components/drawing_kinds_page.xml",
+                                           "components/faded_shapes_page.xml", "components/icon_kinds_page.xml",
+                                           "components/mobile_bar_kinds_page.xml",
+                                           "components/mobile_control_kinds_page.xml",
+                                           "components/more_kinds_page.xml", "components/web_item_kinds_page.xml",
+                                           "components/web_picture_kinds_page.xml",
+                                           "containers/all_containers_page.xml"));
 
 }  // namespace
 }  // namespace tavlo::test
