@@ -30,6 +30,7 @@
 #include "app/panels/startup_frame.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
+#include "core/template_service.h"
 #include "core/app_status.h"
 #include "core/editor_messages.h"
 #include "core/page_worker_interfaces.h"
@@ -645,6 +646,7 @@ void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
       return;
     }
   }
+  GetTemplateManager().GetTemplateCategory(this);
   CallByTimeOut(kBackupSizeCheckDelayMs, [this] { CheckBackupDiskSizeAndClean(this); }, this);
 }
 

@@ -3,6 +3,7 @@
 #include "assets/autofit/auto_fit_manager.h"
 #include "assets/autofit/auto_fit_resource.h"
 #include "assets/image_import/import_image.h"
+#include "assets/templates/template_manager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +139,8 @@ void FinaliseUnits() {
   FreeMultiInstanceManager();
   SetFunctionModules(nullptr);
   UnRegisterImportImageDialog();
+  // [templates: the local index is written]
+  UnRegisterTemplateManager();
   // [auto-fit]
   TAutoFitManager::Reset();
   TAutoFitCategorys::Reset();
@@ -161,6 +164,7 @@ TStartResult ApplicationStart() {
   RegisterProjectFragmentImport();
   RegisterTemplateUploadDialog();
   RegisterImportImageDialog();
+  RegisterTemplateManager();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));

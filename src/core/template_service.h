@@ -92,6 +92,9 @@ class ITemplateManager {
                         TDownloadProc onDone) = 0;
   virtual void Upload(QObject* owner, const QString& archive, TUploadProc onDone,
                       const TTemplateUploadOptions& options) = 0;
+  // Asks the service for the categories of every kind; each that arrives
+  // replaces the local one. Nobody is told.
+  virtual void GetTemplateCategory(QObject* /*owner*/) {}
 };
 
 // Not owned; nullptr removes it.

@@ -6,6 +6,7 @@
 
 #include "assets/icons/icon_lib_group.h"
 #include "assets/icon_package_writer.h"
+#include "foundation/app_folders.h"
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"

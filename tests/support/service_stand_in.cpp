@@ -157,7 +157,15 @@ void ServiceStandIn::SetReply(const QString& path, const StandInReply& reply) {
   replies_.insert(path, reply);
 }
 
-void ServiceStandIn::ClearReplies() { replies_.clear(); }
+void ServiceStandIn::ClearReplies() {
+  replies_.clear();
+  responders_.clear();
+}
+
+void ServiceStandIn::SetResponder(const QString& path,
+                                  std::function<StandInReply(const StandInRequest&)> responder) {
+  responders_.insert(path, std::move(responder));
+}
 
 QList<StandInRequest> ServiceStandIn::RequestsTo(const QString& path) const {
   QList<StandInRequest> found;
@@ -189,7 +197,9 @@ bool ServiceStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket
 
   StandInReply reply;
   auto it = replies_.constFind(recorded.path);
-  if (it != replies_.constEnd()) {
+  if (auto responder = responders_.constFind(recorded.path); responder != responders_.constEnd()) {
+    reply = responder.value()(recorded);
+  } else if (it != replies_.constEnd()) {
     reply = it.value();
   } else {
     reply = StandInReply::Text("not found", "text/plain", 404);

@@ -79,6 +79,9 @@ class ServiceStandIn : public QAbstractHttpServer {
   // Scripts the reply for a path (without query); replaces an earlier script.
   void SetReply(const QString& path, const StandInReply& reply);
   void ClearReplies();
+  // Scripts the reply for a path by the request (a query value, say); a script of
+  // this kind wins over SetReply for the same path.
+  void SetResponder(const QString& path, std::function<StandInReply(const StandInRequest&)> responder);
 
   const QList<StandInRequest>& Requests() const { return requests_; }
   QList<StandInRequest> RequestsTo(const QString& path) const;
@@ -100,6 +103,7 @@ class ServiceStandIn : public QAbstractHttpServer {
   bool tls_ = false;
   quint16 port_ = 0;
   QMap<QString, StandInReply> replies_;
+  QMap<QString, std::function<StandInReply(const StandInRequest&)>> responders_;
   QList<StandInRequest> requests_;
   int pending_ = 0;
   QList<std::function<void()>> held_;

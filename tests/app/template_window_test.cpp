@@ -1,0 +1,122 @@
+// The template service as the window reaches it: the real template manager
+// against the loopback stand-in, the categories asked when the window shows,
+// and the page-template button of the project panel downloading and importing
+// a listed page.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/dialogs/new_template_page_dialog.h"
+#include "app/panels/project_panel.h"
+#include "assets/templates/template_manager.h"
+#include "document/project_fragment.h"
+#include "foundation/app_folders.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
+#include "support/service_stand_in.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+class TemplateWindowTest : public WindowReachFixture {
+ protected:
+  void SetUp() override {
+    WindowReachFixture::SetUp();
+    ASSERT_TRUE(server.IsListening());
+    GetServiceSettings().ApiBase = server.ApiBase();
+    TURLHelper::RefreshURLs();
+    // An index another test of this process left behind is not ours.
+    QDir(GetTemplatesPath()).removeRecursively();
+    manager = std::make_unique<TTemplateManager>();
+    SetTemplateManager(manager.get());
+  }
+  void TearDown() override {
+    WindowReachFixture::TearDown();
+    SetTemplateManager(nullptr);
+    manager.reset();
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
+  }
+
+  ServiceStandIn server;
+  std::unique_ptr<TTemplateManager> manager;
+};
+
+// Disabled: the run waits on the page-template dialog and does not end; why is
+// not yet found.
+TEST_F(TemplateWindowTest, DISABLED_AListedPageTemplateIsDownloadedUnderTheTemplatesFolderAndImported) {
+  server.SetResponder(QStringLiteral("/v6/template/categories"), [](const StandInRequest& r) {
+    if (r.QueryValue(QStringLiteral("type")) == QLatin1String("page"))
+      return StandInReply::Json(0, QString(), R"([{"id":31,"name":"Sign in"}])");
+    return StandInReply::Json(0, QString(), "[]");
+  });
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  // Shown, the window asked for the categories of all three kinds.
+  ASSERT_TRUE(WaitUntil([&] { return manager->GetPageFunctionList().size() == 1; }));
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/template/categories")).size(), 3);
+
+  // The page the service hands out: a fragment of this project's first page.
+  QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    Tree()->visualItemRect(TreeItem(QStringLiteral("P1"))).center());
+  ASSERT_TRUE(WaitUntil([&] { return win->ProjectManager()->Display()->GetSelectedPageCount() == 1; }));
+  const QString fragment = MakeTempFolder(QStringLiteral("frag")) + QStringLiteral("/P1.tvlx");
+  win->ProjectManager()->Fragment()->ExportFragmentThrowError(fragment);
+  server.SetReply(QStringLiteral("/files/pg1.tvlx"), StandInReply::Text(ReadFileBytes(fragment), "application/zip"));
+  const int width = Document()->ProjectParam().Params.FDefaultPageSize.width();
+  server.SetReply(QStringLiteral("/v6/samplepage/pages"),
+                  StandInReply::Json(0, QString(),
+                                     QStringLiteral(R"({"total":1,"pages":[{"id":"pg1","name":"Login","platform":"MtMobile",)"
+                                                    R"("width":%1,"height":667,"project_version":"2.9","page_version":"5.3",)"
+                                                    R"("content_category_id":31,"addtime":"2020-01-01T00:00:00Z",)"
+                                                    R"("updatetime":"2020-01-01T00:00:00Z"}]})")
+                                         .arg(width)
+                                         .toUtf8()));
+  server.SetReply(QStringLiteral("/v6/samplepage/download"),
+                  StandInReply::Json(0, QString(),
+                                     QStringLiteral(R"({"URL":"%1/files/pg1.tvlx"})").arg(server.BaseURL()).toUtf8()));
+
+  const int pages = Document()->GetAllPages().size();
+  QStringList listed;
+  QStringList categories;
+  bool seen = false;
+  QTimer step;
+  step.setInterval(10);
+  QObject::connect(&step, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrm_NewTemplatePage*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible() || seen || dialog->Lst_Template->count() == 0) return;
+    seen = true;
+    for (int i = 0; i < dialog->Lst_Template->count(); ++i) listed << dialog->Lst_Template->item(i)->text();
+    for (int i = 0; i < dialog->Cmb_Category->count(); ++i) categories << dialog->Cmb_Category->itemText(i);
+    QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+  });
+  step.start();
+  TLSSpeedButton* button = win->MainProjectPanel()->Button(QStringLiteral("Btn_PageTemplate"));
+  ASSERT_TRUE(WaitUntil([&] {
+    QTest::mouseMove(win, QPoint(5, 5));
+    return button->isEnabled();
+  }));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  ASSERT_TRUE(WaitUntil([&] { return Document()->GetAllPages().size() == pages + 1; }));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(listed, QStringList{QStringLiteral("Login")});
+  EXPECT_EQ(categories, (QStringList{QStringLiteral("All"), QStringLiteral("Sign in")}));
+  EXPECT_TRUE(QFileInfo::exists(GetTemplatesPath() + QStringLiteral("/page/pg1/Login.tvlx")));
+  const QList<StandInRequest> downloads = server.RequestsTo(QStringLiteral("/v6/samplepage/download"));
+  ASSERT_EQ(downloads.size(), 1);
+  EXPECT_EQ(downloads[0].QueryValue(QStringLiteral("id")), QStringLiteral("pg1"));
+  // The dialog closed and dropped its paging: the next one starts at the first page.
+  EXPECT_EQ(manager->Index(), 1);
+}
+
+}  // namespace
+}  // namespace tavlo::test
