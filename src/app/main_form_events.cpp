@@ -38,12 +38,14 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/file_utils.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/rounding.h"
 #include "foundation/runtime_options.h"
 #include "properties/colors_manager.h"
 #include "properties/prop_state_manager.h"
@@ -175,9 +177,19 @@ void TFrm_Main::DoProjectMasterMouseEvent(QObject*, TMasterMouseEvent AMouseEven
   if (AMouseEvent == TMasterMouseEvent::evtMouseDown && FFeskPageWorker != nullptr) FFeskPageWorker->ShowTopLayer();
 }
 
-void TFrm_Main::DoProjectCreateMasterEvent(TFeskMasterPage*) {
-  // A master is placed through the window's insertion of components, which
-  // is not part of this window yet; the list's drag places it meanwhile.
+void TFrm_Main::DoProjectCreateMasterEvent(TFeskMasterPage* AMasterPage) {
+  if (AMasterPage == nullptr || FFeskPageWorker == nullptr) return;
+  // 24 px inside the visible top-left corner of the page.
+  QPointF place(24, 24);
+  if (TFeskPageWorkScrollArea* area = FFeskPageWorker->ScrollArea()) {
+    const QSizeF scroll = area->GetPosValue();
+    const QPointF inset = FFeskPageWorker->Content()->Position();
+    if (scroll.width() > 0) place.setX(RoundHalfEvenInt(scroll.width()) - inset.x() + 24);
+    if (scroll.height() > 0) place.setY(RoundHalfEvenInt(scroll.height()) - inset.y() + 24);
+  }
+  // The press on the list showed the drop surface; no drag follows a double click.
+  FFeskPageWorker->HideTopLayer();
+  TMainManager(*this).InsertMaster(AMasterPage->ID(), place);
 }
 
 void TFrm_Main::DoProjectPageEvent(TFeskAbstractNode*, TFeskPageEvent) {}

@@ -222,7 +222,7 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
     AfterCreateProject();
     TFeskDocument* document = FProjectManager->GetDocument();
     if (FFeskPageWorker == nullptr) CreatePageWorker(document->ProjectParam().Params);
-    // The masters display is refreshed here once it exists.
+    if (IMasterDisplay* masters = FProjectManager->Masters()) masters->RefreshMasters();
     GetIconManager().BuildLibrary();
     IProjectDisplay* display = FProjectManager->Display();
     if (IsViewerMode() && display != nullptr && document->GetFirstPage() != nullptr) {

@@ -13,7 +13,9 @@
 #include "app/dialogs/template_upload_dialog.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
+#include "app/panels/master_display.h"
 #include "app/panels/simple_project_tree.h"
+#include "app/panels/trash_display.h"
 #include "app/phone_preview_module.h"
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
@@ -161,6 +163,8 @@ TStartResult ApplicationStart() {
   //  before-request hook; desktop project factory]
   InitRegisterClass();
   RegisterProjectTreeDisplay();
+  RegisterMasterDisplay();
+  RegisterTrashDisplay();
   RegisterProjectFragmentImport();
   RegisterTemplateUploadDialog();
   RegisterImportImageDialog();

@@ -118,8 +118,19 @@ class TTrashDisplayMemento {
 class ITrashDisplay {
  public:
   virtual ~ITrashDisplay() = default;
+  // Rebuilds the list a moment later, while the display is shown.
   virtual void RefreshTrash() = 0;
   virtual QWidget* GetParent() const = 0;
+  virtual void DisplayTrash() = 0;
+  virtual void HideTrash() = 0;
+  virtual bool IsDisplayTrash() const = 0;
+  // A moment later the selected trash page is freed.
+  virtual void RemoveSelectItems() = 0;
+  // After the trash page APageID was dropped onto the tree and restored as a
+  // copy: that page, and only it, leaves the trash a moment later.
+  virtual void EnableDragAndRemoveSelectedItems(const QString& APageID) = 0;
+  // Run by the display's close button.
+  virtual void RegisterCloseCallback(std::function<void()> ACloseCallback) = 0;
   virtual std::unique_ptr<TTrashDisplayMemento> SaveStateToMemento() = 0;
   virtual void RestoreStateByMemento(const TTrashDisplayMemento* AMemento) = 0;
 };

@@ -95,12 +95,19 @@ class FakeTrashDisplay final : public ITrashDisplay {
   ~FakeTrashDisplay() override;
   void RefreshTrash() override;
   QWidget* GetParent() const override { return parent; }
+  void DisplayTrash() override { shown = true; }
+  void HideTrash() override { shown = false; }
+  bool IsDisplayTrash() const override { return shown; }
+  void RemoveSelectItems() override {}
+  void EnableDragAndRemoveSelectedItems(const QString&) override {}
+  void RegisterCloseCallback(std::function<void()>) override {}
   std::unique_ptr<TTrashDisplayMemento> SaveStateToMemento() override;
   void RestoreStateByMemento(const TTrashDisplayMemento* AMemento) override;
 
   FakeProjectDisplays* owner;
   QWidget* parent;
   QString state;
+  bool shown = false;
 };
 
 // Registers the fake displays for its lifetime and keeps the log of their

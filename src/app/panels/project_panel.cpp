@@ -347,6 +347,9 @@ void TFrame_ProjectPanel::AfterCreateProjectAction() {
   TFeskDocument* document = FProjectManager != nullptr ? FProjectManager->GetDocument() : nullptr;
   Button(QStringLiteral("Btn_ShowIndexTitle"))
       ->SetIsChecked(document != nullptr && document->ProjectParam().Params.FIsShowIndexTitle);
+  if (ITrashDisplay* trash = FProjectManager != nullptr ? FProjectManager->TrashDisplay() : nullptr) {
+    trash->RegisterCloseCallback([this] { Button(QStringLiteral("Btn_ShowPageTrash"))->SetIsChecked(false); });
+  }
   Button(QStringLiteral("Btn_ShowPageTrash"))->SetIsChecked(false);
   UpdateCheckHints();
   const bool team = IsTeamProject();
@@ -436,9 +439,9 @@ void TFrame_ProjectPanel::ShowIndexTitleChange() {
 void TFrame_ProjectPanel::ShowPageTrashChange() {
   UpdateCheckHints();
   if (FProjectManager == nullptr || FProjectManager->TrashDisplay() == nullptr) return;
-  if (QWidget* trash = FProjectManager->TrashDisplay()->GetParent()) {
-    trash->setVisible(Button(QStringLiteral("Btn_ShowPageTrash"))->IsChecked());
-  }
+  ITrashDisplay* trash = FProjectManager->TrashDisplay();
+  if (Button(QStringLiteral("Btn_ShowPageTrash"))->IsChecked()) trash->DisplayTrash();
+  else trash->HideTrash();
 }
 
 // ---------------------------------------------------------------- clipboard
