@@ -119,6 +119,15 @@ class BackupDialogs : public ::testing::Test, public MainWindowRig {
     EndUnits();
   }
   QAction* Act(const char* name) const { return window->Actions()->Action(name); }
+  // The clean-up as a user reaches it: Options, its system page, the clean-up button.
+  void CleanUpFromTheSettings() const {
+    BackupModalStep<TFrmAppSetting> settings([](TFrmAppSetting* dialog) {
+      dialog->SwitchAppSetting(TSettingType::StSystem);
+      QTest::mouseClick(dialog->Btn_SystemBackupClean, Qt::LeftButton);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Act("Act_Display_Setting")->trigger();
+  }
   bool Offered(const char* name) const {
     return WaitUntil([&] {
       window->RequestActionsUpdate();
@@ -279,12 +288,7 @@ TEST_F(BackupDialogs, CleanUpPreChecksOldProjectsAndDeletesOnlyAfterYes) {
     rowsAfterYes = dialog->Lst_Projects->count();
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  BackupModalStep<TFrmAppSetting> settings([&](TFrmAppSetting* dialog) {
-    dialog->SwitchAppSetting(TSettingType::StSystem);
-    QTest::mouseClick(dialog->Btn_SystemBackupClean, Qt::LeftButton);
-    QTest::keyClick(dialog, Qt::Key_Escape);
-  });
-  Act("Act_Display_Setting")->trigger();
+  CleanUpFromTheSettings();
   ASSERT_EQ(clean.Count(), 1);
   ASSERT_EQ(prechecked.size(), 2);
   // Rows follow the newest backups: Recent first.
@@ -335,12 +339,7 @@ TEST_F(BackupDialogs, WithAProjectOpenTheCleanUpOffersItsBackupsAndItsListFollow
     rowsAfterYes = dialog->Lst_Projects->count();
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  BackupModalStep<TFrmAppSetting> settings([&](TFrmAppSetting* dialog) {
-    dialog->SwitchAppSetting(TSettingType::StSystem);
-    QTest::mouseClick(dialog->Btn_SystemBackupClean, Qt::LeftButton);
-    QTest::keyClick(dialog, Qt::Key_Escape);
-  });
-  Act("Act_Display_Setting")->trigger();
+  CleanUpFromTheSettings();
   ASSERT_EQ(clean.Count(), 1);
   ASSERT_EQ(rowTexts.size(), 1);
   EXPECT_TRUE(rowTexts[0].startsWith(QStringLiteral("Mine\n")));

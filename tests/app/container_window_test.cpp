@@ -122,11 +122,8 @@ class ContainerWindowTest : public MainWindowProjectFixture {
     auto* item = new QListWidgetItem(typeID, list);
     item->setData(Qt::UserRole, QVariantMap{{QStringLiteral("ID"), typeID}});
     const int before = static_cast<int>(Root()->Items().size());
-    const QPoint inView = View()->mapFromScene(Root()->mapToScene(contentPoint));
-    const QPointF global = Viewport()->mapToGlobal(QPointF(inView));
     win->FMBeginDragDrop(list, QPixmap(8, 8), 1, TDragObject{list, list->row(item)}.Data);
-    win->DragMouseMove(global);
-    win->DragMouseUp(global);
+    DropOnCanvas(win, contentPoint);
     return Root()->Items().size() > before ? Root()->Items().last() : nullptr;
   }
 

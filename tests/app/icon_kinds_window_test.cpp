@@ -49,10 +49,8 @@ class IconKindsWindowTest : public MainWindowProjectFixture {
     auto* item = new QListWidgetItem(typeID, list);
     item->setData(Qt::UserRole, QVariantMap{{QStringLiteral("ID"), typeID}});
     const int before = static_cast<int>(Root()->Items().size());
-    const QPointF global = View()->viewport()->mapToGlobal(QPointF(View()->mapFromScene(Root()->mapToScene(contentPoint))));
     win->FMBeginDragDrop(list, QPixmap(8, 8), 1, TDragObject{list, list->row(item)}.Data);
-    win->DragMouseMove(global);
-    win->DragMouseUp(global);
+    DropOnCanvas(win, contentPoint);
     return Root()->Items().size() > before ? Root()->Items().last() : nullptr;
   }
   int UndoSteps() const { return win->FeskPageWorker()->GetUndoManager()->CurrentPage()->Header(); }

@@ -176,11 +176,8 @@ TEST_F(IconLibraryWindowTest, AGlyphDraggedOntoThePageBecomesAnIconThere) {
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(list->viewport(), &move);
   ASSERT_TRUE(list->IsDrag());
-  QGraphicsView* view = win->PageWorkContainer()->ScrollArea()->View();
   const QPointF target(60, 80);
-  const QPointF global = view->viewport()->mapToGlobal(QPointF(view->mapFromScene(Root()->mapToScene(target))));
-  win->DragMouseMove(global);
-  win->DragMouseUp(global);
+  DropOnCanvas(win, target);
 
   ASSERT_EQ(Root()->Items().size(), 1);
   auto* icon = dynamic_cast<TFeskIcon*>(Root()->Items().front());

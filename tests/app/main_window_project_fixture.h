@@ -5,14 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QString>
+#include <QTest>
 #include <pugixml.hpp>
 
 #include "app/main_facade.h"
+#include "components/base/fesk_root_group.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
+#include "toolkit/list_box.h"
 
 namespace tavlo::test {
 
@@ -45,6 +54,25 @@ inline QString GroupControl(const QString& id, int zOrder, int x, int y, const Q
       .arg(y)
       .arg(zOrder)
       .arg(children);
+}
+
+// Starts a list box's drag as a pointer does: a press on the item, then a move
+// beyond the press square.
+inline void StartListDrag(TLSListBox* list, QPoint from) {
+  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  const QPointF to(from + QPoint(10, 10));
+  QMouseEvent move(QEvent::MouseMove, to, list->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+}
+
+// Ends the window's drag over the canvas at a point of the page content.
+inline void DropOnCanvas(TFrm_Main* win, QPointF contentPoint) {
+  QGraphicsView* view = win->PageWorkContainer()->ScrollArea()->View();
+  TFeskRootGroup* root = win->FeskPageWorker()->GetRootGroup();
+  const QPointF global = view->viewport()->mapToGlobal(QPointF(view->mapFromScene(root->mapToScene(contentPoint))));
+  win->DragMouseMove(global);
+  win->DragMouseUp(global);
 }
 
 // The units started for each test; the window and the facade's project go

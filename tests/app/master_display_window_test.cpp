@@ -169,17 +169,11 @@ TEST_F(MasterPanelWindowTest, ATileDraggedOntoThePageBecomesAnInstanceThere) {
   ASSERT_NE(worker, nullptr);
   TLSListBox* list = panel->List();
   const QPoint from = TileCentre(0);
-  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  StartListDrag(list, from);
   ASSERT_TRUE(worker->TopLayer() != nullptr && worker->TopLayer()->isVisible()) << "a press shows the drop surface";
-  QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(10, 10)), list->viewport()->mapToGlobal(QPointF(from + QPoint(10, 10))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list->viewport(), &move);
   ASSERT_TRUE(list->IsDrag());
-  QGraphicsView* view = win->PageWorkContainer()->ScrollArea()->View();
   const QPointF target(60, 80);
-  const QPointF global = view->viewport()->mapToGlobal(QPointF(view->mapFromScene(Root()->mapToScene(target))));
-  win->DragMouseMove(global);
-  win->DragMouseUp(global);
+  DropOnCanvas(win, target);
 
   ASSERT_EQ(Instances(), QStringList{id});
   EXPECT_EQ(Root()->Items().front()->Position(), target);

@@ -121,6 +121,15 @@ class PopupPreviewWindowTest : public WindowReachFixture {
     ASSERT_TRUE(Controller()->isVisible());
   }
   void ClickOn(const char* id) { ClickOnCom(Com(id)); }
+  // Two clicks on the source 50 ms apart and the run played out: whether the
+  // pop-up ends shown.
+  bool ToggleTwiceFiftyApart() {
+    ClickOn("B1");
+    timeline->Advance(50);
+    ClickOn("B1");
+    timeline->Advance(600);
+    return Popup()->IsToggled();
+  }
   void ClickOnCom(TFeskComponent* com) {
     ASSERT_NE(com, nullptr);
     QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, Centre(com));
@@ -200,11 +209,7 @@ TEST_F(PopupPreviewWindowTest, AButtonShowsTheFadedContentAndAClickOutsideCloses
 TEST_F(PopupPreviewWindowTest, TwoTogglesFiftyMillisecondsApartLeaveOneConsistentState) {
   ASSERT_NE(OpenToggledPopup(), nullptr);
   StartRunning();
-  ClickOn("B1");
-  timeline->Advance(50);
-  ClickOn("B1");
-  timeline->Advance(600);
-  const bool shown = Popup()->IsToggled();
+  const bool shown = ToggleTwiceFiftyApart();
   EXPECT_EQ(Popup()->IsMouseDownHooked(), shown);
   EXPECT_EQ(Popup()->Content()->isVisible(), shown);
   ClickOn("B1");
@@ -401,11 +406,7 @@ TEST_F(PopupPreviewWindowTest, TheDrawerSlidesInFromTheLeftAndOut) {
   EXPECT_NE(PixelOnPage(probe), kPopupProbeRed);
   EXPECT_FALSE(Popup()->IsToggled());
 
-  ClickOn("B1");
-  timeline->Advance(50);
-  ClickOn("B1");
-  timeline->Advance(600);
-  const bool shown = Popup()->IsToggled();
+  const bool shown = ToggleTwiceFiftyApart();
   EXPECT_EQ(Popup()->IsMouseDownHooked(), shown);
   EXPECT_EQ(PixelOnPage(probe) == kPopupProbeRed, shown);
   ClickOn("B1");

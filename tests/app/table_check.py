@@ -76,10 +76,11 @@ def body(args):
         program = session.start(program_path, [t0])
         window = program.find_window("^T0$")
         program.click(window, 840, 400)
-        before = xh.screenshot(window)
+        before = xh.settled_screenshot(window)
         xh.place_from_search(program, window, "Table")
-        # Polled: a loaded machine may paint the placed table late.
-        left, top, _right, bottom = xh.wait_until(lambda: new_dividers(before, xh.screenshot(window)),
+        # Polled on settled pictures: a loaded machine may paint the placed table
+        # late, and a half-painted one gives a wrong box.
+        left, top, _right, bottom = xh.wait_until(lambda: new_dividers(before, xh.settled_screenshot(window)),
                                                  what="the placed table's dividers")
         # Three rows of 30: the dividers reach from the table's top to its bottom
         # (its right may lie beyond the canvas).

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -52,9 +53,7 @@ class TemplateWindowTest : public WindowReachFixture {
   std::unique_ptr<TTemplateManager> manager;
 };
 
-// Disabled: the run waits on the page-template dialog and does not end; why is
-// not yet found.
-TEST_F(TemplateWindowTest, DISABLED_AListedPageTemplateIsDownloadedUnderTheTemplatesFolderAndImported) {
+TEST_F(TemplateWindowTest, AListedPageTemplateIsDownloadedUnderTheTemplatesFolderAndImported) {
   server.SetResponder(QStringLiteral("/v6/template/categories"), [](const StandInRequest& r) {
     if (r.QueryValue(QStringLiteral("type")) == QLatin1String("page"))
       return StandInReply::Json(0, QString(), R"([{"id":31,"name":"Sign in"}])");
@@ -91,8 +90,19 @@ TEST_F(TemplateWindowTest, DISABLED_AListedPageTemplateIsDownloadedUnderTheTempl
   bool seen = false;
   QTimer step;
   step.setInterval(10);
+  QStringList asked;
   QObject::connect(&step, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TFrm_NewTemplatePage*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<TFrm_NewTemplatePage*>(modal);
+    // The import asks where the fragment goes: before the selected page, yes.
+    auto* question = qobject_cast<TFrmDialogBase*>(modal);
+    if (seen && dialog == nullptr && question != nullptr && question->isVisible()) {
+      for (QLabel* label : question->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) asked << label->text();
+      }
+      question->done(modal::mrYes);
+      return;
+    }
     if (dialog == nullptr || !dialog->isVisible() || seen || dialog->Lst_Template->count() == 0) return;
     seen = true;
     for (int i = 0; i < dialog->Lst_Template->count(); ++i) listed << dialog->Lst_Template->item(i)->text();
@@ -108,6 +118,7 @@ TEST_F(TemplateWindowTest, DISABLED_AListedPageTemplateIsDownloadedUnderTheTempl
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
   ASSERT_TRUE(WaitUntil([&] { return Document()->GetAllPages().size() == pages + 1; }));
   EXPECT_TRUE(seen);
+  EXPECT_TRUE(asked.join(u'|').contains(QStringLiteral("P1"))) << asked.join(u'|').toStdString();
   EXPECT_EQ(listed, QStringList{QStringLiteral("Login")});
   EXPECT_EQ(categories, (QStringList{QStringLiteral("All"), QStringLiteral("Sign in")}));
   EXPECT_TRUE(QFileInfo::exists(GetTemplatesPath() + QStringLiteral("/page/pg1/Login.tvlx")));
