@@ -323,6 +323,7 @@ TEST_F(MasterPanelWindowTest, TheSortMenuChecksTheCurrentOrder) {
             }),
             nullptr);
   QMenu* menu = panel->OptionsMenu();
+  EXPECT_FALSE(panel->SortButton()->Bitmap().isNull()) << "the sort button shows a picture";
   const auto openMenu = [&] {
     QTest::mouseClick(panel->SortButton(), Qt::LeftButton, Qt::NoModifier, panel->SortButton()->rect().center());
     EXPECT_TRUE(WaitUntil([&] { return menu->isVisible(); }));

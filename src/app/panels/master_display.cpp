@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/panels/panel_pictures.h"
 #include "assets/icons/icon_pictures.h"
 #include "document/fesk_document.h"
 #include "document/page_tree.h"
@@ -262,6 +263,7 @@ TFrame_MasterDisplay::TFrame_MasterDisplay(QWidget* AOwner, TProjectManager* APr
   BtnMasterSort->setFixedSize(36, 24);
   BtnMasterSort->SetArrowVisible(true);
   BtnMasterSort->SetBitmapSize(16);
+  BtnMasterSort->SetBitmap(app::PanelPicture(QStringLiteral("BtnMasterSort")));
   titleRow->addWidget(BtnMasterSort);
   titleRow->addSpacing(6);
   column->addLayout(titleRow);

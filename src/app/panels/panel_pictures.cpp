@@ -24,6 +24,7 @@ QPixmap PanelPicture(const QString& name) {
       {QStringLiteral("Btn_ShowIndexTitle"), QStringLiteral("proj_page_numbers")},
       {QStringLiteral("Btn_HideNode"), QStringLiteral("proj_hide_page")},
       {QStringLiteral("Btn_ShowPageTrash"), QStringLiteral("proj_recycle_bin")},
+      {QStringLiteral("BtnMasterSort"), QStringLiteral("master_sort")},
       {QStringLiteral("Img_Max"), QStringLiteral("proj_layout_max")},
       {QStringLiteral("Img_Restore"), QStringLiteral("proj_layout_restore")},
       {QStringLiteral("IconTagMore"), QStringLiteral("IconTagMore")},
