@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/base/clip_area_alias.h"
 #include "components/base/fesk_root_group.h"
 #include "editor/editor_pictures.h"
 #include "editor/overlays/select_frame.h"
@@ -27,9 +28,6 @@ constexpr float kAutoScrollStep = 10;
 // The selection frame is not dragged beyond this.
 constexpr float kAutoScrollLimit = 6000;
 constexpr int kAutoScrollInterval = 10;
-
-const QString kClipAreaAlias =
-    QStringLiteral("__________________________ClidArea_______________________0000000000000000000000");
 
 // A zoom step text read as a zoom: "125%" or " 125 % " gives 1.25.
 bool StepTextToScale(const QString& AText, float& AScale) {
@@ -333,7 +331,7 @@ void TFeskPageWorker::ScrollViewControllerScrollBefore(float NewHValue, float Ne
 bool TFeskPageWorker::ComInClipAreaInPreview(TFeskComponent* ACom) {
   if (!ACom || !FRootGroup) return false;
   for (TFeskComponent* com : FRootGroup->Items()) {
-    if (com->Alias() != kClipAreaAlias) continue;
+    if (com->Alias() != ClipAreaAlias()) continue;
     const QRectF clip = com->mapRectToScene(com->LocalRect());
     return clip.contains(ACom->mapRectToScene(ACom->LocalRect()));
   }

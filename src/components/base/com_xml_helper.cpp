@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "components/base/clip_area_alias.h"
 #include "components/base/com_default_data.h"
 #include "components/base/fesk_factory.h"
 #include "core/enum_names.h"
@@ -289,7 +290,7 @@ pugi::xml_node CreateScrollViewControl(pugi::xml_node AElement, const QRectF& AC
                       {"isClipArea", yes},
                       {"isHitTestInPreview", yes}});
   AddViewChildren(AElement, QStringLiteral("ScrollView"), true, true,
-                  QStringLiteral("__________________________ClidArea_______________________0000000000000000000000"));
+                  ClipAreaAlias());
 
   pugi::xml_node panel = AElement.append_child("groupChildrenDescriptors").append_child("control");
   AddAttrs(panel, {{"controlID", GetGUID()},

@@ -1,5 +1,6 @@
 // What the pop-up kinds do in preview: the commands they generate for their
 // own children, the content's placement and the closing clicks.
+#include "components/base/clip_area_alias.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_root_group.h"
 #include "components/containers/panel_kinds.h"
@@ -27,9 +28,6 @@ const QString kPopupFireEvent = QStringLiteral("atFire");
 const QString kPopupClickEvent = QStringLiteral("atClick");
 const QString kVisibilityCmd = QStringLiteral("Change Visibility");
 using TPopupIntParam = std::pair<const char*, int>;
-
-const QString kPopupClientAreaAlias =
-    QStringLiteral("__________________________ClidArea_______________________0000000000000000000000");
 
 // The window's hooks report points of the window; the panel works in scene
 // (absolute) coordinates.
@@ -305,7 +303,7 @@ QPointF TFeskPopupPanelBase::GetFreePopupPosition() {
   QPointF p = FContent->Position();
   if (!IsMobilePlatform()) return p;
   TFeskGroup* root = ParentGroup() != nullptr ? ParentGroup()->RootGroup() : RootGroup();
-  TFeskComponent* area = root != nullptr ? root->GetComByAlias(kPopupClientAreaAlias) : nullptr;
+  TFeskComponent* area = root != nullptr ? root->GetComByAlias(ClipAreaAlias()) : nullptr;
   if (area == nullptr) return p;
   TFeskComponent* source = InteractiveSourceCom();
   // A source inside the client area has moved with its scrolling, as the

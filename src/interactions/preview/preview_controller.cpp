@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "components/base/clip_area_alias.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/containers/scroll_view.h"
@@ -55,9 +56,6 @@ constexpr int kCopiedToastMs = 500;
 constexpr int kFlashMs = 800;
 constexpr int kNavBarRightGap = 30;
 constexpr int kNavBarDefaultY = 100;
-
-const QString kPreviewClipAreaAlias =
-    QStringLiteral("__________________________ClidArea_______________________0000000000000000000000");
 
 // A control where the user types text: letter shortcuts leave it alone.
 bool IsTextEditing(const QWidget* AWidget) {
@@ -746,7 +744,7 @@ void TFeskPreviewController::LayoutCommentLayer() {
 
 TFeskScrollView* TFeskPreviewController::ClipArea() const {
   TFeskRootGroup* root = FPageWorker != nullptr ? FPageWorker->GetRootGroup() : nullptr;
-  return root != nullptr ? qobject_cast<TFeskScrollView*>(root->GetComByAlias(kPreviewClipAreaAlias)) : nullptr;
+  return root != nullptr ? qobject_cast<TFeskScrollView*>(root->GetComByAlias(ClipAreaAlias())) : nullptr;
 }
 
 void TFeskPreviewController::HookClipAreaScroll(bool AOn) {
