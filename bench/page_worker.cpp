@@ -54,6 +54,15 @@ constexpr int kSwitchGroups = 500;
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
+// What the event loop does between two user actions (the scene polishes and
+// indexes what was added, deferred deletions run), done untimed: without it a
+// scene keeps every added item in its pending lists, and each removal
+// searches them.
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
 // The groups of a page of about the given number of components.
 int GroupsFor(int components) { return (components + 5) / 6; }
 
@@ -101,7 +110,11 @@ struct Fixture : bench::PageEditorRig {
     root->CreateComItemsByXMLNode(controls, nullptr, QPointF(), TCreateComFromXMLZOrderMode::zmForceEqual, false);
     root->SetIsStopZOrdeChangedNotify(false);
     const double seconds = Seconds(timer);
-    root->DeleteAllComs(false, false);
+    // Freed one by one: a group with nothing selected and no page being
+    // cleared keeps its children, and the next build would stack onto them.
+    Settle();
+    const TFeskComList built = root->Items();
+    for (TFeskComponent* com : built) delete com;
     return seconds;
   }
 
@@ -174,7 +187,9 @@ void BM_LoadPage(benchmark::State& state) {
         f.worker->LoadPage(page, false, false);
         const double seconds = Seconds(timer);
         loaded += seconds;
+        Settle();
         f.worker->Clear(false, false);
+        Settle();
         return seconds;
       },
       [&] {
@@ -195,6 +210,7 @@ BENCHMARK(BM_LoadPage)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillise
 void BM_SwitchPages(benchmark::State& state) {
   Fixture& f = TheFixture();
   f.worker->LoadPage(f.a, false, false);
+  Settle();
   bool toB = true;
   double items = 0;
   double switched = 0;
@@ -207,6 +223,7 @@ void BM_SwitchPages(benchmark::State& state) {
         toB = !toB;
         const double seconds = Seconds(timer);
         switched += seconds;
+        Settle();
         return seconds;
       },
       [&] {

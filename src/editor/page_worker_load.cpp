@@ -1,5 +1,6 @@
 // Loading a page into the editor, writing it back, emptying the editor.
 
+#include <QGraphicsScene>
 #include <QSet>
 #include <exception>
 #include <memory>
@@ -29,6 +30,31 @@
 namespace tavlo {
 
 namespace {
+
+// A scene takes items out of its index one by one at a cost that grows with
+// the page (and with the items not indexed yet): while a whole page is
+// cleared, the scene keeps no index, and builds one once over what stays.
+class TSceneIndexPause {
+ public:
+  explicit TSceneIndexPause(QGraphicsScene* scene)
+      : FScene(scene),
+        FMethod(scene != nullptr ? scene->itemIndexMethod() : QGraphicsScene::NoIndex),
+        FDepth(scene != nullptr ? scene->bspTreeDepth() : 0) {
+    if (FMethod != QGraphicsScene::NoIndex) FScene->setItemIndexMethod(QGraphicsScene::NoIndex);
+  }
+  ~TSceneIndexPause() {
+    if (FMethod == QGraphicsScene::NoIndex) return;
+    FScene->setItemIndexMethod(FMethod);
+    FScene->setBspTreeDepth(FDepth);
+  }
+  TSceneIndexPause(const TSceneIndexPause&) = delete;
+  TSceneIndexPause& operator=(const TSceneIndexPause&) = delete;
+
+ private:
+  QGraphicsScene* FScene;
+  QGraphicsScene::ItemIndexMethod FMethod;
+  int FDepth;
+};
 
 constexpr char kControls[] = "controls";
 constexpr char kControl[] = "control";
@@ -251,8 +277,11 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
     try {
       platform::MessageBus::Default().Publish(TClearPageWorkerMessage(this));
       if (NeedSave) SavePageComsData(true);
-      FRootGroup->DestroyDelayedFreeComs();
-      FRootGroup->DeleteAllComs(ADelayFreeCom, false);
+      {
+        const TSceneIndexPause pause(FRootGroup->scene());
+        FRootGroup->DestroyDelayedFreeComs();
+        FRootGroup->DeleteAllComs(ADelayFreeCom, false);
+      }
       StopAutoScroll();
       // The clipboard's paste counter comes with its own feature.
       RemoveLinkDragButtonbars();

@@ -382,6 +382,9 @@ QString FloatToStrInvariant(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (value == 0) return QStringLiteral("0");
+  // Whole numbers below 10^15 have at most the 15 significant digits kept
+  // below: their text is their integer text, without the slow conversion.
+  if (std::fabs(value) < 1e15 && std::trunc(value) == value) return QString::number(static_cast<qint64>(value));
   const Decimal d = ToDecimal(std::fabs(value));
   const QString digits = StripTrailingZeros(d.digits);
   QString out = value < 0 ? QStringLiteral("-") : QString();

@@ -6,11 +6,21 @@ namespace tavlo {
 
 namespace {
 
-std::optional<quint64> ParseDigits(const QString& text, qsizetype pos, int base, quint64 limit) {
-  if (pos >= text.size()) return std::nullopt;
+// One parser for UTF-16 and UTF-8 text: a byte of a multi-byte UTF-8 sequence
+// is never a blank, sign or digit, as its code point would not be either.
+char16_t CodeAt(QStringView text, qsizetype pos) { return text.at(pos).unicode(); }
+char16_t CodeAt(std::string_view text, qsizetype pos) {
+  return static_cast<unsigned char>(text[static_cast<size_t>(pos)]);
+}
+qsizetype LengthOf(QStringView text) { return text.size(); }
+qsizetype LengthOf(std::string_view text) { return static_cast<qsizetype>(text.size()); }
+
+template <typename Text>
+std::optional<quint64> ParseDigits(Text text, qsizetype pos, int base, quint64 limit) {
+  if (pos >= LengthOf(text)) return std::nullopt;
   quint64 value = 0;
-  for (; pos < text.size(); ++pos) {
-    const char16_t c = text.at(pos).unicode();
+  for (; pos < LengthOf(text); ++pos) {
+    const char16_t c = CodeAt(text, pos);
     int digit;
     if (c >= u'0' && c <= u'9') {
       digit = c - u'0';
@@ -28,20 +38,22 @@ std::optional<quint64> ParseDigits(const QString& text, qsizetype pos, int base,
 }
 
 // Parses into a signed value of the given width (32 or 64 bits).
-std::optional<qint64> Parse(const QString& text, int bits) {
+template <typename Text>
+std::optional<qint64> Parse(Text text, int bits) {
+  const qsizetype size = LengthOf(text);
   qsizetype pos = 0;
-  while (pos < text.size() && text.at(pos).unicode() <= 0x20) ++pos;
+  while (pos < size && CodeAt(text, pos) <= 0x20) ++pos;
   bool negative = false;
-  if (pos < text.size() && (text.at(pos) == u'-' || text.at(pos) == u'+')) {
-    negative = text.at(pos) == u'-';
+  if (pos < size && (CodeAt(text, pos) == u'-' || CodeAt(text, pos) == u'+')) {
+    negative = CodeAt(text, pos) == u'-';
     ++pos;
   }
   bool hex = false;
-  if (pos < text.size() && text.at(pos) == u'$') {
+  if (pos < size && CodeAt(text, pos) == u'$') {
     hex = true;
     pos += 1;
-  } else if (pos + 1 < text.size() && text.at(pos) == u'0' &&
-             (text.at(pos + 1) == u'x' || text.at(pos + 1) == u'X')) {
+  } else if (pos + 1 < size && CodeAt(text, pos) == u'0' &&
+             (CodeAt(text, pos + 1) == u'x' || CodeAt(text, pos + 1) == u'X')) {
     hex = true;
     pos += 2;
   }
@@ -71,9 +83,17 @@ std::optional<qint64> Parse(const QString& text, int bits) {
 
 }  // namespace
 
-std::optional<qint64> TryStrToInt64(const QString& text) { return Parse(text, 64); }
+std::optional<qint64> TryStrToInt64(const QString& text) { return Parse(QStringView(text), 64); }
 
 std::optional<int> TryStrToInt(const QString& text) {
+  const auto value = Parse(QStringView(text), 32);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+std::optional<qint64> TryUtf8ToInt64(std::string_view text) { return Parse(text, 64); }
+
+std::optional<int> TryUtf8ToInt(std::string_view text) {
   const auto value = Parse(text, 32);
   if (!value) return std::nullopt;
   return static_cast<int>(*value);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace tavlo {
 
@@ -11,6 +12,9 @@ namespace tavlo {
 // "$FFFFFFFF" is -1 as a 32-bit value). Anything else, or overflow, gives nothing.
 std::optional<qint64> TryStrToInt64(const QString& text);
 std::optional<int> TryStrToInt(const QString& text);
+// The same for UTF-8 text, as stored attributes hold it, without a QString.
+std::optional<qint64> TryUtf8ToInt64(std::string_view text);
+std::optional<int> TryUtf8ToInt(std::string_view text);
 
 // Removes leading and trailing blanks and control characters (code points up to U+0020).
 QString TrimBlanks(const QString& text);

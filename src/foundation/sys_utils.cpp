@@ -67,7 +67,12 @@ QString GetGUID() {
     QMutexLocker lock(&g_guidLock);
     id = GuidSource() ? GuidSource()() : QUuid::createUuid();
   }
-  return id.toString(QUuid::WithoutBraces).toUpper();
+  // Hexadecimal digits only: upper-cased in place, without the Unicode case tables.
+  QString text = id.toString(QUuid::WithoutBraces);
+  for (QChar& c : text) {
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) c = QChar(c.unicode() - (u'a' - u'A'));
+  }
+  return text;
 }
 
 void SetGUIDSource(std::function<QUuid()> Source) {

@@ -1,5 +1,6 @@
 #include "foundation/xml_utils.h"
 
+#include <charconv>
 #include <string>
 
 #include "foundation/conversions.h"
@@ -11,6 +12,41 @@ namespace tavlo {
 namespace {
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
+
+// Element and attribute names are short ASCII texts, looked up for every
+// component a page holds: they are converted on the stack, not on the heap.
+class TXmlName {
+ public:
+  explicit TXmlName(const QString& name) {
+    const qsizetype size = name.size();
+    if (size < static_cast<qsizetype>(sizeof(FBuffer))) {
+      const char16_t* chars = reinterpret_cast<const char16_t*>(name.constData());
+      qsizetype i = 0;
+      for (; i < size && chars[i] != 0 && chars[i] < 0x80; ++i) FBuffer[i] = static_cast<char>(chars[i]);
+      if (i == size) {
+        FBuffer[size] = 0;
+        return;
+      }
+    }
+    FLong = Utf8(name);
+  }
+  const char* c_str() const { return FLong.empty() ? FBuffer : FLong.c_str(); }
+
+ private:
+  char FBuffer[64];
+  std::string FLong;
+};
+
+// Decimal text of an integer, as QString::number writes it.
+template <typename Int>
+void SetAttrDecimal(pugi::xml_node Node, const QString& Name, Int Value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof(digits), Value).ptr;
+  const TXmlName name(Name);
+  pugi::xml_attribute attr = Node.attribute(name.c_str());
+  if (!attr) attr = Node.append_attribute(name.c_str());
+  attr.set_value(digits, static_cast<size_t>(end - digits));
+}
 
 QString FromUtf8(const char* s) { return QString::fromUtf8(s); }
 
@@ -42,7 +78,7 @@ void AppendText(const pugi::xml_node& node, std::string& out) {
 }
 
 QString AttrText(const pugi::xml_node& Node, const QString& Name) {
-  return FromUtf8(Node.attribute(Utf8(Name).c_str()).value());
+  return FromUtf8(Node.attribute(TXmlName(Name).c_str()).value());
 }
 
 QString ChildText(const pugi::xml_node& Node, const QString& Name) {
@@ -53,7 +89,7 @@ QString ChildText(const pugi::xml_node& Node, const QString& Name) {
 }  // namespace
 
 pugi::xml_node GetChildNode(const pugi::xml_node& Node, const QString& Name) {
-  return Node.child(Utf8(Name).c_str());
+  return Node.child(TXmlName(Name).c_str());
 }
 
 bool HasChildNode(const pugi::xml_node& Node, const QString& Name) {
@@ -61,7 +97,7 @@ bool HasChildNode(const pugi::xml_node& Node, const QString& Name) {
 }
 
 QString GetAttrStr(const pugi::xml_node& Node, const QString& Name, const QString& Default) {
-  const pugi::xml_attribute attr = Node.attribute(Utf8(Name).c_str());
+  const pugi::xml_attribute attr = Node.attribute(TXmlName(Name).c_str());
   return attr ? FromUtf8(attr.value()) : Default;
 }
 
@@ -74,11 +110,11 @@ float GetAttrFloat(const pugi::xml_node& Node, const QString& Name, float Defaul
 }
 
 qint64 GetAttrInt64(const pugi::xml_node& Node, const QString& Name, qint64 Default) {
-  return TryStrToInt64(AttrText(Node, Name)).value_or(Default);
+  return TryUtf8ToInt64(Node.attribute(TXmlName(Name).c_str()).value()).value_or(Default);
 }
 
 int GetAttrInt(const pugi::xml_node& Node, const QString& Name, int Default) {
-  return TryStrToInt(AttrText(Node, Name)).value_or(Default);
+  return TryUtf8ToInt(Node.attribute(TXmlName(Name).c_str()).value()).value_or(Default);
 }
 
 QString GetChildStr(const pugi::xml_node& Node, const QString& Name, const QString& Default) {
@@ -103,7 +139,7 @@ int GetChildInt(const pugi::xml_node& Node, const QString& Name, int Default) {
 }
 
 void SetAttrStr(pugi::xml_node Node, const QString& Name, const QString& Value) {
-  const std::string name = Utf8(Name);
+  const TXmlName name(Name);
   pugi::xml_attribute attr = Node.attribute(name.c_str());
   if (!attr) attr = Node.append_attribute(name.c_str());
   attr.set_value(Utf8(Value).c_str());
@@ -117,16 +153,12 @@ void SetAttrFloat(pugi::xml_node Node, const QString& Name, double Value) {
   SetAttrStr(Node, Name, FloatToStrInvariant(Value));
 }
 
-void SetAttrInt64(pugi::xml_node Node, const QString& Name, qint64 Value) {
-  SetAttrStr(Node, Name, QString::number(Value));
-}
+void SetAttrInt64(pugi::xml_node Node, const QString& Name, qint64 Value) { SetAttrDecimal(Node, Name, Value); }
 
-void SetAttrInt(pugi::xml_node Node, const QString& Name, int Value) {
-  SetAttrStr(Node, Name, QString::number(Value));
-}
+void SetAttrInt(pugi::xml_node Node, const QString& Name, int Value) { SetAttrDecimal(Node, Name, Value); }
 
 void SetChildStr(pugi::xml_node Node, const QString& Name, const QString& Value) {
-  const std::string name = Utf8(Name);
+  const TXmlName name(Name);
   pugi::xml_node child = Node.child(name.c_str());
   if (!child) child = Node.append_child(name.c_str());
   while (child.first_child()) child.remove_child(child.first_child());

@@ -23,7 +23,8 @@ TEST(Conversions, NumbersIgnoreACommaDecimalLocale) {
   const Case cases[] = {{1.5, "1.5"},        {2.0, "2"},           {0.5, "0.5"},
                         {-0.25, "-0.25"},    {1234567.0, "1234567"}, {0.1, "0.1"},
                         {1e20, "1E20"},      {1.5e-7, "1.5E-7"},   {0.00001, "0.00001"},
-                        {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"}};
+                        {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"},
+                        {-7.0, "-7"},        {-999999999999999.0, "-999999999999999"}, {1e15, "1E15"}};
   for (const Case& c : cases) EXPECT_EQ(FloatToStrInvariant(c.value), QString::fromLatin1(c.text)) << c.text;
 
   EXPECT_DOUBLE_EQ(StrToFloatInvariant(QStringLiteral(" 1.5 ")), 1.5);

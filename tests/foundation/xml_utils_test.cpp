@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
+#include "foundation/int_text.h"
 #include "foundation/xml_utils.h"
 
 using namespace tavlo;
@@ -93,4 +95,37 @@ TEST(XmlUtils, ClearAndCopyNodes) {
 
   ClearXMLNode(dst.first_child());
   EXPECT_EQ(Write(dst.first_child()), "<t/>");
+}
+
+TEST(XmlUtils, IntegersReadAndWrittenAsTheTextParserDoesUnderAnyName) {
+  // Stored integers are read straight from their UTF-8 text: every text gives
+  // what the QString parser gives it.
+  const char* texts[] = {"12",         " 12",         "+7",   "-0",   "0x1F",  "-$ff",        "$FFFFFFFF",
+                         "2147483648", "-2147483648", "9223372036854775807", "-9223372036854775808",
+                         "9223372036854775808", "12a", "",    "-",    "$",     "\xEF\xBC\x91\xEF\xBC\x92",
+                         "1\xC2\xA0", "\t\n5",        "0x",   "1.5"};
+  pugi::xml_document doc = Parse("<n/>");
+  pugi::xml_node n = doc.first_child();
+  for (const char* text : texts) {
+    n.remove_attribute("v");
+    n.append_attribute("v").set_value(text);
+    const QString asText = QString::fromUtf8(text);
+    EXPECT_EQ(GetAttrInt64(n, "v", 77), TryStrToInt64(asText).value_or(77)) << text;
+    EXPECT_EQ(GetAttrInt(n, "v", 77), TryStrToInt(asText).value_or(77)) << text;
+  }
+
+  // Names past the short buffer and names outside ASCII still name their attribute.
+  const QString longName = QString(70, QLatin1Char('a')) + QStringLiteral("Z");
+  const QString wideName = QStringLiteral("gr\u00F6\u00DFe");
+  SetAttrInt(n, longName, -2147483647 - 1);
+  SetAttrInt64(n, wideName, std::numeric_limits<qint64>::min());
+  SetAttrInt(n, QStringLiteral("v"), 0);
+  EXPECT_EQ(GetAttrStr(n, longName), QStringLiteral("-2147483648"));
+  EXPECT_EQ(GetAttrInt(n, longName, 1), -2147483647 - 1);
+  EXPECT_EQ(GetAttrInt64(n, wideName, 1), std::numeric_limits<qint64>::min());
+  EXPECT_EQ(std::string(n.attribute(wideName.toUtf8().constData()).value()), "-9223372036854775808");
+  EXPECT_EQ(GetAttrStr(n, QStringLiteral("v")), QStringLiteral("0"));
+  SetChildStr(n, longName, QStringLiteral("x"));
+  EXPECT_EQ(GetChildStr(n, longName, QString()), QStringLiteral("x"));
+  EXPECT_TRUE(HasChildNode(n, longName));
 }

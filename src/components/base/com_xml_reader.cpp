@@ -3,6 +3,7 @@
 #include "components/base/com_default_data.h"
 #include "core/stored_values.h"
 #include "foundation/assertions.h"
+#include "foundation/xml_utils.h"
 
 namespace tavlo {
 
@@ -19,8 +20,7 @@ void TFeskComXmlReader::CheckNode() const {
 
 QString TFeskComXmlReader::ReadXmlString(const QString& APropName) {
   CheckNode();
-  const QByteArray name = APropName.toUtf8();
-  const pugi::xml_node child = FXmlNode.child(name.constData());
+  const pugi::xml_node child = GetChildNode(FXmlNode, APropName);
   const QString text = child ? QString::fromUtf8(child.child_value()) : QString();
   return text.isEmpty() ? DefaultData()->GetDefault(APropName) : text;
 }
@@ -42,9 +42,8 @@ qint64 TFeskComXmlReader::ReadXmlInteger(const QString& APropName) {
 void TFeskComXmlReader::WriteXmlString(const QString& APropName, const QString& AValue) {
   CheckNode();
   if (DefaultData()->IsDefault(APropName, AValue)) return;
-  const QByteArray name = APropName.toUtf8();
-  pugi::xml_node child = FXmlNode.child(name.constData());
-  if (!child) child = FXmlNode.append_child(name.constData());
+  pugi::xml_node child = GetChildNode(FXmlNode, APropName);
+  if (!child) child = FXmlNode.append_child(APropName.toUtf8().constData());
   child.text().set(AValue.toUtf8().constData());
 }
 

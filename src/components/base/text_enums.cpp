@@ -74,17 +74,23 @@ void RegisterFontStyles() {
 
 TFontStylesEnum::TFontStylesEnum(QObject* parent) : TIconEnum(parent) {
   RegisterFontStyles();
-  Icons = ResourceIcons({"bold_d", "italics_d", "underLine_d", "deleteLine_d"});
+  // Every text component carries these: one shared list.
+  static const QList<const QImage*> icons = ResourceIcons({"bold_d", "italics_d", "underLine_d", "deleteLine_d"});
+  Icons = icons;
 }
 
 TTextHAlignEnum::TTextHAlignEnum(QObject* parent) : TIconEnum(parent) {
   RegisterPublishedEnum<THoriAlign>();
-  Icons = ResourceIcons({"textAlignLeft_d", "textalignCenter_d", "textAlignRight_d"});
+  // Every text component carries these: one shared list.
+  static const QList<const QImage*> icons = ResourceIcons({"textAlignLeft_d", "textalignCenter_d", "textAlignRight_d"});
+  Icons = icons;
 }
 
 TTextVAlignEnum::TTextVAlignEnum(QObject* parent) : TIconEnum(parent) {
   RegisterPublishedEnum<TVertAlign>();
-  Icons = ResourceIcons({"textAlignTop_d", "textalignMiddle_d", "textAlignBottom_d"});
+  // Every text component carries these: one shared list.
+  static const QList<const QImage*> icons = ResourceIcons({"textAlignTop_d", "textalignMiddle_d", "textAlignBottom_d"});
+  Icons = icons;
 }
 
 }  // namespace tavlo

@@ -131,7 +131,10 @@ void CreateBorderSidesPath(const QRectF& ARect, float ARadius, const TShapeBorde
 
 TShapeTypeEnum::TShapeTypeEnum(QObject* parent) : TIconEnum(parent) {
   RegisterPublishedEnum<TShapeType>();
-  Icons = ResourceIcons({"ellipse", "rectangle_d", "diamound", "star", "parallelogram", "triangle"});
+  // Every shape carries it: one shared list.
+  static const QList<const QImage*> icons =
+      ResourceIcons({"ellipse", "rectangle_d", "diamound", "star", "parallelogram", "triangle"});
+  Icons = icons;
 }
 
 // Shape base.
