@@ -254,7 +254,10 @@ void TFrm_NewProject2::BuildControls() {
   auto* templ = new QVBoxLayout(Lay_Template);
   templ->setContentsMargins(20, 0, 20, 0);
   Rect_Template = new QWidget(Lay_Template);
-  Rect_Template->setStyleSheet(QStringLiteral("border: 1px solid #CCCCCC;"));
+  // The border is the rectangle's own; its picture and category list keep their look.
+  Rect_Template->setObjectName(QStringLiteral("Rect_Template"));
+  Rect_Template->setAttribute(Qt::WA_StyledBackground);
+  Rect_Template->setStyleSheet(QStringLiteral("#Rect_Template { border: 1px solid #CCCCCC; }"));
   auto* head = new QHBoxLayout(Rect_Template);
   Img_Category = new QLabel(Rect_Template);
   Cmb_Category = new QComboBox(Rect_Template);
@@ -264,6 +267,10 @@ void TFrm_NewProject2::BuildControls() {
   templ->addWidget(Rect_Template);
   Lst_Template = new QListWidget(Lay_Template);
   Lst_Template->setViewMode(QListView::IconMode);
+  // The items are pictures without an icon or text of the list's own, so the
+  // selection and the hover fill the whole item.
+  Lst_Template->setStyleSheet(QStringLiteral("QListWidget::item:selected { background-color: #BEEDF3; }"
+                                             "QListWidget::item:hover:!selected { background-color: #EEF9FB; }"));
   Lst_Template->setResizeMode(QListView::Adjust);
   Lst_Template->setMovement(QListView::Static);
   Lst_Template->setMouseTracking(true);
