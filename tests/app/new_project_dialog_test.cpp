@@ -13,6 +13,8 @@
 
 #include "app/dialogs/new_project_dialog.h"
 #include "app/dialogs/template_zoomer.h"
+#include "assets/templates/platform_item.h"
+#include "assets/templates/template_list_item.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
@@ -126,9 +128,9 @@ TEST_F(NewProjectDialogTest, RememberedSizesSurvivePlatformSwitchesAndLaterDialo
     EXPECT_EQ(QSize(dialog->Edt_Width->value(), dialog->Edt_Height->value()), QSize(1100, 6000));
     dialog->Edt_Width->setValue(1200);
     dialog->Edt_Height->setValue(900);
-    QTest::mouseClick(dialog->PlatformTiles[int(TFeskPlatform::MtCustom)], Qt::LeftButton);
+    QTest::mouseClick(dialog->FPlatformGroup->Item(int(TFeskPlatform::MtCustom)), Qt::LeftButton);
     EXPECT_EQ(QSize(dialog->Edt_Width->value(), dialog->Edt_Height->value()), QSize(640, 480));
-    QTest::mouseClick(dialog->PlatformTiles[int(TFeskPlatform::MtWeb)], Qt::LeftButton);
+    QTest::mouseClick(dialog->FPlatformGroup->Item(int(TFeskPlatform::MtWeb)), Qt::LeftButton);
     EXPECT_EQ(dialog->GetProjectParams().FDefaultPageSize, QSize(1200, 900));
   }
   auto later = Open(TFeskPlatform::MtWeb);
@@ -161,7 +163,7 @@ TEST_F(NewProjectDialogTest, TemplatePageStartsWithBlankWhichCreatesFromTheParam
   ASSERT_TRUE(dialog->IsTemplatePageShown());
   EXPECT_EQ(dialog->Title(), QStringLiteral("New project - Template"));
   QStringList listed;
-  for (int i = 0; i < dialog->Lst_Template->count(); ++i) listed << dialog->Lst_Template->item(i)->text();
+  for (int i = 0; i < dialog->Lst_Template->count(); ++i) listed << dialog->ListItem(i)->Title();
   EXPECT_EQ(listed, (QStringList{QStringLiteral("Blank"), QStringLiteral("current"), QStringLiteral("older")}));
   QStringList categories;
   for (int i = 0; i < dialog->Cmb_Category->count(); ++i) categories << dialog->Cmb_Category->itemText(i);

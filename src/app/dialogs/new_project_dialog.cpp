@@ -1,7 +1,6 @@
 #include "app/dialogs/new_project_dialog.h"
 
 #include <QAbstractItemView>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -27,12 +25,19 @@
 #include "toolkit/alert.h"
 #include "toolkit/prompt_windows.h"
 #include "app/dialogs/template_zoomer.h"
+#include "assets/templates/platform_item.h"
+#include "assets/templates/template_list_item.h"
+#include "assets/templates/template_manager.h"
+#include "platform/resource_manager.h"
 
 namespace tavlo {
 
 namespace {
 
 constexpr int kAllCategories = -2;
+constexpr int kPlatformTileCount = 6;
+constexpr int kPlatformTileWidth = 120;
+constexpr int kPlatformTileGap = 20;
 constexpr int kTemplateRole = Qt::UserRole + 1;
 constexpr TAlphaColor kPromptBorder = 0xFF725603;
 constexpr TAlphaColor kPromptFill = 0xFFFACF4E;
@@ -134,25 +139,40 @@ void TFrm_NewProject2::BuildControls() {
 
   Rect_Platform = new QWidget(Lay_First);
   Rect_Platform->setFixedHeight(160);
-  Rect_Platform->setStyleSheet(QStringLiteral("background-color: #EFEFEF;"));
+  // A palette fill, not a style sheet, which the tiles' labels would inherit.
+  QPalette platformFill = Rect_Platform->palette();
+  platformFill.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+  Rect_Platform->setPalette(platformFill);
+  Rect_Platform->setAutoFillBackground(true);
   auto* tiles = new QHBoxLayout(Rect_Platform);
-  tiles->setSpacing(20);
-  FPlatformGroup = new QButtonGroup(this);
-  FPlatformGroup->setExclusive(true);
-  const char* pictures[] = {"Img_Mobile", "Img_Pad", "Img_Web", "Img_Desktop", "Img_Blank", "Img_Custom"};
-  for (int i = 0; i < 6; ++i) {
-    auto* tile = new QToolButton(Rect_Platform);
-    tile->setObjectName(QString::fromLatin1(pictures[i]));
-    tile->setCheckable(true);
-    tile->setFixedSize(120, 120);
-    tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    FPlatformGroup->addButton(tile, i);
-    PlatformTiles.append(tile);
-    tiles->addWidget(tile);
+  // The last tile ends a gap short of the content's edge; the left margin evens it.
+  tiles->setContentsMargins(kPlatformTileGap / 2, 10, 0, 10);
+  Lay_PlatformContent = new QWidget(Rect_Platform);
+  Lay_PlatformContent->setFixedSize(kPlatformTileCount * (kPlatformTileWidth + kPlatformTileGap), 140);
+  tiles->addStretch();
+  tiles->addWidget(Lay_PlatformContent);
+  tiles->addStretch();
+  FPlatformGroup = std::make_unique<TPlatformItemGroup>();
+  FPlatformGroup->SetContent(Lay_PlatformContent);
+  const char* tileNames[] = {"Img_Mobile", "Img_Pad", "Img_Web", "Img_Desktop", "Img_Blank", "Img_Custom"};
+  const char* tilePictures[] = {"Resource_images_template_phone", "Resource_images_template_pad",
+                                "Resource_images_template_web",   "Resource_images_template_desktop",
+                                "Resource_images_platform_blank", "Resource_images_platform_custom"};
+  InitTemplatePictures();
+  for (int i = 0; i < kPlatformTileCount; ++i) {
+    auto* image = new QLabel;
+    image->setObjectName(QString::fromLatin1(tileNames[i]));
+    try {
+      image->setPixmap(platform::ResourceManager().GetPicRes(QString::fromLatin1(tilePictures[i])));
+    } catch (const platform::EResourcePictureError&) {
+      // A tile without its picture still shows its title.
+    }
+    FPlatformGroup->AddItem(image, QString(), i, 0);
   }
-  connect(FPlatformGroup, &QButtonGroup::idClicked, this, [this](int id) {
-    if (id != FSelectedTile) PlatformChange(id, FSelectedTile);
-  });
+  FPlatformGroup->RefreshContent(kPlatformTileWidth);
+  FPlatformGroup->OnSelectedChange = [this](TPlatformItemGroup*, int ANewIndex, int) {
+    PlatformChange(ANewIndex, FSelectedTile);
+  };
   first->addWidget(Rect_Platform);
 
   auto* body = new QWidget(Lay_First);
@@ -234,7 +254,10 @@ void TFrm_NewProject2::BuildControls() {
   auto* templ = new QVBoxLayout(Lay_Template);
   templ->setContentsMargins(20, 0, 20, 0);
   Rect_Template = new QWidget(Lay_Template);
-  Rect_Template->setStyleSheet(QStringLiteral("border: 1px solid #CCCCCC;"));
+  // The border is the rectangle's own; its picture and category list keep their look.
+  Rect_Template->setObjectName(QStringLiteral("Rect_Template"));
+  Rect_Template->setAttribute(Qt::WA_StyledBackground);
+  Rect_Template->setStyleSheet(QStringLiteral("#Rect_Template { border: 1px solid #CCCCCC; }"));
   auto* head = new QHBoxLayout(Rect_Template);
   Img_Category = new QLabel(Rect_Template);
   Cmb_Category = new QComboBox(Rect_Template);
@@ -244,6 +267,10 @@ void TFrm_NewProject2::BuildControls() {
   templ->addWidget(Rect_Template);
   Lst_Template = new QListWidget(Lay_Template);
   Lst_Template->setViewMode(QListView::IconMode);
+  // The items are pictures without an icon or text of the list's own, so the
+  // selection and the hover fill the whole item.
+  Lst_Template->setStyleSheet(QStringLiteral("QListWidget::item:selected { background-color: #BEEDF3; }"
+                                             "QListWidget::item:hover:!selected { background-color: #EEF9FB; }"));
   Lst_Template->setResizeMode(QListView::Adjust);
   Lst_Template->setMovement(QListView::Static);
   Lst_Template->setMouseTracking(true);
@@ -299,7 +326,7 @@ void TFrm_NewProject2::InitTexts() {
   const TFeskMessageID tileTexts[] = {TFeskMessageID::msgNewProjectMobile,  TFeskMessageID::msgNewProjectTabletpc,
                                       TFeskMessageID::msgNewProjectWeb,     TFeskMessageID::msgNewProjectDesktop,
                                       TFeskMessageID::msgNewProjectWhiteBoard, TFeskMessageID::msgNewProjectCustom};
-  for (int i = 0; i < PlatformTiles.size(); ++i) PlatformTiles[i]->setText(texts[tileTexts[i]]);
+  for (int i = 0; i < FPlatformGroup->Count(); ++i) FPlatformGroup->Item(i)->SetTitle(texts[tileTexts[i]]);
   Lab_Width->setText(texts[TFeskMessageID::msgWidth] + QStringLiteral(" (px)"));
   Lab_Height->setText(texts[TFeskMessageID::msgHeight] + QStringLiteral(" (px)"));
   Lab_PageSize->setText(texts[TFeskMessageID::msgNewProjectPageSize]);
@@ -326,15 +353,15 @@ void TFrm_NewProject2::SetNewProjectType(TFeskProjectType AType) {
 
 void TFrm_NewProject2::SetProjectPlatform(TFeskPlatform APlatform) {
   FProjectPlatform = APlatform;
-  PlatformChange(static_cast<int>(APlatform), FSelectedTile);
+  FPlatformGroup->SetSelectedIndex(static_cast<int>(APlatform));
 }
 
 void TFrm_NewProject2::PlatformChange(int ANewIndex, int AOldIndex) {
-  if (ANewIndex < 0 || ANewIndex >= PlatformTiles.size()) throw EOlvarError(QStringLiteral("New selected index error."));
+  if (ANewIndex < 0 || ANewIndex >= FPlatformGroup->Count())
+    throw EOlvarError(QStringLiteral("New selected index error."));
   // The opening selection leaves no platform yet, so nothing is remembered then.
   if (AOldIndex >= 0 && ANewIndex != AOldIndex) RememberPlatformSize(static_cast<TFeskPlatform>(AOldIndex));
   FSelectedTile = ANewIndex;
-  PlatformTiles[ANewIndex]->setChecked(true);
   FPlatform = static_cast<TFeskPlatform>(ANewIndex);
   const bool device = IsDevicePlatform(FPlatform);
   const bool sized = FPlatform != TFeskPlatform::MtDesktop && FPlatform != TFeskPlatform::MtBlank;
@@ -442,8 +469,7 @@ QSize TFrm_NewProject2::doGetPageSize() const {
 
 TFeskProjectParams TFrm_NewProject2::GetProjectParams() const {
   TFeskProjectParams params = FProjectParams;
-  if (FSelectedTile < 0) throw EOlvarError(QStringLiteral("SelectedIndex Error"));
-  params.FeskPlatform = static_cast<TFeskPlatform>(FSelectedTile);
+  params.FeskPlatform = FPlatformGroup->GetFeskPlatform();
   params.ScreenOrientation =
       Chk_landscape->isChecked() ? TFeskScreenOrientation::MoLandscape : TFeskScreenOrientation::MoPortrait;
   switch (params.FeskPlatform) {
@@ -507,6 +533,14 @@ void TFrm_NewProject2::SwitchPage() {
                               "Resource_images_template_web", "Resource_images_template_desktop"};
     const int picture = static_cast<int>(FPlatform);
     Img_Category->setObjectName(picture < 4 ? QString::fromLatin1(pictures[picture]) : QString());
+    Img_Category->clear();
+    if (picture < 4) {
+      InitTemplatePictures();
+      try {
+        Img_Category->setPixmap(platform::ResourceManager().GetPicRes(Img_Category->objectName()));
+      } catch (const platform::EResourcePictureError&) {
+      }
+    }
     Lay_First->hide();
     Lay_Template->show();
     Btn_Cancel->setText(texts[TFeskMessageID::msgReturn]);
@@ -556,12 +590,27 @@ void TFrm_NewProject2::RefillTemplates() {
   for (const TTemplateInfo& t : GetTemplateManager().Templates())
     if (PassesFilter(t)) FListed.append(t);
   for (int i = 0; i < FListed.size(); ++i) {
-    auto* item = new QListWidgetItem(i == 0 ? MessageStrs()[TFeskMessageID::msgTemplateEmpty] : FListed[i].Title,
-                                     Lst_Template);
-    item->setSizeHint(QSize(220, 240));
+    auto* item = new QListWidgetItem(Lst_Template);
+    item->setSizeHint(QSize(TTemplateListItem::kItemWidth, TTemplateListItem::kItemHeight));
     item->setData(kTemplateRole, i);
+    auto* shown = new TTemplateListItem;
+    if (i == 0) {
+      // The blank start: an empty template the item owns.
+      std::unique_ptr<TAbstractTemplate> blank = CreateTemplate(TTemplateType::ttProjectTemplate);
+      blank->IsEmpty = true;
+      blank->Title = MessageStrs()[TFeskMessageID::msgTemplateEmpty];
+      blank->TemplatePlatform = FPlatform;
+      shown->SetTemplate(std::move(blank));
+    } else {
+      shown->SetTemplate(ListedTemplateCopy(FListed[i]));
+    }
+    Lst_Template->setItemWidget(item, shown);
   }
   Lst_Template->setCurrentRow(0);
+}
+
+TTemplateListItem* TFrm_NewProject2::ListItem(int ARow) const {
+  return qobject_cast<TTemplateListItem*>(Lst_Template->itemWidget(Lst_Template->item(ARow)));
 }
 
 TTemplateInfo TFrm_NewProject2::TemplateOfItem(const QListWidgetItem* AItem) const {
@@ -598,22 +647,16 @@ void TFrm_NewProject2::OpenSelectedTemplate() {
 void TFrm_NewProject2::DownloadTemplate(QListWidgetItem* AItem, const TTemplateInfo& ATemplate) {
   Lay_Template->setEnabled(false);
   Ani_Busy->show();
-  const QString title = AItem->text();
-  QPointer<QListWidget> list = Lst_Template;
-  const int row = Lst_Template->row(AItem);
+  QPointer<TTemplateListItem> shown = qobject_cast<TTemplateListItem*>(Lst_Template->itemWidget(AItem));
   GetTemplateManager().Download(
       this, ATemplate,
-      [this, list, row, title](qint64 received, qint64 total) {
+      [this, shown](qint64 received, qint64 total) {
         setEnabled(false);
-        if (list == nullptr || total <= 0) return;
-        if (QListWidgetItem* item = list->item(row))
-          item->setText(QStringLiteral("%1 %2%").arg(title).arg(received * 100 / total));
+        if (shown != nullptr && total > 0) shown->SetProcess(static_cast<int>(received * 100 / total));
       },
-      [this, list, row, title](const TTemplateResult& result, const QString& localFile) {
+      [this](const TTemplateResult& result, const QString& localFile) {
         Lay_Template->setEnabled(true);
         Ani_Busy->hide();
-        if (list != nullptr)
-          if (QListWidgetItem* item = list->item(row)) item->setText(title);
         if (result.Code != 0) {
           setEnabled(true);
           TAlert::Ok(result.Message);

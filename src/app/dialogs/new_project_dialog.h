@@ -8,13 +8,13 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "core/document_types.h"
 #include "core/editor_records.h"
 #include "core/template_service.h"
 #include "toolkit/dialog_form.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,11 +25,12 @@ class QMenu;
 class QAction;
 class QPushButton;
 class QSpinBox;
-class QToolButton;
 
 namespace tavlo {
 
 class TFrame_TemplateZoomer;
+class TPlatformItemGroup;
+class TTemplateListItem;
 
 struct TMobileSize {
   QString Title;
@@ -74,12 +75,15 @@ class TFrm_NewProject2 : public TFrm_Dialog {
   void OpenSelectedTemplate();
   // The template of a list item; empty for the blank item.
   TTemplateInfo TemplateOfItem(const QListWidgetItem* AItem) const;
+  // The item shown in a row of the template list; nullptr past its end.
+  TTemplateListItem* ListItem(int ARow) const;
 
   void done(int r) override;
 
   QWidget* Rect_Platform = nullptr;
-  QButtonGroup* FPlatformGroup = nullptr;
-  QList<QToolButton*> PlatformTiles;
+  // The rectangle that holds the platform tiles.
+  QWidget* Lay_PlatformContent = nullptr;
+  std::unique_ptr<TPlatformItemGroup> FPlatformGroup;
   QWidget* Lay_First = nullptr;
   QWidget* Lay_Title = nullptr;
   QLabel* Lab_Title = nullptr;

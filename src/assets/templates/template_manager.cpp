@@ -177,4 +177,25 @@ void UnRegisterTemplateManager() {
 
 TTemplateManager* GetRealTemplateManager() { return TemplateManagerInstance().get(); }
 
+std::unique_ptr<TAbstractTemplate> ListedTemplateCopy(const TTemplateInfo& AInfo) {
+  if (const auto* manager = dynamic_cast<const TTemplateManager*>(&GetTemplateManager())) {
+    for (const std::unique_ptr<TAbstractTemplate>& item : manager->GetTemplateList())
+      if (item->TemplateType() == AInfo.TemplateType && item->ID == AInfo.ID) return item->Clone();
+  }
+  std::unique_ptr<TAbstractTemplate> copy = CreateTemplate(AInfo.TemplateType);
+  copy->ID = AInfo.ID;
+  copy->Title = AInfo.Title;
+  copy->Author = AInfo.Author;
+  copy->TemplatePlatform = AInfo.Platform;
+  copy->IsLandscape = AInfo.IsLandscape;
+  copy->ProjectVersion = AInfo.ProjectVersion;
+  copy->PageVersion = AInfo.PageVersion;
+  copy->ViewURL = AInfo.PreviewURL;
+  copy->TemplateWidth = AInfo.Width;
+  copy->TemplateHeight = AInfo.Height;
+  if (auto* project = dynamic_cast<TProjectLikeTemplate*>(copy.get())) project->CategoryID = AInfo.CategoryID;
+  if (auto* page = dynamic_cast<TPageTemplate*>(copy.get())) page->FuncID = AInfo.CategoryID;
+  return copy;
+}
+
 }  // namespace tavlo
