@@ -80,13 +80,8 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
   FID = FParentGroup != nullptr ? GetGUID() : kRootGroupID;
   if (FParentGroup != nullptr) FParentGroup->InsertConstructedCom(this, AZOrder);
 
-  FVerticalProgress = NewRange(0, 0, 100, 10);
-  FHorizontalProgress = NewRange(0, 0, 100, 10);
   FAlpha = NewRange(1, 0, 1, 0.1f);
-  FAlpha100 = NewRange(100, 0, 100, 10);
   FRotation = NewRange(0, -360, 360, 1);
-  FLinkAniDuration = NewRange(400, 0, 1000000, 100);
-  FLinkAniAutoDelay = NewRange(0, 0, 1000000, 100);
 
   FSelStroke = TStrokeBrush(TBrushKind::Solid, 0xFF41C7D6u, 1);
   FSelFill = TBrush(TBrushKind::Solid, 0xFF41C7D6u);
@@ -120,10 +115,6 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
 
   FIsCommentCom = false;  // the marker is asked once the object is complete
   setFlag(ItemIsFocusable, false);
-
-  FShadowOffset = NewRange(3, 0, 10, 1);
-  FShadowAngle = NewRange(45, 0, 360, 45);
-  FShadowBlur = NewRange(0.5f, 0, 1, 0.1f);
 }
 
 TFeskComponent::~TFeskComponent() {
@@ -460,11 +451,11 @@ void TFeskComponent::ApplyShadow() {
     setGraphicsEffect(FShadowEffect);  // the item owns it from here
   }
   FShadowEffect->setEnabled(true);
-  FShadowParams.Direction = FShadowAngle->Value;
-  FShadowParams.Opacity = FShadowBlur->Value;
+  FShadowParams.Direction = FShadowAngle.Value();
+  FShadowParams.Opacity = FShadowBlur.Value();
   FShadowParams.Color = FShadowColor;
   FShadowParams.Softness = 0.3f;
-  FShadowParams.Distance = FShadowOffset->Value;
+  FShadowParams.Distance = FShadowOffset.Value();
   // Direction runs clockwise on a y-down canvas; the opacity scales the
   // colour's own alpha; softness 1 blurs over ten pixels.
   const double radians = qDegreesToRadians(static_cast<double>(FShadowParams.Direction));

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "components/base/component_types.h"
+#include "components/base/lazy_range.h"
 #include "core/dispatcher_control.h"
 #include "core/editor_records.h"
 #include "core/interaction_model.h"
@@ -676,8 +677,8 @@ class TFeskComponent : public TFeskDispatcherControl {
   bool FIsFocusState = false;
   int FDblClickCount = 0;
   bool FLeftBtnPress = false;
-  std::unique_ptr<TRange> FLinkAniDuration;
-  std::unique_ptr<TRange> FLinkAniAutoDelay;
+  TLazyRange FLinkAniDuration{400, 0, 1000000, 100};
+  TLazyRange FLinkAniAutoDelay{0, 0, 1000000, 100};
   bool FIsIgnoreLongPress = false;
   std::vector<TFeskComStateReco> FStatesSupported;
   bool FCanEdited = true;
@@ -691,9 +692,9 @@ class TFeskComponent : public TFeskDispatcherControl {
   bool FIsCanTransToOtherCom = true;
   QGraphicsDropShadowEffect* FShadowEffect = nullptr;  // owned by the item once set
   bool FIsUseShadowEffect = false;
-  std::unique_ptr<TRange> FShadowOffset;
-  std::unique_ptr<TRange> FShadowAngle;
-  std::unique_ptr<TRange> FShadowBlur;
+  TLazyRange FShadowOffset{3, 0, 10, 1};
+  TLazyRange FShadowAngle{45, 0, 360, 45};
+  TLazyRange FShadowBlur{0.5f, 0, 1, 0.1f};
   TAlphaColor FShadowColor = kAlphaColorBlack;
   TShadowParams FShadowParams;
   bool FIsHovered = false;
@@ -719,14 +720,14 @@ class TFeskComponent : public TFeskDispatcherControl {
   QString FID;
   std::unique_ptr<TFeskLinks> FLinks;
   QString FTypeID;
-  std::unique_ptr<TRange> FVerticalProgress;
-  std::unique_ptr<TRange> FHorizontalProgress;
+  TLazyRange FVerticalProgress{0, 0, 100, 10};
+  TLazyRange FHorizontalProgress{0, 0, 100, 10};
   bool FIsSnapAlignInnerRect = false;
   bool FIsSizingProportionAllowed = true;
   bool FIsProportionAlways = false;
   bool FIsPreview = false;
   std::unique_ptr<TRange> FAlpha;
-  std::unique_ptr<TRange> FAlpha100;
+  TLazyRange FAlpha100{100, 0, 100, 10};
   TStrokeBrush FSelStroke;
   TBrush FSelFill;
   TStrokeBrush FNoShowStroke;

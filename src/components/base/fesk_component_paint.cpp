@@ -149,14 +149,14 @@ void TFeskComponent::DrawScrollBars() {
                          ? FVerticalScrollBarRectF
                          : QRectF(local.right() - kScrollBarWidth - b, local.top() + b, kScrollBarWidth,
                                   local.height() - 2 * b - corner);
-    DrawVerticalScrollBar(*FCanvas, r, FVerticalProgress->Value, 1);
+    DrawVerticalScrollBar(*FCanvas, r, FVerticalProgress.Value(), 1);
   }
   if (horizontal) {
     const QRectF r = FIsUseNewHorizontalRectF
                          ? FHorizontalScrollBarRectF
                          : QRectF(local.left() + b, local.bottom() - kScrollBarWidth - b,
                                   local.width() - 2 * b - corner, kScrollBarWidth);
-    DrawHorizontalScrollBar(*FCanvas, r, FHorizontalProgress->Value, 1);
+    DrawHorizontalScrollBar(*FCanvas, r, FHorizontalProgress.Value(), 1);
   }
 }
 

@@ -52,7 +52,7 @@ bool HasEntryToKeep(const TInteractiveEntries& entries) {
 
 // A scroll position read into its range: past it, the number would not
 // survive the trip through float and back.
-float ReadProgress(qint64 AStored, const TRange& ARange) {
+float ReadProgress(qint64 AStored, const TLazyRange& ARange) {
   return ARange.Clamped(static_cast<float>(AStored));
 }
 
@@ -137,15 +137,15 @@ void TFeskComponent::PropertyToXML(pugi::xml_node ComNode) {
   WriteXmlString(QStringLiteral("externalURL"), TextToStored(FExternalURL));
   WriteXmlString(QStringLiteral("remarkText"), TextToStored(FRemarkText));
   WriteXmlBoolean(QStringLiteral("verticalScrollbarShow"), FIsShowVerticalbar);
-  WriteXmlInteger(QStringLiteral("verticalScrollbarProgress"), static_cast<qint64>(std::trunc(FVerticalProgress->Value)));
+  WriteXmlInteger(QStringLiteral("verticalScrollbarProgress"), static_cast<qint64>(std::trunc(FVerticalProgress.Value())));
   WriteXmlBoolean(QStringLiteral("horizontalScrollbarShow"), FIsShowHorizontalBar);
   WriteXmlInteger(QStringLiteral("horizontalScrollbarProgress"),
-                  static_cast<qint64>(std::trunc(FHorizontalProgress->Value)));
+                  static_cast<qint64>(std::trunc(FHorizontalProgress.Value())));
   WriteXmlBoolean(QStringLiteral("UseShadowEffect"), FIsUseShadowEffect);
   WriteXmlString(QStringLiteral("ShadowColor"), ColorToStored(FShadowColor));
-  WriteXmlFloat(QStringLiteral("ShadowOffset"), FShadowOffset->Value);
-  WriteXmlFloat(QStringLiteral("ShadowAngle"), FShadowAngle->Value);
-  WriteXmlFloat(QStringLiteral("ShadowBlur"), FShadowBlur->Value);
+  WriteXmlFloat(QStringLiteral("ShadowOffset"), FShadowOffset.Value());
+  WriteXmlFloat(QStringLiteral("ShadowAngle"), FShadowAngle.Value());
+  WriteXmlFloat(QStringLiteral("ShadowBlur"), FShadowBlur.Value());
 
   if (HasLinkToKeep(*FLinks)) {
     pugi::xml_node links = ComNode.child("links");
@@ -225,14 +225,14 @@ void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetExternalURL(StoredToText(ReadXmlString(QStringLiteral("externalURL"))));
   FRemarkText = StoredToText(ReadXmlString(QStringLiteral("remarkText")));
   FIsShowVerticalbar = ReadXmlBoolean(QStringLiteral("verticalScrollbarShow"));
-  FVerticalProgress->Value = ReadProgress(ReadXmlInteger(QStringLiteral("verticalScrollbarProgress")), *FVerticalProgress);
+  FVerticalProgress.SetValue(ReadProgress(ReadXmlInteger(QStringLiteral("verticalScrollbarProgress")), FVerticalProgress));
   FIsShowHorizontalBar = ReadXmlBoolean(QStringLiteral("horizontalScrollbarShow"));
-  FHorizontalProgress->Value =
-      ReadProgress(ReadXmlInteger(QStringLiteral("horizontalScrollbarProgress")), *FHorizontalProgress);
+  FHorizontalProgress.SetValue(
+      ReadProgress(ReadXmlInteger(QStringLiteral("horizontalScrollbarProgress")), FHorizontalProgress));
   SetShadowColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("ShadowColor"))));
-  FShadowOffset->Value = ReadXmlFloat(QStringLiteral("ShadowOffset"));
-  FShadowAngle->Value = ReadXmlFloat(QStringLiteral("ShadowAngle"));
-  FShadowBlur->Value = ReadXmlFloat(QStringLiteral("ShadowBlur"));
+  FShadowOffset.SetValue(ReadXmlFloat(QStringLiteral("ShadowOffset")));
+  FShadowAngle.SetValue(ReadXmlFloat(QStringLiteral("ShadowAngle")));
+  FShadowBlur.SetValue(ReadXmlFloat(QStringLiteral("ShadowBlur")));
   SetUseShadowEffect(ReadXmlBoolean(QStringLiteral("UseShadowEffect")));
   ApplyShadow();
 
