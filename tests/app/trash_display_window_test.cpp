@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <utility>
 
+#include "app/dialogs/project_paste_dialog.h"
 #include "app/main_form.h"
 #include "app/panels/project_panel.h"
 #include "app/panels/project_tree.h"
@@ -222,6 +225,44 @@ TEST_F(TrashPanelWindowTest, APageDraggedOntoTheTreeComesBackAndOnlyItLeavesTheT
   TFeskPage* back = PageOfMain(QStringLiteral("P2"));
   EXPECT_NE(back->ID(), draggedID);
   EXPECT_TRUE(WaitUntil([&] { return win->FeskPageWorker()->GetCurrentPage() == back; })) << "and open";
+  EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{QStringLiteral("P1")}; }));
+}
+
+TEST_F(TrashPanelWindowTest, MoveToFromTheMenuPutsThePageIntoTheChosenFolder) {
+  GetAppOption().Project().LastMoveToPageID.clear();
+  ASSERT_NE(Open(), nullptr);
+  win->resize(1200, 1000);
+  ShowTrash();
+  const int moved = Listed().indexOf(QStringLiteral("P2"));
+  ASSERT_GE(moved, 0);
+  // The target dialog: a click on folder F in its tree, then OK.
+  bool answered = false;
+  QTimer chooser;
+  chooser.setInterval(10);
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrmProjectPaste*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || answered) return;
+    answered = true;
+    TFeskTreeView* targets = dialog->TreeView();
+    TFeskTreeViewItem* folder = targets->FindTreeViewItem(Document()->GetMainModule()->AllNodeItems().value(0));
+    ASSERT_NE(folder, nullptr);
+    QTest::mouseClick(targets->viewport(), Qt::LeftButton, Qt::NoModifier, targets->visualItemRect(folder).center());
+    QPushButton* ok = dialog->ButtonOK();
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+  });
+  chooser.start();
+  RightClickList(EntryCentre(moved));
+  QMenu* menu = trash->PopupMenu();
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(trash->MoveToItem()).center());
+  ASSERT_TRUE(WaitUntil([&] { return answered && TrashTitles() == QStringList{QStringLiteral("P1")}; }))
+      << TrashTitles().join(u',').toStdString();
+  TFeskAbstractNode* folder = Document()->GetMainModule()->AllNodeItems().value(0);
+  ASSERT_EQ(folder->Title(), QStringLiteral("F"));
+  ASSERT_EQ(folder->AllNodeItems().size(), 1);
+  EXPECT_EQ(folder->AllNodeItems()[0]->Title(), QStringLiteral("P2"));
+  auto* tree = dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display());
+  EXPECT_NE(tree->FindTreeViewItem(folder->AllNodeItems()[0]), nullptr) << "the tree shows it";
   EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{QStringLiteral("P1")}; }));
 }
 
