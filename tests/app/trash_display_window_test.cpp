@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/dialogs/project_paste_dialog.h"
@@ -126,13 +127,15 @@ TEST_F(TrashPanelWindowTest, TheSplitterKeepsTheHeightBetween150And500AndTheHeig
   } cases[] = {{100, 300}, {150, 450}, {40, 490}, {60, 490}, {-340, 150}, {-1, 150}, {10, 160}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.up);
-    const int start = trash->height();
+    const double start = trash->TrashHeight();
     dragBy(c.up);
-    EXPECT_EQ(trash->height(), c.height) << "from " << start;
+    EXPECT_EQ(trash->TrashHeight(), c.height) << "from " << start;
+    // What is shown stays inside the tree area.
+    EXPECT_EQ(trash->height(), std::min(c.height, trash->parentWidget()->height()));
     EXPECT_EQ(trash->geometry().bottom(), trash->parentWidget()->height() - 1) << "it grows from the bottom edge";
   }
   trash->SetTrashHeight(233.6);
-  EXPECT_EQ(trash->height(), 234);
+  EXPECT_EQ(trash->height(), std::min(234, trash->parentWidget()->height()));
   QTest::mouseClick(ShowButton(), Qt::LeftButton, Qt::NoModifier, ShowButton()->rect().center());
   EXPECT_FALSE(trash->isVisible());
   EXPECT_EQ(GetAppOption().Project().PageTrashHeight, 234) << "hiding rounds";
@@ -264,6 +267,34 @@ TEST_F(TrashPanelWindowTest, MoveToFromTheMenuPutsThePageIntoTheChosenFolder) {
   auto* tree = dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display());
   EXPECT_NE(tree->FindTreeViewItem(folder->AllNodeItems()[0]), nullptr) << "the tree shows it";
   EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{QStringLiteral("P1")}; }));
+}
+
+TEST_F(TrashPanelWindowTest, InAShortTreeAreaTheTitleBarStaysInViewAndTheHeightIsKept) {
+  GetAppOption().Project().PageTrashHeight = 300;
+  ASSERT_NE(Open(), nullptr);
+  ShowTrash();
+  QWidget* host = trash->parentWidget();
+  ASSERT_LT(host->height(), 300) << "the window's 1200 x 700 leaves a short area";
+  EXPECT_EQ(trash->geometry(), QRect(0, 0, host->width(), host->height()));
+  EXPECT_EQ(trash->TrashHeight(), 300.0);
+  const QRect close(trash->CloseButton()->mapTo(host, QPoint(0, 0)), trash->CloseButton()->size());
+  EXPECT_TRUE(host->rect().contains(close)) << "the close button is in view";
+
+  // Dragging the bar up starts from the panel's own height.
+  TTrashSplitter* bar = trash->Splitter();
+  const QPoint grip = bar->rect().center();
+  const QPoint globalGrip = bar->mapToGlobal(grip);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip), QPointF(globalGrip - QPoint(0, 50)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, grip);
+  EXPECT_EQ(trash->TrashHeight(), 350.0);
+  EXPECT_EQ(trash->height(), host->height());
+
+  QTest::mouseClick(trash->CloseButton(), Qt::LeftButton, Qt::NoModifier, trash->CloseButton()->rect().center());
+  EXPECT_FALSE(trash->isVisible());
+  EXPECT_EQ(GetAppOption().Project().PageTrashHeight, 350);
 }
 
 }  // namespace
