@@ -313,5 +313,15 @@ TEST_F(ProjectTreeLocksWindowTest, CreatedNodesAskForTheirLocksChildrenFirst) {
   EXPECT_EQ(team.freed[1], team.calls[0].mid(5));
 }
 
+TEST_F(ProjectTreeLocksWindowTest, WithoutTheCollaborationServiceTheClickSaysItIsNotAvailable) {
+  ASSERT_NE(Open(), nullptr);
+  SetTeamServices(nullptr);
+  const QString unavailable = QStringLiteral("The collaboration service is not available.");
+  ClickLock("P3");
+  EXPECT_TRUE(WaitUntil([&] { return LocksToast(unavailable) != nullptr; })) << LocksToastTexts().join(u'|').toStdString();
+  EXPECT_EQ(ItemOf("P3")->LockType(), TItemLockType::ltUnlock);
+  SetTeamServices(&team);
+}
+
 }  // namespace
 }  // namespace tavlo::test

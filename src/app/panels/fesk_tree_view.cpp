@@ -373,7 +373,10 @@ TFeskTreeView::TFeskTreeView(QWidget* AOwner) : QTreeWidget(AOwner) {
           [this] { ContentSlide(viewport()->mapFromGlobal(QCursor::pos().toPointF())); });
   auto* lockSpot = new TTreeLockImageSpot(viewport());
   lockSpot->OnPress = [this] {
-    if (FLockSpotItem != nullptr) LockImageClicked(FLockSpotItem);
+    // The item may have moved away (collapsed, scrolled) since the pointer came.
+    if (FLockSpotItem != nullptr && LockImageRect(FLockSpotItem) == FLockSpot->geometry())
+      LockImageClicked(FLockSpotItem);
+    else UpdateLockSpot(QPointF(-1, -1));
   };
   FLockSpot = lockSpot;
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateLockSpot(QPointF(-1, -1)); });
