@@ -51,8 +51,8 @@ void AppendChildrenFirst(const TFeskAbstractNode* ANode, QStringList& AIDs) {
 }  // namespace
 
 bool TFeskProjectTree::HasSyncID() const {
-  const TFeskDocument* document = FProjectManager != nullptr ? FProjectManager->GetDocument() : nullptr;
-  return document != nullptr && !const_cast<TFeskDocument*>(document)->EnterpriseParams().SyncID.isEmpty();
+  TFeskDocument* document = FProjectManager != nullptr ? FProjectManager->GetDocument() : nullptr;
+  return document != nullptr && !document->EnterpriseParams().SyncID.isEmpty();
 }
 
 bool TFeskProjectTree::IsTeamDataModified() const {
