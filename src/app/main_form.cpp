@@ -28,6 +28,7 @@
 #include "app/panels/panel_pictures.h"
 #include "app/panels/project_panel.h"
 #include "app/panels/startup_frame.h"
+#include "properties/sync_button.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
 #include "core/template_service.h"
@@ -337,6 +338,18 @@ void TFrm_Main::AppInit() {
   step([&] { InitPropertyPanel(); });
   step([&] { InitWorkArea(); });
   step([&] { InitSplitters(); });
+}
+
+void TFrm_Main::InitSyncManager() {
+  auto* host = Control(QStringLiteral("Btn_SyncProject"));
+  if (host == nullptr || FSyncStateBtn != nullptr) return;
+  // Only a picture over the host's corner: clicks go to the host button.
+  FSyncStateBtn = new TSyncButton(host);
+  FSyncStateBtn->setObjectName(QStringLiteral("SyncStateBtn"));
+  FSyncStateBtn->setGeometry(host->width() - 15, -5, 20, 20);
+  FSyncStateBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FSyncStateBtn->SetSyncState(TSyncState::SyNone);
+  FSyncStateBtn->show();
 }
 
 void TFrm_Main::InitServices() {

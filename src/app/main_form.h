@@ -74,6 +74,7 @@ class QMenu;
 namespace tavlo {
 
 class TOutlineTreeView;
+class TSyncButton;
 class TFeskLinkDragManager;
 struct TTriggerRecord;
 
@@ -237,6 +238,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void InitWorkArea();
   void InitServices();
   void InitSplitters();
+  // The personal-cloud state button inside Btn_SyncProject (not in viewer mode).
+  void InitSyncManager();
   // Sizes the library area and sets its splitter for the state.
   void PlaceLibsArea(int height, TLibsExpandState state);
   void DoRuningAdditionTaskWhenFormShow();
@@ -247,6 +250,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   IFeskPageWorker* FPageWorker = nullptr;
   IPageWorkerLayer* FPageWorkerLayer = nullptr;
   QPointer<TFrame_ProjectPanel> FMainProjectPanel;
+  TSyncButton* FSyncStateBtn = nullptr;  // owned by Btn_SyncProject
   QPointer<TFrame_LibButtonBar> FLibsButtonBar;
   QPointer<TFeskDrawerGroup> FFeskComDrawer;
   QPointer<QWidget> FPropLayout;

@@ -31,6 +31,7 @@
 #include "components/basic/picture_widget_kinds.h"
 #include "components/containers/fesk_master.h"
 #include "core/app_status.h"
+#include "core/cloud_sync_service.h"
 #include "core/function_modules.h"
 #include "core/page_worker_interfaces.h"
 #include "editor/page_worker.h"
@@ -326,6 +327,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
     s.HasPopupPanelKind = FeskFactory().HasKind(QStringLiteral("PopupPanel"));
     s.HasRepeaterKind = FeskFactory().HasKind(QStringLiteral("Repeater"));
   }
+  s.CloudManagerShown = FSyncStateBtn != nullptr;
+  s.CloudRunning = s.CloudManagerShown && GetCloudProjectSyncManager().IsRuning();
   if (FProjectManager != nullptr) {
     s.CanSave = FProjectManager->CanSave();
     if (TFeskDocument* document = FProjectManager->GetDocument()) {

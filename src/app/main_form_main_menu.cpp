@@ -172,6 +172,8 @@ void TFrm_Main::CreateMainMenus() {
       connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
     }
   }
+  // The sync state button needs its host, made just above.
+  if (!IsViewerMode()) InitSyncManager();
   auto* exportButton = ToolbarButton(toolbar, QStringLiteral("Btn_Export"), platform::TAlignLayout::Left);
   exportButton->OnClick = [this, exportButton](QObject*) { PopupUnderButton(exportButton, Popup_Export); };
   // Help and the avatar stay reachable without a project, beside the editing toolbar.

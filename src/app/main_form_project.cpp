@@ -26,6 +26,7 @@
 #include "document/project_displays.h"
 #include "document/project_events.h"
 #include "document/project_manager.h"
+#include "properties/sync_button.h"
 #include "document/recent_projects.h"
 #include "editor/overlays/image_crop_manager.h"
 #include "editor/page_work_container.h"
@@ -263,7 +264,11 @@ void TFrm_Main::CreateProjectTree() {
   ReleaseProjectManager();
   FOwnedProjectManager = std::make_unique<TProjectManager>();
   FProjectManager = FOwnedProjectManager.get();
-  // The sync button follows the manager's sync state once it exists.
+  FProjectManager->SetOnSyncStateChange([this](TEnterpriseProjectSyncState) {
+    if (FSyncStateBtn == nullptr || FProjectManager == nullptr || FProjectManager->GetDocument() == nullptr) return;
+    FSyncStateBtn->SetSyncState(FProjectManager->GetDocument()->GetIsModified() ? TSyncState::SyChange
+                                                                                : TSyncState::SyFinish);
+  });
   if (FPageWorkContainer != nullptr) FPageWorkContainer->ScrollArea()->SetProjectManager(FProjectManager);
   GetMain().SetProjectManager(FProjectManager);
   if (auto* events = dynamic_cast<IProjectSimpleEvents*>(static_cast<QObject*>(this))) {

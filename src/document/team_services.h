@@ -3,22 +3,61 @@
 // What the team layer answers for the rest of the program. Until a team
 // service is registered, the default answers every call as "not available".
 
+#include <QList>
 #include <QString>
+#include <functional>
+
+#include "document/document_globals.h"
 
 namespace tavlo {
 
+class TProjectManager;
+
+// A server's answer: code 0 is success, anything else carries the server's message.
+struct TTeamReply {
+  int Code = 0;
+  QString Message;
+};
+
 class ITeamServices {
  public:
+  using TNewVersionProc = std::function<void(bool ANewVersion, const TTeamReply& AReply)>;
+  using TLockListProc = std::function<void(const QList<TEnterprisePageLockInfo>& ALocks, const TTeamReply& AReply)>;
+  using TLockPagesProc = std::function<void(const QString& APagesID, const TTeamReply& AReply)>;
+
   virtual ~ITeamServices() = default;
   // The title a team project file shows in lists (the recent-project menu).
   virtual QString GetFileTitleName(const QString& AFileName) = 0;
   // The member name of a team user of the open project; empty when unknown.
   virtual QString GetAuthorName(int AUserID) = 0;
+
+  // The project's page locks. Every answer runs on the main thread, after the
+  // call has returned. Page ID lists are joined by "," without blanks.
+  // Whether the server holds a newer version than the project's sync version.
+  virtual void EnterpriseCheckNewVersion(TProjectManager* AManager, TNewVersionProc AProc) = 0;
+  // The current locks of the project's pages.
+  virtual void EnterpriseGetPagesLockInfo(TProjectManager* AManager, TLockListProc AProc) = 0;
+  // Marks the pages as requested and asks for their locks. Without AProc the
+  // service handles the answer: an error is shown as a toast, success makes the
+  // current user their holder; the request marks are cleared either way.
+  virtual void EnterpriseLockPages(TProjectManager* AManager, const QString& APagesID, TLockPagesProc AProc) = 0;
+  // Marks the pages as requested and gives their locks back: an error is shown
+  // as a toast, success clears their lock records; the marks are cleared either way.
+  virtual void EnterpriseUnLockPages(TProjectManager* AManager, const QString& APagesID) = 0;
+  // Clears the request mark of every listed node of the open project.
+  virtual void FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) = 0;
 };
 
 // The registered service, or the default one.
 ITeamServices& GetTeamServices();
 // Registers a service (not owned); nullptr goes back to the default.
 void SetTeamServices(ITeamServices* AServices);
+
+// The default's answer to every server call.
+inline constexpr char kTeamServiceUnavailable[] = "The collaboration service is not available.";
+
+// Sets or clears the request mark of every listed node found in the manager's
+// document (page tree first, then master pages); unknown IDs are skipped.
+void SetPagesLockRequestFlag(TProjectManager* AManager, const QString& APagesID, bool AValue);
 
 }  // namespace tavlo

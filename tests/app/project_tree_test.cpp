@@ -307,7 +307,7 @@ TEST_F(ProjectTreeTest, CanExecuteActionFollowsTheRulesForEveryAction) {
       {A::paPaste, "0000"},            {A::paCut, "1010"},               {A::paAddTemplate, "0000"},
       {A::paCopyTo, "1010"},           {A::paMoveTo, "1010"},            {A::paChangePageStatus, "1010"},
       {A::paImportFragment, "0000"},   {A::paLockPage, "0000"},          {A::paUnLockPage, "0000"},
-      {A::paUnlockAllPages, "0000"},   {A::paCreateSpecialPage, "1111"}, {A::paImportTemplate, "0000"},
+      {A::paUnlockAllPages, "0010"},   {A::paCreateSpecialPage, "1111"}, {A::paImportTemplate, "0000"},
       {A::paShowNode, "1111"},
   };
   ASSERT_EQ(expected.size(), 28u);

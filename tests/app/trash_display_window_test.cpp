@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <utility>
 
+#include "app/dialogs/project_paste_dialog.h"
 #include "app/main_form.h"
 #include "app/panels/project_panel.h"
 #include "app/panels/project_tree.h"
@@ -123,13 +127,15 @@ TEST_F(TrashPanelWindowTest, TheSplitterKeepsTheHeightBetween150And500AndTheHeig
   } cases[] = {{100, 300}, {150, 450}, {40, 490}, {60, 490}, {-340, 150}, {-1, 150}, {10, 160}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.up);
-    const int start = trash->height();
+    const double start = trash->TrashHeight();
     dragBy(c.up);
-    EXPECT_EQ(trash->height(), c.height) << "from " << start;
+    EXPECT_EQ(trash->TrashHeight(), c.height) << "from " << start;
+    // What is shown stays inside the tree area.
+    EXPECT_EQ(trash->height(), std::min(c.height, trash->parentWidget()->height()));
     EXPECT_EQ(trash->geometry().bottom(), trash->parentWidget()->height() - 1) << "it grows from the bottom edge";
   }
   trash->SetTrashHeight(233.6);
-  EXPECT_EQ(trash->height(), 234);
+  EXPECT_EQ(trash->height(), std::min(234, trash->parentWidget()->height()));
   QTest::mouseClick(ShowButton(), Qt::LeftButton, Qt::NoModifier, ShowButton()->rect().center());
   EXPECT_FALSE(trash->isVisible());
   EXPECT_EQ(GetAppOption().Project().PageTrashHeight, 234) << "hiding rounds";
@@ -223,6 +229,72 @@ TEST_F(TrashPanelWindowTest, APageDraggedOntoTheTreeComesBackAndOnlyItLeavesTheT
   EXPECT_NE(back->ID(), draggedID);
   EXPECT_TRUE(WaitUntil([&] { return win->FeskPageWorker()->GetCurrentPage() == back; })) << "and open";
   EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{QStringLiteral("P1")}; }));
+}
+
+TEST_F(TrashPanelWindowTest, MoveToFromTheMenuPutsThePageIntoTheChosenFolder) {
+  GetAppOption().Project().LastMoveToPageID.clear();
+  ASSERT_NE(Open(), nullptr);
+  win->resize(1200, 1000);
+  ShowTrash();
+  const int moved = Listed().indexOf(QStringLiteral("P2"));
+  ASSERT_GE(moved, 0);
+  // The target dialog: a click on folder F in its tree, then OK.
+  bool answered = false;
+  QTimer chooser;
+  chooser.setInterval(10);
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrmProjectPaste*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || answered) return;
+    answered = true;
+    TFeskTreeView* targets = dialog->TreeView();
+    TFeskTreeViewItem* folder = targets->FindTreeViewItem(Document()->GetMainModule()->AllNodeItems().value(0));
+    ASSERT_NE(folder, nullptr);
+    QTest::mouseClick(targets->viewport(), Qt::LeftButton, Qt::NoModifier, targets->visualItemRect(folder).center());
+    QPushButton* ok = dialog->ButtonOK();
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+  });
+  chooser.start();
+  RightClickList(EntryCentre(moved));
+  QMenu* menu = trash->PopupMenu();
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(trash->MoveToItem()).center());
+  ASSERT_TRUE(WaitUntil([&] { return answered && TrashTitles() == QStringList{QStringLiteral("P1")}; }))
+      << TrashTitles().join(u',').toStdString();
+  TFeskAbstractNode* folder = Document()->GetMainModule()->AllNodeItems().value(0);
+  ASSERT_EQ(folder->Title(), QStringLiteral("F"));
+  ASSERT_EQ(folder->AllNodeItems().size(), 1);
+  EXPECT_EQ(folder->AllNodeItems()[0]->Title(), QStringLiteral("P2"));
+  auto* tree = dynamic_cast<TFeskProjectTree*>(win->ProjectManager()->Display());
+  EXPECT_NE(tree->FindTreeViewItem(folder->AllNodeItems()[0]), nullptr) << "the tree shows it";
+  EXPECT_TRUE(WaitUntil([&] { return Listed() == QStringList{QStringLiteral("P1")}; }));
+}
+
+TEST_F(TrashPanelWindowTest, InAShortTreeAreaTheTitleBarStaysInViewAndTheHeightIsKept) {
+  GetAppOption().Project().PageTrashHeight = 300;
+  ASSERT_NE(Open(), nullptr);
+  ShowTrash();
+  QWidget* host = trash->parentWidget();
+  ASSERT_LT(host->height(), 300) << "the window's 1200 x 700 leaves a short area";
+  EXPECT_EQ(trash->geometry(), QRect(0, 0, host->width(), host->height()));
+  EXPECT_EQ(trash->TrashHeight(), 300.0);
+  const QRect close(trash->CloseButton()->mapTo(host, QPoint(0, 0)), trash->CloseButton()->size());
+  EXPECT_TRUE(host->rect().contains(close)) << "the close button is in view";
+
+  // Dragging the bar up starts from the panel's own height.
+  TTrashSplitter* bar = trash->Splitter();
+  const QPoint grip = bar->rect().center();
+  const QPoint globalGrip = bar->mapToGlobal(grip);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip), QPointF(globalGrip - QPoint(0, 50)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, grip);
+  EXPECT_EQ(trash->TrashHeight(), 350.0);
+  EXPECT_EQ(trash->height(), host->height());
+
+  QTest::mouseClick(trash->CloseButton(), Qt::LeftButton, Qt::NoModifier, trash->CloseButton()->rect().center());
+  EXPECT_FALSE(trash->isVisible());
+  EXPECT_EQ(GetAppOption().Project().PageTrashHeight, 350);
 }
 
 }  // namespace

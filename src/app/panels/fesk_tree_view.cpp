@@ -12,6 +12,7 @@
 #include "document/document_globals.h"
 #include "document/page_tree.h"
 #include "foundation/errors.h"
+#include "foundation/message_strs.h"
 #include "foundation/resource_utils.h"
 #include "toolkit/fesk_form.h"
 #include "toolkit/hint_manager.h"
@@ -74,13 +75,35 @@ class TTreeItemDelegate final : public QStyledItemDelegate {
     }
     if (item->HasLockImage()) {
       if (const QPixmap* lock = FTree->GetLockBitmap(item->LockType()))
-        painter->drawPixmap(rect.right() - lock->width() - 4, cy - lock->height() / 2, *lock);
+        painter->drawPixmap(FTree->LockImageRect(item).topLeft(), *lock);
     }
     painter->restore();
   }
 
  private:
   TFeskTreeView* FTree;
+};
+
+// Items are not widgets: this spot is laid over the hovered item's lock icon so
+// that the icon has a control of its own for the hint manager and the click.
+class TTreeLockImageSpot final : public QWidget {
+ public:
+  explicit TTreeLockImageSpot(QWidget* AParent) : QWidget(AParent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setCursor(Qt::PointingHandCursor);
+    hide();
+  }
+  std::function<void()> OnPress;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && OnPress) {
+      event->accept();
+      OnPress();
+      return;
+    }
+    QWidget::mousePressEvent(event);
+  }
 };
 
 }  // namespace
@@ -236,13 +259,17 @@ void TFeskTreeViewItem::ChangeItemLockInfo() {
   const TEnterprisePageLockInfo& lock = FDataSource->LockEidtorInfo();
   if (lock.UserID == 0) {
     FLockType = TItemLockType::ltUnlock;
+    FLockHint = MessageStrs()[TFeskMessageID::msgEnterpriseProjectTreeClickToLock];
   } else if (FDataSource->IsLockedEditor()) {
     FLockType = TItemLockType::ltLockMine;
+    FLockHint = MessageStrs()[TFeskMessageID::msgEnterpriseProjectTreeClickToUnLock];
   } else {
     FLockType = TItemLockType::ltLockOthers;
-    FLockHint = lock.UserName;
+    FLockHint = QString(MessageStrs()[TFeskMessageID::msgEnterpriseProjectTreeClickToLockByLocked])
+                    .replace(QStringLiteral("%s"), lock.UserName);
   }
   FHasLockImage = FTree->GetLockBitmap(FLockType) != nullptr;
+  if (FTree->FLockSpotItem == this) FTree->RefreshLockSpot();
   FTree->viewport()->update();
 }
 
@@ -344,6 +371,15 @@ TFeskTreeView::TFeskTreeView(QWidget* AOwner) : QTreeWidget(AOwner) {
   FContentSlideTimer.setInterval(kSlideInterval);
   connect(&FContentSlideTimer, &QTimer::timeout, this,
           [this] { ContentSlide(viewport()->mapFromGlobal(QCursor::pos().toPointF())); });
+  auto* lockSpot = new TTreeLockImageSpot(viewport());
+  lockSpot->OnPress = [this] {
+    // The item may have moved away (collapsed, scrolled) since the pointer came.
+    if (FLockSpotItem != nullptr && LockImageRect(FLockSpotItem) == FLockSpot->geometry())
+      LockImageClicked(FLockSpotItem);
+    else UpdateLockSpot(QPointF(-1, -1));
+  };
+  FLockSpot = lockSpot;
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateLockSpot(QPointF(-1, -1)); });
   FEdit = new QLineEdit(viewport());
   FEdit->setMaxLength(60);
   FEdit->hide();
@@ -626,6 +662,10 @@ TItemInVisualAreaMode TFeskTreeView::IsItemInVisualAreaDetail(const TFeskTreeVie
 // --- items ------------------------------------------------------------------
 
 void TFeskTreeView::RemoveFromLists(TFeskTreeViewItem* AItem) {
+  if (FLockSpotItem == AItem) {
+    FLockSpotItem = nullptr;
+    FLockSpot->hide();
+  }
   if (FOpenItem == AItem) FOpenItem = nullptr;
   if (FMoveOverItem == AItem) FMoveOverItem = nullptr;
   if (FDragOverItem == AItem) FDragOverItem = nullptr;
@@ -755,10 +795,57 @@ void TFeskTreeView::OnSlowClickTimer() {
 
 // --- mouse ------------------------------------------------------------------
 
+QRect TFeskTreeView::LockImageRect(const TFeskTreeViewItem* AItem) const {
+  if (AItem == nullptr || !AItem->HasLockImage()) return {};
+  const QPixmap* lock = GetLockBitmap(AItem->LockType());
+  if (lock == nullptr) return {};
+  const QRect rect = visualItemRect(AItem);
+  if (rect.isEmpty()) return {};
+  const QSize size = lock->deviceIndependentSize().toSize();
+  return {QPoint(rect.right() - size.width() - 4, rect.center().y() - size.height() / 2), size};
+}
+
+void TFeskTreeView::UpdateLockSpot(const QPointF& APoint) {
+  TFeskTreeViewItem* item = ItemByPoint(APoint);
+  const QRect rect = LockImageRect(item);
+  if (rect.isEmpty() || !rect.contains(APoint.toPoint())) {
+    FLockSpotItem = nullptr;
+    FLockSpot->hide();
+    return;
+  }
+  FLockSpot->setGeometry(rect);
+  if (FLockSpotItem != item || FLockSpot->property(kHintProperty).toString() != item->LockHint())
+    GetHintManager().SetHint(FLockSpot, item->LockHint());
+  FLockSpotItem = item;
+  FLockSpot->show();
+  FLockSpot->raise();
+}
+
+void TFeskTreeView::RefreshLockSpot() {
+  const QRect rect = LockImageRect(FLockSpotItem);
+  if (rect.isEmpty()) {
+    FLockSpotItem = nullptr;
+    FLockSpot->hide();
+    return;
+  }
+  FLockSpot->setGeometry(rect);
+  GetHintManager().SetHint(FLockSpot, FLockSpotItem->LockHint());
+}
+
+void TFeskTreeView::LockImageClicked(TFeskTreeViewItem* AItem) {
+  FPressItem = nullptr;
+  FStartDrag = false;
+  if (AItem->OnLockImageClick) AItem->OnLockImageClick(AItem);
+}
+
 void TFeskTreeView::DoPress(QMouseEvent* event) {
   FPopupMenuHasShow = false;
   const QPointF pos = event->position();
   auto* item = ItemByPoint(pos);
+  if (item != nullptr && event->button() == Qt::LeftButton && LockImageRect(item).contains(pos.toPoint())) {
+    LockImageClicked(item);
+    return;
+  }
   FPressItem = item;
   if (item != nullptr && event->button() == Qt::LeftButton) {
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -842,6 +929,7 @@ void TFeskTreeView::ItemDoubleClicked(TFeskTreeViewItem* AItem) {
 void TFeskTreeView::mouseMoveEvent(QMouseEvent* event) {
   FContentSlideTimer.stop();
   const QPointF pos = event->position();
+  if (!(event->buttons() & Qt::LeftButton)) UpdateLockSpot(pos);
   if (ItemByPoint(pos) == nullptr || !(event->buttons() & Qt::LeftButton)) return;
   if (FMouseDownPoint.isNull()) return;
   const double dx = pos.x() - FMouseDownPoint.x();

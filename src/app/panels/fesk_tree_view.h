@@ -156,6 +156,10 @@ class TFeskTreeView : public QTreeWidget, public IDragTarget {
   void AddLockBitmap(TItemLockType ALockType, std::unique_ptr<QPixmap> ABitmap);
   const QPixmap* GetIconBitmap(TTreeIconType AIconType) const;
   const QPixmap* GetLockBitmap(TItemLockType ALockType) const;
+  // Where the item's lock icon is drawn (viewport coordinates); empty without one.
+  QRect LockImageRect(const TFeskTreeViewItem* AItem) const;
+  // The spot over the hovered item's lock icon that takes its hint and click.
+  QWidget* LockImageSpot() const { return FLockSpot; }
 
   // The first item, depth first, showing the node; null when none.
   TFeskTreeViewItem* FindTreeViewItem(const TFeskAbstractNode* APageItem) const;
@@ -301,6 +305,9 @@ class TFeskTreeView : public QTreeWidget, public IDragTarget {
   void PaintDropPromptLine();
   void PaintConnectionLines();
   void RemoveFromLists(TFeskTreeViewItem* AItem);
+  void UpdateLockSpot(const QPointF& APoint);
+  void RefreshLockSpot();
+  void LockImageClicked(TFeskTreeViewItem* AItem);
 
   std::map<TTreeIconType, std::unique_ptr<QPixmap>> FIconBmps;
   std::map<TItemLockType, std::unique_ptr<QPixmap>> FLockBmps;
@@ -338,6 +345,8 @@ class TFeskTreeView : public QTreeWidget, public IDragTarget {
   bool FIsUseRepeatClickRename = true;
   bool FOldSelected = false;
   TPageNavigation FPageNavigation;
+  QWidget* FLockSpot = nullptr;
+  TFeskTreeViewItem* FLockSpotItem = nullptr;
   bool FIsPreview = false;
   std::function<QDateTime()> FClock;
   QLineEdit* FEdit = nullptr;

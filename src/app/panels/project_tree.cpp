@@ -438,8 +438,13 @@ TFeskAbstractNode* TFeskProjectTree::ExecuteAction(TProjectAction AAction, const
       MoveTo();
       break;
     case A::paLockPage:
+      LockPage(nullptr);
+      break;
     case A::paUnLockPage:
+      UnLockPage(nullptr);
+      break;
     case A::paUnlockAllPages:
+      UnlockAllPages();
       break;
   }
   return nullptr;
@@ -482,6 +487,7 @@ TFeskPage* TFeskProjectTree::DoCreateNewPage(bool AAllowed, TCreatePositionType 
       item = CreatePageItem(page, target, click->Index(), nullptr, false);
     else
       item = CreatePageItem(page, target);
+    RequestNewNodeLocks(item, false);
     target->setExpanded(true);
     if (AProc) AProc(page);
     doItemsLayout();
@@ -518,6 +524,7 @@ TFeskModule* TFeskProjectTree::DoCreateNewModule(bool AAllowed, TCreatePositionT
     module = FProjectManager->GetDocument()->AddModule(target->DataSource(), QString());
     module->SetPageStatus(TFeskPageStatus::psGreen);
     item = CreatePageItem(module, target);
+    RequestNewNodeLocks(item, false);
     target->setExpanded(true);
     doItemsLayout();
     SetMultiSelect(false);
@@ -536,7 +543,7 @@ TFeskPage* TFeskProjectTree::CreateSpecialNewPage() {
   SetMultiSelect(false);
   TFeskTreeViewItem* click = CurrentClickItem();
   TFeskPage* page = FProjectManager->GetDocument()->AddPage(click->DataSource(), QString());
-  CreatePageItem(page, click);
+  RequestNewNodeLocks(CreatePageItem(page, click), false);
   click->setExpanded(true);
   doItemsLayout();
   return page;
@@ -564,6 +571,7 @@ void TFeskProjectTree::CreateClassifyNewModule() {
     }
     setUpdatesEnabled(false);
     TFeskTreeViewItem* folderItem = CreatePageItem(module, parentItem);
+    RequestNewNodeLocks(folderItem, false);
     for (TFeskTreeViewItem* item : snapshot) {
       oldIndexes.append(item->Index());
       ItemSelectionChanged(item, false);
@@ -645,6 +653,7 @@ bool TFeskProjectTree::CloneCurrentPage(const TPageProc& AProc, TCreateNewPageAf
     TFeskAbstractNode* raw = clone.release();
     page->ParentNode()->AddNode(raw, true, true);
     item = CreatePageItem(raw, openItem->ParentItem(), openItem->Index() + 1, nullptr, false);
+    RequestNewNodeLocks(item, true);
     if (AProc) AProc(static_cast<TFeskPage*>(raw));
     doItemsLayout();
   }
@@ -959,6 +968,7 @@ void TFeskProjectTree::DoCreateTreeItemBySourceList(TFeskTreeViewItem* AParentIt
     for (TFeskTreeViewItem* item : created) delete item;
     throw;
   }
+  for (TFeskTreeViewItem* item : created) RequestNewNodeLocks(item, true);
   AParentItem->setExpanded(true);
   UpdatePageItemIndex();
   UpdatePageIndexTile();

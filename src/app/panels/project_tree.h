@@ -118,10 +118,15 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   bool CanPaste();
   // Runs with the ID of a trash page restored by a drop onto the tree.
   std::function<void(const QString&)> OnTrashNodeRestored;
-  // Team locks are not available yet.
-  bool CanLockPage() { return false; }
-  bool CanUnLockPage() { return false; }
-  bool CanUnlockAllPages() { return false; }
+  // Page locks of team projects; the server's answers arrive later on the
+  // main thread. A null node means the selection.
+  bool CanLockPage();
+  bool CanUnLockPage();
+  bool CanUnlockAllPages();
+  void LockPage(TFeskAbstractNode* ANode);
+  void UnLockPage(TFeskAbstractNode* ANode);
+  void UnlockAllPages();
+  void DoLockImageClick(TFeskTreeViewItem* AItem) override;
 
   // Size tests.
   bool IsSavePropAlert() const;
@@ -168,6 +173,14 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   void PlaceItems(const TFeskTreeViewItemList& AItems, TFeskTreeViewItem* AParent, TFeskTreeViewItem* AAfter,
                   bool AAppend);
   void RestoreDroppedNode(TFeskAbstractNode* ANode, const TDragData& ASource);
+  bool HasSyncID() const;
+  bool IsTeamDataModified() const;
+  // The project's node of that ID below the root folder; null when gone.
+  TFeskAbstractNode* FindLockNode(const QString& AID) const;
+  void ApplyLockList(const QList<TEnterprisePageLockInfo>& ALocks);
+  void RequestLocks(const QString& ANodeID);
+  // Asks for the locks of a created node (with its subtree when ASubtree), in a team project.
+  void RequestNewNodeLocks(TFeskTreeViewItem* AItem, bool ASubtree);
 
   QPointer<QLabel> FConvertProjectImage;
   QPointer<TPageZoomer> FPageZoomer;

@@ -189,6 +189,7 @@ TFeskTreeViewItemList TFeskProjectTree::CloneItemsInto(const TFeskTreeViewItemLi
     for (TFeskAbstractNode* clone : clones) targetNode->RemoveNode(clone, true);
     throw;
   }
+  for (TFeskTreeViewItem* item : created) RequestNewNodeLocks(item, true);
   return created;
 }
 
@@ -416,6 +417,7 @@ void TFeskProjectTree::RestoreDroppedNode(TFeskAbstractNode* ANode, const TDragD
   TFeskAbstractNode* raw = clone.release();
   parent->DataSource()->AddNode(raw, true, true);
   TFeskTreeViewItem* item = CreatePageItem(raw, parent, -1, nullptr, false);
+  RequestNewNodeLocks(item, true);
   if (ASource.DragMarker == TDragMarker::DmAfter && dest != parent) {
     PlaceItems({item}, parent, dest, false);
   } else if (ASource.DragMarker == TDragMarker::DmEnter && dest->isExpanded()) {

@@ -95,7 +95,8 @@ void TTrashSplitter::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   FPressed = true;
   FDownPos = window()->mapFromGlobal(event->globalPosition());
-  FOldControlSize = FControl->size();
+  // From the panel's own height, which may be more than a short area shows.
+  FOldControlSize = QSize(FControl->width(), RoundHalfEvenInt(FControl->TrashHeight()));
   FOldPostion = FControl->pos();
 }
 
@@ -232,7 +233,9 @@ void TFrame_TrashDisplay::SetTrashHeight(double AHeight) {
 void TFrame_TrashDisplay::PlaceAtBottom() {
   QWidget* parent = parentWidget();
   if (parent == nullptr) return;
-  const int height = RoundHalfEvenInt(FHeight);
+  // In a short area only what fits is shown, so the title bar and its close
+  // button stay in view; the stored height is kept.
+  const int height = std::min(RoundHalfEvenInt(FHeight), parent->height());
   setGeometry(0, parent->height() - height, parent->width(), height);
 }
 
