@@ -4,14 +4,12 @@
 // as the project grows.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/panels/project_tree.h"
 #include "document/fesk_document.h"
-#include "document/project_displays.h"
 #include "document/project_manager.h"
-#include "document/project_manager_factory.h"
+#include "support/web_project.h"
 
 namespace {
 
@@ -24,13 +22,7 @@ struct Project {
 
 // Built before the timing starts and freed while the application object lives.
 void MakeProject(Project& project, int pages) {
-  static QTemporaryDir dir;
-  qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-  TProjectManagerFactory::Reset();
-  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
-  RegisterProjectDisplayFactory({});
-  project.manager = std::make_unique<TProjectManager>();
-  project.manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)));
+  project.manager = bench::NewWebProject();
   TFeskDocument* document = project.manager->GetDocument();
   TFeskMainModule* main = document->GetMainModule();
   main->SetIsExpanded(true);

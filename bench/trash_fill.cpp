@@ -4,15 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
 #include "app/panels/trash_display.h"
 #include "document/fesk_document.h"
-#include "document/project_displays.h"
 #include "document/project_manager.h"
-#include "document/project_manager_factory.h"
+#include "support/web_project.h"
 
 namespace {
 
@@ -25,14 +23,8 @@ struct TrashProject {
 };
 
 void MakeFullTrash(TrashProject& project, int pages) {
-  static QTemporaryDir dir;
-  qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-  TProjectManagerFactory::Reset();
-  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
-  RegisterProjectDisplayFactory({});
   project.host.reset();
-  project.manager = std::make_unique<TProjectManager>();
-  project.manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)));
+  project.manager = bench::NewWebProject();
   TFeskDocument* document = project.manager->GetDocument();
   TFeskMainModule* main = document->GetMainModule();
   for (int i = 0; i < pages; ++i) document->AddPage(main, QStringLiteral("Page %1").arg(i))->MoveToTrash();

@@ -3,14 +3,12 @@
 // about 1.3 times from the small branch to the large one.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/panels/project_tree.h"
 #include "document/fesk_document.h"
-#include "document/project_displays.h"
 #include "document/project_manager.h"
-#include "document/project_manager_factory.h"
+#include "support/web_project.h"
 
 namespace {
 
@@ -23,14 +21,8 @@ struct PasteProject {
 
 // A project whose folder "Branch" holds the pages, with that folder on the tree's clipboard.
 void MakeCopiedBranch(PasteProject& project, int pages) {
-  static QTemporaryDir dir;
-  qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-  TProjectManagerFactory::Reset();
-  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
-  RegisterProjectDisplayFactory({});
   project.tree.reset();
-  project.manager = std::make_unique<TProjectManager>();
-  project.manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)));
+  project.manager = bench::NewWebProject();
   TFeskDocument* document = project.manager->GetDocument();
   TFeskMainModule* main = document->GetMainModule();
   main->SetIsExpanded(true);

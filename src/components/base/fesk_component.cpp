@@ -81,7 +81,6 @@ TFeskComponent::TFeskComponent(TFeskGroup* AParentGroup, const QString& AComType
   if (FParentGroup != nullptr) FParentGroup->InsertConstructedCom(this, AZOrder);
 
   FAlpha = NewRange(1, 0, 1, 0.1f);
-  FRotation = NewRange(0, -360, 360, 1);
 
   FSelStroke = TStrokeBrush(TBrushKind::Solid, 0xFF41C7D6u, 1);
   FSelFill = TBrush(TBrushKind::Solid, 0xFF41C7D6u);
@@ -242,7 +241,7 @@ void TFeskComponent::Resize() {
 
 void TFeskComponent::SetRotation(const TRange* Value) {
   CopyRange(*FRotation, Value);
-  setRotation(FRotation->Value);
+  setRotation(FRotation.Value());
 }
 
 void TFeskComponent::SetSizeModes(const TComSizeModes& Value) {

@@ -699,7 +699,7 @@ class TFeskComponent : public TFeskDispatcherControl {
   TShadowParams FShadowParams;
   bool FIsHovered = false;
   bool FIsInMultiSelectScope = false;
-  std::unique_ptr<TRange> FRotation;
+  TLazyRange FRotation{0, -360, 360, 1};
   std::unique_ptr<TInteractiveEntries> FInteractiveEntries;
   bool FIsShow = true;
   bool FHitTestChangedByIsShow = true;

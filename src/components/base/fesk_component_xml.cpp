@@ -133,7 +133,7 @@ void TFeskComponent::PropertyToXML(pugi::xml_node ComNode) {
   WriteXmlBoolean(QStringLiteral("isCommentCom"), FIsCommentCom);
   WriteXmlBoolean(QStringLiteral("canMove"), FCanMove);
   WriteXmlString(QStringLiteral("alias"), TextToStored(FAlias));
-  WriteXmlFloat(QStringLiteral("rotation"), FRotation->Value);
+  WriteXmlFloat(QStringLiteral("rotation"), FRotation.Value());
   WriteXmlString(QStringLiteral("externalURL"), TextToStored(FExternalURL));
   WriteXmlString(QStringLiteral("remarkText"), TextToStored(FRemarkText));
   WriteXmlBoolean(QStringLiteral("verticalScrollbarShow"), FIsShowVerticalbar);
@@ -214,8 +214,8 @@ void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
   const float opacity = ReadXmlFloat(QStringLiteral("opacity"));
   FAlpha->CopyFromNewDatas(std::isnan(opacity) ? 1.0f : std::clamp(opacity, 0.0f, 1.0f), 0, 1, 0.1f);
   SetAlpha(FAlpha.get());
-  const TRange rotation(ReadXmlFloat(QStringLiteral("rotation")), -360, 360, 1);
-  SetRotation(&rotation);
+  FRotation.Assign(ReadXmlFloat(QStringLiteral("rotation")), -360, 360, 1);
+  setRotation(FRotation.Value());
 
   ReadStates(ComNode);
 

@@ -46,7 +46,6 @@ TFeskTextComponent::TFeskTextComponent(TFeskGroup* AParentGroup, const QString& 
     : TFeskComponent(AParentGroup, AComTypeID, APageLayer, AZOrder) {
   // These exist before the base's construction steps run, which reach them
   // through LoadModelDefaults.
-  FLineSpacingMultiple = std::make_unique<TRange>(1, 1, 10, 0.1f);
   FLineSpacingValue = 0;
   FFontInfo = std::make_unique<TFeskFontInfo>();
   FFontInfo->SetOnFamilyChange([this](TFeskFontInfo*) { FontFamilyChanged(); });
@@ -185,7 +184,7 @@ void TFeskTextComponent::SetTextPadding(int Value) {
 }
 
 void TFeskTextComponent::SetLineSpacingMultiple(const TRange* Value) {
-  if (Value == nullptr || Value->Value == FLineSpacingMultiple->Value) return;
+  if (Value == nullptr || Value->Value == FLineSpacingMultiple.Value()) return;
   FLineSpacingMultiple->CopyFrom(Value);
   doLineSpacingChanged();
   RequestMeasure(true);
@@ -287,7 +286,7 @@ bool TFeskTextComponent::MeasureText() {
   const QFont font = Canvas() != nullptr ? Canvas()->Font() : GetTextFont();
   if (PublishesProperty("LineSpacingMultiple")) {
     const qreal height = QFontMetricsF(font).height();
-    FLineSpacingValue = static_cast<float>(RoundHalfEven(height * FLineSpacingMultiple->Value));
+    FLineSpacingValue = static_cast<float>(RoundHalfEven(height * FLineSpacingMultiple.Value()));
   }
   const float oldWidth = Width();
   const float oldHeight = Height();
@@ -406,7 +405,7 @@ void TFeskTextComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetTextHAlign(StoredToEnum<THoriAlign>(ReadXmlString(QStringLiteral("textAlign"))));
   SetTextVAlign(StoredToEnum<TVertAlign>(ReadXmlString(QStringLiteral("textVAlign"))));
   SetTextWordWrap(ReadXmlBoolean(QStringLiteral("textWordWrap")));
-  FLineSpacingMultiple->Value = ReadXmlFloat(QStringLiteral("lineSpacingMultiple"));
+  FLineSpacingMultiple.SetValue(ReadXmlFloat(QStringLiteral("lineSpacingMultiple")));
   SetUseDefaultTextSize(ReadXmlBoolean(QStringLiteral("useDefaultTextSize")));
   FUseDefaultFamily =
       StoredToBool(QString::fromUtf8(font.attribute("useDefaultFontFamily").as_string("True")), true);
@@ -428,7 +427,7 @@ void TFeskTextComponent::PropertyToXML(pugi::xml_node ComNode) {
   WriteXmlString(QStringLiteral("text"), TextToStored(FText));
   WriteXmlString(QStringLiteral("textColor"), ColorToStored(FTextColor));
   WriteXmlInteger(QStringLiteral("textSize"), FTextSize);
-  WriteXmlFloat(QStringLiteral("lineSpacingMultiple"), FLineSpacingMultiple->Value);
+  WriteXmlFloat(QStringLiteral("lineSpacingMultiple"), FLineSpacingMultiple.Value());
   WriteXmlString(QStringLiteral("textAlign"), EnumToStored(GetTextHAlign()));
   WriteXmlString(QStringLiteral("textVAlign"), EnumToStored(GetTextVAlign()));
   WriteXmlBoolean(QStringLiteral("textWordWrap"), GetTextWordWrap());

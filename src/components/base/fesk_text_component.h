@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "components/base/fesk_component.h"
+#include "components/base/lazy_range.h"
 #include "components/base/text_enums.h"
 #include "components/base/text_interfaces.h"
 #include "core/property_editor_host.h"
@@ -203,7 +204,7 @@ class TFeskTextComponent : public TFeskComponent,
   std::unique_ptr<TFontStylesEnum> FTextFontStylesEnum;
   std::unique_ptr<TTextHAlignEnum> FTextHAlignEnum;
   std::unique_ptr<TTextVAlignEnum> FTextVAlignEnum;
-  std::unique_ptr<TRange> FLineSpacingMultiple;
+  TLazyRange FLineSpacingMultiple{1, 1, 10, 0.1f};
   quint32 FCountOfSetText = 0;
   bool FIsNeedMeasureSize = true;
   bool FIsPropFontStylesChange = false;

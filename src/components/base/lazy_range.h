@@ -32,6 +32,16 @@ class TLazyRange {
       FValue = value;
     }
   }
+  void Assign(float value, float min, float max, float step) {
+    if (FObject) {
+      FObject->CopyFromNewDatas(value, min, max, step);
+    } else {
+      FValue = value;
+      FMin = min;
+      FMax = max;
+      FStep = step;
+    }
+  }
   // value brought within the bounds.
   float Clamped(float value) const { return FObject ? FObject->Clamped(value) : std::clamp(value, FMin, FMax); }
 
