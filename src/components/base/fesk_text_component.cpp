@@ -78,13 +78,18 @@ void TFeskTextComponent::DoConstruct() {
   FTextItemsList.clear();
   SetMultilineText(FText);
 
-  FTextFontStylesEnum = std::make_unique<TFontStylesEnum>();
-  FTextFontStylesEnum->FontStyles = FFontInfo->GetFontStyle();
-  FTextHAlignEnum = std::make_unique<TTextHAlignEnum>();
-  FTextVAlignEnum = std::make_unique<TTextVAlignEnum>();
+  // The style and alignment toggles of the property panel are made when it
+  // first asks for them: each read fills them from the text's own values. Their
+  // types register the member names texts are read by when first made, so one
+  // of each is made once, before any text is read.
+  static const bool togglesRegistered = [] {
+    const TFontStylesEnum styles;
+    const TTextHAlignEnum hAlign;
+    const TTextVAlignEnum vAlign;
+    return true;
+  }();
+  (void)togglesRegistered;
   FSelectedColor = ComModelManager().GetDefaultSelectedColor();
-  FTextHAlignEnum->TextHAlign = GetTextHAlign();
-  FTextVAlignEnum->TextVAlign = GetTextVAlign();
 
   FIsNeedMeasureSize = true;
   FCanInputTextWhenPreview = false;
@@ -156,11 +161,13 @@ void TFeskTextComponent::SetTextVAlign(TVertAlign Value) {
 }
 
 TTextHAlignEnum* TFeskTextComponent::GetTextHAlignEnum() {
+  if (!FTextHAlignEnum) FTextHAlignEnum = std::make_unique<TTextHAlignEnum>();
   FTextHAlignEnum->TextHAlign = GetTextHAlign();
   return FTextHAlignEnum.get();
 }
 
 TTextVAlignEnum* TFeskTextComponent::GetTextVAlignEnum() {
+  if (!FTextVAlignEnum) FTextVAlignEnum = std::make_unique<TTextVAlignEnum>();
   FTextVAlignEnum->TextVAlign = GetTextVAlign();
   return FTextVAlignEnum.get();
 }
@@ -219,6 +226,7 @@ void TFeskTextComponent::SetTextFontStyles(const TFontStyles& Value) {
 }
 
 TFontStylesEnum* TFeskTextComponent::GetStylesEnum() {
+  if (!FTextFontStylesEnum) FTextFontStylesEnum = std::make_unique<TFontStylesEnum>();
   FTextFontStylesEnum->FontStyles = FFontInfo->GetFontStyle();
   return FTextFontStylesEnum.get();
 }
