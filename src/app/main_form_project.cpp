@@ -28,6 +28,7 @@
 #include "document/project_manager.h"
 #include "properties/sync_button.h"
 #include "document/recent_projects.h"
+#include "document/team_services.h"
 #include "editor/overlays/image_crop_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -51,9 +52,11 @@ bool EndsWithProjectExtension(const QString& AFileName) {
          AFileName.endsWith(QLatin1String("tvlt"), Qt::CaseInsensitive);
 }
 
-// The name an alert shows for a project file. A team project's title comes from
-// the team layer once it exists; until then its file name stands in.
-QString ProjectFileTitle(const QString& AFileName) { return AFileName; }
+// The name an alert shows for a project file: a team copy ("tvlt", this case
+// only) by its project's title.
+QString ProjectFileTitle(const QString& AFileName) {
+  return AFileName.endsWith(QLatin1String("tvlt")) ? GetTeamServices().GetFileTitleName(AFileName) : AFileName;
+}
 
 void AlertFileNotFound(const QString& AFileName) {
   TAlert::Ok(FormatArgs(MessageStrs()[TFeskMessageID::msgProjectFileNotFound], {ProjectFileTitle(AFileName)}));

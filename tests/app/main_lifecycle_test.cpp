@@ -118,6 +118,8 @@ TEST_F(MainLifecycleTest, AnOpenShowsTheFileAndEveryRefusalLeavesTheWindowAsItWa
       {text, QStringLiteral("Only the file with extension name\" .tvlp\" can be opened.")},
       {folder + QStringLiteral("/Missing.tvlp"),
        QStringLiteral("\"%1/Missing.tvlp\", File does not exist.").arg(folder)},
+      // A team copy is named by its title (without the collaboration service, its base name).
+      {folder + QStringLiteral("/Shop_P1_S1.tvlt"), QStringLiteral("\"Shop_P1_S1\", File does not exist.")},
       {elsewhere, elsewhere + QStringLiteral(" is already open in another instance of Tavlo.")},
   };
   for (const TRefusal& row : refusals) {

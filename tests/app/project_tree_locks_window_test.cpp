@@ -48,6 +48,12 @@ void DropLocksToasts() {
 // C1, P2 with C2), then P3; the logged-in user is 7, a member.
 class ProjectTreeLocksWindowTest : public MainWindowProjectFixture {
  protected:
+  // The fake answers through zero-delay timers, one step of a chain per pass
+  // of the event loop: enough passes run every answer already due, however
+  // loaded the machine is.
+  static void RunDueAnswers() {
+    for (int pass = 0; pass < 20; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   void SetUp() override {
     MainWindowProjectFixture::SetUp();
     TFeskMessageStrs strs = MessageStrs();
@@ -249,7 +255,7 @@ TEST_F(ProjectTreeLocksWindowTest, RefusalsAreToldAndNothingIsSent) {
     ClickLock(c.clicked);
     ASSERT_TRUE(WaitUntil([&] { return LocksToast(c.toast) != nullptr; })) << LocksToastTexts().join(u'|').toStdString();
     EXPECT_EQ(LocksToast(c.toast)->Duration(), c.duration);
-    QTest::qWait(50);
+    RunDueAnswers();
     EXPECT_EQ(team.calls, c.calls);
   }
   EXPECT_EQ(Of(QStringLiteral("P3"))->LockEidtorInfo().UserID, kLocksMe) << "nothing was given back";
@@ -260,7 +266,7 @@ TEST_F(ProjectTreeLocksWindowTest, AGuestsClickOnlySelects) {
   users.teamRole = 3;
   ClickLock("P3");
   EXPECT_EQ(tree->MultiSelected(), TFeskTreeViewItemList{ItemOf("P3")});
-  QTest::qWait(50);
+  RunDueAnswers();
   EXPECT_TRUE(team.calls.isEmpty());
   EXPECT_TRUE(LocksToastTexts().isEmpty());
 }

@@ -26,30 +26,13 @@
 #include "foundation/url_helper.h"
 #include "platform/resource_manager.h"
 #include "support/service_stand_in.h"
-#include "window_reach_fixture.h"
+#include "template_service_fixture.h"
 
 namespace tavlo::test {
 namespace {
 
-class TemplateNewProjectWindowTest : public WindowReachFixture {
+class TemplateNewProjectWindowTest : public TemplateServiceWindowFixture {
  protected:
-  void SetUp() override {
-    WindowReachFixture::SetUp();
-    ASSERT_TRUE(server.IsListening());
-    GetServiceSettings().ApiBase = server.ApiBase();
-    TURLHelper::RefreshURLs();
-    QDir(GetTemplatesPath()).removeRecursively();
-    manager = std::make_unique<TTemplateManager>();
-    SetTemplateManager(manager.get());
-  }
-  void TearDown() override {
-    WindowReachFixture::TearDown();
-    SetTemplateManager(nullptr);
-    manager.reset();
-    GetServiceSettings() = TServiceSettings::Defaults();
-    TURLHelper::RefreshURLs();
-  }
-
   static QByteArray GreenPng() {
     QImage image(60, 40, QImage::Format_ARGB32);
     image.fill(QColor(0, 160, 0));
@@ -59,9 +42,6 @@ class TemplateNewProjectWindowTest : public WindowReachFixture {
     image.save(&buffer, "PNG");
     return bytes;
   }
-
-  ServiceStandIn server;
-  std::unique_ptr<TTemplateManager> manager;
 };
 
 TEST_F(TemplateNewProjectWindowTest, CtrlShiftNListsTemplatesWithThumbnailsAndOpensTheChosenOne) {

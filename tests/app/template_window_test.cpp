@@ -24,34 +24,12 @@
 #include "foundation/url_helper.h"
 #include "support/service_stand_in.h"
 #include "toolkit/speed_button.h"
-#include "window_reach_fixture.h"
+#include "template_service_fixture.h"
 
 namespace tavlo::test {
 namespace {
 
-class TemplateWindowTest : public WindowReachFixture {
- protected:
-  void SetUp() override {
-    WindowReachFixture::SetUp();
-    ASSERT_TRUE(server.IsListening());
-    GetServiceSettings().ApiBase = server.ApiBase();
-    TURLHelper::RefreshURLs();
-    // An index another test of this process left behind is not ours.
-    QDir(GetTemplatesPath()).removeRecursively();
-    manager = std::make_unique<TTemplateManager>();
-    SetTemplateManager(manager.get());
-  }
-  void TearDown() override {
-    WindowReachFixture::TearDown();
-    SetTemplateManager(nullptr);
-    manager.reset();
-    GetServiceSettings() = TServiceSettings::Defaults();
-    TURLHelper::RefreshURLs();
-  }
-
-  ServiceStandIn server;
-  std::unique_ptr<TTemplateManager> manager;
-};
+using TemplateWindowTest = TemplateServiceWindowFixture;
 
 TEST_F(TemplateWindowTest, AListedPageTemplateIsDownloadedUnderTheTemplatesFolderAndImported) {
   server.SetResponder(QStringLiteral("/v6/template/categories"), [](const StandInRequest& r) {
