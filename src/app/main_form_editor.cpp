@@ -10,6 +10,7 @@
 #include "app/main_manager.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
+#include "core/cloud_sync_service.h"
 #include "editor/overlays/format_painter_layer.h"
 #include "editor/page_cache.h"
 #include "editor/page_work_container.h"
@@ -62,8 +63,13 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());
   OutlineTreeTakeWorker(worker);
-  // The function adapter and the personal cloud take the editor here once they exist.
-  if (!IsViewerMode()) TAutoFitManager::I().SetPageWorker(worker);
+  // The function adapter takes the editor here once it exists.
+  if (!IsViewerMode()) {
+    TAutoFitManager::I().SetPageWorker(worker);
+    ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
+    cloud.SetPageWorker(worker);
+    cloud.SetProjectManager(FProjectManager);
+  }
 }
 
 void TFrm_Main::BindPageWorkerEvents() {
@@ -121,6 +127,9 @@ void TFrm_Main::ClosePageWork() {
     FCacheAdapter.reset();
   }
   OutlineTreeTakeWorker(nullptr);
+  // The editor is freed below: the personal cloud may not keep reaching it. It
+  // keeps the project manager, which a closing synchronisation still needs.
+  GetCloudProjectSyncManager().SetPageWorker(nullptr);
   // The function adapter lets go of the editor here once it exists. The page is written back before anything is taken
   // apart, so a failure leaves the editor whole.
   FFeskPageWorker->Clear(false, true);

@@ -269,6 +269,26 @@ TEST_F(MainLifecycleTest, AClosingSyncDefersTheOpenUntilItFinishesAndAFailedClos
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
 }
 
+TEST_F(MainLifecycleTest, ThePersonalCloudHoldsTheOpenProjectsEditorUntilItsClose) {
+  const QString first = Project(QStringLiteral("First"));
+  const QString second = Project(QStringLiteral("Second"));
+  FakeCloudSync cloud;
+  TFrm_Main& form = ShownWindow();
+  form.OpenProjectFromFile(first, true);
+  ASSERT_NE(form.FeskPageWorker(), nullptr);
+  EXPECT_EQ(cloud.worker, static_cast<IFeskPageWorker*>(form.FeskPageWorker()));
+  EXPECT_EQ(cloud.manager, Manager());
+
+  form.OpenProjectFromFile(second, true);
+  ASSERT_EQ(Manager()->FileName(), second);
+  EXPECT_EQ(cloud.worker, static_cast<IFeskPageWorker*>(form.FeskPageWorker()));
+  EXPECT_EQ(cloud.manager, Manager());
+
+  Trigger("Act_ProjectClose");
+  ASSERT_EQ(form.FeskPageWorker(), nullptr);
+  EXPECT_EQ(cloud.worker, nullptr) << "the freed editor stays out of the cloud's reach";
+}
+
 TEST_F(MainLifecycleTest, ANewProjectFromTheDialogReplacesTheOpenOneAndTheWindowCloseEndsIt) {
   const QString path = Project(QStringLiteral("Old"));
   FakeCloudSync cloud;

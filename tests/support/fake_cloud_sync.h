@@ -32,8 +32,8 @@ class FakeCloudSync final : public ICloudProjectSyncManager {
     if (callBack) callBack();
   }
   void PublishProject() override {}
-  void SetProjectManager(TProjectManager*) override {}
-  void SetPageWorker(IFeskPageWorker*) override {}
+  void SetProjectManager(TProjectManager* AManager) override { manager = AManager; }
+  void SetPageWorker(IFeskPageWorker* AWorker) override { worker = AWorker; }
   void MarkProjectStateToCreateNew() override { ++markedNew; }
   void MarkProjectStateToChange() override {}
   bool IsRuning() const override { return pending != nullptr; }
@@ -46,6 +46,8 @@ class FakeCloudSync final : public ICloudProjectSyncManager {
   bool holdClose = false;
   bool locked = false;
   int markedNew = 0;
+  TProjectManager* manager = nullptr;
+  IFeskPageWorker* worker = nullptr;
   TCloseProjectCallBack pending;
   TCallBackParamWhenCloseProject params;
 };
