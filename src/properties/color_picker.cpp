@@ -10,6 +10,7 @@
 #include "core/app_status.h"
 #include "properties/color_edits.h"
 #include "properties/color_pictures.h"
+#include "toolkit/widget_fill.h"
 
 namespace tavlo {
 
@@ -53,10 +54,7 @@ TPickPanel::TPickPanel(QWidget* parent) : QWidget(parent) {
   FPickColorShower = new QWidget(this);
   FPickColorShower->setGeometry(0, 0, 208, 260);
   FPickColorShower->setAttribute(Qt::WA_TransparentForMouseEvents);
-  FPickColorShower->setAutoFillBackground(true);
-  QPalette pal = FPickColorShower->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  FPickColorShower->setPalette(pal);
+  SetWindowFill(FPickColorShower, 0xFFFFFFFF);
   FMagnifier = new TMagnifier(FPickColorShower);
   FMagnifier->move(4, 4);
   FColorBlock = new QWidget(FPickColorShower);

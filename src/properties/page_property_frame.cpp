@@ -29,6 +29,7 @@
 #include "toolkit/radio_button.h"
 #include "toolkit/small_controls.h"
 #include "toolkit/speed_button.h"
+#include "toolkit/widget_fill.h"
 
 static void InitPagePropertyResources() { Q_INIT_RESOURCE(page_property_frame); }
 
@@ -59,10 +60,7 @@ QPixmap RestorePicture() {
 QWidget* MakeLine(QWidget* parent, const char* name) {
   auto* line = new QWidget(parent);
   line->setObjectName(QString::fromLatin1(name));
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgba(kLineColor));
-  line->setPalette(palette);
+  SetWindowFill(line, kLineColor);
   return line;
 }
 

@@ -30,6 +30,7 @@
 #include "toolkit/list_box.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/speed_button.h"
+#include "toolkit/widget_fill.h"
 
 namespace tavlo {
 
@@ -243,10 +244,7 @@ void TMasterZoomer::paintEvent(QPaintEvent*) {
 TFrame_MasterDisplay::TFrame_MasterDisplay(QWidget* AOwner, TProjectManager* AProjectManager)
     : QFrame(AOwner), FProjectManager(AProjectManager), FAdapter(std::make_unique<TMasterSearchAdapter>()) {
   setObjectName(QStringLiteral("Frame_MasterDisplay"));
-  setAutoFillBackground(true);
-  QPalette fill = palette();
-  fill.setColor(QPalette::Window, QColor::fromRgba(kMasterPanelFill));
-  setPalette(fill);
+  SetWindowFill(this, kMasterPanelFill);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

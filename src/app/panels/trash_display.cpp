@@ -26,6 +26,7 @@
 #include "toolkit/fesk_form.h"
 #include "toolkit/main_form.h"
 #include "toolkit/speed_button.h"
+#include "toolkit/widget_fill.h"
 
 namespace tavlo {
 
@@ -149,10 +150,7 @@ void TTrashListBox::mouseReleaseEvent(QMouseEvent* event) {
 TFrame_TrashDisplay::TFrame_TrashDisplay(QWidget* AOwner, TProjectManager* AProjectManager)
     : QFrame(AOwner), FProjectManager(AProjectManager) {
   setObjectName(QStringLiteral("Frame_TrashDisplay"));
-  setAutoFillBackground(true);
-  QPalette fill = palette();
-  fill.setColor(QPalette::Window, QColor::fromRgba(0xFFFAFAFA));
-  setPalette(fill);
+  SetWindowFill(this, 0xFFFAFAFA);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

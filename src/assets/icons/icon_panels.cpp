@@ -21,6 +21,7 @@
 #include "toolkit/search_edit.h"
 #include "toolkit/search_list_view.h"
 #include "toolkit/speed_button.h"
+#include "toolkit/widget_fill.h"
 
 namespace tavlo {
 
@@ -438,10 +439,7 @@ void TFrame_VectorIcons::ShowPreview(TFeskBaseIconAsset* asset) {
 
 TFrame_IconPanel::TFrame_IconPanel(QWidget* parent, TFeskIconEvent* event) : QFrame(parent), FEvent(event) {
   setObjectName(QStringLiteral("Frame_IconPanel"));
-  setAutoFillBackground(true);
-  QPalette fill = palette();
-  fill.setColor(QPalette::Window, QColor::fromRgba(0xFFFAFAFA));
-  setPalette(fill);
+  SetWindowFill(this, 0xFFFAFAFA);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -25,6 +25,7 @@
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "toolkit/fesk_form.h"
+#include "toolkit/widget_fill.h"
 
 namespace tavlo {
 
@@ -311,10 +312,7 @@ void TOutlineTreeView::BuildFrame() {
   Lay_Toolbar = new QWidget(this);
   Lay_Toolbar->setObjectName(QStringLiteral("Lay_Toolbar"));
   Lay_Toolbar->setFixedHeight(static_cast<int>(FItemHeight) + 6);
-  Lay_Toolbar->setAutoFillBackground(true);
-  QPalette pal = Lay_Toolbar->palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(0xFFD9D9D9));
-  Lay_Toolbar->setPalette(pal);
+  SetWindowFill(Lay_Toolbar, 0xFFD9D9D9);
   auto* bar = new QHBoxLayout(Lay_Toolbar);
   bar->setContentsMargins(static_cast<int>(FItemHeight) + 4, 0, 2, 0);
   Lab_Title = new QLabel(Lay_Toolbar);
