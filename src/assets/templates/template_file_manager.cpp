@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "core/enum_names.h"
 #include "foundation/app_folders.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
@@ -112,8 +113,7 @@ bool TTemplateFileManager::ReadIndex() {
     item->TemplateWidth = node.attribute("width").as_int();
     item->TemplateHeight = node.attribute("height").as_int();
     item->IsLandscape = IndexBool(node, "isLandscape");
-    const qsizetype platform = EnumNames<TFeskPlatform>().indexOf(IndexAttr(node, "platform"));
-    item->TemplatePlatform = platform < 0 ? TFeskPlatform::MtMobile : static_cast<TFeskPlatform>(platform);
+    item->TemplatePlatform = TryNameToEnum<TFeskPlatform>(IndexAttr(node, "platform")).value_or(TFeskPlatform::MtMobile);
     item->Description = IndexAttr(node, "description");
     item->Author = IndexAttr(node, "author");
     item->ProjectVersion = IndexAttr(node, "projectVersion");
@@ -150,7 +150,7 @@ bool TTemplateFileManager::WriteIndex() const {
   pugi::xml_node root = document.append_child("templates");
   for (const std::unique_ptr<TAbstractTemplate>& item : FTemplateList) {
     pugi::xml_node node = root.append_child("templateItem");
-    SetIndexAttr(node, "templateType", EnumNames<TTemplateType>().value(static_cast<int>(item->TemplateType())));
+    SetIndexAttr(node, "templateType", EnumToName(item->TemplateType()));
     if (const auto* page = dynamic_cast<const TPageTemplate*>(item.get())) {
       SetIndexAttr(node, "layoutID", page->LayoutID);
       SetIndexAttr(node, "functionID", page->FuncID);
@@ -163,7 +163,7 @@ bool TTemplateFileManager::WriteIndex() const {
     SetIndexAttr(node, "width", item->TemplateWidth);
     SetIndexAttr(node, "height", item->TemplateHeight);
     SetIndexAttr(node, "isLandscape", item->IsLandscape ? QStringLiteral("True") : QStringLiteral("False"));
-    SetIndexAttr(node, "platform", EnumNames<TFeskPlatform>().value(static_cast<int>(item->TemplatePlatform)));
+    SetIndexAttr(node, "platform", EnumToName(item->TemplatePlatform));
     SetIndexAttr(node, "description", item->Description);
     SetIndexAttr(node, "author", item->Author);
     SetIndexAttr(node, "projectVersion", item->ProjectVersion);

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include "core/enum_names.h"
 #include "foundation/http_call.h"
 #include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
@@ -58,8 +59,7 @@ std::unique_ptr<TAbstractTemplate> TemplateFromJson(TTemplateType AKind, const T
   std::unique_ptr<TAbstractTemplate> item = CreateTemplate(AKind);
   item->ID = JsonText(AObject, "id");
   item->Title = JsonText(AObject, "name");
-  const qsizetype platform = EnumNames<TFeskPlatform>().indexOf(JsonText(AObject, "platform"));
-  item->TemplatePlatform = platform < 0 ? TFeskPlatform::MtMobile : static_cast<TFeskPlatform>(platform);
+  item->TemplatePlatform = TryNameToEnum<TFeskPlatform>(JsonText(AObject, "platform")).value_or(TFeskPlatform::MtMobile);
   item->TemplateWidth = JsonInt(AObject, "width");
   item->TemplateHeight = JsonInt(AObject, "height");
   item->IsLandscape = JsonInt(AObject, "is_landscape") == 1;
@@ -290,12 +290,12 @@ void TTemplateSyncManager::Upload(QObject* AOwner, const QString& APath, TUpload
   };
   upload->AddFormHeader(QStringLiteral("file"), APath, TFormHeaderType::FhFile);
   text("name", AOptions.Title);
-  text("platform", EnumNames<TFeskPlatform>().value(static_cast<int>(AOptions.TemplatePlatform)));
+  text("platform", EnumToName(AOptions.TemplatePlatform));
   text("width", QString::number(AOptions.TemplateWidth));
   text("height", QString::number(AOptions.TemplateHeight));
   text("islandscape", AOptions.IsLandscape ? QStringLiteral("True") : QStringLiteral("False"));
   text("categoryID", QString::number(AOptions.ProjectCategory));
-  text("type", EnumNames<TTemplateType>().value(static_cast<int>(AOptions.TemplateType)));
+  text("type", EnumToName(AOptions.TemplateType));
   text("description", AOptions.Description);
   text("pageCount", QString::number(AOptions.TemplatePageCount));
   text("author", QStringLiteral("0"));
