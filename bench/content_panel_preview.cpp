@@ -76,12 +76,18 @@ struct ContentPanelPreviewFixture : bench::PageEditorRig {
 
 ContentPanelPreviewFixture& TheContentPanelFixture() { return bench::Once<ContentPanelPreviewFixture>(); }
 
-void BM_ContentPanelPreviewEntry(benchmark::State& state) {
+// The fixture, or nullptr with the benchmark skipped when its page holds no content panel.
+ContentPanelPreviewFixture* FixtureWithPanel(benchmark::State& state) {
   ContentPanelPreviewFixture& f = TheContentPanelFixture();
-  if (f.panelID.isEmpty()) {
-    state.SkipWithError("no content panel");
-    return;
-  }
+  if (!f.panelID.isEmpty()) return &f;
+  state.SkipWithError("no content panel");
+  return nullptr;
+}
+
+void BM_ContentPanelPreviewEntry(benchmark::State& state) {
+  ContentPanelPreviewFixture* fixture = FixtureWithPanel(state);
+  if (fixture == nullptr) return;
+  ContentPanelPreviewFixture& f = *fixture;
   RunAgainstFloor(
       state,
       [&] {
@@ -98,11 +104,9 @@ void BM_ContentPanelPreviewEntry(benchmark::State& state) {
 BENCHMARK(BM_ContentPanelPreviewEntry)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ContentPanelSwitch(benchmark::State& state) {
-  ContentPanelPreviewFixture& f = TheContentPanelFixture();
-  if (f.panelID.isEmpty()) {
-    state.SkipWithError("no content panel");
-    return;
-  }
+  ContentPanelPreviewFixture* fixture = FixtureWithPanel(state);
+  if (fixture == nullptr) return;
+  ContentPanelPreviewFixture& f = *fixture;
   RunAgainstFloor(
       state,
       [&] {
