@@ -271,6 +271,10 @@ QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name) {
   return index >= 0 ? cls.property(index) : QMetaProperty();
 }
 
+bool HasPublishedProperty(const QMetaObject& cls, QStringView name) {
+  return !name.isEmpty() && FindPublishedPropertyIndex(cls, name) >= 0;
+}
+
 QMetaProperty FirstPublishedEnumProperty(const QMetaObject& cls, TPublishedOrder order, bool withBoolean,
                                          const TPublishedEnumInfo** info) {
   QList<QMetaProperty> props = PublishedProperties(cls);

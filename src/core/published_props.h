@@ -111,6 +111,9 @@ bool IsColorProperty(const QMetaObject& cls, QByteArrayView propName);
 // The published property of that name, exact match first, then ignoring case;
 // an invalid property when there is none.
 QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name);
+// Whether the class publishes the property; cheaper than FindPublishedProperty,
+// which builds the property's description.
+bool HasPublishedProperty(const QMetaObject& cls, QStringView name);
 // Every published property, base class first, each class in declaration order.
 QList<QMetaProperty> PublishedProperties(const QMetaObject& cls);
 // The first published enumeration or set property of the class, with its

@@ -25,7 +25,7 @@ constexpr int kMaxTextSize = 72;
 
 TFeskTextComponent* TextSizeCom(TFeskComponent* ACom) {
   auto* text = qobject_cast<TFeskTextComponent*>(ACom);
-  if (text == nullptr || !FindPublishedProperty(*ACom->metaObject(), u"TextSize").isValid()) return nullptr;
+  if (text == nullptr || !HasPublishedProperty(*ACom->metaObject(), u"TextSize")) return nullptr;
   return text;
 }
 

@@ -40,7 +40,7 @@ const QStringList kCompressedNames = {QStringLiteral("LinkContent"), QStringLite
 bool IsBoundProp(const QString& PropName) { return kBoundNames.contains(PropName); }
 
 bool Publishes(TFeskComponent* ACom, const QString& PropName) {
-  return FindPublishedProperty(*ACom->metaObject(), PropName).isValid();
+  return HasPublishedProperty(*ACom->metaObject(), PropName);
 }
 
 QRectF BoundsOf(const TControl* AControl) { return QRectF(AControl->Position(), AControl->Size()); }

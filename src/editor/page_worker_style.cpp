@@ -39,7 +39,7 @@ QStringList StyleCopyNames(const QObject& ASource) {
 }
 
 bool Publishes(const QObject& ACom, const QString& AName) {
-  return FindPublishedProperty(*ACom.metaObject(), AName).isValid();
+  return HasPublishedProperty(*ACom.metaObject(), AName);
 }
 
 // The published value, or nothing for a kind without that property.

@@ -67,11 +67,24 @@ QString GetGUID() {
     QMutexLocker lock(&g_guidLock);
     id = GuidSource() ? GuidSource()() : QUuid::createUuid();
   }
-  // Hexadecimal digits only: upper-cased in place, without the Unicode case tables.
-  QString text = id.toString(QUuid::WithoutBraces);
-  for (QChar& c : text) {
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) c = QChar(c.unicode() - (u'a' - u'A'));
-  }
+  // Written digit by digit in upper case: components make several per load.
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  QString text(36, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const auto put = [&out](quint64 value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
+  };
+  put(id.data1, 8);
+  *out++ = u'-';
+  put(id.data2, 4);
+  *out++ = u'-';
+  put(id.data3, 4);
+  *out++ = u'-';
+  put(static_cast<quint64>(id.data4[0]) << 8 | id.data4[1], 4);
+  *out++ = u'-';
+  quint64 node = 0;
+  for (int i = 2; i < 8; ++i) node = node << 8 | id.data4[i];
+  put(node, 12);
   return text;
 }
 

@@ -99,7 +99,7 @@ void TPropertyValueBuidler::BuildComPropjects() {
     }
     for (const TFeskComponent* com : std::as_const(FComList)) {
       names.removeIf([&](const QString& name) {
-        return !FindPublishedProperty(*com->metaObject(), name).isValid() || IsExcluded(name);
+        return !HasPublishedProperty(*com->metaObject(), name) || IsExcluded(name);
       });
     }
     for (const QString& name : std::as_const(names)) AddPropObject(last, name);

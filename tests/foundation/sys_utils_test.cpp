@@ -135,6 +135,9 @@ TEST(SysUtils, TextAndIdentityRoutines) {
   EXPECT_NE(GetGUID(), guid);
   SetGUIDSource([] { return QUuid("{0a1b2c3d-0000-4000-8000-00000000abcd}"); });
   EXPECT_EQ(GetGUID(), "0A1B2C3D-0000-4000-8000-00000000ABCD");
+  // Every digit in its place.
+  SetGUIDSource([] { return QUuid("{01234567-89ab-cdef-fedc-ba9876543210}"); });
+  EXPECT_EQ(GetGUID(), "01234567-89AB-CDEF-FEDC-BA9876543210");
   SetGUIDSource({});
 
   EXPECT_TRUE(IsURL("https://x"));

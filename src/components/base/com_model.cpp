@@ -126,6 +126,18 @@ TFeskComModel::TFeskComModel(nlohmann::ordered_json AData, TFeskComponentSkinTyp
     const QString owner = TextOf(*classify, u"owner");
     if (!owner.isEmpty()) FClassify = TryNameToEnum<TFeskComsClassify>(owner);
   }
+
+  for (int i = 0; i < EnumCount<TFeskPlatform>(); ++i) {
+    FMeasureWidths.push_back(PlatformValue(static_cast<TFeskPlatform>(i), u"measureWidth"));
+    FMeasureHeights.push_back(PlatformValue(static_cast<TFeskPlatform>(i), u"measureHeight"));
+  }
+  FPadding = QMargins(IntValue(FData, u"paddingLeft"), IntValue(FData, u"paddingTop"), IntValue(FData, u"paddingRight"),
+                      IntValue(FData, u"paddingBottom"));
+  const double textAlpha = NumberValue(u"textAlpha", 0);
+  FTextAlpha = textAlpha == 0 ? 1 : textAlpha;
+  FIsParseText = BoolValue(u"isParseText");
+  const nlohmann::ordered_json* skin = SkinArray();
+  FHasAssetBg = skin != nullptr && skin->is_array() && !skin->empty() && !TextOf(skin->front(), u"bg").isEmpty();
 }
 
 TFeskComModel::~TFeskComModel() = default;
@@ -145,11 +157,13 @@ const nlohmann::ordered_json* TFeskComModel::SkinArray() const {
 
 QString TFeskComModel::GetDisplayName() {
   if (FDisplayName.isEmpty()) {
-    QString name = FTypeID;
-    name.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char(' '));
-    const std::optional<TFeskMessageID> id = MessageIDFromName(QStringLiteral("msgComTitle") + name);
-    if (!id) RaiseErrorText(QStringLiteral("Display name is null."));
-    FDisplayName = MessageStrs()[*id];
+    if (!FDisplayNameID) {
+      QString name = FTypeID;
+      name.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char(' '));
+      FDisplayNameID = MessageIDFromName(QStringLiteral("msgComTitle") + name);
+      if (!FDisplayNameID) RaiseErrorText(QStringLiteral("Display name is null."));
+    }
+    FDisplayName = MessageStrs()[*FDisplayNameID];
   }
   return FDisplayName;
 }
@@ -187,11 +201,13 @@ int TFeskComModel::PlatformValue(TFeskPlatform APlatform, QStringView key) const
 }
 
 int TFeskComModel::GetMeasureWidthByPlatform(TFeskPlatform APlatform) const {
-  return PlatformValue(APlatform, u"measureWidth");
+  const auto i = static_cast<size_t>(APlatform);
+  return i < FMeasureWidths.size() ? FMeasureWidths[i] : PlatformValue(APlatform, u"measureWidth");
 }
 
 int TFeskComModel::GetMeasureHeightByPlatform(TFeskPlatform APlatform) const {
-  return PlatformValue(APlatform, u"measureHeight");
+  const auto i = static_cast<size_t>(APlatform);
+  return i < FMeasureHeights.size() ? FMeasureHeights[i] : PlatformValue(APlatform, u"measureHeight");
 }
 
 int TFeskComModel::GetTextSizeByPlatform(TFeskPlatform APlatform) const {
@@ -235,21 +251,12 @@ int TFeskComModel::GetBackgroundColor() const { return ColorValue(u"backGroundCo
 double TFeskComModel::GetBorderAlpha() const { return NumberValue(u"borderAlpha", 0); }
 int TFeskComModel::GetBorderColor() const { return ColorValue(u"borderColor", 0); }
 
-double TFeskComModel::GetTextAlpha() const {
-  const double alpha = NumberValue(u"textAlpha", 0);
-  return alpha == 0 ? 1 : alpha;
-}
+double TFeskComModel::GetTextAlpha() const { return FTextAlpha; }
 
 int TFeskComModel::GetTextColor() const { return ColorValue(u"textColor", 0); }
 int TFeskComModel::GetInterlaceColor() const { return ColorValue(u"interlaceColor", 0); }
-bool TFeskComModel::GetIsParseText() const { return BoolValue(u"isParseText"); }
+bool TFeskComModel::GetIsParseText() const { return FIsParseText; }
 bool TFeskComModel::GetIsMultilineText() const { return BoolValue(u"IsMultilineText"); }
-
-const QMargins& TFeskComModel::GetPadding() {
-  FPadding = QMargins(IntValue(FData, u"paddingLeft"), IntValue(FData, u"paddingTop"), IntValue(FData, u"paddingRight"),
-                      IntValue(FData, u"paddingBottom"));
-  return FPadding;
-}
 
 TScale9Rect TFeskComModel::GetScale9ContentRect() const {
   const nlohmann::ordered_json* skin = SkinArray();
@@ -260,11 +267,8 @@ TScale9Rect TFeskComModel::GetScale9ContentRect() const {
 }
 
 void TFeskComModel::LoadAssetBmp() {
-  if (!FAssetBmp.isNull()) return;
-  const nlohmann::ordered_json* skin = SkinArray();
-  if (skin == nullptr || !skin->is_array() || skin->empty()) return;
-  const QString bg = TextOf(skin->front(), u"bg");
-  if (bg.isEmpty()) return;
+  if (!FHasAssetBg || !FAssetBmp.isNull()) return;
+  const QString bg = TextOf(SkinArray()->front(), u"bg");
   FAssetBmp = LoadResourceImage(GetModelComponentAssetPath2(FSkin) + QLatin1Char('/') + WithoutExtension(bg));
   if (FAssetBmp.isNull()) return;
   FSlices = ComputeScale9Slices(FAssetBmp.width(), FAssetBmp.height(), GetScale9ContentRect());

@@ -15,6 +15,8 @@
 
 namespace tavlo {
 
+enum class TFeskMessageID : int;
+
 // A rectangle as the catalogue gives it: left, top, right, bottom in picture pixels.
 struct TScale9Rect {
   int Left = 0;
@@ -90,7 +92,7 @@ class TFeskComModel {
   int GetInterlaceColor() const;
   bool GetIsParseText() const;
   bool GetIsMultilineText() const;
-  const QMargins& GetPadding();
+  const QMargins& GetPadding() const { return FPadding; }
   TScale9Rect GetScale9ContentRect() const;
 
   const QImage& AssetBmp() const { return FAssetBmp; }
@@ -112,7 +114,16 @@ class TFeskComModel {
   const nlohmann::ordered_json* SkinArray() const;
 
   QString FDisplayName;
+  // Looked up once: the text stays empty until a language is installed.
+  std::optional<TFeskMessageID> FDisplayNameID;
   nlohmann::ordered_json FData;
+  // Read by every component made of the model, and never raising: worked out
+  // once from the data, which does not change.
+  std::vector<int> FMeasureWidths;
+  std::vector<int> FMeasureHeights;
+  double FTextAlpha = 1;
+  bool FIsParseText = false;
+  bool FHasAssetBg = false;
   QImage FAssetBmp;
   TScale9Slices FSlices;
   QMargins FPadding;

@@ -367,7 +367,7 @@ void RecordComCommand(TFeskComponent* Com, std::unique_ptr<TCommandBase> Cmd) {
 void AddComponentToPropertyCmd(TFeskComponent* Com, const QString& PropName, const QVariant& OldValue,
                                const QVariant& NewValue) {
   if (Com == nullptr || PropName.isEmpty() || OldValue == NewValue) return;
-  if (!FindPublishedProperty(*Com->metaObject(), PropName).isValid()) return;
+  if (!HasPublishedProperty(*Com->metaObject(), PropName)) return;
   auto cmd = std::make_unique<TPropertyCmd>();
   cmd->AddPropValue(Com, PropName, OldValue, NewValue, false, true);
   RecordComCommand(Com, std::move(cmd));

@@ -20,7 +20,7 @@ QVariant TFeskComponent::GetComponentPropValue(const QString& PropName) {
 }
 
 void TFeskComponent::SetComponentPropValue(const QString& PropName, const QVariant& Value) {
-  if (!FindPublishedProperty(*metaObject(), PropName).isValid()) return;
+  if (!HasPublishedProperty(*metaObject(), PropName)) return;
   IFeskPageWorker* worker = PageWorker();
   if (worker != nullptr) worker->SetIsValueFromInspector(true);
   try {
@@ -70,7 +70,7 @@ void TFeskComponent::NotifyPanelOfProperties(const QStringList& ANames) {
 
 void TFeskComponent::NotifyPanelOfPublishedProperty(const char* APropName) {
   const QString name = QString::fromLatin1(APropName);
-  if (FindPublishedProperty(*metaObject(), name).isValid()) NotifyPanelOfProperties({name});
+  if (HasPublishedProperty(*metaObject(), name)) NotifyPanelOfProperties({name});
 }
 
 void TFeskComponent::PropChangedProc(const QString& APropName, const QVariant& Value,

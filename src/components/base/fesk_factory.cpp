@@ -109,12 +109,23 @@ void TFeskFactory::UnregisterKind(const QString& TypeID) { FCreators.remove(Type
 
 TFeskComponent* TFeskFactory::CreateComponent(const QString& TypeID, TFeskGroup* AGroup,
                                               IPageWorkerLayer* APageLayer, int AZOrder) const {
+  return Create(TypeID, AGroup, APageLayer, AZOrder, false);
+}
+
+TFeskComponent* TFeskFactory::CreateSuspendedComponent(const QString& TypeID, TFeskGroup* AGroup,
+                                                       IPageWorkerLayer* APageLayer, int AZOrder) const {
+  return Create(TypeID, AGroup, APageLayer, AZOrder, true);
+}
+
+TFeskComponent* TFeskFactory::Create(const QString& TypeID, TFeskGroup* AGroup, IPageWorkerLayer* APageLayer,
+                                     int AZOrder, bool Suspended) const {
   const auto creator = FCreators.constFind(TypeID);
   if (creator == FCreators.constEnd()) {
     TLogger::GetInstance().Error(TypeID + QStringLiteral(" not found"));
     RaiseErrorText(TypeID + QStringLiteral(" not found."));
   }
   std::unique_ptr<TFeskComponent> com((*creator)(AGroup, TypeID, APageLayer, AZOrder));
+  if (Suspended) com->SuspendDrawing();
   com->AfterConstruction();
   return com.release();
 }

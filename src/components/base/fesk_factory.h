@@ -46,6 +46,11 @@ class TFeskFactory {
   // (compared exactly) is logged with " not found" and raised with " not found.".
   TFeskComponent* CreateComponent(const QString& TypeID, TFeskGroup* AGroup,
                                   IPageWorkerLayer* APageLayer, int AZOrder) const;
+  // The same with its drawing suspended from before the after-construction
+  // step: a component about to read its stored element measures its text once,
+  // at the caller's ResumeDrawing, not also for the kind's defaults.
+  TFeskComponent* CreateSuspendedComponent(const QString& TypeID, TFeskGroup* AGroup,
+                                           IPageWorkerLayer* APageLayer, int AZOrder) const;
 
   // Pop-ups and timers: kept out of bounds, pictures and plain groups.
   static bool IsInvisualInteractiveCom(const QString& TypeID);
@@ -63,6 +68,9 @@ class TFeskFactory {
   static bool CanTranstlateToMaster(TFeskComponent* ACom);
 
  private:
+  TFeskComponent* Create(const QString& TypeID, TFeskGroup* AGroup, IPageWorkerLayer* APageLayer, int AZOrder,
+                         bool Suspended) const;
+
   QHash<QString, TComCreator> FCreators;
 };
 

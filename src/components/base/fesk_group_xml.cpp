@@ -209,11 +209,13 @@ void TFeskGroup::DoCreateComItems(TFeskGroup* ATarget, TFeskGroup* ATopGroup, bo
     const int index = requested == -1 || requested > count ? count : requested;
     TFeskComponent* com = nullptr;
     try {
+      // Drawing waits for the stored element: text is measured once, when it resumes.
       if (FeskFactory().HasKind(typeID)) {
-        com = FeskFactory().CreateComponent(typeID, ATarget, ATarget->PageLayer(), index);
+        com = FeskFactory().CreateSuspendedComponent(typeID, ATarget, ATarget->PageLayer(), index);
       } else {
         // A kind this build cannot make keeps its element for saving.
         auto placeholder = std::make_unique<TFeskPlaceholderCom>(ATarget, typeID, ATarget->PageLayer(), index);
+        placeholder->SuspendDrawing();
         placeholder->AfterConstruction();
         com = placeholder.release();
       }
@@ -236,6 +238,7 @@ void TFeskGroup::DoCreateComItems(TFeskGroup* ATarget, TFeskGroup* ATopGroup, bo
         }
       }
       com->SetXmlNode(node);
+      com->ResumeDrawing();
       if (!preview) {
         if (!ATarget->IsRootGroup() && worker != nullptr) worker->RecordComLayoutRatios(com, 0, 0, ATarget);
         com->SetHitTest(ATarget->IsEditing() && !com->Locked());

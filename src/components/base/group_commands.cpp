@@ -66,7 +66,7 @@ void TGroupCmd::SetGroupCom(TFeskComponent* Com) {
   FGroupSource.clear();
   if (Com == nullptr) return;
   const QString masterProp = QStringLiteral("MasterID");
-  if (FindPublishedProperty(*Com->metaObject(), masterProp).isValid()) {
+  if (HasPublishedProperty(*Com->metaObject(), masterProp)) {
     FMasterID = Com->GetComponentPropValue(masterProp).toString();
   }
   FGroupSource = CompressUndoText(OwnElementText(Com));
