@@ -570,11 +570,20 @@ QString URLEncodeText(const QString& text) {
 }
 
 QString URLDecodeText(const QString& text) {
+  // Every stored text is read through here, most of them with nothing to
+  // decode: without an escape, a plus or a surrogate the text reads as itself.
+  if (std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'%' || c == u'+' || c.isSurrogate();
+      })) {
+    return text;
+  }
   QByteArray bytes;
   bytes.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
-    if (c == u'%') {
+    if (c < 0x80 && c != u'%' && c != u'+') {
+      bytes += static_cast<char>(c);
+    } else if (c == u'%') {
       if (i + 2 >= text.size()) return text;
       const int hi = HexValue(text[i + 1].unicode());
       const int lo = HexValue(text[i + 2].unicode());

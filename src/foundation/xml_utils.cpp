@@ -1,6 +1,7 @@
 #include "foundation/xml_utils.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "foundation/conversions.h"
@@ -186,13 +187,18 @@ void ClearXMLNode(pugi::xml_node Node) {
   while (Node.last_child()) Node.remove_child(Node.last_child());
 }
 
-void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source) {
+void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source) { CopyXMLNode(Target, Source, nullptr); }
+
+void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source, const char* SkippedChild) {
   if (Target == Source) return;
   ClearXMLNode(Target);
   for (pugi::xml_attribute a = Source.first_attribute(); a; a = a.next_attribute()) {
     Target.append_attribute(a.name()).set_value(a.value());
   }
-  for (pugi::xml_node c = Source.first_child(); c; c = c.next_sibling()) Target.append_copy(c);
+  for (pugi::xml_node c = Source.first_child(); c; c = c.next_sibling()) {
+    if (SkippedChild != nullptr && c.type() == pugi::node_element && std::strcmp(c.name(), SkippedChild) == 0) continue;
+    Target.append_copy(c);
+  }
 }
 
 QString XmlTextContent(const pugi::xml_node& Node) {

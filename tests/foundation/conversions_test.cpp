@@ -121,6 +121,9 @@ TEST(Conversions, UrlEncodingRoundTripsAndKeepsMalformedInput) {
     EXPECT_EQ(URLDecodeText(c.encoded), c.plain) << c.encoded.toStdString();
   }
   EXPECT_EQ(URLDecodeText(QStringLiteral("%e4%b8%ad")), QString::fromUtf8("中"));
+  // Text stored without escapes, and escapes beside characters left as they are.
+  EXPECT_EQ(URLDecodeText(QString::fromUtf8("中é 😀 a")), QString::fromUtf8("中é 😀 a"));
+  EXPECT_EQ(URLDecodeText(QString::fromUtf8("中+%41é😀")), QString::fromUtf8("中 Aé😀"));
   for (const char* malformed : {"abc%", "abc%4", "%zz", "%FF%FE"}) {
     EXPECT_EQ(URLDecodeText(QString::fromLatin1(malformed)), QString::fromLatin1(malformed)) << malformed;
   }

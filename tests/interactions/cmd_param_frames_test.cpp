@@ -44,6 +44,9 @@ class CmdFramesTest : public InteractionEditingTest {
     TInteractiveEntry* entry = source->InteractiveEntries()->Items(0);
     TInteractiveRecord record = entry->CreateNewTarget(QStringLiteral("atClick"), target->ID(), true);
     TInteractiveCommandList& list = record.Target->Commands();
+    // The source's last record may point at the command replaced here; the
+    // panel forgets it before a command goes, and so does this helper.
+    InitiaInteractiveRecord(source->LastInteractiveRec());
     list.RemoveCmd(name);
     // The target's own default when it offers the command, else the common parameters.
     if (TInteractiveCommand* offered = target->InteractiveCmdsSupported()->FindByName(name)) {

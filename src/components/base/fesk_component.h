@@ -437,6 +437,11 @@ class TFeskComponent : public TFeskDispatcherControl {
   const QString& ExternalURL() const { return FExternalURL; }
   void SetExternalURL(const QString& Value);
 
+  // Whether the component's own stored element keeps the child components'
+  // elements of the element it reads; a group that makes its children at once
+  // writes them from the children and keeps no copy.
+  virtual bool KeepsStoredChildren() const { return true; }
+
   // Virtual operations, in slot order.
   virtual void GetCoreRect(QRectF& ARect);
   virtual void DoSetIsShowInParent(bool Value);

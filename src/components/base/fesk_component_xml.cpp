@@ -83,7 +83,7 @@ void TFeskComponent::SetXmlNode(const pugi::xml_node& Value) {
   if (Attr(Value, "controlTypeID") != FTypeID) {
     RaiseErrorText(QStringLiteral("Type different, cannot set this value to component xml data."));
   }
-  CopyXMLNode(FXmlNode, Value);
+  CopyXMLNode(FXmlNode, Value, KeepsStoredChildren() ? nullptr : "groupChildrenDescriptors");
   SetAttr(FXmlNode, "controlID", FID);
   SetAttr(FXmlNode, "controlTypeID", FTypeID);
   TDrawingSuspension suspension(*this);

@@ -290,6 +290,7 @@ class TFeskGroup : public TFeskGroupBase {
   // Creates the children kept in the group's own XML node, once.
   void ResolveChildNodes();
   void SetImmediatelyResolveChildNodes(bool Value);
+  bool KeepsStoredChildren() const override { return !FImmediatelyResolveChildNodes; }
   void PropertyToXML(pugi::xml_node ComNode) override;
   void XMLToProperty(pugi::xml_node ComNode) override;
   // End of the children from XML.

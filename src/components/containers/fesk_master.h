@@ -42,6 +42,8 @@ class TFeskMaster : public TFeskCreateChildableGroup {
   void UpdatePropsEnabled() override;
   // 10 x 10 while the instance is empty.
   QSizeF GetMinSize() override;
+  // An instance whose master is missing makes the master from its own element.
+  bool KeepsStoredChildren() const override { return true; }
 
  protected:
   void DoConstruct() override;
