@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -273,6 +275,15 @@ QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name) {
 
 bool HasPublishedProperty(const QMetaObject& cls, QStringView name) {
   return !name.isEmpty() && FindPublishedPropertyIndex(cls, name) >= 0;
+}
+
+bool HasPublishedProperty(const QMetaObject& cls, const char* asciiName) {
+  const size_t size = std::strlen(asciiName);
+  std::array<char16_t, 64> name;
+  if (size > name.size()) return HasPublishedProperty(cls, QString::fromLatin1(asciiName));
+  std::transform(asciiName, asciiName + size, name.begin(),
+                 [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+  return HasPublishedProperty(cls, QStringView(name.data(), static_cast<qsizetype>(size)));
 }
 
 QMetaProperty FirstPublishedEnumProperty(const QMetaObject& cls, TPublishedOrder order, bool withBoolean,

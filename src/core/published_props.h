@@ -114,6 +114,8 @@ QMetaProperty FindPublishedProperty(const QMetaObject& cls, QStringView name);
 // Whether the class publishes the property; cheaper than FindPublishedProperty,
 // which builds the property's description.
 bool HasPublishedProperty(const QMetaObject& cls, QStringView name);
+// The same for an ASCII name, without making a string of it.
+bool HasPublishedProperty(const QMetaObject& cls, const char* asciiName);
 // Every published property, base class first, each class in declaration order.
 QList<QMetaProperty> PublishedProperties(const QMetaObject& cls);
 // The first published enumeration or set property of the class, with its

@@ -12,6 +12,9 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 QString BoolToStored(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool StoredToBool(const QString& text, bool whenUnreadable) {
+  // The forms this program writes, before the caseless comparisons.
+  if (text == QLatin1String("True")) return true;
+  if (text == QLatin1String("False")) return false;
   const QString t = text.trimmed();
   if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
   if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QVariant>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -378,6 +380,11 @@ void InitInvariantFormats() {
   QLocale::setDefault(QLocale::c());
 }
 
+namespace {
+// A number that is not whole, as FloatToStrInvariant writes it.
+QString FractionToStrInvariant(double value);
+}  // namespace
+
 QString FloatToStrInvariant(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
@@ -385,6 +392,24 @@ QString FloatToStrInvariant(double value) {
   // Whole numbers below 10^15 have at most the 15 significant digits kept
   // below: their text is their integer text, without the slow conversion.
   if (std::fabs(value) < 1e15 && std::trunc(value) == value) return QString::number(static_cast<qint64>(value));
+  // Pages write the same few fractions for every component (opacities, line
+  // spacings): the texts of recent values are kept, as the conversion is slow.
+  struct TRecent {
+    quint64 bits = 0;
+    QString text;
+  };
+  thread_local std::array<TRecent, 64> recent;
+  const auto bits = std::bit_cast<quint64>(value);
+  TRecent& slot = recent[(bits ^ (bits >> 29) ^ (bits >> 47)) % recent.size()];
+  if (slot.bits == bits && !slot.text.isNull()) return slot.text;
+  slot.bits = bits;
+  slot.text = FractionToStrInvariant(value);
+  return slot.text;
+}
+
+namespace {
+
+QString FractionToStrInvariant(double value) {
   const Decimal d = ToDecimal(std::fabs(value));
   const QString digits = StripTrailingZeros(d.digits);
   QString out = value < 0 ? QStringLiteral("-") : QString();
@@ -401,6 +426,8 @@ QString FloatToStrInvariant(double value) {
   if (digits.size() <= intLen) return out + digits + QString(intLen - digits.size(), QLatin1Char('0'));
   return out + digits.left(intLen) + QLatin1Char('.') + digits.mid(intLen);
 }
+
+}  // namespace
 
 double StrToFloatInvariant(const QString& text) {
   double v = 0;

@@ -25,7 +25,16 @@ TEST(Conversions, NumbersIgnoreACommaDecimalLocale) {
                         {1e20, "1E20"},      {1.5e-7, "1.5E-7"},   {0.00001, "0.00001"},
                         {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"},
                         {-7.0, "-7"},        {-999999999999999.0, "-999999999999999"}, {1e15, "1E15"}};
-  for (const Case& c : cases) EXPECT_EQ(FloatToStrInvariant(c.value), QString::fromLatin1(c.text)) << c.text;
+  // Twice: the second pass gets the texts kept of recent values.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) EXPECT_EQ(FloatToStrInvariant(c.value), QString::fromLatin1(c.text)) << c.text;
+  }
+  // Many fractions through the few kept texts: each still gets its own.
+  for (int i = 1; i <= 1000; ++i) {
+    const double value = i + 0.5;
+    ASSERT_EQ(FloatToStrInvariant(value), QString::number(i) + QStringLiteral(".5"));
+    ASSERT_EQ(FloatToStrInvariant(-value), QStringLiteral("-") + QString::number(i) + QStringLiteral(".5"));
+  }
 
   EXPECT_DOUBLE_EQ(StrToFloatInvariant(QStringLiteral(" 1.5 ")), 1.5);
   EXPECT_DOUBLE_EQ(StrToFloatInvariant(QStringLiteral("-2.5e3")), -2500);

@@ -15,7 +15,7 @@ const TFeskComDefaultData* TFeskComXmlReader::DefaultData() {
 }
 
 void TFeskComXmlReader::CheckNode() const {
-  AssertTrue(static_cast<bool>(FXmlNode), QStringLiteral("TFeskComXmlReader: no element bound"));
+  if (!FXmlNode) RaiseAssertionFailed(QStringLiteral("TFeskComXmlReader: no element bound"), __FILE__, __LINE__);
 }
 
 QString TFeskComXmlReader::ReadXmlString(const QString& APropName) {
@@ -35,7 +35,7 @@ float TFeskComXmlReader::ReadXmlFloat(const QString& APropName) {
 
 qint64 TFeskComXmlReader::ReadXmlInteger(const QString& APropName) {
   bool ok = false;
-  const qint64 value = ReadXmlString(APropName).trimmed().toLongLong(&ok);
+  const qint64 value = QStringView(ReadXmlString(APropName)).trimmed().toLongLong(&ok);
   return ok ? value : 0;
 }
 

@@ -69,8 +69,7 @@ void TFeskComponent::NotifyPanelOfProperties(const QStringList& ANames) {
 }
 
 void TFeskComponent::NotifyPanelOfPublishedProperty(const char* APropName) {
-  const QString name = QString::fromLatin1(APropName);
-  if (HasPublishedProperty(*metaObject(), name)) NotifyPanelOfProperties({name});
+  if (HasPublishedProperty(*metaObject(), APropName)) NotifyPanelOfProperties({QString::fromLatin1(APropName)});
 }
 
 void TFeskComponent::PropChangedProc(const QString& APropName, const QVariant& Value,

@@ -113,7 +113,7 @@ QString TFeskTextComponent::GetModelDisplayName() {
 void TFeskTextComponent::InitDefaultText() { FText = TypeID(); }
 
 bool TFeskTextComponent::PublishesProperty(const char* APropName) const {
-  return HasPublishedProperty(*metaObject(), QString::fromLatin1(APropName));
+  return HasPublishedProperty(*metaObject(), APropName);
 }
 
 // Text.
