@@ -42,10 +42,42 @@ QString ToValueText(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-QString TFeskComDefaultData::GetDefault(const QString& APropName) const { return value(APropName); }
+namespace {
+std::u16string_view NameView(const QString& name) {
+  return {reinterpret_cast<const char16_t*>(name.constData()), static_cast<size_t>(name.size())};
+}
+}  // namespace
+
+size_t TFeskComDefaultData::TNameHash::operator()(std::u16string_view name) const noexcept {
+  // FNV-1a over the UTF-16 units: the names are short and fixed.
+  size_t hash = 14695981039346656037ULL;
+  for (const char16_t c : name) hash = (hash ^ c) * 1099511628211ULL;
+  return hash;
+}
+
+void TFeskComDefaultData::Seal() {
+  FSealed.clear();
+  for (auto it = cbegin(); it != cend(); ++it) FSealed.emplace(std::u16string(NameView(it.key())), it.value());
+  FIsSealed = true;
+}
+
+const QString* TFeskComDefaultData::Find(const QString& APropName) const {
+  if (!FIsSealed) {
+    const auto found = constFind(APropName);
+    return found != cend() ? &found.value() : nullptr;
+  }
+  const auto found = FSealed.find(NameView(APropName));
+  return found != FSealed.end() ? &found->second : nullptr;
+}
+
+QString TFeskComDefaultData::GetDefault(const QString& APropName) const {
+  const QString* found = Find(APropName);
+  return found != nullptr ? *found : QString();
+}
 
 bool TFeskComDefaultData::IsDefault(const QString& APropName, const QString& APropValue) const {
-  return GetDefault(APropName) == APropValue;
+  const QString* found = Find(APropName);
+  return found != nullptr ? *found == APropValue : APropValue.isEmpty();
 }
 
 void TFeskComDefaultDataMaps::LoadFromJson(const QByteArray& json) {
@@ -69,6 +101,7 @@ void TFeskComDefaultDataMaps::LoadFromJson(const QByteArray& json) {
       entry->insert(key, ToValueText(it.value()));
     }
     if (FComMaps.contains(id)) RaiseErrorText(QStringLiteral("存在两个相同的Key"));
+    entry->Seal();
     FComMaps.insert(id, std::move(entry));
   }
 }

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace tavlo {
 
@@ -17,9 +20,21 @@ class TFeskComDefaultData : public QHash<QString, QString> {
   QString GetDefault(const QString& APropName) const;
   // The default text (empty when none) equals the value exactly.
   bool IsDefault(const QString& APropName, const QString& APropValue) const;
+  // Once the table is filled: every component reads and writes each of its
+  // properties through here, and an index of its own answers quicker than the
+  // table's lookup. The table must not change afterwards.
+  void Seal();
 
  private:
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const noexcept;
+  };
+  const QString* Find(const QString& APropName) const;
+
   QString FComTypeID;
+  std::unordered_map<std::u16string, QString, TNameHash, std::equal_to<>> FSealed;
+  bool FIsSealed = false;
 };
 
 // The defaults of every component type, read from the embedded table
