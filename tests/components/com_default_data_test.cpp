@@ -88,6 +88,27 @@ TEST(DefaultDataLoading, ValueTextsAndRelaxedSyntax) {
   EXPECT_EQ(child.GetDefault("text"), "0");
 }
 
+TEST(DefaultDataLoading, NamesAlikeButForTheirMiddleKeepTheirOwnValues) {
+  // Same length and the same first and last four characters, and many of them.
+  QString json = QStringLiteral(R"([{"ID": "ComBase", "s": "short", "sh": "")");
+  for (int i = 0; i < 40; ++i) json += QStringLiteral(R"(, "abcd%1wxyz": "v%1")").arg(i, 2, 10, QChar('0'));
+  json += QStringLiteral("}]");
+  TFeskComDefaultDataMaps maps;
+  maps.LoadFromJson(json.toUtf8());
+  const TFeskComDefaultData& base = *maps.GetComDefaultData("ComBase");
+  for (int i = 0; i < 40; ++i) {
+    const QString number = QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+    EXPECT_EQ(base.GetDefault(QStringLiteral("abcd") + number + QStringLiteral("wxyz")), QStringLiteral("v") + number);
+    EXPECT_TRUE(base.IsDefault(QStringLiteral("abcd") + number + QStringLiteral("wxyz"), QStringLiteral("v") + number));
+  }
+  EXPECT_EQ(base.GetDefault("abcd40wxyz"), QString());
+  EXPECT_EQ(base.GetDefault("ABCD00WXYZ"), QString());
+  EXPECT_EQ(base.GetDefault("s"), "short");
+  EXPECT_EQ(base.GetDefault(QString()), QString());
+  EXPECT_TRUE(base.IsDefault("sh", QString()));
+  EXPECT_FALSE(base.IsDefault("s", "Short"));
+}
+
 TEST(DefaultDataLoading, BrokenTablesStopWithTheirError) {
   struct Case {
     const char* json;

@@ -1,6 +1,7 @@
 #include "components/base/com_default_data.h"
 
 #include <QIODevice>
+#include <cstring>
 
 #include "components/base/components_resources.h"
 #include "components/base/lenient_json.h"
@@ -43,21 +44,40 @@ QString ToValueText(const nlohmann::ordered_json& value) {
 }  // namespace
 
 namespace {
+
 std::u16string_view NameView(const QString& name) {
   return {reinterpret_cast<const char16_t*>(name.constData()), static_cast<size_t>(name.size())};
 }
-}  // namespace
 
-size_t TFeskComDefaultData::TNameHash::operator()(std::u16string_view name) const noexcept {
-  // FNV-1a over the UTF-16 units: the names are short and fixed.
-  size_t hash = 14695981039346656037ULL;
-  for (const char16_t c : name) hash = (hash ^ c) * 1099511628211ULL;
-  return hash;
+// The names are short, fixed and come from the program itself: their length
+// and first and last four characters place them well enough.
+size_t NameHash(std::u16string_view name) {
+  const size_t bytes = name.size() * sizeof(char16_t);
+  const char* data = reinterpret_cast<const char*>(name.data());
+  quint64 head = 0;
+  quint64 tail = 0;
+  if (bytes >= sizeof(quint64)) {
+    std::memcpy(&head, data, sizeof(quint64));
+    std::memcpy(&tail, data + bytes - sizeof(quint64), sizeof(quint64));
+  } else {
+    std::memcpy(&head, data, bytes);
+  }
+  const quint64 hash = head * 0x9E3779B97F4A7C15ULL ^ (tail + bytes) * 0xC2B2AE3D27D4EB4FULL;
+  return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
+}  // namespace
+
 void TFeskComDefaultData::Seal() {
-  FSealed.clear();
-  for (auto it = cbegin(); it != cend(); ++it) FSealed.emplace(std::u16string(NameView(it.key())), it.value());
+  size_t capacity = 8;
+  while (capacity < static_cast<size_t>(size()) * 2) capacity *= 2;
+  FSealed.assign(capacity, std::nullopt);
+  for (auto it = cbegin(); it != cend(); ++it) {
+    const std::u16string_view name = NameView(it.key());
+    size_t i = NameHash(name) & (capacity - 1);
+    while (FSealed[i]) i = (i + 1) & (capacity - 1);
+    FSealed[i] = TSealedEntry{std::u16string(name), it.value()};
+  }
   FIsSealed = true;
 }
 
@@ -66,8 +86,12 @@ const QString* TFeskComDefaultData::Find(const QString& APropName) const {
     const auto found = constFind(APropName);
     return found != cend() ? &found.value() : nullptr;
   }
-  const auto found = FSealed.find(NameView(APropName));
-  return found != FSealed.end() ? &found->second : nullptr;
+  const std::u16string_view name = NameView(APropName);
+  const size_t mask = FSealed.size() - 1;
+  for (size_t i = NameHash(name) & mask; FSealed[i]; i = (i + 1) & mask) {
+    if (FSealed[i]->Name == name) return &FSealed[i]->Value;
+  }
+  return nullptr;
 }
 
 QString TFeskComDefaultData::GetDefault(const QString& APropName) const {

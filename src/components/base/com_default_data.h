@@ -4,9 +4,9 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tavlo {
 
@@ -26,14 +26,15 @@ class TFeskComDefaultData : public QHash<QString, QString> {
   void Seal();
 
  private:
-  struct TNameHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view name) const noexcept;
+  struct TSealedEntry {
+    std::u16string Name;
+    QString Value;
   };
   const QString* Find(const QString& APropName) const;
 
   QString FComTypeID;
-  std::unordered_map<std::u16string, QString, TNameHash, std::equal_to<>> FSealed;
+  // Open addressing over a power-of-two table, at most half full.
+  std::vector<std::optional<TSealedEntry>> FSealed;
   bool FIsSealed = false;
 };
 
