@@ -280,7 +280,9 @@ void TFeskTextComponent::ApplyCanvasFont() {
 
 void TFeskTextComponent::RequestMeasure(bool Flag) {
   FIsNeedMeasureSize = Flag;
-  if (!Flag || PageWorker() == nullptr) return;
+  // While drawing is suspended the measure waits for it to resume; asked
+  // first, as finding the page worker is a cast.
+  if (!Flag || !IsDrawingEnabled() || PageWorker() == nullptr) return;
   // A component not yet placed in a scene has nothing to measure on; the
   // measure stays pending for its first paint.
   if (MeasureText()) FIsNeedMeasureSize = false;
