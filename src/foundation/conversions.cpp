@@ -381,8 +381,26 @@ void InitInvariantFormats() {
 }
 
 namespace {
+
 // A number that is not whole, as FloatToStrInvariant writes it.
-QString FractionToStrInvariant(double value);
+QString FractionToStrInvariant(double value) {
+  const Decimal d = ToDecimal(std::fabs(value));
+  const QString digits = StripTrailingZeros(d.digits);
+  QString out = value < 0 ? QStringLiteral("-") : QString();
+  if (d.exp >= 15 || d.exp < -5) {
+    out += digits[0];
+    if (digits.size() > 1) out += QLatin1Char('.') + digits.mid(1);
+    out += QLatin1Char('E') + QString::number(d.exp);
+    return out;
+  }
+  if (d.exp < 0) {
+    return out + QStringLiteral("0.") + QString(-d.exp - 1, QLatin1Char('0')) + digits;
+  }
+  const int intLen = d.exp + 1;
+  if (digits.size() <= intLen) return out + digits + QString(intLen - digits.size(), QLatin1Char('0'));
+  return out + digits.left(intLen) + QLatin1Char('.') + digits.mid(intLen);
+}
+
 }  // namespace
 
 QString FloatToStrInvariant(double value) {
@@ -407,27 +425,6 @@ QString FloatToStrInvariant(double value) {
   return slot.text;
 }
 
-namespace {
-
-QString FractionToStrInvariant(double value) {
-  const Decimal d = ToDecimal(std::fabs(value));
-  const QString digits = StripTrailingZeros(d.digits);
-  QString out = value < 0 ? QStringLiteral("-") : QString();
-  if (d.exp >= 15 || d.exp < -5) {
-    out += digits[0];
-    if (digits.size() > 1) out += QLatin1Char('.') + digits.mid(1);
-    out += QLatin1Char('E') + QString::number(d.exp);
-    return out;
-  }
-  if (d.exp < 0) {
-    return out + QStringLiteral("0.") + QString(-d.exp - 1, QLatin1Char('0')) + digits;
-  }
-  const int intLen = d.exp + 1;
-  if (digits.size() <= intLen) return out + digits + QString(intLen - digits.size(), QLatin1Char('0'));
-  return out + digits.left(intLen) + QLatin1Char('.') + digits.mid(intLen);
-}
-
-}  // namespace
 
 double StrToFloatInvariant(const QString& text) {
   double v = 0;

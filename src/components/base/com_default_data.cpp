@@ -78,11 +78,10 @@ void TFeskComDefaultData::Seal() {
     while (FSealed[i]) i = (i + 1) & (capacity - 1);
     FSealed[i] = TSealedEntry{std::u16string(name), it.value()};
   }
-  FIsSealed = true;
 }
 
 const QString* TFeskComDefaultData::Find(const QString& APropName) const {
-  if (!FIsSealed) {
+  if (FSealed.empty()) {
     const auto found = constFind(APropName);
     return found != cend() ? &found.value() : nullptr;
   }

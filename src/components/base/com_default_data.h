@@ -33,9 +33,8 @@ class TFeskComDefaultData : public QHash<QString, QString> {
   const QString* Find(const QString& APropName) const;
 
   QString FComTypeID;
-  // Open addressing over a power-of-two table, at most half full.
+  // Open addressing over a power-of-two table, at most half full; empty until sealed.
   std::vector<std::optional<TSealedEntry>> FSealed;
-  bool FIsSealed = false;
 };
 
 // The defaults of every component type, read from the embedded table
