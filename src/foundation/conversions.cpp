@@ -425,7 +425,6 @@ QString FloatToStrInvariant(double value) {
   return slot.text;
 }
 
-
 double StrToFloatInvariant(const QString& text) {
   double v = 0;
   if (!ParseFloat(text, v)) RaiseNotFloat(text);

@@ -187,8 +187,6 @@ void ClearXMLNode(pugi::xml_node Node) {
   while (Node.last_child()) Node.remove_child(Node.last_child());
 }
 
-void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source) { CopyXMLNode(Target, Source, nullptr); }
-
 void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source, const char* SkippedChild) {
   if (Target == Source) return;
   ClearXMLNode(Target);

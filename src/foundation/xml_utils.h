@@ -43,10 +43,9 @@ void SetChildInt(pugi::xml_node Node, const QString& Name, int Value);
 
 // Removes all attributes, then all child nodes.
 void ClearXMLNode(pugi::xml_node Node);
-// Makes Target a copy of Source's attributes and children (Target's own name stays).
-void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source);
-// The same without the child elements named SkippedChild.
-void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source, const char* SkippedChild);
+// Makes Target a copy of Source's attributes and children (Target's own name
+// stays), leaving out the child elements named SkippedChild when one is given.
+void CopyXMLNode(pugi::xml_node Target, const pugi::xml_node& Source, const char* SkippedChild = nullptr);
 
 // The concatenated text of all text and CDATA nodes below Node.
 QString XmlTextContent(const pugi::xml_node& Node);
