@@ -1,7 +1,7 @@
 // Connectors and drawings: dragging a connector's end handle against dragging
 // a shape of its size with the selection frame (per move, through the view);
 // building a drawing's cached picture of 10,000 points against one paint from
-// it; and the memory a page grows by when its drawing stores points at 1e9,
+// it, and against its points drawn by Qt as separate segments (vs_floor); and the memory a page grows by when its drawing stores points at 1e9,
 // against the same page without them.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,8 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "elapsed_seconds.h"
+#include "support/against_floor.h"
 #include "support/page_editor_kinds.h"
 
 namespace {
@@ -123,6 +125,48 @@ void BM_GraffitiPicture(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "build and paint" : "paint from the picture");
 }
 
+// A drawing of N points built and painted, against the same points drawn by Qt
+// as separate segments with the same pen into a picture of the same size.
+void BM_GraffitiBuildAgainstSegments(benchmark::State& state) {
+  auto& f = bench::Once<DrawingFixture>();
+  const int count = static_cast<int>(state.range(0));
+  const QString text = StrokesText(count);
+  f.graffiti->SetPointListContent(text);
+  const TGraffitiPointList points = f.graffiti->PointList();
+  const qreal thickness = f.graffiti->StrokeThickness()->Value;
+  const QPen pen(QColor::fromRgba(f.graffiti->Color()), thickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  QImage floorPicture(400, 400, QImage::Format_ARGB32_Premultiplied);
+  double built = 0;
+  bench::RunAgainstFloor(
+      state,
+      [&] {
+        const double seconds = bench::Seconds([&] {
+          f.graffiti->SetPointListContent(text);
+          f.Paint();
+        });
+        built += seconds;
+        return seconds;
+      },
+      [&] {
+        return bench::Seconds([&] {
+          floorPicture.fill(Qt::transparent);
+          QPainter painter(&floorPicture);
+          painter.setRenderHint(QPainter::Antialiasing, true);
+          painter.setPen(pen);
+          QPointF last;
+          for (const TGraffitiPoint& point : points) {
+            const QPointF next(point.X, point.Y);
+            if (point.CoordinateType != 1) painter.drawLine(QLineF(last, next));
+            last = next;
+          }
+          painter.end();
+          QPainter onto(&f.surface);
+          onto.drawImage(0, 0, floorPicture);
+        });
+      });
+  state.counters["us_per_point"] = built * 1e6 / static_cast<double>(state.iterations()) / count;
+}
+
 // Argument 1: a tenth of the points stored at x 1e9; 0: the same page without them.
 void BM_GraffitiFarPointsMemory(benchmark::State& state) {
   auto& f = bench::Once<DrawingFixture>();
@@ -142,6 +186,7 @@ void BM_GraffitiFarPointsMemory(benchmark::State& state) {
 
 BENCHMARK(BM_DragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraffitiPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GraffitiBuildAgainstSegments)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraffitiFarPointsMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -81,7 +81,7 @@ void LoadOutline(benchmark::State& state, bool grouped) {
 }
 
 void BM_OutlineTopLevel(benchmark::State& state) { LoadOutline(state, false); }
-BENCHMARK(BM_OutlineTopLevel)->Arg(500)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OutlineTopLevel)->Arg(500)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_OutlineEnteredGroup(benchmark::State& state) { LoadOutline(state, true); }
 BENCHMARK(BM_OutlineEnteredGroup)->Arg(500)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QPainter>
 #include <QPainterPath>
 
 #include "components/basic/connector_kinds.h"
@@ -451,6 +452,74 @@ TEST_F(DrawingKinds, GraffitiPaintsDotsCutsAtItsEdgesAndShowsItsEmptyState) {
   graffiti->SetColor(0xFF00FF00u);
   EXPECT_EQ(graffiti->CachedPicture(), nullptr);
   EXPECT_TRUE(DrawingNear(Render(graffiti, QStringLiteral("graffiti_green")).pixel(50, 50), 0xFF00FF00u));
+}
+
+// The drawing stroked as one path with round joins: the picture the segments must give.
+QImage GraffitiAsOnePath(const TGraffitiPointList& list, QRgb color, qreal thickness, QSize size) {
+  QPainterPath all;
+  QPainterPath stroke;
+  int count = 0;
+  const auto finish = [&] {
+    if (count == 1) stroke.lineTo(stroke.currentPosition() + QPointF(0.001, 0));
+    if (count > 0) all.addPath(stroke);
+    stroke = QPainterPath();
+    count = 0;
+  };
+  for (const TGraffitiPoint& point : list) {
+    if (point.CoordinateType == 1) {
+      finish();
+      stroke.moveTo(point.X + 0.5, point.Y + 0.5);
+    } else {
+      stroke.lineTo(point.X, point.Y);
+    }
+    ++count;
+  }
+  finish();
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(QColor::fromRgba(color), thickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(all);
+  return image;
+}
+
+TEST(GraffitiStrokes, SegmentsPaintWhatOnePathWithRoundJoinsPaints) {
+  const struct {
+    const char* name;
+    QString points;
+    QRgb color;
+    qreal thickness;
+  } cases[] = {
+      {"dots and a stroke", QStringLiteral("(50,50,1)|(390,100,1)|(300,200,2)|(120,180,2)"), 0xFFFF0000u, 6},
+      {"zigzag, thick", QStringLiteral("(10,10,1)|(200,30,2)|(20,60,2)|(220,90,2)|(15,140,2)|(10,141,2)"), 0xFF2040C0u, 20},
+      {"translucent crossing", QStringLiteral("(20,20,1)|(280,180,2)|(20,180,2)|(280,20,2)|(150,100,1)"), 0x80008000u, 12},
+      {"fractions, thin", QStringLiteral("(0.25,3.5,1)|(99.75,3.25,2)|(99.5,90.5,2)|(3,90,2)"), 0xFF000000u, 1},
+  };
+  for (const auto& c : cases) {
+    const TGraffitiPointList list = ParseGraffitiPointList(c.points);
+    const QSize size(300, 220);
+    const QImage expected = GraffitiAsOnePath(list, c.color, c.thickness, size);
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+      QPainter painter(&painted);
+      StrokeGraffitiPoints(painter, list, c.color, c.thickness);
+    }
+    // Antialiased edges of overlapping segments may differ by a few levels; nothing else may.
+    int covered = 0, far = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QRgb a = expected.pixel(x, y), b = painted.pixel(x, y);
+        covered += qAlpha(a) > 0 ? 1 : 0;
+        const int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        far += d > 48 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(covered, 0) << c.name;
+    EXPECT_LE(far, covered / 100) << c.name << ": pixels off by more than 48 levels";
+  }
 }
 
 TEST(GraffitiBorderCrossing, EveryStep) {

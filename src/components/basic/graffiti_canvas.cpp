@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 #include "components/base/com_model.h"
@@ -193,12 +192,8 @@ void TGraffitiCanvas::SurfacePaint(QPainter* painter) {
   painter->fillRect(FFreeDrawRectangle->LocalRect(), Qt::white);
   if (FPointList.empty() || FCallback == nullptr) return;
   painter->save();
-  painter->setRenderHint(QPainter::Antialiasing, true);
-  painter->setPen(QPen(QColor::fromRgba(FCallback->GetStrokeColor()), FCallback->GetStrokeThickness(), Qt::SolidLine,
-                       Qt::RoundCap, Qt::RoundJoin));
-  painter->setBrush(Qt::NoBrush);
   painter->translate(Indent(), Indent());
-  painter->drawPath(BuildGraffitiPath(FPointList));
+  StrokeGraffitiPoints(*painter, FPointList, FCallback->GetStrokeColor(), FCallback->GetStrokeThickness());
   painter->restore();
 }
 

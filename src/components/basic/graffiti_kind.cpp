@@ -1,9 +1,9 @@
 #include "components/basic/graffiti_kind.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "components/base/com_model_manager.h"
 #include "components/base/component_commands.h"
@@ -78,28 +78,55 @@ TGraffitiPointList ParseGraffitiPointList(const QString& AText) {
   return list;
 }
 
-QPainterPath BuildGraffitiPath(const TGraffitiPointList& AList) {
-  QPainterPath all;
-  QPainterPath stroke;
-  int count = 0;
-  const auto finish = [&] {
-    // A line to itself: the smallest step Qt still draws, so a click shows a dot.
-    if (count == 1) stroke.lineTo(stroke.currentPosition() + QPointF(0.001, 0));
-    if (count > 0) all.addPath(stroke);
-    stroke = QPainterPath();
-    count = 0;
-  };
+void StrokeGraffitiPoints(QPainter& APainter, const TGraffitiPointList& AList, QRgb AColor, qreal AThickness) {
+  // Each segment is stroked on its own: Qt fills a stroked path's whole outline as one polygon, so a long
+  // drawing as one path costs far more than its points. Opaque segments joined by round caps cover what
+  // round joins would; a translucent colour is applied afterwards so overlaps do not darken.
+  const int alpha = qAlpha(AColor);
+  const bool layered = alpha < 255;
+  QImage layer;
+  QPainter* painter = &APainter;
+  std::optional<QPainter> layerPainter;
+  if (layered) {
+    const QRect target = APainter.device() != nullptr ? QRect(0, 0, APainter.device()->width(), APainter.device()->height())
+                                                      : QRect();
+    layer = QImage(target.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    layerPainter.emplace(&layer);
+    layerPainter->setTransform(APainter.transform());
+    painter = &*layerPainter;
+  }
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setPen(QPen(QColor(qRed(AColor), qGreen(AColor), qBlue(AColor)), AThickness, Qt::SolidLine, Qt::RoundCap,
+                       Qt::RoundJoin));
+  painter->setBrush(Qt::NoBrush);
+  QPointF last;
+  bool single = false;
   for (const TGraffitiPoint& point : AList) {
     if (point.CoordinateType == 1) {
-      finish();
-      stroke.moveTo(point.X + 0.5, point.Y + 0.5);
-    } else {
-      stroke.lineTo(point.X, point.Y);
+      // A line to itself: the smallest step Qt still draws, so a click shows a dot.
+      if (single) painter->drawLine(QLineF(last, last + QPointF(0.001, 0)));
+      last = QPointF(point.X + 0.5, point.Y + 0.5);
+      single = true;
+      continue;
     }
-    ++count;
+    const QPointF next(point.X, point.Y);
+    painter->drawLine(QLineF(last, next));
+    last = next;
+    single = false;
   }
-  finish();
-  return all;
+  if (single) painter->drawLine(QLineF(last, last + QPointF(0.001, 0)));
+  painter->restore();
+  if (!layered) return;
+  layerPainter->setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  layerPainter->resetTransform();
+  layerPainter->fillRect(layer.rect(), QColor(0, 0, 0, alpha));
+  layerPainter->end();
+  APainter.save();
+  APainter.resetTransform();
+  APainter.drawImage(0, 0, layer);
+  APainter.restore();
 }
 
 // ---------------------------------------------------------------- callback
@@ -241,11 +268,7 @@ void TFeskGraffiti::doBeforePaint() {
   FBitmap = std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
   FBitmap->fill(Qt::transparent);
   QPainter painter(FBitmap.get());
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  QPen pen(QColor::fromRgba(Color()), thickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(BuildGraffitiPath(FPointList));
+  StrokeGraffitiPoints(painter, FPointList, Color(), thickness);
 }
 
 void TFeskGraffiti::DrawCom() {

@@ -11,7 +11,7 @@
 #include "components/base/component_markers.h"
 #include "components/base/fesk_component.h"
 
-class QPainterPath;
+class QPainter;
 
 namespace tavlo {
 
@@ -42,9 +42,9 @@ using TGraffitiPointList = std::vector<TGraffitiPoint>;
 QString GraffitiPointListText(const TGraffitiPointList& AList);
 // Unreadable pieces are left out.
 TGraffitiPointList ParseGraffitiPointList(const QString& AText);
-// The strokes as painted: a type-1 point moves to (X + 0.5, Y + 0.5), other
-// points draw a line; a stroke of one point is a line to itself (a dot).
-QPainterPath BuildGraffitiPath(const TGraffitiPointList& AList);
+// Paints the strokes: a type-1 point moves to (X + 0.5, Y + 0.5), other points
+// draw a line; a stroke of one point is a line to itself (a dot).
+void StrokeGraffitiPoints(QPainter& APainter, const TGraffitiPointList& AList, QRgb AColor, qreal AThickness);
 
 // What a component editor asks of the component it edits.
 class IEditorCallback {

@@ -1,5 +1,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -178,10 +179,12 @@ void TOutlineTreeItem::DoLoad() {
   if (group == nullptr) return;
   if (FIsLoaded && !(group->IsEditing() && Count() != group->Items().size())) return;
   FIsLoaded = true;
+  // The rows there already, looked up once: a scan per component made a large group's load quadratic.
+  QSet<const TFeskComponent*> shown;
+  shown.reserve(static_cast<qsizetype>(FChildrenNodes.size()));
+  for (const auto& row : FChildrenNodes) shown.insert(row->FComData);
   for (TFeskComponent* com : group->Items()) {
-    const bool has = std::any_of(FChildrenNodes.begin(), FChildrenNodes.end(),
-                                 [com](const auto& row) { return row->FComData == com; });
-    if (!has) CreateChildItem(com);
+    if (!shown.contains(com)) CreateChildItem(com);
   }
   if (FTreeView != nullptr && !FTreeView->DelayLoad()) {
     for (const auto& child : FChildrenNodes) {
