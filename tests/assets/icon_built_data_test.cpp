@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include "assets/icons/icon_manager.h"
+#include "document/page_upgrade_environment.h"
 #include "foundation/app_folders.h"
 #include "foundation/language_manager.h"
 #include "properties/font_selector.h"
@@ -65,16 +66,15 @@ TEST_F(IconBuiltDataTest, AllTenPackagesLoadAndEveryFontLibraryHoldsAHundredDraw
 }
 
 TEST_F(IconBuiltDataTest, TheGlyphsTheProgramAsksForDrawSomething) {
+  // Named as the avatar kinds name them: by font family, which for one library is spelt unlike its name.
   QStringList ids;
-  for (int code = 0xE900; code <= 0xE904; ++code)
-    ids << QStringLiteral("oviconfontB_%1.svg").arg(QString::number(code, 16).toUpper());
-  ids << QStringLiteral("ovIonicons_F2D8.svg");
+  for (int code = 0xE900; code <= 0xE904; ++code) ids << SvgGlyphId(QStringLiteral("oviconfontB"), code);
+  ids << SvgGlyphId(QStringLiteral("OvIonicons"), 0xF2D8) << SvgGlyphId(QStringLiteral("ovIonicons"), 0xF2D8);
   for (const QString& id : std::as_const(ids)) {
     SCOPED_TRACE(id.toStdString());
-    const TFeskSvgAsset* asset = GetIconManager().FindSvgAsset(id);
-    ASSERT_NE(asset, nullptr);
-    EXPECT_GT(PaintedPixels(asset->GetSvg()), 20);
+    EXPECT_GT(PaintedPixels(GetIconManager().FindSvgGlyph(id)), 20);
   }
+  EXPECT_TRUE(GetIconManager().FindSvgGlyph(SvgGlyphId(QStringLiteral("OvIonicons"), 0xE8FF)).isEmpty());
 }
 
 // Loaded as the program loads them, the fonts go into the application's

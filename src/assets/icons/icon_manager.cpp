@@ -34,8 +34,18 @@ QStringList GetSvgLibArry() {
           QStringLiteral("OvIonicons"),    QStringLiteral("oviconfontA"),   QStringLiteral("oviconfontB")};
 }
 
+namespace {
+
+// One library's font family is spelt with a capital: glyphs stored with the family find the library's assets.
+const QLatin1String kIoniconsLib("ovIonicons");
+const QLatin1String kIoniconsFamily("OvIonicons");
+
+QString SvgFontFamily(const QString& libName) { return libName == kIoniconsLib ? QString(kIoniconsFamily) : libName; }
+
+}  // namespace
+
 void CheckIconFont(const QString& svgFolder, const QString& libName) {
-  const QString family = libName == QLatin1String("ovIonicons") ? QStringLiteral("OvIonicons") : libName;
+  const QString family = SvgFontFamily(libName);
   const QString path = svgFolder + QStringLiteral("/fonts/") + family + QStringLiteral(".ttf");
   if (!QFileInfo::exists(path)) throw EOlvarError(Msg(TFeskMessageID::msgMainFontMissing));
   // Added once per file: a reload finds the family already there.
@@ -123,8 +133,15 @@ QImage TIconManager::FindPngIcon(const QString& id) {
   return asset ? asset->GetBitmap() : QImage();
 }
 
+TFeskSvgAsset* TIconManager::FindSvgGlyphAsset(const QString& id) const {
+  if (TFeskSvgAsset* asset = FindSvgAsset(id)) return asset;
+  const QString familyPrefix = kIoniconsFamily + u'_';
+  if (!id.startsWith(familyPrefix)) return nullptr;
+  return FindSvgAsset(kIoniconsLib + u'_' + id.mid(familyPrefix.size()));
+}
+
 QByteArray TIconManager::FindSvgGlyph(const QString& id) {
-  TFeskSvgAsset* asset = FindSvgAsset(id);
+  TFeskSvgAsset* asset = FindSvgGlyphAsset(id);
   return asset ? asset->GetSvg() : QByteArray();
 }
 
@@ -133,7 +150,7 @@ void TIconManager::AddRecent(const IIconAssetData& asset) {
 }
 
 void TIconManager::AddRecent(const ISvgAssetData& asset) {
-  if (TFeskSvgAsset* own = FindSvgAsset(SvgGlyphId(asset.GetFontName(), asset.GetFontCode()))) own->AddRecent();
+  if (TFeskSvgAsset* own = FindSvgGlyphAsset(SvgGlyphId(asset.GetFontName(), asset.GetFontCode()))) own->AddRecent();
 }
 
 TIconManager& GetIconManager() {

@@ -64,6 +64,8 @@ class TIconManager : public TCommonInterfaced, public IObserver, public IPngIcon
 
   TFeskIconAsset* FindPngAsset(const QString& id) const { return FIconLibrary->FindAsset(id); }
   TFeskSvgAsset* FindSvgAsset(const QString& id) const { return FSvgLibrary->FindAsset(id); }
+  // Also finds a glyph named by its font family where that differs from its library's name.
+  TFeskSvgAsset* FindSvgGlyphAsset(const QString& id) const;
   TFeskIconEvent& Event() { return *FEvent; }
   // Builds a new picker panel filling the parent, replacing the previous one.
   void CreateLibPanel(QWidget* parent);
