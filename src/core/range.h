@@ -2,10 +2,23 @@
 
 #include <QObject>
 #include <algorithm>
+#include <cmath>
 
 #include "core/undo_object.h"
 
 namespace tavlo {
+
+// What a number read from a page may be, as positions are: far past any real
+// value, and within what every integer conversion of it carries.
+inline constexpr float kStoredNumberLimit = 1000000;
+
+// A number read from a file held to +-kStoredNumberLimit; whenUnreadable when
+// it is no number. Values within the limit stay as stored, inside the range's
+// bounds or not.
+inline float HeldStoredNumber(double value, float whenUnreadable) {
+  if (std::isnan(value)) return whenUnreadable;
+  return static_cast<float>(std::clamp<double>(value, -kStoredNumberLimit, kStoredNumberLimit));
+}
 
 // A numeric property value with its bounds and step. Nothing clamps Value to
 // the bounds; the owner decides what a value outside them means.

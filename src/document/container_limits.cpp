@@ -92,18 +92,38 @@ qsizetype CountElementChildren(const pugi::xml_node& node) {
   return count;
 }
 
-// Lines of a stored (URL-encoded) text: encoded and plain line feeds.
-qsizetype StoredTextLines(const char* text) {
-  qsizetype feeds = 0;
+// What a stored (URL-encoded) text holds, counted without decoding it.
+struct TStoredTextCounts {
+  qsizetype Lines = 1;
+  qsizetype Characters = 0;
+  // Cell separators of a grid's lines (ASCII and full-width commas).
+  qsizetype Commas = 0;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+TStoredTextCounts CountStoredText(const char* text) {
+  TStoredTextCounts counts;
+  // The last three bytes, for the full-width comma EF BC 8C.
+  unsigned tail = 0;
   for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '\n') {
-      ++feeds;
-    } else if (c[0] == '%' && c[1] == '0' && (c[2] == 'A' || c[2] == 'a')) {
-      ++feeds;
+    unsigned char byte = static_cast<unsigned char>(*c);
+    if (c[0] == '%' && HexDigit(c[1]) >= 0 && HexDigit(c[2]) >= 0) {
+      byte = static_cast<unsigned char>(HexDigit(c[1]) * 16 + HexDigit(c[2]));
       c += 2;
     }
+    tail = ((tail << 8) | byte) & 0xFFFFFFu;
+    if (byte == '\n') ++counts.Lines;
+    if (byte == ',' || tail == 0xEFBC8Cu) ++counts.Commas;
+    // A UTF-8 continuation byte belongs to the character before it.
+    if ((byte & 0xC0) != 0x80) ++counts.Characters;
   }
-  return feeds + 1;
+  return counts;
 }
 
 }  // namespace
@@ -128,9 +148,21 @@ void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName)
           CountElementChildren(child.child("interactiveData")) > limits.MaxLinksPerComponent) {
         RefusePage(pageName, QStringLiteral("control %1 has more than %2 links").arg(id).arg(limits.MaxLinksPerComponent));
       }
-      if (StoredTextLines(child.child("text").text().get()) > limits.MaxLinesPerText) {
+      const TStoredTextCounts text = CountStoredText(child.child("text").text().get());
+      if (text.Lines > limits.MaxLinesPerText) {
         RefusePage(pageName,
                    QStringLiteral("the text of control %1 has more than %2 lines").arg(id).arg(limits.MaxLinesPerText));
+      }
+      if (text.Characters > limits.MaxCharactersPerText) {
+        RefusePage(pageName, QStringLiteral("the text of control %1 has more than %2 characters")
+                                 .arg(id)
+                                 .arg(limits.MaxCharactersPerText));
+      }
+      // A data grid's cells are its lines split at commas; each is measured.
+      if (std::strcmp(child.attribute("controlTypeID").value(), "DataGrid") == 0 &&
+          text.Lines + text.Commas > limits.MaxCellsPerGrid) {
+        RefusePage(pageName,
+                   QStringLiteral("the data grid %1 has more than %2 cells").arg(id).arg(limits.MaxCellsPerGrid));
       }
     }
   }

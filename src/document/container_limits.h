@@ -22,11 +22,13 @@ struct TContainerLimits {
   // Levels of nested elements in a page or the project index.
   int MaxNestingDepth = 256;
   // What one page may hold, far beyond any real page: controls at any depth,
-  // page links or interaction entries of one control, lines of one text, and
-  // items of one list.
+  // page links or interaction entries of one control, lines and characters of
+  // one text, cells of one data grid, and items of one list.
   int MaxComponentsPerPage = 10000;
   int MaxLinksPerComponent = 1000;
   int MaxLinesPerText = 10000;
+  int MaxCharactersPerText = 100000;
+  int MaxCellsPerGrid = 10000;
   int MaxItemsPerList = 1000;
 };
 
@@ -44,7 +46,7 @@ bool IsSafeEntryName(QByteArrayView utf8);
 void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what);
 
 // Raises EOlvarError naming the page when the controls below node (at any
-// depth) pass the component, link or text-line limits.
+// depth) pass the component, link, text or grid-cell limits.
 void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName);
 // Raises EOlvarError when a list is given more items than the limit.
 void CheckListItemCount(qsizetype count);

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <iterator>
 
+#include "components/containers/repeater.h"
+#include "components/data/data_kinds.h"
+#include "components/web/web_kinds.h"
 #include "document/container_limits.h"
 #include "editor/page_work_container.h"
 #include "foundation/xml_utils.h"
@@ -31,6 +34,11 @@ constexpr qint64 kMemoryBoundMiB = 500;
 
 class CraftedPageTest : public PageEditorTest {
  protected:
+  static void SetUpTestSuite() {
+    PageEditorTest::SetUpTestSuite();
+    RegisterDataKinds(FeskFactory());
+    RegisterWebKinds(FeskFactory());
+  }
   void TearDown() override {
     ContainerLimits() = TContainerLimits();
     PageEditorTest::TearDown();
@@ -111,10 +119,10 @@ TEST_F(CraftedPageTest, TimersEndOnTopInTheirOrderInTheListAndInTheScene) {
   EXPECT_EQ(stacked, ids);
 }
 
-// One word of 262,144 characters as text, and as the name of a kind this
+// One word as long as a text may be, as text and as the name of a kind this
 // build does not know.
 TEST_F(CraftedPageTest, AVeryLongWordLoadsPaintsAndWritesBackWithinMemory) {
-  const QString word = QStringLiteral("w").repeated(262144);
+  const QString word = QStringLiteral("w").repeated(ContainerLimits().MaxCharactersPerText);
   const QString text = QStringLiteral("<text>%1</text>").arg(word);
   TFeskPage* page = AddPage(
       QStringLiteral("Long"),
@@ -167,6 +175,81 @@ TEST_F(CraftedPageTest, AHugeShadowedShapeIsDrawnWithoutItsShadowWithinMemory) {
     EXPECT_EQ(beside != 0xFFFFFFFFu, row.shadowed) << std::hex << beside;
     EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
   }
+}
+
+// Twenty shapes of nearly a 4K screen each, every one shadowed: a shadow that
+// large is blurred at a smaller scale, so that the page costs about a copy of
+// its pixels, and it still shows beside its shape.
+TEST_F(CraftedPageTest, LargeShadowedShapesKeepTheirShadowsWithinMemory) {
+  QString shapes;
+  for (int i = 0; i < 20; ++i)
+    shapes += QString(ShadowedShape(QStringLiteral("s%1").arg(i), 20 + i * 10, 2100)).replace(R"(w="100")", R"(w="3800")");
+  TFeskPage* page = AddPage(QStringLiteral("Shadows"), shapes, QSize(4000, 3000));
+  // The editor paints only what its window shows: a window as large as the page.
+  harness.Container().resize(4200, 3200);
+  const std::string saved = LoadPaintAndSave(page);
+  EXPECT_NE(saved.find(R"(w="3800" h="2100")"), std::string::npos) << saved.substr(0, 400);
+  const TFeskComponent* last = Root()->Items().last();
+  const QImage image = RenderAround(last, last->Size() + QSizeF(40, 40));
+  EXPECT_EQ(image.pixel(1900, 1000), 0xFFFF0000u);
+  const QRgb beside = image.pixel(20 + 3800 + 1, 1000);
+  EXPECT_NE(beside, 0xFFFFFFFFu);
+  EXPECT_EQ(qRed(beside), qGreen(beside)) << std::hex << beside << " is the shadow's grey";
+  EXPECT_EQ(image.pixel(20 + 3800 + 18, 1000), 0xFFFFFFFFu);
+  EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
+}
+
+// Numbers far past any real page are held to the page's limit in one place,
+// the same on every later save; within it a value stays as stored, inside its
+// range or not.
+TEST_F(CraftedPageTest, RangeValuesAreHeldToThePageLimitAndOtherwiseKeptAsStored) {
+  const struct {
+    const char* kind;
+    const char* element;
+    const char* stored;
+    const char* written;
+  } rows[] = {
+      {"Arrow", "thickness", "1e30", "1000000"},
+      {"Line", "thickness", "-1e30", "-1000000"},
+      {"Line", "thickness", "4", "4"},
+      {"LinkBar", "gap", "1e39", "1000000"},
+      {"LinkBar", "gap", "NAN", "0"},
+      {"Tree", "iconSize", "99999999999", "1000000"},
+      {"DataGrid", "itemHeight", "10", "10"},
+      {"DataGrid", "headerHeight", "5000", "5000"},
+      {"DataGrid", "itemHeight", "-9223372036854775808", "-1000000"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.kind) + " " + row.element + " " + row.stored);
+    TFeskPage* page = AddPage(
+        QStringLiteral("Ranges"),
+        QStringLiteral(R"(<control controlID="c" controlTypeID="%1" x="10" y="10" w="200" h="120" zOrder="0">)"
+                       R"(<text>%4</text><%2>%3</%2></control>)")
+            .arg(QLatin1String(row.kind), QLatin1String(row.element), QLatin1String(row.stored),
+                 QLatin1String("a%2Cb%0Ac%2Cd")));
+    LoadPaintAndSave(page);
+    EXPECT_STREQ(Controls(page).child("control").child_value(row.element), row.written);
+    EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
+  }
+}
+
+// A repeater item claiming the last row and column there is loads into the
+// first free cell.
+TEST_F(CraftedPageTest, ARepeaterItemAtTheLastRowLoadsIntoItsCell) {
+  const QString item = QStringLiteral(
+      R"(<control controlID="i%1" controlTypeID="RepeaterItem" x="0" y="0" w="100" h="40" zOrder="%1">)"
+      R"(<row>%2</row><col>%2</col><groupChildrenDescriptors/></control>)");
+  TFeskPage* page = AddPage(
+      QStringLiteral("Rep"),
+      QStringLiteral(R"(<control controlID="rep" controlTypeID="Repeater" x="10" y="10" w="220" h="100" zOrder="0">)"
+                     R"(<itemWidth>100</itemWidth><itemHeight>40</itemHeight><groupChildrenDescriptors>%1</groupChildrenDescriptors></control>)")
+          .arg(item.arg(0).arg(0) + item.arg(1).arg(2147483647)));
+  LoadPaintAndSave(page);
+  const auto* repeater = qobject_cast<const TFeskRepeater*>(Root()->Items().first());
+  ASSERT_NE(repeater, nullptr);
+  ASSERT_EQ(repeater->RepeaterItems().size(), 2);
+  EXPECT_EQ(repeater->RepeaterItems()[1]->Row(), 0);
+  EXPECT_EQ(repeater->RepeaterItems()[1]->Col(), 1);
 }
 
 // Numbers past what the page holds come back clamped to the page's limit, and
@@ -241,6 +324,8 @@ TEST_F(CraftedPageTest, APagePastACapIsRefusedWithItsMessageAndStaysAsStored) {
   limits.MaxLinksPerComponent = 2;
   limits.MaxLinesPerText = 5;
   limits.MaxItemsPerList = 3;
+  limits.MaxCharactersPerText = 9;
+  limits.MaxCellsPerGrid = 4;
   const QString threeLinks = QStringLiteral("<link/>").repeated(3);
   const QString threeEntries = QStringLiteral("<entry/>").repeated(3);
   const struct {
@@ -264,6 +349,13 @@ TEST_F(CraftedPageTest, APagePastACapIsRefusedWithItsMessageAndStaysAsStored) {
       {"items",
        QStringLiteral(R"(<control controlID="r" controlTypeID="RadioButtonGroup" x="0" y="0" w="90" h="90"><text>a%0Ab%0Ac%0Ad</text></control>)"),
        QStringLiteral("A list may hold at most 3 items, not 4")},
+      // Encoded characters count once, whatever their bytes.
+      {"characters",
+       QStringLiteral(R"(<control controlID="t" controlTypeID="Label" x="0" y="0" w="9" h="9"><text>ab%E2%82%ACcde%C3%A9xyz</text></control>)"),
+       QStringLiteral("Page \"%1\" cannot be loaded: the text of control t has more than 9 characters")},
+      {"cells",
+       QStringLiteral(R"(<control controlID="g" controlTypeID="DataGrid" x="0" y="0" w="90" h="90"><text>a%2Cb,c%0Ad%EF%BC%8Ce</text></control>)"),
+       QStringLiteral("Page \"%1\" cannot be loaded: the data grid g has more than 4 cells")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -300,12 +392,14 @@ TEST_F(CraftedPageTest, APageAtEveryCapLoads) {
   limits.MaxLinksPerComponent = 2;
   limits.MaxLinesPerText = 5;
   limits.MaxItemsPerList = 3;
+  limits.MaxCharactersPerText = 9;
+  limits.MaxCellsPerGrid = 4;
   TFeskPage* page = AddPage(
       QStringLiteral("Full"),
-      ShapeXml("a", 0) +
-          QStringLiteral(R"(<control controlID="t" controlTypeID="Label" x="0" y="0" w="9" h="9"><text>a%0Ab%0Ac%0Ad%0Ae</text></control>)"
-                         R"(<control controlID="r" controlTypeID="RadioButtonGroup" x="0" y="0" w="90" h="90"><text>a%0Ab%0Ac</text></control>)"
-                         R"(<control controlID="k" controlTypeID="Shape" x="0" y="0" w="9" h="9"><links><link/><link/></links></control>)"));
+      QStringLiteral(R"(<control controlID="g" controlTypeID="DataGrid" x="0" y="0" w="90" h="90"><text>a%2Cb%0Ac%EF%BC%8Cd</text></control>)"
+                     R"(<control controlID="t" controlTypeID="Label" x="0" y="0" w="9" h="9"><text>a%0Ab%0Ac%0Ad%0A%E2%82%AC</text></control>)"
+                     R"(<control controlID="r" controlTypeID="RadioButtonGroup" x="0" y="0" w="90" h="90"><text>a%0Ab%0Ac</text></control>)"
+                     R"(<control controlID="k" controlTypeID="Shape" x="0" y="0" w="9" h="9"><links><link/><link/></links></control>)"));
   ASSERT_TRUE(worker.LoadPage(page, false, false));
   EXPECT_EQ(Root()->Items().size(), 4);
 }

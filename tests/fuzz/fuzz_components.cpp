@@ -1,11 +1,14 @@
 // Component XML as a page holds it: every control is made by the kinds the
 // program registers, written back, read again into a second page and written
 // once more (the two writes must be equal: no value may change on a save),
-// and both pages are painted offscreen. Once at start every registered kind
-// goes through the same steps from an element of its own.
+// and both pages are painted offscreen. Once at start every kind the program
+// registers goes through the same steps from an element of its own, and a
+// seed of each is made: the kind as placed from the library, written with
+// every property its default values name.
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,10 @@
 #include "components/base/fesk_root_group.h"
 #include "components/basic/basic_kinds.h"
 #include "components/containers/container_kinds.h"
+#include "components/data/data_kinds.h"
+#include "components/layout/layout_kinds.h"
+#include "components/mobile/mobile_kinds.h"
+#include "components/web/web_kinds.h"
 #include "document/fesk_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager_factory.h"
@@ -63,6 +70,16 @@ std::string Raw(const pugi::xml_node& ANode) {
   return out.str();
 }
 
+// The kinds made from inputs that were read whole.
+QSet<QString> gKindsRead;
+
+void NoteKinds(TFeskGroup* AGroup) {
+  for (TFeskComponent* com : AGroup->Items()) {
+    gKindsRead.insert(com->TypeID());
+    if (auto* group = qobject_cast<TFeskGroup*>(com)) NoteKinds(group);
+  }
+}
+
 // One page: a root group on a fake editor with a scene to paint in.
 class TPage {
  public:
@@ -90,6 +107,7 @@ class TPage {
     for (TFeskComponent* com : FRoot->Items()) com->ComPropertyToXML(AControls.append_child("control"));
   }
   // The top-left of the page as a window of the editor shows it.
+  TFeskRootGroup* Root() const { return FRoot.get(); }
   void Paint() {
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -119,12 +137,37 @@ void RoundTrip(const pugi::xml_node& AControls) {
     page.Read(written);
     page.Write(rewritten);
     page.Paint();
+    NoteKinds(page.Root());
   }
   if (Raw(written) != Raw(rewritten)) {
     std::fprintf(stderr, "FINDING: a value changed on save\nfirst:  %s\nsecond: %s\n", Raw(written).c_str(),
                  Raw(rewritten).c_str());
     std::abort();
   }
+}
+
+// The kind as the library places it, written with each property its default
+// values name (a written value equal to its default is otherwise left out).
+QByteArray KindSeed(const QString& AKind) {
+  pugi::xml_document document;
+  pugi::xml_node controls = document.append_child("controls");
+  {
+    TPage page;
+    if (TFeskComponent* com = page.Root()->CreateNewCom(AKind, QPointF(10, 10), false, QString()))
+      com->ComPropertyToXML(controls.append_child("control"));
+  }
+  pugi::xml_node control = controls.child("control");
+  if (!control) return QByteArray();
+  if (const TFeskComDefaultData* defaults = ComDefaultDataMaps().GetComDefaultData(AKind)) {
+    for (auto it = defaults->cbegin(); it != defaults->cend(); ++it) {
+      const QByteArray name = it.key().toUtf8();
+      if (control.child(name.constData()) || name.isEmpty() || name.contains(' ')) continue;
+      control.append_child(name.constData()).text().set(it.value().toUtf8().constData());
+    }
+  }
+  std::ostringstream out;
+  document.print(out, "  ");
+  return QByteArray::fromStdString(out.str());
 }
 
 }  // namespace
@@ -147,8 +190,13 @@ void FuzzSetUp() {
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
   RegisterBasicKinds(FeskFactory());
+  RegisterDataKinds(FeskFactory());
+  RegisterWebKinds(FeskFactory());
+  RegisterLayoutKinds(FeskFactory());
+  RegisterMobileKinds(FeskFactory());
+  const QStringList kinds = FeskFactory().RegisteredTypeIDs();
   // Every kind once, from an element naming only its type and place.
-  for (const QString& kind : FeskFactory().RegisteredTypeIDs()) {
+  for (const QString& kind : kinds) {
     pugi::xml_document document;
     pugi::xml_node controls = document.append_child("controls");
     pugi::xml_node control = controls.append_child("control");
@@ -164,7 +212,12 @@ void FuzzSetUp() {
     } catch (const Exception& e) {
       std::printf("kind %s refused: %s\n", kind.toUtf8().constData(), e.Message().toUtf8().constData());
     }
+    fuzz::AddSeed(KindSeed(kind));
   }
+  gKindsRead.clear();
+  fuzz::SetCoverageReport([total = kinds.size()] {
+    return QStringLiteral("%1 of %2 kinds read from mutated inputs").arg(gKindsRead.size()).arg(total);
+  });
 }
 
 void FuzzOne(const QByteArray& AData) {

@@ -33,6 +33,16 @@ TMutator& Mutator() {
   return mutator;
 }
 
+std::function<QString()>& CoverageReport() {
+  static std::function<QString()> report;
+  return report;
+}
+
+QList<QByteArray>& AddedSeeds() {
+  static QList<QByteArray> seeds;
+  return seeds;
+}
+
 const char* const kTokens[] = {
     "2147483647", "-2147483648", "4294967295", "99999999999999999999", "-1", "0", "1e308", "-0.0", "NaN",
     "<", ">", "</", "/>", "<control x=\"2147483647\" w=\"120\">", "&amp;", "&#0;", "<![CDATA[", "]]>",
@@ -87,6 +97,10 @@ QString RunOne(const QByteArray& AData) {
 }  // namespace
 
 void SetMutator(TMutator AMutator) { Mutator() = std::move(AMutator); }
+
+void AddSeed(const QByteArray& AInput) { AddedSeeds() << AInput; }
+
+void SetCoverageReport(std::function<QString()> AReport) { CoverageReport() = std::move(AReport); }
 
 QByteArray MutateBytes(const QByteArray& AInput, TRandom& ARandom) {
   QByteArray d = AInput;
@@ -190,6 +204,7 @@ bool RunCurrent(int AFile, const QByteArray& AInput) {
 int MutateLoop(qint64 ASeconds, const QString& AOutDir, const QStringList& ASeedArgs) {
   QList<QByteArray> seeds;
   for (const QString& file : InputFiles(ASeedArgs)) seeds << ReadFile(file);
+  seeds << AddedSeeds();
   if (seeds.isEmpty()) {
     std::fprintf(stderr, "no seeds\n");
     return 2;
@@ -218,6 +233,8 @@ int MutateLoop(qint64 ASeconds, const QString& AOutDir, const QStringList& ASeed
     if (!RunCurrent(fd, Mutator()(input, random))) return 2;
   }
   WriteTried(0);
+  if (CoverageReport()) std::printf("covered %s\n", CoverageReport()().toUtf8().constData());
+  std::fflush(stdout);
   ::close(fd);
   return 0;
 }

@@ -31,6 +31,14 @@ QByteArray MutateBytes(const QByteArray& AInput, TRandom& ARandom);
 // entries of an archive rather than its bytes.
 void SetMutator(TMutator AMutator);
 
+// A harness may add seeds of its own (in FuzzSetUp), for example one input per
+// kind it reads; the loop mutates them with the seeds named on the command line.
+void AddSeed(const QByteArray& AInput);
+
+// A harness may report what its inputs reached (for example the kinds read):
+// the text is printed as "covered TEXT" when the loop ends.
+void SetCoverageReport(std::function<QString()> AReport);
+
 // Writes an input where a reader expects its file (folders made as needed);
 // false when it cannot be written.
 bool PutFile(const QString& AFileName, const QByteArray& AData);

@@ -267,7 +267,9 @@ TScale9Rect TFeskComModel::GetScale9ContentRect() const {
 }
 
 void TFeskComModel::LoadAssetBmp() {
-  if (!FHasAssetBg || !FAssetBmp.isNull()) return;
+  // A picture the catalogue names but the program lacks is looked for once.
+  if (!FHasAssetBg || !FAssetBmp.isNull() || FAssetBmpLookedFor) return;
+  FAssetBmpLookedFor = true;
   const QString bg = TextOf(SkinArray()->front(), u"bg");
   FAssetBmp = LoadResourceImage(GetModelComponentAssetPath2(FSkin) + QLatin1Char('/') + WithoutExtension(bg));
   if (FAssetBmp.isNull()) return;

@@ -125,6 +125,7 @@ class TFeskComModel {
   bool FIsParseText = false;
   bool FHasAssetBg = false;
   QImage FAssetBmp;
+  bool FAssetBmpLookedFor = false;
   TScale9Slices FSlices;
   QMargins FPadding;
   QImage FThumbBmp;

@@ -1,6 +1,7 @@
 #include "components/base/com_xml_reader.h"
 
 #include "components/base/com_default_data.h"
+#include "core/range.h"
 #include "core/stored_values.h"
 #include "foundation/assertions.h"
 #include "foundation/xml_utils.h"
@@ -30,7 +31,7 @@ bool TFeskComXmlReader::ReadXmlBoolean(const QString& APropName) {
 }
 
 float TFeskComXmlReader::ReadXmlFloat(const QString& APropName) {
-  return static_cast<float>(StoredToFloat(ReadXmlString(APropName), 0.0));
+  return HeldStoredNumber(StoredToFloat(ReadXmlString(APropName), 0.0), 0);
 }
 
 qint64 TFeskComXmlReader::ReadXmlInteger(const QString& APropName) {

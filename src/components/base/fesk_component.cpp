@@ -5,6 +5,9 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "components/base/com_model.h"
 #include "components/base/com_model_manager.h"
@@ -49,16 +52,76 @@ void CopyRange(TRange& target, const TRange* source) { target.CopyFrom(source); 
 // Past this many device pixels (a 4K screen) the component is drawn without
 // its shadow instead of exhausting memory.
 constexpr qreal kMaxShadowPixels = 3840.0 * 2160.0;
+// A shadow is blurred over at most this many pixels: a larger one is blurred
+// at a smaller scale and stretched back, so that a page of large shadowed
+// shapes costs about a copy of their pixels rather than a blur of each.
+constexpr qreal kMaxBlurPixels = 512.0 * 512.0;
+
+// One box pass along the lines of an 8-bit alpha image: radius r each side.
+void BoxBlurAlpha(QImage& AImage, int ARadius, bool AAlongRows) {
+  const int w = AImage.width(), h = AImage.height();
+  const int lines = AAlongRows ? h : w, length = AAlongRows ? w : h;
+  const qsizetype step = AAlongRows ? 1 : AImage.bytesPerLine();
+  const qsizetype lineStep = AAlongRows ? AImage.bytesPerLine() : 1;
+  const int window = 2 * ARadius + 1;
+  std::vector<uchar> line(static_cast<size_t>(length));
+  for (int l = 0; l < lines; ++l) {
+    uchar* data = AImage.bits() + l * lineStep;
+    for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = data[i * step];
+    int sum = 0;
+    for (int i = -ARadius; i <= ARadius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
+    for (int i = 0; i < length; ++i) {
+      data[i * step] = static_cast<uchar>(sum / window);
+      const int out = i - ARadius, in = i + ARadius + 1;
+      if (out >= 0) sum -= line[static_cast<size_t>(out)];
+      if (in < length) sum += line[static_cast<size_t>(in)];
+    }
+  }
+}
 
 class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
  protected:
   void draw(QPainter* painter) override {
     const QRectF device = painter->worldTransform().mapRect(boundingRectFor(sourceBoundingRect()));
-    if (device.width() * device.height() > kMaxShadowPixels) {
+    const qreal area = device.width() * device.height();
+    if (area > kMaxShadowPixels) {
       drawSource(painter);
       return;
     }
-    QGraphicsDropShadowEffect::draw(painter);
+    if (area <= kMaxBlurPixels || (blurRadius() <= 0 && offset().isNull())) {
+      QGraphicsDropShadowEffect::draw(painter);
+      return;
+    }
+    QPoint at;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
+    if (source.isNull()) return;
+    const qreal scale = std::sqrt(kMaxBlurPixels / (qreal(source.width()) * source.height()));
+    const QSize small(std::max(1, qRound(source.width() * scale)), std::max(1, qRound(source.height() * scale)));
+    QImage alpha = source.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_Alpha8);
+    // Three box passes each way come close to the Gaussian blur of the small shadows.
+    const int radius = qRound(blurRadius() * scale / 3);
+    if (radius > 0) {
+      for (int pass = 0; pass < 3; ++pass) {
+        BoxBlurAlpha(alpha, radius, true);
+        BoxBlurAlpha(alpha, radius, false);
+      }
+    }
+    QImage shadow(small, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(color());
+    {
+      QPainter tint(&shadow);
+      tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      tint.drawImage(0, 0, alpha);
+    }
+    const QTransform restore = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(QPointF(at) + offset(), QSizeF(source.size())), shadow);
+    painter->restore();
+    painter->drawPixmap(at, source);
+    painter->setWorldTransform(restore);
   }
 };
 

@@ -597,6 +597,8 @@ class TFeskComponent : public TFeskDispatcherControl {
   float ReadXmlFloat(const QString& APropName);
   void WriteXmlFloat(const QString& APropName, float AValue);
   qint64 ReadXmlInteger(const QString& APropName);
+  // An integer element read into a range, held like every number read.
+  float ReadXmlRangeInteger(const QString& APropName);
   void WriteXmlInteger(const QString& APropName, qint64 AValue);
   QString ReadXmlString(const QString& APropName);
   void WriteXmlString(const QString& APropName, const QString& AValue);

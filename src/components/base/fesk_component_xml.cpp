@@ -99,6 +99,10 @@ void TFeskComponent::WriteXmlFloat(const QString& APropName, float AValue) {
   FXmlReader->WriteXmlFloat(APropName, AValue);
 }
 qint64 TFeskComponent::ReadXmlInteger(const QString& APropName) { return FXmlReader->ReadXmlInteger(APropName); }
+
+float TFeskComponent::ReadXmlRangeInteger(const QString& APropName) {
+  return HeldStoredNumber(static_cast<double>(ReadXmlInteger(APropName)), 0);
+}
 void TFeskComponent::WriteXmlInteger(const QString& APropName, qint64 AValue) {
   FXmlReader->WriteXmlInteger(APropName, AValue);
 }

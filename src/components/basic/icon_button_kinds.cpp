@@ -434,7 +434,7 @@ void TFeskIconButtonBase::XMLToProperty(pugi::xml_node ComNode) {
   TFeskCompositeComBase::XMLToProperty(ComNode);
   FStyle = StoredToEnum<TFeskIconButtonStyle2>(ReadXmlString(QStringLiteral("style")));
   FTextDirection = StoredToEnum<TFeskIconLabelDirection>(ReadXmlString(QStringLiteral("textDirection")));
-  FIconSize->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("iconSize")));
+  FIconSize->Value = ReadXmlRangeInteger(QStringLiteral("iconSize"));
   FShowText = ReadXmlBoolean(QStringLiteral("showText"));
   FShowAlarm = ReadXmlBoolean(QStringLiteral("showAlarm"));
   FAlarmColor = ReadXmlInteger(QStringLiteral("AlarmColor"));

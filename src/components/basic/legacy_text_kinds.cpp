@@ -392,7 +392,7 @@ void TFeskFormComponent::XMLToProperty(pugi::xml_node ComNode) {
   TFeskTextComponent::XMLToProperty(ComNode);
   TRange gap;
   gap.CopyFrom(FGap.get());
-  gap.Value = static_cast<float>(ReadXmlInteger(QStringLiteral("gap")));
+  gap.Value = ReadXmlRangeInteger(QStringLiteral("gap"));
   SetGAP(&gap);
 }
 

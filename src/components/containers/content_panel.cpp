@@ -193,7 +193,7 @@ void TFeskContentPanelBase::XMLToProperty(pugi::xml_node ComNode) {
   TFeskPanelGroupBase::XMLToProperty(ComNode);
   FSelectedIndex = static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex")));
   FAniType = StoredToEnum<TStackPanelAniType>(ReadXmlString(QStringLiteral("aniType")));
-  FPlayInterval->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("playInterval")));
+  FPlayInterval->Value = ReadXmlRangeInteger(QStringLiteral("playInterval"));
 }
 
 // Content panel.

@@ -667,7 +667,7 @@ void TFeskImageCarousel::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskImageCarousel::XMLToProperty(pugi::xml_node ComNode) {
   TFeskContentPanelBase::XMLToProperty(ComNode);
-  const TRange interval(static_cast<float>(ReadXmlInteger(QStringLiteral("playInterval"))), 1000, 100000, 500);
+  const TRange interval(ReadXmlRangeInteger(QStringLiteral("playInterval")), 1000, 100000, 500);
   FPlayInterval->CopyFrom(&interval);
   FIsAutoPlay = ReadXmlBoolean(QStringLiteral("isAutoPlay"));
   FIndicatorDirection = StoredToEnum<TImageSliderIndicatorDirection>(ReadXmlString(QStringLiteral("indicatorDirection")));

@@ -455,7 +455,7 @@ void TFeskImageSlider::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskImageSlider::XMLToProperty(pugi::xml_node ComNode) {
   TFeskStackPanel::XMLToProperty(ComNode);
-  const TRange interval(static_cast<float>(ReadXmlInteger(QStringLiteral("playInterval"))), 1000, 1000000, 500);
+  const TRange interval(ReadXmlRangeInteger(QStringLiteral("playInterval")), 1000, 1000000, 500);
   FPlayInterval->CopyFrom(&interval);
   FIndicatorType = StoredToEnum<TImageSliderIndicatorType>(ReadXmlString(QStringLiteral("indicatorType")));
   FIndicatorDirection = StoredToEnum<TImageSliderIndicatorDirection>(ReadXmlString(QStringLiteral("indicatorDirection")));

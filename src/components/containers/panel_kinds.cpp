@@ -73,7 +73,7 @@ void TFeskBorder::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskBorder::XMLToProperty(pugi::xml_node ComNode) {
   TFeskStaticComBase::XMLToProperty(ComNode);
-  FThickness = static_cast<float>(ReadXmlInteger(QStringLiteral("thickness")));
+  FThickness = ReadXmlRangeInteger(QStringLiteral("thickness"));
   FDashMode = StoredToEnum<TFeskStrokeDash>(ReadXmlString(QStringLiteral("dashMode")));
 }
 

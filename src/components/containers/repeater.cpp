@@ -430,7 +430,7 @@ void TFeskRepeater::NormalizeItems() {
   // Several leading items claiming the first cell: the first one stays.
   QList<TFeskRepeaterItem*> items = RepeaterItems();
   int leading = 0;
-  while (leading < items.size() && items[leading]->Row() + items[leading]->Col() == 0) ++leading;
+  while (leading < items.size() && items[leading]->Row() == 0 && items[leading]->Col() == 0) ++leading;
   if (leading >= 2) {
     for (int i = leading - 1; i >= 1; --i) DropOnNormalize(items[i]);
     items = RepeaterItems();

@@ -527,13 +527,10 @@ void TFeskDataGrid::XMLToProperty(pugi::xml_node ComNode) {
   SetShowVLine(ReadXmlBoolean(QStringLiteral("showVLine")));
   SetIsShowHead(ReadXmlBoolean(QStringLiteral("showHeader")));
   SetInterlaceColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("interlaceColor"))));
-  FItemHeight->Value = std::clamp(static_cast<float>(ReadXmlInteger(QStringLiteral("itemHeight"))),
-                                  FItemHeight->Min, FItemHeight->Max);
+  FItemHeight->Value = ReadXmlRangeInteger(QStringLiteral("itemHeight"));
   SetIsInterlace(ReadXmlBoolean(QStringLiteral("isInterlace")));
   SetSeparatorColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("separatorColor"))));
-  FDataGridHeaderHeight->Value =
-      std::clamp(static_cast<float>(ReadXmlInteger(QStringLiteral("headerHeight"))),
-                 FDataGridHeaderHeight->Min, FDataGridHeaderHeight->Max);
+  FDataGridHeaderHeight->Value = ReadXmlRangeInteger(QStringLiteral("headerHeight"));
   SetHeaderColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("headerColor"))));
   SetHeaderTextColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("headerTextColor"))));
   // A malformed "itemRect" is dropped: the next drawing recomputes it.

@@ -457,7 +457,7 @@ void TFeskTreeEx::PropertyToXML(pugi::xml_node ComNode) {
 void TFeskTreeEx::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
   FIsAutoDrawlSkin = ReadXmlBoolean(QStringLiteral("borderStyle"));
-  FSize->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("iconSize")));
+  FSize->Value = ReadXmlRangeInteger(QStringLiteral("iconSize"));
   // The colour comes as a decimal number or, from the defaults, as "0x" text.
   const QString color = ReadXmlString(QStringLiteral("iconColor")).trimmed();
   if (color.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
@@ -469,7 +469,7 @@ void TFeskTreeEx::XMLToProperty(pugi::xml_node ComNode) {
   }
   FIconStyle = StoredToEnum<TTreeIconStyle>(ReadXmlString(QStringLiteral("iconStyle")));
   FIconVisible = ReadXmlBoolean(QStringLiteral("iconVisible"));
-  FItemHeight->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("itemHeight")));
+  FItemHeight->Value = ReadXmlRangeInteger(QStringLiteral("itemHeight"));
   FCheckBoxVisible = ReadXmlBoolean(QStringLiteral("checkboxvisible"));
   FTreeLineVisible = ReadXmlBoolean(QStringLiteral("treelinevisible"));
   Repaint();

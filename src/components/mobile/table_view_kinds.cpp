@@ -216,7 +216,7 @@ void TFeskTableView::XMLToProperty(pugi::xml_node ComNode) {
   FIsAutoDrawlSkin = ReadXmlBoolean(QStringLiteral("borderStyle"));
   FItemHeight->Value = ReadXmlFloat(QStringLiteral("itemHeight"));
   FSeparatorColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("separatorColor")));
-  FIconSize->Value = static_cast<float>(ReadXmlInteger(QStringLiteral("iconSize")));
+  FIconSize->Value = ReadXmlRangeInteger(QStringLiteral("iconSize"));
   // The panel's limit follows the row height read, as the row-height setter keeps it.
   FIconSize->Max = FItemHeight->Value;
   FShowSeparator = ReadXmlBoolean(QStringLiteral("showSeparator"));

@@ -1,0 +1,192 @@
+// Small crafted pages, each made to exhaust the editor in one way, on a real
+// page editor: loaded, painted (the editor's view and the whole page at one
+// pixel per unit, as a page picture), saved, loaded again and saved again.
+// A page past a cap is refused by the load (refused = 1). Per page:
+// - seconds: the whole round, and vs_one its ratio to the same round over a
+//   page of one Shape, measured just before it;
+// - peak_MiB: the rise of the process's peak resident size during the round
+//   (the peak is reset before it), and one_peak_MiB the same for the page of
+//   one Shape.
+// Each is run once (a crafted page is read once, not in a loop).
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <functional>
+
+#include "components/base/fesk_root_group.h"
+#include "components/data/data_kinds.h"
+#include "components/web/web_kinds.h"
+#include "document/container_limits.h"
+#include "support/page_editor_kinds.h"
+
+namespace {
+
+using namespace tavlo;
+
+// kB of the status line of /proc/self/status that starts with the key.
+qint64 StatusKiB(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(key)),
+                                QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+  return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// Starts the peak resident size again from the present one.
+void ResetPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+QString Control(const QString& id, const QString& kind, int x, int y, int w, int h, int z, const QString& body = {}) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="%2" x="%3" y="%4" w="%5" h="%6" zOrder="%7">%8</control>)")
+      .arg(id, kind)
+      .arg(x)
+      .arg(y)
+      .arg(w)
+      .arg(h)
+      .arg(z)
+      .arg(body);
+}
+
+QString OneShape() { return Control(QStringLiteral("s"), QStringLiteral("Shape"), 10, 10, 120, 40, 0); }
+
+QString Shadows() {
+  QString xml;
+  for (int i = 0; i < 20; ++i)
+    xml += Control(QStringLiteral("s%1").arg(i), QStringLiteral("Shape"), i * 10, i * 10, 3800, 2100, i,
+                   QStringLiteral("<UseShadowEffect>True</UseShadowEffect><ShadowBlur>20</ShadowBlur>"));
+  return xml;
+}
+
+QString Fields() {
+  QString xml;
+  for (int i = 0; i < 1000; ++i)
+    xml += Control(QStringLiteral("f%1").arg(i), i % 2 ? QStringLiteral("BottomField") : QStringLiteral("TopField"),
+                   i % 10 * 100, i / 10 * 50, 90, 40, i);
+  return xml;
+}
+
+QString GridRow(int cells) {
+  return Control(QStringLiteral("g"), QStringLiteral("DataGrid"), 10, 10, 400, 200, 0,
+                 QStringLiteral("<text>%1</text>").arg(QStringLiteral("ab%2C").repeated(cells - 1) + QStringLiteral("ab")));
+}
+
+QString Word(int characters) {
+  return Control(QStringLiteral("t"), QStringLiteral("Label"), 10, 10, 200, 40, 0,
+                 QStringLiteral("<text>%1</text>").arg(QStringLiteral("w").repeated(characters)));
+}
+
+QString Ranges() {
+  return Control(QStringLiteral("a"), QStringLiteral("Arrow"), 10, 10, 200, 40, 0,
+                 QStringLiteral("<thickness>1e30</thickness>")) +
+         Control(QStringLiteral("l"), QStringLiteral("Line"), 10, 60, 200, 40, 1,
+                 QStringLiteral("<thickness>-1e30</thickness>")) +
+         Control(QStringLiteral("b"), QStringLiteral("LinkBar"), 10, 110, 300, 40, 2,
+                 QStringLiteral("<text>a%0Ab%0Ac</text><gap>1e39</gap>")) +
+         Control(QStringLiteral("t"), QStringLiteral("Tree"), 10, 160, 200, 200, 3,
+                 QStringLiteral("<text>a%0A%20b%0A%20%20c</text><iconSize>99999999999</iconSize>"));
+}
+
+QString RepeaterRow() {
+  const QString item = QStringLiteral(
+      R"(<control controlID="i%1" controlTypeID="RepeaterItem" x="0" y="0" w="100" h="40" zOrder="%1">)"
+      R"(<row>%2</row><col>%2</col><groupChildrenDescriptors/></control>)");
+  return Control(QStringLiteral("rep"), QStringLiteral("Repeater"), 10, 10, 220, 100, 0,
+                 QStringLiteral("<itemWidth>100</itemWidth><itemHeight>40</itemHeight><groupChildrenDescriptors>%1"
+                                "</groupChildrenDescriptors>")
+                     .arg(item.arg(0).arg(0) + item.arg(1).arg(2147483647)));
+}
+
+struct TCase {
+  const char* name;
+  std::function<QString()> controls;
+  QSize pageSize;
+};
+
+const TCase kCases[] = {
+    {"shadowed_4k_shapes_x20", Shadows, QSize(4000, 2400)},
+    {"top_and_bottom_fields_x1000", Fields, QSize(1100, 6000)},
+    {"grid_row_of_200000_cells", [] { return GridRow(200000); }, QSize(1100, 6000)},
+    {"grid_row_at_the_cell_cap", [] { return GridRow(ContainerLimits().MaxCellsPerGrid); }, QSize(1100, 6000)},
+    {"label_word_of_1MB", [] { return Word(1 << 20); }, QSize(1100, 6000)},
+    {"label_word_at_the_character_cap", [] { return Word(ContainerLimits().MaxCharactersPerText); },
+     QSize(1100, 6000)},
+    {"ranges_past_any_page", Ranges, QSize(1100, 6000)},
+    {"repeater_item_at_the_last_row", RepeaterRow, QSize(1100, 6000)},
+};
+
+struct Rig : bench::PageEditorRig {
+  Rig() {
+    RegisterDataKinds(FeskFactory());
+    RegisterWebKinds(FeskFactory());
+    worker->OnError = [](QObject*, const QString&) {};
+  }
+  int pages = 0;
+
+  struct TRound {
+    double seconds = 0;
+    double peakMiB = 0;
+    bool refused = false;
+  };
+
+  // One round over a new page of the controls.
+  TRound Round(const QString& controls, QSize pageSize) {
+    const QByteArray xml = (QStringLiteral("<controls>") + controls + QStringLiteral("</controls>")).toUtf8();
+    TFeskPage* page = bench::AddWebPage(*document, QStringLiteral("P%1").arg(++pages), xml, pageSize);
+    worker->Clear(false, false);
+    ResetPeak();
+    const qint64 before = StatusKiB("VmRSS");
+    TRound round;
+    QElapsedTimer timer;
+    timer.start();
+    if (!worker->LoadPage(page, false, false)) {
+      round.refused = true;
+    } else {
+      worker->SetVisible(true);
+      for (int pass = 0; pass < 2; ++pass) {
+        container->grab();
+        const QSize size = pageSize.boundedTo(QSize(4096, 4096));
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        {
+          QPainter painter(&picture);
+          worker->GetRootGroup()->scene()->render(&painter, QRectF(QPointF(), size), QRectF(QPointF(), size));
+        }
+        worker->SavePageComsData(false);
+        if (pass == 0) worker->Reload();
+      }
+    }
+    round.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    round.peakMiB = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
+    worker->Clear(false, false);
+    return round;
+  }
+};
+
+void BM_CraftedPage(benchmark::State& state) {
+  Rig& rig = bench::Once<Rig>();
+  const TCase& c = kCases[state.range(0)];
+  state.SetLabel(c.name);
+  Rig::TRound one, crafted;
+  for (auto _ : state) {
+    one = rig.Round(OneShape(), QSize(1100, 6000));
+    crafted = rig.Round(c.controls(), c.pageSize);
+    state.SetIterationTime(crafted.seconds);
+  }
+  state.counters["seconds"] = crafted.seconds;
+  state.counters["vs_one"] = one.seconds > 0 ? crafted.seconds / one.seconds : 0;
+  state.counters["one_ms"] = one.seconds * 1e3;
+  state.counters["peak_MiB"] = crafted.peakMiB;
+  state.counters["one_peak_MiB"] = one.peakMiB;
+  state.counters["refused"] = crafted.refused ? 1 : 0;
+}
+BENCHMARK(BM_CraftedPage)->DenseRange(0, std::size(kCases) - 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
