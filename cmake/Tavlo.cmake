@@ -144,6 +144,15 @@ endfunction()
 # tests/<folder>/**.cpp into one GoogleTest executable; every test runs as its own CTest
 # case. WHOLE_RUN adds <folder>.WholeSuiteShuffled: every test in one process, in a fixed
 # shuffled order, so that a test depending on what another left behind fails.
+set(TAVLO_TEST_FONTS_CONFIG ${PROJECT_SOURCE_DIR}/tests/support/fonts.conf)
+# Every test of the calling folder, the programs it starts included, sees the
+# same fonts on every machine (the suites' own cases get them below).
+function(tavlo_fix_test_fonts)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "FONTCONFIG_FILE=${TAVLO_TEST_FONTS_CONFIG}")
+  endforeach()
+endfunction()
 function(tavlo_add_test_suite folder)
   cmake_parse_arguments(ARG "WHOLE_RUN" "UNITY_BATCH" "DEPS" ${ARGN})
   if(NOT ARG_UNITY_BATCH)
@@ -163,11 +172,11 @@ function(tavlo_add_test_suite folder)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVLO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};FONTCONFIG_FILE=${TAVLO_TEST_FONTS_CONFIG}"
                TIMEOUT 300)
   if(ARG_WHOLE_RUN)
     add_test(NAME ${folder}.WholeSuiteShuffled COMMAND ${target} --gtest_shuffle --gtest_random_seed=51)
     set_tests_properties(${folder}.WholeSuiteShuffled PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVLO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 900)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};FONTCONFIG_FILE=${TAVLO_TEST_FONTS_CONFIG}" TIMEOUT 900)
   endif()
 endfunction()

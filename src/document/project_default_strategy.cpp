@@ -52,14 +52,19 @@ bool IsPlainlyStored(const zip_stat_t& st) {
 // libzip copies an encrypted entry only by decrypting it, and its raw copy
 // loses what the encryption header is checked against; so such an entry's
 // local record and directory record are carried over byte for byte, after
-// the entries libzip wrote. Archives that need ZIP64 fields are not handled.
+// the entries libzip wrote. An archive of more than 65,535 entries has ZIP64
+// end records; entries placed beyond 4 GiB (which the size limits rule out)
+// are not handled.
 
 constexpr quint32 kLocalSig = 0x04034b50;
 constexpr quint32 kCentralSig = 0x02014b50;
 constexpr quint32 kEndSig = 0x06054b50;
+constexpr quint32 kEnd64Sig = 0x06064b50;
 constexpr quint32 kEnd64LocatorSig = 0x07064b50;
 constexpr quint32 kDescriptorSig = 0x08074b50;
 constexpr qsizetype kEndSize = 22;
+constexpr qsizetype kEnd64Size = 56;
+constexpr qsizetype kEnd64LocatorSize = 20;
 constexpr qsizetype kCentralSize = 46;
 constexpr qsizetype kLocalSize = 30;
 
@@ -67,6 +72,7 @@ quint32 Le16(const QByteArray& b, qsizetype at) {
   return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
 }
 quint32 Le32(const QByteArray& b, qsizetype at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+quint64 Le64(const QByteArray& b, qsizetype at) { return quint64(Le32(b, at)) | quint64(Le32(b, at + 4)) << 32; }
 void PutLe16(QByteArray& b, qsizetype at, quint32 v) {
   b[at] = char(v & 0xff);
   b[at + 1] = char((v >> 8) & 0xff);
@@ -75,16 +81,47 @@ void PutLe32(QByteArray& b, qsizetype at, quint32 v) {
   PutLe16(b, at, v & 0xffff);
   PutLe16(b, at + 2, v >> 16);
 }
+void PutLe64(QByteArray& b, qsizetype at, quint64 v) {
+  PutLe32(b, at, quint32(v & 0xffffffffu));
+  PutLe32(b, at + 4, quint32(v >> 32));
+}
 
-// Where the end record of an archive starts; -1 when there is none, or when
-// the archive carries ZIP64 end records.
-qsizetype FindEndRecord(const QByteArray& b) {
+// Where an archive's directory lies, from its end records.
+struct TArchiveEnd {
+  qsizetype RecordsAt = 0;  // the first end record (the ZIP64 one where there is one)
+  qsizetype Entries = 0;
+  qsizetype DirectoryAt = 0;
+  qsizetype DirectorySize = 0;
+  QByteArray Comment;
+};
+
+// The end records of an archive; nothing when there are none or they do not
+// add up.
+std::optional<TArchiveEnd> ReadArchiveEnd(const QByteArray& b) {
   for (qsizetype at = b.size() - kEndSize; at >= 0 && at >= b.size() - kEndSize - 0xffff; --at) {
     if (Le32(b, at) != kEndSig || at + kEndSize + Le16(b, at + 20) != b.size()) continue;
-    if (at >= 20 && Le32(b, at - 20) == kEnd64LocatorSig) return -1;
-    return at;
+    TArchiveEnd end;
+    end.RecordsAt = at;
+    end.Entries = Le16(b, at + 10);
+    end.DirectorySize = Le32(b, at + 12);
+    end.DirectoryAt = Le32(b, at + 16);
+    end.Comment = b.mid(at + kEndSize);
+    if (at >= kEnd64LocatorSize && Le32(b, at - kEnd64LocatorSize) == kEnd64LocatorSig) {
+      const quint64 record = Le64(b, at - kEnd64LocatorSize + 8);
+      if (record > quint64(at - kEnd64LocatorSize - kEnd64Size)) return std::nullopt;
+      const auto r = qsizetype(record);
+      if (Le32(b, r) != kEnd64Sig) return std::nullopt;
+      const quint64 entries = Le64(b, r + 32), size = Le64(b, r + 40), start = Le64(b, r + 48);
+      if (entries > quint64(b.size()) || size > quint64(b.size()) || start > quint64(b.size())) return std::nullopt;
+      end.RecordsAt = r;
+      end.Entries = qsizetype(entries);
+      end.DirectorySize = qsizetype(size);
+      end.DirectoryAt = qsizetype(start);
+    }
+    if (end.DirectoryAt + end.DirectorySize > end.RecordsAt) return std::nullopt;
+    return end;
   }
-  return -1;
+  return std::nullopt;
 }
 
 struct TRawRecords {
@@ -95,11 +132,11 @@ struct TRawRecords {
 // The records of the entry at AIndex of the archive in ABytes; nothing when
 // they cannot be told apart safely.
 std::optional<TRawRecords> RawRecordsOf(const QByteArray& ABytes, std::uint64_t AIndex) {
-  const qsizetype end = FindEndRecord(ABytes);
-  if (end < 0) return std::nullopt;
-  const qsizetype total = Le16(ABytes, end + 10);
-  qsizetype at = Le32(ABytes, end + 16);
-  if (AIndex >= std::uint64_t(total)) return std::nullopt;
+  const std::optional<TArchiveEnd> archive = ReadArchiveEnd(ABytes);
+  if (!archive) return std::nullopt;
+  const qsizetype end = archive->RecordsAt;
+  qsizetype at = archive->DirectoryAt;
+  if (AIndex >= std::uint64_t(archive->Entries)) return std::nullopt;
   for (std::uint64_t i = 0;; ++i) {
     if (at < 0 || at + kCentralSize > end || Le32(ABytes, at) != kCentralSig) return std::nullopt;
     const qsizetype length =
@@ -127,21 +164,19 @@ std::optional<TRawRecords> RawRecordsOf(const QByteArray& ABytes, std::uint64_t 
   }
 }
 
-// AArchive (what libzip wrote; empty for no entries) with the records appended.
-// False, with AArchive untouched, when the result would need ZIP64 fields.
+// AArchive (what libzip wrote; empty for no entries) with the records appended,
+// with ZIP64 end records when the entries are more than 65,535. False, with
+// AArchive untouched, when an entry would start beyond 4 GiB.
 bool AppendRawRecords(QByteArray& AArchive, const QList<TRawRecords>& ARecords, const QByteArray& AComment) {
   QByteArray head, directory, comment = AComment;
   qsizetype count = 0;
   if (!AArchive.isEmpty()) {
-    const qsizetype end = FindEndRecord(AArchive);
-    if (end < 0) return false;
-    const qsizetype start = Le32(AArchive, end + 16);
-    const qsizetype size = Le32(AArchive, end + 12);
-    if (start + size > end) return false;
-    count = Le16(AArchive, end + 10);
-    head = AArchive.left(start);
-    directory = AArchive.mid(start, size);
-    comment = AArchive.mid(end + kEndSize);
+    const std::optional<TArchiveEnd> archive = ReadArchiveEnd(AArchive);
+    if (!archive) return false;
+    count = archive->Entries;
+    head = AArchive.left(archive->DirectoryAt);
+    directory = AArchive.mid(archive->DirectoryAt, archive->DirectorySize);
+    comment = archive->Comment;
   }
   for (const TRawRecords& records : ARecords) {
     QByteArray central = records.Central;
@@ -151,15 +186,33 @@ bool AppendRawRecords(QByteArray& AArchive, const QList<TRawRecords>& ARecords, 
     directory += central;
     ++count;
   }
-  if (count > 0xffff || head.size() + directory.size() >= 0xffffffffLL || comment.size() > 0xffff) return false;
+  if (comment.size() > 0xffff) return false;
+  const bool large = count > 0xfffe || head.size() >= 0xffffffffLL || directory.size() >= 0xffffffffLL;
+  QByteArray records;
+  if (large) {
+    QByteArray end64(kEnd64Size, '\0');
+    PutLe32(end64, 0, kEnd64Sig);
+    PutLe64(end64, 4, quint64(kEnd64Size - 12));
+    PutLe16(end64, 12, 45);
+    PutLe16(end64, 14, 45);
+    PutLe64(end64, 24, quint64(count));
+    PutLe64(end64, 32, quint64(count));
+    PutLe64(end64, 40, quint64(directory.size()));
+    PutLe64(end64, 48, quint64(head.size()));
+    QByteArray locator(kEnd64LocatorSize, '\0');
+    PutLe32(locator, 0, kEnd64LocatorSig);
+    PutLe64(locator, 8, quint64(head.size() + directory.size()));
+    PutLe32(locator, 16, 1);
+    records = end64 + locator;
+  }
   QByteArray endRecord(kEndSize, '\0');
   PutLe32(endRecord, 0, kEndSig);
-  PutLe16(endRecord, 8, quint32(count));
-  PutLe16(endRecord, 10, quint32(count));
-  PutLe32(endRecord, 12, quint32(directory.size()));
-  PutLe32(endRecord, 16, quint32(head.size()));
+  PutLe16(endRecord, 8, large ? 0xffff : quint32(count));
+  PutLe16(endRecord, 10, large ? 0xffff : quint32(count));
+  PutLe32(endRecord, 12, large ? 0xffffffffu : quint32(directory.size()));
+  PutLe32(endRecord, 16, large ? 0xffffffffu : quint32(head.size()));
   PutLe16(endRecord, 20, quint32(comment.size()));
-  AArchive = head + directory + endRecord + comment;
+  AArchive = head + directory + records + endRecord + comment;
   return true;
 }
 

@@ -160,5 +160,30 @@ TEST_F(UnreadEntriesTest, ARepairSaveAfterAFailedSaveInPlaceKeepsThem) {
   ExpectSecretsRead(path);
 }
 
+// More than 65,535 entries need the ZIP64 end records: encrypted entries go
+// into such an archive with their stored bytes, and come out of one the same.
+TEST(LargeArchiveTest, EncryptedEntriesKeepTheirBytesIntoAndOutOfTheLargeArchiveForm) {
+  const QString path = MakeTempFolder(QStringLiteral("large")) + QStringLiteral("/large.tvlp");
+  WriteAll(path, MakeContainer({{QStringLiteral("Main.tvlk"), QByteArray("<index/>")}}));
+  AddPeerEntries(path);
+  const QStringList peers = PeerEntriesAsStored(path);
+  QByteArray bytes = ReadAll(path);
+  const auto save = [&](int first, int count) {
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(bytes, TDocumentOpenMode::omReadWrite);
+    for (int i = first; i < first + count; ++i) zip.AddResource(QStringLiteral("Many/%1.xml").arg(i), QByteArray::number(i));
+    zip.AfterSave();
+    WriteAll(path, bytes);
+  };
+  save(0, 65536);
+  ASSERT_GT(RawEntries(path).size(), 65536);
+  EXPECT_EQ(PeerEntriesAsStored(path), peers);
+  ExpectSecretsRead(path);
+  save(65536, 1);
+  EXPECT_EQ(PeerEntriesAsStored(path), peers);
+  ExpectSecretsRead(path);
+  ExpectPeersAccept(path);
+}
+
 }  // namespace
 }  // namespace tavlo::test

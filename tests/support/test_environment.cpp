@@ -44,6 +44,8 @@ QString FixturePath(const QString& relative) {
 
 QString ProgramPath() { return QStringLiteral(TAVLO_PROGRAM); }
 
+QString FontsConfigPath() { return QStringLiteral(TAVLO_FONTS_CONFIG); }
+
 QString InstancePeerPath() { return QStringLiteral(TAVLO_INSTANCE_PEER); }
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes) {

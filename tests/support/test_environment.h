@@ -18,6 +18,8 @@ QString FixturePath(const QString& relative);
 // The built program and the peer program of the instance tests.
 QString ProgramPath();
 QString InstancePeerPath();
+// The fontconfig file naming only the fonts the project's dependencies install.
+QString FontsConfigPath();
 
 // Writes bytes to a file, creating its folder; a file that cannot be opened fails the test.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);

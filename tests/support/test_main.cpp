@@ -10,6 +10,7 @@
 
 namespace tavlo::test {
 void SetRunFolder(const QString& folder);
+QString FontsConfigPath();
 }
 
 namespace {
@@ -38,6 +39,8 @@ class FreshUserFolders final : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The same fonts on every machine, whatever it has installed.
+  qputenv("FONTCONFIG_FILE", tavlo::test::FontsConfigPath().toUtf8());
   QTemporaryDir run(QDir::tempPath() + QStringLiteral("/tavlo-test-XXXXXX"));
   if (!run.isValid()) return 2;
   const QString root = run.path();
