@@ -1,17 +1,25 @@
 // The phone preview serving a 200 MB project over 127.0.0.1, beside reading
-// the same file from disk. Counters: the time ratio of serving to reading and
-// how much the process's peak memory grew while serving, as a fraction of the
-// file (the goal is below 0.1: the file is streamed, never held whole).
+// the same file from disk in the same run. A phone stand-in on its own thread
+// reads the reply with plain blocking calls and drops it, while the server
+// runs in this thread's event loop as it does in the editor.
+// Counters: serve_vs_read, the time of serving over the time of reading (the
+// goal is 3 or less), and peak_mb_above_idle, how far the process's peak
+// resident size rose above its size before the request (the goal is under 20).
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "foundation/app_folders.h"
 #include "interactions/preview/local_web_server_manager.h"
@@ -19,47 +27,45 @@
 namespace {
 
 constexpr qint64 kLanBenchFileSize = 200LL * 1024 * 1024;
+constexpr size_t kLanBenchReadBlock = 1 << 20;
 
-qint64 PeakResidentKb() {
+qint64 StatusKb(const char* key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    if (line.startsWith(key)) return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLongLong();
   }
   return 0;
 }
 
-// Reads one reply to the end, dropping the bytes; returns the body size.
+// The peak resident size starts again from the current one.
+void ResetPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// One GET read to the end with blocking calls; the number of body bytes, or -1.
 qint64 FetchAndDrop(quint16 port, const QByteArray& path) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  if (!socket.waitForConnected(10000)) return -1;
-  socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nReferer: Tavlo\r\nConnection: close\r\n\r\n");
-  QByteArray head;
-  qint64 expected = -1;
-  qint64 body = 0;
-  QEventLoop loop;
-  QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-    while (socket.bytesAvailable() > 0) {
-      const QByteArray chunk = socket.read(1 << 16);
-      if (expected < 0) {
-        head += chunk;
-        const qsizetype end = head.indexOf("\r\n\r\n");
-        if (end < 0) continue;
-        for (const QByteArray& line : head.left(end).split('\n')) {
-          if (line.toLower().startsWith("content-length:")) expected = line.mid(15).trimmed().toLongLong();
-        }
-        body = head.size() - end - 4;
-        head.clear();
-      } else {
-        body += chunk.size();
-      }
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  qint64 total = -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const QByteArray request =
+        "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nReferer: Tavlo\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.constData(), size_t(request.size()), 0) == request.size()) {
+      std::vector<char> buffer(kLanBenchReadBlock);
+      qint64 received = 0;
+      ssize_t got = 0;
+      while ((got = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0) received += got;
+      total = received;
     }
-    if (expected >= 0 && body >= expected) loop.quit();
-  });
-  QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-  loop.exec();
-  return body;
+  }
+  ::close(fd);
+  return total;
 }
 
 void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
@@ -84,36 +90,47 @@ void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
   const QByteArray path = (u'/' + QString::fromLatin1(server.Snapshot().Token) + QStringLiteral("/mobilepreview")).toUtf8();
   double serveSeconds = 0;
   double readSeconds = 0;
-  qint64 peakGrowthKb = 0;
+  qint64 peakAboveKb = 0;
+  std::vector<char> buffer(kLanBenchReadBlock);
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     QFile in(file);
     in.open(QIODevice::ReadOnly);
-    QByteArray chunk;
     qint64 read = 0;
-    while (!(chunk = in.read(1 << 16)).isEmpty()) read += chunk.size();
+    qint64 got = 0;
+    while ((got = in.read(buffer.data(), qint64(buffer.size()))) > 0) read += got;
     benchmark::DoNotOptimize(read);
-    readSeconds += clock.nsecsElapsed() / 1e9;
+    readSeconds += double(clock.nsecsElapsed()) / 1e9;
 
-    const qint64 before = PeakResidentKb();
+    ResetPeak();
+    const qint64 idle = StatusKb("VmRSS:");
+    std::atomic<qint64> served{-2};
+    QEventLoop loop;
     clock.restart();
-    const qint64 served = FetchAndDrop(server.Getport(), path);
-    serveSeconds += clock.nsecsElapsed() / 1e9;
-    peakGrowthKb = std::max(peakGrowthKb, PeakResidentKb() - before);
-    if (served != kLanBenchFileSize) {
+    std::thread phone([&] {
+      served = FetchAndDrop(server.Getport(), path);
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    phone.join();
+    serveSeconds += double(clock.nsecsElapsed()) / 1e9;
+    peakAboveKb = std::max(peakAboveKb, StatusKb("VmHWM:") - idle);
+    // The head comes with the body.
+    if (served < kLanBenchFileSize) {
       state.SkipWithError("the reply was not the whole file");
       break;
     }
   }
-  state.counters["serve_to_read_ratio"] = readSeconds > 0 ? serveSeconds / readSeconds : 0;
-  state.counters["peak_growth_of_file"] = double(peakGrowthKb) * 1024 / double(kLanBenchFileSize);
+  state.counters["serve_vs_read"] = readSeconds > 0 ? serveSeconds / readSeconds : 0;
+  state.counters["read_ms"] = readSeconds * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["peak_mb_above_idle"] = double(peakAboveKb) / 1024;
   state.SetBytesProcessed(int64_t(state.iterations()) * kLanBenchFileSize);
   server.SetActive(false);
   QFile::remove(file);
   tavlo::SetLocalAddressSource({});
   tavlo::SetTempPath(QString());
 }
-BENCHMARK(BM_LanPreviewServeBesideDiskRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LanPreviewServeBesideDiskRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/app_folders.h"
@@ -70,7 +72,7 @@ class LanPreviewServerTest : public ::testing::Test {
 
 TEST_F(LanPreviewServerTest, RequestsAnswerByPathSecretVersionsAndReferer) {
   const QString name = QStringLiteral("Prøject ü 1");
-  const QByteArray project = QByteArray("PK\x03\x04 project bytes", 22) + QByteArray(70000, 'x');
+  const QByteArray project = QByteArray("PK\x03\x04 project bytes", 18) + QByteArray(70000, 'x');
   Serve(QStringLiteral("{6F9619FF-8B86-D011-B42D-00CF4FC964FF}"), name, project);
   const QString base = server->GetRoot();
   const QString token = Token();
@@ -241,11 +243,203 @@ TEST_F(LanPreviewServerTest, ProjectIdentifiersNeverLeadOutOfTheTemporaryFolder)
   EXPECT_EQ(ReadFileBytes(victim), "keep");
 }
 
+// A client speaking raw bytes from a chosen loopback address; keeps what comes back.
+class RawPeer {
+ public:
+  explicit RawPeer(quint16 port, const QString& from = QStringLiteral("127.0.0.1")) {
+    EXPECT_TRUE(socket.bind(QHostAddress(from), 0)) << from.toStdString();
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [this] { closed = true; });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [this] { closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+  }
+  qsizetype Responses() const { return received.count("HTTP/1.1 "); }
+
+  QTcpSocket socket;
+  QByteArray received;
+  bool closed = false;
+};
+
+qint64 ResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  }
+  return -1;
+}
+
+TEST_F(LanPreviewServerTest, OnlyPlainGetAndHeadAreAnsweredOncePerRequest) {
+  const QByteArray project(5000, 'p');
+  Serve(QStringLiteral("P4"), QStringLiteral("Name"), project);
+  const QByteArray run = '/' + Token().toLatin1() + "/mobilepreview";
+  const QByteArray tooLongLine = "GET /" + QByteArray(TLocalWebServerManager::kMaxHeadBytes - 5, 'a');
+  QByteArray manyHeaders = "GET / HTTP/1.1\r\n";
+  while (manyHeaders.size() < TLocalWebServerManager::kMaxHeadBytes) manyHeaders += "X-Filler: 0123456789\r\n";
+  manyHeaders.truncate(TLocalWebServerManager::kMaxHeadBytes);
+  const struct {
+    const char* what;
+    QByteArray request;
+    QByteArray statusLine;
+    QByteArray alsoHolds;
+  } cases[] = {
+      {"POST with the secret", "POST " + run + " HTTP/1.1\r\nReferer: Tavlo\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 405 ", "Allow: GET, HEAD\r\n"},
+      {"a declared body, never sent", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n", "HTTP/1.1 413 ",
+       "Connection: close\r\n"},
+      {"a chunked body", "GET / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 413 ",
+       "Connection: close\r\n"},
+      {"a request line past the cap", tooLongLine, "HTTP/1.1 431 ", "Connection: close\r\n"},
+      {"headers past the cap", manyHeaders, "HTTP/1.1 431 ", "Connection: close\r\n"},
+      {"a protocol switch", "GET / HTTP/1.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+       "HTTP/1.1 200 ", R"({"success":"ok","version":"3.4.1.2"})"},
+      {"HEAD of the project", "HEAD " + run + " HTTP/1.1\r\nReferer: Tavlo\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 ",
+       "Content-Length: 5000\r\n"},
+      {"HTTP/1.0 without keep-alive", "GET / HTTP/1.0\r\n\r\n", "HTTP/1.1 200 ", "Connection: close\r\n"},
+      {"no request target", "GET\r\n\r\n", "HTTP/1.1 400 ", "Connection: close\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawPeer peer(server->Getport());
+    peer.socket.write(c.request);
+    // Each of these ends with the server closing the connection.
+    ASSERT_TRUE(WaitUntil([&] { return peer.closed; }, 20000));
+    EXPECT_TRUE(peer.received.startsWith(c.statusLine)) << peer.received.left(200).toStdString();
+    EXPECT_TRUE(peer.received.contains(c.alsoHolds)) << peer.received.left(400).toStdString();
+    EXPECT_EQ(peer.Responses(), 1);
+    EXPECT_FALSE(peer.received.contains(project)) << "the HEAD reply or a refusal carried the file";
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+}
+
+TEST_F(LanPreviewServerTest, HugeBodiesAreRefusedUnreadAndTheMemoryStays) {
+  Serve(QStringLiteral("P5"), QStringLiteral("Name"), "bytes");
+  const QByteArray piece(64 * 1024, 'b');
+  const struct {
+    const char* what;
+    QByteArray head;
+    qint64 total;
+    bool chunked;
+  } cases[] = {
+      {"1 GB POST", "POST /mobilepreview HTTP/1.1\r\nHost: a\r\nContent-Length: 1073741824\r\n\r\n", 1LL << 30, false},
+      {"512 MB chunked", "POST /x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", 512LL << 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 before = ResidentKb();
+    ASSERT_GT(before, 0);
+    qint64 sent = 0;
+    {
+      RawPeer peer(server->Getport());
+      // The body streams as fast as the server takes it, never held here.
+      const auto feed = [&] {
+        while (!peer.closed && sent < c.total && peer.socket.bytesToWrite() < 4 * piece.size()) {
+          if (c.chunked) peer.socket.write(QByteArray::number(piece.size(), 16) + "\r\n");
+          peer.socket.write(piece);
+          if (c.chunked) peer.socket.write("\r\n");
+          sent += piece.size();
+        }
+      };
+      QObject::connect(&peer.socket, &QTcpSocket::connected, &peer.socket, [&] {
+        peer.socket.write(c.head);
+        feed();
+      });
+      QObject::connect(&peer.socket, &QTcpSocket::bytesWritten, &peer.socket, feed);
+      ASSERT_TRUE(WaitUntil([&] { return peer.closed; }, 60000)) << "sent " << sent;
+    }
+    EXPECT_LT(sent, c.total) << "the server read the whole body";
+    QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+    EXPECT_LT(ResidentKb() - before, 10 * 1024);
+  }
+}
+
+TEST_F(LanPreviewServerTest, TricklingPeersNeitherShutThePhoneOutNorStay) {
+  const QByteArray project = "PK project " + QByteArray(100000, 'q');
+  Serve(QStringLiteral("P6"), QStringLiteral("Name"), project);
+  server->SetActive(false);
+  server->SetRequestDeadline(2000);
+  server->SetActive(true);
+  ASSERT_TRUE(server->GetActive());
+  // Sixteen peers of one address, each sending a byte of an endless head every 20 ms.
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  QTimer trickle;
+  for (int i = 0; i < TLocalWebServerManager::kMaxConnections; ++i) {
+    peers.push_back(std::make_unique<RawPeer>(server->Getport(), QStringLiteral("127.0.0.2")));
+  }
+  qsizetype at = 0;
+  const QByteArray endless = "GET / HTTP/1.1\r\nX-Slow: " + QByteArray(4000, 'a');
+  QObject::connect(&trickle, &QTimer::timeout, &trickle, [&] {
+    for (auto& peer : peers) {
+      if (peer->socket.state() == QAbstractSocket::ConnectedState) peer->socket.write(endless.mid(at % endless.size(), 1));
+    }
+    ++at;
+  });
+  trickle.start(20);
+  const auto open = [&] {
+    return std::count_if(peers.begin(), peers.end(), [](const auto& peer) { return !peer->closed; });
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(open(), TLocalWebServerManager::kMaxConnectionsPerPeer, 10000);
+  EXPECT_EQ(server->ConnectionCount(), TLocalWebServerManager::kMaxConnectionsPerPeer);
+  const HttpAnswer phone = HttpGet(server->GetSecretRoot() + QStringLiteral("/mobilepreview"), "Tavlo");
+  EXPECT_EQ(phone.status, 200);
+  EXPECT_EQ(phone.body, project);
+  // Still trickling, yet their deadline closes them.
+  QTRY_COMPARE_WITH_TIMEOUT(open(), 0, 20000);
+}
+
+TEST_F(LanPreviewServerTest, ASlotIsFreeOnceTheAnswerToAClosingPeerIsOut) {
+  Serve(QStringLiteral("P7"), QStringLiteral("Name"), "bytes");
+  const QByteArray body = R"({"success":"ok","version":"3.4.1.2"})";
+  const struct {
+    QByteArray connection;
+    int slotsAfter;
+  } cases[] = {{"close", 0}, {"keep-alive", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.connection.toStdString());
+    RawPeer peer(server->Getport());
+    peer.socket.write("GET / HTTP/1.1\r\nHost: a\r\nConnection: " + c.connection + "\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return peer.received.endsWith(body); }, 20000));
+    EXPECT_EQ(server->ConnectionCount(), c.slotsAfter);
+    peer.socket.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+  }
+}
+
+TEST_F(LanPreviewServerTest, TenThousandPipelinedRequestsGetOneAnswerEachAndLeaveNothing) {
+  Serve(QStringLiteral("P8"), QStringLiteral("Name"), "bytes");
+  constexpr int kRequests = 10000;
+  const QByteArray one = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
+  const qint64 before = ResidentKb();
+  qsizetype responses = 0;
+  {
+    RawPeer peer(server->Getport());
+    int written = 0;
+    const auto feed = [&] {
+      while (written < kRequests && peer.socket.bytesToWrite() < 64 * 1024) {
+        ++written;
+        peer.socket.write(written < kRequests ? one : "GET / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+      }
+    };
+    QObject::connect(&peer.socket, &QTcpSocket::connected, &peer.socket, feed);
+    QObject::connect(&peer.socket, &QTcpSocket::bytesWritten, &peer.socket, feed);
+    ASSERT_TRUE(WaitUntil([&] { return peer.closed; }, 120000));
+    responses = peer.Responses();
+    EXPECT_TRUE(peer.received.endsWith(R"({"success":"ok","version":"3.4.1.2"})"));
+  }
+  EXPECT_EQ(responses, kRequests);
+  EXPECT_EQ(server->ConnectionCount(), 0);
+  EXPECT_LT(ResidentKb() - before, 2 * 1024);
+}
+
 TEST_F(LanPreviewServerTest, SixteenHeldConnectionsTurnTheNextAwayUntilTheyClose) {
   Serve(QStringLiteral("P3"), QStringLiteral("Name"), "bytes");
   std::vector<std::unique_ptr<QTcpSocket>> held;
   for (int i = 0; i < TLocalWebServerManager::kMaxConnections; ++i) {
     held.push_back(std::make_unique<QTcpSocket>());
+    // As many peers as it takes, each at its own cap.
+    const int address = 2 + i / TLocalWebServerManager::kMaxConnectionsPerPeer;
+    ASSERT_TRUE(held.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(address)), 0));
     held.back()->connectToHost(QHostAddress::LocalHost, server->Getport());
   }
   QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), TLocalWebServerManager::kMaxConnections, 10000);

@@ -1,15 +1,17 @@
 #include "interactions/preview/local_web_server_manager.h"
 
 #include <openssl/crypto.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
 
-#include <QAbstractHttpServer>
+#include <cerrno>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -65,72 +67,341 @@ QByteArray LwsMimeOf(const QString& path) {
   return "text/html;Charset=UTF-8";
 }
 
-QByteArray LwsHeader(const QHttpServerRequest& request, const QByteArray& name) {
-  for (const auto& [key, value] : request.headers()) {
-    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+const char* LwsReason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Content Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 505: return "HTTP Version Not Supported";
   }
-  return {};
+  return "Error";
 }
 
-void LwsWriteText(QHttpServerResponder& responder, const QString& text, QHttpServerResponder::StatusCode status) {
-  responder.write(text.toUtf8(), "text/plain; charset=utf-8", status);
+// Where a request's head ends: after the first empty line (CRLF or LF);
+// -1 while it has not come yet. `bodyAt` gets the offset after it.
+qsizetype LwsHeadEnd(const QByteArray& bytes, qsizetype* bodyAt) {
+  for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
+    if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      *bodyAt = i + 2;
+      return i;
+    }
+    if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') {
+      *bodyAt = i + 3;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool LwsHasToken(const QByteArray& list, const char* token) {
+  for (const QByteArray& item : list.split(',')) {
+    if (item.trimmed().compare(token, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-// Accepts at most kMaxConnections at once and closes connections that stay
-// idle; binds the one address it is given.
-class TLocalWebTcpServer : public QTcpServer {
+struct TLocalWebRequest {
+  QByteArray Method;
+  QUrl Url;
+  QList<std::pair<QByteArray, QByteArray>> Headers;
+
+  // The first header of that name, names compared without regard to case.
+  QByteArray Header(const QByteArray& name) const {
+    for (const auto& [key, value] : Headers) {
+      if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+  }
+  bool HasHeader(const QByteArray& name) const {
+    return std::any_of(Headers.begin(), Headers.end(),
+                       [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+  }
+};
+
+struct TLocalWebResponse {
+  int Status = 200;
+  QByteArray ContentType;
+  QByteArray Body;
+  QList<std::pair<QByteArray, QByteArray>> Headers;
+  // Sent after the head instead of Body, straight from the file.
+  std::unique_ptr<QFile> File;
+
+  static TLocalWebResponse Text(int status, const QString& text) {
+    TLocalWebResponse response;
+    response.Status = status;
+    response.ContentType = "text/plain; charset=utf-8";
+    response.Body = text.toUtf8();
+    return response;
+  }
+};
+
+// Accepts at most kMaxConnections at once and kMaxConnectionsPerPeer of one
+// address; binds the one address it is given.
+class TLocalWebListener : public QTcpServer {
  public:
-  TLocalWebTcpServer(int AIdleMs, QObject* parent) : QTcpServer(parent), FIdleMs(AIdleMs) {}
+  TLocalWebListener(const TLocalWebServerManager* AOwner, int AIdleMs, int ADeadlineMs)
+      : FOwner(AOwner), FIdleMs(AIdleMs), FDeadlineMs(ADeadlineMs) {}
+  ~TLocalWebListener() override;
   int OpenConnections() const { return FOpen; }
+  // A connection gives its slot back.
+  void Leave(const QString& APeer) {
+    --FOpen;
+    if (--FPerPeer[APeer] <= 0) FPerPeer.remove(APeer);
+  }
 
  protected:
-  void incomingConnection(qintptr handle) override {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(handle)) {
-      delete socket;
-      return;
-    }
-    if (FOpen >= TLocalWebServerManager::kMaxConnections) {
-      socket->abort();
-      socket->deleteLater();
-      return;
-    }
-    ++FOpen;
-    connect(socket, &QObject::destroyed, this, [this] { --FOpen; });
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    idle->setInterval(FIdleMs);
-    connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
-    connect(socket, &QTcpSocket::readyRead, idle, qOverload<>(&QTimer::start));
-    connect(socket, &QTcpSocket::bytesWritten, idle, qOverload<>(&QTimer::start));
-    idle->start();
-    addPendingConnection(socket);
-  }
+  void incomingConnection(qintptr handle) override;
 
  private:
-  int FIdleMs;
-  int FOpen = 0;
-};
-
-class TLocalWebHttpServer : public QAbstractHttpServer {
- public:
-  explicit TLocalWebHttpServer(const TLocalWebServerManager* AOwner) : FOwner(AOwner) {}
-
- protected:
-  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    return FOwner->Handle(request, responder);
-  }
-  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    auto responder = makeResponder(request, socket);
-    responder.write(QHttpServerResponder::StatusCode::NotFound);
-  }
-
- private:
+  friend class TLocalWebConnection;
   const TLocalWebServerManager* FOwner;
+  int FIdleMs;
+  int FDeadlineMs;
+  int FOpen = 0;
+  QHash<QString, int> FPerPeer;
 };
+
+// One peer's connection: reads one request head at a time (never more than
+// kMaxHeadBytes, and nothing while a response is going out), answers it and
+// then reads the next. Bodies are refused unread.
+class TLocalWebConnection : public QObject {
+ public:
+  TLocalWebConnection(QTcpSocket* ASocket, QString APeer, TLocalWebListener* AListener)
+      : QObject(AListener), FSocket(ASocket), FListener(AListener), FPeer(std::move(APeer)) {
+    FSocket->setParent(this);
+    // What the socket keeps for us; the rest waits in the system's buffer.
+    FSocket->setReadBufferSize(TLocalWebServerManager::kMaxHeadBytes);
+    FTimer.setSingleShot(true);
+    connect(&FTimer, &QTimer::timeout, this, &TLocalWebConnection::Drop);
+    connect(FSocket, &QTcpSocket::readyRead, this, &TLocalWebConnection::Process);
+    connect(FSocket, &QTcpSocket::bytesWritten, this, &TLocalWebConnection::Pump);
+    connect(FSocket, &QTcpSocket::disconnected, this, &TLocalWebConnection::Drop);
+    connect(FSocket, &QTcpSocket::errorOccurred, this, &TLocalWebConnection::Drop);
+    FTimer.start(FListener->FIdleMs);
+  }
+  ~TLocalWebConnection() override { Release(); }
+
+ private:
+  enum class TState { Waiting, Head, Sending, Closed };
+  // A file goes out in rounds of this much before other connections get a turn.
+  static constexpr qint64 kSendRound = 8 << 20;
+  // What goes through the socket's own buffer when the system's is full, so
+  // that the socket reports when it drains.
+  static constexpr qint64 kWakePiece = 16 << 10;
+
+  void Process() {
+    while (FState == TState::Waiting || FState == TState::Head) {
+      if (FHead.size() < TLocalWebServerManager::kMaxHeadBytes && FSocket->bytesAvailable() > 0) {
+        FHead += FSocket->read(TLocalWebServerManager::kMaxHeadBytes - FHead.size());
+      }
+      if (FState == TState::Waiting) {
+        // Blank lines between requests are allowed.
+        qsizetype blank = 0;
+        while (blank < FHead.size() && (FHead[blank] == '\r' || FHead[blank] == '\n')) ++blank;
+        FHead.remove(0, blank);
+        if (FHead.isEmpty()) return;
+        // The deadline runs from the first byte and is never pushed back.
+        FState = TState::Head;
+        FTimer.start(FListener->FDeadlineMs);
+      }
+      qsizetype bodyAt = 0;
+      const qsizetype end = LwsHeadEnd(FHead, &bodyAt);
+      if (end < 0) {
+        if (FHead.size() >= TLocalWebServerManager::kMaxHeadBytes) {
+          Reply(TLocalWebResponse::Text(431, QStringLiteral("Request header fields too large")), true, false);
+        }
+        return;
+      }
+      const QByteArray head = FHead.left(end);
+      FHead.remove(0, bodyAt);
+      Answer(head);
+    }
+  }
+
+  void Answer(const QByteArray& head) {
+    const auto bad = [this](int status) {
+      Reply(TLocalWebResponse::Text(status, QString::fromLatin1(LwsReason(status))), true, false);
+    };
+    QList<QByteArray> lines = head.split('\n');
+    for (QByteArray& line : lines) {
+      if (line.endsWith('\r')) line.chop(1);
+    }
+    const QList<QByteArray> parts = lines.first().split(' ');
+    if (parts.size() != 3 || parts[0].isEmpty() || !parts[1].startsWith('/')) return bad(400);
+    TLocalWebRequest request;
+    request.Method = parts[0];
+    const QByteArray& version = parts[2];
+    if (version != "HTTP/1.1" && version != "HTTP/1.0") return bad(version.startsWith("HTTP/") ? 505 : 400);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      const QByteArray& line = lines[i];
+      const qsizetype colon = line.indexOf(':');
+      // No folded lines, no blank before the colon.
+      if (colon <= 0 || line[0] == ' ' || line[0] == '\t' || line[colon - 1] == ' ' || line[colon - 1] == '\t') {
+        return bad(400);
+      }
+      request.Headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+    }
+    const QByteArray connection = request.Header("Connection");
+    bool close = version == "HTTP/1.0" ? !LwsHasToken(connection, "keep-alive") : LwsHasToken(connection, "close");
+    // No other protocol is spoken here: one answer, then the connection ends.
+    if (request.HasHeader("Upgrade")) close = true;
+    const QByteArray length = request.Header("Content-Length");
+    if (request.HasHeader("Transfer-Encoding") || (request.HasHeader("Content-Length") && length != "0")) {
+      return Reply(TLocalWebResponse::Text(413, QStringLiteral("Requests may not carry a body")), true, false);
+    }
+    const bool headOnly = request.Method == "HEAD";
+    if (request.Method != "GET" && !headOnly) {
+      TLocalWebResponse response = TLocalWebResponse::Text(405, QStringLiteral("Only GET and HEAD are answered"));
+      response.Headers.append(std::pair<QByteArray, QByteArray>("Allow", "GET, HEAD"));
+      return Reply(std::move(response), close, false);
+    }
+    request.Url = QUrl::fromEncoded("http://localhost" + parts[1], QUrl::TolerantMode);
+    if (!request.Url.isValid()) return bad(400);
+    Reply(FListener->FOwner->Handle(request), close, headOnly);
+  }
+
+  void Reply(TLocalWebResponse response, bool close, bool headOnly) {
+    const qint64 length = response.File != nullptr ? response.File->size() : response.Body.size();
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.Status) + ' ' + LwsReason(response.Status) + "\r\n";
+    if (!response.ContentType.isEmpty()) out += "Content-Type: " + response.ContentType + "\r\n";
+    for (const auto& [name, value] : response.Headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (close) out += "Connection: close\r\n";
+    out += "\r\n";
+    if (!headOnly) out += response.Body;
+    FSocket->write(out);
+    if (!headOnly && response.File != nullptr && length > 0) {
+      FFile = std::move(response.File);
+      FFileOffset = 0;
+      FFileEnd = length;
+    }
+    FCloseAfter = close;
+    FState = TState::Sending;
+    FTimer.start(FListener->FIdleMs);
+  }
+
+  // Moves the response on whenever the socket drains; ends it when all is out.
+  void Pump() {
+    if (FState != TState::Sending) return;
+    FTimer.start(FListener->FIdleMs);
+    if (FSocket->bytesToWrite() > 0) return;
+    if (FFile != nullptr && !SendFile()) return;
+    FFile.reset();
+    if (FCloseAfter) {
+      // The slot is free as soon as the answer is out.
+      Release();
+      FState = TState::Closed;
+      FTimer.stop();
+      FSocket->disconnectFromHost();
+      return;
+    }
+    FState = TState::Waiting;
+    Process();
+  }
+
+  // Sends the file from the system's cache to the socket without copying it
+  // here. True when all of it is out; false while the rest waits for the
+  // socket to drain or for the next round.
+  bool SendFile() {
+    const int socket = static_cast<int>(FSocket->socketDescriptor());
+    const int file = FFile->handle();
+    qint64 sentThisRound = 0;
+    while (FFileOffset < FFileEnd) {
+      if (sentThisRound >= kSendRound) {
+        QMetaObject::invokeMethod(this, &TLocalWebConnection::Pump, Qt::QueuedConnection);
+        return false;
+      }
+      off_t offset = static_cast<off_t>(FFileOffset);
+      const ssize_t sent = ::sendfile(socket, file, &offset, static_cast<size_t>(std::min(FFileEnd - FFileOffset, kSendRound)));
+      if (sent > 0) {
+        FFileOffset += sent;
+        sentThisRound += sent;
+        continue;
+      }
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        QByteArray piece(static_cast<qsizetype>(std::min(FFileEnd - FFileOffset, kWakePiece)), Qt::Uninitialized);
+        const ssize_t got = ::pread(file, piece.data(), static_cast<size_t>(piece.size()), static_cast<off_t>(FFileOffset));
+        if (got <= 0) break;
+        piece.truncate(got);
+        FFileOffset += got;
+        FSocket->write(piece);
+        return false;
+      }
+      // The file shrank or the peer went: the reply cannot be whole.
+      break;
+    }
+    if (FFileOffset < FFileEnd) {
+      Drop();
+      return false;
+    }
+    return true;
+  }
+
+  void Release() {
+    if (FReleased) return;
+    FReleased = true;
+    FListener->Leave(FPeer);
+  }
+
+  void Drop() {
+    if (FDropped) return;
+    FDropped = true;
+    FState = TState::Closed;
+    FTimer.stop();
+    FFile.reset();
+    Release();
+    FSocket->abort();
+    deleteLater();
+  }
+
+  QTcpSocket* FSocket;
+  TLocalWebListener* FListener;
+  QString FPeer;
+  QByteArray FHead;
+  QTimer FTimer;
+  TState FState = TState::Waiting;
+  std::unique_ptr<QFile> FFile;
+  qint64 FFileOffset = 0;
+  qint64 FFileEnd = 0;
+  bool FCloseAfter = false;
+  bool FReleased = false;
+  bool FDropped = false;
+};
+
+TLocalWebListener::~TLocalWebListener() {
+  // Before the counts they give back go; the server's own children stay.
+  std::vector<TLocalWebConnection*> connections;
+  for (QObject* child : children()) {
+    if (auto* connection = dynamic_cast<TLocalWebConnection*>(child)) connections.push_back(connection);
+  }
+  for (TLocalWebConnection* connection : connections) delete connection;
+}
+
+void TLocalWebListener::incomingConnection(qintptr handle) {
+  auto* socket = new QTcpSocket();
+  if (!socket->setSocketDescriptor(handle)) {
+    delete socket;
+    return;
+  }
+  const QString peer = socket->peerAddress().toString();
+  if (FOpen >= TLocalWebServerManager::kMaxConnections ||
+      FPerPeer.value(peer) >= TLocalWebServerManager::kMaxConnectionsPerPeer) {
+    socket->abort();
+    delete socket;
+    return;
+  }
+  ++FOpen;
+  ++FPerPeer[peer];
+  new TLocalWebConnection(socket, peer, this);
+}
 
 TLocalAddressSource SetLocalAddressSource(TLocalAddressSource source) {
   TLocalAddressSource previous = std::move(LwsAddressSource());
@@ -217,11 +488,7 @@ TLocalWebServerManager::~TLocalWebServerManager() { Stop(); }
 bool TLocalWebServerManager::GetActive() const { return FServer != nullptr; }
 
 quint16 TLocalWebServerManager::Getport() const {
-  if (FServer != nullptr) {
-    const QList<QTcpServer*> servers = FServer->servers();
-    if (!servers.isEmpty()) return servers.first()->serverPort();
-  }
-  return FPort;
+  return FServer != nullptr ? FServer->serverPort() : FPort;
 }
 
 QString TLocalWebServerManager::GetRoot() const {
@@ -252,17 +519,15 @@ void TLocalWebServerManager::SetActive(bool Value) {
     ActivationFailure();
   }
   const QHostAddress address(FIP);
-  auto* listener = new TLocalWebTcpServer(FIdleTimeoutMs, nullptr);
+  auto listener = std::make_unique<TLocalWebListener>(this, FIdleTimeoutMs, FRequestDeadlineMs);
   if (address.isNull() || !listener->listen(address, FPort)) {
-    delete listener;
     ActivationFailure();
     return;
   }
   TLocalWebServerSnapshot next = Snapshot();
   next.Token = NewLwsToken();
   Publish(std::move(next));
-  FServer = std::make_unique<TLocalWebHttpServer>(this);
-  FServer->bind(listener);
+  FServer = std::move(listener);
 }
 
 void TLocalWebServerManager::Stop() {
@@ -306,11 +571,10 @@ void TLocalWebServerManager::Publish(TLocalWebServerSnapshot ASnapshot) {
 
 void TLocalWebServerManager::SetIdleTimeout(int AMs) { FIdleTimeoutMs = AMs; }
 
+void TLocalWebServerManager::SetRequestDeadline(int AMs) { FRequestDeadlineMs = AMs; }
+
 int TLocalWebServerManager::ConnectionCount() const {
-  if (FServer == nullptr) return 0;
-  const QList<QTcpServer*> servers = FServer->servers();
-  const auto* listener = servers.isEmpty() ? nullptr : dynamic_cast<const TLocalWebTcpServer*>(servers.first());
-  return listener != nullptr ? listener->OpenConnections() : 0;
+  return FServer != nullptr ? FServer->OpenConnections() : 0;
 }
 
 void TLocalWebServerManager::HelpError() {
@@ -323,30 +587,28 @@ void TLocalWebServerManager::HelpError() {
 
 void TLocalWebServerManager::OpenHtml(const QString& AFileName) { OpenURL(GetRoot() + u'/' + AFileName, true); }
 
-bool TLocalWebServerManager::Handle(const QHttpServerRequest& request, QHttpServerResponder& responder) const {
-  using Status = QHttpServerResponder::StatusCode;
+TLocalWebResponse TLocalWebServerManager::Handle(const TLocalWebRequest& request) const {
   std::shared_ptr<const TLocalWebServerSnapshot> snapshot;
   {
     QMutexLocker lock(&FSnapshotLock);
     snapshot = FSnapshot;
   }
-  const QString path = request.url().path();
+  const QString path = request.Url.path();
   nlohmann::ordered_json reply;
   reply["success"] = "ok";
   reply["version"] = kLocalWebServerVersion;
-  const auto writeJson = [&] {
-    responder.write(QByteArray::fromStdString(reply.dump()), "text/json", Status::Ok);
+  const auto json = [&] {
+    TLocalWebResponse response;
+    response.ContentType = "text/json";
+    response.Body = QByteArray::fromStdString(reply.dump());
+    return response;
   };
-  if (!path.contains(QLatin1String(kMobilePreviewSegment))) {
-    writeJson();
-    return true;
-  }
+  if (!path.contains(QLatin1String(kMobilePreviewSegment))) return json();
   const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
   if (segments.isEmpty() || !LwsTokenEquals(segments.first().toUtf8(), snapshot->Token)) {
-    LwsWriteText(responder, QStringLiteral("Forbidden"), Status::Forbidden);
-    return true;
+    return TLocalWebResponse::Text(403, QStringLiteral("Forbidden"));
   }
-  const QUrlQuery query(request.url());
+  const QUrlQuery query(request.Url);
   const QString pageVersion = query.queryItemValue(QStringLiteral("pageVersion2"), QUrl::FullyDecoded);
   if (!pageVersion.isEmpty()) {
     const QString projectVersion = query.queryItemValue(QStringLiteral("projectVersion2"), QUrl::FullyDecoded);
@@ -358,29 +620,26 @@ bool TLocalWebServerManager::Handle(const QHttpServerRequest& request, QHttpServ
       reply["projectName"] = QUrl::toPercentEncoding(snapshot->ProjectName).toStdString();
       reply["isTeamProject"] = snapshot->IsTeamProject;
     }
-    writeJson();
-    return true;
+    return json();
   }
-  if (LwsHeader(request, "Referer") != "Tavlo") {
+  if (request.Header("Referer") != "Tavlo") {
     const QString target = GetServiceSettings().PhonePreviewNeedAppURL;
-    if (target.isEmpty()) {
-      LwsWriteText(responder, QStringLiteral("Forbidden"), Status::Forbidden);
-    } else {
-      responder.write(QByteArray(), {{"Location", target.toUtf8()}}, Status::Found);
-    }
-    return true;
+    if (target.isEmpty()) return TLocalWebResponse::Text(403, QStringLiteral("Forbidden"));
+    TLocalWebResponse response;
+    response.Status = 302;
+    response.Headers.append(std::pair<QByteArray, QByteArray>("Location", target.toUtf8()));
+    return response;
   }
   auto file = std::make_unique<QFile>(snapshot->FilePath);
   if (snapshot->FilePath.isEmpty() || !file->exists() || !file->open(QIODevice::ReadOnly)) {
     QString document = path.left(kLwsEchoLimit);
     document.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    LwsWriteText(responder, document + QStringLiteral(", ") + Msg(TFeskMessageID::msgWebServerUrlNotFound),
-                 Status::NotFound);
-    return true;
+    return TLocalWebResponse::Text(404, document + QStringLiteral(", ") + Msg(TFeskMessageID::msgWebServerUrlNotFound));
   }
-  // The responder sends the file in chunks as the socket drains and frees it.
-  responder.write(file.release(), LwsMimeOf(snapshot->FilePath), Status::Ok);
-  return true;
+  TLocalWebResponse response;
+  response.ContentType = LwsMimeOf(snapshot->FilePath);
+  response.File = std::move(file);
+  return response;
 }
 
 }  // namespace tavlo

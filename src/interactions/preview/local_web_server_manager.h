@@ -12,9 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QHttpServerRequest;
-class QHttpServerResponder;
-
 namespace tavlo {
 
 class Exception;
@@ -52,7 +49,9 @@ struct TLocalWebServerSnapshot {
   QByteArray Token;  // the secret segment of the run address
 };
 
-class TLocalWebHttpServer;
+class TLocalWebListener;
+struct TLocalWebRequest;
+struct TLocalWebResponse;
 
 class TLocalWebServerManager : public QObject {
   Q_OBJECT
@@ -60,7 +59,14 @@ class TLocalWebServerManager : public QObject {
   using TLocalWebErrorEvent = std::function<void(QObject* Sender, const Exception& e)>;
 
   static constexpr int kMaxConnections = 16;
+  // Below the total, so that peers of one address cannot shut the phone out.
+  static constexpr int kMaxConnectionsPerPeer = 4;
+  // A connection waiting for a request, or a response that makes no progress.
   static constexpr int kIdleTimeoutMs = 30000;
+  // From a request's first byte to the end of its head, however it trickles.
+  static constexpr int kRequestDeadlineMs = 10000;
+  // The request line and headers together; nothing else of a request is read.
+  static constexpr int kMaxHeadBytes = 8192;
 
   explicit TLocalWebServerManager(quint16 APort, bool IsEncryptContent = false, QObject* parent = nullptr);
   ~TLocalWebServerManager() override;
@@ -94,19 +100,22 @@ class TLocalWebServerManager : public QObject {
   int ConnectionCount() const;
   // Idle connections are closed after this many milliseconds.
   void SetIdleTimeout(int AMs);
+  // A request whose head is not complete this long after its first byte is dropped.
+  void SetRequestDeadline(int AMs);
 
  private:
-  friend class TLocalWebHttpServer;
+  friend class TLocalWebConnection;
   void Stop();
   void ActivationFailure();
-  bool Handle(const QHttpServerRequest& request, QHttpServerResponder& responder) const;
+  TLocalWebResponse Handle(const TLocalWebRequest& request) const;
   void Publish(TLocalWebServerSnapshot ASnapshot);
 
   quint16 FPort;
   QString FIP;
   QStringList FIPList;
-  std::unique_ptr<TLocalWebHttpServer> FServer;
+  std::unique_ptr<TLocalWebListener> FServer;
   int FIdleTimeoutMs = kIdleTimeoutMs;
+  int FRequestDeadlineMs = kRequestDeadlineMs;
   mutable QMutex FSnapshotLock;
   std::shared_ptr<const TLocalWebServerSnapshot> FSnapshot;
 };
