@@ -7,15 +7,24 @@
 //   snapshot's cost.
 // - BM_OverlayRefresh refreshes the editing overlay after a merge, per slot,
 //   on 10 x 3 and 100 x 30 tables: time_per_slot should stay flat.
+// - BM_CraftedTablePage loads, paints and writes back a page whose table is
+//   stored as rows and columns alone (every cell made on reading), at the
+//   table's cell cap, beside the same for a page of one shape (argument 0):
+//   seconds per iteration and the process's peak memory (peak_mib, the
+//   peak reset before each run) side by side.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <sstream>
 
 #include "components/base/fesk_root_group.h"
 #include "components/data/data_kinds.h"
+#include "components/data/table/table_grid.h"
 #include "components/data/table/table_kind.h"
 #include "core/undo_manager.h"
+#include "document/page_document.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/overlays/table_editor.h"
 #include "support/page_editor_kinds.h"
@@ -117,9 +126,61 @@ void BM_OverlayRefresh(benchmark::State& state) {
   PerCell(state, static_cast<double>(rows) * cols, "time_per_slot");
 }
 
+// The process's peak resident memory in MiB since the last reset.
+double PeakMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  }
+  return 0;
+}
+
+void ResetPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// A table of rows x cols stored without cells, or one shape when rows is 0.
+QByteArray CraftedControls(int rows, int cols) {
+  if (rows == 0) {
+    return QByteArray(R"(<controls><control controlID="s" controlTypeID="Shape" x="0" y="0" w="90" h="30" zOrder="0"/></controls>)");
+  }
+  QByteArray xml = R"(<controls><control controlID="t" controlTypeID="Table" x="0" y="0" w="10" h="10" zOrder="0"><rows>)";
+  for (int r = 0; r < rows; ++r) xml += R"(<row height="20"/>)";
+  xml += "</rows><cols>";
+  for (int c = 0; c < cols; ++c) xml += R"(<col width="20"/>)";
+  return xml + "</cols></control></controls>";
+}
+
+void BM_CraftedTablePage(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const int cols = rows == 0 ? 0 : static_cast<int>(kTableMaxSlots / rows);
+  TableRig& rig = Rig();
+  TFeskPage* page = bench::AddWebPage(*rig.document, QStringLiteral("Crafted %1").arg(rows), CraftedControls(rows, cols),
+                                      QSize(1100, 6000));
+  rig.worker->Clear(false, false);
+  ResetPeak();
+  QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    if (!rig.worker->LoadPage(page, false, false)) state.SkipWithError("the page did not load");
+    QPainter painter(&target);
+    rig.container->ScrollArea()->View()->render(&painter);
+    painter.end();
+    rig.worker->SavePageComsData(false);
+    rig.worker->Clear(false, false);
+  }
+  state.counters["cells"] = static_cast<double>(rows) * cols;
+  state.counters["peak_mib"] = PeakMiB();
+  std::ostringstream written;
+  page->GetPageDocument()->GetControlsData().print(written);
+  state.counters["written_kib"] = static_cast<double>(written.str().size()) / 1024;
+}
+
 }  // namespace
 
 BENCHMARK(BM_TablePaint)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCellsPaint)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableEdit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CraftedTablePage)->Arg(0)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayRefresh)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QMenu>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "components/data/table/table_data.h"
 #include "components/data/table/table_kind.h"
 #include "components/data/table/table_services.h"
+#include "components/data/table/table_undo.h"
 #include "core/range.h"
 #include "editor/overlays/table_editor.h"
 #include "frame_drag_test_support.h"
@@ -450,6 +452,99 @@ TEST_F(TableEditorTest, RefusedAndUnchangedEditsRecordNothing) {
   Click(h);  // a still drag
   EXPECT_EQ(undo->GetCanUndo(), could);
   EXPECT_FALSE(could);
+}
+
+// Seeded random edits, undos and redos on one table: after every action the
+// element is, byte for byte, the one a whole copy taken after each edit gives.
+TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
+  TFeskTable* t = table;
+  const auto Cell = [](TFeskTable* at, int r, int c) { return at->Facade()->GetCell(r, c); };
+  const auto SelectCells = [&](TFeskTable* at, const QList<QPoint>& rowCols) {
+    at->GetSelectorService()->ClearSelected();
+    for (const QPoint& rc : rowCols) at->GetSelectorService()->SelectCell(Cell(at, rc.x(), rc.y()), THotKey::tsmCtrl);
+  };
+  const auto SelectRows = [](TFeskTable* at, const QList<int>& rows) {
+    at->GetSelectorService()->ClearSelected();
+    for (int r : rows) at->GetSelectorService()->SelectRow(at->Facade()->GetRowData(r), THotKey::tsmCtrl);
+  };
+  const auto SelectCols = [](TFeskTable* at, const QList<int>& cols) {
+    at->GetSelectorService()->ClearSelected();
+    for (int c : cols) at->GetSelectorService()->SelectCol(at->Facade()->GetColData(c), THotKey::tsmCtrl);
+  };
+  TUndoManager* undo = worker->GetUndoManager();
+  ASSERT_NE(undo, nullptr);
+  undo->SetEnable(true);
+  for (const quint32 seed : {1u, 7u, 42u}) {
+    SCOPED_TRACE(seed);
+    undo->Clear();
+    QRandomGenerator random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random.bounded(n)); };
+    QStringList copies{ComXmlText(t)};
+    int at = 0;
+    for (int step = 0; step < 120; ++step) {
+      const int rows = t->GetTableMode()->FRowCount;
+      const int cols = t->GetTableMode()->FColCount;
+      const int r = pick(rows);
+      const int c = pick(cols);
+      const int action = pick(14);
+      if (action == 0 && at > 0) {
+        undo->Undo();
+        --at;
+      } else if (action == 1 && at + 1 < copies.size()) {
+        undo->Redo();
+        ++at;
+      } else {
+        const int before = undo->CurrentPage() != nullptr ? undo->CurrentPage()->Header() : 0;
+        switch (action % 7) {
+          case 0: SelectRows(t, {r}); t->InsertRow(r, pick(2) ? TTableInsertMode::timAppend : TTableInsertMode::timPrepend, 1 + pick(2)); break;
+          case 1: SelectCols(t, {c}); t->InsertCol(c, TTableInsertMode::timAppend, 1); break;
+          case 2:
+            if (pick(2)) {
+              SelectRows(t, {r}); t->DeleteRow(r);
+            } else {
+              SelectCols(t, {c}); t->DeleteCol(c);
+            }
+            break;
+          case 3:
+            SelectCells(t, {{r, c}, {std::min(r + 1, rows - 1), std::min(c + 1, cols - 1)}});
+            t->GetSelectorService()->SelectCell(Cell(t, std::min(r + 1, rows - 1), c), THotKey::tsmCtrl);
+            t->GetSelectorService()->SelectCell(Cell(t, r, std::min(c + 1, cols - 1)), THotKey::tsmCtrl);
+            t->ComboCell();
+            break;
+          case 4: SelectCells(t, {{r, c}}); t->SplitCell(); break;
+          case 5: t->ChangeRowHeight(r, static_cast<float>(20 + pick(60)), THotKey::tsmNormal); break;
+          default: {
+            SelectCells(t, {{r, c}});
+            TTableEditRecorder record(t);
+            if (pick(2)) {
+              t->SetCellFillColor(0xFF000000u + random.bounded(0xFFFFFFu));
+            } else {
+              Cell(t, r, c)->SetText(QString::number(step));
+              t->PropertyChanged(table_keys::Text);
+            }
+          }
+        }
+        const QString now = ComXmlText(t);
+        const int after = undo->CurrentPage() != nullptr ? undo->CurrentPage()->Header() : 0;
+        if (now == copies[at]) {
+          EXPECT_EQ(after, before) << "an unchanged table records nothing";
+          continue;
+        }
+        ASSERT_EQ(after, before + 1) << "step " << step;
+        copies.resize(++at);
+        copies.append(now);
+      }
+      ASSERT_EQ(ComXmlText(t), copies[at]) << "step " << step << " action " << action;
+    }
+    while (at > 0) {
+      undo->Undo();
+      ASSERT_EQ(ComXmlText(t), copies[--at]);
+    }
+    while (at + 1 < copies.size()) {
+      undo->Redo();
+      ASSERT_EQ(ComXmlText(t), copies[++at]);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "components/table/table_test_support.h"
 
+#include <QRandomGenerator>
+#include <sstream>
+
 namespace tavlo::test {
 namespace {
 
@@ -189,6 +192,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableLines,
                                            LineCase{"InsertAtTopMoves", true, 1, IndexRect(0, 2, 0, 3)},
                                            LineCase{"DeleteShrinks", false, 1, IndexRect(0, 1, 0, 1)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Seeded random structure edits: after each, the cells stand in the slots a
+// whole rebuild of the matrix puts them in, and the written table is the same.
+TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
+  for (const quint32 seed : {3u, 11u, 29u}) {
+    SCOPED_TRACE(seed);
+    services.reset();
+    Sized(12, 9);
+    Merge(1, 1, 2, 3);
+    Merge(5, 0, 8, 1);
+    QRandomGenerator random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random.bounded(n)); };
+    const auto written = [&] {
+      pugi::xml_document doc;
+      T().property->SaveToXML(doc.append_child("control"));
+      std::ostringstream out;
+      doc.save(out);
+      return out.str();
+    };
+    for (int step = 0; step < 150; ++step) {
+      TTableGrid& grid = *T().facade().TableGrid();
+      const int r = pick(grid.RowCount());
+      const int c = pick(grid.ColCount());
+      switch (pick(6)) {
+        case 0:
+        case 1: {
+          const bool rows = pick(2) == 0;
+          TInsertCommand* cmd = rows ? static_cast<TInsertCommand*>(T().commands->InsertRowCommand())
+                                     : static_cast<TInsertCommand*>(T().commands->InsertColCommand());
+          cmd->MultiIndexList = {rows ? r : c};
+          cmd->InsertMode = pick(2) ? TTableInsertMode::timAppend : TTableInsertMode::timPrepend;
+          cmd->InsertNum = 1 + pick(3);
+          cmd->Execute();
+          break;
+        }
+        case 2: {
+          const bool rows = pick(2) == 0;
+          TDeleteCommand* cmd = rows ? static_cast<TDeleteCommand*>(T().commands->DeleteRowCommand())
+                                     : static_cast<TDeleteCommand*>(T().commands->DeleteColCommand());
+          const int n = rows ? grid.RowCount() : grid.ColCount();
+          cmd->MultiIndexList = {rows ? r : c, pick(n), rows ? r : c};
+          cmd->Execute();
+          break;
+        }
+        case 3:
+        case 4:
+          Merge(r, c, std::min(r + pick(3), grid.RowCount() - 1), std::min(c + pick(3), grid.ColCount() - 1));
+          break;
+        default: {
+          TSplitCellCommand* cmd = T().commands->SplitCellCommand();
+          cmd->MultiCellList = {T().cell(r, c)};
+          cmd->Execute();
+        }
+      }
+      QList<TCellWrapper*> placed;
+      for (int i = 0; i < grid.RowCount(); ++i) {
+        for (int j = 0; j < grid.ColCount(); ++j) placed.append(T().cell(i, j));
+      }
+      const std::string text = written();
+      const std::size_t cells = T().facade().MatrixCellsMap()->CurrentCells().size();
+      T().facade().MatrixCellsMap()->RebuildMatrix();
+      for (int i = 0; i < grid.RowCount(); ++i) {
+        for (int j = 0; j < grid.ColCount(); ++j) {
+          ASSERT_EQ(T().cell(i, j), placed[i * grid.ColCount() + j]) << "step " << step << " slot " << i << "," << j;
+          ASSERT_TRUE(T().cell(i, j)->GetIndexBounds().contains(j, i)) << "step " << step;
+        }
+      }
+      ASSERT_EQ(T().facade().MatrixCellsMap()->CurrentCells().size(), cells) << "step " << step;
+      ASSERT_EQ(written(), text) << "step " << step;
+    }
+  }
+}
 
 TEST_F(TableModel, TheLastRowAndColumnCannotBeDeleted) {
   Sized(3, 1);

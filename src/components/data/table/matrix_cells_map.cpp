@@ -62,6 +62,7 @@ void TMatrixCellsMap::PlaceCells() {
   const int rows = FGridDao->RowCount();
   const int cols = FGridDao->ColCount();
   bool retired = false;
+  FIsExact = true;
   for (auto it = FCurrentCells.rbegin(); it != FCurrentCells.rend(); ++it) {
     TCellWrapper* cell = it->get();
     if (!cell->GetIsEnable()) {
@@ -73,7 +74,10 @@ void TMatrixCellsMap::PlaceCells() {
     const QRect b = cell->GetIndexBounds();
     for (int r = std::max(0, b.top()); r <= std::min(b.bottom(), rows - 1); ++r) {
       TCellWrapper** slotsOfRow = FMatrix[r].data();
-      for (int c = std::max(0, b.left()); c <= std::min(b.right(), cols - 1); ++c) slotsOfRow[c] = cell;
+      for (int c = std::max(0, b.left()); c <= std::min(b.right(), cols - 1); ++c) {
+        if (slotsOfRow[c] != nullptr) FIsExact = false;
+        slotsOfRow[c] = cell;
+      }
     }
   }
   if (retired) std::erase(FCurrentCells, nullptr);
@@ -90,9 +94,90 @@ void TMatrixCellsMap::FillEmptySlots() {
   }
 }
 
+void TMatrixCellsMap::FillEmptySlots(const QRect& AIndexBounds) {
+  for (int r = AIndexBounds.top(); r <= AIndexBounds.bottom(); ++r) {
+    for (int c = AIndexBounds.left(); c <= AIndexBounds.right(); ++c) {
+      if (FMatrix[r][c] != nullptr) continue;
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      FMatrix[r][c] = cell.get();
+      FCurrentCells.push_back(std::move(cell));
+    }
+  }
+}
+
 void TMatrixCellsMap::RetireAllCells() {
   for (auto& cell : FCurrentCells) Retire(std::move(cell));
   FCurrentCells.clear();
+}
+
+void TMatrixCellsMap::RetireCells(const QSet<TCellWrapper*>& ACells) {
+  if (ACells.isEmpty()) return;
+  for (auto& cell : FCurrentCells) {
+    if (ACells.contains(cell.get())) Retire(std::move(cell));
+  }
+  std::erase(FCurrentCells, nullptr);
+}
+
+bool TMatrixCellsMap::CanUpdate(int ARowDelta, int AColDelta) const {
+  const int rows = FGridDao->RowCount() - ARowDelta;
+  const int cols = FGridDao->ColCount() - AColDelta;
+  return FIsExact && rows > 0 && cols > 0 && FMatrix.size() == rows && FMatrix[0].size() == cols;
+}
+
+void TMatrixCellsMap::LinesInserted(bool ARows, int AIndex, int ACount) {
+  if (ACount <= 0) return;
+  if (!CanUpdate(ARows ? ACount : 0, ARows ? 0 : ACount)) return RebuildMatrix();
+  const int rows = FGridDao->RowCount();
+  const int cols = FGridDao->ColCount();
+  const int end = AIndex + ACount;
+  QSet<TCellWrapper*> spanning;
+  if (ARows) {
+    for (int i = 0; i < ACount; ++i) FMatrix.insert(AIndex, QList<TCellWrapper*>(cols, nullptr));
+    for (int c = 0; c < cols; ++c) {
+      TCellWrapper* above = AIndex > 0 ? FMatrix[AIndex - 1][c] : nullptr;
+      if (above == nullptr || end >= rows || FMatrix[end][c] != above) continue;
+      spanning.insert(above);
+      for (int r = AIndex; r < end; ++r) FMatrix[r][c] = above;
+    }
+  } else {
+    for (int r = 0; r < rows; ++r) {
+      FMatrix[r].insert(AIndex, ACount, nullptr);
+      TCellWrapper* before = AIndex > 0 ? FMatrix[r][AIndex - 1] : nullptr;
+      if (before == nullptr || end >= cols || FMatrix[r][end] != before) continue;
+      spanning.insert(before);
+      for (int c = AIndex; c < end; ++c) FMatrix[r][c] = before;
+    }
+  }
+  // A cell across the gap takes the new lines between its own.
+  for (TCellWrapper* cell : spanning) cell->ResetIndexBounds();
+  FillEmptySlots(ARows ? IndexRect(0, AIndex, cols - 1, end - 1) : IndexRect(AIndex, 0, end - 1, rows - 1));
+}
+
+void TMatrixCellsMap::LinesDeleted(bool ARows, const QList<int>& AIndexes) {
+  if (AIndexes.isEmpty()) return;
+  const auto n = static_cast<int>(AIndexes.size());
+  if (!CanUpdate(ARows ? -n : 0, ARows ? 0 : -n)) return RebuildMatrix();
+  QSet<TCellWrapper*> touched;
+  for (int index : AIndexes) {
+    if (ARows) {
+      for (TCellWrapper* cell : std::as_const(FMatrix[index])) touched.insert(cell);
+      FMatrix.removeAt(index);
+    } else {
+      for (QList<TCellWrapper*>& row : FMatrix) {
+        touched.insert(row[index]);
+        row.removeAt(index);
+      }
+    }
+  }
+  QSet<TCellWrapper*> gone;
+  for (TCellWrapper* cell : std::as_const(touched)) {
+    if (cell->GetIsEnable()) {
+      cell->ResetIndexBounds();
+    } else {
+      gone.insert(cell);
+    }
+  }
+  RetireCells(gone);
 }
 
 bool TMatrixCellsMap::ComboCell(const QRect& AIndexBounds, bool AIsComboText) {
@@ -101,13 +186,21 @@ bool TMatrixCellsMap::ComboCell(const QRect& AIndexBounds, bool AIsComboText) {
   if (b.left() < 0 || b.right() >= FGridDao->ColCount() || b.top() < 0 || b.bottom() >= FGridDao->RowCount()) {
     return false;
   }
+  // Cells reaching out of the rectangle would leave slots behind: those are
+  // found by a whole rebuild.
+  bool inside = CanUpdate(0, 0);
+  for (int r = b.top(); inside && r <= b.bottom(); ++r) {
+    for (int c = b.left(); inside && c <= b.right(); ++c) inside = b.contains(FMatrix[r][c]->GetIndexBounds());
+  }
   TCellWrapper* m = FMatrix[b.top()][b.left()];
   QString t = m->Text();
+  QSet<TCellWrapper*> merged;
   for (int r = b.top(); r <= b.bottom(); ++r) {
     for (int c = b.left(); c <= b.right(); ++c) {
       TCellWrapper* cell = FMatrix[r][c];
       if (cell != m) {
         cell->Detach();
+        merged.insert(cell);
         const bool first = !(r > b.top() && FMatrix[r - 1][c] == cell) && !(c > b.left() && FMatrix[r][c - 1] == cell);
         if (first) {
           if (AIsComboText) {
@@ -122,7 +215,15 @@ bool TMatrixCellsMap::ComboCell(const QRect& AIndexBounds, bool AIsComboText) {
     }
   }
   m->SetVariantProperty(table_keys::Text, TrimMergedText(t));
-  RebuildMatrix();
+  if (!inside) {
+    RebuildMatrix();
+    return true;
+  }
+  for (int r = b.top(); r <= b.bottom(); ++r) {
+    for (int c = b.left(); c <= b.right(); ++c) FMatrix[r][c] = m;
+  }
+  m->ResetIndexBounds();
+  RetireCells(merged);
   return true;
 }
 
@@ -130,10 +231,19 @@ bool TMatrixCellsMap::SplitCell(TCellWrapper* ACell) {
   if (ACell == nullptr) return false;
   const QRect b = ACell->GetIndexBounds();
   if (IsOneSlot(b)) return false;
+  const bool update = CanUpdate(0, 0) && GetCell(b.top(), b.left()) == ACell;
   ACell->Detach();
   ACell->AddRow(FGridDao->GetRow(b.top()));
   ACell->AddCol(FGridDao->GetCol(b.left()));
-  RebuildMatrix();
+  if (!update) {
+    RebuildMatrix();
+    return true;
+  }
+  for (int r = b.top(); r <= b.bottom(); ++r) {
+    for (int c = b.left(); c <= b.right(); ++c) FMatrix[r][c] = r == b.top() && c == b.left() ? ACell : nullptr;
+  }
+  ACell->ResetIndexBounds();
+  FillEmptySlots(b);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSet>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -25,6 +26,12 @@ class TMatrixCellsMap {
 
   void ReBuild();
   void RebuildMatrix();
+  // The grid gained ACount rows (columns when not ARows) at AIndex and is laid
+  // out: cells that span the gap cover its slots, the other slots get new cells.
+  void LinesInserted(bool ARows, int AIndex, int ACount);
+  // The grid lost the rows (columns) that stood at AIndexes, highest first,
+  // and is laid out.
+  void LinesDeleted(bool ARows, const QList<int>& AIndexes);
   bool ComboCell(const QRect& AIndexBounds, bool AIsComboText);
   bool SplitCell(TCellWrapper* ACell);
   TCellWrapper* GetCell(int RowIndex, int ColIndex) const;
@@ -41,9 +48,19 @@ class TMatrixCellsMap {
   void Retire(std::unique_ptr<TCellWrapper> ACell);
   void PlaceCells();
   void FillEmptySlots();
+  // New cells for the empty slots of the rectangle, in row order.
+  void FillEmptySlots(const QRect& AIndexBounds);
+  // Moves the cells out of the table, keeping the others' order.
+  void RetireCells(const QSet<TCellWrapper*>& ACells);
+  // Whether the matrix is FGridDao's size before ARowDelta rows and AColDelta
+  // columns were added, and every cell stands in its own slots alone.
+  bool CanUpdate(int ARowDelta, int AColDelta) const;
 
   TTableGrid* FGridDao;
   QList<QList<TCellWrapper*>> FMatrix;
+  // No two cells claimed one slot at the last rebuild: the matrix can then be
+  // updated where it changed instead of rebuilt.
+  bool FIsExact = false;
   std::vector<std::unique_ptr<TCellWrapper>> FInvalidCells;
   std::vector<std::unique_ptr<TCellWrapper>> FCurrentCells;
 };

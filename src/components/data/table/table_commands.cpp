@@ -350,13 +350,12 @@ bool TInsertCommand::Execute() {
     case TTableInsertMode::timAppend: p = MultiIndexList.last() + 1; break;
     default: throw Exception(QStringLiteral("UnKnown Error."));
   }
-  bool inserted = false;
-  for (int i = 0; i < InsertNum; ++i) {
-    if (!InsertAt(p)) break;
-    inserted = true;
-  }
-  if (inserted) MatrixCellsMap()->ReBuild();
-  return inserted;
+  int inserted = 0;
+  while (inserted < InsertNum && InsertAt(p)) ++inserted;
+  if (inserted == 0) return false;
+  TableGrid()->Calculate();
+  MatrixCellsMap()->LinesInserted(IsRows(), p, inserted);
+  return true;
 }
 
 bool TInsertRowCommand::InsertAt(int AIndex) { return TableGrid()->DoInsertRow(AIndex); }
@@ -364,10 +363,23 @@ bool TInsertColCommand::InsertAt(int AIndex) { return TableGrid()->DoInsertCol(A
 
 bool TDeleteCommand::Execute() {
   std::sort(MultiIndexList.begin(), MultiIndexList.end());
+  // The lines as they stood: a deleted one is marked, wherever it was when deleted.
+  const int count = IsRows() ? TableGrid()->RowCount() : TableGrid()->ColCount();
+  QList<const TBaseMultiData*> lines;
+  lines.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    lines.append(IsRows() ? static_cast<const TBaseMultiData*>(TableGrid()->GetRow(i)) : TableGrid()->GetCol(i));
+  }
   bool deleted = false;
   for (auto it = MultiIndexList.crbegin(); it != MultiIndexList.crend(); ++it) deleted = DeleteAt(*it) || deleted;
-  if (deleted) MatrixCellsMap()->ReBuild();
-  return deleted;
+  if (!deleted) return false;
+  QList<int> gone;
+  for (int i = count - 1; i >= 0; --i) {
+    if (lines[i]->IsInvalid()) gone.append(i);
+  }
+  TableGrid()->Calculate();
+  MatrixCellsMap()->LinesDeleted(IsRows(), gone);
+  return true;
 }
 
 bool TDeleteRowCommand::DeleteAt(int AIndex) { return TableGrid()->DoDeleteRow(AIndex); }

@@ -148,6 +148,7 @@ class TInsertCommand : public TBaseCommand {
   // Raises "UnKnown Error." for an insert mode outside the two.
   bool Execute() override;
   virtual bool InsertAt(int AIndex) = 0;
+  virtual bool IsRows() const = 0;
 
   QList<int> MultiIndexList;
   TTableInsertMode InsertMode = TTableInsertMode::timPrepend;
@@ -158,12 +159,14 @@ class TInsertRowCommand : public TInsertCommand {
  public:
   using TInsertCommand::TInsertCommand;
   bool InsertAt(int AIndex) override;
+  bool IsRows() const override { return true; }
 };
 
 class TInsertColCommand : public TInsertCommand {
  public:
   using TInsertCommand::TInsertCommand;
   bool InsertAt(int AIndex) override;
+  bool IsRows() const override { return false; }
 };
 
 class TDeleteCommand : public TBaseCommand {
@@ -171,6 +174,7 @@ class TDeleteCommand : public TBaseCommand {
   using TBaseCommand::TBaseCommand;
   bool Execute() override;
   virtual bool DeleteAt(int AIndex) = 0;
+  virtual bool IsRows() const = 0;
 
   QList<int> MultiIndexList;
 };
@@ -179,12 +183,14 @@ class TDeleteRowCommand : public TDeleteCommand {
  public:
   using TDeleteCommand::TDeleteCommand;
   bool DeleteAt(int AIndex) override;
+  bool IsRows() const override { return true; }
 };
 
 class TDeleteColCommand : public TDeleteCommand {
  public:
   using TDeleteCommand::TDeleteCommand;
   bool DeleteAt(int AIndex) override;
+  bool IsRows() const override { return false; }
 };
 
 class TComboCellCommand : public TBaseCommand {

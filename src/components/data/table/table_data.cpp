@@ -171,12 +171,32 @@ TFontStyles TextToFontStyles(const QString& AText, QStringList* AUnknown) {
 
 // TBaseData
 
-TBaseData::TBaseData() : FXMLReader(std::make_unique<TFeskComXmlReader>(kTableCellType)) {
-  for (const QString* key : kTableStyleKeys) {
-    FPropertyMap.insert(
-        *key, *key == table_keys::TextFontFamily ? QVariant(QString()) : TTableUtils::GetDefaultProperty(*key));
-  }
+namespace {
+
+// The map of a new data object, shared by every object until it sets a value
+// of its own: a table may hold thousands of cells that never do.
+const QHash<QString, QVariant>& NewPropertyMap() {
+  static const QHash<QString, QVariant> map = [] {
+    QHash<QString, QVariant> m;
+    for (const QString* key : kTableStyleKeys) {
+      m.insert(*key, *key == table_keys::TextFontFamily ? QVariant(QString()) : TTableUtils::GetDefaultProperty(*key));
+    }
+    return m;
+  }();
+  return map;
 }
+
+// The last map a data object read, shared with the next object that reads the
+// same values (cells stored with their defaults).
+QHash<QString, QVariant>& LastReadPropertyMap() {
+  static QHash<QString, QVariant> map;
+  return map;
+}
+
+}  // namespace
+
+TBaseData::TBaseData()
+    : FXMLReader(std::make_unique<TFeskComXmlReader>(kTableCellType)), FPropertyMap(NewPropertyMap()) {}
 
 TBaseData::~TBaseData() = default;
 
@@ -188,6 +208,9 @@ bool TBaseData::Contains(const QPointF& APoint) const {
 QPointF TBaseData::LocalToAbsolute(const QPointF& APoint) const { return APoint + FAreaBound.topLeft(); }
 
 void TBaseData::SetVariantProperty(const QString& APropName, const QVariant& Value) {
+  // The same value of the same type changes nothing and keeps a shared map shared.
+  const auto it = FPropertyMap.constFind(APropName);
+  if (it != FPropertyMap.constEnd() && it->metaType() == Value.metaType() && *it == Value) return;
   FPropertyMap.insert(APropName, Value);
 }
 
@@ -237,6 +260,12 @@ void TBaseData::ReadFromXML(pugi::xml_node ANode) {
   SetVariantProperty(table_keys::TextFontFamily, URLDecodeText(r.ReadXmlString(QStringLiteral("fontFamily"))));
   SetVariantProperty(table_keys::FontWeightStyle, URLDecodeText(r.ReadXmlString(QStringLiteral("fontWeight"))));
   FEditIndex = static_cast<qint32>(integer("editIndex"));
+  QHash<QString, QVariant>& last = LastReadPropertyMap();
+  if (FPropertyMap == last) {
+    FPropertyMap = last;
+  } else {
+    last = FPropertyMap;
+  }
 }
 
 void TBaseData::SaveToXML(pugi::xml_node ANode) { FXMLReader->SetComXmlNode(ANode); }
@@ -349,6 +378,13 @@ void TColData::SaveToXML(pugi::xml_node ANode) {
 TCellData::TCellData() : FFontInfo(std::make_unique<TFeskFontInfo>()) {
   FCanTriggerNotify = false;
   const QString family = ComModelManager().GetFontFamily();
+  // New cells share one map until they set a value of their own.
+  static QHash<QString, QVariant> cellMap;
+  if (cellMap.value(table_keys::TextFontFamily) != QVariant(family) || cellMap.isEmpty()) {
+    cellMap = NewPropertyMap();
+    cellMap.insert(table_keys::TextFontFamily, family);
+  }
+  FPropertyMap = cellMap;
   FFontInfo->SetDefaultFontFamily(family);
   SetVariantProperty(table_keys::TextFontFamily, family);
   FCanTriggerNotify = true;
@@ -695,9 +731,10 @@ TFeskStrokeDash TCellWrapper::GetBorderDashMode() const {
 // TTableData
 
 QRectF TTableData::GetCellArea(int ARowIndex, int AColIndex) const {
-  if (ARowIndex < 0 || ARowIndex >= FCellBoundMatrix.size()) return {};
-  const QList<QRectF>& row = FCellBoundMatrix[ARowIndex];
-  return AColIndex >= 0 && AColIndex < row.size() ? row[AColIndex] : QRectF();
+  if (ARowIndex < 0 || ARowIndex >= FRowHeights.size() || AColIndex < 0 || AColIndex >= FColWidths.size()) return {};
+  const float x = AColIndex == 0 ? 0.0f : FColsRightX[AColIndex - 1];
+  const float y = ARowIndex == 0 ? 0.0f : FRowsBottomY[ARowIndex - 1];
+  return QRectF(x, y, FColWidths[AColIndex], FRowHeights[ARowIndex]);
 }
 
 QRectF TTableData::GetRowArea(int ARowIndex) const {

@@ -268,7 +268,6 @@ class TTableData : public TBaseDataEnable {
   QRectF GetColArea(int AColIndex) const;
   bool GetIsShow() const { return FIsShow && FIsParentShow; }
 
-  QList<QList<QRectF>> FCellBoundMatrix;
   QList<QRectF> FRowBounds;
   QList<QRectF> FColBounds;
   QList<float> FRowHeights;

@@ -1,5 +1,8 @@
 #include "components/data/table/table_grid.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "components/data/table/table_data.h"
 #include "foundation/errors.h"
 
@@ -62,45 +65,58 @@ void TTableGrid::SaveToXML(pugi::xml_node ANode) {
 
 void TTableGrid::Calculate() {
   TTableData& t = *FTable;
-  t.FCellBoundMatrix.clear();
   t.FRowHeights.clear();
   t.FColWidths.clear();
   t.FRowsBottomY.clear();
   t.FColsRightX.clear();
   t.FRowBounds.clear();
   t.FColBounds.clear();
-  float y = 0;
+  t.FRowHeights.reserve(static_cast<qsizetype>(FRows.size()));
+  t.FRowsBottomY.reserve(static_cast<qsizetype>(FRows.size()));
+  t.FRowBounds.reserve(static_cast<qsizetype>(FRows.size()));
+  // Columns are laid out only under rows; a slot's place is the running sums
+  // of the sizes before it (GetCellArea).
   float x = 0;
+  if (!FRows.empty()) {
+    t.FColWidths.reserve(static_cast<qsizetype>(FCols.size()));
+    t.FColsRightX.reserve(static_cast<qsizetype>(FCols.size()));
+    for (std::size_t c = 0; c < FCols.size(); ++c) {
+      TColData& col = *FCols[c];
+      t.FColWidths.append(col.FItemValue);
+      col.FItemIndex = static_cast<qint32>(c);
+      x += col.FItemValue;
+      t.FColsRightX.append(x);
+    }
+  }
+  // The vertical span every column takes: the union of its slots.
+  double top = 0;
+  double bottom = 0;
+  float y = 0;
   for (std::size_t r = 0; r < FRows.size(); ++r) {
     TRowData& row = *FRows[r];
     const float h = row.FItemValue;
     row.FItemIndex = static_cast<qint32>(r);
     t.FRowHeights.append(h);
-    x = 0;
-    QList<QRectF> slotRects;
-    slotRects.reserve(static_cast<qsizetype>(FCols.size()));
-    for (std::size_t c = 0; c < FCols.size(); ++c) {
-      TColData& col = *FCols[c];
-      const float w = col.FItemValue;
-      const QRectF slot(x, y, w, h);
-      x += w;
-      if (r == 0) {
-        t.FColWidths.append(w);
-        t.FColBounds.append(slot);
-        t.FColsRightX.append(x);
-        col.FItemIndex = static_cast<qint32>(c);
-      } else {
-        t.FColBounds[static_cast<qsizetype>(c)] = t.FColBounds[static_cast<qsizetype>(c)].united(slot);
-      }
-      col.FAreaBound = t.FColBounds[static_cast<qsizetype>(c)];
-      slotRects.append(slot);
-    }
     const QRectF rowRect(0, y, x, h);
     t.FRowBounds.append(rowRect);
     row.FAreaBound = rowRect;
+    const double slotTop = h < 0 ? static_cast<double>(y) + h : y;
+    const double slotBottom = h < 0 ? static_cast<double>(y) : static_cast<double>(y) + h;
+    top = r == 0 ? slotTop : std::min(top, slotTop);
+    bottom = r == 0 ? slotBottom : std::max(bottom, slotBottom);
     y += h;
     t.FRowsBottomY.append(y);
-    t.FCellBoundMatrix.append(std::move(slotRects));
+  }
+  if (!FRows.empty()) {
+    t.FColBounds.reserve(static_cast<qsizetype>(FCols.size()));
+    for (std::size_t c = 0; c < FCols.size(); ++c) {
+      TColData& col = *FCols[c];
+      const double left = c == 0 ? 0.0 : static_cast<double>(t.FColsRightX[static_cast<qsizetype>(c) - 1]);
+      const double w = col.FItemValue;
+      const QRectF colRect(w < 0 ? left + w : left, top, std::abs(w), bottom - top);
+      t.FColBounds.append(colRect);
+      col.FAreaBound = colRect;
+    }
   }
   t.FTableWidth = FRows.empty() ? 0 : x;
   t.FTableHeight = y;

@@ -12,9 +12,11 @@ class TRowData;
 class TColData;
 
 // Limits of a table: more rows, columns or slots are refused on reading and
-// never reached by inserting.
-inline constexpr int kTableMaxLines = 10000;
-inline constexpr qint64 kTableMaxSlots = 100000;
+// never reached by inserting. Every slot of a table stored without cells is
+// made on reading and written back as a cell; every row is an item with its
+// link, within a component's link limit.
+inline constexpr int kTableMaxLines = 1000;
+inline constexpr qint64 kTableMaxSlots = 10000;
 
 // The rows and columns of a table and its layout. Deleted rows and columns
 // are kept until the grid is cleared: cells and selections may still hold them.

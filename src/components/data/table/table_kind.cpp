@@ -145,7 +145,13 @@ void TFeskTable::InitDefaultText() {
 }
 
 void TFeskTable::InitInteractiveCmdsSupported() {
-  TFeskComponent::InitInteractiveCmdsSupported();
+  // A table has no one colour to set: its cells carry their own.
+  TInteractiveCommandList* cmds = InteractiveCmdsSupported();
+  cmds->InitVisibilityCmd();
+  cmds->InitMoveCmd();
+  cmds->InitScaleCmd();
+  cmds->InitResizeCmd();
+  cmds->InitRotateCmd();
 }
 
 void TFeskTable::UpdatePropsEnabled() {
@@ -754,13 +760,13 @@ void TFeskTable::BeginEditRecord() {
   IFeskPageWorker* worker = PageWorker();
   TUndoManager* undo = worker != nullptr ? worker->GetUndoManager() : nullptr;
   FRecording = FIsLoaded && undo != nullptr && undo->Enable();
-  if (FRecording) FRecordBefore = ComXmlText(this);
+  if (FRecording) FRecordBefore = TableXmlBytes(this);
 }
 
 void TFeskTable::EndEditRecord() {
   if (FRecordDepth == 0 || --FRecordDepth > 0 || !std::exchange(FRecording, false)) return;
-  const QString before = std::exchange(FRecordBefore, QString());
-  const QString after = ComXmlText(this);
+  const std::string before = std::exchange(FRecordBefore, std::string());
+  const std::string after = TableXmlBytes(this);
   if (after == before) return;
   RecordComCommand(this, std::make_unique<TTableSnapshotCmd>(this, before, after));
 }

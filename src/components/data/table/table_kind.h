@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "components/base/component_markers.h"
@@ -245,7 +246,7 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   TFeskStrokeDash FDashMode = TFeskStrokeDash::SdSolid;
   int FRecordDepth = 0;
   bool FRecording = false;
-  QString FRecordBefore;
+  std::string FRecordBefore;
 };
 
 }  // namespace tavlo

@@ -3,11 +3,12 @@
 // Undo of table edits: one snapshot of the table's "control" element before
 // and after an edit, restored whole in either direction.
 
-#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/undo_manager.h"
 
@@ -16,24 +17,44 @@ namespace tavlo {
 class TFeskComponent;
 class TFeskTable;
 
+// The element of a table as UTF-8 text, exactly as ComXmlText gives it.
+std::string TableXmlBytes(TFeskTable* ATable);
+
+// A snapshot's text held as runs of lines shared with every other snapshot
+// that holds the same run: the snapshots of one table differ in a few lines,
+// so a step costs what it changed, not the size of the table.
+class TSharedText {
+ public:
+  TSharedText() = default;
+  explicit TSharedText(const std::string& AText);
+  std::string Text() const;
+  bool operator==(const TSharedText& AOther) const;
+
+  struct TRun;
+
+ private:
+  std::vector<std::shared_ptr<const TRun>> FRuns;
+  std::size_t FSize = 0;
+};
+
 class TTableSnapshotCmd : public TCommandBase {
  public:
-  // ABefore and AAfter: the table's element as text.
-  TTableSnapshotCmd(TFeskTable* ATable, const QString& ABefore, const QString& AAfter);
+  // ABefore and AAfter: the table's element as UTF-8 text.
+  TTableSnapshotCmd(TFeskTable* ATable, const std::string& ABefore, const std::string& AAfter);
   // "group path|ID".
   QString Key() const { return FGroupPath + QLatin1Char('|') + FControlID; }
-  int GetContentCount() override { return FBefore != FAfter ? 1 : 0; }
+  int GetContentCount() override { return FBefore == FAfter ? 0 : 1; }
   void Execute() override { Apply(FBefore); }
   void UnExecute() override { Apply(FAfter); }
   QString ToString() const override;
 
  private:
-  void Apply(const QByteArray& AData);
+  void Apply(const TSharedText& AData);
 
   QString FGroupPath;
   QString FControlID;
-  QByteArray FBefore;
-  QByteArray FAfter;
+  TSharedText FBefore;
+  TSharedText FAfter;
 };
 
 // Records one undo step for every table edit made while it lives; nested
@@ -61,7 +82,7 @@ class TTableSizeRecord {
   std::unique_ptr<TCommandBase> Finish(std::unique_ptr<TCommandBase> APropertyCmd);
 
  private:
-  QList<QPair<TFeskTable*, QString>> FBefore;
+  QList<QPair<TFeskTable*, std::string>> FBefore;
 };
 
 }  // namespace tavlo
