@@ -35,6 +35,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
+#include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "toolkit/alert.h"
@@ -149,13 +150,19 @@ void TFrm_Main::OpenAsNewProject(const QString& AFileName, bool AIsTeamProject) 
 }
 
 void TFrm_Main::OpenProjectFromFile() {
-  QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("OpenDialog1"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("Tavlo Project(*.tvlp)"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  DoOpenProjectFromFile(dialog.selectedFiles().constFirst(), true);
+  QString chosen;
+  {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Tavlo Project(*.tvlp)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    chosen = dialog.selectedFiles().constFirst();
+  }
+  // The dialog is gone with its name completer's pop-up, which would
+  // otherwise still count as an open pop-up and stop the opening.
+  DoOpenProjectFromFile(chosen, true);
 }
 
 void TFrm_Main::OpenProjectFromFile(const QString& AFileName, bool IsAlert) {
@@ -202,6 +209,13 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
   TMultiInstanceManager* instances = GetMultiInstanceManager();
   if (instances != nullptr && instances->IsProjectOpened(AFileName)) {
     TAlert::Ok(FormatArgs(MessageStrs()[TFeskMessageID::msgProjectIsOpenedError], {ProjectFileTitle(AFileName)}));
+    return;
+  }
+
+  // A file that is no project is refused before the open project is closed.
+  if (QFileInfo(AFileName).isReadable() && !TProjectManager::ValidateFileFormat(AFileName)) {
+    TLogger::GetInstance().Error(QStringLiteral("Open project error. Not a project file. Filename: ") + AFileName);
+    TAlert::Ok(MessageStrs()[TFeskMessageID::msgProjectFileFormatInvalid]);
     return;
   }
 

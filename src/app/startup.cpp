@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "app/demo_project.h"
 #include "app/dialogs/template_upload_dialog.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
@@ -25,6 +26,7 @@
 #include "components/web/web_kinds.h"
 #include "components/containers/container_kinds.h"
 #include "core/app_status.h"
+#include "core/editor_records.h"
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
 #include "core/function_modules.h"
@@ -132,6 +134,8 @@ void InitialiseUnits() {
   RegisterPhonePreviewModule();
   // [auto-fit: unpacks its sample content on a pool thread]
   TAutoFitManager::ExtractResource();
+  // [demo project: the shipped copy into the data root's demo folder]
+  InstallDemoProject(ShippedDemoFilename(), GetDemoFilename());
 }
 
 void FinaliseUnits() {

@@ -89,13 +89,13 @@ def wait_until(condition, timeout=TIMEOUT, what="a condition"):
 class Program:
     """One run of a program inside a Session."""
 
-    def __init__(self, session, executable, args, name, cwd=None):
+    def __init__(self, session, executable, args, name, cwd=None, env=None):
         self.name = name
         self._log = session.root / f"{name}.log"
         self._logfile = open(self._log, "wb")
         self.process = subprocess.Popen(
             [str(executable), *map(str, args)],
-            env=session.environment(),
+            env={**session.environment(), **(env or {})},
             stdin=subprocess.DEVNULL,
             stdout=self._logfile,
             stderr=subprocess.STDOUT,
@@ -277,8 +277,9 @@ class Session:
         settings["IsUseSingleLetterShortcut"] = "True" if isinstance(old, str) else True
         self.write(self.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings, ensure_ascii=False))
 
-    def start(self, executable, args=(), cwd=None):
-        program = Program(self, executable, args, f"program-{len(self.programs) + 1}", cwd)
+    def start(self, executable, args=(), cwd=None, env=None):
+        """Starts a program; env holds variables to set on top of the session's."""
+        program = Program(self, executable, args, f"program-{len(self.programs) + 1}", cwd, env)
         self.programs.append(program)
         return program
 

@@ -70,6 +70,12 @@ bool IsWebAddress(const QString& AURL) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Opens a web address; says so when no web browser could be started.
+void OpenWebLink(const QString& AURL) {
+  if (OpenURL(AURL)) return;
+  TAlert::Ok(QStringLiteral("No web browser could be opened. The address is:\n") + AURL);
+}
+
 }  // namespace
 
 TFrameStartup::TFrameStartup(QWidget* AOwner) : QWidget(AOwner) {
@@ -430,7 +436,7 @@ bool TFrameStartup::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
   }
   if (watched == Lay_Blog) {
-    if (!FBlogURL.isEmpty() && IsWebAddress(FBlogURL)) OpenURL(FBlogURL);
+    if (!FBlogURL.isEmpty() && IsWebAddress(FBlogURL)) OpenWebLink(FBlogURL);
     return true;
   }
   if (watched == Txt_OpenDemo) {
@@ -439,7 +445,7 @@ bool TFrameStartup::eventFilter(QObject* watched, QEvent* event) {
   }
   for (const auto& link : FLinks) {
     if (link.first == watched) {
-      OpenURL(*link.second);
+      OpenWebLink(*link.second);
       return true;
     }
   }
