@@ -158,7 +158,9 @@ TEST_F(KindPropertiesRoundTripTest, EveryKindKeepsEveryPropertyAndItsBytesThroug
       if (IsNotStored(again, name) || IsReportedElsewhere(kind, name)) continue;
       EXPECT_EQ(read.value(it.key()), it.value()) << it.key().toStdString();
     }
-    if (!IsReportedElsewhere(kind, QByteArray())) EXPECT_EQ(Written(), first) << "the second save changes the page";
+    if (!IsReportedElsewhere(kind, QByteArray())) {
+      EXPECT_EQ(Written(), first) << "the second save changes the page";
+    }
   }
   EXPECT_GT(moved, kinds.size() * 3);
 }
