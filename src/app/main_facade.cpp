@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/open_editors.h"
 #include "components/base/fesk_group.h"
 #include "core/document_params.h"
 #include "core/page_worker_interfaces.h"
@@ -13,6 +14,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/shell.h"
+#include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::app {
@@ -142,27 +144,24 @@ void TMain::TProject::LockEditorCurrentPage() {
 
 namespace {
 
-// What the open editors of the page hold goes into the page before it is
-// written: the typed text (kept), the edited group's layout, a component editor.
-void CloseOpenEditors(IFeskPageWorker* worker) {
-  worker->HideTextInputer(1);
+// What the open editors hold goes into the page before it is written, and the
+// edited group's layout with it.
+void CommitBeforeSave(IFeskPageWorker* worker) {
+  CommitOpenEditors(worker, MainForm());
   worker->EndEditAllGroup();
-  if (auto* host = dynamic_cast<IWorkerEditor*>(worker)) {
-    if (IComponentEditor* editor = host->GetCurrentComponentEditor()) editor->CloseEditor();
-  }
 }
 
 }  // namespace
 
 void TMain::TProject::Save() {
   if (ProjectManager == nullptr || PageWorker == nullptr) return;
-  CloseOpenEditors(PageWorker);
+  CommitBeforeSave(PageWorker);
   ProjectManager->Save();
 }
 
 void TMain::TProject::SaveAs() {
   if (ProjectManager == nullptr || PageWorker == nullptr) return;
-  CloseOpenEditors(PageWorker);
+  CommitBeforeSave(PageWorker);
   ProjectManager->SaveAs();
 }
 

@@ -20,6 +20,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "components/base/component_markers.h"
 #include "components/base/fesk_factory.h"
@@ -142,6 +143,7 @@ void TFrm_Main::BindActionHandlers() {
   };
   bind("Act_ExportControlFragmentExecute", [this] {
     if (FFeskPageWorker == nullptr) return;
+    CommitOpenEditors(FFeskPageWorker, this);
     TComFragment fragment;
     fragment.SetPageWorker(FFeskPageWorker);
     fragment.ExportFragment();

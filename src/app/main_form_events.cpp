@@ -13,6 +13,7 @@
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "app/multi_instance_manager.h"
+#include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "app/startup.h"
 #include "components/base/fesk_group.h"
@@ -111,6 +112,7 @@ void TFrm_Main::OnAppStatusChange() {
 void TFrm_Main::DoProjectPageChangeEvent(TFeskPage* APage, TPageChangeMode AMode) {
   TFeskPageWorker* worker = FFeskPageWorker;
   if (APage == nullptr || worker == nullptr) return;
+  CommitOpenEditors(worker, this);
   TMainManager manager(*this);
   manager.StopPageWorkerDragging();
   if (TFeskGroup* root = worker->GetRootGroup()) root->SelNone(true);

@@ -7,6 +7,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "app/open_editors.h"
 #include "app/panels/fesk_tree_view.h"
 #include "app/panels/simple_project_tree.h"
 #include "app/link_drag_manager.h"
@@ -125,6 +126,7 @@ void TFrm_Main::Act_PreviewExecute() {
 
 void TFrm_Main::StartPreview() {
   if (!FCanStartPreview || FFeskPageWorker == nullptr) return;
+  CommitOpenEditors(FFeskPageWorker, this);
   TAutoFitManager::I().Hide();
   if (FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
   FCanStartPreview = false;

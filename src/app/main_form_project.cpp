@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "core/interactive_manager.h"
 #include "app/multi_instance_manager.h"
+#include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "app/dialogs/new_project_dialog.h"
 #include "app/startup.h"
@@ -341,6 +342,8 @@ bool TFrm_Main::CloseProject(bool IsQuery) {
   if (FIsProcessingOpenEvents) return false;
   TAutoFitManager::I().Hide();
   if (FProjectManager == nullptr || FPageWorker == nullptr) return true;
+  // What is being typed counts before the question whether to save.
+  CommitOpenEditors(FPageWorker, this);
   TAppStatusScope busy(TFeskAppStatus::asClosingProject);
   if (!IsQuery || IsViewerMode()) return DoNormalCloseProject(false);
   const quint8 code = FProjectManager->CloseProject();

@@ -15,6 +15,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "app/open_editors.h"
 #include "app/panels/panel_pictures.h"
 #include "app/panels/project_tree.h"
 #include "app/toolbar_button.h"
@@ -273,7 +274,9 @@ void TFrm_Main::CreateViewControls() {
     add("Mu_ProjectImportPicturePages", QString())->setVisible(false);
     QAction* exportPages = add("Mu_ExportFragment", MessageStrs()[TFeskMessageID::msgFragmentExportProject]);
     connect(exportPages, &QAction::triggered, this, [this] {
-      if (FProjectManager != nullptr && FProjectManager->Fragment() != nullptr) FProjectManager->Fragment()->ExportFragment();
+      if (FProjectManager == nullptr || FProjectManager->Fragment() == nullptr) return;
+      CommitOpenEditors(FPageWorker, this);
+      FProjectManager->Fragment()->ExportFragment();
     });
     for (QAction* item : Pop_Projects->actions()) {
       const int step = item->property("Navigate").toInt();

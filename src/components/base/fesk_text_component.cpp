@@ -419,7 +419,16 @@ void TFeskTextComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetUseDefaultTextSize(ReadXmlBoolean(QStringLiteral("useDefaultTextSize")));
   FUseDefaultFamily =
       StoredToBool(QString::fromUtf8(font.attribute("useDefaultFontFamily").as_string("True")), true);
-  SetSelectedIndex(static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex"))));
+  // Without items yet (a kind that splits none, or splits them later) the
+  // stored index is kept: clamped to the empty list, 0 would come back as -1
+  // from every save.
+  const int selected = static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex")));
+  if (!FTextItemsList.isEmpty()) {
+    SetSelectedIndex(selected);
+  } else {
+    FSelectedIndex = selected;
+    doSelectedIndexChanged(selected);
+  }
   FSelectedColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("selectedColor")));
   FTextPadding = static_cast<int>(ReadXmlInteger(QStringLiteral("textPadding")));
 }
