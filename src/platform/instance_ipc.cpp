@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -27,6 +28,8 @@ namespace {
 
 // An open request carries a path, so the longest request is that of "open ".
 constexpr int kMaxRequestBytes = 4096;
+// A socket nobody listens on refuses at once; this only bounds a busy listener.
+constexpr int kDeadSocketProbeMs = 200;
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
 const QByteArray kOpenRequestPrefix = QByteArrayLiteral("open ");
 const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
@@ -62,12 +65,16 @@ TTerminationQuit::TTerminationQuit() {
   if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
   notifier_ = std::make_unique<QSocketNotifier>(qintptr(g_signalPipe[0]), QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+  QSocketNotifier* notifier = notifier_.get();
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
     QCoreApplication::exit(0);
-    // Seen inside a loop of its own before the main one runs: that one ends too.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // Seen inside a loop of its own (a dialog at start-up), the loops started
+    // after it must end too: asked again until the program ends.
+    auto* again = new QTimer(notifier);
+    QObject::connect(again, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    again->start(100);
   });
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
@@ -240,11 +247,13 @@ int TInstanceServer::RemoveDeadSockets(const QString& folder) {
     bool ok = false;
     const qint64 id = name.mid(prefix.size()).toLongLong(&ok);
     if (!ok || id <= 0 || id > std::numeric_limits<pid_t>::max()) continue;
-    // Only a process that is gone is sure to have left it; a live one may still be starting.
+    // Only a process that is gone is sure to have left it; a live one may still
+    // be starting. Nobody may listen on it either.
     if (::kill(pid_t(id), 0) == 0 || errno != ESRCH) continue;
     const QString path = folder + QLatin1Char('/') + name;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    if (IsAlive(folder, id, kDeadSocketProbeMs)) continue;
     if (QFile::remove(path)) ++removed;
   }
   return removed;

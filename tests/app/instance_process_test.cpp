@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/multi_instance_manager.h"
 #include "platform/instance_ipc.h"
@@ -146,20 +151,34 @@ TEST(InstanceProcesses, SocketsOfGoneProcessesAreRemoved) {
   ASSERT_TRUE(platform::EnsurePrivateFolder(folder));
   QProcess gone;
   gone.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(gone.waitForStarted(kStartMs));
+  const qint64 goneID = gone.processId();
   ASSERT_TRUE(gone.waitForFinished(kStartMs));
-  const qint64 goneID = gone.processId() > 0 ? gone.processId() : 0;
   ASSERT_GT(goneID, 0);
   platform::TInstanceServer live(folder, QCoreApplication::applicationPid());
   ASSERT_TRUE(live.Listen());
-  platform::TInstanceServer left(folder, goneID);
-  ASSERT_TRUE(left.Listen());
+  // A listener with a made-up ID stands for an instance of another process namespace.
+  platform::TInstanceServer listening(folder, 900777);
+  ASSERT_TRUE(listening.Listen());
+  // What a killed instance leaves: a socket file nobody listens on.
   const QString leftPath = platform::TInstanceServer::SocketPath(folder, goneID);
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(leftPath);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+  }
   const QString notASocket = folder + QStringLiteral("/instance-") + QString::number(goneID + 1);
   test::WriteFileBytes(notASocket, "x");
   EXPECT_EQ(platform::TInstanceServer::RemoveDeadSockets(folder), 1);
   EXPECT_FALSE(QFileInfo::exists(leftPath));
   EXPECT_TRUE(QFileInfo::exists(platform::TInstanceServer::SocketPath(folder, QCoreApplication::applicationPid())));
   EXPECT_TRUE(QFileInfo::exists(notASocket));
+  EXPECT_TRUE(QFileInfo::exists(platform::TInstanceServer::SocketPath(folder, 900777)));
 }
 
 }  // namespace
