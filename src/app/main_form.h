@@ -268,6 +268,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   QSizeF FWorkerFixViewAreaSize;
   bool FUserLibHasLoaded = false;
   bool FCanStartPreview = true;
+  bool FPreviewStartPending = false;  // F5 while the last preview was winding down
   bool FCanStartApp = false;
   bool FFirstShowTerthingNotify = false;
   bool FIsNeedResizeScrollChange = false;

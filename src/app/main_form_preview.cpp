@@ -1,7 +1,8 @@
 // The preview in the main window: its start, the window's preview layout, its
-// end and the cool-down after it.
+// end.
 #include <QAction>
 #include <QPointer>
+#include <utility>
 
 #include "assets/autofit/auto_fit_manager.h"
 #include "app/main_actions.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr int kPreviewRevealMs = 1000;
 constexpr int kPreviewRetryMs = 10;
 constexpr int kPreviewFreeMs = 10;
-constexpr int kPreviewCoolDownMs = 1500;
 constexpr int kStatusBarHeight = 26;
 
 // The project's page tree in the preview's controller panel: read only, and
@@ -125,7 +125,12 @@ void TFrm_Main::Act_PreviewExecute() {
 }
 
 void TFrm_Main::StartPreview() {
-  if (!FCanStartPreview || FFeskPageWorker == nullptr) return;
+  if (FFeskPageWorker == nullptr) return;
+  if (!FCanStartPreview) {
+    // The last preview has ended but its controller is not freed yet: start once it is.
+    if (FPreviewController != nullptr && !FPreviewController->IsStarted()) FPreviewStartPending = true;
+    return;
+  }
   CommitOpenEditors(FFeskPageWorker, this);
   TAutoFitManager::I().Hide();
   if (FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
@@ -238,9 +243,9 @@ void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
   platform::CallLater(this, kPreviewFreeMs, [self] {
     if (self == nullptr) return;
     delete self->FPreviewController.data();
-    platform::CallLater(self, kPreviewCoolDownMs, [self] {
-      if (self != nullptr) self->FCanStartPreview = true;
-    });
+    // Every F5 after the end is taken: no cool-down refuses one silently.
+    self->FCanStartPreview = true;
+    if (std::exchange(self->FPreviewStartPending, false)) self->Act_PreviewExecute();
   });
   RequestActionsUpdate();
 }

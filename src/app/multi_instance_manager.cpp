@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 #include <pugixml.hpp>
 #include <sstream>
@@ -258,6 +259,7 @@ TMultiInstanceManager::TMultiInstanceManager(const QString& folder, qint64 insta
       FFolder.isEmpty() ? QString() : base + QLatin1String(kBlockName));
   FBlock->Open();
   FServer = std::make_unique<platform::TInstanceServer>(FFolder, FInstanceID);
+  platform::TInstanceServer::RemoveDeadSockets(FFolder);
   FServer->Listen();
   ReadSharedBlock();
   TFeskServices::RegisterService(this);
@@ -398,6 +400,19 @@ void TMultiInstanceManager::OpenProjectByExternalInstance(const QString& Path) {
   }
 }
 
+bool TMultiInstanceManager::HandProjectToIdleInstance(const QString& Path) {
+  FProcessService->GetProcessCount();  // drops the instances that no longer answer
+  const QByteArray request = "open " + AbsolutePath(Path).toUtf8() + "\n";
+  for (const qint64 id : FProcessService->Handles()) {
+    if (id == FInstanceID) continue;
+    const bool holdsProject = std::any_of(FProjectService->Projects().cbegin(), FProjectService->Projects().cend(),
+                                          [id](const TProjectEntry& entry) { return entry.Handle == id; });
+    if (holdsProject) continue;
+    if (platform::TInstanceServer::SendRequest(FFolder, id, request, kPeerAnswerMs)) return true;
+  }
+  return false;
+}
+
 void TMultiInstanceManager::IncrementProcessCount() { FProcessService->IncrementProcessCount(); }
 void TMultiInstanceManager::DecrementProcessCount() { FProcessService->DecrementProcessCount(); }
 bool TMultiInstanceManager::IsNeedCleanTemp() { return GetProcessCount() == 1; }
@@ -415,14 +430,24 @@ std::unique_ptr<TMultiInstanceManager>& Instance() {
   static std::unique_ptr<TMultiInstanceManager> manager;
   return manager;
 }
+// SIGTERM ends the program as a close does while the process-wide manager lives,
+// so its socket and entries go with it.
+std::unique_ptr<platform::TTerminationQuit>& TerminationQuit() {
+  static std::unique_ptr<platform::TTerminationQuit> quit;
+  return quit;
+}
 }  // namespace
 
 TMultiInstanceManager* GetMultiInstanceManager() { return Instance().get(); }
 
 void CreateMultiInstanceManager() {
   if (!Instance()) Instance() = std::make_unique<TMultiInstanceManager>();
+  if (!TerminationQuit()) TerminationQuit() = std::make_unique<platform::TTerminationQuit>();
 }
 
-void FreeMultiInstanceManager() { Instance().reset(); }
+void FreeMultiInstanceManager() {
+  Instance().reset();
+  TerminationQuit().reset();
+}
 
 }  // namespace tavlo

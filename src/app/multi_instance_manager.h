@@ -150,6 +150,9 @@ class TMultiInstanceManager : public IMultiInstanceService {
   void SetOpenProject(const QString& Path) override;
   void SetCloseProject(const QString& Path) override;
   void OpenProjectByExternalInstance(const QString& Path) override;
+  // Sends the project to a running instance that has no project open (its start
+  // page); true when one took it.
+  bool HandProjectToIdleInstance(const QString& Path);
   void IncrementProcessCount() override;
   void DecrementProcessCount() override;
   bool IsNeedCleanTemp() override;

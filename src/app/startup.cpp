@@ -216,7 +216,8 @@ bool CheckAndOpenExternalProject() {
   const QString path = StartupProjectPath();
   if (path.isEmpty()) return false;
   TMultiInstanceManager* manager = GetMultiInstanceManager();
-  if (manager == nullptr || !manager->IsProjectOpened(path)) return false;
+  if (manager == nullptr) return false;
+  if (!manager->IsProjectOpened(path)) return manager->Enable() && manager->HandProjectToIdleInstance(path);
   manager->OpenProjectByExternalInstance(path);
   return true;
 }
@@ -231,12 +232,16 @@ int WinApplicationStart() {
   // A failed construction has shown its error; nothing is saved on this path.
   if (!window.FormCreate()) return EXIT_FAILURE;
   if (TMultiInstanceManager* manager = GetMultiInstanceManager()) {
-    manager->SetOnActivate([&window] {
+    const auto toFront = [&window] {
       window.showNormal();
       window.raise();
       window.activateWindow();
+    };
+    manager->SetOnActivate(toFront);
+    manager->SetOnOpenRequest([&window, toFront](const QString& AFileName) {
+      toFront();
+      window.OpenProjectFromFile(AFileName, false);
     });
-    manager->SetOnOpenRequest([&window](const QString& AFileName) { window.OpenProjectFromFile(AFileName, false); });
   }
   window.show();
   // [after the window is shown]

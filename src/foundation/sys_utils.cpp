@@ -93,7 +93,14 @@ void SetGUIDSource(std::function<QUuid()> Source) {
   GuidSource() = std::move(Source);
 }
 
-QString GetSystemPlatform() { return QStringLiteral("windows"); }
+QString GetSystemPlatform() {
+#if defined(Q_OS_WIN)
+  return QStringLiteral("windows");
+#else
+  // "linux" here; the services tell clients apart by it.
+  return QSysInfo::kernelType();
+#endif
+}
 
 QString ConvertFilePathSlash(const QString& Path) {
   QString result = Path;

@@ -1,15 +1,20 @@
 #include "platform/instance_ipc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -23,6 +28,8 @@ namespace {
 
 // An open request carries a path, so the longest request is that of "open ".
 constexpr int kMaxRequestBytes = 4096;
+// A socket nobody listens on refuses at once; this only bounds a busy listener.
+constexpr int kDeadSocketProbeMs = 200;
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
 const QByteArray kOpenRequestPrefix = QByteArrayLiteral("open ");
 const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
@@ -41,7 +48,45 @@ int OpenPrivateFile(const QString& path) {
   return fd;
 }
 
+// The pair through which SIGTERM reaches the event loop: a signal handler may
+// only write to a descriptor.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
 }  // namespace
+
+TTerminationQuit::TTerminationQuit() {
+  if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+  ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+  notifier_ = std::make_unique<QSocketNotifier>(qintptr(g_signalPipe[0]), QSocketNotifier::Read);
+  QSocketNotifier* notifier = notifier_.get();
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+    QCoreApplication::exit(0);
+    // Seen inside a loop of its own (a dialog at start-up), the loops started
+    // after it must end too: asked again until the program ends.
+    auto* again = new QTimer(notifier);
+    QObject::connect(again, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    again->start(100);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  installed_ = ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+TTerminationQuit::~TTerminationQuit() {
+  // Nobody reads the pipe any more: the signal ends the process again.
+  if (installed_) ::signal(SIGTERM, SIG_DFL);
+}
 
 bool EnsurePrivateFolder(const QString& folder) {
   const QByteArray name = QFile::encodeName(folder);
@@ -193,6 +238,27 @@ bool TInstanceServer::Listen() {
   return server_->listen(path);
 }
 
+int TInstanceServer::RemoveDeadSockets(const QString& folder) {
+  if (folder.isEmpty()) return 0;
+  int removed = 0;
+  const QString prefix = QStringLiteral("instance-");
+  const QStringList names = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    bool ok = false;
+    const qint64 id = name.mid(prefix.size()).toLongLong(&ok);
+    if (!ok || id <= 0 || id > std::numeric_limits<pid_t>::max()) continue;
+    // Only a process that is gone is sure to have left it; a live one may still
+    // be starting. Nobody may listen on it either.
+    if (::kill(pid_t(id), 0) == 0 || errno != ESRCH) continue;
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    if (IsAlive(folder, id, kDeadSocketProbeMs)) continue;
+    if (QFile::remove(path)) ++removed;
+  }
+  return removed;
+}
+
 bool TInstanceServer::IsListening() const { return server_ != nullptr && server_->isListening(); }
 
 void TInstanceServer::AcceptConnections() {
@@ -225,6 +291,11 @@ void TInstanceServer::ReadRequest(QLocalSocket* socket) {
   if (request != kActivateRequest && !isOpen) {
     socket->abort();
     if (OnRequestDropped) OnRequestDropped(QStringLiteral("unknown request"));
+    return;
+  }
+  if (isOpen && !OnOpenRequest) {
+    // Not ready to open anything yet: no acknowledgement, so the sender opens it itself.
+    socket->abort();
     return;
   }
   socket->write(kAcknowledge);

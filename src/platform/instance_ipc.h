@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace tavlo::platform {
 
@@ -83,6 +85,20 @@ class TPresenceMarker {
   int fd_ = -1;
 };
 
+// While it lives, SIGTERM ends the event loop with 0, so that the program ends
+// as after a close and takes its socket and shared entries with it. One at a time.
+class TTerminationQuit {
+ public:
+  TTerminationQuit();
+  ~TTerminationQuit();
+  TTerminationQuit(const TTerminationQuit&) = delete;
+  TTerminationQuit& operator=(const TTerminationQuit&) = delete;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+  bool installed_ = false;
+};
+
 // The local socket through which one instance answers: a connection that
 // succeeds means the instance is alive; "activate" asks it to bring itself to
 // the front and "open " + path + "\n" to open a file. Only peers of the same
@@ -98,12 +114,15 @@ class TInstanceServer : public QObject {
   bool IsListening() const;
   // Called on the main thread for each accepted "activate" request.
   std::function<void()> OnActivate;
-  // Called on the main thread with the path bytes of each "open" request.
+  // Called on the main thread with the path bytes of each "open" request; while
+  // unset, "open" requests are refused unanswered.
   std::function<void(const QByteArray&)> OnOpenRequest;
   // Called with the reason when a request is refused.
   std::function<void(const QString&)> OnRequestDropped;
 
   static QString SocketPath(const QString& folder, qint64 instanceID);
+  // Removes the sockets of instances whose process no longer runs; their number.
+  static int RemoveDeadSockets(const QString& folder);
   // True when the instance's socket accepts a connection within timeoutMs.
   static bool IsAlive(const QString& folder, qint64 instanceID, int timeoutMs);
   // Sends "activate" and waits for the instance's acknowledgement.

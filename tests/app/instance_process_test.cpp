@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/multi_instance_manager.h"
 #include "platform/instance_ipc.h"
@@ -104,11 +111,74 @@ TEST(InstanceProcesses, TheProgramHandsAListedProjectOverAndOtherwiseStartsNorma
           kStartMs));
       EXPECT_FALSE(program.Process().waitForFinished(2000));
       EXPECT_EQ(program.Process().state(), QProcess::Running);
+      const QString socket = platform::TInstanceServer::SocketPath(folder, program.Process().processId());
+      ASSERT_TRUE(QFileInfo::exists(socket));
+      // SIGTERM ends it as a close does, its socket with it.
       program.Process().terminate();
-      program.Process().waitForFinished(kStartMs);
+      ASSERT_TRUE(program.Process().waitForFinished(kStartMs));
+      EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.Process().exitCode(), 0);
+      EXPECT_FALSE(QFileInfo::exists(socket));
     }
     EXPECT_EQ(peer.Lines("activate"), activations);
   }
+}
+
+// The real program hands a project to an instance showing its start page and ends.
+TEST(InstanceProcesses, TheProgramHandsAProjectToAnInstanceWithNoneOpen) {
+  const QString dir = test::MakeTempFolder(QStringLiteral("idle"));
+  const QString project = dir + QStringLiteral("/P.tvlp");
+  test::WriteFileBytes(project, "PK");
+  Child peer(test::InstancePeerPath(), {QStringLiteral("idle")});
+  ASSERT_TRUE(peer.WaitForLines("ready", 1));
+  Child program(test::ProgramPath(), {project});
+  ASSERT_TRUE(program.Process().waitForFinished(kStartMs));
+  EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.Process().exitCode(), 0);
+  EXPECT_TRUE(peer.WaitForLines("open " + project.toUtf8(), 1));
+  const QString socket = platform::TInstanceServer::SocketPath(platform::InstanceFolder(), peer.Process().processId());
+  EXPECT_TRUE(QFileInfo::exists(socket));
+  peer.Process().terminate();
+  ASSERT_TRUE(peer.Process().waitForFinished(kStartMs));
+  EXPECT_EQ(peer.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(peer.Process().exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+// Sockets of processes that are gone are cleared away; a live one's stays.
+TEST(InstanceProcesses, SocketsOfGoneProcessesAreRemoved) {
+  const QString folder = test::MakeTempFolder(QStringLiteral("sockets")) + QStringLiteral("/ipc");
+  ASSERT_TRUE(platform::EnsurePrivateFolder(folder));
+  QProcess gone;
+  gone.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(gone.waitForStarted(kStartMs));
+  const qint64 goneID = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished(kStartMs));
+  ASSERT_GT(goneID, 0);
+  platform::TInstanceServer live(folder, QCoreApplication::applicationPid());
+  ASSERT_TRUE(live.Listen());
+  // A listener with a made-up ID stands for an instance of another process namespace.
+  platform::TInstanceServer listening(folder, 900777);
+  ASSERT_TRUE(listening.Listen());
+  // What a killed instance leaves: a socket file nobody listens on.
+  const QString leftPath = platform::TInstanceServer::SocketPath(folder, goneID);
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(leftPath);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+  }
+  const QString notASocket = folder + QStringLiteral("/instance-") + QString::number(goneID + 1);
+  test::WriteFileBytes(notASocket, "x");
+  EXPECT_EQ(platform::TInstanceServer::RemoveDeadSockets(folder), 1);
+  EXPECT_FALSE(QFileInfo::exists(leftPath));
+  EXPECT_TRUE(QFileInfo::exists(platform::TInstanceServer::SocketPath(folder, QCoreApplication::applicationPid())));
+  EXPECT_TRUE(QFileInfo::exists(notASocket));
+  EXPECT_TRUE(QFileInfo::exists(platform::TInstanceServer::SocketPath(folder, 900777)));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
+#include <iostream>
+#include <malloc.h>
 #include <stdexcept>
 
 #include "app/main_actions.h"
@@ -337,6 +341,40 @@ TEST_F(MainLifecycleTest, TheColourStoreIsReadAtStartAndKeptThroughTheClose) {
   EXPECT_TRUE(written.contains("4294901760")) << written.toStdString();
   EXPECT_TRUE(written.contains("4278190335")) << written.toStdString();
   EXPECT_TRUE(written.contains("emFavorite")) << written.toStdString();
+}
+
+// Closing (Ctrl+W) frees what the open made: over 200 rounds of reopening the
+// same project the heap in use stays flat once the caches have filled.
+// Disabled while a close still leaves about 27 kB behind per round (its run
+// prints the figure); enable it with the fix.
+TEST_F(MainLifecycleTest, DISABLED_TwoHundredClosesAndReopensLeaveTheHeapFlat) {
+  constexpr int kRounds = 200;
+  constexpr int kSettledRound = 50;
+  constexpr double kMaxGrowthPerRound = 1024;
+  const QString path = Project(QStringLiteral("Soak"));
+  TFrm_Main& form = ShownWindow();
+  form.activateWindow();
+  const auto heapInUse = [] {
+    // Whatever a close handed to deferred deletion has gone before counting.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return static_cast<double>(mallinfo2().uordblks);
+  };
+  double settled = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    form.OpenProjectFromFile(path, true);
+    ASSERT_NE(Manager(), nullptr) << "round " << round;
+    QAction* close = window->Actions()->Action("Act_ProjectClose");
+    ASSERT_TRUE(test::WaitUntil([&] { return close->isEnabled() && !window->Actions()->Suspended(); }));
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form, Qt::Key_W,
+                    Qt::ControlModifier);
+    ASSERT_TRUE(test::WaitUntil([&] { return Manager() == nullptr; })) << "round " << round;
+    if (round == kSettledRound) settled = heapInUse();
+  }
+  const double perRound = (heapInUse() - settled) / (kRounds - kSettledRound);
+  RecordProperty("heap_growth_bytes_per_round", QString::number(perRound, 'f', 0).toStdString());
+  std::cout << "heap growth from round " << kSettledRound << " to " << kRounds << ": " << perRound
+            << " bytes per round\n";
+  EXPECT_LT(perRound, kMaxGrowthPerRound);
 }
 
 }  // namespace

@@ -167,9 +167,14 @@ TEST_F(MainMenus, ASwitchToJapaneseRenewsCaptionsAndHintsAndKeepsUngroup) {
   } hints[] = {{"Btn_Save", TFeskMessageID::msgSave},       {"Btn_Undo", TFeskMessageID::msgUndo},
                {"Btn_Export", TFeskMessageID::msgExport},   {"Btn_formatPainter", TFeskMessageID::msgFormatPainter},
                {"Btn_AutoFit", TFeskMessageID::msgAutoFitTips}, {"Btn_Help", TFeskMessageID::msgHelp},
-               {"Btn_Setting", TFeskMessageID::msgOption},  {"Btn_Run", TFeskMessageID::msgPreview}};
+               {"Btn_Setting", TFeskMessageID::msgOption},  {"Btn_Run", TFeskMessageID::msgPreview},
+               {"Btn_Group", TFeskMessageID::msgCombineGroup}, {"Btn_UnGroup", TFeskMessageID::msgUnGroup}};
   for (const auto& row : hints) {
     EXPECT_TRUE(HintOfControl(form.Control(QString::fromLatin1(row.button))).startsWith(texts[row.text])) << row.button;
+  }
+  // One key groups and ungroups (the action's tag picks which), so both hints name it.
+  for (const char* button : {"Btn_Group", "Btn_UnGroup"}) {
+    EXPECT_TRUE(HintOfControl(form.Control(QString::fromLatin1(button))).endsWith(QStringLiteral(" (Ctrl+G)"))) << button;
   }
   EXPECT_TRUE(HintOfControl(form.Control(QStringLiteral("Btn_Run"))).endsWith(QStringLiteral(" (F5)")));
   ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("en-US")));

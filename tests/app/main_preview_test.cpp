@@ -182,7 +182,7 @@ TEST_F(PreviewWindowTest, F5VeilsThePageForASecondThenHooksTheWindowAndStartsOnL
   EXPECT_EQ(Com("S2")->GetX(), 300);
 }
 
-TEST_F(PreviewWindowTest, StartsAreRefusedWhileOneRunsDuringTheCoolDownAndWhileALinkIsDragged) {
+TEST_F(PreviewWindowTest, StartsAreRefusedWhileOneRunsAndWhileALinkIsDragged) {
   ASSERT_NE(OpenPages(), nullptr);
   TAppRuntimeOptions::SetProperties(QStringLiteral("isLinkDraging"), true);
   Key(Qt::Key_F5);
@@ -198,13 +198,8 @@ TEST_F(PreviewWindowTest, StartsAreRefusedWhileOneRunsDuringTheCoolDownAndWhileA
 
   Key(Qt::Key_Escape);
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
-  timeline->Advance(1509);
+  timeline->Advance(10);
   EXPECT_EQ(first, nullptr) << "freed 10 ms after the end";
-  Key(Qt::Key_F5);
-  EXPECT_EQ(Controller(), nullptr) << "1,509 ms after the end";
-  timeline->Advance(1);
-  Key(Qt::Key_F5);
-  EXPECT_NE(Controller(), nullptr) << "1,510 ms after the end";
 }
 
 TEST_F(PreviewWindowTest, EscapeBringsBackTheEditorAsItWas) {
@@ -280,6 +275,33 @@ TEST_F(PreviewWindowTest, AShellSystemChosenInThePanelIsWrittenToTheProjectOnlyW
   EXPECT_EQ(param.ShellOS(), TShellOS::SoAndroid);
   EXPECT_GE(changes, 1);
   param.OnChange = nullptr;
+}
+
+// Every F5 once a preview has ended is taken: one pressed before the ended
+// controller is freed starts the next preview when it is, one after at once.
+TEST_F(PreviewWindowTest, F5RightAfterLeavingAPreviewStartsTheNext) {
+  ASSERT_NE(OpenPages(), nullptr);
+  StartRunning();
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  QPointer<TFeskPreviewController> ended = Controller();
+  ASSERT_NE(ended, nullptr);
+  Key(Qt::Key_F5);
+  timeline->Advance(10);
+  EXPECT_EQ(ended, nullptr);
+  ASSERT_NE(Controller(), nullptr) << "the F5 made while the last preview wound down was dropped";
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asPreview);
+  timeline->Advance(1000);
+  EXPECT_TRUE(Controller()->isVisible());
+
+  EndByEscape();
+  ASSERT_EQ(Controller(), nullptr);
+  Key(Qt::Key_F5);
+  ASSERT_NE(Controller(), nullptr) << "an F5 right after the end was dropped";
+  timeline->Advance(1000);
+  EXPECT_TRUE(Controller()->isVisible());
+  EndByEscape();
+  EXPECT_EQ(Controller(), nullptr);
 }
 
 TEST_F(PreviewWindowTest, ClosingTheWindowDuringAPreviewEndsThePreviewAndKeepsTheWindow) {

@@ -2,6 +2,8 @@
 // state and says on stdout what happens to it.
 //   hold <folder> <id>  counts itself in, then keeps the shared lock until killed
 //   list <project>      counts itself in, lists the project and reports "activate" requests
+//   idle                counts itself in with no project (a start page), reports
+//                       "open <path>" for each open request and ends with 0 on SIGTERM
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -33,6 +35,14 @@ int main(int argc, char** argv) {
     manager.IncrementProcessCount();
     manager.SetOpenProject(args[2]);
     manager.SetOnActivate([] { Say("activate"); });
+    Say("ready");
+    return app.exec();
+  }
+  if (args.size() == 2 && args[1] == QLatin1String("idle")) {
+    tavlo::platform::TTerminationQuit quitOnTerm;
+    tavlo::TMultiInstanceManager manager;
+    manager.IncrementProcessCount();
+    manager.SetOnOpenRequest([](const QString& AFileName) { Say(("open " + AFileName.toUtf8()).constData()); });
     Say("ready");
     return app.exec();
   }
