@@ -186,9 +186,11 @@ void TMainActions::BindSyncControls(TFeskProjectType type) {
   if (type == TFeskProjectType::ptTeamProject) {
     team->SetWinShortCut(keys);
     team->SetIsUseShortCut(true);
+    cloud->SetWinShortCut(0);
     cloud->SetIsUseShortCut(false);
   } else {
     team->SetWinShortCut(0);
+    cloud->SetWinShortCut(keys);
     cloud->SetIsUseShortCut(true);
   }
   syncBound_ = true;

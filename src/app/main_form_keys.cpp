@@ -263,6 +263,8 @@ QAction* TFrm_Main::ActionForKey(const QKeyEvent* event) const {
   const QKeySequence pressed = SequenceOf(event);
   for (int i = 0; i < kMainActionCount; ++i) {
     QAction* action = FActions->ActionAt(i);
+    const auto* across = qobject_cast<const TAcrossAction*>(action);
+    if (across != nullptr && !across->IsUseShortCut()) continue;
     if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) return action;
   }
   return nullptr;

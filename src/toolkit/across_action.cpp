@@ -56,8 +56,11 @@ void TAcrossAction::SetWinShortCut(TShortCut value) {
 
 void TAcrossAction::SetIsUseShortCut(bool value) {
   isUseShortCut_ = value;
+  // A shortcut out of use keeps its key, so menus still show it, but no
+  // longer works where the window's keys go.
+  setShortcutContext(value ? Qt::WindowShortcut : Qt::WidgetShortcut);
   try {
-    SetShortCut(value ? winShortCut_ : 0);
+    SetShortCut(winShortCut_);
   } catch (...) {
     // A shortcut that cannot be set leaves the action without one.
   }

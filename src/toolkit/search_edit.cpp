@@ -1,5 +1,7 @@
 #include "toolkit/search_edit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -183,6 +185,10 @@ void TLsSearchEdit::SearchNow() {
       if (entry && entry->GetMatchContent().toLower().contains(q)) searchResultList_ << entry;
     }
   }
+  // An entry named exactly as typed comes first ("Tab" before "Table"); the
+  // others keep the adapter's order.
+  std::stable_partition(searchResultList_.begin(), searchResultList_.end(),
+                        [&q](ISearchData* entry) { return entry->GetDisplayName().toLower() == q; });
   totalNumberPages_ = static_cast<int>((searchResultList_.size() + dropDownCount_ - 1) / dropDownCount_);
   ShowPage(0);
 }

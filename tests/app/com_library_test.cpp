@@ -19,6 +19,7 @@
 #include "library_view_fixture.h"
 #include "toolkit/drawer.h"
 #include "toolkit/list_box.h"
+#include "toolkit/search_data.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/search_list_view.h"
 
@@ -230,6 +231,58 @@ TEST_F(ComLibraryTest, ChoosingButtonInTheSearchAddsOneAndTheDropDownClosesOnAnO
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_TRUE(WaitUntil([&] { return !search->Popup()->IsOpen(); }));
   EXPECT_TRUE(root->Items().isEmpty());
+}
+
+TEST_F(ComLibraryTest, AKindNamedExactlyAsTypedComesFirstAndReturnPlacesIt) {
+  TFrm_Main& form = ShownWindow();
+  TFeskPageWorker* worker = OpenPage(form);
+  ASSERT_NE(worker, nullptr);
+  form.SetLeftPanelHidden(false);
+  auto* search = form.Control<TLsSearchEdit>(QStringLiteral("Edt_SearchCom"));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return search->isVisible(); }));
+  form.activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+  struct Case {
+    const char* typed;
+    const char* first;  // the first row; empty: the catalogue's first match
+  };
+  const Case cases[] = {{"Tab", "Tab"}, {"tab", "Tab"}, {"Table", "Table"}, {"tab bar", "Tab Bar"},
+                        {"Button", "Button"}, {"Lab", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    search->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+    search->clear();
+    QTest::keyClicks(search, QString::fromLatin1(c.typed));
+    ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+    const QString first = search->ListView()->GetItem(0)->GetText();
+    if (*c.first != 0) {
+      EXPECT_EQ(first, QString::fromLatin1(c.first));
+    } else {
+      // No kind is named so: the order is the catalogue's, unranked.
+      const QString q = QString::fromLatin1(c.typed).toLower();
+      QString expected;
+      for (int i = 0; i < ComModelManager().GetCount() && expected.isEmpty(); ++i) {
+        ISearchData* entry = ComModelManager().GetItem(i);
+        if (entry != nullptr && entry->GetMatchContent().toLower().contains(q)) expected = entry->GetDisplayName();
+      }
+      EXPECT_EQ(first, expected);
+    }
+    QTest::keyClick(search, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !search->Popup()->IsOpen(); }));
+  }
+
+  // "Tab" then Return places a Tab, not a Table.
+  TFeskRootGroup* root = worker->GetRootGroup();
+  search->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+  search->clear();
+  QTest::keyClicks(search, QStringLiteral("Tab"));
+  ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+  QTest::keyClick(search, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return root->Items().size() == 1; }));
+  EXPECT_EQ(root->Items().front()->TypeID(), QStringLiteral("Tab"));
 }
 
 TEST_F(ComLibraryTest, TheDragPictureIsTheSharperThumbnailWhenTheModelHasOne) {

@@ -9,6 +9,11 @@
 
 #include "app/main_form.h"
 #include "components/base/fesk_factory.h"
+#include "core/published_props.h"
+#include "foundation/enum_str_manager.h"
+#include "foundation/errors.h"
+#include "properties/set_prop_panel.h"
+#include "toolkit/check_box.h"
 #include "components/base/fesk_root_group.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -21,9 +26,14 @@
 namespace tavlo::test {
 namespace {
 
-class EveryKindPanelTest : public MainWindowProjectFixture {};
+class EveryKindPanelTest : public MainWindowProjectFixture {
+ protected:
+  // Opens, in the window, a web page holding one component of every kind the
+  // factory builds; returns the kinds placed.
+  QStringList OpenEveryKindPage(TFrm_Main* win);
+};
 
-TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithoutComplaint) {
+QStringList EveryKindPanelTest::OpenEveryKindPage(TFrm_Main* win) {
   QStringList kinds = FeskFactory().RegisteredTypeIDs();
   kinds.sort();
   // Groups and masters come from the editor's own commands, not from a page.
@@ -31,7 +41,6 @@ TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithout
     return kind.startsWith(QLatin1String("__")) || kind == QLatin1String("CanEmptyGroup") ||
            kind == QLatin1String("Master");
   });
-  ASSERT_GT(kinds.size(), 40);
   QString controls;
   constexpr int kColumns = 6;
   for (int i = 0; i < kinds.size(); ++i) {
@@ -41,13 +50,19 @@ TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithout
                     .arg(20 + (i % kColumns) * 170)
                     .arg(20 + (i / kColumns) * 140);
   }
-  ModalRecorder modals;
-  TFrm_Main* win = &ShownWindow();
   win->activateWindow();
   const QString path = MakeProject(QStringLiteral("every_kind"), TFeskPlatform::MtWeb,
                                    [&](TFeskDocument* document) { SetControls(document->GetFirstPage(), controls); });
   RegisterProjectTreeDisplay();
   win->OpenProjectFromFile(path, true);
+  return kinds;
+}
+
+TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithoutComplaint) {
+  ModalRecorder modals;
+  TFrm_Main* win = &ShownWindow();
+  const QStringList kinds = OpenEveryKindPage(win);
+  ASSERT_GT(kinds.size(), 40);
   TFeskPageWorker* worker = win->FeskPageWorker();
   ASSERT_NE(worker, nullptr);
   win->resize(1800, 1000);
@@ -66,6 +81,53 @@ TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithout
     modals.shown.clear();
     log.Clear();
   }
+}
+
+// The text a value shows in the property panel: a set's check box caption,
+// an enumeration's list item.
+QString PanelText(const TPublishedEnumInfo& AInfo, int AOrdinal) {
+  if (AInfo.IsSet) {
+    TSetPropPanel panel;
+    panel.SetTypeInfo(AInfo.TypeName, AInfo.Names);
+    return panel.SetObjectList().at(AOrdinal).second->text();
+  }
+  try {
+    return GetEnumNameTranslationString(AInfo.TypeName, AOrdinal);
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+TEST_F(EveryKindPanelTest, EveryPublishedEnumerationOfEveryKindShowsItsDisplayText) {
+  ModalRecorder modals;
+  TFrm_Main* win = &ShownWindow();
+  OpenEveryKindPage(win);
+  TFeskPageWorker* worker = win->FeskPageWorker();
+  ASSERT_NE(worker, nullptr) << modals.shown.join(u'\n').toStdString();
+  QStringList raw;
+  QSet<QString> seen;
+  int values = 0;
+  for (TFeskComponent* com : worker->GetRootGroup()->Items()) {
+    for (const QMetaProperty& property : PublishedProperties(*com->metaObject())) {
+      const TPublishedEnumInfo* info = FindPublishedEnum(property.metaType());
+      if (info == nullptr || info->TypeName == QLatin1String("Boolean")) continue;
+      // The border sides show as pictures; an alert's answers as its button captions.
+      if (QLatin1String(property.name()) == QLatin1String("BorderMode") ||
+          info->TypeName == QLatin1String("TFeskYesAndNo")) {
+        continue;
+      }
+      const QString key = com->TypeID() + u'.' + QLatin1String(property.name());
+      if (seen.contains(info->TypeName + u'.' + QLatin1String(property.name()))) continue;
+      seen.insert(info->TypeName + u'.' + QLatin1String(property.name()));
+      for (int ordinal = 0; ordinal < info->Names.size(); ++ordinal) {
+        ++values;
+        const QString text = PanelText(*info, ordinal);
+        if (text.isEmpty() || text == info->Names[ordinal]) raw << key + u'=' + info->Names[ordinal];
+      }
+    }
+  }
+  EXPECT_GT(values, 100);
+  EXPECT_TRUE(raw.isEmpty()) << raw.join(u'\n').toStdString();
 }
 
 }  // namespace

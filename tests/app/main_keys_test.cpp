@@ -604,8 +604,12 @@ TEST_F(MainKeysTest, AnEditBoxTurnsTheShortcutsOffAndTheSelectionFrameBackOn) {
   edit->show();
   edit->setFocus();
   ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
-  for (const char* name : switched) EXPECT_TRUE(Action(name)->shortcut().isEmpty()) << name;
-  EXPECT_FALSE(Action("Act_Undo")->shortcut().isEmpty());
+  for (const char* name : switched) {
+    EXPECT_FALSE(form->Actions()->AcrossAction(name)->IsUseShortCut()) << name;
+    // Menus still show the key.
+    EXPECT_FALSE(Action(name)->shortcut().isEmpty()) << name;
+  }
+  EXPECT_TRUE(form->Actions()->AcrossAction("Act_Undo")->IsUseShortCut());
   // Delete and typed letters go to the edit box, not to the page.
   QTest::keyClicks(edit, QStringLiteral("ab"));
   QTest::keyClick(edit, Qt::Key_Delete);
@@ -615,7 +619,7 @@ TEST_F(MainKeysTest, AnEditBoxTurnsTheShortcutsOffAndTheSelectionFrameBackOn) {
   EXPECT_EQ(root->SelItems().size(), 1);
 
   FocusFrame();
-  for (const char* name : switched) EXPECT_FALSE(Action(name)->shortcut().isEmpty()) << name;
+  for (const char* name : switched) EXPECT_TRUE(form->Actions()->AcrossAction(name)->IsUseShortCut()) << name;
 }
 
 TEST_F(MainKeysTest, CloneLandsSixPixelsRightAndDownAsOneUndoStep) {

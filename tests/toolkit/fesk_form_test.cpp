@@ -174,9 +174,10 @@ TEST(AcrossAction, ShortcutSwitchUsesOnlyTheWindowsShortcut) {
   action.SetMacShortCut(shortcut::Command | 0xBD);
   EXPECT_EQ(action.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
   EXPECT_EQ(action.ShortCutText(), QKeySequence(Qt::CTRL | Qt::Key_Minus).toString(QKeySequence::NativeText));
+  // Out of use the key still shows (in menus) but works only where the action sits.
   action.SetIsUseShortCut(false);
-  EXPECT_TRUE(action.shortcut().isEmpty());
-  EXPECT_TRUE(action.ShortCutText().isEmpty());
+  EXPECT_EQ(action.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  EXPECT_EQ(action.shortcutContext(), Qt::WidgetShortcut);
   action.SetIsUseShortCut(true);
   EXPECT_EQ(action.ShortCut(), shortcut::Ctrl | 0xBD);
 

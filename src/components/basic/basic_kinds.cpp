@@ -3,6 +3,7 @@
 #include "components/base/fesk_factory.h"
 #include "components/basic/button_kinds.h"
 #include "components/basic/check_box_kinds.h"
+#include "components/basic/connector_kinds.h"
 #include "components/basic/drawing_kinds.h"
 #include "components/basic/icon_kind.h"
 #include "components/basic/legacy_text_kinds.h"
@@ -11,6 +12,7 @@
 #include "components/basic/slider_kinds.h"
 #include "components/basic/shape_picture_kinds.h"
 #include "components/basic/text_kinds.h"
+#include "foundation/enum_str_manager.h"
 
 namespace tavlo {
 
@@ -30,6 +32,9 @@ void RegisterBasicKinds(TFeskFactory& AFactory) {
   RegisterPictureWidgetKinds(AFactory);
   RegisterIconKinds(AFactory);
   RegisterDrawingKinds(AFactory);
+  // The texts of the arrow heads' and the slider shapes' values in the property panel.
+  EnumStrManager().RegisterEnumTypeFromTable<TFeskArrowPointShowMode>();
+  EnumStrManager().RegisterEnumTypeFromTable<TSliderShapeType>();
 }
 
 }  // namespace tavlo
