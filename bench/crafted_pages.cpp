@@ -78,6 +78,12 @@ QString GridRow(int cells) {
                  QStringLiteral("<text>%1</text>").arg(QStringLiteral("ab%2C").repeated(cells - 1) + QStringLiteral("ab")));
 }
 
+// A grid a million units high whose stored rows are one unit high.
+QString ThinRows() {
+  return Control(QStringLiteral("g"), QStringLiteral("DataGrid"), 10, 10, 400, 1000000, 0,
+                 QStringLiteral("<text>a%2Cb%0Ac%2Cd</text><itemHeight>1</itemHeight><showHLine>True</showHLine>"));
+}
+
 QString Word(int characters) {
   return Control(QStringLiteral("t"), QStringLiteral("Label"), 10, 10, 200, 40, 0,
                  QStringLiteral("<text>%1</text>").arg(QStringLiteral("w").repeated(characters)));
@@ -115,6 +121,7 @@ const TCase kCases[] = {
     {"top_and_bottom_fields_x1000", Fields, QSize(1100, 6000)},
     {"grid_row_of_200000_cells", [] { return GridRow(200000); }, QSize(1100, 6000)},
     {"grid_row_at_the_cell_cap", [] { return GridRow(ContainerLimits().MaxCellsPerGrid); }, QSize(1100, 6000)},
+    {"grid_rows_one_unit_high_a_million_high", ThinRows, QSize(1100, 6000)},
     {"label_word_of_1MB", [] { return Word(1 << 20); }, QSize(1100, 6000)},
     {"label_word_at_the_character_cap", [] { return Word(ContainerLimits().MaxCharactersPerText); },
      QSize(1100, 6000)},
@@ -127,6 +134,7 @@ struct Rig : bench::PageEditorRig {
     RegisterDataKinds(FeskFactory());
     RegisterWebKinds(FeskFactory());
     worker->OnError = [](QObject*, const QString&) {};
+    Round(OneShape(), QSize(1100, 6000));  // first use of the editor, off the figures
   }
   int pages = 0;
 

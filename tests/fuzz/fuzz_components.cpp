@@ -151,13 +151,21 @@ void RoundTrip(const pugi::xml_node& AControls) {
 QByteArray KindSeed(const QString& AKind) {
   pugi::xml_document document;
   pugi::xml_node controls = document.append_child("controls");
-  {
+  try {
     TPage page;
     if (TFeskComponent* com = page.Root()->CreateNewCom(AKind, QPointF(10, 10), false, QString()))
       com->ComPropertyToXML(controls.append_child("control"));
+  } catch (const Exception&) {
+    // A kind the library does not place on this page: its type and place.
+    controls.remove_children();
   }
   pugi::xml_node control = controls.child("control");
-  if (!control) return QByteArray();
+  if (!control) {
+    control = controls.append_child("control");
+    control.append_attribute("controlID") = "K1";
+    control.append_attribute("controlTypeID") = AKind.toUtf8().constData();
+    for (const char* name : {"x", "y", "w", "h"}) control.append_attribute(name) = 40;
+  }
   if (const TFeskComDefaultData* defaults = ComDefaultDataMaps().GetComDefaultData(AKind)) {
     for (auto it = defaults->cbegin(); it != defaults->cend(); ++it) {
       const QByteArray name = it.key().toUtf8();
@@ -215,8 +223,10 @@ void FuzzSetUp() {
     fuzz::AddSeed(KindSeed(kind));
   }
   gKindsRead.clear();
-  fuzz::SetCoverageReport([total = kinds.size()] {
-    return QStringLiteral("%1 of %2 kinds read from mutated inputs").arg(gKindsRead.size()).arg(total);
+  fuzz::SetCoverageReport([kinds] {
+    qsizetype read = 0;
+    for (const QString& kind : kinds) read += gKindsRead.contains(kind) ? 1 : 0;
+    return QStringLiteral("%1 of %2 registered kinds read from mutated inputs").arg(read).arg(kinds.size());
   });
 }
 

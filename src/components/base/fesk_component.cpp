@@ -524,7 +524,8 @@ void TFeskComponent::ApplyShadow() {
   FShadowEffect->setOffset(FShadowParams.Distance * qCos(radians),
                            FShadowParams.Distance * qSin(radians));
   QColor color = ToQColor(FShadowParams.Color);
-  color.setAlphaF(color.alphaF() * FShadowParams.Opacity);
+  // A stored opacity past 0..1 is kept as stored; the colour takes it within.
+  color.setAlphaF(std::clamp(color.alphaF() * FShadowParams.Opacity, 0.0f, 1.0f));
   FShadowEffect->setColor(color);
   FShadowEffect->setBlurRadius(FShadowParams.Softness * 10);
   FShadowEffect->update();

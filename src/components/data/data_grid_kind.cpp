@@ -1,8 +1,11 @@
 #include "components/data/data_grid_kind.h"
 
+#include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "components/base/com_model.h"
 #include "components/base/draw_routines.h"
@@ -21,6 +24,18 @@
 namespace tavlo {
 
 namespace {
+
+// The rows the painter can show, in the grid's coordinates: the rows of a
+// stored item height of one unit on a grid a million high are walked, and
+// only those shown are drawn.
+std::pair<qreal, qreal> VisibleRows(const TCanvas& ACanvas, qreal AHeight) {
+  const QPainter* painter = ACanvas.Painter();
+  if (painter == nullptr || painter->device() == nullptr) return {0, AHeight};
+  QRectF shown = painter->worldTransform().inverted().mapRect(
+      QRectF(0, 0, painter->device()->width(), painter->device()->height()));
+  if (painter->hasClipping()) shown &= painter->clipBoundingRect();
+  return {shown.top(), std::min(AHeight, shown.bottom())};
+}
 
 constexpr TAlphaColor kDataGridIconColor = 0xFF666666u;
 constexpr float kDataGridMarkSpace = 16;
@@ -351,8 +366,9 @@ void TFeskDataGrid::DrawCom() {
 
 void TFeskDataGrid::DrawInterlaceRows(TCanvas& ACanvas, float AHeader) {
   const float H = Height();
+  const auto [top, bottom] = VisibleRows(ACanvas, H);
   float y = 0;
-  for (int i = 0; y < H; ++i) {
+  for (int i = 0; y < H && y <= bottom; ++i) {
     float h = FItemHeight->Value;
     if (i == 0 && FShowHeader) {
       h = AHeader;
@@ -360,7 +376,7 @@ void TFeskDataGrid::DrawInterlaceRows(TCanvas& ACanvas, float AHeader) {
       h = std::max(static_cast<float>(FRowHeight.at(i)), FItemHeight->Value);
     }
     if (h <= 0) break;
-    if (i % 2 == 1)
+    if (i % 2 == 1 && y + h >= top)
       ACanvas.FillRect(GridRect(0, y, Width(), std::min(y + h, H)), 0, 0, AllCorners(), 1,
                        TBrush(TBrushKind::Solid, FInterlaceColor));
     y += h;
@@ -369,6 +385,7 @@ void TFeskDataGrid::DrawInterlaceRows(TCanvas& ACanvas, float AHeader) {
 
 void TFeskDataGrid::DrawHorizontalLines(TCanvas& ACanvas, float AHeader) {
   const float H = Height();
+  const auto [top, bottom] = VisibleRows(ACanvas, H);
   const TStrokeBrush stroke(TBrushKind::Solid, FSeparatorColor, 1);
   float y = 0;
   for (int i = 0;; ++i) {
@@ -380,7 +397,8 @@ void TFeskDataGrid::DrawHorizontalLines(TCanvas& ACanvas, float AHeader) {
     }
     if (h <= 0) break;
     y += h;
-    if (!(y < H)) break;
+    if (!(y < H) || y > bottom) break;
+    if (y + 1 < top) continue;
     ACanvas.DrawLine(QPointF(0.5, y + 0.5), QPointF(Width() - 0.5, y + 0.5), 1, stroke);
   }
 }
