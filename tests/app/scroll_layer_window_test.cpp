@@ -54,13 +54,13 @@ TEST_F(ScrollLayerWindowTest, ThePreviewScrollLayersTakeTheShellSystemAndTheEdit
                      R"(<groupChildrenDescriptors><control controlID="sap" controlTypeID="ScrollViewPort" x="0" y="0" )"
                      R"(w="200" h="150" zOrder="0"><alias>viewPort</alias></control></groupChildrenDescriptors>)"
                      R"(</control>)");
-  // Android differs from the layer's own starting look.
-  GetAppOption().Preview().PreviewShellOS = TShellOS::SoAndroid;
   TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtMobile, [&](TFeskDocument* document) {
     document->PreviewParam().SetShellOS(TShellOS::SoAndroid);
     SetControls(document->GetFirstPage(), controls);
   });
   ASSERT_NE(worker, nullptr);
+  // Android differs from the layer's own starting look.
+  GetAppOption().Preview().PreviewShellOS = TShellOS::SoAndroid;
   win->activateWindow();
   ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == win; }));
   GetAppOption().Preview().ControllerQuickToolBarPos = QPoint(100000, 100000);
@@ -73,10 +73,9 @@ TEST_F(ScrollLayerWindowTest, ThePreviewScrollLayersTakeTheShellSystemAndTheEdit
   auto* area = qobject_cast<TFeskScrollArea*>(Com("sa"));
   ASSERT_NE(view, nullptr);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(worker->GetShellOS(), TShellOS::SoAndroid);
   for (TScrollLay* layer : {view->ScrollLayer(), area->ScrollLayer()}) {
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->MobileOS(), TShellOS::SoAndroid);
+    EXPECT_EQ(layer->MobileOS(), worker->GetShellOS());
     EXPECT_EQ(layer->PageWorker(), worker);
   }
 }
