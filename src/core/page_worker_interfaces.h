@@ -164,6 +164,8 @@ class IFeskPageWorker {
   virtual TFeskRootGroup* GetRootGroup() = 0;
   virtual bool GetIsPreview() = 0;
   virtual float GetScaleValue() = 0;
+  // The device system the shell frame draws.
+  virtual TShellOS GetShellOS() { return TShellOS::SoIOS; }
   virtual TFeskPage* GetCurrentPage() = 0;
   // How far components inset their inner rectangle for snapping; 0 off the editor.
   virtual int GetSnapAlignMargin() { return 0; }

@@ -328,7 +328,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   void DoShellFrameChange(TFeskShellFrame* Sender);
   // The shell frame's style and system; the setters also keep them here.
   TShellDrawMode GetShellDrawMode();
-  TShellOS GetShellOS();
+  TShellOS GetShellOS() override;
   void SetShellDrawMode(TShellDrawMode Value);
   void SetShellOS(TShellOS Value);
   // Phone and pad: the strip along the bottom as high as the frame's bottom;

@@ -199,6 +199,25 @@ TEST_F(ConnectorEditTest, HandlesPaintInTheirColoursAndRedWhenHot) {
   EXPECT_EQ(shown.pixel(At(start)), 0xFF41C7D6u);
 }
 
+TEST_F(ConnectorEditTest, ThePointerOverTheAdjusterMarksTheUnlockedComponentUnderItHovered) {
+  ClickOn(arrow);
+  ASSERT_TRUE(adjuster->Visible());
+  TFeskComponent* s1 = Com(QStringLiteral("s1"));
+  TFeskComponent* s2 = Com(QStringLiteral("s2"));
+  Move(QPointF(250, 210));
+  EXPECT_TRUE(s2->IsHovered());
+  EXPECT_FALSE(s1->IsHovered());
+  Move(QPointF(80, 10));
+  EXPECT_TRUE(s1->IsHovered());
+  EXPECT_FALSE(s2->IsHovered()) << "the one left is no longer hovered";
+  Move(QPointF(400, 400));
+  EXPECT_FALSE(s1->IsHovered());
+  EXPECT_FALSE(arrow->IsHovered());
+  s2->SetIsLocked(true, false);
+  Move(QPointF(250, 210));
+  EXPECT_FALSE(s2->IsHovered()) << "a locked component is never hovered";
+}
+
 TEST_F(ConnectorEditTest, ANewArrowShowsBothHeadsOnThePage) {
   auto* placed = qobject_cast<TFeskArrow*>(Root()->CreateNewCom(QStringLiteral("Arrow"), QPointF(400, 300), true, QString()));
   ASSERT_NE(placed, nullptr);

@@ -11,11 +11,18 @@
 #include "components/basic/text_kinds.h"
 #include "foundation/font_manager.h"
 
+class QLineEdit;
+class QGraphicsProxyWidget;
+
 namespace tavlo {
 
 class TBaseShape;
+class TFeskList;
 class TFontStylesEnum;
 class TRange;
+
+// Where the list shows while the combo box is edited.
+enum class TPopupDirection { pdDown, pdUp };
 
 // "CompositeComboBox": an input with a button whose list of choices drops
 // down. Without a "List" kind it keeps its input and button and never opens.
@@ -62,9 +69,18 @@ class TCompositeComboBox : public TFeskPanelGroupBase,
   void SetRowCount(const TRange* Value);
   // The list is dropped down; never without a list.
   bool IsOpen() const { return FIsOpen; }
+  // The edit box is shown over the input in preview.
+  bool IsInput() const { return FIsInput; }
+  QLineEdit* Edit() const { return FEdit; }
+  TPopupDirection PopupDirection() const { return FPopupDirection; }
+  // The main window's mouse-down handler was added again after opening.
+  bool IsHooked() const { return FIsHooked; }
 
   void SetColor(TAlphaColor Value) override;
   void SetBorderColor(TAlphaColor Value) override;
+  void DoSetIsShowInParent(bool Value) override;
+  void doSetIsEditing(bool Value) override;
+  void doSetIsPreview(bool Value) override;
   void UpdatePropsEnabled() override;
   void InitInteractiveCmdsSupported() override;
   void PropertyToXML(pugi::xml_node ComNode) override;
@@ -85,15 +101,46 @@ class TCompositeComboBox : public TFeskPanelGroupBase,
   bool GetInputerFlag() override { return true; }
   bool IsInputAtPoint(float, float) override { return true; }
   // IComponentDelayReleaseNotify
-  void DoComponentRemovedUINotification() override {}
+  void DoComponentRemovedUINotification() override;
+
+  // The main window's pointer, in its own coordinates.
+  void OnRootMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y);
+  void OnRootMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y);
+  void OnRootMouseWheel(QObject* Sender, Qt::KeyboardModifiers Shift, int WheelDelta, bool& Handled);
 
  protected:
   void DoSetBorderVisible(bool Value) override;
+  void DoSetIsShow(bool Value) override;
   void Resize() override;
+  void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) override;
+  void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF point) override;
+  bool sceneEventFilter(QGraphicsItem* watched, QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TFeskList* List() const;
   void SetupChildren();
   void ApplyFontToChildren();
+  void OnDropDownChange();
+  void SetDropDownOpen(bool Value);
+  void Open();
+  void Close();
+  void UpdatePopupDirection();
+  void HookRootMouse();
+  void UnhookRootMouse();
+  void UnhookRootMouseWheel();
+  void BeginTextInput();
+  void EndTextInput();
+  void SelectItemAt(float Y);
+  float CalculateDropDownHeight() const;
+  void UpdateDropDownHeight();
+  void UpdateItemHeight();
+  void ExpandToDropDown();
+  void CollapseToBase();
+  void UpdateHeight();
+  // The selected row's text, empty when none.
+  QString SelectedRowText() const;
+  void ShowInInput(const QString& AText);
 
   QPointer<TFeskTextInput> FInput;
   QPointer<TFeskButton> FBtn;
@@ -102,8 +149,20 @@ class TCompositeComboBox : public TFeskPanelGroupBase,
   float FBaseHeight = 24;
   bool FCanCreate = true;
   bool FCanInput = false;
+  QString FOriginalText;
+  int FOriginalSelIndex = -1;
   std::unique_ptr<TRange> FRowCount;
+  QGraphicsProxyWidget* FEditItem = nullptr;
+  QLineEdit* FEdit = nullptr;
   bool FIsOpen = false;
+  bool FIsInput = false;
+  bool FIsHooked = false;
+  bool FMouseHooked = false;
+  bool FWheelHooked = false;
+  // The list takes the editor's presses for row selection.
+  bool FDropDownMouseDown = true;
+  qreal FDropDownZ = 0;
+  TPopupDirection FPopupDirection = TPopupDirection::pdDown;
   TAlphaColor FTextColor = 0xFF000000u;
   int FTextSize = 12;
   QString FTextFontFamily;

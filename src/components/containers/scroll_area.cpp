@@ -168,9 +168,12 @@ void TFeskScrollArea::SetupScrollLayer() {
   layer->SetViewportSize(Size());
   layer->SetMaxValue(FViewPort->Size());
   layer->SetIsMobilePlatform(IsMobilePlatform());
+  IFeskPageWorker* worker = PageWorker();
+  if (worker != nullptr) layer->SetMobileOS(worker->GetShellOS());
   layer->ScrollTo(static_cast<float>(-FViewPort->GetX()), static_cast<float>(-FViewPort->GetY()));
   layer->SetIsLocked(false);
   layer->SetTrackMode(TMobileScrollTrackMode::StNone);
+  layer->SetPageWorker(dynamic_cast<QObject*>(worker));
 }
 
 void TFeskScrollArea::FreeScrollLayer() {

@@ -98,6 +98,7 @@ class TScrollLay : public TControl {
   void SetIndicatorAlpha(float Value);
   bool AutoHide() const { return FAutoHide; }
   void SetAutoHide(bool Value) { FAutoHide = Value; }
+  QObject* PageWorker() const { return FPageWorker; }
   void SetPageWorker(QObject* Value) { FPageWorker = Value; }
   void SetOnHorScroll(TScrollLayEvent Value);
   void SetOnVerScroll(TScrollLayEvent Value);

@@ -359,8 +359,11 @@ void TFeskScrollView::doSetIsPreview(bool Value) {
   layer->SetCanVertScroll(FCanVertScroll);
   layer->SetShowScrollBars(FShowScrollBars);
   layer->SetHitTest(false);
+  IFeskPageWorker* worker = PageWorker();
+  if (worker != nullptr) layer->SetMobileOS(worker->GetShellOS());
   layer->SetIsLocked(false);
   layer->SetOnVerScroll([this](QObject* Sender) { OnLayerVerScroll(Sender); });
+  layer->SetPageWorker(dynamic_cast<QObject*>(worker));
 }
 
 void TFeskScrollView::FreeScrollLayer() {

@@ -175,6 +175,13 @@ void TCurvedLineAdujster::MouseMove(Qt::KeyboardModifiers, QPointF point) {
       FPageWorker->OnContentChanged(this, TPageContentChangedType::CcComProperyChanged);
     }
   }
+  // The adjuster covers the page, so the components under it learn of the pointer here.
+  if (TFeskGroup* active = FPageWorker != nullptr ? FPageWorker->GetActiveGroup() : nullptr) {
+    for (TFeskComponent* com : active->Items()) {
+      const bool over = !com->Locked() && com->ContainSelectionPoints(com->mapFromItem(this, point));
+      if (over != com->IsHovered()) com->SetIsHovered(over);
+    }
+  }
   Repaint();
 }
 
