@@ -36,9 +36,12 @@ WEB_W = 1100
 # Kinds a search name adds, with the stored type identifier.
 INSERTED = (("iOS Status Bar", "StatusBar(IOS)"), ("Keyboard", "Keyboard"), ("Popup Menu", "PopupMenu"),
             ("Alert Window", "AlertWindow"), ("Tree", "Tree"))
+# The pop-up menu and the alert window are offered on phones and tablets only.
+WEB_INSERTED = (("iOS Status Bar", "StatusBar(IOS)"), ("Keyboard", "Keyboard"), ("Popup Panel", "PopupPanel"),
+                ("Tree", "Tree"))
 # Kinds that fill the width of a phone page when added to it.
 PAGE_WIDE = ("StatusBar(IOS)", "Keyboard")
-POPUPS = ("PopupMenu", "AlertWindow")
+POPUPS = ("PopupMenu", "AlertWindow", "PopupPanel")
 MARKER = 46
 GAP = 24
 # Zoom steps out before a page is photographed, and wheel steps between two
@@ -237,7 +240,8 @@ def body(args):
             resized(blank, start, platform, width, height)
             program = session.start(program_path, [start])
             window = program.find_window(f"^I{label}$")
-            for search, _ in INSERTED:
+            inserted = INSERTED if platform == "MtMobile" else WEB_INSERTED
+            for search, _ in inserted:
                 bars.add_by_search(program, window, search)
             views = scroll_through(program, window, (look.LEFT_W + 200, 400))
             sheet(views, len(views)).save(output / f"inserted-{label}.png")
@@ -248,9 +252,9 @@ def body(args):
 
             placed = {c.get("controlTypeID"): tuple(float(c.get(k)) for k in ("x", "y", "w", "h"))
                       for c in controls_of(saved)}
-            for _, kind in INSERTED:
+            for _, kind in inserted:
                 xh.expect(kind in placed, f"{label}: no {kind} on the page: {sorted(placed)}")
-            for kind in POPUPS:
+            for kind in [kind for kind in POPUPS if kind in placed]:
                 xh.expect(placed[kind][2:] == (MARKER, MARKER), f"{label}: {kind} marker at {placed[kind]}")
             if platform == "MtMobile":
                 for kind in PAGE_WIDE:
