@@ -94,9 +94,11 @@ TEST_F(PageThumbWindowTest, ABackupCarriesThePictureOfTheOpenPage) {
   TBackupEntry* entry = win->ProjectManager()->BackupManager()->ForceBackup(TBackupMode::bmNormal);
   ASSERT_NE(entry, nullptr);
   ASSERT_TRUE(entry->LoadProject());
-  ASSERT_EQ(entry->ThumbList().size(), 1);
+  const int row = static_cast<int>(entry->NameList().indexOf(worker->GetCurrentPage()->GetTreePath(QStringLiteral("/"))));
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, entry->ThumbList().size());
   // Without a picture the row would be a white square with a grey frame.
-  const QImage& thumb = entry->ThumbList().front();
+  const QImage& thumb = entry->ThumbList()[row];
   EXPECT_EQ(thumb.pixel(120, 80), kBackground) << "the page right of the shape";
   QFile::remove(entry->BackupFilename());
 }

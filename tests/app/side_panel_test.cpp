@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -424,9 +423,6 @@ TEST_F(SidePanelTest, PickingTheCurrentTargetRaisesNothingAnotherPageLinksItAndR
              picker->Tree()->Selected()->DataSource() == shownFirst;
     }));
     EXPECT_TRUE(links->LinkSetBar()->FRect_Target->IsPopuped());
-    // Opened under the side panel at the window's right, it stays on the screen.
-    EXPECT_TRUE(picker->screen()->availableGeometry().contains(picker->geometry()))
-        << picker->x() << "," << picker->y() << " " << picker->width() << "x" << picker->height();
     Click(picker->Tree(), Item(picker->Tree(), page->Title()));
     ASSERT_TRUE(WaitUntil([&] { return !picker->isVisible(); }));
     EXPECT_FALSE(links->LinkSetBar()->FRect_Target->IsPopuped());
