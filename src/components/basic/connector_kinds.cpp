@@ -42,9 +42,11 @@ bool ParseConnectorPoint(const QString& AText, QPointF& APoint) {
 }
 
 // Stored points: any text that does not parse reads as (0, 0).
+// Held like every number read from a page.
 QPointF StoredConnectorPoint(const QString& AText) {
   QPointF point;
-  return ParseConnectorPoint(AText, point) ? point : QPointF();
+  if (!ParseConnectorPoint(AText, point)) return QPointF();
+  return QPointF(HeldStoredNumber(point.x(), 0), HeldStoredNumber(point.y(), 0));
 }
 
 QString StoredPointText(QPointF APoint) {

@@ -12,6 +12,7 @@
 #include "core/page_links.h"
 #include "core/interaction_model.h"
 #include "core/published_props.h"
+#include "core/range.h"
 #include "core/stored_values.h"
 #include "foundation/conversions.h"
 #include "foundation/int_text.h"
@@ -589,7 +590,7 @@ void TFeskComboBox::XMLToProperty(pugi::xml_node ComNode) {
                                : Height();
     FBaseHeight = unfolded || Height() == 0 ? measured : Height();
   } else {
-    FBaseHeight = static_cast<float>(StrToFloatDefInvariant(base, Height()));
+    FBaseHeight = HeldStoredNumber(StrToFloatDefInvariant(base, Height()), static_cast<float>(Height()));
   }
   SetIsUnfolded(unfolded);
 }
