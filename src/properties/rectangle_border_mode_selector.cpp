@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "toolkit/screen_placement.h"
-
 namespace tavlo {
 
 namespace {
@@ -151,7 +149,7 @@ void TRectangleBorderModeSelector::mousePressEvent(QMouseEvent* event) {
   if (FPopup->isVisible()) {
     FPopup->hide();
   } else {
-    MovePopupOnScreen(FPopup, mapToGlobal(QPoint(0, height())));
+    FPopup->move(mapToGlobal(QPoint(0, height())));
     FPopup->show();
   }
   event->accept();
