@@ -144,15 +144,17 @@ TEST_F(MainLifecycleTest, AnOpenShowsTheFileAndEveryRefusalLeavesTheWindowAsItWa
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Beta"));
   EXPECT_EQ(OpenFileSetting(), upperName);
 
-  // A file the project manager cannot read leaves no project behind.
-  form.OpenProjectFromFile(broken, true);
-  EXPECT_EQ(Manager(), nullptr);
-  EXPECT_EQ(form.PageWorker(), nullptr);
-  EXPECT_EQ(GetMain().ProjectManager(), nullptr);
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Tavlo"));
-  EXPECT_TRUE(OpenFileSetting().isEmpty());
+  // A file that is no project is refused before anything closes: the open project stays and an alert says why.
+  {
+    ModalAnswerer answerer(modal::mrOk);
+    form.OpenProjectFromFile(broken, true);
+    EXPECT_TRUE(answerer.Showed(QStringLiteral("project file format invalid")));
+  }
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_NE(form.PageWorker(), nullptr);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Beta"));
+  EXPECT_EQ(OpenFileSetting(), upperName);
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
-  EXPECT_FALSE(factory.Alerts().isEmpty()) << "the project manager tells why";
 }
 
 TEST_F(MainLifecycleTest, OpenRequestsDuringAnOpenWaitForItAndTheLastOneWins) {
