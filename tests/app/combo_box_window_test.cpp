@@ -199,6 +199,10 @@ TEST_F(ComboBoxWindowTest, WithTypingAllowedTheTypedWordRenamesTheSelectedRowUnt
   EXPECT_EQ(box->Input()->MultilineText(), QStringLiteral("Kiwis"));
   EXPECT_EQ(list->Items().value(0), QStringLiteral("Kiwis"));
 
+  // Preview ends while typing runs: nothing typed reaches the page.
+  ClickAt(box, QPointF(32, 3));
+  ASSERT_TRUE(WaitUntil([&] { return box->Edit() != nullptr && box->Edit()->hasFocus(); }));
+  QTest::keyClick(win->windowHandle(), 'x', Qt::NoModifier);
   QTest::keyClick(win->windowHandle(), Qt::Key_Escape, Qt::NoModifier);
   timeline->Advance(20);
   ASSERT_EQ(win->PreviewController(), nullptr);
