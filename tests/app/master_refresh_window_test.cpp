@@ -56,7 +56,19 @@ class MasterRefreshWindowTest : public WindowReachFixture {
     }
     return shown;
   }
-  void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
+    QTest::keyClick(target, key, modifiers);
+  }
+  // A click on the page's row of the project tree, and the page shown.
+  bool ShowPage(const QString& title) {
+    TFeskProjectTree* tree = Tree();
+    TFeskTreeViewItem* row = TreeItem(title);
+    if (row == nullptr) return false;
+    tree->scrollToItem(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(row).center());
+    return WaitUntil([&] { return win->FeskPageWorker()->GetCurrentPage()->Title() == title; });
+  }
 
   bool promptWas = GetAppOption().IsPromptUpdateMaster;
 };
@@ -115,15 +127,21 @@ TEST_F(MasterRefreshWindowTest, AMasterEditedInPlaceShowsItsChangeInEveryInstanc
       << "the instance edited and the other one on its page show the change";
   win->grab().save(OutputFolder() + QStringLiteral("/master_left.png"));
 
-  TFeskProjectTree* tree = Tree();
-  TFeskTreeViewItem* row = TreeItem(QStringLiteral("Other"));
-  ASSERT_NE(row, nullptr);
-  tree->scrollToItem(row);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(row).center());
-  ASSERT_TRUE(WaitUntil([&] { return worker->GetCurrentPage()->Title() == QLatin1String("Other"); }));
+  ASSERT_TRUE(ShowPage(QStringLiteral("Other")));
   EXPECT_EQ(Instances(), (QList<Shown>{{QPointF(20, 30), after}, {QPointF(20, 200), after}}))
       << "both instances on the other page show the edited master";
   win->grab().save(OutputFolder() + QStringLiteral("/master_other_page.png"));
+
+  // Saved and opened again, the master keeps the change.
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return !win->FeskPageWorker()->GetCurrentPage()->IsModified(); }));
+  ASSERT_TRUE(win->CloseProject(false));
+  win->OpenProjectFromFile(path, true);
+  ASSERT_NE(win->FeskPageWorker(), nullptr);
+  ASSERT_TRUE(ShowPage(QStringLiteral("Other")));
+  EXPECT_EQ(Instances(), (QList<Shown>{{QPointF(20, 30), after}, {QPointF(20, 200), after}}))
+      << "after saving and reopening";
 }
 
 }  // namespace
