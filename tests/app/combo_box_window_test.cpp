@@ -9,6 +9,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <optional>
@@ -153,6 +154,61 @@ TEST_F(ComboBoxWindowTest, NearThePageBottomTheListOpensUpwards) {
   const QRectF dropped = ListOnPage(box);
   EXPECT_EQ(dropped.bottomLeft(), combo.topLeft()) << "above the input";
   Viewport()->grab().toImage().save(OutputFolder() + QStringLiteral("/combo_open_upwards.png"));
+}
+
+TEST_F(ComboBoxWindowTest, WithTypingAllowedTheTypedWordRenamesTheSelectedRowUntilPreviewEnds) {
+  ASSERT_NE(PlaceCombo(QPointF(40, 40), true), nullptr);
+  StartPreview();
+  TCompositeComboBox* box = Combo();
+  TFeskList* list = ListOf(box);
+  ClickAt(box, QPointF(32, 3));
+  ASSERT_TRUE(box->IsInput());
+  EXPECT_FALSE(box->IsOpen()) << "a press that starts typing does not open the list";
+  ASSERT_NE(box->Edit(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return box->Edit()->hasFocus(); }));
+  EXPECT_EQ(box->Edit()->text(), QStringLiteral("Apple")) << "the input's text moves into the edit box";
+  EXPECT_EQ(box->Input()->MultilineText(), QString());
+  for (int i = 0; i < 5; ++i) QTest::keyClick(win->windowHandle(), Qt::Key_Backspace, Qt::NoModifier);
+  for (const char key : {'K', 'i', 'w', 'i'}) QTest::keyClick(win->windowHandle(), key, Qt::NoModifier);
+  QTest::keyClick(win->windowHandle(), Qt::Key_Return, Qt::NoModifier);
+  EXPECT_FALSE(box->IsInput());
+  EXPECT_EQ(box->Input()->MultilineText(), QStringLiteral("Kiwi"));
+  EXPECT_EQ(list->Items(), QStringList({QStringLiteral("Kiwi"), QStringLiteral("Banana"), QStringLiteral("Cherry"),
+                                        QStringLiteral("Date")}));
+
+  // The typed text is kept when the list opens and closes again.
+  ClickAt(box, QPointF(box->Width() - 10, box->BaseHeight() / 2));
+  ASSERT_TRUE(box->IsOpen());
+  EXPECT_EQ(list->Items().value(0), QStringLiteral("Kiwi"));
+  ClickAt(box, QPointF(box->Width() - 10, box->BaseHeight() / 2));
+  ASSERT_FALSE(box->IsOpen());
+  EXPECT_EQ(box->Input()->MultilineText(), QStringLiteral("Kiwi"));
+
+  // Typing again, ended by a press elsewhere on the page.
+  ClickAt(box, QPointF(32, 3));
+  ASSERT_TRUE(box->IsInput());
+  ASSERT_TRUE(WaitUntil([&] { return box->Edit()->hasFocus(); }));
+  EXPECT_EQ(box->Edit()->text(), QStringLiteral("Kiwi"));
+  const QRect input = View()->mapFromScene(box->Input()->mapRectToScene(box->Input()->LocalRect())).boundingRect();
+  EXPECT_TRUE(input.contains(box->Edit()->geometry())) << "the edit box lies over the input";
+  QTest::keyClick(win->windowHandle(), 's', Qt::NoModifier);
+  win->grab().save(OutputFolder() + QStringLiteral("/combo_typing.png"));
+  ClickAt(Root(), QPointF(60, 200));
+  EXPECT_FALSE(box->IsInput());
+  EXPECT_FALSE(box->IsOpen());
+  EXPECT_EQ(box->Input()->MultilineText(), QStringLiteral("Kiwis"));
+  EXPECT_EQ(list->Items().value(0), QStringLiteral("Kiwis"));
+
+  // Preview ends while typing runs: nothing typed reaches the page.
+  ClickAt(box, QPointF(32, 3));
+  ASSERT_TRUE(WaitUntil([&] { return box->Edit() != nullptr && box->Edit()->hasFocus(); }));
+  QTest::keyClick(win->windowHandle(), 'x', Qt::NoModifier);
+  QTest::keyClick(win->windowHandle(), Qt::Key_Escape, Qt::NoModifier);
+  timeline->Advance(20);
+  ASSERT_EQ(win->PreviewController(), nullptr);
+  ASSERT_NE(Combo(), nullptr);
+  EXPECT_EQ(ListOf(Combo())->MultilineText(), kComboRows) << "rows typed in preview are not kept";
+  EXPECT_EQ(Combo()->Input()->MultilineText(), QStringLiteral("Apple"));
 }
 
 TEST_F(ComboBoxWindowTest, ADoubleClickInTheEditorShowsTheListForEditing) {

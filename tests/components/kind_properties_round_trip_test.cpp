@@ -10,6 +10,8 @@
 
 #include "components/base/fesk_group.h"
 #include "components/basic/basic_kinds.h"
+#include "components/containers/content_panel.h"
+#include "components/containers/scroll_area.h"
 #include "components/data/data_kinds.h"
 #include "components/layout/layout_kinds.h"
 #include "components/mobile/mobile_kinds.h"
@@ -32,18 +34,6 @@ bool IsNotStored(const QObject& com, const QByteArray& name) {
   if (kNotStored.contains(name)) return true;
   return name == "Radius" && com.inherits("tavlo::TFeskPanelGroupBase");
 }
-// Found by this test and left to the kinds' owners (reported): the scroll
-// area's and the carousel's rows below do not come back after a save, and a
-// hidden content panel hides its layers only once it is read again (so the
-// second save differs; named with an empty property).
-bool IsReportedElsewhere(const QString& kind, const QByteArray& name) {
-  static const QList<QByteArray> scrollArea{"CanHoriScroll", "CanVertScroll", "ContentLayout", "PromptTextWhenEmpty",
-                                            "ShowScrollBars"};
-  return (kind == QLatin1String("ContentPanel") && name.isEmpty()) ||
-         (kind == QLatin1String("ScrollArea") && scrollArea.contains(name)) ||
-         (kind == QLatin1String("ImageCarousel") && name == "AniDuration");
-}
-
 // A value of the property's type other than the current one; invalid when the
 // type is none a user sets through a property row.
 QVariant OffDefault(const QObject& com, const QMetaProperty& prop) {
@@ -123,10 +113,12 @@ class KindPropertiesRoundTripTest : public PageKindsTest {
 TEST_F(KindPropertiesRoundTripTest, EveryKindKeepsEveryPropertyAndItsBytesThroughTwoSaves) {
   QStringList kinds = FeskFactory().RegisteredTypeIDs();
   kinds.sort();
-  // Groups and masters come from the editor's own commands.
+  // Groups and masters come from the editor's own commands. A scroll area is
+  // only ever a content panel's layer, which takes its scroll flags, layout and
+  // prompt from the panel rather than from what it stores: see the layers below.
   kinds.removeIf([](const QString& kind) {
     return kind.startsWith(QLatin1String("__")) || kind == QLatin1String("CanEmptyGroup") ||
-           kind == QLatin1String("Master");
+           kind == QLatin1String("Master") || kind == QLatin1String("ScrollArea");
   });
   ASSERT_GT(kinds.size(), 40);
   int moved = 0;
@@ -155,12 +147,22 @@ TEST_F(KindPropertiesRoundTripTest, EveryKindKeepsEveryPropertyAndItsBytesThroug
     const QMap<QString, QVariant> read = Values(again);
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
       const QByteArray name = it.key().toLatin1();
-      if (IsNotStored(again, name) || IsReportedElsewhere(kind, name)) continue;
+      if (IsNotStored(again, name)) continue;
       EXPECT_EQ(read.value(it.key()), it.value()) << it.key().toStdString();
     }
-    if (!IsReportedElsewhere(kind, QByteArray())) {
-      EXPECT_EQ(Written(), first) << "the second save changes the page";
+    if (const auto* panel = qobject_cast<const TFeskContentPanel*>(&again)) {
+      ASSERT_FALSE(panel->Items().isEmpty());
+      for (TFeskComponent* item : panel->Items()) {
+        const auto* layer = qobject_cast<const TFeskScrollArea*>(item);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->CanHoriScroll(), panel->CanHoriScroll());
+        EXPECT_EQ(layer->CanVertScroll(), panel->CanVertScroll());
+        EXPECT_EQ(layer->ShowScrollBars(), panel->ShowScrollBars());
+        EXPECT_EQ(layer->ContentLayout(), panel->ContentLayout());
+        EXPECT_EQ(layer->IsShow(), panel->IsShow());
+      }
     }
+    EXPECT_EQ(Written(), first) << "the second save changes the page";
   }
   EXPECT_GT(moved, kinds.size() * 3);
 }

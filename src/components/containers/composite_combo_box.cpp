@@ -3,8 +3,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <cmath>
@@ -88,8 +89,10 @@ TCompositeComboBox::~TCompositeComboBox() {
     FEdit->removeEventFilter(this);
     FEdit->disconnect(this);
   }
-  delete FEditItem;
+  delete FEdit.data();
 }
+
+QLineEdit* TCompositeComboBox::Edit() const { return FEdit.data(); }
 
 TFeskList* TCompositeComboBox::List() const { return qobject_cast<TFeskList*>(FDropDown.data()); }
 
@@ -454,9 +457,7 @@ void TCompositeComboBox::doSetIsPreview(bool Value) {
     Close();
     CollapseToBase();
     EndTextInput();
-    delete FEditItem;
-    FEditItem = nullptr;
-    FEdit = nullptr;
+    delete FEdit.data();
     UnhookRootMouse();
   }
   if (!FWheelHooked) {
@@ -655,43 +656,71 @@ void TCompositeComboBox::BeginTextInput() {
     FEdit->setFrame(false);
     FEdit->setAttribute(Qt::WA_TranslucentBackground);
     FEdit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    FEdit->setFocusPolicy(Qt::StrongFocus);
+    FEdit->hide();
     FEdit->installEventFilter(this);
-    FEditItem = new QGraphicsProxyWidget(FInput);
-    FEditItem->setWidget(FEdit);
-    FEditItem->setVisible(false);
     connect(FEdit, &QLineEdit::returnPressed, this, [this] { EndTextInput(); });
     connect(FEdit, &QLineEdit::editingFinished, this, [this] { EndTextInput(); });
   }
-  FEditItem->setGeometry(QRectF(kEditMargins[0], kEditMargins[1],
-                                std::max<qreal>(0, FInput->Width() - kEditMargins[0] - kEditMargins[2]),
-                                std::max<qreal>(0, FInput->Height() - kEditMargins[1] - kEditMargins[3])));
-  if (FEditItem->isVisible()) return;
-  FEditItem->setVisible(true);
+  if (FIsInput) {
+    PlaceEdit();
+    return;
+  }
   FIsInput = true;
-  FEditItem->setFlag(QGraphicsItem::ItemIsFocusable, true);
+  QGraphicsView* view = PageView();
+  if (view != nullptr) {
+    FEdit->setParent(view->viewport());
+    // It follows scrolling and zoom while shown.
+    connect(view->scene(), &QGraphicsScene::changed, FEdit, [this] { PlaceEdit(); });
+  }
   FEdit->setText(FInput->MultilineText());
   FInput->SetMultilineText(QString());
+  PlaceEdit();
+  QPalette palette = FEdit->palette();
+  palette.setColor(QPalette::Text, QColor::fromRgba(FTextColor));
+  FEdit->setPalette(palette);
+  if (view != nullptr) {
+    FEdit->show();
+    FEdit->setFocus(Qt::MouseFocusReason);
+  }
+  FEdit->setCursorPosition(static_cast<int>(FEdit->text().size()));
+}
+
+QGraphicsView* TCompositeComboBox::PageView() const {
+  const QGraphicsScene* page = scene();
+  return page != nullptr && !page->views().isEmpty() ? page->views().first() : nullptr;
+}
+
+void TCompositeComboBox::PlaceEdit() {
+  if (FEdit == nullptr || FInput == nullptr || !FIsInput) return;
+  const QRectF client(kEditMargins[0], kEditMargins[1],
+                      std::max<qreal>(0, FInput->Width() - kEditMargins[0] - kEditMargins[2]),
+                      std::max<qreal>(0, FInput->Height() - kEditMargins[1] - kEditMargins[3]));
+  QGraphicsView* view = PageView();
+  // The font grows with the view's zoom, as the input's text does.
+  qreal zoom = 1;
+  if (view != nullptr) {
+    const QRectF shown = view->mapFromScene(FInput->mapRectToScene(client)).boundingRect();
+    FEdit->setGeometry(shown.toAlignedRect());
+    zoom = view->transform().m22() * FInput->sceneTransform().m22();
+  }
   QFont font(FTextFontFamily);
-  font.setPixelSize(std::max(1, FTextSize));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(FTextSize * zoom))));
   font.setBold(FFontStyles.Contains(TFontStyle::fsBold));
   font.setItalic(FFontStyles.Contains(TFontStyle::fsItalic));
   font.setUnderline(FFontStyles.Contains(TFontStyle::fsUnderline));
   font.setStrikeOut(FFontStyles.Contains(TFontStyle::fsStrikeOut));
-  FEdit->setFont(font);
-  QPalette palette = FEdit->palette();
-  palette.setColor(QPalette::Text, QColor::fromRgba(FTextColor));
-  FEdit->setPalette(palette);
-  FEditItem->setFocus(Qt::MouseFocusReason);
-  FEdit->setFocus(Qt::MouseFocusReason);
-  FEdit->setCursorPosition(static_cast<int>(FEdit->text().size()));
+  if (FEdit->font() != font) FEdit->setFont(font);
 }
 
 void TCompositeComboBox::EndTextInput() {
-  if (FEdit == nullptr || FEditItem == nullptr || !FEditItem->isVisible()) return;
+  if (FEdit == nullptr || !FIsInput) return;
   const QString text = FEdit->text();
   // Hiding takes the focus, which would end the input a second time.
-  FEditItem->setVisible(false);
   FIsInput = false;
+  if (QGraphicsView* view = PageView()) disconnect(view->scene(), &QGraphicsScene::changed, FEdit, nullptr);
+  const bool focused = FEdit->hasFocus();
+  FEdit->hide();
   if (FInput != nullptr) FInput->SetMultilineText(text);
   TFeskList* list = List();
   if (list != nullptr && list->SelectedIndex() >= 0 && list->SelectedIndex() < list->Items().size()) {
@@ -704,13 +733,19 @@ void TCompositeComboBox::EndTextInput() {
     list->SetSelectedIndex(row);
   }
   FEdit->clearFocus();
+  // The keys go back to the page, not to whatever follows in the focus chain.
+  if (focused) {
+    if (QGraphicsView* view = PageView()) view->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool TCompositeComboBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FEdit && event->type() == QEvent::MouseButtonRelease && FInput != nullptr && FEditItem != nullptr) {
+  if (watched == FEdit && event->type() == QEvent::MouseButtonRelease && FInput != nullptr) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF onCombo = mapFromItem(FEditItem, mouse->position());
-    MouseUp(mouse->button(), mouse->modifiers(), onCombo);
+    if (QGraphicsView* view = PageView()) {
+      const QPointF onView = FEdit->mapTo(view->viewport(), mouse->position());
+      MouseUp(mouse->button(), mouse->modifiers(), mapFromScene(view->mapToScene(onView.toPoint())));
+    }
   }
   return TFeskPanelGroupBase::eventFilter(watched, event);
 }

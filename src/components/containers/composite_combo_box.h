@@ -12,7 +12,7 @@
 #include "foundation/font_manager.h"
 
 class QLineEdit;
-class QGraphicsProxyWidget;
+class QGraphicsView;
 
 namespace tavlo {
 
@@ -71,7 +71,9 @@ class TCompositeComboBox : public TFeskPanelGroupBase,
   bool IsOpen() const { return FIsOpen; }
   // The edit box is shown over the input in preview.
   bool IsInput() const { return FIsInput; }
-  QLineEdit* Edit() const { return FEdit; }
+  // A widget of the page's view while it is shown, so the window's focus and
+  // key rules treat it as any text editor of the page.
+  QLineEdit* Edit() const;
   TPopupDirection PopupDirection() const { return FPopupDirection; }
   // The main window's mouse-down handler was added again after opening.
   bool IsHooked() const { return FIsHooked; }
@@ -131,6 +133,9 @@ class TCompositeComboBox : public TFeskPanelGroupBase,
   void UnhookRootMouseWheel();
   void BeginTextInput();
   void EndTextInput();
+  QGraphicsView* PageView() const;
+  // The edit box over the input's client area, as the view shows it now.
+  void PlaceEdit();
   void SelectItemAt(float Y);
   float CalculateDropDownHeight() const;
   void UpdateDropDownHeight();
@@ -152,8 +157,7 @@ class TCompositeComboBox : public TFeskPanelGroupBase,
   QString FOriginalText;
   int FOriginalSelIndex = -1;
   std::unique_ptr<TRange> FRowCount;
-  QGraphicsProxyWidget* FEditItem = nullptr;
-  QLineEdit* FEdit = nullptr;
+  QPointer<QLineEdit> FEdit;
   bool FIsOpen = false;
   bool FIsInput = false;
   bool FIsHooked = false;

@@ -187,6 +187,9 @@ void TFeskContentPanelBase::PropertyToXML(pugi::xml_node ComNode) {
   WriteXmlInteger(QStringLiteral("selectedIndex"), FSelectedIndex);
   WriteXmlString(QStringLiteral("aniType"), EnumToStored(FAniType));
   WriteXmlInteger(QStringLiteral("playInterval"), static_cast<qint64>(FPlayInterval->Value));
+  // A duration the designer set outlives the page's reload, in the content
+  // panel and the carousel alike; the usual one is not written.
+  if (FAniDuration != kContentPanelDefaultDuration) WriteXmlInteger(kContentPanelAniDuration, FAniDuration);
 }
 
 void TFeskContentPanelBase::XMLToProperty(pugi::xml_node ComNode) {
@@ -194,6 +197,9 @@ void TFeskContentPanelBase::XMLToProperty(pugi::xml_node ComNode) {
   FSelectedIndex = static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex")));
   FAniType = StoredToEnum<TStackPanelAniType>(ReadXmlString(QStringLiteral("aniType")));
   FPlayInterval->Value = ReadXmlRangeInteger(QStringLiteral("playInterval"));
+  bool ok = false;
+  const int duration = ReadXmlString(kContentPanelAniDuration).toInt(&ok);
+  FAniDuration = ok ? duration : kContentPanelDefaultDuration;
 }
 
 // Content panel.
@@ -462,14 +468,22 @@ void TFeskContentPanel::doSetIsPreview(bool Value) {
     LayAllLayers();
     if (FSelectedItem != nullptr) FSelectedItem->SetOpacity(1);
   } else {
-    // Back in the editor every layer stands in place, shown and opaque.
+    // Back in the editor every layer stands in place, opaque and shown as the panel is.
     for (TFeskComponent* layer : Items()) {
-      layer->SetIsShow(true);
+      layer->SetIsShow(IsShow());
       layer->SetOpacity(1);
     }
     LayAllLayers();
     if (TFeskScrollArea* current = CurrentLayer()) current->ClearContent();
   }
+}
+
+void TFeskContentPanel::DoSetIsShow(bool Value) {
+  TFeskContentPanelBase::DoSetIsShow(Value);
+  // In the editor the layers are shown as the panel is, as reading it makes
+  // them; in preview the switching shows them.
+  if (IsPreviewLayer(this)) return;
+  for (TFeskComponent* layer : Items()) layer->SetIsShow(Value);
 }
 
 void TFeskContentPanel::PropertyToXML(pugi::xml_node ComNode) {
@@ -478,7 +492,6 @@ void TFeskContentPanel::PropertyToXML(pugi::xml_node ComNode) {
   WriteXmlBoolean(QStringLiteral("canHoriScroll"), FCanHoriScroll);
   WriteXmlBoolean(QStringLiteral("canVertScroll"), FCanVertScroll);
   WriteXmlBoolean(QStringLiteral("showScrollBars"), FShowScrollBars);
-  if (FAniDuration != kContentPanelDefaultDuration) WriteXmlInteger(kContentPanelAniDuration, FAniDuration);
 }
 
 void TFeskContentPanel::XMLToProperty(pugi::xml_node ComNode) {
@@ -487,9 +500,6 @@ void TFeskContentPanel::XMLToProperty(pugi::xml_node ComNode) {
   FCanHoriScroll = ReadXmlBoolean(QStringLiteral("canHoriScroll"));
   FCanVertScroll = ReadXmlBoolean(QStringLiteral("canVertScroll"));
   SetShowScrollBars(ReadXmlBoolean(QStringLiteral("showScrollBars")));
-  bool ok = false;
-  const int duration = ReadXmlString(kContentPanelAniDuration).toInt(&ok);
-  FAniDuration = ok ? duration : kContentPanelDefaultDuration;
 }
 
 }  // namespace tavlo

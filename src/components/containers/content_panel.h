@@ -135,6 +135,7 @@ class TFeskContentPanel : public TFeskContentPanelBase, public IAssistToolbarCom
  protected:
   void Resize() override;
   void doSetIsPreview(bool Value) override;
+  void DoSetIsShow(bool Value) override;
 
  private:
   void SetupLayer(TFeskScrollArea* ALayer);
