@@ -7,7 +7,8 @@ A project O.tvlp gets a Button linking to its page "Two" (as in
 outline_link_check.py). Opened in a window of the program's start size, the
 outline panel shows its title bar at the bottom of the right column; the
 button in the property panel's title minimises it (the title bar goes) and a
-second click brings it back at the same height. With the Button selected and
+second click brings it back at the same height; the outline's own button
+gives it the whole column and back. With the Button selected and
 the link tab open, the pointer on the target's name shows the page's
 thumbnail over the view, beside the column; off the name it goes. The program
 started again shows the start page with O in its recent rows, narrower after
@@ -26,16 +27,17 @@ import outline_link_check as olc  # noqa: E402
 LAYOUT_BUTTON = (1185, 64)      # the maximise/restore button of the property panel's title
 LINK_TAB = (1187, 190)          # the link page of the side panel
 TARGET_NAME = (925, 143)        # the link's target page on that page
+OUTLINE_BUTTON_X = 1186        # the outline's own maximise button, right in its title bar
 TITLE_COLUMN = 1100             # a column through the outline's title bar, clear of its text
 TITLE_GREY = (217, 217, 217)
 THUMB_SPOT = (845, 300)         # inside the thumbnail, over the view's grey margin
 AWAY = (600, 600)
 
 
-def outline_title_top(picture):
-    """The top of the outline's title bar (20 grey rows in a row), or None."""
+def outline_title_top(picture, start=300):
+    """The top of the outline's title bar (20 grey rows in a row) from start down, or None."""
     run = 0
-    for y in range(300, picture.height):
+    for y in range(start, picture.height):
         run = run + 1 if picture.pixel(TITLE_COLUMN, y) == TITLE_GREY else 0
         if run == 20:
             return y - 19
@@ -74,6 +76,16 @@ def body(args):
         program.click(window, *LAYOUT_BUTTON)
         restored = xh.wait_screen_change(window, minimised, what="the outline panel to come back")
         keep(restored, "outline_wiring_restored.png")
+        xh.expect(outline_title_top(restored) == top,
+                  f"the outline came back at {outline_title_top(restored)}, not at {top}")
+        # The outline's own button gives it the whole column, and back.
+        program.click(window, OUTLINE_BUTTON_X, top + 12)
+        maximised = xh.wait_screen_change(window, restored, what="the outline panel to fill the column")
+        keep(maximised, "outline_wiring_maximised.png")
+        high = outline_title_top(maximised, start=40)
+        xh.expect(high is not None and high < 100, f"the maximised outline's title bar is at {high}")
+        program.click(window, OUTLINE_BUTTON_X, high + 12)
+        restored = xh.wait_screen_change(window, maximised, what="the outline panel to come back")
         xh.expect(outline_title_top(restored) == top,
                   f"the outline came back at {outline_title_top(restored)}, not at {top}")
 
