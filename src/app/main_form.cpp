@@ -24,6 +24,7 @@
 #include "app/lib_button_bar.h"
 #include "app/main_facade.h"
 #include "app/main_manager.h"
+#include "app/outline_panel_sizer.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/panel_pictures.h"
 #include "app/panels/project_panel.h"
@@ -452,6 +453,9 @@ void TFrm_Main::InitiaRightPanel() {
   Fill(Control(QStringLiteral("Rect_PropertyTitle")), 0xFFD9D9D9);
   auto* help = new TFrame_Help(Control(QStringLiteral("Pnl_Help")));
   SetControlAlign(help, TAlignLayout::Client);
+  FOutlineSizer = new TOutlinePanelSizer(right, Control(QStringLiteral("Lay_OutlineTree")), Splitter_OutlineTree,
+                                         FOutlineTreeView, Control(QStringLiteral("Rect_LayoutRight")));
+  FOutlineSizer->ApplyStored();
 }
 
 void TFrm_Main::InitPropertyPanel() {

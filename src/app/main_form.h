@@ -320,6 +320,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
  private:
   void CreateOutlineTree(QWidget* ARightPanel);
   TOutlineTreeView* FOutlineTreeView = nullptr;
+  class TOutlinePanelSizer* FOutlineSizer = nullptr;
 
   // -- link dragging (main_form_outline.cpp) --
  public:

@@ -20,13 +20,13 @@ namespace tavlo::app {
 namespace {
 
 // Sets the asset on the selected icon kinds as one undo step; false, so the
-// icon goes onto the page instead, when no selected component takes icons.
+// icon goes onto the page instead, unless every selected component takes icons.
 bool IconOntoSelection(TFrm_Main& form, TFeskBaseIconAsset* asset) {
   TFeskPageWorker* worker = form.FeskPageWorker();
   TFeskGroup* group = worker != nullptr ? worker->GetActiveGroup() : nullptr;
   if (group == nullptr || asset == nullptr) return false;
   const TFeskComList selected = group->SelItems();
-  const bool takesIcons = std::any_of(selected.begin(), selected.end(), [](TFeskComponent* com) {
+  const bool takesIcons = !selected.isEmpty() && std::all_of(selected.begin(), selected.end(), [](TFeskComponent* com) {
     return dynamic_cast<IComIconAsset*>(com) != nullptr;
   });
   if (!takesIcons) return false;

@@ -244,15 +244,11 @@ TFeskComponent* TMainManager::InsertDroppedComponent(const QString& ATypeID, QPo
   } catch (const std::exception&) {
     return nullptr;
   }
-  if (com != nullptr && com->ParentGroup() != nullptr) com->ParentGroup()->SelOneItem(com);
-  // A new content panel lays out its layers first: its bars come a moment later
-  // (owned by the editor, so a close in the meantime runs nothing).
-  if (qobject_cast<TFeskContentPanel*>(com) != nullptr) {
-    if (TFeskPageWorker* worker = FForm.FFeskPageWorker) {
-      worker->RemoveLinkDragButtonbars();
-      CallByTimeOut(10, [worker] { worker->CreateLinkDragButtonbars(); }, worker);
-    }
+  // A new content panel lays out its layers first: the selection shows its bars a moment later.
+  if (qobject_cast<TFeskContentPanel*>(com) != nullptr && FForm.FFeskPageWorker != nullptr) {
+    FForm.FFeskPageWorker->SetIsDelayDisplayLinkDragBtn(true);
   }
+  if (com != nullptr && com->ParentGroup() != nullptr) com->ParentGroup()->SelOneItem(com);
   return com;
 }
 

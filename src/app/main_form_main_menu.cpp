@@ -12,6 +12,8 @@
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/outline_panel_sizer.h"
+#include "editor/overlays/outline_tree.h"
 #include "app/toolbar_button.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
@@ -280,6 +282,8 @@ void TFrm_Main::InitStringResource() {
   }
   InitHints();
   RebuildLanguageMenu();
+  if (FOutlineTreeView != nullptr) FOutlineTreeView->ResetStringResource();
+  if (FOutlineSizer != nullptr) FOutlineSizer->ApplyStored();
 }
 
 void TFrm_Main::InitHints() {

@@ -12,6 +12,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "components/base/auto_fill_texter.h"
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
 #include "components/basic/text_kinds.h"
@@ -58,11 +59,19 @@ void TFrm_Main::CreatePageMenus() {
   Pop_coms = new QMenu(this);
   Pop_coms->setObjectName(QStringLiteral("Pop_coms"));
   QMenu* autoFill = AddSubMenu(Pop_coms, QStringLiteral("Mu_AutoFill"), texts[M::msgAutoFill]);
-  // Filling a text area comes with the auto-fit panel; until then the items stay off.
+  // A new sample paragraph or an empty text for the one selected text area, as one undo step.
   for (const auto& [name, caption] : {std::pair{"Mu_AutoFillAgain", M::msgFillAlign}, {"Mu_AutoFIllClear", M::msgClear}}) {
     QAction* item = autoFill->addAction(texts[caption]);
     item->setObjectName(QString::fromLatin1(name));
-    item->setEnabled(false);
+    const bool clear = caption == M::msgClear;
+    connect(item, &QAction::triggered, this, [this, clear] {
+      TFeskGroup* active = FPageWorker != nullptr ? FPageWorker->GetActiveGroup() : nullptr;
+      if (active == nullptr || active->SelItems().size() != 1) return;
+      auto* area = dynamic_cast<TFeskTextArea*>(active->SelItems().front());
+      if (area == nullptr) return;
+      TMainManager(*this).ApplyPropertyValueChange({area}, area->GetFitPropName(), true, nullptr, nullptr,
+                                                   clear ? QString() : TFeskAutoFillTexter::MakeText());
+    });
   }
   Pop_coms->addSeparator()->setObjectName(QStringLiteral("Mu_Sp_AddtoLib"));
   for (const char* name : {"Act_DeleteCom", "Act_CopyCom", "Act_CutCom", "Act_PasteCom", "Act_PasteStyle",

@@ -16,6 +16,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "app/outline_panel_sizer.h"
 #include "app/panels/fesk_tree_view.h"
 #include "app/panels/page_link_panel.h"
 #include "app/panels/prop_panel_container.h"
@@ -524,13 +525,6 @@ void TFrmSetLinkPrompt::SetLinkDragType(TFeskLinkDragType Value) {
 
 namespace tavlo::app {
 
-namespace {
-
-constexpr int kOutlinePanelMin = 24;
-constexpr int kOutlinePanelReserve = 56;
-
-}  // namespace
-
 void TFrm_Main::CreateOutlineTree(QWidget* ARightPanel) {
   auto* panel = new QWidget(ARightPanel);
   panel->setObjectName(QStringLiteral("Lay_OutlineTree"));
@@ -633,16 +627,7 @@ void TFrm_Main::OutlineTreeBeforePageSwitch() {
 }
 
 void TFrm_Main::OutlineTreeExpandChanged(TLibsExpandState AState) {
-  QWidget* panel = Control(QStringLiteral("Lay_OutlineTree"));
-  QWidget* right = Control(QStringLiteral("Lay_RightPanel"));
-  if (panel == nullptr || right == nullptr) return;
-  TMainLayoutData& view = GetAppOption().MainView();
-  view.OutlinePanelExpandState = AState;
-  const int avail = right->height() - (Splitter_OutlineTree != nullptr ? Splitter_OutlineTree->height() : 0);
-  int height = AState == TLibsExpandState::esMax ? avail - kOutlinePanelReserve
-                                                 : static_cast<int>(avail * view.OutlinePanelHeightRadio);
-  height = std::max(kOutlinePanelMin, height);
-  if (panel->height() != height) panel->resize(panel->width(), height);
+  if (FOutlineSizer != nullptr) FOutlineSizer->Apply(AState);
 }
 
 }  // namespace tavlo::app

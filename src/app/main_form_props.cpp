@@ -2,6 +2,7 @@
 // reports that load it, and the handlers of its property and page-link events.
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -22,8 +23,11 @@
 #include "document/fesk_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
+#include "editor/overlays/link_drag_button_bar.h"
 #include "editor/overlays/select_frame.h"
 #include "editor/page_routines.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
@@ -86,6 +90,10 @@ void TFrm_Main::CreatePropPanelContainer() {
   };
   links->FOnSkipToTargetPage = [this](QObject*, const QString& comID, const QString& pageID) {
     TMainManager(*this).OnSkipToTargetPage(comID, pageID);
+  };
+  links->FOnShowTargetPageThumb = [this](QObject*, __TFeskLink* link, QPoint globalPos, bool show) {
+    TMainManager manager(*this);
+    manager.OnShowTargetPageThumb(link, show ? manager.TargetThumbPoint(globalPos) : QPointF(), show);
   };
   links->FOnAniSelectedChange = [this](TAniSelector*, TAniSelectorItem* item) {
     if (item != nullptr) TMainManager(*this).OnAniSelectedChange(item->AniType());
@@ -318,10 +326,36 @@ void TMainManager::OnPageLinkPanelCreatePageWithLink(const QString& ASourceComID
 }
 
 void TMainManager::OnShowTargetPageThumb(__TFeskLink* ALink, QPointF APoint, bool AIsShow) {
-  // The target page's thumbnail panel is not part of the program yet.
-  Q_UNUSED(ALink);
-  Q_UNUSED(APoint);
-  Q_UNUSED(AIsShow);
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker == nullptr) return;
+  if (!AIsShow) {
+    worker->HideLinkTargetPagePanel();
+    return;
+  }
+  TProjectManager* project = FForm.FProjectManager;
+  if (ALink == nullptr || !ALink->IsValidLink() || project == nullptr || project->GetDocument() == nullptr) return;
+  TFeskPage* page = project->GetDocument()->FindPageByID(ALink->TargetPageID());
+  if (page == nullptr) return;
+  worker->ShowLinkTargetPageThumbPanel(page, APoint);
+  if (TFeskLinkTargetPageThumbPanel* panel = worker->LinkTargetPagethumbPanel()) {
+    panel->OnSkip = [form = &FForm](QObject*, const QString& comID, const QString& pageID) {
+      TMainManager(*form).OnSkipToTargetPage(comID, pageID);
+    };
+  }
+}
+
+QPointF TMainManager::TargetThumbPoint(QPoint AGlobalPos) const {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker == nullptr || FForm.FPageWorkContainer == nullptr) return {};
+  QGraphicsView* view = FForm.FPageWorkContainer->ScrollArea()->View();
+  QWidget* viewport = view->viewport();
+  // Beside the property panel, level with the target's name, inside the view.
+  constexpr int kSize = 220;
+  constexpr int kGap = 10;
+  const QPoint local = viewport->mapFromGlobal(AGlobalPos);
+  const int x = std::max(0, viewport->width() - kSize - kGap);
+  const int y = std::clamp(local.y(), 0, std::max(0, viewport->height() - kSize - kGap));
+  return worker->mapFromScene(view->mapToScene(QPoint(x, y)));
 }
 
 void TMainManager::OnSkipToTargetPage(const QString& AComID, const QString& ATargetPageID) {

@@ -5,6 +5,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/panels/startup_frame.h"
+#include "core/function_modules.h"
 #include "document/document_globals.h"
 #include "foundation/deferred_call.h"
 #include "foundation/user_manager.h"
@@ -74,6 +75,7 @@ void TFrm_Main::StartScreenAfterProjectOpened() {
 }
 
 void TFrm_Main::OnUserOpenDemoEvent(const QString& AFileName) {
+  GetFunctionModules().CloseModalForms();
   CallByTimeOut(kOpenDemoDelayMs, [this, AFileName] { OpenProjectFromFile(AFileName, true); }, this);
 }
 

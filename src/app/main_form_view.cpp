@@ -16,6 +16,7 @@
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "app/open_editors.h"
+#include "app/outline_panel_sizer.h"
 #include "app/panels/panel_pictures.h"
 #include "app/panels/project_tree.h"
 #include "app/toolbar_button.h"
@@ -33,6 +34,7 @@
 #include "foundation/deferred_call.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
+#include "interactions/preview/preview_controller.h"
 #include "platform/align_layout.h"
 #include "properties/percent_combo_edit.h"
 #include "toolkit/alert.h"
@@ -49,8 +51,6 @@ namespace tavlo::app {
 namespace {
 
 constexpr int kLeftPanelShowMin = 210;
-constexpr int kOutlineSplitterReserve = 56;
-constexpr int kOutlineSplitterMin = 24;
 constexpr int kMainMenuDelayMs = 20;
 constexpr char kPictureNameProperty[] = "PictureName";
 
@@ -335,7 +335,7 @@ void TFrm_Main::Act_FullScreenExecute() {
     const TFeskMessageID hint = FIsFullScreen ? TFeskMessageID::msgExitFullscreen : TFeskMessageID::msgFullscreen;
     GetHintManager().SetHint(button, MessageStrs()[hint] + QStringLiteral(" (F11)"));
   }
-  // The preview controller learns the state here once previews exist.
+  if (FPreviewController != nullptr) FPreviewController->SetIsFullScreen(FIsFullScreen);
   if (FPageWorkContainer != nullptr) FWorkerFixViewAreaSize = FPageWorkContainer->GetViewAreaWithRuler();
 }
 
@@ -369,10 +369,7 @@ void TFrm_Main::Lay_LeftPanelResize() {
 }
 
 void TFrm_Main::Lay_RightPanelResize() {
-  const QWidget* right = Control(QStringLiteral("Lay_RightPanel"));
-  Splitter_OutlineTree->SetMaxSize(right->height() - Splitter_OutlineTree->height() - kOutlineSplitterReserve);
-  Splitter_OutlineTree->SetMinSize(kOutlineSplitterMin);
-  OutlineTreeExpandChanged(GetAppOption().MainView().OutlinePanelExpandState);
+  if (FOutlineSizer != nullptr) FOutlineSizer->RightPanelResized();
 }
 
 void TFrm_Main::Lay_WorkAreaResize() {

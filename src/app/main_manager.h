@@ -101,6 +101,9 @@ class TMainManager {
   void OnCreateGoBackLink(TFeskComponent* ASelCom, __TFeskLink* ALink);
   void OnPageLinkPanelCreatePageWithLink(const QString& ASourceComID, __TFeskLink* ALink);
   void OnShowTargetPageThumb(__TFeskLink* ALink, QPointF APoint, bool AIsShow);
+  // Where the target page's thumbnail goes, in the editor's coordinates, for the
+  // link panel's target bar at AGlobalPos.
+  QPointF TargetThumbPoint(QPoint AGlobalPos) const;
   void OnSkipToTargetPage(const QString& AComID, const QString& ATargetPageID);
   // The picked page transition goes to every selected component's links.
   void OnAniSelectedChange(TFeskLinkAnimateType AAniType);

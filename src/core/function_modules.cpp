@@ -1,5 +1,8 @@
 #include "core/function_modules.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tavlo {
 
 namespace {
@@ -15,6 +18,24 @@ IFunctionModules& GetFunctionModules() {
   static IFunctionModules none;
   IFunctionModules* modules = RegisteredFunctionModules();
   return modules != nullptr ? *modules : none;
+}
+
+void IFunctionModules::AddModalForm(QWidget* AForm) {
+  if (AForm == nullptr || FModalFormList.contains(AForm)) return;
+  FModalFormList.removeAll(nullptr);
+  FModalFormList.append(AForm);
+}
+
+void IFunctionModules::CloseModalForms() {
+  const QList<QPointer<QWidget>> forms = std::exchange(FModalFormList, {});
+  for (const QPointer<QWidget>& form : forms) {
+    if (form != nullptr) form->close();
+  }
+}
+
+int IFunctionModules::ModalFormCount() const {
+  return static_cast<int>(std::count_if(FModalFormList.begin(), FModalFormList.end(),
+                                        [](const QPointer<QWidget>& form) { return form != nullptr; }));
 }
 
 void SetFunctionModules(IFunctionModules* AModules) { RegisteredFunctionModules() = AModules; }

@@ -4,7 +4,9 @@
 // phones. The phone-preview module registers itself; until then nothing is
 // available and the window keeps its action disabled.
 
-class QWidget;
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 
 namespace tavlo {
 
@@ -15,6 +17,15 @@ class IFunctionModules {
   virtual void StartMobilePreview(QWidget* AOwner) {}
   virtual void StopMobilePreview() {}
   virtual void RefreshMobilePreview() {}
+
+  // The dialogs the modules opened and that are still alive; not owned.
+  void AddModalForm(QWidget* AForm);
+  // Closes every listed dialog in list order and forgets them.
+  void CloseModalForms();
+  int ModalFormCount() const;
+
+ private:
+  QList<QPointer<QWidget>> FModalFormList;
 };
 
 // The registered modules, or ones that answer "not available".

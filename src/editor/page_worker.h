@@ -427,6 +427,9 @@ class TFeskPageWorker : public TSizeMoveControl,
   TFeskLinkTargetPageThumbPanel* LinkTargetPagethumbPanel() const { return FLinkTargetPagethumbPanel; }
   bool IsShowLinkDragButtonByMouseMove() const { return _FIsShowLinkDragButtonByMouseMove; }
   void SetIsShowLinkDragButtonByMouseMove(bool Value) { _FIsShowLinkDragButtonByMouseMove = Value; }
+  // The next single selection shows its link bars a moment later.
+  void SetIsDelayDisplayLinkDragBtn(bool Value) { _FIsDelayDisplayLinkDragBtn = Value; }
+  bool IsDelayDisplayLinkDragBtn() const { return _FIsDelayDisplayLinkDragBtn; }
   // Raised after the bars were made anew, so the window can hook their buttons.
   std::function<void(QObject* Sender)> OnLinkDragButtonbarsCreated;
   // Starts or stops scrolling while the selection frame is dragged near the

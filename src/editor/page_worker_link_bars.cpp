@@ -155,6 +155,8 @@ void TFeskPageWorker::RemoveLinkDragButtonbars() {
 
 void TFeskPageWorker::ShowLinkTargetPageThumbPanel(TFeskAbstractPage* TargetPage, QPointF Pos) {
   if (TargetPage == nullptr || FLinkTargetPagethumbPanel == nullptr) return;
+  // The same size on the screen at every zoom.
+  FLinkTargetPagethumbPanel->setScale(scale() > 0 ? 1.0 / scale() : 1.0);
   FLinkTargetPagethumbPanel->ShowThumb(TargetPage, Pos);
 }
 

@@ -307,6 +307,18 @@ TPropLayout* ShownPropertyRow(TFrm_Main* win, const QString& name) {
   return nullptr;
 }
 
+// A content panel dropped from the library is selected at once; its link bars
+// follow a moment later, and the delay is spent on that selection.
+TEST_F(ContainerWindowTest, ADroppedContentPanelShowsItsLinkBarsAMomentAfterItsSelection) {
+  ASSERT_NE(OpenInWindow(QString()), nullptr);
+  auto* panel = qobject_cast<TFeskContentPanel*>(DropFromLibrary(QStringLiteral("ContentPanel"), QPointF(20, 20)));
+  ASSERT_NE(panel, nullptr);
+  TFeskPageWorker* worker = win->FeskPageWorker();
+  EXPECT_EQ(Root()->SelItems(), TFeskComList{panel});
+  EXPECT_FALSE(worker->IsDelayDisplayLinkDragBtn()) << "the selection took the delay";
+  ASSERT_TRUE(WaitUntil([&] { return !worker->LinkDragButtonbarList().isEmpty(); }));
+}
+
 // A content panel of five layers: the third picked in the "Selection" row,
 // P5 given to it from the link tab; saved and opened again.
 TEST_F(ContainerWindowTest, TheLayerPickedInTheSelectionRowTakesThePageGivenOnTheLinkTab) {

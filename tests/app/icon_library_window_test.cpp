@@ -161,6 +161,41 @@ TEST_F(IconLibraryWindowTest, AGlyphChosenWithTwoIconsSelectedSetsBothAsOneStep)
   }
 }
 
+TEST_F(IconLibraryWindowTest, AGlyphChosenWithAnIconAndAShapeSelectedInsertsANewIcon) {
+  TFeskPageWorker* worker = Open();
+  ASSERT_NE(worker, nullptr);
+  TLsSearchEdit* search = Picker()->SearchEdit();
+  ASSERT_TRUE(WaitUntil([&] { return search->isVisible() && win->isActiveWindow(); }));
+  const auto choose = [&](const QString& words) {
+    search->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+    search->clear();
+    QTest::keyClicks(search, words);
+    ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+    ASSERT_GE(search->ListView()->ShowCount(), 1);
+    TSearchListViewItem* row = search->ListView()->GetItem(0);
+    ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+  };
+  choose(QStringLiteral("ovIcoFont"));
+  ASSERT_EQ(Root()->Items().size(), 1);
+  auto* icon = dynamic_cast<TFeskIcon*>(Root()->Items().front());
+  ASSERT_NE(icon, nullptr);
+  const QString before = icon->SvgDataText();
+  TFeskComponent* shape = Root()->CreateNewCom(QStringLiteral("Shape"), QPointF(200, 200), false, QString());
+  ASSERT_NE(shape, nullptr);
+  Root()->SelAll();
+  ASSERT_EQ(Root()->SelItems().size(), 2);
+
+  choose(QStringLiteral("bell"));
+  ASSERT_EQ(Root()->Items().size(), 3) << "a shape takes no icon: a new icon comes instead";
+  EXPECT_EQ(icon->SvgDataText(), before) << "the selected icon keeps its glyph";
+  auto* added = dynamic_cast<TFeskIcon*>(Root()->SelItems().value(0));
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(added, icon);
+  EXPECT_NE(added->SvgDataText(), before);
+}
+
 TEST_F(IconLibraryWindowTest, AGlyphDraggedOntoThePageBecomesAnIconThere) {
   TFeskPageWorker* worker = Open();
   ASSERT_NE(worker, nullptr);

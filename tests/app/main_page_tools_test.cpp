@@ -20,6 +20,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/panels/prop_panel_container.h"
+#include "components/base/auto_fill_texter.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/containers/fesk_master.h"
@@ -28,6 +29,7 @@
 #include "document/page_tree.h"
 #include "core/editor_messages.h"
 #include "core/interaction_model.h"
+#include "core/undo_manager.h"
 #include "document/document_globals.h"
 #include "editor/guide_lines.h"
 #include "editor/lock_layer.h"
@@ -166,6 +168,47 @@ TEST_F(PageToolsWindowTest, ARightClickOnAComponentOpensItsMenuAndMakesAMaster) 
   ASSERT_EQ(Root()->Items().size(), 2);
   EXPECT_NE(dynamic_cast<TFeskMaster*>(Root()->Items().back()), nullptr) << "the shape became a master instance";
   EXPECT_EQ(Com("s2")->ParentGroup(), Root()->Items().back());
+}
+
+// "Auto fill" on a text area's menu: a new sample paragraph, or an empty text,
+// each one undo step.
+TEST_F(PageToolsWindowTest, TheAutoFillItemsRefillAndClearATextAreaAsUndoSteps) {
+  const QString samples = folder + QStringLiteral("/samples.dat");
+  test::WriteFileBytes(samples, "Alpha sample\nBeta sample\n");
+  TFeskAutoFillTexter::LoadParagraphs(samples);
+  struct Restore {
+    ~Restore() { TFeskAutoFillTexter::LoadParagraphs(TFeskAutoFillTexter::DefaultParagraphFile()); }
+  } restore;
+  TFeskPageWorker* worker = OpenInWindow(QStringLiteral(
+      R"(<control controlID="t1" controlTypeID="TextArea" x="20" y="20" w="240" h="66" zOrder="0"/>)"));
+  ASSERT_NE(worker, nullptr);
+  TFeskComponent* area = Com("t1");
+  const auto run = [&](const char* name) {
+    QMenu* menu = RightClick(OnView(area, QPointF(50, 30)));
+    ASSERT_NE(menu, nullptr);
+    QAction* sub = Item(menu, "Mu_AutoFill");
+    ASSERT_TRUE(sub != nullptr && sub->isVisible()) << "a text area offers auto fill";
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(sub).center());
+    QMenu* fill = sub->menu();
+    ASSERT_TRUE(test::WaitUntil([&] { return fill->isVisible(); }));
+    QAction* item = fill->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_TRUE(item != nullptr && item->isEnabled()) << name;
+    QTest::mouseClick(fill, Qt::LeftButton, Qt::NoModifier, fill->actionGeometry(item).center());
+    ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
+  };
+  const auto text = [&] { return area->property("MultilineText").toString(); };
+  const QString before = text();
+
+  ASSERT_NO_FATAL_FAILURE(run("Mu_AutoFIllClear"));
+  EXPECT_EQ(text(), QString());
+  worker->GetUndoManager()->Undo();
+  EXPECT_EQ(text(), before);
+
+  ASSERT_NO_FATAL_FAILURE(run("Mu_AutoFIllClear"));
+  ASSERT_NO_FATAL_FAILURE(run("Mu_AutoFillAgain"));
+  EXPECT_TRUE(text() == QStringLiteral("Alpha sample\r\n") || text() == QStringLiteral("Beta sample\r\n")) << text().toStdString();
+  worker->GetUndoManager()->Undo();
+  EXPECT_EQ(text(), QString()) << "the fill was one step";
 }
 
 // Inside an edited group the component menu offers no master.

@@ -37,6 +37,8 @@
 #include "foundation/runtime_options.h"
 #include "interactions/page_view.h"
 #include "interactions/preview/controller_panel.h"
+#include "foundation/message_strs.h"
+#include "toolkit/virtual_keys.h"
 #include "interactions/preview/navigate_bar.h"
 #include "interactions/preview/overlay_layers.h"
 #include "interactions/preview/page_remark.h"
@@ -180,6 +182,31 @@ TEST_F(PreviewWindowTest, F5VeilsThePageForASecondThenHooksTheWindowAndStartsOnL
   EXPECT_EQ(GetRootUI().GetManager().KeyDownCount(), hooksBefore + 1);
   timeline->Advance(100);
   EXPECT_EQ(Com("S2")->GetX(), 300);
+}
+
+// In the viewer F11 switches full screen during a preview: the preview bar
+// learns each state, so the next F11 asks for the other one.
+TEST_F(PreviewWindowTest, F11InTheViewersPreviewTogglesFullScreenAndTheBarFollows) {
+  ASSERT_NE(OpenPages(), nullptr);
+  SetViewerMode(true);
+  Key(Qt::Key_F5);
+  ASSERT_NE(Controller(), nullptr);
+  timeline->Advance(1000);
+  TFrame_navigateBar* bar = Controller()->NavigateBar();
+  QToolButton* button = bar->Button(QStringLiteral("Btn_FullScreen"));
+  ASSERT_TRUE(button != nullptr && !button->isHidden());
+  for (int i = 0; i < 3; ++i) {
+    const bool before = win->IsFullScreen();
+    // The key as the window's key handler hands it to the hooks.
+    quint16 key = VirtualKeyFromQt(Qt::Key_F11);
+    QChar none;
+    GetRootUI().GetManager().ExecHookKeyDown(key, none, Qt::NoModifier);
+    ASSERT_EQ(win->IsFullScreen(), !before) << i;
+    EXPECT_EQ(bar->IsFullScreen(), !before) << i;
+    EXPECT_EQ(button->toolTip(), MessageStrs()[before ? TFeskMessageID::msgFullscreen : TFeskMessageID::msgExitFullscreen] +
+                                     QStringLiteral(" (F11)"))
+        << i;
+  }
 }
 
 TEST_F(PreviewWindowTest, StartsAreRefusedWhileOneRunsAndWhileALinkIsDragged) {

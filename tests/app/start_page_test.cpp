@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include "app/panels/blog_info.h"
 #include "app/main_actions.h"
 #include "app/panels/startup_frame.h"
+#include "core/function_modules.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
 #include "foundation/app_folders.h"
@@ -184,6 +187,51 @@ TEST_F(StartPage, ATeamRowsMenuHasNoFolderEntryAndARowClickOpensTheProject) {
   close->trigger();
   ASSERT_TRUE(WaitUntil([&] { return page->isVisible(); }));
   EXPECT_EQ(window->ProjectManager(), nullptr);
+}
+
+TEST_F(StartPage, TheRecentRowsTakeTheColumnsWidthAndFollowItsResizes) {
+  const QString plan = MakeProject(QStringLiteral("A plan whose name is long enough to be cut in a narrow column"));
+  GetHistoryProjectManager().AddProject(plan);
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  auto* column = page->findChild<QWidget*>(QStringLiteral("Lay_History"));
+  ASSERT_NE(column, nullptr);
+  ASSERT_EQ(page->RecentRows().size(), 1);
+  QLabel* row = page->RecentRows()[0];
+  const QString caption = TFrameStartup::RecentCaption(plan);
+  for (const int width : {1400, 700, 1200}) {
+    const int before = column->width();
+    window->resize(width, window->height());
+    ASSERT_TRUE(WaitUntil([&] { return column->width() != before; })) << width;
+    EXPECT_EQ(row->width(), column->width()) << width;
+    EXPECT_EQ(row->text(), row->fontMetrics().elidedText(caption, Qt::ElideRight, column->width())) << width;
+  }
+  window->resize(700, window->height());
+  ASSERT_TRUE(WaitUntil([&] { return row->width() == column->width(); }));
+  if (row->fontMetrics().horizontalAdvance(caption) > column->width()) {
+    EXPECT_TRUE(row->text().endsWith(QChar(0x2026))) << "a name wider than the column is cut with an ellipsis";
+  }
+}
+
+TEST_F(StartPage, OpeningTheDemoClosesTheModulesDialogsFirst) {
+  const QString demo = TFrameStartup::DemoFileName();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(demo).absolutePath()));
+  QFile::remove(demo);
+  ASSERT_TRUE(QFile::copy(MakeProject(QStringLiteral("DemoSource")), demo));
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  QPointer<QDialog> exportDialog = new QDialog(window.get());
+  exportDialog->setAttribute(Qt::WA_DeleteOnClose);
+  exportDialog->show();
+  GetFunctionModules().AddModalForm(exportDialog);
+  ASSERT_EQ(GetFunctionModules().ModalFormCount(), 1);
+
+  QTest::mouseClick(page->Txt_OpenDemo, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(exportDialog == nullptr || !exportDialog->isVisible()) << "the dialog closes before the demo opens";
+  EXPECT_EQ(GetFunctionModules().ModalFormCount(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return window->ProjectManager() != nullptr; }));
+  EXPECT_EQ(QFileInfo(window->ProjectManager()->FileName()), QFileInfo(demo));
+  QFile::remove(demo);
 }
 
 TEST_F(StartPage, TheDemoLinkWithoutItsFileAlerts) {

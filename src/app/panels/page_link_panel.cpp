@@ -240,6 +240,10 @@ TPageLinkSetPanel::TPageLinkSetPanel(QWidget* AOwner) : QWidget(AOwner) {
 }
 
 bool TPageLinkSetPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FLab_Target && (event->type() == QEvent::Enter || event->type() == QEvent::Leave) &&
+      FOnTargetHover) {
+    FOnTargetHover(event->type() == QEvent::Enter);
+  }
   if (watched == FLab_Target && event->type() == QEvent::MouseButtonRelease && isEnabled() &&
       !FRect_Target->IsPopuped()) {
     FRect_Target->SetIsPopuped(true);
@@ -275,6 +279,14 @@ TPageLinkPanel::TPageLinkPanel(QWidget* AOwner) : QWidget(AOwner) {
   FTargetPageSelector->FOnSelected = [this](TTargetPageSelector* selector) { TargetPicked(selector); };
   FTargetPageSelector->OnClosePopup = [this](TTargetPageSelector*) { FLinkSetBar->FRect_Target->SetIsPopuped(false); };
   FLinkSetBar->FOnShowTargetPageSelector = [this](TPageLinkSetPanel*) { ShowTargetPageSelector(); };
+  FLinkSetBar->FOnTargetHover = [this](bool AEnter) {
+    if (!FOnShowTargetPageThumb) return;
+    if (AEnter && FCurrentLink != nullptr) {
+      FOnShowTargetPageThumb(this, FCurrentLink, FLinkSetBar->mapToGlobal(QPoint(0, 0)), true);
+    } else {
+      FOnShowTargetPageThumb(this, nullptr, QPoint(), false);
+    }
+  };
 
   FPageLinkToolbar->FOnRemoveLink = [this](TPageLinkToolbar*) {
     UpdateLinkTitle(nullptr);

@@ -123,6 +123,8 @@ class TPageLinkSetPanel : public QWidget {
   TItemRect* FRect_Target = nullptr;
   QLabel* FLab_Target = nullptr;
   std::function<void(TPageLinkSetPanel*)> FOnShowTargetPageSelector;
+  // The pointer came onto (true) or left (false) the target's name.
+  std::function<void(bool)> FOnTargetHover;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,6 +163,9 @@ class TPageLinkPanel : public QWidget {
   TCreateGoBackLinkEvent FOnCreateGoBackLink;
   TSkipToTargetPageEvent FOnSkipToTargetPage;
   TAniSelectedChangeEvent FOnAniSelectedChange;
+  // Show (with the edited link and the target bar's top-left corner on the
+  // screen) or hide the target page's thumbnail.
+  std::function<void(QObject* Sender, __TFeskLink* ALink, QPoint AGlobalPos, bool AIsShow)> FOnShowTargetPageThumb;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

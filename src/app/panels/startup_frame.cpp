@@ -45,6 +45,7 @@ namespace {
 
 constexpr int kStartupBlogPicture = 200;
 const char* const kRecentPathProperty = "tavloRecentPath";
+const char* const kRecentCaptionProperty = "tavloRecentCaption";
 
 bool IsTeamFilePath(const QString& APath) { return APath.endsWith(QLatin1String("tvlt")); }
 
@@ -179,6 +180,8 @@ void TFrameStartup::BuildControls() {
   Lay_History = new QWidget(this);
   Lay_History->setObjectName(QStringLiteral("Lay_History"));
   Lay_History->setMinimumHeight(kRecentRowHeight * kMaxRecentRows);
+  // The rows take the column's width whenever it changes.
+  Lay_History->installEventFilter(this);
   left->addWidget(Lay_History);
   left->addStretch(1);
   root->addLayout(left, 1);
@@ -382,14 +385,23 @@ void TFrameStartup::RefreshHistoryProjectList() {
     auto* row = new QLabel(Lay_History);
     row->setObjectName(QStringLiteral("RecentRow"));
     row->setProperty(kRecentPathProperty, path);
-    row->setGeometry(0, kRecentRowHeight * shown, Lay_History->width(), kRecentRowHeight);
-    row->setText(row->fontMetrics().elidedText(RecentCaption(path), Qt::ElideRight, Lay_History->width()));
+    row->setProperty(kRecentCaptionProperty, RecentCaption(path));
     row->setToolTip(path);
     row->setCursor(Qt::PointingHandCursor);
     row->setAttribute(Qt::WA_Hover);
     row->installEventFilter(this);
     row->show();
     ++shown;
+  }
+  LayOutRecentRows();
+}
+
+void TFrameStartup::LayOutRecentRows() {
+  const int width = Lay_History->width();
+  int index = 0;
+  for (QLabel* row : RecentRows()) {
+    row->setGeometry(0, kRecentRowHeight * index++, width, kRecentRowHeight);
+    row->setText(row->fontMetrics().elidedText(row->property(kRecentCaptionProperty).toString(), Qt::ElideRight, width));
   }
 }
 
@@ -400,6 +412,10 @@ void TFrameStartup::RowMenu(QLabel* ARow, const QPoint& AGlobalPos) {
 }
 
 bool TFrameStartup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Lay_History && event->type() == QEvent::Resize) {
+    LayOutRecentRows();
+    return QWidget::eventFilter(watched, event);
+  }
   auto* label = qobject_cast<QLabel*>(watched);
   if (label != nullptr && label->parent() == Lay_History) {
     switch (event->type()) {

@@ -64,6 +64,8 @@ class TFrameStartup : public QWidget, public IObserver {
   static QImage CenterSquare(const QImage& AImage);
 
   QList<QLabel*> RecentRows() const;
+  // Each recent row as wide as the column, its caption cut to fit.
+  void LayOutRecentRows();
   bool IsShowBlog() const { return IsShowBlogFlag; }
   const QString& BlogURL() const { return FBlogURL; }
   const QString& BlogTitle() const { return FBlogTitle; }
