@@ -202,9 +202,6 @@ void TFrm_Main::DoProjectSaveEvent(TProjectSaveEvent ASaveEvent, TProjectSaveSto
     if (FFeskPageWorker != nullptr) {
       FFeskPageWorker->SavePageComsData(AStorageType == TProjectSaveStorageType::sstCloseProject);
     }
-    // The file (and a backup taken from it) carries the open page's picture,
-    // not only when the pointer happened to pass over the page tree.
-    DoProjectBuildPageThumbEvent();
     SaveGuideLines();
     manager.UpdatePageWorkStatus(true, true);
     return;

@@ -326,6 +326,10 @@ TFrm_Dialog::TFrm_Dialog(QWidget* owner) : TFrmDialogBase(owner) {
   content_->setParent(rectBack_);
   layBottom_->setParent(rectBack_);
   rectTitleBar_->raise();
+  // Without compositing a translucent window's clear parts paint black: the
+  // dialog is then an opaque panel with its border and no shadow around it.
+  // Known before the kinds size their content, which the margins enclose.
+  setAttribute(Qt::WA_TranslucentBackground, WindowSystemComposites());
   LayoutFrame();
 }
 
@@ -335,9 +339,6 @@ void TFrm_Dialog::AfterCreateInitia() {
   setWindowFlag(Qt::FramelessWindowHint, true);
   btnMinWin_->hide();
   SetTitle(windowTitle());
-  // Without compositing a translucent window's clear parts paint black: the
-  // dialog is then an opaque panel with its border and no shadow around it.
-  setAttribute(Qt::WA_TranslucentBackground, WindowSystemComposites());
   SetShadowVisible(true);
   SetSkin(TDialogSkin::DsDefault);
   const QObjectList children = this->children();

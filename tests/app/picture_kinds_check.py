@@ -4,7 +4,8 @@ private X server without a window manager or a compositor.
 Usage: picture_kinds_check.py PROGRAM SOURCE_FOLDER OUTPUT_FOLDER
 
 Writes contact sheets into OUTPUT_FOLDER for a person to look at:
-- library-tiles.png: the component library with each of its categories open;
+- library-tiles.png: the component library's categories, each opened and
+  scrolled through;
 - kinds-phone.png and kinds-web.png: every kind the library offers on a long
   phone page and on a web page, at its catalogue size, as the program draws
   them (the page scrolled through);
@@ -169,19 +170,33 @@ def scroll_through(program, window, over):
 
 
 def library_tiles(program, window):
-    """The left panel with each category of the drawer opened in turn."""
+    """Each category of the drawer opened in turn and its list scrolled through
+    with the wheel: pictures of its list, every tile on one of them."""
     look.move_mouse(window, 1, 1)
-    first = xh.settled_screenshot(window)
-    tops = look.check_headers(first, "library")
+    count = len(look.check_headers(xh.settled_screenshot(window), "library"))
     panels = []
-    for i in range(len(tops)):
-        # Each opened section moves the headers below it: look for them again.
-        shot = xh.settled_screenshot(window)
-        top = look.header_tops(shot)[i]
-        program.click(window, 120, top + 12)
-        look.move_mouse(window, 1, 1)
-        shot = xh.settled_screenshot(window)
-        panels.append(crop(shot, 0, look.TOOLBAR_H, look.LEFT_W, shot.height - look.TOOLBAR_H - look.STATUS_H))
+    for i in range(count):
+        # The first category may stand open already; a click would close it.
+        for _ in range(2):
+            shot = xh.settled_screenshot(window)
+            tops = look.header_tops(shot)
+            bottom = tops[i + 1] if i + 1 < len(tops) else shot.height - look.STATUS_H
+            if bottom - tops[i] > 60:
+                break
+            program.click(window, 120, tops[i] + 12)
+            look.move_mouse(window, 1, 1)
+        xh.expect(bottom - tops[i] > 60, f"the library's category {i + 1} does not open")
+        list_top, list_h = tops[i] + 20, bottom - tops[i] - 20
+        pictures = [crop(shot, 0, list_top, look.LEFT_W, list_h)]
+        for _ in range(20):
+            xh._xdotool("mousemove", "--window", str(window), "--sync", "120", str(list_top + list_h // 2))
+            xh._xdotool("click", "--repeat", "3", "--delay", "20", "5")
+            look.move_mouse(window, 1, 1)
+            picture = crop(xh.settled_screenshot(window), 0, list_top, look.LEFT_W, list_h)
+            if picture.data == pictures[-1].data:
+                break
+            pictures.append(picture)
+        panels.extend(pictures)
     return panels
 
 
@@ -229,7 +244,7 @@ def body(args):
             sheet(views, 4).save(output / f"kinds-{'phone' if section == 'mobile' else 'web'}.png")
             if section == "mobile":
                 library = library_tiles(program, window)
-                sheet(library, len(library)).save(output / "library-tiles.png")
+                sheet(library, 8).save(output / "library-tiles.png")
                 dialog_corners(program, window, output)
             program.close_window(window)
             xh.expect(program.wait_exit() == 0, f"closing {name}.tvlp did not end with 0")
