@@ -10,13 +10,13 @@ Writes contact sheets into OUTPUT_FOLDER for a person to look at:
   phone page and on a web page, at its catalogue size, as the program draws
   them (the page scrolled through);
 - inserted-phone.png and inserted-web.png: the pop-up kinds, the keyboard, the
-  status bar and the tree added through the component search;
+  status and tab bars and the tree added through the component search;
 - dialog-without-compositor.png: the new-project dialog.
 It then checks what a person would see go wrong: the status bar and the
-keyboard added to a phone page are as wide as the page and everything stands
-on it, the pop-up
-markers keep their 46 x 46 size, and a dialog's corners
-are not black although nothing composites the screen.
+keyboard added to a phone page are docked across the page, the tab bar is as
+wide as the page, everything else stands on it, the pop-up markers keep their
+46 x 46 size, and a dialog's corners are not black although nothing composites
+the screen.
 """
 
 import json
@@ -35,13 +35,16 @@ import xvfb_harness as xh  # noqa: E402
 PHONE_W = 375
 WEB_W = 1100
 # Kinds a search name adds, with the stored type identifier.
-INSERTED = (("iOS Status Bar", "StatusBar(IOS)"), ("Keyboard", "Keyboard"), ("Popup Menu", "PopupMenu"),
-            ("Alert Window", "AlertWindow"), ("Tree", "Tree"))
+INSERTED = (("iOS Status Bar", "StatusBar(IOS)"), ("Tab Bar", "Tabs"), ("Keyboard", "Keyboard"),
+            ("Popup Menu", "PopupMenu"), ("Alert Window", "AlertWindow"), ("Tree", "Tree"))
 # The pop-up menu and the alert window are offered on phones and tablets only.
 WEB_INSERTED = (("iOS Status Bar", "StatusBar(IOS)"), ("Keyboard", "Keyboard"), ("Popup Panel", "PopupPanel"),
                 ("Tree", "Tree"))
 # Kinds that fill the width of a phone page when added to it.
 PAGE_WIDE = ("StatusBar(IOS)", "Keyboard")
+# The tab bar takes the page's width too but is not docked: it stands at the
+# library's insert point like any kind, and so reaches past the page's right edge.
+UNDOCKED_WIDE = ("Tabs",)
 POPUPS = ("PopupMenu", "AlertWindow", "PopupPanel")
 MARKER = 46
 GAP = 24
@@ -190,7 +193,7 @@ def library_tiles(program, window):
         pictures = [crop(shot, 0, list_top, look.LEFT_W, list_h)]
         for _ in range(20):
             xh._xdotool("mousemove", "--window", str(window), "--sync", "120", str(list_top + list_h // 2))
-            xh._xdotool("click", "--repeat", "3", "--delay", "20", "5")
+            xh._xdotool("click", "5")
             look.move_mouse(window, 1, 1)
             picture = crop(xh.settled_screenshot(window), 0, list_top, look.LEFT_W, list_h)
             if picture.data == pictures[-1].data:
@@ -275,7 +278,11 @@ def body(args):
                 for kind in PAGE_WIDE:
                     x, _, w, _ = placed[kind]
                     xh.expect((x, w) == (0, width), f"{label}: {kind} at {placed[kind]}, not across the page")
+                for kind in UNDOCKED_WIDE:
+                    xh.expect(placed[kind][2] == width, f"{label}: {kind} at {placed[kind]}, not the page's width")
                 for kind, (x, y, w, h) in placed.items():
+                    if kind in UNDOCKED_WIDE:
+                        continue
                     xh.expect(x >= 0 and x + w <= width and y >= 0 and y + h <= height,
                               f"{label}: {kind} at {(x, y, w, h)} leaves the {width} x {height} page")
 
