@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -83,9 +84,19 @@ bool TQueuePrintWriter::IsOpenAndLinked() const {
   // A file deleted behind our back has no links left: it must be started anew. Only
   // the link count is asked for: asking for the times would make the next write
   // stamp the file with a fine-grained time, dirtying the inode on every line.
+  // Kernels from 6.11 take a null path for the descriptor itself, which spares
+  // copying and looking up an empty name on every line; older ones refuse it.
+  static std::atomic<bool> nullPathTaken{true};
+  if (fd_ < 0) return false;
   struct statx info {};
-  return fd_ >= 0 && ::statx(fd_, "", AT_EMPTY_PATH, STATX_NLINK, &info) == 0 &&
-         (info.stx_mask & STATX_NLINK) != 0 && info.stx_nlink > 0;
+  int result = -1;
+  if (nullPathTaken.load(std::memory_order_relaxed)) {
+    // Through syscall(2): the C library's prototype declares the path non-null.
+    result = static_cast<int>(::syscall(SYS_statx, fd_, nullptr, AT_EMPTY_PATH, STATX_NLINK, &info));
+    if (result != 0 && errno == EFAULT) nullPathTaken.store(false, std::memory_order_relaxed);
+  }
+  if (result != 0) result = ::statx(fd_, "", AT_EMPTY_PATH, STATX_NLINK, &info);
+  return result == 0 && (info.stx_mask & STATX_NLINK) != 0 && info.stx_nlink > 0;
 }
 
 bool TQueuePrintWriter::EnsureOpen() {

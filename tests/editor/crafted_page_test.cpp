@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <iterator>
 
+#include "components/basic/connector_kinds.h"
 #include "components/containers/repeater.h"
 #include "components/data/data_kinds.h"
 #include "components/web/web_kinds.h"
@@ -230,6 +232,43 @@ TEST_F(CraftedPageTest, RangeValuesAreHeldToThePageLimitAndOtherwiseKeptAsStored
     LoadPaintAndSave(page);
     EXPECT_STREQ(Controls(page).child("control").child_value(row.element), row.written);
     EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
+  }
+}
+
+// A connector's points stay where they are on the page through every save:
+// turned, or stored far from its box, or both.
+TEST_F(CraftedPageTest, ConnectorPointsStayPutOnThePageThroughSaves) {
+  const struct {
+    const char* kind;
+    const char* rotation;
+    const char* start;
+    const char* end;
+  } rows[] = {
+      {"Line", "1", "(1,1)", "(121,121)"},         {"Arrow", "37", "(5,-3)", "(90,140)"},
+      {"Line", "180", "(0,0)", "(120,0)"},         {"Arrow", "0", "(-21474836489,9)", "(129,129)"},
+      {"Line", "0", "(-900000,0)", "(900000,40)"}, {"Arrow", "90", "(9,9)", "(129,1221474836479)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.kind) + " " + row.rotation + " " + row.start + " " + row.end);
+    TFeskPage* page = AddPage(
+        QStringLiteral("Connectors"),
+        QStringLiteral(R"(<control controlID="c" controlTypeID="%1" x="10" y="10" w="121" h="121" zOrder="0">)"
+                       R"(<rotation>%2</rotation><startPoint>%3</startPoint><endPoint>%4</endPoint>)"
+                       R"(<controlPoint>(60,60)</controlPoint><isCurved>False</isCurved></control>)")
+            .arg(QLatin1String(row.kind), QLatin1String(row.rotation), QLatin1String(row.start),
+                 QLatin1String(row.end)));
+    ASSERT_TRUE(worker.LoadPage(page, false, false));
+    const auto ends = [this] {
+      const auto* arrow = qobject_cast<const TFeskArrowBase*>(Root()->Items().first());
+      return arrow != nullptr ? std::pair(arrow->mapToScene(arrow->StartPoint()),
+                                          arrow->mapToScene(arrow->EndPoint()))
+                              : std::pair(QPointF(-1, -1), QPointF(-1, -1));
+    };
+    const auto loaded = ends();
+    LoadPaintAndSave(page);
+    const auto reloaded = ends();
+    EXPECT_LE(QLineF(loaded.first, reloaded.first).length(), 1.0);
+    EXPECT_LE(QLineF(loaded.second, reloaded.second).length(), 1.0);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "components/base/com_model.h"
 #include "components/base/component_commands.h"
@@ -41,12 +42,33 @@ bool ParseConnectorPoint(const QString& AText, QPointF& APoint) {
   return true;
 }
 
-// Stored points: any text that does not parse reads as (0, 0).
-// Held like every number read from a page.
+// Stored points: any text that does not parse reads as (0, 0). Held like
+// every number read from a page.
 QPointF StoredConnectorPoint(const QString& AText) {
   QPointF point;
   if (!ParseConnectorPoint(AText, point)) return QPointF();
   return QPointF(HeldStoredNumber(point.x(), 0), HeldStoredNumber(point.y(), 0));
+}
+
+// The points' spread held to half the stored-number limit on each axis, so that
+// once the fit moves them next to the local origin they are still numbers the
+// next read keeps as they are.
+void HoldConnectorSpread(std::initializer_list<QPointF*> APoints) {
+  constexpr qreal kSpread = kStoredNumberLimit / 2;
+  qreal minX = (*APoints.begin())->x();
+  qreal minY = (*APoints.begin())->y();
+  for (const QPointF* p : APoints) {
+    minX = std::min(minX, p->x());
+    minY = std::min(minY, p->y());
+  }
+  for (QPointF* p : APoints) {
+    p->setX(std::min(p->x(), minX + kSpread));
+    p->setY(std::min(p->y(), minY + kSpread));
+  }
+}
+
+QPointF HeldStoredPosition(QPointF APos) {
+  return QPointF(HeldStoredNumber(APos.x(), 0), HeldStoredNumber(APos.y(), 0));
 }
 
 QString StoredPointText(QPointF APoint) {
@@ -220,14 +242,30 @@ void TFeskArrowBase::FitBoundsToCurve() {
   if (parentItem() == nullptr) return;
   PullPointsFromAdjuster();
   BuildCurve();
-  const QPointF topLeft = mapToParent(FCurveRect.topLeft());
-  const QPointF P(RoundHalfEven(topLeft.x()), RoundHalfEven(topLeft.y()));
-  const qreal dx = RoundHalfEven(x() - P.x());
-  const qreal dy = RoundHalfEven(y() - P.y());
+  const QSizeF size(RoundHalfEven(FCurveRect.width()), RoundHalfEven(FCurveRect.height()));
+  qreal dx = 0;
+  qreal dy = 0;
   {
     FIsFitting = true;
     const auto done = qScopeGuard([this] { FIsFitting = false; });
-    SetBounds(QRectF(P, QSizeF(RoundHalfEven(FCurveRect.width()), RoundHalfEven(FCurveRect.height()))));
+    if (rotation() == 0 && transform().isIdentity()) {
+      const QPointF topLeft = mapToParent(FCurveRect.topLeft());
+      const QPointF P = HeldStoredPosition(QPointF(RoundHalfEven(topLeft.x()), RoundHalfEven(topLeft.y())));
+      dx = RoundHalfEven(x() - P.x());
+      dy = RoundHalfEven(y() - P.y());
+      SetBounds(QRectF(P, size));
+    } else {
+      // Turned or scaled, the parent-space corner mixes the turn into a local
+      // shift, and the turn's centre moves with the size: keep the curve's
+      // corner where it is on the page instead, so a save moves nothing.
+      const QPointF local(RoundHalfEven(FCurveRect.left()), RoundHalfEven(FCurveRect.top()));
+      const QPointF anchor = mapToParent(local);
+      SetBounds(QRectF(Position(), size));
+      const QPointF moved = Position() + anchor - mapToParent(QPointF(0, 0));
+      SetBounds(QRectF(HeldStoredPosition(QPointF(RoundHalfEven(moved.x()), RoundHalfEven(moved.y()))), size));
+      dx = -local.x();
+      dy = -local.y();
+    }
   }
   NotifyPanelOfProperties({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Width"),
                            QStringLiteral("Height")});
@@ -536,6 +574,7 @@ void TFeskArrowBase::XMLToProperty(pugi::xml_node ComNode) {
   FStartPoint = StoredConnectorPoint(ReadXmlString(QStringLiteral("startPoint")));
   FEndPoint = StoredConnectorPoint(ReadXmlString(QStringLiteral("endPoint")));
   FControlPoint = StoredConnectorPoint(ReadXmlString(QStringLiteral("controlPoint")));
+  HoldConnectorSpread({&FStartPoint, &FEndPoint, &FControlPoint});
   TRange thickness;
   thickness.CopyFrom(FThickness.get());
   thickness.Value = ReadXmlFloat(QStringLiteral("thickness"));
