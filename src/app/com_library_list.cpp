@@ -24,6 +24,7 @@
 #include "foundation/app_option.h"
 #include "foundation/language_manager.h"
 #include "toolkit/drawer.h"
+#include "toolkit/style_book.h"
 
 namespace tavlo::app {
 
@@ -160,6 +161,8 @@ QList<TLSListBox*> TFrm_Main::DrawerComLists() const {
 void TFrm_Main::BuildComLibraryLists(const TComModelList& AModels) {
   const TClassifyList classify = GetClassifyList(AModels);
   CreateComDrawer();
+  // The scroll bars of the categories' lists show on their pale panel.
+  FFeskComDrawer->setStyleSheet(StyleSheetOf(QStringLiteral("scrollbarstyle")));
   FFeskComDrawer->OnItemOpened = [this](QObject*) {
     CancelOtherListBoxSelection(nullptr);
     GetAppOption().ComClassifyOpenedIndex = FFeskComDrawer->OpenItemIndex();

@@ -143,8 +143,10 @@ void TFrm_Main::CreateMainMenus() {
   Pop_Help = NewPopup(this, "Pop_Help");
   for (const char* name : {"Act_Tutorial", "Act_shortCuts", "Act_Sample"}) add(Pop_Help, name);
   Pop_Help->addSeparator();
+  // The second social page has no caption in the language tables: in the
+  // menu it would be an empty row that nothing can click.
   for (const char* name : {"Act_Support", "Act_Blog", "Act_HomePage", "Act_FollowChat", "Act_FollowSocial1",
-                           "Act_FollowSocial2", "Act_JoinCommunity"}) {
+                           "Act_JoinCommunity"}) {
     add(Pop_Help, name);
   }
   Pop_Help->addSeparator();

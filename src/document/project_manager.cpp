@@ -277,6 +277,8 @@ void TProjectManager::DoCreateBackupManager() {
   FBackupManager = TBackupFactory::CreateBackupManager(this);
   FBackupManager->SetBackupEnable(false);
   FBackupManager->SetBackupCallback([this](QByteArray& AStream) {
+    // The backups dialog shows the pages' pictures: the open page's is made first.
+    Events()->DoProjectBuildPageThumbEvent();
     // A backup is always a personal project.
     TFeskProjectType& type = FDocument->ProjectParam().ProjectType;
     const TFeskProjectType former = type;

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "toolkit/screen_placement.h"
+
 namespace tavlo {
 
 namespace {
@@ -149,7 +151,7 @@ void TRectangleBorderModeSelector::mousePressEvent(QMouseEvent* event) {
   if (FPopup->isVisible()) {
     FPopup->hide();
   } else {
-    FPopup->move(mapToGlobal(QPoint(0, height())));
+    MovePopupOnScreen(FPopup, mapToGlobal(QPoint(0, height())));
     FPopup->show();
   }
   event->accept();

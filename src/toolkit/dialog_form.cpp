@@ -19,6 +19,7 @@
 #include "toolkit/speed_button.h"
 #include "toolkit/style_book.h"
 #include "toolkit/virtual_keys.h"
+#include "toolkit/window_compositing.h"
 
 namespace tavlo {
 
@@ -61,6 +62,13 @@ class TBackPanel : public QWidget {
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
 };
+
+// The window's room around the back panel for its shadow: only a translucent
+// window shows one.
+QMargins ShadowMargins(const QWidget& ADialog) {
+  if (!ADialog.testAttribute(Qt::WA_TranslucentBackground)) return {};
+  return {TFrm_Dialog::kMarginLeft, TFrm_Dialog::kMarginTop, TFrm_Dialog::kMarginRight, TFrm_Dialog::kMarginBottom};
+}
 
 }  // namespace
 
@@ -312,11 +320,16 @@ TFrm_Dialog::TFrm_Dialog(QWidget* owner) : TFrmDialogBase(owner) {
   shadowEffect_->setOffset(0, 24);
   shadowEffect_->setBlurRadius(36);
   shadowEffect_->setColor(QColor(0, 0, 0, RoundHalfEvenInt(0.15 * 255)));
+  shadowEffect_->setEnabled(false);  // SetShadowVisible turns it on where it shows
   rectBack_->setGraphicsEffect(shadowEffect_);
 
   content_->setParent(rectBack_);
   layBottom_->setParent(rectBack_);
   rectTitleBar_->raise();
+  // Without compositing a translucent window's clear parts paint black: the
+  // dialog is then an opaque panel with its border and no shadow around it.
+  // Known before the kinds size their content, which the margins enclose.
+  setAttribute(Qt::WA_TranslucentBackground, WindowSystemComposites());
   LayoutFrame();
 }
 
@@ -328,7 +341,6 @@ void TFrm_Dialog::AfterCreateInitia() {
   SetTitle(windowTitle());
   SetShadowVisible(true);
   SetSkin(TDialogSkin::DsDefault);
-  setAttribute(Qt::WA_TranslucentBackground, true);
   const QObjectList children = this->children();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     auto* widget = qobject_cast<QWidget*>(*it);
@@ -347,16 +359,16 @@ void TFrm_Dialog::AfterCreateInitia() {
 }
 
 void TFrm_Dialog::SetContentSize(int width, int height) {
-  if (width != 0) resize(width + kMarginLeft + kMarginRight, this->height());
+  const QMargins margins = ShadowMargins(*this);
+  if (width != 0) resize(width + margins.left() + margins.right(), this->height());
   if (height != 0) {
-    resize(this->width(), height + kMarginTop + kMarginBottom + (ButtonTypes().Empty() ? 0 : 50));
+    resize(this->width(), height + margins.top() + margins.bottom() + (ButtonTypes().Empty() ? 0 : 50));
   }
 }
 
 void TFrm_Dialog::LayoutFrame() {
   if (rectBack_ == nullptr) return TFrmDialogBase::LayoutFrame();
-  rectBack_->setGeometry(kMarginLeft, kMarginTop, width() - kMarginLeft - kMarginRight,
-                         height() - kMarginTop - kMarginBottom);
+  rectBack_->setGeometry(rect().marginsRemoved(ShadowMargins(*this)));
   const int w = rectBack_->width();
   const int h = rectBack_->height();
   rectTitleBar_->setGeometry(0, 0, w, kTitleHeight);
@@ -390,6 +402,7 @@ void TFrm_Dialog::SetTitle(const QString& text) {
 }
 
 void TFrm_Dialog::SetShadowVisible(bool value) {
+  value = value && testAttribute(Qt::WA_TranslucentBackground);
   if (value == shadowVisible_) return;
   shadowVisible_ = value;
   shadowEffect_->setEnabled(value);

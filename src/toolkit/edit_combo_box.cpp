@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "toolkit/screen_placement.h"
+
 namespace tavlo {
 
 namespace {
@@ -123,7 +125,7 @@ void TCustomEditComboBox::OpenPopup() {
   FList->setCurrentRow(row);
   const int rows = std::min(FRowCount, static_cast<int>(FItems.size()));
   FPopup->resize(width(), FItemHeight * rows + 1);
-  FPopup->move(mapToGlobal(QPoint(0, height())));
+  MovePopupOnScreen(FPopup, mapToGlobal(QPoint(0, height())));
   FPopup->show();
 }
 

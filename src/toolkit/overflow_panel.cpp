@@ -8,6 +8,7 @@
 
 #include "foundation/rounding.h"
 #include "platform/align_layout.h"
+#include "toolkit/screen_placement.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo {
@@ -253,7 +254,7 @@ void TLsPanel::OpenMenu() {
     if (item->Control() != nullptr) item->SetText(item->Control()->property("TagString").toString());
   }
   SizePopup();
-  popup_->move(speedButton_->mapToGlobal(QPoint(0, speedButton_->height())));
+  MovePopupOnScreen(popup_, speedButton_->mapToGlobal(QPoint(0, speedButton_->height())));
   popup_->show();
 }
 

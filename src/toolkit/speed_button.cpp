@@ -10,6 +10,7 @@
 #include "foundation/rounding.h"
 #include "platform/control_bitmap.h"
 #include "toolkit/callout_rectangle.h"
+#include "toolkit/screen_placement.h"
 
 namespace tavlo {
 
@@ -151,7 +152,7 @@ void TLSSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!canChecked_) {
     if (dropDownPopup_ != nullptr) {
-      dropDownPopup_->move(mapToGlobal(QPoint(0, height())));
+      MovePopupOnScreen(dropDownPopup_, mapToGlobal(QPoint(0, height())));
       dropDownPopup_->show();
     } else if (dropDownMenu_ != nullptr) {
       dropDownMenu_->popup(mapToGlobal(QPoint(0, height())));

@@ -31,6 +31,17 @@ QString StyleSheetOf(const QString& styleName) {
         "QPlainTextEdit { background: white; border: 1px solid #C8C8C8; border-radius: 2px; }"
         "QPlainTextEdit:focus { border-color: #41C7D6; }");
   }
+  if (styleName == QLatin1String("scrollbarstyle")) {
+    // A grey thumb that stands out from its pale track whatever the desktop's style.
+    return QStringLiteral(
+        "QScrollBar:vertical { background: #F0F0F0; width: 8px; margin: 0; border: none; }"
+        "QScrollBar:horizontal { background: #F0F0F0; height: 8px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #B4B4B4; min-height: 24px; border-radius: 4px; }"
+        "QScrollBar::handle:horizontal { background: #B4B4B4; min-width: 24px; border-radius: 4px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #8C8C8C; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+  }
   return {};
 }
 

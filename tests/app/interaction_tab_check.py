@@ -48,9 +48,10 @@ INTERACTION_TAB = (1187, 150)
 ADD_TARGET = (1098, 265)
 # In the pop-up list: the row after the header and the Button's own row.
 SHAPE_ROW = (40, 57)
-# In the trigger-and-command dialog.
-MOVE_COMMAND = (354, 120)
-DIALOG_OK = (536, 450)
+# In the trigger-and-command dialog, which without a compositor has no shadow
+# margin around its panel; its OK button from the bottom right corner.
+MOVE_COMMAND = (318, 110)
+OK_FROM_CORNER = (62, 33)
 # The Move frame's X box once the side panel is scrolled down, a blank of the page.
 MOVE_X = (995, 341)
 ON_PAGE = (600, 600)
@@ -94,9 +95,9 @@ def body(args):
         xh._xdotool("mousemove", "--window", str(popup), "--sync", *map(str, SHAPE_ROW))
         xh._xdotool("click", "--repeat", "2", "--delay", "80", "1")
         dialog = new_window(before, "the trigger-and-command dialog")
-        xh.settled_screenshot(dialog, what="the dialog to paint")
+        painted = xh.settled_screenshot(dialog, what="the dialog to paint")
         program.click(dialog, *MOVE_COMMAND)
-        program.click(dialog, *DIALOG_OK)
+        program.click(dialog, painted.width - OK_FROM_CORNER[0], painted.height - OK_FROM_CORNER[1])
         xh.wait_until(lambda: dialog not in xh.visible_windows(), what="the dialog to close")
         framed = xh.settled_screenshot(window, what="the Move frame to show")
         if shots is not None:

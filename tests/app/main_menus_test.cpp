@@ -90,6 +90,12 @@ TEST_F(MainMenus, TheProgramButtonOpensTheMainMenuInItsOrder) {
   ASSERT_TRUE(WaitUntil([&] { return form.HelpPopup()->isVisible(); }));
   EXPECT_FALSE(form.Actions()->Action("Act_UserFeedback")->isVisible());
   EXPECT_TRUE(form.Actions()->Action("Act_About")->isVisible());
+  // Every row the menu shows says what it does.
+  for (QAction* row : form.HelpPopup()->actions()) {
+    if (row->isVisible() && !row->isSeparator()) {
+      EXPECT_FALSE(row->text().isEmpty()) << row->objectName().toStdString();
+    }
+  }
   EXPECT_EQ(HintOfControl(help), MessageStrs()[TFeskMessageID::msgHelp]);
   form.HelpPopup()->close();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -10,7 +11,9 @@
 #include "app/panels/project_tree.h"
 #include "components/base/fesk_root_group.h"
 #include "document/page_document.h"
+#include "document/backup_manager.h"
 #include "document/page_tree.h"
+#include "document/project_manager.h"
 #include "editor/page_worker.h"
 #include "window_reach_fixture.h"
 
@@ -77,6 +80,27 @@ TEST_F(PageThumbWindowTest, ThePointerInTheTreeMakesTheCurrentPagesThumbnail) {
     EXPECT_FALSE(!items.isEmpty() && items.front()->IsMakingSnapShot()) << c.name;
     EXPECT_FALSE(worker->GetRootGroup()->IsApplyColor()) << c.name;
   }
+}
+
+// A page the pointer never left for the tree still shows in the backups
+// dialog: a backup first makes the open page's picture.
+TEST_F(PageThumbWindowTest, ABackupCarriesThePictureOfTheOpenPage) {
+  TFeskPageWorker* worker = WindowReachFixture::OpenInWindow(TFeskPlatform::MtMobile, [&](TFeskDocument* document) {
+    test::SetControls(document->GetFirstPage(), test::ShapeControl(QStringLiteral("s"), 0, 20, 20, 300, 500));
+    document->GetFirstPage()->GetPageDocument()->SetBackgroundColor(kBackground);
+  });
+  ASSERT_NE(worker, nullptr);
+  worker->GetCurrentPage()->SetThumb(nullptr);
+  TBackupEntry* entry = win->ProjectManager()->BackupManager()->ForceBackup(TBackupMode::bmNormal);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->LoadProject());
+  const int row = static_cast<int>(entry->NameList().indexOf(worker->GetCurrentPage()->GetTreePath(QStringLiteral("/"))));
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, entry->ThumbList().size());
+  // Without a picture the row would be a white square with a grey frame.
+  const QImage& thumb = entry->ThumbList()[row];
+  EXPECT_EQ(thumb.pixel(120, 80), kBackground) << "the page right of the shape";
+  QFile::remove(entry->BackupFilename());
 }
 
 }  // namespace

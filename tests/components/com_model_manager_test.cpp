@@ -228,6 +228,18 @@ TEST_F(Catalogue, TranchePicturesLoadAndMissingOnesLoadAsNone) {
   EXPECT_TRUE(manager().GetModel("Triangle")->ThumbBmp2x().isNull());
 }
 
+// A kind the library offers shows a picture on its tile and, for the pop-up
+// kinds and the timer, on its marker on the page.
+TEST_F(Catalogue, EveryKindTheLibraryOffersHasItsThumbnail) {
+  int offered = 0;
+  for (const auto& model : manager().AllModels()) {
+    if (!model->ComClassify()) continue;
+    ++offered;
+    EXPECT_EQ(model->ThumbBmp().size(), QSize(32, 32)) << model->GetTypeID().toStdString();
+  }
+  EXPECT_GT(offered, 100);
+}
+
 TEST(CatalogueModel, NinePatchSlicesOfTheBackground) {
   const auto data = nlohmann::ordered_json::parse(R"json({"ID": "Test", "WIREFRAME": [
       {"bg": "test_nine_patch.png", "left": 10, "top": 8, "right": 30, "bottom": 22},

@@ -1,8 +1,10 @@
 #include <QFile>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include "components/base/com_model.h"
 #include "components/base/com_model_manager.h"
+#include "components/mobile/keyboard_painter.h"
 #include "components/mobile/keyboard_picture_kinds.h"
 #include "components/mobile/mobile_kinds.h"
 #include "components/mobile/mobile_text_kinds.h"
@@ -584,6 +586,72 @@ TEST_F(MobileControls, TheKeyboardTakesTheDefaultSizeOfItsDirectionOnlyWhileShow
   EXPECT_EQ(phone->Size(), QSizeF(375, 178));
   phone->SetKeyBoardDirection(&standard);
   EXPECT_EQ(phone->Size(), QSizeF(375, 240));
+}
+
+// Each board holds its keys apart inside the keyboard: the letter board every
+// letter once, the symbol board and the number grid every digit once.
+TEST(PhoneKeyboardKeys, EveryBoardHoldsItsKeysApartInsideTheKeyboard) {
+  const QRectF bounds(10, 20, 375, 263);
+  const struct {
+    TFeskKeyboardType type;
+    QString mustHoldOnce;
+  } cases[] = {{TFeskKeyboardType::ktLetter, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")},
+               {TFeskKeyboardType::ktNumber, QStringLiteral("0123456789")},
+               {TFeskKeyboardType::ktGridNine, QStringLiteral("0123456789")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    const QVector<TKeyboardKey> keys = PhoneKeyboardKeys(bounds, c.type);
+    for (const QChar ch : c.mustHoldOnce) {
+      EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [&](const TKeyboardKey& k) { return k.Caption == QString(ch); }), 1)
+          << QString(ch).toStdString();
+    }
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                            [](const TKeyboardKey& k) { return k.Glyph == TKeyboardKey::TGlyph::Backspace; }),
+              1);
+    for (int i = 0; i < keys.size(); ++i) {
+      EXPECT_TRUE(bounds.contains(keys[i].Rect)) << i;
+      for (int j = i + 1; j < keys.size(); ++j) EXPECT_FALSE(keys[i].Rect.intersects(keys[j].Rect)) << i << " " << j;
+    }
+  }
+  EXPECT_TRUE(PhoneKeyboardKeys(QRectF(0, 0, 0, 240), TFeskKeyboardType::ktLetter).isEmpty());
+}
+
+// Drawn as shapes, a key's edge stays a step of a pixel or two at four times
+// the size, where a stretched picture blurs over several, and each letter key
+// shows its letter.
+TEST_F(MobileControls, TheKeyboardStaysSharpAtAnyZoomAndShowsItsLetters) {
+  worker.platform = TFeskPlatform::MtWeb;
+  auto* keys = Create<TFeskKeyboard>(QStringLiteral("Keyboard"));
+  keys->SetSize(QSizeF(342, 240));
+  constexpr int kZoom = 4;
+  QImage image(342 * kZoom, 240 * kZoom, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.scale(kZoom, kZoom);
+    keys->paint(&painter, nullptr, nullptr);
+  }
+  image.save(OutputFolder() + QStringLiteral("/kinds_mobile_control_keyboard_zoomed.png"));
+  const QVector<TKeyboardKey> layout = PhoneKeyboardKeys(QRectF(0, 0, 342, 240), TFeskKeyboardType::ktLetter);
+  ASSERT_FALSE(layout.isEmpty());
+  const QRectF q = layout.first().Rect;  // "Q"
+  ASSERT_EQ(layout.first().Caption, QStringLiteral("Q"));
+  // Across the key's left edge, above its letter: board, then at most two mixed pixels, then key.
+  const int y = static_cast<int>((q.top() + q.height() * 0.15) * kZoom);
+  const QRgb board = image.pixel(static_cast<int>((q.left() - 2) * kZoom) , y);
+  const QRgb key = image.pixel(static_cast<int>(q.center().x() * kZoom), y);
+  ASSERT_NE(board, key);
+  int mixed = 0;
+  for (int x = static_cast<int>((q.left() - 2) * kZoom); x < static_cast<int>((q.left() + 3) * kZoom); ++x) {
+    const QRgb p = image.pixel(x, y);
+    if (p != board && p != key) ++mixed;
+  }
+  EXPECT_LE(mixed, 2);
+  for (const TKeyboardKey& k : layout) {
+    if (k.Caption.size() != 1) continue;
+    const QRect inside = QRectF(k.Rect.topLeft() * kZoom, k.Rect.size() * kZoom).toRect().adjusted(4, 4, -4, -4);
+    EXPECT_LT(qGray(McDarkest(image, inside)), 100) << k.Caption.toStdString();
+  }
 }
 
 TEST_F(MobileControls, AWideKeyboardReadOnAPortraitPageStaysWide) {

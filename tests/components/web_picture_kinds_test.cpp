@@ -320,6 +320,37 @@ TEST_F(WebPictureKinds, StickyNoteTabScalesWithItsWidthAndHidingItLiftsTheText) 
   EXPECT_EQ(image.pixel(50, 5), 0xFFF1C232u);
 }
 
+// At 28 points the words are wider than the note: its text still draws on the
+// note only, and in whole words (the wrapping itself: WordWrap tests).
+TEST_F(WebPictureKinds, AStickyNoteWithABigTextKeepsItOnTheNote) {
+  auto* note = Create<TFeskStickyNote>(QStringLiteral("StickyNote"));
+  note->SetSize(QSizeF(109, 123));
+  note->SetTextSize(28);
+  QImage image(300, 400, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.translate(40, 40);
+    note->paint(&painter, nullptr, nullptr);
+  }
+  image.save(OutputFolder() + QStringLiteral("/kinds_picture_kinds_note_28pt.png"));
+  const QRect paper(40, 40, 109, 123);
+  int inked = 0;
+  int outside = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (paper.contains(x, y)) {
+        inked += qGray(p) < 100;
+      } else {
+        outside += p != 0xFFFFFFFFu;
+      }
+    }
+  }
+  EXPECT_GT(inked, 50) << "the text shows on the note";
+  EXPECT_EQ(outside, 0) << "nothing is drawn beside or under the note";
+}
+
 TEST_F(WebPictureKinds, CallOutIsADiscUnderThirtyAndARoundedBoxFromThirty) {
   auto* callout = Create<TFeskCallOut>(QStringLiteral("CallOut"));
   EXPECT_EQ(callout->MultilineText(), QStringLiteral("1"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "toolkit/form_messages.h"
 #include "toolkit/main_form.h"
 #include "toolkit/speed_button.h"
+#include "toolkit/window_compositing.h"
 #include "toolkit_texts.h"
 
 using namespace tavlo;
@@ -69,6 +71,36 @@ TEST_F(DialogForm, WindowGrowsAroundItsContentOnce) {
   // Later SetFormWidth/Height still add the margins.
   withButtons.SetFormHeight(100);
   EXPECT_EQ(withButtons.height(), 224);
+}
+
+// Where the window system does not composite, a translucent window's clear
+// margins would paint black: the dialog is then its opaque panel alone.
+TEST_F(DialogForm, TheShadowAndItsMarginsOnlyWhereTheWindowSystemComposites) {
+  struct Restore {
+    ~Restore() { SetWindowCompositingQuery({}); }
+  } restore;
+  for (const bool composites : {true, false}) {
+    SCOPED_TRACE(composites);
+    SetWindowCompositingQuery([composites] { return composites; });
+    SampleDialog dialog({TDialogButtonType::BtOk, TDialogButtonType::BtCancel}, kBothKeys);
+    EXPECT_EQ(dialog.testAttribute(Qt::WA_TranslucentBackground), composites);
+    EXPECT_EQ(dialog.ShadowVisible(), composites);
+    EXPECT_EQ(dialog.ShadowEffect()->isEnabled(), composites);
+    dialog.SetShadowVisible(true);
+    EXPECT_EQ(dialog.ShadowEffect()->isEnabled(), composites) << "asking for the shadow cannot bring it back";
+    if (composites) {
+      EXPECT_EQ(dialog.size(), QSize(572, 324));
+      EXPECT_EQ(dialog.RectBack()->geometry(), QRect(36, 10, 500, 250));
+    } else {
+      EXPECT_EQ(dialog.size(), QSize(500, 250));
+      EXPECT_EQ(dialog.RectBack()->geometry(), dialog.rect());
+      // Painted, its corners are the panel's border, not a shadow's black.
+      const QImage picture = dialog.grab().toImage();
+      for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)}) {
+        EXPECT_GT(qGray(picture.pixel(corner)), 100) << corner.x() << "," << corner.y();
+      }
+    }
+  }
 }
 
 TEST_F(DialogForm, ButtonRowLayout) {

@@ -122,6 +122,12 @@ void TFrmProjectHistory::FormCreate() {
   Lst_HistoryThumb->setViewMode(QListView::IconMode);
   Lst_HistoryThumb->setIconSize(QSize(kHistoryThumbSize, kHistoryThumbSize));
   Lst_HistoryThumb->setResizeMode(QListView::Adjust);
+  // Every page takes one cell: a long page name is cut with an ellipsis (its
+  // hint tells it whole) instead of widening its cell over the others.
+  Lst_HistoryThumb->setWordWrap(false);
+  Lst_HistoryThumb->setTextElideMode(Qt::ElideMiddle);
+  Lst_HistoryThumb->setUniformItemSizes(true);
+  Lst_HistoryThumb->setGridSize(QSize(kHistoryThumbSize + 20, kHistoryThumbSize + Lst_HistoryThumb->fontMetrics().height() + 16));
   right->addWidget(Lab_BackupProperites);
   right->addWidget(Lst_HistoryThumb, 1);
   columns->addLayout(left, 2);
@@ -259,6 +265,7 @@ void TFrmProjectHistory::HistoryRecordChanged(int ARow) {
                                 BackupModeText(entry->BackupMode()));
   for (int i = 0; i < entry->ThumbList().size(); ++i) {
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(entry->ThumbList()[i])), entry->NameList().value(i));
+    item->setToolTip(item->text());
     Lst_HistoryThumb->addItem(item);
   }
   FCurrentProjectHistoryEntry = entry;

@@ -30,6 +30,7 @@
 #include "properties/prop_panels.h"
 #include "properties/property_value_builder.h"
 #include "toolkit/hint_manager.h"
+#include "toolkit/screen_placement.h"
 #include "toolkit/speed_button.h"
 
 // The plus and minus points are the state popup's pictures.
@@ -174,7 +175,7 @@ void TTargetPageSelector::Popup(const QPoint& APlace, int AWidth) {
   FTree->SetIsUserControlClick(true);
   FTree->OnItemClick = [this](TFeskTreeViewItem* item) { TreeItemClick(item); };
   resize(AWidth, kPickerHeight);
-  move(APlace);
+  MovePopupOnScreen(this, APlace);
   show();
   CallByTimeOut(kPickerStepDelayMs, [this] { FillTree(); }, this);
 }

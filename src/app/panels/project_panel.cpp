@@ -24,6 +24,7 @@
 #include "toolkit/hint_manager.h"
 #include "toolkit/overflow_panel.h"
 #include "toolkit/prompt_windows.h"
+#include "toolkit/screen_placement.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/speed_button.h"
 
@@ -391,7 +392,7 @@ void TFrame_ProjectPanel::HideNodeClick() {
 
 void TFrame_ProjectPanel::ChangePageStatusClick() {
   TLSSpeedButton* button = Button(QStringLiteral("Btn_ChangePageStatus"));
-  Popup_ChangePageStatus->move(button->mapToGlobal(QPoint(0, button->height())));
+  MovePopupOnScreen(Popup_ChangePageStatus, button->mapToGlobal(QPoint(0, button->height())));
   Popup_ChangePageStatus->show();
 }
 

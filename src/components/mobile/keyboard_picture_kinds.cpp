@@ -6,6 +6,7 @@
 #include "components/base/com_model.h"
 #include "components/base/fesk_group.h"
 #include "components/base/resource_icons.h"
+#include "components/mobile/keyboard_painter.h"
 #include "core/published_props.h"
 #include "core/stored_values.h"
 #include "foundation/rounding.h"
@@ -136,9 +137,12 @@ void TFeskKeyboard::DoSetIsAutoSize(bool Value) {
 }
 
 void TFeskKeyboard::DrawCom() {
+  // Drawn as shapes and text rather than the stretched picture, so that the
+  // keys and their letters stay sharp at every size and zoom; the picture still
+  // gives the ratio the docking keeps.
   TCanvas* canvas = Canvas();
-  if (canvas == nullptr || FDrawBitmap.isNull()) return;
-  canvas->DrawBitmap(FDrawBitmap, QRectF(FDrawBitmap.rect()), LocalRect(), 1);
+  if (canvas == nullptr) return;
+  DrawPhoneKeyboard(*canvas, LocalRect(), FKeyboardType);
 }
 
 void TFeskKeyboard::PropertyToXML(pugi::xml_node ComNode) {

@@ -11,6 +11,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "platform/canvas.h"
+#include "platform/word_wrap.h"
 
 namespace tavlo {
 
@@ -108,7 +109,15 @@ void TFeskStickyNote::DrawCom() {
   if (FIsShowTabBar) {
     canvas->FillRect(TabRect(), 0, 0, AllCorners(), 1, TBrush(TBrushKind::Solid, kNoteTabColor));
   }
-  AnnotationText(*this, *canvas, TextRect(), TransTextHAlign(GetTextHAlign()), TTextAlign::Leading, FText);
+  // A note keeps its words whole and its text on the paper, whatever the text size.
+  ApplyCanvasFont();
+  const QRectF textRect = TextRect();
+  const QString text =
+      TextWordwrap() ? WrapAtWordBoundaries(FText, canvas->Font(), textRect.width()).join(QLatin1Char('\n')) : FText;
+  canvas->Save();
+  canvas->IntersectClipRect(body);
+  canvas->FillText(textRect, text, false, 1, TFillTextFlags(), TransTextHAlign(GetTextHAlign()), TTextAlign::Leading);
+  canvas->Restore();
 }
 
 void TFeskStickyNote::PropertyToXML(pugi::xml_node ComNode) {
