@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QEvent>
+#include <algorithm>
 
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_root_group.h"
@@ -27,6 +29,8 @@ namespace {
 
 const QString kInteractionSetDefaultKey = QStringLiteral("_Default_");
 constexpr int kInteractionSetCmdNameRole = Qt::UserRole + 1;
+// Four pixels of margin on each side of a command cell.
+constexpr int kCommandCellMargins = 8;
 
 bool InteractionSetHasProp(TFeskComponent* ACom, const char* AName) {
   return ACom->metaObject()->indexOfProperty(AName) >= 0;
@@ -83,9 +87,12 @@ TFrm_InteractionSet::TFrm_InteractionSet(QWidget* owner) : TFrm_Dialog(owner) {
   FLstCommand->setMovement(QListView::Static);
   FLstCommand->setResizeMode(QListView::Adjust);
   FLstCommand->setIconSize(QSize(32, 32));
-  // Three columns of 72-high items with 4-pixel margins.
-  FLstCommand->setGridSize(QSize(300 / 3 - 2, 72));
+  FLstCommand->setWordWrap(true);
   FLstCommand->setGeometry(170, 28, 310, 250);
+  FLstCommand->setGridSize(QSize(100, 72));
+  // Three columns of 72-high items with 4-pixel margins in whatever width the
+  // scroll bar leaves.
+  FLstCommand->viewport()->installEventFilter(this);
   FLabInfo = new QLabel(area);
   FLabInfo->setObjectName(QStringLiteral("Lab_Info"));
   FLabInfo->setGeometry(10, 286, 470, 22);
@@ -99,6 +106,20 @@ TFrm_InteractionSet::TFrm_InteractionSet(QWidget* owner) : TFrm_Dialog(owner) {
 }
 
 TFrm_InteractionSet::~TFrm_InteractionSet() = default;
+
+bool TFrm_InteractionSet::eventFilter(QObject* watched, QEvent* event) {
+  if (FLstCommand != nullptr && watched == FLstCommand->viewport() && event->type() == QEvent::Resize) {
+    // A row takes a third cell only when it ends short of the viewport's edge.
+    const QSize cell(std::max(1, (FLstCommand->viewport()->width() - 1) / 3), 72);
+    if (cell != FLstCommand->gridSize()) {
+      FLstCommand->setGridSize(cell);
+      for (int i = 0; i < FLstCommand->count(); ++i) {
+        FLstCommand->item(i)->setSizeHint(cell - QSize(kCommandCellMargins, kCommandCellMargins));
+      }
+    }
+  }
+  return TFrm_Dialog::eventFilter(watched, event);
+}
 
 void TFrm_InteractionSet::InitStringResource() {
   SetTitle(Msg(TFeskMessageID::msgSelect));
@@ -158,7 +179,7 @@ void TFrm_InteractionSet::FillCommands() {
     if (title.isEmpty()) title = name;
     auto* item = new QListWidgetItem(QIcon(InteractionCommandPicture(name)), title, FLstCommand);
     item->setData(kInteractionSetCmdNameRole, name);
-    item->setSizeHint(QSize(300 / 3 - 8, 72 - 8));
+    item->setSizeHint(FLstCommand->gridSize() - QSize(kCommandCellMargins, kCommandCellMargins));
     FCommandNames << name;
   }
 }
