@@ -46,7 +46,7 @@ SHAPE_ROW = (40, 57)
 THIRD_CELL = (438, 120)
 DIALOG_OK = (536, 450)
 ORANGE = (0xFF, 0x8A, 0x00)
-OVER_PANEL = (1030, 330)
+OVER_PANEL = (1168, 330)
 
 
 def rename_page(text):
