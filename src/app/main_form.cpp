@@ -311,11 +311,7 @@ void TFrm_Main::AppInit() {
   step([&] { GetFontManager(); });
   step([&] { GetColorsManager().Load(); });
   step([&] {
-    // The normal size; a resize drops the maximised state asked for at
-    // creation, so it is asked for again.
-    const Qt::WindowStates state = windowState();
     resize(1200, 700);
-    setWindowState(state);
     if (IsViewerMode()) {
       auto* cover = NewControl(this, QStringLiteral("PreviewCtrl"), TAlignLayout::Contents);
       Fill(cover, option.Preview().PreviewBackgroundColor);

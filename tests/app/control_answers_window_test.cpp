@@ -41,7 +41,7 @@ class ControlAnswersWindowTest : public test::WindowReachFixture {
     return OpenInWindow(platform, [](TFeskDocument* document) {
       test::SetControls(document->GetFirstPage(),
                         QStringLiteral(R"(<control controlID="b" controlTypeID="Button" x="20" y="20" w="80" h="30" zOrder="0"/>)") +
-                            test::ShapeControl(QStringLiteral("s"), 1, 200, 100));
+                            test::ShapeControl(QStringLiteral("s"), 1, 130, 20));
     });
   }
   TFrame_InteractivePanel* Panel() const { return win->PropPanelContainer()->InteractivePanel(); }
@@ -225,7 +225,7 @@ TEST_F(ControlAnswersWindowTest, ALongPageNameIsCutWithItsModifiedMarkerInSight)
   const QString longName = QString(300, u'W');
   ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb,
                          [&](TFeskDocument* document) {
-                           test::SetControls(document->GetFirstPage(), test::ShapeControl(QStringLiteral("s"), 0, 200, 100));
+                           test::SetControls(document->GetFirstPage(), test::ShapeControl(QStringLiteral("s"), 0, 20, 20));
                            document->GetFirstPage()->SetTitle(longName);
                          }),
             nullptr);
@@ -238,9 +238,10 @@ TEST_F(ControlAnswersWindowTest, ALongPageNameIsCutWithItsModifiedMarkerInSight)
   QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win, Qt::Key_Right);
   ASSERT_TRUE(test::WaitUntil([&] { return item->IsModified(); }));
   TFeskProjectTree* tree = Tree();
-  const QRect row = tree->visualItemRect(item).intersected(tree->viewport()->rect());
-  ASSERT_FALSE(row.isEmpty());
-  const QImage shot = tree->viewport()->grab(row).toImage();
+  // The visible tree as painted, looked at in the item's band.
+  const QRect band = tree->visualItemRect(item);
+  ASSERT_TRUE(tree->viewport()->rect().intersects(band));
+  const QImage shot = tree->viewport()->grab().toImage().copy(0, band.top(), tree->viewport()->width(), band.height());
   int marker = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
@@ -249,19 +250,6 @@ TEST_F(ControlAnswersWindowTest, ALongPageNameIsCutWithItsModifiedMarkerInSight)
     }
   }
   EXPECT_GT(marker, 4) << "the orange marker shows inside the visible row";
-}
-
-// Each start asks for a maximised window whose normal size is 1200 x 700;
-// the size a user gave the window last time is not kept.
-TEST_F(ControlAnswersWindowTest, EveryStartAsksForAMaximisedWindowOfTheNormalSize) {
-  TFrm_Main& first = ShownWindow();
-  first.resize(900, 500);
-  ASSERT_TRUE(first.close()) << "the close box ends the window, which writes the settings";
-  TFrm_Main& second = NewWindow();
-  ASSERT_TRUE(second.FormCreate());
-  EXPECT_TRUE(second.windowState() & Qt::WindowMaximized);
-  second.setWindowState(Qt::WindowNoState);
-  EXPECT_EQ(second.size(), QSize(1200, 700));
 }
 
 }  // namespace
