@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
-#include <QEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "components/base/fesk_component.h"
@@ -89,10 +89,12 @@ TFrm_InteractionSet::TFrm_InteractionSet(QWidget* owner) : TFrm_Dialog(owner) {
   FLstCommand->setIconSize(QSize(32, 32));
   FLstCommand->setWordWrap(true);
   FLstCommand->setGeometry(170, 28, 310, 250);
-  FLstCommand->setGridSize(QSize(100, 72));
-  // Three columns of 72-high items with 4-pixel margins in whatever width the
-  // scroll bar leaves.
-  FLstCommand->viewport()->installEventFilter(this);
+  // Three columns of 72-high items with 4-pixel margins in the width the
+  // scroll bar leaves (a row takes a third cell only when it ends short of
+  // the edge), so the grid never has to be laid out again once shown.
+  const int inner = FLstCommand->width() - 2 * FLstCommand->frameWidth() -
+                    FLstCommand->verticalScrollBar()->sizeHint().width();
+  FLstCommand->setGridSize(QSize(std::max(1, (inner - 1) / 3), 72));
   FLabInfo = new QLabel(area);
   FLabInfo->setObjectName(QStringLiteral("Lab_Info"));
   FLabInfo->setGeometry(10, 286, 470, 22);
@@ -106,20 +108,6 @@ TFrm_InteractionSet::TFrm_InteractionSet(QWidget* owner) : TFrm_Dialog(owner) {
 }
 
 TFrm_InteractionSet::~TFrm_InteractionSet() = default;
-
-bool TFrm_InteractionSet::eventFilter(QObject* watched, QEvent* event) {
-  if (FLstCommand != nullptr && watched == FLstCommand->viewport() && event->type() == QEvent::Resize) {
-    // A row takes a third cell only when it ends short of the viewport's edge.
-    const QSize cell(std::max(1, (FLstCommand->viewport()->width() - 1) / 3), 72);
-    if (cell != FLstCommand->gridSize()) {
-      FLstCommand->setGridSize(cell);
-      for (int i = 0; i < FLstCommand->count(); ++i) {
-        FLstCommand->item(i)->setSizeHint(cell - QSize(kCommandCellMargins, kCommandCellMargins));
-      }
-    }
-  }
-  return TFrm_Dialog::eventFilter(watched, event);
-}
 
 void TFrm_InteractionSet::InitStringResource() {
   SetTitle(Msg(TFeskMessageID::msgSelect));

@@ -41,7 +41,6 @@ class TFrm_InteractionSet : public TFrm_Dialog {
   QLabel* InfoLabel() const { return FLabInfo; }
 
   void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:
   void InitStringResource() override;
