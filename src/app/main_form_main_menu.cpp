@@ -298,6 +298,8 @@ void TFrm_Main::InitHints() {
   InitToolbarHints();
   hint("Btn_Run", texts[M::msgPreview] + HintSuffix(FActions->Action("Act_Preview")));
   hint("Btn_QRCode", texts[M::msgMobilePreview]);
+  // The button inside it takes the pointer, so it carries the same hint.
+  hint("Btn_QRCodeRun", texts[M::msgMobilePreview]);
   hint("Btn_FullScreen", texts[FIsFullScreen ? M::msgExitFullscreen : M::msgFullscreen] +
                              HintSuffix(FActions->Action("Act_FullScreen")));
   hint("Btn_ProjectClose", texts[M::msgMainCloseProject] + HintSuffix(FActions->Action("Act_ProjectClose")));
@@ -326,6 +328,7 @@ void TFrm_Main::InitToolbarHints() {
   hint("Btn_TransToRepeater", FActions->Action("Act_TranstoRepeater")->text());
   hint("Btn_AutoFit", texts[M::msgAutoFitTips]);
   hint("Btn_Enterprise", texts[M::msgEnterpriseTeamManagerHint]);
+  hint("Btn_SyncProject", texts[M::msgCloudSync] + suffix("Act_CloudProjectSync"));
   hint("Btn_Help", texts[M::msgHelp]);
   SetAvatarHint();
 }

@@ -99,7 +99,7 @@ void TFrm_Main::BindPreviewActions() {
   qrButton->setObjectName(QStringLiteral("Btn_QRCodeRun"));
   qrButton->SetBitmap(LanPreviewPicture(QStringLiteral("lan_preview_qrcode.svg"), 24));
   platform::SetControlAlign(qrButton, platform::TAlignLayout::Client);
-  GetHintManager().SetHint(qrButton, MessageStrs()[TFeskMessageID::msgPreview]);
+  GetHintManager().SetHint(qrButton, MessageStrs()[TFeskMessageID::msgMobilePreview]);
   qrButton->OnClick = [this](QObject*) { FActions->Action("Act_Run")->trigger(); };
 }
 

@@ -182,7 +182,11 @@ void TMainManager::OnComPropChange(QObject* ASender, const QStringList& APropNam
       for (TFeskComponent* com : list) com->PropChangedProc(name, value, QVariant(), nullptr);
     }
   }
-  if (FForm.FPropPanelContainer != nullptr) FForm.FPropPanelContainer->UpdatePropControlValue(APropNames);
+  QStringList names = APropNames;
+  // A font change the component reports shows in the other font rows too.
+  for (const QString& name : APropNames) names += TFeskPropPanelContainer::OtherFontChoiceRows(name);
+  names.removeDuplicates();
+  if (FForm.FPropPanelContainer != nullptr) FForm.FPropPanelContainer->UpdatePropControlValue(names);
 }
 
 void TMainManager::ApplyPropertyValueChange(const QList<TFeskComponent*>& AComList, const QString& APropName,
@@ -211,6 +215,11 @@ void TMainManager::ApplyPropertyValueChange(const QList<TFeskComponent*>& AComLi
       FForm.FPropPanelContainer->SwitchComPropChildPanel(
           static_cast<int>(isLink ? TFeskComPropPanelType::PtLink : TFeskComPropPanelType::PtProperty));
     }
+  }
+  // The panel's other font rows show what this change made of them.
+  const QStringList fontRows = TFeskPropPanelContainer::OtherFontChoiceRows(APropName);
+  if (!fontRows.isEmpty() && FForm.FPropPanelContainer != nullptr) {
+    FForm.FPropPanelContainer->UpdatePropControlValue(fontRows);
   }
   // The bars come back with the next pointer move over the selection.
   worker->SetIsShowLinkDragButtonByMouseMove(true);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -25,6 +26,7 @@ using M = TFeskMessageID;
 constexpr int kParamTitleWidth = 60;
 constexpr int kParamRowHeight = 24;
 constexpr int kParamRowGap = 4;
+constexpr int kParamCaptionHeight = 16;
 constexpr int kSplitterGap = 10;
 
 // The 1-pixel line over the animation section.
@@ -63,6 +65,29 @@ TLsSpinBox* ParamSpin(QWidget* AOwner, double AMin, double AMax, double AStep) {
   // Typed numbers count when confirmed, one undo step per edit.
   spin->setKeyboardTracking(false);
   return spin;
+}
+
+// A field over its caption, the caption centred under the field; the unit,
+// when given, stands beside the field.
+QWidget* CaptionedField(QWidget* AOwner, QWidget* AField, QLabel* ACaption, QLabel* AUnit) {
+  auto* cell = new QWidget(AOwner);
+  auto* grid = new QGridLayout(cell);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(0);
+  AField->setParent(cell);
+  AField->setFixedHeight(kParamRowHeight);
+  grid->addWidget(AField, 0, 0);
+  if (AUnit != nullptr) {
+    AUnit->setParent(cell);
+    grid->addWidget(AUnit, 0, 1);
+  }
+  ACaption->setParent(cell);
+  ACaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  ACaption->setFixedHeight(kParamCaptionHeight);
+  grid->addWidget(ACaption, 1, 0);
+  grid->setColumnStretch(0, 1);
+  return cell;
 }
 
 int VisibleRowsHeight(const QWidget* AArea) {
@@ -202,29 +227,29 @@ TAniFrameControl::TAniFrameControl(QWidget* AOwner) : QWidget(AOwner) {
   column->addWidget(Lay_Content);
   column->addStretch(1);
 
-  QWidget* easing = ParamRow(Lay_Content, kParamRowHeight);
+  // Each field has its caption centred under it; the duration's unit stands
+  // beside the number, so its caption centres under the number alone.
+  QWidget* easing = ParamRow(Lay_Content, kParamRowHeight + kParamCaptionHeight);
   Lab_Title = ParamTitle(easing);
   Lab_Title->setObjectName(QStringLiteral("Lab_Title"));
+  Lab_Title->setFixedHeight(kParamRowHeight);
   Cmb_Ani = new TLsComboBox(easing);
   Cmb_Ani->setObjectName(QStringLiteral("Cmb_Ani"));
   Cmb_Ani->setMaxVisibleItems(20);
   Lab_Interpolation = new QLabel(easing);
   Lab_Interpolation->setObjectName(QStringLiteral("Lab_Interpolation"));
-  easing->layout()->addWidget(Lab_Title);
-  easing->layout()->addWidget(Cmb_Ani);
-  easing->layout()->addWidget(Lab_Interpolation);
+  static_cast<QHBoxLayout*>(easing->layout())->addWidget(Lab_Title, 0, Qt::AlignTop);
+  easing->layout()->addWidget(CaptionedField(easing, Cmb_Ani, Lab_Interpolation, nullptr));
   rows->addWidget(easing);
 
-  QWidget* duration = ParamRow(Lay_Content, kParamRowHeight);
+  QWidget* duration = ParamRow(Lay_Content, kParamRowHeight + kParamCaptionHeight);
   duration->layout()->setContentsMargins(kParamTitleWidth + 4, 0, 0, 0);
   Spn_AniDuration = ParamSpin(duration, 0, 1000000, 100);
   Spn_AniDuration->setObjectName(QStringLiteral("Spn_AniDuration"));
   auto* unit = new QLabel(QStringLiteral("ms"), duration);
   Lab_AniDuartion = new QLabel(duration);
   Lab_AniDuartion->setObjectName(QStringLiteral("Lab_AniDuartion"));
-  duration->layout()->addWidget(Spn_AniDuration);
-  duration->layout()->addWidget(unit);
-  duration->layout()->addWidget(Lab_AniDuartion);
+  duration->layout()->addWidget(CaptionedField(duration, Spn_AniDuration, Lab_AniDuartion, unit));
   rows->addWidget(duration);
 
   const auto checkRow = [this, rows](QCheckBox*& box, QWidget*& row, const char* name) {

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_root_group.h"
@@ -27,6 +29,8 @@ namespace {
 
 const QString kInteractionSetDefaultKey = QStringLiteral("_Default_");
 constexpr int kInteractionSetCmdNameRole = Qt::UserRole + 1;
+// Four pixels of margin on each side of a command cell.
+constexpr int kCommandCellMargins = 8;
 
 bool InteractionSetHasProp(TFeskComponent* ACom, const char* AName) {
   return ACom->metaObject()->indexOfProperty(AName) >= 0;
@@ -83,9 +87,14 @@ TFrm_InteractionSet::TFrm_InteractionSet(QWidget* owner) : TFrm_Dialog(owner) {
   FLstCommand->setMovement(QListView::Static);
   FLstCommand->setResizeMode(QListView::Adjust);
   FLstCommand->setIconSize(QSize(32, 32));
-  // Three columns of 72-high items with 4-pixel margins.
-  FLstCommand->setGridSize(QSize(300 / 3 - 2, 72));
+  FLstCommand->setWordWrap(true);
   FLstCommand->setGeometry(170, 28, 310, 250);
+  // Three columns of 72-high items with 4-pixel margins in the width the
+  // scroll bar leaves (a row takes a third cell only when it ends short of
+  // the edge), so the grid never has to be laid out again once shown.
+  const int inner = FLstCommand->width() - 2 * FLstCommand->frameWidth() -
+                    FLstCommand->verticalScrollBar()->sizeHint().width();
+  FLstCommand->setGridSize(QSize(std::max(1, (inner - 1) / 3), 72));
   FLabInfo = new QLabel(area);
   FLabInfo->setObjectName(QStringLiteral("Lab_Info"));
   FLabInfo->setGeometry(10, 286, 470, 22);
@@ -158,7 +167,7 @@ void TFrm_InteractionSet::FillCommands() {
     if (title.isEmpty()) title = name;
     auto* item = new QListWidgetItem(QIcon(InteractionCommandPicture(name)), title, FLstCommand);
     item->setData(kInteractionSetCmdNameRole, name);
-    item->setSizeHint(QSize(300 / 3 - 8, 72 - 8));
+    item->setSizeHint(FLstCommand->gridSize() - QSize(kCommandCellMargins, kCommandCellMargins));
     FCommandNames << name;
   }
 }

@@ -53,9 +53,9 @@ SHAPE_ROW = (40, 57)
 MOVE_COMMAND = (318, 110)
 OK_FROM_CORNER = (62, 33)
 # The Move frame's X box once the side panel is scrolled down, a blank of the page.
-MOVE_X = (995, 341)
+MOVE_X = (995, 309)
 ON_PAGE = (600, 600)
-OVER_PANEL = (1030, 330)
+OVER_PANEL = (1168, 330)
 
 
 def new_window(before, what):

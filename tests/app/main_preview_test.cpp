@@ -604,6 +604,38 @@ TEST_F(PreviewWindowTest, TextInputsTakeTypingInAnEditorOverTheirInputRectangle)
   EXPECT_EQ(TextOf("T1"), QString());
 }
 
+TEST_F(PreviewWindowTest, TheEditorTakesTheInputsAlignmentAndWeight) {
+  ASSERT_NE(OpenPages(), nullptr);
+  Worker()->LoadPage(pages[2], false, false);
+  const auto look = [this](const char* id, THoriAlign hori, bool bold) {
+    auto* input = qobject_cast<TFeskTextComponent*>(Com(id));
+    ASSERT_NE(input, nullptr) << id;
+    input->SetTextHAlign(hori);
+    input->SetTextFontStyles(bold ? TFontStyles{TFontStyle::fsBold} : TFontStyles{});
+  };
+  look("T1", THoriAlign::HaCenter, true);
+  look("T2", THoriAlign::HaRight, false);
+  StartRunning();
+  const struct {
+    const char* id;
+    Qt::Alignment hori;
+    bool bold;
+  } cases[] = {{"T1", Qt::AlignHCenter, true}, {"T2", Qt::AlignRight, false}};
+  for (const auto& c : cases) {
+    ClickOn(c.id);
+    QLineEdit* edit = TTextInputManager::Edit();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isVisible());
+    ASSERT_EQ(TTextInputManager::Com(), Com(c.id));
+    EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, c.hori) << c.id;
+    EXPECT_EQ(edit->font().bold(), c.bold) << c.id;
+    auto* input = qobject_cast<TFeskTextComponent*>(Com(c.id));
+    EXPECT_EQ(edit->font().family(), input->GetTextFont().family()) << c.id;
+    ClickOnPage(QPointF(330, 600));
+    EXPECT_FALSE(edit->isVisible());
+  }
+}
+
 TEST_F(PreviewWindowTest, ASearchBoxTakesAnyTypingInAOneLineEditorWithoutPrompt) {
   ASSERT_NE(OpenPages(), nullptr);
   Worker()->LoadPage(pages[2], false, false);

@@ -10,9 +10,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+#include <QLabel>
 
 #include "app/phone_preview_module.h"
 #include "document/fesk_document.h"
+#include "foundation/shell.h"
 #include "foundation/app_folders.h"
 #include "interactions/preview/frame_local_web_server.h"
 #include "interactions/preview/local_web_server_manager.h"
@@ -96,6 +99,22 @@ TEST_F(PhonePreviewTest, TheQRButtonServesTheProjectAtTheScannedAddressUntilClos
   EXPECT_EQ(instances->used, QList<int>{0}) << "the port comes from the multi-instance service";
   EXPECT_FALSE(panel->Img_Set->isVisible()) << "one address: no options";
   EXPECT_EQ(panel->Lab_Info->text(), QStringLiteral("Make sure computer and mobile phone are connected to the same LAN."));
+  // The line under it is the app's download link, shown with every code: the
+  // version check answers the phone, not this panel.
+  EXPECT_TRUE(panel->Lab_Download->isVisible());
+  EXPECT_EQ(panel->Lab_Download->text(),
+            QStringLiteral("Please update the mobile App to the latest version to use it normally"));
+  {
+    QStringList opened;
+    const DesktopOpener saved = SetDesktopOpener([&opened](const QUrl& url) {
+      opened << url.toString();
+      return true;
+    });
+    QTest::mouseClick(panel->Lab_Download, Qt::LeftButton, Qt::NoModifier, panel->Lab_Download->rect().center());
+    SetDesktopOpener(saved);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("/download"))) << opened.first().toStdString();
+  }
   EXPECT_EQ(panel->parentWidget(), win);
   EXPECT_TRUE(WaitUntil([&] {
     return panel->geometry().bottomRight() == QPoint(win->width() - 300 - 1, win->height() - 80 - 1);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 
 #include "document/document_globals.h"
@@ -25,6 +26,9 @@ namespace {
 [[noreturn]] void RaiseUnknown() { throw Exception(QStringLiteral("UnKnown Error.")); }
 
 QColor ToColor(TAlphaColor c) { return QColor::fromRgba(c); }
+
+// Room behind a caption for the modified marker: its gap and its width.
+constexpr int kModifiedMarkerRoom = 12;
 
 // Paints an item: status icon, caption (bold for the open page), modified
 // marker, hidden-node icon and lock icon; half transparent while cut.
@@ -63,10 +67,18 @@ class TTreeItemDelegate final : public QStyledItemDelegate {
       font.setBold(item->IsBoldStatus());
       painter->setFont(font);
       painter->setPen(option.palette.color(QPalette::Text));
-      const QString text = item->text(0);
-      const int width = QFontMetrics(font).horizontalAdvance(text);
-      painter->drawText(QRect(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        text);
+      // A caption wider than the visible row is cut with an ellipsis, so the
+      // modified marker behind it (and the lock icon) stay in sight.
+      int right = std::min(rect.right(), FTree->viewport()->width() - 1);
+      if (item->HasLockImage()) {
+        const QRect lock = FTree->LockImageRect(item);
+        if (!lock.isEmpty()) right = std::min(right, lock.left() - 2);
+      }
+      if (item->IsModified()) right -= kModifiedMarkerRoom;
+      const QFontMetrics metrics(font);
+      const QString text = metrics.elidedText(item->text(0), Qt::ElideRight, std::max(0, right - x));
+      const int width = metrics.horizontalAdvance(text);
+      painter->drawText(QRect(x, rect.top(), width + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
       if (item->IsModified()) {
         painter->setBrush(QColor(0xFF, 0x8A, 0x00));
         painter->setPen(Qt::NoPen);

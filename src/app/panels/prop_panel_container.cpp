@@ -266,6 +266,13 @@ void TFeskPropPanelContainer::RefreshPageSizeProperty(TFeskPage* APage) {
   if (FPagePropertyPanel != nullptr) FPagePropertyPanel->RefreshPageSize(APage);
 }
 
+QStringList TFeskPropPanelContainer::OtherFontChoiceRows(const QString& APropName) {
+  QStringList names = {QStringLiteral("StylesEnum"), QStringLiteral("FontWeightStyle"), QStringLiteral("TextFontFamily")};
+  if (!names.contains(APropName)) return {};
+  names.removeAll(APropName);
+  return names;
+}
+
 void TFeskPropPanelContainer::UpdatePropControlValue(const QStringList& PropNameArr) {
   for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) panel->UpdatePropControlValue(PropNameArr);
 }

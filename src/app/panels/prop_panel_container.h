@@ -77,6 +77,9 @@ class TFeskPropPanelContainer : public QWidget {
   void LoadPageProperties(TFeskPage* APage);
   void RefreshPageSizeProperty(TFeskPage* APage);
   void UpdatePropControlValue(const QStringList& PropNameArr);
+  // Bold, the weight style and the family are one font choice seen in three
+  // rows: the names of the other two when APropName is one of them, else none.
+  static QStringList OtherFontChoiceRows(const QString& APropName);
   void SetComPropEnable(const QString& PropName, bool IsEnabled);
   void SetComPropVisible(const QString& PropName, bool IsVisible, bool IsUpdateAtOnce);
   // -1 counts as the property page.

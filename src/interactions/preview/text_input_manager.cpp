@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
@@ -32,6 +34,14 @@ QString ArgbName(TAlphaColor AColor) {
       .arg((AColor >> 8) & 0xFF)
       .arg(AColor & 0xFF)
       .arg((AColor >> 24) & 0xFF);
+}
+
+Qt::Alignment EditorAlignment(THoriAlign AHori, TVertAlign AVert) {
+  Qt::Alignment alignment = AHori == THoriAlign::HaCenter  ? Qt::AlignHCenter
+                            : AHori == THoriAlign::HaRight ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+  alignment |= AVert == TVertAlign::VaTop ? Qt::AlignTop : AVert == TVertAlign::VaBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+  return alignment;
 }
 
 QRectF SceneRectOf(const TFeskComponent* ACom) {
@@ -217,9 +227,19 @@ void TTextInputManager::ApplyLook() {
   QWidget* editor = ActiveEditor();
   if (com == nullptr || editor == nullptr) return;
   const double zoom = com->sceneTransform().m11();
-  QFont font(com->GetTextFontFamily());
+  // The component's own font (weight and styles included) and alignment, so
+  // the text does not move when the editor opens or closes.
+  QFont font = com->GetTextFont();
   font.setPixelSize(std::max(1, static_cast<int>(com->TextSize() * zoom)));
   editor->setFont(font);
+  const Qt::Alignment alignment = EditorAlignment(com->TextHAlign(), com->TextVAlign());
+  if (editor == FInput) {
+    FInput->setAlignment(alignment);
+  } else if (FMemo != nullptr) {
+    QTextOption option = FMemo->document()->defaultTextOption();
+    option.setAlignment(alignment & Qt::AlignHorizontal_Mask);
+    FMemo->document()->setDefaultTextOption(option);
+  }
   editor->setStyleSheet(QStringLiteral("background: %1; color: %2;")
                             .arg(ArgbName(com->Color() | 0xFF000000), ArgbName(com->TextColor())));
   if (editor == FInput) {
