@@ -23,6 +23,7 @@
 #include "app/dialogs/new_template_page_dialog.h"
 #include "app/lib_button_bar.h"
 #include "app/main_facade.h"
+#include "app/link_ani_layer.h"
 #include "app/main_manager.h"
 #include "app/outline_panel_sizer.h"
 #include "app/multi_instance_manager.h"
@@ -483,6 +484,7 @@ void TFrm_Main::InitWorkArea() {
     FPageWorkContainer->OnScrollPosValueChange = [this](TFeskPageWorkScrollArea*) { HideLinkArrows(); };
     TMainManager(*this).InstallFileDrop();
   }
+  if (FLinkAniLayout == nullptr) FLinkAniLayout = new TLinkAniLayer(Control(QStringLiteral("Lay_WorkArea")));
   FPageWorkContainer->RulerManager()->SetRulerMode(option.Worker().RulerMode);
   FPageWorkContainer->SetIsShowGuideLines(false);
   FPageWorkContainer->SetIsShowRuler(option.Worker().IsShowRuler);

@@ -109,6 +109,7 @@ namespace app {
 
 class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
+class TLinkAniLayer;
 class TMainActions;
 struct TActionRuleState;
 
@@ -338,6 +339,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
  public:
   TScrollClipManager* ScrollClipManager() const { return FScrollClipMananger; }
   TFormatPainterLayer* FormatPainterLayer() const { return FFormatPainterLayer; }
+  TLinkAniLayer* LinkAniLayout() const { return FLinkAniLayout; }
   // The format painter: opened by its action, closed by its layer, Escape, a
   // resize or the window's closing.
   void FormatPainterStart();
@@ -350,6 +352,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnClipAreaRectChanged(const QRectF& ANewValue);
   TScrollClipManager* FScrollClipMananger = nullptr;  // child object
   TFormatPainterLayer* FFormatPainterLayer = nullptr;  // child widget, over the whole window
+  TLinkAniLayer* FLinkAniLayout = nullptr;  // child widget of the work area, then of the work container
   // -- end of scroll clip --
 
   // -- project life cycle --

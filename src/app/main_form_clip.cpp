@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "app/main_manager.h"
 #include "components/base/fesk_group.h"
+#include "document/document_globals.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "editor/overlays/clip_scrolls.h"
@@ -57,6 +58,19 @@ void TMainManager::ApplyPageClipArea() {
                                                                               : QRectF();
   clip->ChangeLayout(true, static_cast<float>(stored.top()), static_cast<float>(stored.bottom()));
   clip->SetEnabled(true);
+}
+
+void TMainManager::SetClipPreview(bool AOn) {
+  TScrollClipManager* clip = FForm.FScrollClipMananger;
+  if (clip == nullptr) return;
+  if (AOn) {
+    clip->SetIsCtrlPointVisible(false);
+    clip->SetIsPreview(true);
+    return;
+  }
+  clip->SetIsPreview(false);
+  // The markers show again where the page is taller than the screen.
+  if (!IsViewerMode()) ApplyPageClipArea();
 }
 
 void TMainManager::UpdatePageClipArea(float AOldWidth, float AOldHeight, float ANewWidth, float ANewHeight) {

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "assets/autofit/auto_fit_manager.h"
+#include "app/link_ani_layer.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
@@ -31,9 +32,9 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   FPageWorkContainer->ScrollArea()->ScrollTo(0, 0);
   if (FFormatPainterLayer != nullptr) FFormatPainterLayer->SetPageWorker(worker);
   // The side panel and its interaction panel take the editor with the event
-  // bindings; the target selector asks for it when a pick starts. The link
-  // animation layer takes it here once it exists; the guide colour and the menus
-  // follow the event bindings.
+  // bindings; the target selector asks for it when a pick starts. The guide
+  // colour and the menus follow the event bindings.
+  if (FLinkAniLayout != nullptr) FLinkAniLayout->MoveInto(FPageWorkContainer);
   BindPageWorkerEvents();
   BindPageWorkerMenus();
   BindScrollClip(worker);

@@ -149,7 +149,7 @@ void TFrm_Main::StartPreview() {
   controller->SetOnFullScreenChange([this](bool value) {
     if (value != FIsFullScreen && FActions != nullptr) Act_FullScreenExecute();
   });
-  // The scroll-clip manager's preview mode comes with clip areas.
+  TMainManager(*this).SetClipPreview(true);
   controller->SetPageworkeContainer(FPageWorkContainer);
   controller->SetPageWorker(FFeskPageWorker);
   controller->SetProjectManager(FProjectManager);
@@ -192,6 +192,7 @@ void TFrm_Main::PreviewBeforeStart(QObject*) {
   for (const char* name : {"Rect_LeftPanel", "Lay_RightPanel", "Rect_Toolbar"}) {
     if (QWidget* control = Control(QString::fromLatin1(name))) control->hide();
   }
+  TMainManager(*this).SetClipPreview(true);
   Splitter_Left->hide();
   Splitter_Right->hide();
   GetFunctionModules().StopMobilePreview();
@@ -205,6 +206,7 @@ void TFrm_Main::PreviewBeforeStart(QObject*) {
 
 void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
   const bool viewer = IsViewerMode();
+  TMainManager(*this).SetClipPreview(false);
   if (!viewer) {
     const TAppOption& option = GetAppOption();
     Control(QStringLiteral("Rect_LeftPanel"))->setVisible(option.IsLeftPanelVisible);
@@ -212,7 +214,6 @@ void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
     Splitter_Left->setVisible(option.IsLeftPanelVisible);
     Splitter_Right->setVisible(option.IsRightPanelVisible);
     Control(QStringLiteral("Rect_Toolbar"))->show();
-    // The clip manager is laid out again here once clip areas exist.
     if (FFeskPageWorker != nullptr) {
       FFeskPageWorker->Content()->setFlag(QGraphicsItem::ItemClipsChildrenToShape, false);
     }

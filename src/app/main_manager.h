@@ -56,6 +56,8 @@ class TMainManager {
   void OnAfterPageLoad();
   // Phone and pad pages: the clip markers follow the page's stored clip area.
   void ApplyPageClipArea();
+  // Preview hides the clip markers; its end lays them out again from the page.
+  void SetClipPreview(bool AOn);
   // Keeps the clip area's distance to the page bottom when the page resizes.
   void UpdatePageClipArea(float AOldWidth, float AOldHeight, float ANewWidth, float ANewHeight);
   void OnContentChanged(TPageContentChangedType AType);

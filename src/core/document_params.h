@@ -59,6 +59,8 @@ class TFeskColorParams : public TFeskParamBase {
   const std::vector<std::unique_ptr<TColorValue>>& FavoriteColors() const {
     return FFavoriteColors;
   }
+  // The colour boxes show and edit the list in place.
+  std::vector<std::unique_ptr<TColorValue>>& FavoriteColors() { return FFavoriteColors; }
   // Takes ownership.
   void AddFavoriteColor(std::unique_ptr<TColorValue> color);
   void ClearFavoriteColors();

@@ -104,7 +104,8 @@ void TFeskPageWorker::CopyComStyle(TFeskComponent* ASourceCom, const TFeskComLis
       cmd->AddPropValue(target, name, old, value, false, true);
     }
     // An auto-sized target may move or resize with its new font; its bounds are
-    // recorded after the style so that undo puts them back last.
+    // recorded after the style so that undo puts them back last, unchanged ones
+    // too: undoing the style re-fits the text and may move it by its alignment.
     const QStringList bounds{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Width"), QStringLiteral("Height")};
     QList<QVariant> oldBounds;
     for (const QString& name : bounds) oldBounds << target->GetComponentPropValue(name);
@@ -115,7 +116,7 @@ void TFeskPageWorker::CopyComStyle(TFeskComponent* ASourceCom, const TFeskComLis
     }
     for (const auto& [name, value] : again) target->SetComponentPropValue(name, value);
     for (int i = 0; i < bounds.size(); ++i)
-      cmd->AddPropValue(target, bounds[i], oldBounds[i], target->GetComponentPropValue(bounds[i]), false, true);
+      cmd->AddPropValue(target, bounds[i], oldBounds[i], target->GetComponentPropValue(bounds[i]), false, false);
     if (IsNotifyPropertiesChange) UpdateSelection(true);
   }
   if (FUndoManager) FUndoManager->AddCommand(std::move(cmd));

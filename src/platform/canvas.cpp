@@ -406,12 +406,18 @@ bool WrapParagraph(const QString& para, const QFont& font, qreal maxWidth, bool 
 // starts at the top) and a very long unwrapped line is cut just past the box's
 // width, so that a paint costs what shows whatever the text.
 TextBlock LayOut(const QFont& font, const QString& text, qreal maxWidth, qreal maxHeight,
-                 bool wordWrap, TTextTrimming trimming, bool rtl, std::optional<qreal> shownHeight = {}) {
+                 bool wordWrap, TTextTrimming trimming, bool rtl, qreal lineHeight,
+                 std::optional<qreal> shownHeight = {}) {
   const bool visibleOnly = shownHeight.has_value();
   TextBlock block;
   const QFontMetricsF fm(font);
   block.lineHeight = fm.height();
   block.ascent = fm.ascent();
+  if (lineHeight > 0) {
+    // Each line sits in the middle of its spaced line box.
+    block.ascent += (lineHeight - block.lineHeight) / 2;
+    block.lineHeight = lineHeight;
+  }
   QStringList paragraphs = text.split(QChar('\n'));
   for (QString& p : paragraphs)
     if (p.endsWith(QChar('\r'))) p.chop(1);
@@ -504,7 +510,7 @@ qreal VAlignOffset(TTextAlign align, qreal space) {
 
 void TCanvas::FillText(const QRectF& rect, const QString& text, bool wordWrap, qreal opacity,
                        TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign,
-                       TTextTrimming trimming) {
+                       TTextTrimming trimming, qreal lineHeight) {
   if (text.isEmpty()) return;
   const bool rtl = flags.testFlag(TFillTextFlag::RightToLeft);
   // What the painter can reach: its device, within its clip, in local units.
@@ -515,7 +521,7 @@ void TCanvas::FillText(const QRectF& rect, const QString& text, bool wordWrap, q
     if (invertible) reach = toLocal.mapRect(QRectF(0, 0, device->width(), device->height()));
   }
   if (painter_->hasClipping()) reach &= painter_->clipBoundingRect();
-  const TextBlock block = LayOut(font_, text, rect.width(), rect.height(), wordWrap, trimming, rtl,
+  const TextBlock block = LayOut(font_, text, rect.width(), rect.height(), wordWrap, trimming, rtl, lineHeight,
                                  reach.isValid() ? reach.bottom() - rect.top() : 0);
   OpacityScope scope(painter_, opacity);
   painter_->setFont(font_);
@@ -531,11 +537,11 @@ void TCanvas::FillText(const QRectF& rect, const QString& text, bool wordWrap, q
 
 QRectF TCanvas::MeasureText(const QRectF& rect, const QString& text, bool wordWrap,
                             TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign,
-                            TTextTrimming trimming) const {
+                            TTextTrimming trimming, qreal lineHeight) const {
   const bool rtl = flags.testFlag(TFillTextFlag::RightToLeft);
   if (text.isEmpty()) return QRectF(rect.topLeft(), QSizeF(0, 0));
   const TextBlock block =
-      LayOut(font_, text, rect.width(), rect.height(), wordWrap, trimming, rtl);
+      LayOut(font_, text, rect.width(), rect.height(), wordWrap, trimming, rtl, lineHeight);
   const qreal x = rect.left() + AlignOffset(hAlign, rect.width() - block.width, rtl);
   const qreal y = rect.top() + VAlignOffset(vAlign, rect.height() - block.height());
   return QRectF(x, y, block.width, block.height());

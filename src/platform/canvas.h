@@ -146,14 +146,15 @@ class TCanvas {
 
   // Text in rect, aligned both ways; wrapped at word boundaries when wordWrap is
   // set; lines that do not fit are trimmed with an ellipsis when trimming asks
-  // for it. Text is clipped to nothing: what overflows is drawn.
+  // for it. Text is clipped to nothing: what overflows is drawn. A lineHeight
+  // above 0 spaces the lines that far apart instead of the font's height.
   void FillText(const QRectF& rect, const QString& text, bool wordWrap, qreal opacity,
                 TFillTextFlags flags, TTextAlign hAlign, TTextAlign vAlign = TTextAlign::Center,
-                TTextTrimming trimming = TTextTrimming::None);
+                TTextTrimming trimming = TTextTrimming::None, qreal lineHeight = 0);
   // The rectangle the text of FillText takes up with the same arguments.
   QRectF MeasureText(const QRectF& rect, const QString& text, bool wordWrap, TFillTextFlags flags,
                      TTextAlign hAlign, TTextAlign vAlign,
-                     TTextTrimming trimming = TTextTrimming::None) const;
+                     TTextTrimming trimming = TTextTrimming::None, qreal lineHeight = 0) const;
   qreal TextWidth(const QString& text) const;
   qreal TextHeight(const QString& text) const;
 

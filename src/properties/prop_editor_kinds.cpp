@@ -12,11 +12,15 @@
 #include "components/base/fesk_component.h"
 #include "components/basic/legacy_text_kinds.h"
 #include "core/component_state.h"
+#include "core/document_params.h"
 #include "core/editor_records.h"
 #include "core/prop_map.h"
 #include "core/property_editor_host.h"
 #include "core/published_props.h"
+#include "core/page_worker_interfaces.h"
 #include "core/range.h"
+#include "document/abstract_document.h"
+#include "document/page_tree.h"
 #include "foundation/assertions.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/errors.h"
@@ -117,6 +121,14 @@ bool IsNumberProperty(const QMetaProperty& AProp) {
     default:
       return false;
   }
+}
+
+// The favourite colours of the project whose page the component is on.
+TColorValueList* ProjectFavoriteColors(TFeskComponent& ACom) {
+  IPageWorkerLayer* layer = ACom.PageLayer();
+  TFeskPage* page = layer != nullptr ? layer->GetCurrentPage() : nullptr;
+  TFeskAbstractDocument* document = page != nullptr ? page->GetDocument() : nullptr;
+  return document != nullptr ? &document->ColorParams().FavoriteColors() : nullptr;
 }
 
 bool InheritsClassNamed(const QObject& AObject, const char* AName) {
@@ -429,6 +441,7 @@ void TPropEditorFill::Fill(TPropertyValueBuidler& B, QWidget* AControl, TFeskPro
     box->resize(name == QLatin1String("TextColor") ? 22 : 44, box->height());
     if (auto* row = qobject_cast<TPropLayout*>(AControl->parentWidget())) row->LayoutChildren();
     const auto color = static_cast<TAlphaColor>(value.toLongLong() & 0xFFFFFFFF);
+    box->SetProjectFavoriteColors(ProjectFavoriteColors(*com));
     box->SetLocalFavoriteColors(&GlobalFavoriteColors());
     box->SetLocalRecentColors(&GlobalRecentColors());
     box->SetExpandModes(GlobalExpandModes());

@@ -11,22 +11,29 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "app/link_ani_layer.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/panels/prop_panel_container.h"
 #include "components/base/auto_fill_texter.h"
+#include "components/base/fesk_text_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/containers/fesk_master.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
+#include "core/color_value.h"
+#include "core/document_params.h"
 #include "core/editor_messages.h"
 #include "core/interaction_model.h"
 #include "core/undo_manager.h"
@@ -40,6 +47,12 @@
 #include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
 #include "platform/message_bus.h"
+#include "properties/color_selectors.h"
+#include "properties/colors_manager.h"
+#include "properties/combo_color_box.h"
+#include "properties/prop_layout.h"
+#include "properties/prop_panel_base.h"
+#include "toolkit/small_controls.h"
 #include "file_dialog_answer.h"
 #include "modal_recorder.h"
 #include "toolkit/toolkit_types.h"
@@ -58,6 +71,13 @@ class PageToolsWindowTest : public test::WindowReachFixture {
     });
   }
   TFeskPageWorkContainer* Container() const { return win->PageWorkContainer(); }
+  // A window large enough to show the whole test page.
+  bool RoomyView() {
+    win->resize(1800, 1000);
+    const bool roomy = test::WaitUntil([&] { return Viewport()->width() > 500 && Viewport()->height() > 400; }, 5000);
+    if (!roomy) ADD_FAILURE() << Viewport()->width() << " x " << Viewport()->height();
+    return roomy;
+  }
   TFeskGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
   // A right click on the view as the user makes it; returns the menu it opened.
   QMenu* RightClick(QPoint atViewport) {
@@ -613,6 +633,181 @@ TEST_F(PageToolsWindowTest, ALockedTeamPageIsCoveredAndItsKeysChangeNothing) {
   EXPECT_FALSE(win->PropPanelContainer()->LockLayer()->IsLocked());
   EXPECT_FALSE(Container()->RulerManager()->HoriRuler()->IsLocked());
   SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+}
+
+// -- a pasted style on auto-sized texts --------------------------------------
+
+// A centred, larger or smaller style pasted by Ctrl+C and Ctrl+Shift+V on an
+// auto-sized label re-fits it; Ctrl+Z puts it back where and as large as it was.
+TEST_F(PageToolsWindowTest, UndoingAStylePastedOnAnAutoSizedLabelPutsItBackWhereItWas) {
+  const struct {
+    const char* style;
+    const char* target;
+  } rows[] = {
+      {"<textSize>30</textSize><textAlign>HaCenter</textAlign><textVAlign>VaBottom</textVAlign>", ""},
+      {"<textSize>9</textSize><textAlign>HaRight</textAlign><textVAlign>VaTop</textVAlign>", ""},
+      {"<textSize>30</textSize>", "<textAlign>HaRight</textAlign><textVAlign>VaBottom</textVAlign>"},
+      {"<textSize>9</textSize><textAlign>HaLeft</textAlign>", "<textAlign>HaCenter</textAlign>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.style + std::string(" on ") + row.target);
+    const QString controls =
+        QStringLiteral(R"(<control controlID="src" controlTypeID="Label" x="20" y="20" w="80" h="20" zOrder="0">)"
+                       R"(<text>Source</text>%1</control>)"
+                       R"(<control controlID="dst" controlTypeID="Label" x="200" y="120" w="80" h="20" zOrder="1">)"
+                       R"(<text>A longer target text</text>%2</control>)")
+            .arg(QString::fromLatin1(row.style), QString::fromLatin1(row.target));
+    TFeskPageWorker* worker = OpenInWindow(controls);
+    ASSERT_NE(worker, nullptr);
+    ASSERT_TRUE(RoomyView());
+    TFeskComponent* target = Com("dst");
+    const QRectF before(target->GetX(), target->GetY(), target->Width(), target->Height());
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com("src"), QPointF(5, 5)));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(target, QPointF(5, 5)));
+    ASSERT_EQ(Root()->SelItems(), TFeskComList{target});
+    ASSERT_TRUE(Offered("Act_PasteStyle"));
+    Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(QRectF(target->GetX(), target->GetY(), target->Width(), target->Height()), before)
+        << "the style re-fits the label";
+    ASSERT_TRUE(Offered("Act_Undo"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(QRectF(target->GetX(), target->GetY(), target->Width(), target->Height()), before);
+  }
+}
+
+// -- a text area's line spacing ----------------------------------------------
+
+// The line spacing typed into the text area's property row spaces its lines
+// that much further apart on the page.
+TEST_F(PageToolsWindowTest, TheLineSpacingTypedIntoATextAreasRowSpacesItsLinesApart) {
+  TFeskPageWorker* worker = OpenInWindow(QStringLiteral(
+      R"(<control controlID="ta" controlTypeID="TextArea" x="20" y="20" w="240" h="200" zOrder="0">)"
+      R"(<text>Mm%0D%0AMm%0D%0AMm</text></control>)"));
+  ASSERT_NE(worker, nullptr);
+  ASSERT_TRUE(RoomyView());
+  auto* area = dynamic_cast<TFeskTextComponent*>(Com("ta"));
+  ASSERT_NE(area, nullptr);
+  // The rows of the area's inside that hold ink, as the view shows it.
+  const auto inkSpan = [&] {
+    QImage shown(Viewport()->size(), QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, Viewport()->grab().toImage());
+    const QRect inside = QRect(OnView(area, QPointF(0, 0)), OnView(area, QPointF(area->Width(), area->Height())))
+                             .adjusted(8, 8, -8, -8) &
+                         shown.rect();
+    int first = -1, last = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (qGray(shown.pixel(x, y)) < 128) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    return last - first;
+  };
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(area, QPointF(120, 100)));
+  TFeskPropPanelContainer* panel = win->PropPanelContainer();
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->CurrentComList() == QList<TFeskComponent*>{area}; }));
+  TLsSpinBox* spin = nullptr;
+  for (TFeskPropPanelBase* part : panel->PropPanelList()) {
+    if (TPropLayout* row = part->FindRow(QStringLiteral("LineSpacingMultiple"))) spin = qobject_cast<TLsSpinBox*>(row->Editor());
+  }
+  ASSERT_NE(spin, nullptr);
+  ASSERT_TRUE(spin->isEnabled());
+  const auto typeSpacing = [&](const QString& value) {
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, value);
+    QTest::keyClick(spin, Qt::Key_Return);
+  };
+  const int initial = inkSpan();
+  typeSpacing(QStringLiteral("1.5"));
+  ASSERT_FLOAT_EQ(area->LineSpacingMultiple()->Value, 1.5f);
+  const float narrow = area->LineSpacingValue();
+  const int before = inkSpan();
+  typeSpacing(QStringLiteral("2.5"));
+  ASSERT_FLOAT_EQ(area->LineSpacingMultiple()->Value, 2.5f);
+  const float wide = area->LineSpacingValue();
+  EXPECT_GT(wide, narrow);
+  // Three lines: two gaps grow by the difference, at the view's zoom.
+  const double zoom = (OnView(area, QPointF(0, 100)).y() - OnView(area, QPointF(0, 0)).y()) / 100.0;
+  EXPECT_NEAR(inkSpan() - before, 2 * (wide - narrow) * zoom, 2) << narrow << " " << wide << " " << before << " " << initial;
+}
+
+// -- the project's favourite colours -----------------------------------------
+
+// The colour box of a property row offers the open project's favourite colours
+// and its "+" adds the box's colour to them.
+TEST_F(PageToolsWindowTest, AColourRowsBoxOffersTheProjectsFavouritesAndAddsToThem) {
+  TFeskPageWorker* worker = OpenInWindow(test::ShapeControl(QStringLiteral("s"), 0, 20, 20), TFeskPlatform::MtWeb,
+                                         [](TFeskDocument* document) {
+                                           for (TAlphaColor color : {0xFF112233u, 0xFF445566u}) {
+                                             auto value = std::make_unique<TColorValue>();
+                                             value->Color = color;
+                                             document->ColorParams().AddFavoriteColor(std::move(value));
+                                           }
+                                         });
+  ASSERT_NE(worker, nullptr);
+  ASSERT_TRUE(RoomyView());
+  const TLsColorBoxExpandModes modes = GlobalExpandModes();
+  const auto restore = qScopeGuard([&] { GlobalExpandModes() = modes; });
+  GlobalExpandModes().Include(TLsColorBoxExpandMode::emFavorite);
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com("s"), QPointF(50, 30)));
+  TFeskPropPanelContainer* panel = win->PropPanelContainer();
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->CurrentComList() == QList<TFeskComponent*>{Com("s")}; }));
+  TLsComboColorBox* box = nullptr;
+  for (TFeskPropPanelBase* part : panel->PropPanelList()) {
+    if (TPropLayout* row = part->FindRow(QStringLiteral("Color"))) box = qobject_cast<TLsComboColorBox*>(row->Editor());
+  }
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+  ASSERT_TRUE(test::WaitUntil([&] { return box->IsDroppedDown(); }));
+  TFavColorSelector* favourites = box->ProjectFavColorSelector();
+  ASSERT_NE(favourites, nullptr);
+  ASSERT_TRUE(favourites->isVisible());
+  ASSERT_EQ(favourites->Items().size(), 2u);
+  // The swatches show the colours without their opacity.
+  EXPECT_EQ(favourites->Items()[0]->Color() & 0xFFFFFFu, 0x112233u);
+  EXPECT_EQ(favourites->Items()[1]->Color() & 0xFFFFFFu, 0x445566u);
+
+  QTest::mouseClick(favourites->AddButton(), Qt::LeftButton, Qt::NoModifier, favourites->AddButton()->rect().center());
+  const auto& stored = Document()->ColorParams().FavoriteColors();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2]->Color, box->Color());
+  EXPECT_EQ(favourites->Items().size(), 3u);
+  box->Close(false);
+}
+
+// -- the link animation layer ------------------------------------------------
+
+// The link animation layer waits hidden in the work area and moves into the
+// work container with the first page editor, covering it as the window resizes.
+TEST_F(PageToolsWindowTest, TheLinkAnimationLayerMovesIntoTheWorkContainerAndCoversItHidden) {
+  TFrm_Main& form = ShownWindow();
+  ASSERT_NE(form.LinkAniLayout(), nullptr);
+  if (form.FeskPageWorker() == nullptr) {
+    EXPECT_EQ(form.LinkAniLayout()->parentWidget(), form.Control(QStringLiteral("Lay_WorkArea")));
+  }
+  ASSERT_NE(OpenInWindow(QString()), nullptr);
+  TLinkAniLayer* layer = win->LinkAniLayout();
+  ASSERT_EQ(layer->parentWidget(), Container());
+  EXPECT_FALSE(layer->isVisible());
+  win->resize(win->width() + 40, win->height() + 30);
+  ASSERT_TRUE(test::WaitUntil([&] { return layer->geometry() == Container()->rect(); }));
+  layer->show();
+  for (QLabel* image : {layer->LinkAniImage(), layer->LinkTargetAniImage()}) {
+    EXPECT_TRUE(test::WaitUntil([&] { return image->geometry() == layer->rect(); })) << image->objectName().toStdString();
+  }
+  layer->hide();
+  ASSERT_TRUE(win->CloseProject(false));
+  win->OpenProjectFromFile(path, true);
+  ASSERT_NE(win->FeskPageWorker(), nullptr);
+  EXPECT_EQ(layer->parentWidget(), Container()) << "the next editor finds it in place";
+  EXPECT_FALSE(layer->isVisible());
 }
 
 }  // namespace tavlo::app

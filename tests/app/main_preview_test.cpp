@@ -30,6 +30,7 @@
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
+#include "editor/overlays/clip_scrolls.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
@@ -723,6 +724,37 @@ TEST_F(PreviewWindowTest, PasswordNumberAndMemoEditorsAndPressesThatOpenNone) {
 }
 
 // --- the page editor's place beside the panels ---
+
+TEST_F(PreviewWindowTest, TheClipMarkersOfATallPhonePageHideForThePreviewAndComeBackAtItsStoredBand) {
+  ASSERT_NE(OpenPages(TFeskPlatform::MtMobile, QSize(360, 2000)), nullptr);
+  pages[0]->GetPageDocument()->SetClipArea(QRectF(0, 80, 360, 1820));
+  Worker()->LoadPage(pages[1], false, false);
+  Worker()->LoadPage(pages[0], false, false);
+  TScrollClipManager* clip = win->ScrollClipManager();
+  TClipScrollWorker* markers = clip->ClipScrollWorker();
+  ASSERT_NE(markers, nullptr);
+  ASSERT_TRUE(markers->isVisible() && clip->IsCtrlPointVisible());
+  ASSERT_EQ(clip->TopValue(), 80);
+
+  StartRunning();
+  EXPECT_TRUE(clip->IsPreview());
+  EXPECT_FALSE(markers->isVisible()) << "the markers stay off the previewed page";
+  EXPECT_FALSE(clip->IsCtrlPointVisible());
+  ClickOn("B2");
+  timeline->Advance(10 + 300 + 100);
+  ASSERT_EQ(Shown(), pages[1]);
+  EXPECT_FALSE(markers->isVisible()) << "a page changed in preview shows no markers either";
+
+  EndByEscape();
+  EXPECT_FALSE(clip->IsPreview());
+  EXPECT_TRUE(markers->isVisible());
+  EXPECT_TRUE(clip->IsCtrlPointVisible());
+  EXPECT_TRUE(clip->Enabled());
+  EXPECT_EQ(clip->TopValue(), 80);
+  EXPECT_EQ(clip->BottomValue(), 1900);
+  EXPECT_EQ(pages[0]->GetPageDocument()->GetClipArea(), QRectF(0, 80, 360, 1820));
+  EXPECT_FALSE(pages[0]->IsModified());
+}
 
 TEST_F(PreviewWindowTest, ThePageSitsBetweenThePanelsPerPlatformAndZoom) {
   // Controller 1280 x 1000, controller panel shown (260 wide), page 375 x 667

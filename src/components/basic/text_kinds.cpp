@@ -302,7 +302,8 @@ void TFeskTextArea::DrawCom() {
   canvas->Save();
   canvas->IntersectClipRect(textRect);
   canvas->FillText(textRect, FShownText, TextWordwrap(), 1, TFillTextFlags(),
-                   TransTextHAlign(GetTextHAlign()), TransTextVAlign(GetTextVAlign()));
+                   TransTextHAlign(GetTextHAlign()), TransTextVAlign(GetTextVAlign()), TTextTrimming::None,
+                   LineSpacingValue());
   canvas->Restore();
 }
 
