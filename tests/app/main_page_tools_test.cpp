@@ -24,6 +24,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/panels/prop_panel_container.h"
+#include "toolkit/speed_button.h"
 #include "components/base/auto_fill_texter.h"
 #include "components/base/fesk_text_component.h"
 #include "components/base/fesk_group.h"
