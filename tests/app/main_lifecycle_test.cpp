@@ -362,6 +362,8 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
     return static_cast<double>(mallinfo2().uordblks);
   };
   const auto dataSize = [] {
+    // Free blocks the allocator could hand back are not growth.
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0.0;
     for (const QByteArray& line : status.readAll().split('\n'))
