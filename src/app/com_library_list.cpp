@@ -215,7 +215,7 @@ void TFrm_Main::CreateListBoxItems(TLSListBox* AList, const TComModelList& AMode
   AList->clear();
   for (TFeskComModel* model : AModels) {
     auto* item = new QListWidgetItem;
-    item->setIcon(QIcon(QPixmap::fromImage(model->ThumbBmp())));
+    item->setIcon(model->ThumbIcon());
     item->setText(model->GetDisplayName());
     SetTileNameSize(item, nameSize);
     if (japanese) item->setData(kNameMarginsRole, QVariant::fromValue(QMargins(10, 0, 10, 5)));

@@ -507,7 +507,12 @@ TFeskAbstractNode* TFeskDocument::FindAnyNode(const QString& AID) const {
 void TFeskDocument::ResetAllNodeModified() {
   QList<TFeskAbstractNode*> nodes = AllTreeNodes();
   nodes << FMainModule.get() << FMasterModule.get() << FTrashModule.get();
-  for (TFeskAbstractNode* node : nodes) node->SetIsModified(false);
+  // The titles and the tree just read are no changes either: undo back to
+  // the opened state clears a page.
+  for (TFeskAbstractNode* node : nodes) {
+    node->SetIsModified(false);
+    node->SetIsSpecialModified(false);
+  }
 }
 
 // Writing.

@@ -116,6 +116,12 @@ void TFeskAbstractNode::SetTitle(const QString& Value) {
   FIsSpecialModified = true;
 }
 
+void TFeskAbstractNode::MarkStructureChanged() {
+  // No undo step records it: taking back the page's edits must leave it counted.
+  FIsSpecialModified = true;
+  SetIsModified(true);
+}
+
 void TFeskAbstractNode::SetIsModified(bool Value) {
   FIsModified = Value;
   TFeskAbstractDocument* doc = GetDocument();
@@ -244,7 +250,7 @@ void TFeskAbstractNode::InsertNode(int AIndex, TFeskAbstractNode* ANode, bool Au
     ANode->SetIsDataModified(true);  // also dates the change
     ANode->SetIsDeleted(false);
   }
-  SetIsModified(true);
+  MarkStructureChanged();
   NotifyTitleChangeToRoot(this);
 }
 
@@ -283,7 +289,7 @@ QString TFeskAbstractNode::GetUniqueChildTitle(const TFeskAbstractNode* ANode) c
 void TFeskAbstractNode::RemoveNode(TFeskAbstractNode* ANode, bool IsNeedFree) {
   if (ANode == nullptr || !FNodeItems.contains(ANode)) return;
   TFeskAbstractDocument* doc = GetDocument();
-  ANode->SetIsModified(true);
+  ANode->MarkStructureChanged();
   FNodeItems.removeAll(ANode);
   ANode->FParentNode = nullptr;
   TreeChanged();
@@ -298,7 +304,7 @@ void TFeskAbstractNode::RemoveNode(TFeskAbstractNode* ANode, bool IsNeedFree) {
     };
     record(ANode);
     delete ANode;
-    SetIsModified(true);
+    MarkStructureChanged();
   }
   NotifyTitleChangeToRoot(this);
 }
@@ -395,17 +401,17 @@ bool TFeskAbstractNode::IsTrashNode() const {
 
 void TFeskAbstractNode::MoveToParent(TFeskAbstractNode* AParentNode) {
   if (AParentNode == FParentNode) {
-    SetIsModified(true);
+    MarkStructureChanged();
     return;
   }
   if (AParentNode == nullptr) return;
   if (FParentNode != nullptr) {
-    FParentNode->SetIsModified(true);
+    FParentNode->MarkStructureChanged();
     FParentNode->RemoveNode(this, false);
   }
   AParentNode->AddNode(this, false, true);
-  SetIsModified(true);
-  AParentNode->SetIsModified(true);
+  MarkStructureChanged();
+  AParentNode->MarkStructureChanged();
 }
 
 void TFeskAbstractNode::MoveToTrash() {

@@ -77,6 +77,8 @@ class TFeskAbstractNode {
   void SetTitle(const QString& Value);
   bool IsModified() const { return FIsModified; }
   void SetIsModified(bool Value);
+  // Modified by a change of the tree around the node, which undo never takes back.
+  void MarkStructureChanged();
   const QString& RandomCode() const { return FRandomCode; }
   bool IsSpecialModified() const { return FIsSpecialModified; }
   void SetIsSpecialModified(bool Value) { FIsSpecialModified = Value; }

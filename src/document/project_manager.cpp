@@ -344,6 +344,7 @@ void TProjectManager::FreeProject() {
   FDocumentNotify.reset();
   FDocumentUpdateNotify.reset();
   FMemoryStream.clear();
+  FModuleChanges.clear();
   FCloseProc = nullptr;
 }
 
@@ -543,16 +544,7 @@ void TProjectManager::SetPageItemModifiedChange(TFeskAbstractNode* PageItem) {
       module = FDocument->GetTrashModule();
     else
       RaiseUnknownError();
-    if (PageItem->IsModified()) {
-      FIsReceivingModifyChange = false;
-      try {
-        module->SetIsModified(true);
-      } catch (...) {
-        FIsReceivingModifyChange = true;
-        throw;
-      }
-      FIsReceivingModifyChange = true;
-    }
+    FollowModuleModified(module, PageItem);
     if (module == mainModule && FProjectDisplay) FProjectDisplay->UpdatePageModified(mainModule);
   }
   if (PageItem == mainModule) {
@@ -563,6 +555,37 @@ void TProjectManager::SetPageItemModifiedChange(TFeskAbstractNode* PageItem) {
       if (team.IsModified && FOnSyncStateChange) FOnSyncStateChange(TEnterpriseProjectSyncState::psNeedSync);
     }
   }
+}
+
+void TProjectManager::FollowModuleModified(TFeskAbstractNode* AModule, TFeskAbstractNode* APageItem) {
+  std::set<QString>& changes = FModuleChanges[AModule];
+  bool markAs = true;
+  if (APageItem->IsModified()) {
+    // A module clean until now starts a new record; one marked modified out
+    // of sight (nothing recorded) counts as changed itself.
+    if (!AModule->IsModified()) changes.clear();
+    else if (changes.empty()) changes.insert(AModule->ID());
+    changes.insert(APageItem->ID());
+  } else if (APageItem == AModule) {
+    changes.clear();
+    return;
+  } else {
+    if (!AModule->IsModified() || changes.empty()) return;
+    for (const QString& id : changes) {
+      const TFeskAbstractNode* node = id == AModule->ID() ? AModule : AModule->FindNodeByID(id);
+      if (node == nullptr || node == AModule || node->IsModified()) return;
+    }
+    changes.clear();
+    markAs = false;
+  }
+  FIsReceivingModifyChange = false;
+  try {
+    AModule->SetIsModified(markAs);
+  } catch (...) {
+    FIsReceivingModifyChange = true;
+    throw;
+  }
+  FIsReceivingModifyChange = true;
 }
 
 // ---------------------------------------------------------------------------

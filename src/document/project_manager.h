@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "core/editor_records.h"
 #include "core/enum_names.h"
@@ -196,6 +198,9 @@ class TProjectManager : public QObject {
   // Ends an operation: runs AEnd, then the status is psNormal again (and the
   // backup timer runs again when asked) even when AEnd raises.
   void EndWork(const std::function<void()>& AEnd, bool AEnableBackups = false);
+  // Notes why the module is modified, or clears it when every change that
+  // marked it has been taken back.
+  void FollowModuleModified(TFeskAbstractNode* AModule, TFeskAbstractNode* APageItem);
 
  private:
   QString FFileName;
@@ -209,6 +214,10 @@ class TProjectManager : public QObject {
   std::unique_ptr<IProjectAlert> FPromptAlert;
   IProjectManagerDialogs* FDialogs = nullptr;
   bool FIsReceivingModifyChange = true;
+  // Per module marked modified: the nodes whose changes marked it since it was
+  // last clean, by identifier; the module's own identifier when it was marked
+  // itself. Undo clears the module only when all of them are clean again.
+  std::map<const TFeskAbstractNode*, std::set<QString>> FModuleChanges;
   bool FIsUseBackup = true;
   std::unique_ptr<TProjectEventAdapter> FEventsAdapter;
   bool FReadonly = false;

@@ -346,10 +346,10 @@ TEST_F(MainLifecycleTest, TheColourStoreIsReadAtStartAndKeptThroughTheClose) {
 }
 
 // Closing (Ctrl+W) frees what the open made: over 200 rounds of reopening the
-// same project the heap in use stays flat once the caches have filled.
-// Disabled while a close still leaves about 27 kB behind per round (its run
-// prints the figure); enable it with the fix.
-TEST_F(MainLifecycleTest, DISABLED_TwoHundredClosesAndReopensLeaveTheHeapFlat) {
+// same project the heap in use stays flat once the caches have filled. The
+// process's data size (/proc/self/status) is reported beside it: it also
+// holds the allocator's free blocks, which it keeps rather than returns.
+TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
   constexpr int kRounds = 200;
   constexpr int kSettledRound = 50;
   constexpr double kMaxGrowthPerRound = 1024;
@@ -361,7 +361,17 @@ TEST_F(MainLifecycleTest, DISABLED_TwoHundredClosesAndReopensLeaveTheHeapFlat) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return static_cast<double>(mallinfo2().uordblks);
   };
+  const auto dataSize = [] {
+    // Free blocks the allocator could hand back are not growth.
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').front().toDouble() * 1024;
+    return 0.0;
+  };
   double settled = 0;
+  double dataSettled = 0;
   for (int round = 1; round <= kRounds; ++round) {
     form.OpenProjectFromFile(path, true);
     ASSERT_NE(Manager(), nullptr) << "round " << round;
@@ -370,12 +380,17 @@ TEST_F(MainLifecycleTest, DISABLED_TwoHundredClosesAndReopensLeaveTheHeapFlat) {
     QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form, Qt::Key_W,
                     Qt::ControlModifier);
     ASSERT_TRUE(test::WaitUntil([&] { return Manager() == nullptr; })) << "round " << round;
-    if (round == kSettledRound) settled = heapInUse();
+    if (round == kSettledRound) {
+      settled = heapInUse();
+      dataSettled = dataSize();
+    }
   }
   const double perRound = (heapInUse() - settled) / (kRounds - kSettledRound);
+  const double dataPerRound = (dataSize() - dataSettled) / (kRounds - kSettledRound);
   RecordProperty("heap_growth_bytes_per_round", QString::number(perRound, 'f', 0).toStdString());
+  RecordProperty("data_size_growth_bytes_per_round", QString::number(dataPerRound, 'f', 0).toStdString());
   std::cout << "heap growth from round " << kSettledRound << " to " << kRounds << ": " << perRound
-            << " bytes per round\n";
+            << " bytes per round (process data size: " << dataPerRound << ")\n";
   EXPECT_LT(perRound, kMaxGrowthPerRound);
 }
 

@@ -98,6 +98,11 @@ QPixmap TFeskModelAssetData::GetResourceBitmap() const {
 
 // ---- TFeskComModel ----
 
+const QIcon& TFeskComModel::ThumbIcon() {
+  if (FThumbIcon.isNull() && !FThumbBmp.isNull()) FThumbIcon = QIcon(QPixmap::fromImage(FThumbBmp));
+  return FThumbIcon;
+}
+
 TFeskComModel::TFeskComModel(nlohmann::ordered_json AData, TFeskComponentSkinType ASkin)
     : FData(std::move(AData)), FSkin(ASkin) {
   FTypeID = TextOf(FData, u"ID");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QMargins>
 #include <QPixmap>
@@ -101,6 +102,10 @@ class TFeskComModel {
   const TScale9Slices& Slices() const { return FSlices; }
   const QImage& ThumbBmp() const { return FThumbBmp; }
   const QImage& ThumbBmp2x() const { return FThumBmp2x; }
+  // The thumbnail as one lasting icon (main thread): lists rebuilt on every
+  // project open then hit the scaled copies already painted instead of
+  // filling the pixmap cache with new ones.
+  const QIcon& ThumbIcon();
   const std::vector<std::unique_ptr<TFeskModelAssetData>>& ImageAssetData() const { return FAssetDatas; }
   const TFeskPlatforms& SupportPlatforms() const { return FSupportPlatforms; }
   std::optional<TFeskComsClassify> ComClassify() const { return FClassify; }
@@ -130,6 +135,7 @@ class TFeskComModel {
   QMargins FPadding;
   QImage FThumbBmp;
   QImage FThumBmp2x;
+  QIcon FThumbIcon;
   QString FTypeID;
   std::vector<std::unique_ptr<TFeskModelAssetData>> FAssetDatas;
   TFeskPlatforms FSupportPlatforms;
