@@ -42,9 +42,11 @@ INTERACTION_TAB = (1187, 150)
 ADD_TARGET = (1098, 265)
 # In the pop-up list: the row after the header and the Button's own row.
 SHAPE_ROW = (40, 57)
-# In the trigger-and-command dialog: the third cell of the first row, and OK.
-THIRD_CELL = (438, 120)
-DIALOG_OK = (536, 450)
+# In the trigger-and-command dialog, which without a compositor has no shadow
+# margin around its panel: the third cell of the first row, and OK from the
+# bottom right corner.
+THIRD_CELL = (402, 110)
+OK_FROM_CORNER = (62, 33)
 ORANGE = (0xFF, 0x8A, 0x00)
 OVER_PANEL = (1168, 330)
 
@@ -75,15 +77,7 @@ def new_window(before, what):
 
 
 def body(args):
-    xh.expect(len(args) in (1, 2), __doc__)
-    program_path = Path(args[0])
-    shots = Path(args[1]) if len(args) == 2 else None
-    if shots is not None:
-        shots.mkdir(parents=True, exist_ok=True)
-
-    def keep(picture, name):
-        if shots is not None:
-            picture.save(shots / name)
+    program_path, keep = xh.program_and_shots(args, __doc__)
 
     with xh.Session() as session:
         c0, c1, c = (session.root / name for name in ("C0.tvlp", "C1.tvlp", "C.tvlp"))
@@ -127,9 +121,10 @@ def body(args):
         before_windows = xh.program_windows()
         xh.double_click(popup, *SHAPE_ROW)
         dialog = new_window(before_windows, "the trigger-and-command dialog")
-        keep(xh.settled_screenshot(dialog, what="the dialog to paint"), "controls_dialog.png")
+        painted = xh.settled_screenshot(dialog, what="the dialog to paint")
+        keep(painted, "controls_dialog.png")
         program.click(dialog, *THIRD_CELL)
-        program.click(dialog, *DIALOG_OK)
+        program.click(dialog, painted.width - OK_FROM_CORNER[0], painted.height - OK_FROM_CORNER[1])
         xh.wait_until(lambda: dialog not in xh.visible_windows(), what="the dialog to close")
         framed = xh.wait_screen_change(window, tab, what="the command's frame to show")
         # The frame stands below the lists: the side panel scrolled down.

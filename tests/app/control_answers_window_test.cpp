@@ -45,6 +45,19 @@ class ControlAnswersWindowTest : public test::WindowReachFixture {
     });
   }
   TFrame_InteractivePanel* Panel() const { return win->PropPanelContainer()->InteractivePanel(); }
+  // Selects the component by a click, opens the interaction tab and its
+  // "Add target" picker.
+  void OpenTargetPicker(const char* id) {
+    ClickOn(id);
+    ASSERT_TRUE(test::WaitUntil([&] { return Panel()->CurrentCom() == Com(id); }));
+    QTest::mouseClick(win->PropPanelContainer()->SwitchBar()->Rect_Interactive, Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil([&] { return Panel()->isVisible(); }));
+    QTest::mouseClick(Panel()->Btn_Add_Target, Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil([&] {
+      return Panel()->TargetComSelector() != nullptr && Panel()->TargetComSelector()->PopupWindow() != nullptr &&
+             Panel()->TargetComSelector()->PopupWindow()->isVisible();
+    }));
+  }
   void ClickOn(const char* id) {
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com(id), QPointF(10, 10)));
   }
@@ -131,15 +144,7 @@ TEST_F(ControlAnswersWindowTest, PhonePreviewAndSyncButtonsSayWhatTheyDo) {
 
 TEST_F(ControlAnswersWindowTest, ShowHideCaptionsStandUnderTheirFieldsAndTheGridHasThreeColumns) {
   ASSERT_NE(OpenButtonAndShape(), nullptr);
-  ClickOn("b");
-  ASSERT_TRUE(test::WaitUntil([&] { return Panel()->CurrentCom() == Com("b"); }));
-  QTest::mouseClick(win->PropPanelContainer()->SwitchBar()->Rect_Interactive, Qt::LeftButton);
-  ASSERT_TRUE(test::WaitUntil([&] { return Panel()->isVisible(); }));
-  QTest::mouseClick(Panel()->Btn_Add_Target, Qt::LeftButton);
-  ASSERT_TRUE(test::WaitUntil([&] {
-    return Panel()->TargetComSelector() != nullptr && Panel()->TargetComSelector()->PopupWindow() != nullptr &&
-           Panel()->TargetComSelector()->PopupWindow()->isVisible();
-  }));
+  ASSERT_NO_FATAL_FAILURE(OpenTargetPicker("b"));
   TComponentTreeView* tree = Panel()->TargetComSelector()->Tree();
   QTreeWidgetItem* shapeRow = tree->FindItem(Com("s"));
   ASSERT_NE(shapeRow, nullptr);
@@ -203,15 +208,7 @@ TEST_F(ControlAnswersWindowTest, TheTargetListNamesComponentsByCaptionWithoutThe
                                               R"(<controlPoint>(150,250)</controlPoint><startPoint>(140,230)</startPoint><endPoint>(300,380)</endPoint></control>)"));
                          }),
             nullptr);
-  ClickOn("b");
-  ASSERT_TRUE(test::WaitUntil([&] { return Panel()->CurrentCom() == Com("b"); }));
-  QTest::mouseClick(win->PropPanelContainer()->SwitchBar()->Rect_Interactive, Qt::LeftButton);
-  ASSERT_TRUE(test::WaitUntil([&] { return Panel()->isVisible(); }));
-  QTest::mouseClick(Panel()->Btn_Add_Target, Qt::LeftButton);
-  ASSERT_TRUE(test::WaitUntil([&] {
-    return Panel()->TargetComSelector() != nullptr && Panel()->TargetComSelector()->PopupWindow() != nullptr &&
-           Panel()->TargetComSelector()->PopupWindow()->isVisible();
-  }));
+  ASSERT_NO_FATAL_FAILURE(OpenTargetPicker("b"));
   TComponentTreeView* tree = Panel()->TargetComSelector()->Tree();
   QStringList rows;
   for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) rows << (*it)->text(0);

@@ -75,6 +75,18 @@ class IconLibraryWindowTest : public MainWindowProjectFixture {
   }
   TFeskRootGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
   TFrame_VectorIcons* Picker() const { return GetIconManager().IconDisplay()->VectorIcons(); }
+  // Types words into the picker's search and clicks the first glyph found.
+  void ChooseFirstFound(TLsSearchEdit* search, const QString& words) {
+    search->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+    search->clear();
+    QTest::keyClicks(search, words);
+    ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+    ASSERT_GE(search->ListView()->ShowCount(), 1);
+    TSearchListViewItem* row = search->ListView()->GetItem(0);
+    ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+  }
   QStringList Recent() const {
     QStringList ids;
     for (TFeskBaseIconAsset* asset : GetIconManager().SvgLibrary().GetIconTags()->GetRecent()->List()) ids << asset->ID();
@@ -125,28 +137,17 @@ TEST_F(IconLibraryWindowTest, AGlyphChosenWithTwoIconsSelectedSetsBothAsOneStep)
   ASSERT_NE(worker, nullptr);
   TLsSearchEdit* search = Picker()->SearchEdit();
   ASSERT_TRUE(WaitUntil([&] { return search->isVisible() && win->isActiveWindow(); }));
-  const auto choose = [&](const QString& words) {
-    search->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
-    search->clear();
-    QTest::keyClicks(search, words);
-    ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
-    ASSERT_GE(search->ListView()->ShowCount(), 1);
-    TSearchListViewItem* row = search->ListView()->GetItem(0);
-    ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
-  };
   const QString smile = QStringLiteral("ovIcoFont");  // only that library's F001
-  choose(smile);
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstFound(search, smile));
   Root()->SelNone(true);
-  choose(smile);
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstFound(search, smile));
   ASSERT_EQ(Root()->Items().size(), 2);
   Root()->SelAll();
   ASSERT_EQ(Root()->SelItems().size(), 2);
   const QString first = dynamic_cast<TFeskIcon*>(Root()->Items().front())->SvgDataText();
   const QString firstRecent = Recent().value(0);
 
-  choose(QStringLiteral("bell"));  // an F000 glyph
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstFound(search, QStringLiteral("bell")));  // an F000 glyph
   ASSERT_EQ(Root()->Items().size(), 2) << "the selected icons take the glyph; no new icon";
   for (TFeskComponent* com : Root()->Items()) {
     auto* icon = dynamic_cast<TFeskIcon*>(com);
@@ -166,18 +167,7 @@ TEST_F(IconLibraryWindowTest, AGlyphChosenWithAnIconAndAShapeSelectedInsertsANew
   ASSERT_NE(worker, nullptr);
   TLsSearchEdit* search = Picker()->SearchEdit();
   ASSERT_TRUE(WaitUntil([&] { return search->isVisible() && win->isActiveWindow(); }));
-  const auto choose = [&](const QString& words) {
-    search->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
-    search->clear();
-    QTest::keyClicks(search, words);
-    ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
-    ASSERT_GE(search->ListView()->ShowCount(), 1);
-    TSearchListViewItem* row = search->ListView()->GetItem(0);
-    ASSERT_TRUE(WaitUntil([&] { return row->isVisible(); }));
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
-  };
-  choose(QStringLiteral("ovIcoFont"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstFound(search, QStringLiteral("ovIcoFont")));
   ASSERT_EQ(Root()->Items().size(), 1);
   auto* icon = dynamic_cast<TFeskIcon*>(Root()->Items().front());
   ASSERT_NE(icon, nullptr);
@@ -187,7 +177,7 @@ TEST_F(IconLibraryWindowTest, AGlyphChosenWithAnIconAndAShapeSelectedInsertsANew
   Root()->SelAll();
   ASSERT_EQ(Root()->SelItems().size(), 2);
 
-  choose(QStringLiteral("bell"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstFound(search, QStringLiteral("bell")));
   ASSERT_EQ(Root()->Items().size(), 3) << "a shape takes no icon: a new icon comes instead";
   EXPECT_EQ(icon->SvgDataText(), before) << "the selected icon keeps its glyph";
   auto* added = dynamic_cast<TFeskIcon*>(Root()->SelItems().value(0));

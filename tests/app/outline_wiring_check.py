@@ -45,15 +45,7 @@ def outline_title_top(picture, start=300):
 
 
 def body(args):
-    xh.expect(len(args) in (1, 2), __doc__)
-    program_path = Path(args[0])
-    shots = Path(args[1]) if len(args) == 2 else None
-    if shots is not None:
-        shots.mkdir(parents=True, exist_ok=True)
-
-    def keep(picture, name):
-        if shots is not None:
-            picture.save(shots / name)
+    program_path, keep = xh.program_and_shots(args, __doc__)
 
     with xh.Session() as session:
         o0, o1, o = (session.root / name for name in ("O0.tvlp", "O1.tvlp", "O.tvlp"))

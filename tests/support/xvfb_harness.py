@@ -536,6 +536,21 @@ def _run_under_xvfb(argv):
     return 1
 
 
+def program_and_shots(args, usage):
+    """The program path of a check's arguments, and a keep(picture, name) that saves a
+    screenshot into the optional second argument's folder."""
+    expect(len(args) in (1, 2), usage)
+    shots = Path(args[1]) if len(args) == 2 else None
+    if shots is not None:
+        shots.mkdir(parents=True, exist_ok=True)
+
+    def keep(picture, name):
+        if shots is not None:
+            picture.save(shots / name)
+
+    return Path(args[0]), keep
+
+
 def main(body):
     """Runs body(arguments) on a private X server; exits with the result."""
     if os.environ.get(_INNER) != "1":
