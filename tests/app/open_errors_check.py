@@ -91,8 +91,7 @@ def body(args):
         program.click(window, *lines[4])
         program.wait_title(window, "Demo")
 
-        program.send_keys(window, "ctrl+o")
-        dialog = program.find_window("^Open$")
+        dialog = program.open_by_keys(window, ["ctrl+o"], "^Open$")
         program.send_keys(dialog, "ctrl+a")
         program.type_text(dialog, str(bad))
         program.send_keys(dialog, "Return")

@@ -66,8 +66,7 @@ def body(args):
         program.click(window, x, y)
         program.wait_title(window, "P")
 
-        program.send_keys(window, "ctrl+F1")
-        shortcuts = program.find_window("^Tavlo Keyboard shortcuts$")
+        shortcuts = program.open_by_keys(window, ["ctrl+F1"], "^Tavlo Keyboard shortcuts$")
         program.send_keys(shortcuts, "Return")
         wait_gone("Tavlo Keyboard shortcuts")
 

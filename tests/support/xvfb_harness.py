@@ -138,6 +138,20 @@ class Program:
         _xdotool("windowfocus", "--sync", str(window))
         _xdotool("key", *keys)
 
+    def open_by_keys(self, window, keys, name_regex, resend=20.0):
+        """Presses keys in window until a window named name_regex shows, and
+        returns its id: keys pressed while a project is still opening are not
+        taken, which a loaded machine makes likely right after a title change."""
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            self.send_keys(window, *keys)
+            left = deadline - time.monotonic()
+            try:
+                return self.find_window(name_regex, timeout=max(1.0, min(resend, left)))
+            except CheckFailed:
+                if time.monotonic() >= deadline or not self.running():
+                    raise
+
     def type_text(self, window, text):
         """Focuses window, then types text character by character."""
         _xdotool("windowfocus", "--sync", str(window))
