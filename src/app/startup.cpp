@@ -35,6 +35,7 @@
 #include "document/document_globals.h"
 #include "document/recent_projects.h"
 #include "document/startup_registration.h"
+#include "flowchart/executor.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
@@ -128,6 +129,8 @@ void InitialiseUnits() {
   RegisterMobileKinds(FeskFactory());
   // [interaction run time and command registry: the registry fills at the first language]
   InitialiseInteractions();
+  // [flow-chart task pool: its worker starts at once]
+  TExecutor::Initialise();
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
   // [function modules: the phone preview]
@@ -150,6 +153,8 @@ void FinaliseUnits() {
   // [auto-fit]
   TAutoFitManager::Reset();
   TAutoFitCategorys::Reset();
+  // [flow-chart task pool: quits and joins its worker]
+  TExecutor::Finalise();
   // [interaction run time]
   FinaliseInteractions();
   // [recent projects]
