@@ -515,7 +515,9 @@ bool TFeskCacheManager::IsCacheableID(const QString& AID) {
   return pattern.match(AID).hasMatch();
 }
 
-QString TFeskCacheManager::SafeFilePath(const QString& AName) const {
+QString TFeskCacheManager::SafeFilePath(const QString& AName) const { return SafeFilePathIn(FFolder, AName); }
+
+QString TFeskCacheManager::SafeFilePathIn(const QString& AFolder, const QString& AName) {
   // File names are built from ids; only plain ids name files. A component
   // picture joins three ids (each checked when it is named).
   static const QRegularExpression joinedIDs(QStringLiteral("^[A-Za-z0-9_-]{1,200}$"));
@@ -531,8 +533,8 @@ QString TFeskCacheManager::SafeFilePath(const QString& AName) const {
     plain = IsCacheableID(id);
   }
   if (!plain) return {};
-  ForceDirectory(FFolder);
-  const QString folder = QFileInfo(FFolder).canonicalFilePath();
+  ForceDirectory(AFolder);
+  const QString folder = QFileInfo(AFolder).canonicalFilePath();
   if (folder.isEmpty()) return {};
   const QString path = QDir(folder).filePath(AName);
   const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();

@@ -187,6 +187,8 @@ class TFeskCacheManager {
   static bool IsCacheableID(const QString& AID);
   // The file of AName in the folder; empty when it would lie outside.
   QString SafeFilePath(const QString& AName) const;
+  // The same rule for any cache folder (created when missing).
+  static QString SafeFilePathIn(const QString& AFolder, const QString& AName);
   // The component entries' class: a maker of new entries for a page entry.
   using TComCacheMaker = std::function<std::unique_ptr<TFeskComCache>(TFeskPageCache*)>;
   static void RegisterComCacheClass(TComCacheMaker AMaker);
