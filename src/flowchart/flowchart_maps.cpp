@@ -19,6 +19,7 @@ void TMapArray::SetSize(int AWidth, int AHeight) {
   FWidth = AWidth;
   FHeight = AHeight;
   FWalls.clear();
+  FMaxWallWidth = 0;
   FTrunkRows.clear();
   FTrunkColumns.clear();
 }
@@ -45,18 +46,32 @@ bool TMapArray::IsTrunkCell(int AX, int AY) const { return IsTrunkRow(AY) || Tru
 std::int8_t TMapArray::Items(int AX, int AY) const {
   CheckCell(AX, AY);
   if (IsTrunkCell(AX, AY)) return 2;
-  for (const TFlowRect& box : FWalls) {
+  const bool wall = AnyWallAt(AX, [&](const TFlowRect& box) {
     const bool onColumn = (AX == box.Left || AX == box.Right) && AY >= box.Top && AY <= box.Bottom;
-    const bool onRow = (AY == box.Top || AY == box.Bottom) && AX >= box.Left && AX <= box.Right;
-    if (onColumn || onRow) return 1;
+    const bool onRow = (AY == box.Top || AY == box.Bottom);
+    return onColumn || onRow;
+  });
+  return wall ? 1 : 0;
+}
+
+template <class F>
+bool TMapArray::AnyWallAt(int AX, F AVisit) const {
+  // Only boxes starting at most the widest box's width to the left can span AX.
+  auto it = std::lower_bound(FWalls.begin(), FWalls.end(), AX - FMaxWallWidth,
+                             [](const TFlowRect& box, int left) { return box.Left < left; });
+  for (; it != FWalls.end() && it->Left <= AX; ++it) {
+    if (AX <= it->Right && AVisit(*it)) return true;
   }
-  return 0;
+  return false;
 }
 
 void TMapArray::SetWallOutline(const TFlowRect& ABox) {
   CheckCell(ABox.Left, ABox.Top);
   CheckCell(ABox.Right, ABox.Bottom);
-  FWalls.push_back(ABox);
+  FWalls.insert(std::upper_bound(FWalls.begin(), FWalls.end(), ABox,
+                                 [](const TFlowRect& a, const TFlowRect& b) { return a.Left < b.Left; }),
+                ABox);
+  FMaxWallWidth = std::max(FMaxWallWidth, ABox.Right - ABox.Left);
 }
 
 void TMapArray::SetTrunkRow(int AY) {
@@ -103,17 +118,13 @@ bool TMapArray::IsWallFree(int AX, int AFromY, int AToY) const {
     }
     return false;
   };
-  for (const TFlowRect& box : FWalls) {
-    if (AX < box.Left || AX > box.Right) continue;
-    if (AX == box.Left || AX == box.Right) {
-      if (uncovered(std::max(AFromY, box.Top), std::min(AToY, box.Bottom))) return false;
-    } else {
-      for (int y : {box.Top, box.Bottom}) {
-        if (y >= AFromY && y <= AToY && uncovered(y, y)) return false;
-      }
+  return !AnyWallAt(AX, [&](const TFlowRect& box) {
+    if (AX == box.Left || AX == box.Right) return uncovered(std::max(AFromY, box.Top), std::min(AToY, box.Bottom));
+    for (int y : {box.Top, box.Bottom}) {
+      if (y >= AFromY && y <= AToY && uncovered(y, y)) return true;
     }
-  }
-  return true;
+    return false;
+  });
 }
 
 QPoint TMapArray::FindTrunk(QPoint APoint, TMoveDirection ADirection) const {

@@ -52,7 +52,12 @@ class TMapArray {
 
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<TFlowRect> FWalls;
+  // Calls AVisit with every box whose outline spans column AX, until it returns true.
+  template <class F>
+  bool AnyWallAt(int AX, F AVisit) const;
+
+  std::vector<TFlowRect> FWalls;  // sorted by Left
+  int FMaxWallWidth = 0;
   std::vector<int> FTrunkRows;  // sorted
   // Per X, closed runs of trunk sorted by start, never overlapping.
   std::map<int, std::vector<std::pair<int, int>>> FTrunkColumns;

@@ -49,9 +49,8 @@ bool TLinkSortList::HasLine(QPoint AStartPoint, QPoint AEndPoint) const {
 void TLinkSortList::Add(QPoint AStartPoint, QPoint AEndPoint) {
   if (HasLine(AStartPoint, AEndPoint)) return;
   const auto [lo, hi] = Ordered(AStartPoint, AEndPoint);
-  const TLinkLineItem item{lo, hi};
-  // Kept in the comparer's order; the lookups do not depend on it.
-  FList.insert(std::upper_bound(FList.begin(), FList.end(), item, FComparer), item);
+  // Kept in the order added: the lookups go through the index, not the order.
+  FList.push_back({lo, hi});
   if (lo.x() == hi.x()) FByX[lo.x()].Insert(lo.y(), hi.y());
   if (lo.y() == hi.y()) FByY[lo.y()].Insert(lo.x(), hi.x());
 }
@@ -61,12 +60,6 @@ void TLinkSortList::Clear() {
   FByX.clear();
   FByY.clear();
 }
-
-TLinkLineCaches::TLinkLineCaches()
-    : FVerticalLines(
-          [](const TLinkLineItem& a, const TLinkLineItem& b) { return a.StartPoint.y() < b.StartPoint.y(); }),
-      FHorizontalLines(
-          [](const TLinkLineItem& a, const TLinkLineItem& b) { return a.StartPoint.x() < b.StartPoint.x(); }) {}
 
 void TLinkLineCaches::Clear() {
   FVerticalLines.Clear();

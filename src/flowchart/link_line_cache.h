@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPoint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,9 +20,6 @@ struct TLinkLineItem {
 // walk over every item would.
 class TLinkSortList {
  public:
-  using TComparer = std::function<bool(const TLinkLineItem&, const TLinkLineItem&)>;
-  explicit TLinkSortList(TComparer AComparer) : FComparer(std::move(AComparer)) {}
-
   // Nothing when the segment overlaps a stored one.
   void Add(QPoint AStartPoint, QPoint AEndPoint);
   // A vertical segment meeting a stored vertical one on the same X, or a
@@ -41,7 +37,6 @@ class TLinkSortList {
     bool Meets(int ALow, int AHigh) const;
   };
 
-  TComparer FComparer;
   std::vector<TLinkLineItem> FList;
   std::unordered_map<int, TIntervals> FByX;
   std::unordered_map<int, TIntervals> FByY;
@@ -49,7 +44,6 @@ class TLinkSortList {
 
 class TLinkLineCaches {
  public:
-  TLinkLineCaches();
   void Clear();
   bool HasLine(QPoint AStartPoint, QPoint AEndPoint) const;
   // Vertical and horizontal segments only; a slanted one is ignored.

@@ -55,8 +55,7 @@ TEST(LinkLineCacheTest, IndexedAnswersEqualTheWalkOverEveryItem) {
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> coord(0, 40);
   std::uniform_int_distribution<int> shape(0, 9);
-  TLinkSortList list(
-      [](const TLinkLineItem& a, const TLinkLineItem& b) { return a.StartPoint.y() < b.StartPoint.y(); });
+  TLinkSortList list;
   int overlaps = 0;
   for (int i = 0; i < 10000; ++i) {
     QPoint a(coord(random), coord(random));
