@@ -287,6 +287,7 @@ void TFeskPageWorker::Clear(bool ADelayFreeCom, bool NeedSave) {
       RemoveLinkDragButtonbars();
       ClearSnapAlignList();
       EndSnapDrag();
+      FSnapCandidates.reset();
       FFreezeComItems.clear();
       FGroupChainItems.clear();
       // The groups being edited went with the page.

@@ -2,6 +2,8 @@
 // alignment lines shown for them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -78,6 +80,15 @@ struct TFeskPageWorker::TSnapCandidates {
   std::vector<TItem> Items;  // all of the group's, in order
   TSlot Slots[2][skSlotCount];
 
+  // One value to order: its sort key and its component. Buffers are kept from
+  // press to press, so a new press allocates nothing once the page was seen.
+  struct TKeyed {
+    quint64 Key;
+    int Item;
+  };
+  std::vector<TKeyed> Base, Sorted, Shifted, Scratch;
+  std::vector<double> OtherStarts;
+
   // The lower end of an extent, negative sizes included; one that is not a
   // number sorts last, as it never meets a range.
   static double LowOf(const TAxis& c) {
@@ -97,6 +108,109 @@ struct TFeskPageWorker::TSnapCandidates {
       case skInnerFar: return c.Pos + it.InnerFar(a);
     }
     return 0;
+  }
+
+  // An unsigned key that orders as the number does (not a number never
+  // comes here); both zeros give one key, as they compare equal.
+  static quint64 KeyOf(double v) {
+    if (v == 0) v = 0;
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (quint64{1} << 63);
+  }
+  static double ValueOf(quint64 key) {
+    const quint64 bits = (key >> 63) != 0 ? key & ~(quint64{1} << 63) : ~key;
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+
+  // A stable sort by key, a byte at a time from the lowest: linear in the
+  // count, and bytes every key shares (the low ones of whole numbers, the
+  // high ones of a page's range) cost one counting pass only.
+  void SortByKey(std::vector<TKeyed>& v) {
+    const size_t n = v.size();
+    if (n < 64) {
+      std::stable_sort(v.begin(), v.end(), [](const TKeyed& x, const TKeyed& y) { return x.Key < y.Key; });
+      return;
+    }
+    std::uint32_t counts[8][256] = {};
+    for (const TKeyed& e : v) {
+      for (int b = 0; b < 8; ++b) ++counts[b][(e.Key >> (8 * b)) & 0xFF];
+    }
+    Scratch.resize(n);
+    for (int b = 0; b < 8; ++b) {
+      std::uint32_t* count = counts[b];
+      if (count[(v.front().Key >> (8 * b)) & 0xFF] == n) continue;
+      std::uint32_t at = 0;
+      for (int d = 0; d < 256; ++d) {
+        const std::uint32_t c = count[d];
+        count[d] = at;
+        at += c;
+      }
+      for (const TKeyed& e : v) Scratch[count[(e.Key >> (8 * b)) & 0xFF]++] = e;
+      v.swap(Scratch);
+    }
+  }
+
+  // Runs and entries of a slot from its values in (value, lower end) order.
+  void FillSlot(TSlot& slot, int a, const std::vector<TKeyed>& sorted) {
+    slot.Runs.clear();
+    slot.Entries.clear();
+    slot.Entries.reserve(sorted.size());
+    quint64 runKey = 0;
+    for (const TKeyed& r : sorted) {
+      const double extent = std::abs(Items[static_cast<size_t>(r.Item)].Axis[1 - a].Size);
+      if (slot.Runs.empty() || runKey != r.Key) {
+        const int at = static_cast<int>(slot.Entries.size());
+        slot.Runs.push_back({ValueOf(r.Key), r.Item, extent, at, at});
+        runKey = r.Key;
+      }
+      TRun& run = slot.Runs.back();
+      run.Last = std::max(run.Last, r.Item);
+      run.MaxExtent = std::max(run.MaxExtent, extent);
+      slot.Entries.push_back({OtherStarts[static_cast<size_t>(r.Item)], r.Item});
+      ++run.End;
+    }
+  }
+
+  // A margin slot from its plain slot's order: moving every value by the
+  // same margin keeps their order, but distinct values may meet after
+  // rounding, and the entries of such a run are put in order again.
+  void FillShifted(TSlot& slot, int a, int k, const std::vector<TKeyed>& plain) {
+    Shifted.clear();
+    size_t runFrom = 0;
+    bool mixed = false;
+    quint64 lastPlain = 0;
+    const auto closeRun = [&] {
+      if (!mixed) return;
+      std::stable_sort(Shifted.begin() + static_cast<std::ptrdiff_t>(runFrom), Shifted.end(),
+                       [this](const TKeyed& x, const TKeyed& y) {
+                         return OtherStarts[static_cast<size_t>(x.Item)] < OtherStarts[static_cast<size_t>(y.Item)];
+                       });
+    };
+    for (const TKeyed& r : plain) {
+      const double value = SlotValue(Items[static_cast<size_t>(r.Item)], a, k, Margin);
+      if (std::isnan(value)) continue;
+      const quint64 key = KeyOf(value);
+      if (Shifted.empty() || key != Shifted.back().Key) {
+        closeRun();
+        runFrom = Shifted.size();
+        mixed = false;
+      } else if (r.Key != lastPlain) {
+        mixed = true;
+      }
+      lastPlain = r.Key;
+      Shifted.push_back({key, r.Item});
+    }
+    closeRun();
+    FillSlot(slot, a, Shifted);
+  }
+
+  void Invalidate() {
+    Group = nullptr;
+    GroupItems.clear();
+    GroupSel.clear();
   }
 
   void Build(TFeskGroup* AGroup, double AMargin) {
@@ -121,44 +235,34 @@ struct TFeskPageWorker::TSnapCandidates {
       it.HasInner = com->IsSnapAlignInnerRect();
       if (it.HasInner) it.Inner = com->GetSnapAlignInnerRect();
     }
-    struct TRaw {
-      double Value;
-      double OtherStart;
-      int Item;
-    };
-    std::vector<TRaw> raw;
+    OtherStarts.resize(static_cast<size_t>(Count));
     for (int a = 0; a < 2; ++a) {
-      for (int k = 0; k < skSlotCount; ++k) {
-        raw.clear();
-        for (int i = 0; i < static_cast<int>(Count); ++i) {
-          const TItem& it = Items[static_cast<size_t>(i)];
-          if (it.Selected) continue;
+      // Once per axis: the components by the lower ends of their extents on
+      // the other axis. Each slot's stable sort by value starts from this
+      // order, which leaves equal values ordered by those ends.
+      Base.clear();
+      for (int i = 0; i < static_cast<int>(Count); ++i) {
+        const TItem& it = Items[static_cast<size_t>(i)];
+        if (it.Selected) continue;
+        const double low = LowOf(it.Axis[1 - a]);
+        OtherStarts[static_cast<size_t>(i)] = low;
+        Base.push_back({KeyOf(low), i});
+      }
+      SortByKey(Base);
+      for (int k : {skPos, skEnd, skCentre, skInnerNear, skInnerFar}) {
+        Sorted.clear();
+        for (const TKeyed& b : Base) {
+          const TItem& it = Items[static_cast<size_t>(b.Item)];
           if ((k == skInnerNear || k == skInnerFar) && !it.HasInner) continue;
           // A value that is not a number is never near.
           const double value = SlotValue(it, a, k, Margin);
-          if (std::isnan(value)) continue;
-          raw.push_back({value, LowOf(it.Axis[1 - a]), i});
+          if (!std::isnan(value)) Sorted.push_back({KeyOf(value), b.Item});
         }
-        std::sort(raw.begin(), raw.end(), [](const TRaw& x, const TRaw& y) {
-          if (x.Value != y.Value) return x.Value < y.Value;
-          return x.OtherStart < y.OtherStart;
-        });
-        TSlot& slot = Slots[a][k];
-        slot.Runs.clear();
-        slot.Entries.clear();
-        slot.Entries.reserve(raw.size());
-        for (const TRaw& r : raw) {
-          const double extent = std::abs(Items[static_cast<size_t>(r.Item)].Axis[1 - a].Size);
-          if (slot.Runs.empty() || slot.Runs.back().Value != r.Value) {
-            const int at = static_cast<int>(slot.Entries.size());
-            slot.Runs.push_back({r.Value, r.Item, extent, at, at});
-          }
-          TRun& run = slot.Runs.back();
-          run.Last = std::max(run.Last, r.Item);
-          run.MaxExtent = std::max(run.MaxExtent, extent);
-          slot.Entries.push_back({r.OtherStart, r.Item});
-          ++run.End;
-        }
+        SortByKey(Sorted);
+        FillSlot(Slots[a][k], a, Sorted);
+        // The margins' slots follow from these orders.
+        if (k == skPos) FillShifted(Slots[a][skPosMargin], a, skPosMargin, Sorted);
+        if (k == skEnd) FillShifted(Slots[a][skEndMargin], a, skEndMargin, Sorted);
       }
     }
   }
@@ -196,7 +300,7 @@ void TFeskPageWorker::TSnapCandidatesFree::operator()(TSnapCandidates* ACandidat
 
 void TFeskPageWorker::BeginSnapDrag() {
   FIsSnapDragging = true;
-  FSnapCandidates.reset();
+  if (FSnapCandidates != nullptr) FSnapCandidates->Invalidate();
 }
 
 void TFeskPageWorker::IndexSnapCandidates() {
@@ -205,7 +309,8 @@ void TFeskPageWorker::IndexSnapCandidates() {
 
 void TFeskPageWorker::EndSnapDrag() {
   FIsSnapDragging = false;
-  FSnapCandidates.reset();
+  // The index's buffers stay for the next press.
+  if (FSnapCandidates != nullptr) FSnapCandidates->Invalidate();
 }
 
 const TFeskPageWorker::TSnapCandidates& TFeskPageWorker::SnapCandidates() {

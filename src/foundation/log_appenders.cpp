@@ -132,7 +132,10 @@ std::unique_ptr<TAbstractPrintWriter> TFileAppender::CreatePrintWriter() {
 }
 
 void TFileAppender::DoAppend(const TLoggingEvent* event) {
-  writer_->Println(GetFormat()->Format(event));
+  // As Println, in the room the format leaves for the line end.
+  QString line = GetFormat()->Format(event);
+  line += QLatin1StringView("\r\n");
+  writer_->Print(line);
 }
 
 void TAppendersCollection::Add(std::shared_ptr<IAppender> appender) {

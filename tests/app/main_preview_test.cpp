@@ -332,6 +332,25 @@ TEST_F(PreviewWindowTest, F5RightAfterLeavingAPreviewStartsTheNext) {
   EXPECT_EQ(Controller(), nullptr);
 }
 
+// The same on the window's own timers: Escape, then F5 at once, many times
+// over; each F5 brings the next preview up.
+TEST_F(PreviewWindowTest, F5AtOnceAfterEscapeStartsThePreviewOnRealTimers) {
+  ASSERT_NE(OpenPages(), nullptr);
+  timeline.reset();
+  const auto running = [&] { return Controller() != nullptr && Controller()->IsStarted() && Controller()->isVisible(); };
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(test::WaitUntil(running));
+  for (int round = 0; round < 3; ++round) {
+    Key(Qt::Key_Escape);
+    ASSERT_FALSE(Worker()->GetIsPreview());
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(test::WaitUntil(running)) << "the F5 made at once after leaving was not taken, round " << round;
+    EXPECT_TRUE(Worker()->GetIsPreview());
+  }
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(test::WaitUntil([&] { return Controller() == nullptr; }));
+}
+
 TEST_F(PreviewWindowTest, ClosingTheWindowDuringAPreviewEndsThePreviewAndKeepsTheWindow) {
   ASSERT_NE(OpenPages(), nullptr);
   StartRunning();

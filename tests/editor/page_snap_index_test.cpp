@@ -145,33 +145,61 @@ class PageSnapIndexTest : public test::FrameDragTest {
     }
   }
   // Frames among them, their centres short of the page's (500, 400).
-  QRectF Probe(std::mt19937& rng) const {
+  static QRectF Probe(std::mt19937& rng) {
     std::uniform_int_distribution<int> atX(0, 500), atY(0, 300), len(10, 80);
     return QRectF(140 + atX(rng) * 0.5, 140 + atY(rng) * 0.5, len(rng), len(rng));
+  }
+  // Left edges too close to tell apart once the margin is taken off them,
+  // above each other.
+  void Hairline(std::mt19937& rng, int count) {
+    std::uniform_int_distribution<int> step(0, 3), cell(0, 40), size(0, 3);
+    const double sizes[] = {20, 25, 40, 60};
+    for (int i = 0; i < count; ++i) {
+      AddCom(QRectF(step(rng) * 1e-17, 150 + cell(rng) * 5, sizes[size(rng)], sizes[size(rng)]));
+    }
+  }
+  // Frames left of them whose right edges come near that margin.
+  static QRectF HairlineProbe(std::mt19937& rng) {
+    std::uniform_int_distribution<int> near(-8, 8), atY(0, 300), len(10, 80);
+    const double w = len(rng);
+    return QRectF(-10 - w + near(rng) * 0.5, 140 + atY(rng) * 0.5, w, len(rng));
   }
 };
 
 TEST_F(PageSnapIndexTest, MovesFindWhatAPassOverEveryComponentFinds) {
-  std::mt19937 rng(52);
-  Crowd(rng, 120);
-  const TFeskComList items = root->Items();
-  for (int round = 0; round < 3; ++round) {
-    // One, two and then many selected components, inside a drag and outside one.
-    QList<TFeskComponent*> sel;
-    for (int i = 0; i < (round == 2 ? 30 : round + 1); ++i) sel << items[(i * 7 + round) % items.size()];
-    Select(sel);
-    for (bool dragging : {false, true}) {
-      if (dragging) worker->BeginSnapDrag();
-      for (int i = 0; i < 300; ++i) {
-        const QRectF R = Probe(rng);
-        worker->BuildMoveSnapAlignList(R);
-        const Outcome expected = OutcomeOf(ReferenceMove(R));
-        ASSERT_EQ(WorkerOutcome(), expected) << round << " " << dragging << " at " << R.x() << "," << R.y()
-                                             << " " << R.width() << "x" << R.height() << ": "
-                                             << Describe(WorkerOutcome()).toStdString() << "vs "
-                                             << Describe(expected).toStdString();
+  struct Case {
+    const char* page;
+    bool hairline;
+    QRectF (*probe)(std::mt19937&);
+  };
+  const Case cases[] = {{"lattice", false, &Probe}, {"hairline", true, &HairlineProbe}};
+  for (const Case& c : cases) {
+    root->DeleteAllComs(false, false);
+    std::mt19937 rng(52);
+    if (c.hairline) {
+      Hairline(rng, 120);
+    } else {
+      Crowd(rng, 120);
+    }
+    const TFeskComList items = root->Items();
+    for (int round = 0; round < 3; ++round) {
+      // One, two and then many selected components, inside a drag and outside one.
+      QList<TFeskComponent*> sel;
+      for (int i = 0; i < (round == 2 ? 30 : round + 1); ++i) sel << items[(i * 7 + round) % items.size()];
+      Select(sel);
+      for (bool dragging : {false, true}) {
+        if (dragging) worker->BeginSnapDrag();
+        for (int i = 0; i < 300; ++i) {
+          const QRectF R = c.probe(rng);
+          worker->BuildMoveSnapAlignList(R);
+          const Outcome expected = OutcomeOf(ReferenceMove(R));
+          ASSERT_EQ(WorkerOutcome(), expected) << c.page << " " << round << " " << dragging << " at " << R.x() << ","
+                                               << R.y() << " " << R.width() << "x" << R.height() << ": "
+                                               << Describe(WorkerOutcome()).toStdString() << "vs "
+                                               << Describe(expected).toStdString();
+        }
+        worker->EndSnapDrag();
       }
-      worker->EndSnapDrag();
     }
   }
 }
@@ -216,6 +244,30 @@ TEST_F(PageSnapIndexTest, ADragSeesTheSelectionOfTheMoment) {
   worker->BuildMoveSnapAlignList(nearA);
   ASSERT_EQ(worker->SnapAlignList().size(), 1);
   EXPECT_EQ(worker->SnapAlignList().last()->Value, 200);
+  worker->EndSnapDrag();
+}
+
+// A press sees the components where they are now, not where the last one
+// left them.
+TEST_F(PageSnapIndexTest, APressSeesComponentsMovedSinceTheLast) {
+  TFeskComponent* a = AddCom(QRectF(200, 200, 40, 40));
+  TFeskComponent* b = AddCom(QRectF(400, 200, 40, 40));
+  const QRectF nearB(402, 300, 30, 30), nearMoved(302, 300, 30, 30);
+  Select({a});
+  worker->BeginSnapDrag();
+  worker->IndexSnapCandidates();
+  worker->BuildMoveSnapAlignList(nearB);
+  ASSERT_EQ(worker->SnapAlignList().size(), 1);
+  EXPECT_EQ(worker->SnapAlignList().last()->Value, 400);
+  worker->EndSnapDrag();
+  b->SetX(300);
+  worker->BeginSnapDrag();
+  worker->IndexSnapCandidates();
+  worker->BuildMoveSnapAlignList(nearB);
+  EXPECT_TRUE(worker->SnapAlignList().isEmpty());
+  worker->BuildMoveSnapAlignList(nearMoved);
+  ASSERT_EQ(worker->SnapAlignList().size(), 1);
+  EXPECT_EQ(worker->SnapAlignList().last()->Value, 300);
   worker->EndSnapDrag();
 }
 

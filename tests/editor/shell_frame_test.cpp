@@ -266,6 +266,29 @@ TEST(ShellFrame, ShellFaceAppliesAtOnce) {
   EXPECT_NEAR(f.frame.FramePadding().left(), 162 * 1024.0 / 1663, 0.01);
 }
 
+// The device pictures are decoded once and shared: a face switched away and
+// back, on this frame or another, shows the same pictures, turned for landscape.
+TEST(ShellFrame, AFaceSwitchedAwayAndBackShowsTheSamePictures) {
+  Fixture f, other;
+  Page page(TFeskPlatform::MtPad, {768, 1024}, {768, 1024});
+  f.frame.SetCurrentPage(&page.page);
+  other.frame.SetCurrentPage(&page.page);
+  const auto face = [&](Fixture& x, O orientation, TShellOS os) {
+    x.frame.UpdateShellFace(QSize(768, 1024), orientation, O::MoPortrait, os, TShellDrawMode::SmNormal);
+    return x.frame.BorderBmp() != nullptr ? *x.frame.BorderBmp() : QImage();
+  };
+  const QImage portrait = face(f, O::MoPortrait, TShellOS::SoIOS);
+  ASSERT_FALSE(portrait.isNull());
+  const QImage android = face(f, O::MoPortrait, TShellOS::SoAndroid);
+  ASSERT_FALSE(android.isNull());
+  EXPECT_NE(android, portrait);
+  const QImage landscape = face(f, O::MoLandscape, TShellOS::SoIOS);
+  EXPECT_EQ(landscape.size(), portrait.size().transposed());
+  EXPECT_EQ(face(f, O::MoPortrait, TShellOS::SoIOS), portrait);
+  EXPECT_EQ(face(other, O::MoLandscape, TShellOS::SoIOS), landscape);
+  EXPECT_EQ(face(other, O::MoPortrait, TShellOS::SoAndroid), android);
+}
+
 TEST(ShellFrame, DevicePicturesHaveTheMetricsOfTheirDevices) {
   InitEditorPictures();
   struct Device {

@@ -59,6 +59,35 @@ TEST(LogFormat, TimeStampIgnoresTheUserLocale) {
   EXPECT_EQ(format.Format(&event), QStringLiteral("2024-02-29 23:59:58 Warn: two\nlines"));
 }
 
+// Lines of one thread in a row, each with its own moment: a second repeated,
+// days, leap days and years turning, before the epoch and past year 9999.
+TEST(LogFormat, EachLineCarriesItsOwnMomentInARow) {
+  TNormalFileFormat format;
+  const QDateTime moments[] = {
+      QDateTime(QDate(2018, 11, 20), QTime(9, 5, 3)),
+      QDateTime(QDate(2018, 11, 20), QTime(9, 5, 3, 999)),
+      QDateTime(QDate(2018, 11, 20), QTime(9, 5, 4)),
+      QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, -5 * 3600),
+      QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0), Qt::OffsetFromUTC, 14 * 3600),
+      QDateTime(QDate(2000, 2, 29), QTime(12, 0, 0), Qt::UTC),
+      QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500), Qt::UTC),
+      QDateTime(QDate(1601, 3, 1), QTime(0, 0, 1), Qt::UTC),
+      QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+      QDateTime(QDate(12000, 6, 15), QTime(8, 30, 0), Qt::UTC),
+      QDateTime(QDate(2018, 11, 20), QTime(9, 5, 3)),
+  };
+  for (const QDateTime& moment : moments) {
+    TLoggingEvent event(TLevel::Debug(), QStringLiteral("m"));
+    event.SetStartTime(moment);
+    event.SetPID(-42);
+    const QString date = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", moment.date().year(), moment.date().month(),
+                                           moment.date().day(), moment.time().hour(), moment.time().minute(),
+                                           moment.time().second());
+    EXPECT_EQ(format.Format(&event), QStringLiteral("-42 ") + date + QStringLiteral(" Debug: m"))
+        << moment.toString(Qt::ISODateWithMs).toStdString();
+  }
+}
+
 TEST(LogLevels, OrderingAndEquality) {
   EXPECT_FALSE(TLevel::Info()->Equal(nullptr));
   EXPECT_TRUE(TLevel::Info()->Equal(TLevel::Info()));

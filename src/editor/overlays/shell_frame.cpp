@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
 
 #include "document/page_document.h"
 #include "document/page_tree.h"
@@ -276,10 +278,28 @@ void TFeskShellFrame::ApplyShellChange() {
 }
 
 std::unique_ptr<QImage> TFeskShellFrame::LoadPiece(const QString& APiece) const {
-  std::unique_ptr<QImage> bitmap = LoadBitmapFromResourceKey(ShellPictureKey(FProjectPlatform, FShellOS, APiece));
-  // Landscape turns the device a quarter turn counter-clockwise.
-  if (bitmap && FScreenOrientation == TFeskScreenOrientation::MoLandscape) RotateBitmap(*bitmap, -90);
-  return bitmap;
+  // Each preview's start and end switch the shell back and forth: the pieces
+  // are decoded once per process and shared (a copy detaches when changed).
+  struct TCachedPiece {
+    QString Key;
+    bool Landscape;
+    std::optional<QImage> Bitmap;
+  };
+  static std::deque<TCachedPiece> cache;
+  constexpr size_t kCachedPieces = 24;
+  const QString key = ShellPictureKey(FProjectPlatform, FShellOS, APiece);
+  const bool landscape = FScreenOrientation == TFeskScreenOrientation::MoLandscape;
+  auto found = std::find_if(cache.begin(), cache.end(),
+                            [&](const TCachedPiece& piece) { return piece.Landscape == landscape && piece.Key == key; });
+  if (found == cache.end()) {
+    std::unique_ptr<QImage> bitmap = LoadBitmapFromResourceKey(key);
+    // Landscape turns the device a quarter turn counter-clockwise.
+    if (bitmap && landscape) RotateBitmap(*bitmap, -90);
+    if (cache.size() >= kCachedPieces) cache.pop_front();
+    cache.push_back({key, landscape, bitmap ? std::optional<QImage>(*bitmap) : std::nullopt});
+    return bitmap;
+  }
+  return found->Bitmap ? std::make_unique<QImage>(*found->Bitmap) : nullptr;
 }
 
 void TFeskShellFrame::LoadShellBitmaps() {
