@@ -144,16 +144,17 @@ TEST_F(ClipAreaPreviewWindowTest, TheWheelScrollsTheBandAndItsMarkupButNotTheHea
   EXPECT_NEAR(OnScene("N").x(), markup.x(), 1.0);
   win->grab().save(OutputFolder() + QStringLiteral("/clip_area_preview_scrolled.png"));
 
-  // Over the header the wheel moves nothing.
-  const QPointF scrolled = OnScene("I");
+  // Over the header the wheel leaves the band alone (a window too small for
+  // the device scrolls the work area, header and band together).
+  const QPointF bandUnderHeader = OnScene("I") - OnScene("H");
   WheelAt(InWindow(Com("H"), QPointF(100, 32)), -120);
-  EXPECT_EQ(OnScene("I"), scrolled);
-  EXPECT_EQ(OnScene("H"), header);
+  EXPECT_EQ(OnScene("I") - OnScene("H"), bandUnderHeader);
+  EXPECT_FLOAT_EQ(worker->GetClipAreaScrollValue().y(), static_cast<float>(rolled / worker->GetScaleValue()));
 
   // Markup that does not roll stays where the page put it.
   win->PreviewController()->LeftPanel()->Chk_ScrollComments->click();
   EXPECT_FALSE(GetAppOption().Preview().IsScrollComments);
-  EXPECT_EQ(OnScene("N"), markup);
+  EXPECT_EQ(OnScene("N") - OnScene("H"), markup - header);
 }
 
 TEST_F(ClipAreaPreviewWindowTest, ThePointerOverARemarkFlagShowsTheRemarkUntilItLeaves) {
@@ -167,7 +168,8 @@ TEST_F(ClipAreaPreviewWindowTest, ThePointerOverARemarkFlagShowsTheRemarkUntilIt
   EXPECT_EQ(flag->cursor().shape(), Qt::PointingHandCursor);
 
   // The band scrolled first: the flag is found where it is seen.
-  WheelAt(MiddleOf("J"), -120);
+  WheelAt(MiddleOf("I"), -120);
+  ASSERT_GT(win->FeskPageWorker()->GetClipAreaScrollValue().y(), 0);
   const QPoint onFlag = InWindow(flag, QPointF(flag->Width() / 2, flag->Height() / 2));
   QTest::mouseMove(win->windowHandle(), onFlag);
   ASSERT_TRUE(WaitUntil([&] { return bubble->isVisible(); }));
