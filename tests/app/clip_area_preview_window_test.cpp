@@ -57,10 +57,11 @@ class ClipAreaPreviewWindowTest : public WindowReachFixture {
   // A 320 x 568 phone whose page is 1000 high: header 0-64, band 64-900,
   // footer 900-1000; "N" is markup in the band.
   void OpenTallPhonePage() {
-    const QString controls =
-        Placed("H", "Shape", 0, 64) + Placed("I", "Button", 200, 40, QStringLiteral("<remarkText>Opens+the+list</remarkText>")) +
-        Placed("J", "Button", 800, 40) + Placed("N", "Shape", 300, 40, QStringLiteral("<isCommentCom>True</isCommentCom>")) +
-        Placed("F", "Shape", 950, 50);
+    const QString controls = Placed("H", "Shape", 0, 64) +
+                             Placed("I", "Button", 200, 40, QStringLiteral("<remarkText>Opens+the+list</remarkText>")) +
+                             Placed("J", "Button", 800, 40) +
+                             Placed("N", "Shape", 300, 40, QStringLiteral("<isCommentCom>True</isCommentCom>")) +
+                             Placed("F", "Shape", 950, 50);
     TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtMobile, [&](TFeskDocument* document) {
       document->ProjectParam().Params.FDefaultPageSize = QSize(320, 568);
       TFeskPage* page = document->GetAllPages().first();
@@ -88,7 +89,9 @@ class ClipAreaPreviewWindowTest : public WindowReachFixture {
     ASSERT_TRUE(win->PreviewController()->isVisible());
   }
 
-  QPoint InWindow(const QGraphicsItem* item, QPointF local) const { return Viewport()->mapTo(win, OnView(item, local)); }
+  QPoint InWindow(const QGraphicsItem* item, QPointF local) const {
+    return Viewport()->mapTo(win, OnView(item, local));
+  }
   QPoint MiddleOf(const char* id) const {
     TFeskComponent* com = Com(id);
     return InWindow(com, QPointF(com->Width() / 2, com->Height() / 2));
