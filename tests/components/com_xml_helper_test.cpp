@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "components/base/com_default_data.h"
+#include "components/base/clip_area_alias.h"
 #include "components/base/com_xml_helper.h"
 #include "document/container_limits.h"
 #include "document/fesk_document.h"
@@ -269,6 +270,60 @@ TEST_F(PageSourceTest, MobileClipAreaBecomesAScrollViewInThePreview) {
   EXPECT_EQ(Attr(ByCaption(controls, "footer"), "y"), "518");
   EXPECT_EQ(Attr(ByCaption(controls, "bar"), "y"), "0");
   EXPECT_EQ(CountByCaption(controls, "item"), 1);
+}
+
+TEST_F(PageSourceTest, OnlyPagesTallerThanTheirScreenWithABandGetAScrollView) {
+  doc.ProjectParam().Params.ScreenOrientation = TFeskScreenOrientation::MoPortrait;
+  const struct {
+    const char* name;
+    QString platform, orientation;
+    int measureW, measureH;
+    QString clipArea;  // empty: no attribute
+    int footerY;
+    int viewH, panelH, footerAfter;  // viewH 0: nothing converted
+  } cases[] = {
+      {"the worked phone page", "MtMobile", "MoPortrait", 320, 1000, "(0,64,320,900)", 950, 404, 842, 518},
+      // A landscape pad page in a portrait project: the device's sides swap.
+      {"landscape pad", "MtPad", "MoLandscape", 568, 1000, "(0,64,568,900)", 950, 156, 842, 270},
+      {"21 taller than the screen", "MtMobile", "MoPortrait", 320, 589, "(0,64,320,540)", 550, 455, 482, 529},
+      {"only 20 taller", "MtMobile", "MoPortrait", 320, 588, "(0,64,320,540)", 550, 0, 0, 550},
+      {"no band", "MtMobile", "MoPortrait", 320, 1000, "", 950, 0, 0, 950},
+      {"a web page", "MtWeb", "MoPortrait", 320, 1000, "(0,64,320,900)", 950, 0, 0, 950},
+  };
+  for (const auto& c : cases) {
+    TFeskPage* page = doc.AddPage(doc.GetMainModule(), QString::fromLatin1(c.name));
+    const QString clip = c.clipArea.isEmpty() ? QString() : QStringLiteral(" clipArea=\"%1\"").arg(c.clipArea);
+    SetControls(page,
+                QStringLiteral("<control controlID=\"item\" controlTypeID=\"Button\" x=\"10\" y=\"100\" w=\"100\" "
+                               "h=\"40\" zOrder=\"0\"><caption>item</caption></control>"
+                               "<control controlID=\"footer\" controlTypeID=\"Button\" x=\"10\" y=\"%1\" w=\"100\" "
+                               "h=\"39\" zOrder=\"1\"><caption>footer</caption></control>")
+                    .arg(c.footerY),
+                QStringLiteral("platform=\"%1\" screenOrientation=\"%2\" defaultW=\"320\" defaultH=\"568\" "
+                               "measureW=\"%3\" measureH=\"%4\"%5")
+                    .arg(c.platform, c.orientation)
+                    .arg(c.measureW)
+                    .arg(c.measureH)
+                    .arg(clip));
+
+    std::unique_ptr<pugi::xml_document> preview = TComXmlHelper::CreatePreviewPageDocument(page);
+    ASSERT_NE(preview, nullptr) << c.name;
+    const pugi::xml_node controls = preview->document_element().child("controls");
+    const pugi::xml_node view = controls.find_child_by_attribute("controlTypeID", "ScrollView");
+    EXPECT_EQ(Attr(ByCaption(controls, "footer"), "y").toInt(), c.footerAfter) << c.name;
+    if (c.viewH == 0) {
+      EXPECT_FALSE(view) << c.name;
+      EXPECT_EQ(Attr(ByCaption(controls, "item"), "y"), "100") << c.name;
+      continue;
+    }
+    ASSERT_TRUE(view) << c.name;
+    EXPECT_EQ(XmlTextContent(view.child("alias")), ClipAreaAlias()) << c.name;
+    EXPECT_EQ(Attr(view, "isClipArea"), "True") << c.name;
+    EXPECT_EQ(Attr(view, "h").toInt(), c.viewH) << c.name;
+    const pugi::xml_node panel = view.child("groupChildrenDescriptors").child("control");
+    EXPECT_EQ(Attr(panel, "h").toInt(), c.panelH) << c.name;
+    EXPECT_EQ(Attr(ByCaption(panel, "item"), "y"), "36") << c.name << ": below the enlarged band top";
+  }
 }
 
 TEST_F(PageSourceTest, IncludeChainsBeyondTheNestingLimitAreRefused) {

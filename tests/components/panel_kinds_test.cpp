@@ -117,6 +117,18 @@ TEST_F(ContainerKindsTest, StoredValuesAndDefaultsAsTheTableSays) {
          EXPECT_TRUE(view->IsClipArea());
          EXPECT_STREQ(view->GetXmlNode().child("isClipArea").child_value(), "True");
        }},
+      {"the page conversion's attribute marks a clip area and is written back as one",
+       [&] {
+         auto* view = qobject_cast<TFeskScrollView*>(
+             Load(QStringLiteral(R"(<control controlID="v" controlTypeID="ScrollView" x="0" y="0" w="50" h="50" )"
+                                 R"(zOrder="0" isClipArea="True"><canVertScroll>False</canVertScroll></control>)"))
+                 .first());
+         ASSERT_NE(view, nullptr);
+         EXPECT_TRUE(view->IsClipArea());
+         EXPECT_TRUE(view->CanVertScroll());
+         EXPECT_STREQ(view->GetXmlNode().attribute("isClipArea").value(), "True");
+         EXPECT_FALSE(view->GetXmlNode().child("isClipArea"));
+       }},
       {"unknown dash reads solid",
        [&] {
          auto* border = qobject_cast<TFeskBorder*>(

@@ -12,6 +12,7 @@
 #include "core/page_worker_interfaces.h"
 #include "core/stored_values.h"
 #include "foundation/message_strs.h"
+#include "foundation/xml_utils.h"
 #include "platform/canvas.h"
 #include "toolkit/form_ui_manager.h"
 
@@ -415,8 +416,12 @@ void TFeskScrollView::PropertyToXML(pugi::xml_node ComNode) {
   WriteXmlBoolean(QStringLiteral("canHoriScroll"), FCanHoriScroll);
   WriteXmlBoolean(QStringLiteral("canVertScroll"), FCanVertScroll);
   WriteXmlBoolean(QStringLiteral("showScrollBars"), FShowScrollBars);
-  // Written by the page conversion; kept so that a save changes nothing.
-  if (FIsClipArea) WriteXmlBoolean(kIsClipArea, true);
+  // Kept in the form it was read in, so that a save changes nothing.
+  if (FIsClipArea && FIsClipAreaAttribute) {
+    SetAttrStr(ComNode, kIsClipArea, QStringLiteral("True"));
+  } else if (FIsClipArea) {
+    WriteXmlBoolean(kIsClipArea, true);
+  }
 }
 
 void TFeskScrollView::XMLToProperty(pugi::xml_node ComNode) {
@@ -424,7 +429,11 @@ void TFeskScrollView::XMLToProperty(pugi::xml_node ComNode) {
   FCanHoriScroll = ReadXmlBoolean(QStringLiteral("canHoriScroll"));
   FCanVertScroll = ReadXmlBoolean(QStringLiteral("canVertScroll"));
   FShowScrollBars = ReadXmlBoolean(QStringLiteral("showScrollBars"));
-  FIsClipArea = ReadXmlBoolean(kIsClipArea);
+  // The page conversion marks the client area with an attribute of the
+  // control, not with a property element.
+  const pugi::xml_attribute marked = ComNode.attribute("isClipArea");
+  FIsClipAreaAttribute = static_cast<bool>(marked);
+  FIsClipArea = marked ? StoredToBool(QString::fromUtf8(marked.value()), false) : ReadXmlBoolean(kIsClipArea);
   if (FIsClipArea) FCanVertScroll = true;
 }
 

@@ -157,6 +157,7 @@ class TFeskScrollView : public TFeskPanelGroupBase, public ICompositeCom, public
   TFeskPlatform FPlatform = TFeskPlatform::MtWeb;
   float FVertPosition = 0;
   bool FIsClipArea = false;
+  bool FIsClipAreaAttribute = false;  // marked by the control's attribute
   TFeskComAddedEvent FOnComAdded;
   TFeskScrollChangeEvent FOnScrollChange;
 };
