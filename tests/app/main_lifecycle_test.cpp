@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 #include <QTimer>
 #include <iostream>
@@ -346,9 +347,12 @@ TEST_F(MainLifecycleTest, TheColourStoreIsReadAtStartAndKeptThroughTheClose) {
 }
 
 // Closing (Ctrl+W) frees what the open made: over 200 rounds of reopening the
-// same project the heap in use stays flat once the caches have filled. The
-// process's data size (/proc/self/status) is reported beside it: it also
-// holds the allocator's free blocks, which it keeps rather than returns.
+// same project neither the heap in use nor the process's data size grows once
+// the caches have filled. Each is sampled every round from the settled round
+// on and its growth is the slope of the best-fitting line, so the chance state
+// of one round (the allocator's per-thread caches, where its top lies) moves
+// it little. The data size is read as the program leaves it, untrimmed: it is
+// what the process holds from the system, its allocator's free blocks included.
 TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
   constexpr int kRounds = 200;
   constexpr int kSettledRound = 50;
@@ -361,18 +365,27 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return static_cast<double>(mallinfo2().uordblks);
   };
-  const auto dataSize = [] {
-    // Free blocks the allocator could hand back are not growth.
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').front().toDouble() * 1024;
-    return 0.0;
+  // The /proc/self/status figures in bytes, by key.
+  const auto status = [] {
+    QHash<QByteArray, double> result;
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) return result;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const qsizetype colon = line.indexOf(':');
+      if (colon > 0 && line.endsWith(" kB"))
+        result.insert(line.left(colon), line.mid(colon + 1).chopped(3).trimmed().toDouble() * 1024);
+    }
+    return result;
   };
-  double settled = 0;
-  double dataSettled = 0;
+  struct Trend {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    void Add(double x, double y) { n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y; }
+    double Slope() const { return (n * sxy - sx * sy) / (n * sxx - sx * sx); }
+  };
+  Trend heap, data, anon;
   for (int round = 1; round <= kRounds; ++round) {
+    // The stand-in's record of the open's prompts is the test's, not the program's.
+    factory.alerts.clear();
     form.OpenProjectFromFile(path, true);
     ASSERT_NE(Manager(), nullptr) << "round " << round;
     QAction* close = window->Actions()->Action("Act_ProjectClose");
@@ -380,18 +393,20 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
     QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form, Qt::Key_W,
                     Qt::ControlModifier);
     ASSERT_TRUE(test::WaitUntil([&] { return Manager() == nullptr; })) << "round " << round;
-    if (round == kSettledRound) {
-      settled = heapInUse();
-      dataSettled = dataSize();
-    }
+    if (round < kSettledRound) continue;
+    heap.Add(round, heapInUse());
+    const QHash<QByteArray, double> now = status();
+    ASSERT_TRUE(now.contains("VmData") && now.contains("RssAnon")) << "round " << round;
+    data.Add(round, now.value("VmData"));
+    anon.Add(round, now.value("RssAnon"));
   }
-  const double perRound = (heapInUse() - settled) / (kRounds - kSettledRound);
-  const double dataPerRound = (dataSize() - dataSettled) / (kRounds - kSettledRound);
-  RecordProperty("heap_growth_bytes_per_round", QString::number(perRound, 'f', 0).toStdString());
-  RecordProperty("data_size_growth_bytes_per_round", QString::number(dataPerRound, 'f', 0).toStdString());
-  std::cout << "heap growth from round " << kSettledRound << " to " << kRounds << ": " << perRound
-            << " bytes per round (process data size: " << dataPerRound << ")\n";
-  EXPECT_LT(perRound, kMaxGrowthPerRound);
+  RecordProperty("heap_growth_bytes_per_round", QString::number(heap.Slope(), 'f', 0).toStdString());
+  RecordProperty("data_size_growth_bytes_per_round", QString::number(data.Slope(), 'f', 0).toStdString());
+  RecordProperty("resident_anonymous_growth_bytes_per_round", QString::number(anon.Slope(), 'f', 0).toStdString());
+  std::cout << "growth per round from round " << kSettledRound << " to " << kRounds << ": heap in use "
+            << heap.Slope() << " B, VmData " << data.Slope() << " B (RssAnon " << anon.Slope() << " B)\n";
+  EXPECT_LT(heap.Slope(), kMaxGrowthPerRound);
+  EXPECT_LT(data.Slope(), kMaxGrowthPerRound);
 }
 
 }  // namespace
