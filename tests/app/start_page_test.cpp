@@ -15,15 +15,18 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "app/dialogs/project_examples_dialog.h"
+#include "app/dialogs/template_list_download.h"
 #include "app/panels/blog_info.h"
 #include "app/main_actions.h"
 #include "app/panels/startup_frame.h"
+#include "assets/templates/template_list_item.h"
 #include "core/function_modules.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
@@ -275,6 +278,7 @@ TEST_F(StartPage, AChosenSampleOpensInTheWindowAsANewProject) {
   // cancels it when its list never fills, so nothing can block.
   std::unique_ptr<ModalRecorder> others;
   QStringList listed;
+  QList<int> rowProgress;
   bool stepped = false;
   QTimer poll;
   poll.setInterval(10);
@@ -287,8 +291,10 @@ TEST_F(StartPage, AChosenSampleOpensInTheWindowAsANewProject) {
       dialog->done(modal::mrCancel);
       return;
     }
-    for (int i = 0; i < dialog->Lst_Examples->count(); ++i) listed << dialog->Lst_Examples->item(i)->text();
+    for (int i = 0; i < dialog->Lst_Examples->count(); ++i) listed << TemplateRow(dialog->Lst_Examples, i)->Title();
     QListWidget* list = dialog->Lst_Examples;
+    QObject::connect(TemplateRow(list, 0)->findChild<QProgressBar*>(QStringLiteral("progress")),
+                     &QProgressBar::valueChanged, [&](int value) { rowProgress << value; });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     if (dialog->isVisible()) dialog->done(modal::mrCancel);
@@ -299,6 +305,8 @@ TEST_F(StartPage, AChosenSampleOpensInTheWindowAsANewProject) {
   ASSERT_TRUE(stepped);
   EXPECT_EQ(templates.sampleRequests, 1);
   EXPECT_EQ(listed, QStringList({"Shop"}));
+  // The download's progress showed on the sample's row.
+  EXPECT_EQ(rowProgress, QList<int>{100});
   ASSERT_EQ(templates.downloaded.size(), 1);
   EXPECT_EQ(templates.downloaded[0].ID, QStringLiteral("S1"));
   ASSERT_TRUE(WaitUntil([&] { return window->ProjectManager() != nullptr; }));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -31,23 +30,12 @@
 namespace tavlo::test {
 namespace {
 
-class TemplateNewProjectWindowTest : public TemplateServiceWindowFixture {
- protected:
-  static QByteArray GreenPng() {
-    QImage image(60, 40, QImage::Format_ARGB32);
-    image.fill(QColor(0, 160, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  }
-};
+using TemplateNewProjectWindowTest = TemplateServiceWindowFixture;
 
 TEST_F(TemplateNewProjectWindowTest, CtrlShiftNListsTemplatesWithThumbnailsAndOpensTheChosenOne) {
   const QString shop = MakeProject(QStringLiteral("shop"), TFeskPlatform::MtMobile);
   server.SetReply(QStringLiteral("/files/t1.tvlp"), StandInReply::Text(ReadFileBytes(shop), "application/zip"));
-  server.SetReply(QStringLiteral("/thumbs/t1.png"), StandInReply::Text(GreenPng(), "image/png"));
+  server.SetReply(QStringLiteral("/thumbs/t1.png"), StandInReply::Text(SolidPng(QColor(0, 160, 0)), "image/png"));
   server.SetResponder(QStringLiteral("/v6/template/categories"), [](const StandInRequest& r) {
     if (r.QueryValue(QStringLiteral("type")) == QLatin1String("template"))
       return StandInReply::Json(0, QString(), R"([{"id":7,"name":"Shops"}])");

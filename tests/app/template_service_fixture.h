@@ -3,7 +3,10 @@
 // The real main window with the real template manager talking to the
 // loopback stand-in of the web services; the templates folder starts empty
 // (an index another test of this process left behind is not ours).
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <memory>
 
 #include "assets/templates/template_manager.h"
@@ -32,6 +35,17 @@ class TemplateServiceWindowFixture : public WindowReachFixture {
     manager.reset();
     GetServiceSettings() = TServiceSettings::Defaults();
     TURLHelper::RefreshURLs();
+  }
+
+  // A PNG of one colour, as the service hands out thumbnails.
+  static QByteArray SolidPng(const QColor& AColor) {
+    QImage image(60, 40, QImage::Format_ARGB32);
+    image.fill(AColor);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
   }
 
   ServiceStandIn server;

@@ -179,6 +179,21 @@ void ServiceStandIn::ReleaseHeldReplies() {
   const QList<std::function<void()>> held = std::move(held_);
   held_.clear();
   for (const auto& send : held) send();
+  while (!pieced_.isEmpty()) ReleaseNextPieces();
+}
+
+void ServiceStandIn::ReleaseNextPieces() {
+  for (Pieced& reply : pieced_) {
+    const QByteArray piece = reply.rest.takeFirst();
+    if (reply.socket != nullptr && reply.socket->state() == QAbstractSocket::ConnectedState) reply.socket->write(piece);
+  }
+  pieced_.removeIf([](const Pieced& reply) { return reply.rest.isEmpty(); });
+}
+
+int ServiceStandIn::HeldPieces() const {
+  int count = 0;
+  for (const Pieced& reply : pieced_) count += int(reply.rest.size());
+  return count;
 }
 
 bool ServiceStandIn::WaitForRequests(int count, int timeoutMs) const {
@@ -226,6 +241,18 @@ void ServiceStandIn::Respond(const QHttpServerRequest& request, QTcpSocket* sock
     for (const auto& [name, value] : reply.headers) responder->writeHeader(name, value);
     responder->writeBody(head ? QByteArray() : reply.body);
   };
+  if (reply.held && reply.pieces > 1 && !head && !reply.body.isEmpty()) {
+    // Written straight to the socket: the responder sends a body in one piece.
+    QList<QByteArray> parts;
+    const qsizetype size = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+    for (qsizetype at = 0; at < reply.body.size(); at += size) parts.append(reply.body.mid(at, size));
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Pieces\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
+    if (socket->state() == QAbstractSocket::ConnectedState) socket->write(text + "\r\n" + parts.takeFirst());
+    if (!parts.isEmpty()) pieced_.append({alive, parts});
+    return;
+  }
   if (reply.held) {
     ++pending_;
     held_.append([this, send] {

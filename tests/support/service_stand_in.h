@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtHttpServer/QAbstractHttpServer>
@@ -13,6 +14,7 @@
 
 class QSslCertificate;
 class QSslKey;
+class QTcpSocket;
 
 namespace tavlo::test {
 
@@ -49,6 +51,10 @@ struct StandInReply {
   QByteArray contentType = "application/json; charset=utf-8";
   int delayMs = 0;  // the reply is held back this long
   bool held = false;  // the reply waits for ReleaseHeldReplies()
+  // With held and more than one: the body goes in this many pieces, the head
+  // with the first at once, each further one on ReleaseNextPieces() (a download
+  // seen under way).
+  int pieces = 1;
   QList<QPair<QByteArray, QByteArray>> headers;
 
   // A reply of the services' convention: {"code":..,"message":..,"payload":..}.
@@ -92,6 +98,10 @@ class ServiceStandIn : public QAbstractHttpServer {
   int PendingReplies() const { return pending_; }
   // Sends every held reply now (to clients still connected).
   void ReleaseHeldReplies();
+  // Sends the next piece of every reply sent in pieces.
+  void ReleaseNextPieces();
+  // The pieces not sent yet.
+  int HeldPieces() const;
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -107,6 +117,11 @@ class ServiceStandIn : public QAbstractHttpServer {
   QList<StandInRequest> requests_;
   int pending_ = 0;
   QList<std::function<void()>> held_;
+  struct Pieced {
+    QPointer<QTcpSocket> socket;
+    QList<QByteArray> rest;
+  };
+  QList<Pieced> pieced_;
 };
 
 // Splits a multipart body by the boundary of its content type.

@@ -24,6 +24,7 @@
 #include "foundation/sys_utils.h"
 #include "toolkit/alert.h"
 #include "toolkit/prompt_windows.h"
+#include "app/dialogs/template_list_download.h"
 #include "app/dialogs/template_zoomer.h"
 #include "assets/templates/platform_item.h"
 #include "assets/templates/template_list_item.h"
@@ -590,27 +591,22 @@ void TFrm_NewProject2::RefillTemplates() {
   for (const TTemplateInfo& t : GetTemplateManager().Templates())
     if (PassesFilter(t)) FListed.append(t);
   for (int i = 0; i < FListed.size(); ++i) {
-    auto* item = new QListWidgetItem(Lst_Template);
-    item->setSizeHint(QSize(TTemplateListItem::kItemWidth, TTemplateListItem::kItemHeight));
-    item->setData(kTemplateRole, i);
-    auto* shown = new TTemplateListItem;
     if (i == 0) {
       // The blank start: an empty template the item owns.
       std::unique_ptr<TAbstractTemplate> blank = CreateTemplate(TTemplateType::ttProjectTemplate);
       blank->IsEmpty = true;
       blank->Title = MessageStrs()[TFeskMessageID::msgTemplateEmpty];
       blank->TemplatePlatform = FPlatform;
-      shown->SetTemplate(std::move(blank));
+      AddTemplateRow(Lst_Template, std::move(blank), kTemplateRole, i);
     } else {
-      shown->SetTemplate(ListedTemplateCopy(FListed[i]));
+      AddTemplateRow(Lst_Template, ListedTemplateCopy(FListed[i]), kTemplateRole, i);
     }
-    Lst_Template->setItemWidget(item, shown);
   }
   Lst_Template->setCurrentRow(0);
 }
 
 TTemplateListItem* TFrm_NewProject2::ListItem(int ARow) const {
-  return qobject_cast<TTemplateListItem*>(Lst_Template->itemWidget(Lst_Template->item(ARow)));
+  return TemplateRow(Lst_Template, ARow);
 }
 
 TTemplateInfo TFrm_NewProject2::TemplateOfItem(const QListWidgetItem* AItem) const {

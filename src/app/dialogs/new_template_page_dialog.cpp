@@ -183,11 +183,7 @@ void TFrm_NewTemplatePage::FillList(const QString& ASearch) {
   for (const TTemplateInfo& t : GetTemplateManager().Templates()) {
     if (PassesFilter(t, ASearch)) FListed.append(t);
   }
-  for (int i = 0; i < FListed.size(); ++i) {
-    auto* item = new QListWidgetItem(FListed[i].Title, Lst_Template);
-    item->setSizeHint(QSize(220, 240));
-    item->setData(kPageTemplateRole, i);
-  }
+  FillTemplateRows(Lst_Template, FListed, kPageTemplateRole);
   Txt_NoTemplate->setVisible(FListed.isEmpty());
   if (!FListed.isEmpty()) Lst_Template->setCurrentRow(0);
   Btn_OK->setEnabled(Lst_Template->currentRow() >= 0);

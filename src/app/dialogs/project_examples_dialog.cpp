@@ -229,11 +229,7 @@ void TFrm_ProjectExamples::FillList() {
   for (const TTemplateInfo& t : GetTemplateManager().Templates()) {
     if (PassesFilter(t)) FListed.append(t);
   }
-  for (int i = 0; i < FListed.size(); ++i) {
-    auto* item = new QListWidgetItem(FListed[i].Title, Lst_Examples);
-    item->setSizeHint(QSize(220, 240));
-    item->setData(kSampleRole, i);
-  }
+  FillTemplateRows(Lst_Examples, FListed, kSampleRole);
   Txt_NoExample->setVisible(FListed.isEmpty());
   if (!FListed.isEmpty()) Lst_Examples->setCurrentRow(0);
   Btn_OK->setEnabled(Lst_Examples->currentRow() >= 0);
