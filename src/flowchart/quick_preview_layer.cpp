@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -21,14 +20,11 @@
 #include "foundation/logger.h"
 #include "foundation/rounding.h"
 #include "foundation/xml_utils.h"
+#include "platform/main_thread.h"
 
 namespace tavlo {
 
 namespace {
-
-bool OnMainThread() {
-  return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 // How often a waiting worker looks at its task's state again.
 constexpr auto kWorkerPoll = std::chrono::milliseconds(20);
@@ -47,12 +43,12 @@ void TFeskAbstractComCreator::CreatePageLayerComponent(IPageWorkerLayer* APageLa
 }
 
 void TFeskAbstractComCreator::DispatchBeforeLoadEvent() {
-  AssertTrue(OnMainThread());
+  AssertTrue(platform::IsMainThread());
   if (FOnLayerBeforeLoad) FOnLayerBeforeLoad(this);
 }
 
 void TFeskAbstractComCreator::DispatchAfterLoadedEvent() {
-  AssertTrue(OnMainThread());
+  AssertTrue(platform::IsMainThread());
   if (FOnLayerAfterLoaded) FOnLayerAfterLoaded(this);
 }
 
@@ -235,7 +231,7 @@ void TFeskPageLayerQuickPreviewCreator::DoCreatePageLayerComponent() {
           state->Handle.reset();
           state->DoneRan = true;
         }
-        if (OnMainThread()) {
+        if (platform::IsMainThread()) {
           state->NotifyLoaded();
         } else {
           QMetaObject::invokeMethod(QCoreApplication::instance(), [state] { state->NotifyLoaded(); },
