@@ -370,8 +370,8 @@ void TPageFlowItem::FinishLoad() {
   FXmlDocument.reset();
   FStates = FStates.Contains(TNodeLoadState::wsCancelLoading) ? TNodeLoadStates{TNodeLoadState::wsNoneLoad}
                                                                : TNodeLoadStates{TNodeLoadState::wsLoaded};
-  FContent->Loading().Remove(this);
   update();
+  FContent->Loading().Remove(this);
 }
 
 void TPageFlowItem::EndLoadPage() { FStates.Include(TNodeLoadState::wsCancelLoading); }

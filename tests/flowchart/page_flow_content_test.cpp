@@ -1,0 +1,178 @@
+#include "flowchart/page_flow_content.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "document/memory_document.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
+#include "flowchart/executor.h"
+#include "flowchart/link_line_drawingboard.h"
+#include "support/test_environment.h"
+
+namespace tavlo::test {
+namespace {
+
+constexpr int kWait = 60000;
+
+class PageFlowContentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TExecutor::Initialise(); }
+  static void TearDownTestSuite() { TExecutor::Finalise(); }
+  void SetUp() override {
+    view = std::make_unique<TPageFlowScrollView>(nullptr, MakeTempFolder("chart"));
+    // A client 1000 wide beside the vertical scroll bar.
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->resize(1000, 600);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->resize(2000 - view->GetNoneScrollBarContentSize().width(), 600);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetNoneScrollBarContentSize().width(), 1000, kWait);
+    content = view->Content();
+    content->Params().SetPageScale(0.5f);
+    content->Params().SetIsShowDeviceShell(false);
+    doc.ProjectParam().Params.FDefaultPageSize = QSize(400, 600);
+  }
+  TFeskPage* AddPage(QSize size = QSize(400, 600)) {
+    TFeskPage* page = doc.AddPage(doc.GetMainModule(), QStringLiteral("P%1").arg(++pages));
+    page->GetPageDocument()->SetPageSize(size);
+    page->GetPageDocument()->SetFeskPlatform(TFeskPlatform::MtMobile);
+    return page;
+  }
+  QList<TFeskPage*> AddPages(int n) {
+    QList<TFeskPage*> list;
+    for (int i = 0; i < n; ++i) list.append(AddPage());
+    return list;
+  }
+  void LoadAndWait(const QList<TFeskPage*>& list) {
+    content->LoadPages(&doc, list);
+    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  }
+  QList<qreal> Xs() const {
+    QList<qreal> xs;
+    for (TPageFlowItem* box : content->Items()) xs.append(box->x());
+    return xs;
+  }
+  QPoint ViewPoint(QPointF contentPoint) const { return view->mapFromScene(contentPoint); }
+
+  MemoryDocument doc;
+  std::unique_ptr<TPageFlowScrollView> view;
+  TPageFlowChartContent* content = nullptr;
+  int pages = 0;
+};
+
+TEST_F(PageFlowContentTest, LaysOutRowsByMode) {
+  content->Params().SetPageShowMode(TFlowChartShowMode::smFixedRowPageSize);
+  content->Params().SetFixedRowPageCount(3);
+  LoadAndWait(AddPages(4));
+  EXPECT_EQ(content->DefaultPageSize().width(), 200);
+  EXPECT_EQ(content->ContentSize().width(), 1001);
+  EXPECT_EQ(Xs(), QList<qreal>({100, 400, 700, 100}));
+  EXPECT_EQ(content->Items()[3]->Row(), 1);
+  EXPECT_EQ(content->PageRow(), 2);
+
+  // Automatic, a view 1000 wide: three a row, gaps of 100; a page twice the
+  // default width spans two columns.
+  content->Params().SetPageShowMode(TFlowChartShowMode::smAutoLineWarp);  // relays out the old chart
+  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  LoadAndWait({AddPage(QSize(800, 600)), AddPage(), AddPage()});
+  EXPECT_EQ(content->PageHorizontalInterval(), 100);
+  EXPECT_EQ(Xs(), QList<qreal>({100, 700, 100}));
+  EXPECT_EQ(content->Items()[1]->Column(), 2);
+  EXPECT_EQ(content->Items()[2]->Row(), 1);
+}
+
+TEST_F(PageFlowContentTest, AWideFirstPageInOneColumnStartsTheSecondRow) {
+  content->Params().SetPageShowMode(TFlowChartShowMode::smFixedRowPageSize);
+  content->Params().SetFixedRowPageCount(1);
+  LoadAndWait({AddPage(QSize(800, 600)), AddPage()});
+  EXPECT_EQ(content->Items()[0]->Row(), 1);
+  EXPECT_EQ(content->Items()[0]->y(), 300);
+}
+
+TEST_F(PageFlowContentTest, DefaultScaleTakesASixthToASeventhOfTheView) {
+  struct Case {
+    QSize page;
+    float scale;
+  };
+  for (const Case& c : {Case{{375, 667}, 0.5f}, Case{{1024, 768}, 0.15f}}) {
+    content->SetProjectDefaultPageSize(c.page);
+    EXPECT_NEAR(content->CalcDefaultPageScale(1920), c.scale, 1e-4) << c.page.width();
+  }
+}
+
+TEST_F(PageFlowContentTest, LoadingWhileLinesAreBuiltIsIgnored) {
+  const QList<TFeskPage*> first = AddPages(2);
+  content->LoadPages(&doc, first);
+  ASSERT_EQ(content->LoadingState(), TFlowChartLoadingState::wsWorking);
+  content->LoadPages(&doc, AddPages(3));
+  EXPECT_EQ(content->PageList(), first);
+  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  EXPECT_EQ(content->Items().size(), 2);
+}
+
+TEST_F(PageFlowContentTest, KeysScrollAndOnlyBoxesNearTheViewKeepPictures) {
+  LoadAndWait(AddPages(30));
+  QScrollBar* bar = view->verticalScrollBar();
+  const int client = view->viewport()->height();
+  ASSERT_GT(bar->maximum(), 3 * client);
+  struct Step {
+    Qt::Key key;
+    int value;
+  };
+  const Step steps[] = {{Qt::Key_PageDown, client}, {Qt::Key_PageDown, 2 * client}, {Qt::Key_PageUp, client},
+                        {Qt::Key_End, bar->maximum()}, {Qt::Key_Home, 0}, {Qt::Key_End, bar->maximum()}};
+  for (const Step& s : steps) {
+    QTest::keyClick(view.get(), s.key);
+    EXPECT_EQ(bar->value(), s.value) << s.key;
+  }
+  const auto near = [&](TPageFlowItem* box) {
+    const int top = bar->value();
+    return box->y() + box->Height() >= top - client - 1 && box->y() <= top + 2 * client + 2;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(
+      std::all_of(content->Items().begin(), content->Items().end(),
+                  [&](TPageFlowItem* box) { return box->IsLoaded() == near(box); }),
+      kWait);
+  EXPECT_FALSE(content->Items().first()->IsLoaded());
+  EXPECT_TRUE(content->Items().last()->IsLoaded());
+}
+
+TEST_F(PageFlowContentTest, ClicksSelectLinesAndPagesAndEscapeClosesOnceIdle) {
+  const QList<TFeskPage*> list = AddPages(3);
+  QImage picture(400, 600, QImage::Format_ARGB32);
+  picture.fill(0xFF00FF00);
+  content->ImageCaches()->Put(list[0], picture, {{{10, 500, 390, 580}, list[2]->ID()}});
+  int closed = 0;
+  content->OnCloseEvent = [&] { ++closed; };
+  content->LoadPages(&doc, list);
+  QTest::keyClick(view.get(), Qt::Key_Escape);  // lines still being built
+  EXPECT_EQ(closed, 0);
+  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  TPageLinkLineList* lines = content->LinkLines().GetLineListByPage(list[0]);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->Count(), 1);
+  TLinkLinePath* line = lines->Items(0);
+
+  TPageFlowItem* second = content->Items()[1];
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ViewPoint(second->GetContentBoundRect().center()));
+  EXPECT_EQ(content->CurrentSelected(), second);
+  const QPoint onLine = (line->Items(line->Count() - 2).Point + line->LastPoint()) / 2;
+  ASSERT_TRUE(line->ContainPoint(onLine));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ViewPoint(onLine));
+  EXPECT_EQ(content->Drawingboard()->SelectedLinkLinePath(), line);
+  EXPECT_EQ(content->CurrentSelected(), second);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ViewPoint(QPointF(5, 5)));
+  EXPECT_EQ(content->CurrentSelected(), nullptr);
+  EXPECT_EQ(content->Drawingboard()->SelectedLinkLinePath(), nullptr);
+
+  QTest::keyClick(view.get(), Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(content->Enable());
+}
+
+}  // namespace
+}  // namespace tavlo::test
