@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "document/memory_document.h"
 #include "document/page_document.h"
@@ -172,6 +173,49 @@ TEST_F(PageFlowContentTest, ClicksSelectLinesAndPagesAndEscapeClosesOnceIdle) {
   QTest::keyClick(view.get(), Qt::Key_Escape);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(content->Enable());
+}
+
+TEST_F(PageFlowContentTest, EnterOrADoubleClickOpensAPageAfterTheEventAndStopsInput) {
+  const QList<TFeskPage*> list = AddPages(3);
+  LoadAndWait(list);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"enter",
+       [&] {
+         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                           ViewPoint(content->Items()[1]->GetContentBoundRect().center()));
+         QTest::keyClick(view.get(), Qt::Key_Return);
+       }},
+      {"double click",
+       [&] {
+         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                            ViewPoint(content->Items()[1]->GetContentBoundRect().center()));
+       }},
+  };
+  for (const Case& c : cases) {
+    content->SetEnable(true);
+    QList<TFeskPage*> opened;
+    content->OnPageDbClick = [&](TFeskPage* page) { opened.append(page); };
+    c.act();
+    EXPECT_TRUE(opened.isEmpty()) << c.name;  // only once the event has returned
+    EXPECT_FALSE(content->Enable()) << c.name;
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QList<TFeskPage*>({list[1]}), kWait);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.size(), 1) << c.name;
+  }
+}
+
+TEST_F(PageFlowContentTest, AResizedViewLaysTheChartOutAgain) {
+  LoadAndWait(AddPages(4));
+  ASSERT_EQ(content->Items()[3]->Row(), 1);
+  view->resize(view->width() + 300, 600);  // room for four a row
+  QTRY_COMPARE_WITH_TIMEOUT(content->Items()[3]->Row(), 0, kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  EXPECT_EQ(content->ContentSize().width(), 1300);
 }
 
 }  // namespace
