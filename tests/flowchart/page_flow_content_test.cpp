@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QTest>
 #include <functional>
 
@@ -216,6 +217,56 @@ TEST_F(PageFlowContentTest, AResizedViewLaysTheChartOutAgain) {
   QTRY_COMPARE_WITH_TIMEOUT(content->Items()[3]->Row(), 0, kWait);
   QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
   EXPECT_EQ(content->ContentSize().width(), 1300);
+}
+
+// Six phone pages, three a row in frames, with lines from pages 2 and 4 and
+// page 2 selected: its line is drawn red, page 4's only faded.
+TEST_F(PageFlowContentTest, APictureOfTheChartShowsTheSelectedPagesLineInRed) {
+  doc.ProjectParam().Params.FDefaultPageSize = QSize(375, 667);
+  content->Params().SetIsShowDeviceShell(true);
+  content->Params().SetPageShowMode(TFlowChartShowMode::smFixedRowPageSize);
+  content->Params().SetFixedRowPageCount(3);
+  ASSERT_TRUE(content->Params().SelectedPageFreezeLinkLine());
+  QList<TFeskPage*> list;
+  for (int i = 0; i < 6; ++i) list.append(AddPage(QSize(375, 667)));
+  QImage white(375, 667, QImage::Format_ARGB32);
+  white.fill(0xFFFFFFFF);
+  for (int i = 0; i < 6; ++i) {
+    TLinkAreaList areas;
+    if (i == 1) areas.append({{20, 600, 355, 650}, list[5]->ID()});
+    if (i == 3) areas.append({{20, 600, 355, 650}, list[2]->ID()});
+    content->ImageCaches()->Put(list[i], white, areas);
+  }
+  LoadAndWait(list);
+  TPageFlowItem* second = content->Items()[1];
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ViewPoint(second->GetContentBoundRect().center()));
+  ASSERT_EQ(content->CurrentSelected(), second);
+
+  const QSize size = content->ContentSize();
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    view->scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+  }
+  picture.save(OutputFolder() + QStringLiteral("/flow_chart_phones.png"));
+  const auto midOfLast = [&](TFeskPage* page) {
+    const TLinkLinePath* line = content->LinkLines().GetLineListByPage(page)->Items(0);
+    return (line->Items(line->Count() - 2).Point + line->LastPoint()) / 2;
+  };
+  EXPECT_EQ(picture.pixel(5, 5), 0xFFE5E5E5u);
+  EXPECT_EQ(picture.pixel(second->mapToScene(second->SelectionBarRect().center()).toPoint()), 0xFF41C7D6u);
+  // A one-pixel line lands on one of the pixels beside its path.
+  const auto redNear = [&](QPoint p) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        if (picture.pixel(p + QPoint(dx, dy)) == 0xFFFF0000u) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(redNear(midOfLast(list[1])));
+  EXPECT_FALSE(redNear(midOfLast(list[3])));
 }
 
 }  // namespace
