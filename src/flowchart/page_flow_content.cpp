@@ -488,8 +488,10 @@ void TPageFlowChartContent::ParamChanged(TParamChangeType AType) {
       ReloadPages();
       return;
     case TParamChangeType::ctMakeFlow:
-      // The page list follows from the project's visibility options; the
-      // presenter that knows them rebuilds the chart.
+      if (FProject != nullptr) {
+        LoadPages(FProject, FParams->IsShowHidePage() ? FProject->GetAllPages()
+                                                      : FProject->GetAllPagesWithoutHide(FParams->IsShowHideChildPage()));
+      }
       return;
     case TParamChangeType::ctRefreshShell:
       if (FHasLoadPages) {

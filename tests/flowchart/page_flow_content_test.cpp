@@ -210,6 +210,30 @@ TEST_F(PageFlowContentTest, EnterOrADoubleClickOpensAPageAfterTheEventAndStopsIn
   }
 }
 
+TEST_F(PageFlowContentTest, HiddenPagesAndTheirChildrenFollowTheOptions) {
+  TFeskPage* shown = AddPage();
+  TFeskPage* hidden = AddPage();
+  hidden->SetIsShowNode(false);
+  TFeskPage* child = doc.AddPage(hidden, QStringLiteral("Child"));
+  child->GetPageDocument()->SetPageSize(QSize(400, 600));
+  LoadAndWait(doc.GetAllPages());
+  ASSERT_EQ(content->PageList(), QList<TFeskPage*>({shown, hidden, child}));
+  struct Step {
+    bool showHidden;
+    bool showChildren;
+    QList<TFeskPage*> pages;
+  };
+  const Step steps[] = {{false, false, {shown}}, {false, true, {shown, child}}, {true, true, {shown, hidden, child}}};
+  for (const Step& s : steps) {
+    content->Params().SetIsShowHidePage(s.showHidden);
+    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+    content->Params().SetIsShowHideChildPage(s.showChildren);
+    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+    EXPECT_EQ(content->PageList(), s.pages) << s.showHidden << s.showChildren;
+    EXPECT_EQ(content->Items().size(), s.pages.size());
+  }
+}
+
 TEST_F(PageFlowContentTest, AResizedViewLaysTheChartOutAgain) {
   LoadAndWait(AddPages(4));
   ASSERT_EQ(content->Items()[3]->Row(), 1);
