@@ -14,6 +14,11 @@ TFeskThreadPool::TFeskThreadPool() { DoCreateThread(); }
 
 TFeskThreadPool::~TFeskThreadPool() {
   FIsQuit.store(true);
+  {
+    // A running task that waits on the main thread must not hold up the join.
+    std::lock_guard<std::mutex> lock(FWorkerGuard);
+    for (const IWorkerTaskPtr& task : FTaskRuningList) task->ChangeState(TTaskState::stRuning, TTaskState::stInterrupt);
+  }
   SignalEvent();
   if (FWorker.joinable()) FWorker.join();
 }

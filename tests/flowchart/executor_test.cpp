@@ -227,6 +227,22 @@ TEST(TaskPoolTest, StoppingThePoolWithTasksQueuedJoinsTheWorkerWithoutRunningThe
   EXPECT_EQ(journal.Entries(), QStringList({"run:G@worker", "done:G@worker"}));
 }
 
+// A task that waits on another thread until it is interrupted does not hold up the pool's end.
+TEST(TaskPoolTest, StoppingThePoolInterruptsTheRunningTask) {
+  Journal journal;
+  auto pool = std::make_unique<TFeskThreadPool>();
+  pool->AddTask(std::make_shared<TTaskEntity>(
+      [&](IWorkerTask& task) {
+        journal.Add("run");
+        while (task.GetState() == TTaskState::stRuning) std::this_thread::yield();
+        journal.Add(task.GetState() == TTaskState::stInterrupt ? "interrupted" : "other");
+      },
+      nullptr));
+  ASSERT_TRUE(journal.WaitFor("run@worker"));
+  pool.reset();
+  EXPECT_EQ(journal.Entries(), QStringList({"run@worker", "interrupted@worker"}));
+}
+
 TEST(TaskPoolTest, TheExecutorPostsToTheProcessPool) {
   TExecutor::Initialise();
   Journal journal;
