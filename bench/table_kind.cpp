@@ -2,9 +2,9 @@
 // - BM_TablePaint paints a table of R rows x C columns once, beside
 //   BM_PlainCellsPaint drawing the same cells as QPainter rectangles and texts
 //   (the floor); time_per_cell should stay near the floor's.
-// - BM_TableEdit changes one row height of a 200 x 50 table, with the undo
-//   snapshot (argument 1) and with undo off (0): their ratio is the
-//   snapshot's cost.
+// - BM_TableEdit changes one row height of a 200 x 50 table, with undo
+//   recording (argument 1) and with undo off (0): their ratio is the
+//   recording's cost.
 // - BM_OverlayRefresh refreshes the editing overlay after a merge, per slot,
 //   on 10 x 3 and 100 x 30 tables: time_per_slot should stay flat.
 // - BM_CraftedTablePage loads, paints and writes back a page whose table is

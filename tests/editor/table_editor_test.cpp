@@ -486,7 +486,7 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
       const int cols = t->GetTableMode()->FColCount;
       const int r = pick(rows);
       const int c = pick(cols);
-      const int action = pick(14);
+      const int action = pick(18);
       if (action == 0 && at > 0) {
         undo->Undo();
         --at;
@@ -495,7 +495,7 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
         ++at;
       } else {
         const int before = undo->CurrentPage() != nullptr ? undo->CurrentPage()->Header() : 0;
-        switch (action % 7) {
+        switch (action % 9) {
           case 0: SelectRows(t, {r}); t->InsertRow(r, pick(2) ? TTableInsertMode::timAppend : TTableInsertMode::timPrepend, 1 + pick(2)); break;
           case 1: SelectCols(t, {c}); t->InsertCol(c, TTableInsertMode::timAppend, 1); break;
           case 2:
@@ -513,13 +513,36 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
             break;
           case 4: SelectCells(t, {{r, c}}); t->SplitCell(); break;
           case 5: t->ChangeRowHeight(r, static_cast<float>(20 + pick(60)), THotKey::tsmNormal); break;
+          case 7: {
+            // Between two columns, over the selected columns, over all.
+            const int way = pick(3);
+            if (way == 1) {
+              SelectCols(t, c + 1 < cols ? QList<int>{c, c + 1} : QList<int>{c});
+            } else {
+              t->GetSelectorService()->ClearSelected();
+            }
+            auto width = static_cast<float>(20 + pick(150));
+            // As the overlay does: the next column keeps at least 20.
+            const QList<float> widths = t->ColumnWidths();
+            if (way == 0 && c + 1 < cols) width = std::min(width, widths[c] + widths[c + 1] - 20);
+            t->ChangeColWidth(c, width, way == 2 ? THotKey::tsmCtrl : THotKey::tsmNormal);
+            break;
+          }
+          case 8:
+            if (pick(2)) {
+              SelectRows(t, r + 1 < rows ? QList<int>{r, r + 1} : QList<int>{r});
+              t->AdjustRowByText(r);
+            } else {
+              t->AutoRowHeight();
+            }
+            break;
           default: {
             SelectCells(t, {{r, c}});
             TTableEditRecorder record(t);
             if (pick(2)) {
               t->SetCellFillColor(0xFF000000u + random.bounded(0xFFFFFFu));
             } else {
-              Cell(t, r, c)->SetText(QString::number(step));
+              Cell(t, r, c)->SetText(QStringLiteral("word%1 ").arg(step).repeated(1 + pick(8)));
               t->PropertyChanged(table_keys::Text);
             }
           }
@@ -534,15 +557,15 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
         copies.resize(++at);
         copies.append(now);
       }
-      ASSERT_EQ(ComXmlText(t), copies[at]) << "step " << step << " action " << action;
+      ASSERT_EQ(ComXmlText(t).toStdString(), copies[at].toStdString()) << "step " << step << " action " << action;
     }
     while (at > 0) {
       undo->Undo();
-      ASSERT_EQ(ComXmlText(t), copies[--at]);
+      ASSERT_EQ(ComXmlText(t).toStdString(), copies[--at].toStdString());
     }
     while (at + 1 < copies.size()) {
       undo->Redo();
-      ASSERT_EQ(ComXmlText(t), copies[++at]);
+      ASSERT_EQ(ComXmlText(t).toStdString(), copies[++at].toStdString());
     }
   }
 }

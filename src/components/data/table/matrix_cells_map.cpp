@@ -36,7 +36,7 @@ void TMatrixCellsMap::InitDefaultCells() {
     for (int c = 0; c < 3; ++c) {
       auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
       if (r == 0) cell->SetText(parts[c]);
-      FCurrentCells.push_back(std::move(cell));
+      AddCurrent(std::move(cell));
     }
   }
 }
@@ -58,16 +58,32 @@ void TMatrixCellsMap::RebuildMatrix() {
 
 void TMatrixCellsMap::Retire(std::unique_ptr<TCellWrapper> ACell) { FInvalidCells.push_back(std::move(ACell)); }
 
+void TMatrixCellsMap::AddCurrent(std::unique_ptr<TCellWrapper> ACell) {
+  ACell->FMapIndex = FCurrentCells.size();
+  FCurrentCells.push_back(std::move(ACell));
+}
+
+void TMatrixCellsMap::CompactCells() {
+  if (FHoles > 0) std::erase(FCurrentCells, nullptr);
+  FHoles = 0;
+  for (std::size_t i = 0; i < FCurrentCells.size(); ++i) FCurrentCells[i]->FMapIndex = i;
+}
+
+const std::vector<std::unique_ptr<TCellWrapper>>& TMatrixCellsMap::CurrentCells() {
+  if (FHoles > 0) CompactCells();
+  return FCurrentCells;
+}
+
 void TMatrixCellsMap::PlaceCells() {
   const int rows = FGridDao->RowCount();
   const int cols = FGridDao->ColCount();
-  bool retired = false;
   FIsExact = true;
   for (auto it = FCurrentCells.rbegin(); it != FCurrentCells.rend(); ++it) {
     TCellWrapper* cell = it->get();
+    if (cell == nullptr) continue;
     if (!cell->GetIsEnable()) {
       Retire(std::move(*it));
-      retired = true;
+      ++FHoles;
       continue;
     }
     cell->ResetIndexBounds();
@@ -80,7 +96,7 @@ void TMatrixCellsMap::PlaceCells() {
       }
     }
   }
-  if (retired) std::erase(FCurrentCells, nullptr);
+  CompactCells();
 }
 
 void TMatrixCellsMap::FillEmptySlots() {
@@ -89,7 +105,7 @@ void TMatrixCellsMap::FillEmptySlots() {
       if (FMatrix[r][c] != nullptr) continue;
       auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
       FMatrix[r][c] = cell.get();
-      FCurrentCells.push_back(std::move(cell));
+      AddCurrent(std::move(cell));
     }
   }
 }
@@ -100,22 +116,29 @@ void TMatrixCellsMap::FillEmptySlots(const QRect& AIndexBounds) {
       if (FMatrix[r][c] != nullptr) continue;
       auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
       FMatrix[r][c] = cell.get();
-      FCurrentCells.push_back(std::move(cell));
+      AddCurrent(std::move(cell));
     }
   }
 }
 
 void TMatrixCellsMap::RetireAllCells() {
-  for (auto& cell : FCurrentCells) Retire(std::move(cell));
+  for (auto& cell : FCurrentCells) {
+    if (cell != nullptr) Retire(std::move(cell));
+  }
   FCurrentCells.clear();
+  FHoles = 0;
 }
 
 void TMatrixCellsMap::RetireCells(const QSet<TCellWrapper*>& ACells) {
-  if (ACells.isEmpty()) return;
-  for (auto& cell : FCurrentCells) {
-    if (ACells.contains(cell.get())) Retire(std::move(cell));
+  // Each cell leaves a hole at its place; the list closes up once holes are
+  // half of it, so a retire costs what it retires, not the table's size.
+  for (TCellWrapper* cell : ACells) {
+    const std::size_t i = cell->FMapIndex;
+    if (i >= FCurrentCells.size() || FCurrentCells[i].get() != cell) continue;
+    Retire(std::move(FCurrentCells[i]));
+    ++FHoles;
   }
-  std::erase(FCurrentCells, nullptr);
+  if (FHoles * 2 > FCurrentCells.size()) CompactCells();
 }
 
 bool TMatrixCellsMap::CanUpdate(int ARowDelta, int AColDelta) const {
@@ -261,7 +284,7 @@ void TMatrixCellsMap::ReadFromXML(pugi::xml_node ANode) {
     const QPoint cols = TTableUtils::GetIndexRange(QString::fromUtf8(child.attribute("cols").value()));
     auto cell = std::make_unique<TCellWrapper>(FGridDao, rows, cols);
     cell->ReadFromXML(child);
-    FCurrentCells.push_back(std::move(cell));
+    AddCurrent(std::move(cell));
   }
   RebuildMatrix();
 }
@@ -269,12 +292,14 @@ void TMatrixCellsMap::ReadFromXML(pugi::xml_node ANode) {
 void TMatrixCellsMap::AdoptRetiredCells(TMatrixCellsMap& AOther) {
   for (auto* list : {&AOther.FCurrentCells, &AOther.FInvalidCells}) {
     for (auto& cell : *list) {
+      if (cell == nullptr) continue;
       cell->Detach();
       cell->SetGridDao(FGridDao);
       FInvalidCells.push_back(std::move(cell));
     }
     list->clear();
   }
+  AOther.FHoles = 0;
   AOther.FMatrix.clear();
 }
 

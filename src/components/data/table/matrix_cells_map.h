@@ -36,7 +36,7 @@ class TMatrixCellsMap {
   bool SplitCell(TCellWrapper* ACell);
   TCellWrapper* GetCell(int RowIndex, int ColIndex) const;
   void ReadFromXML(pugi::xml_node ANode);
-  const std::vector<std::unique_ptr<TCellWrapper>>& CurrentCells() const { return FCurrentCells; }
+  const std::vector<std::unique_ptr<TCellWrapper>>& CurrentCells();
 
   // Takes over every cell of the other map as retired, emptied of its rows
   // and columns (the other map's grid is about to be freed).
@@ -46,6 +46,9 @@ class TMatrixCellsMap {
   void InitDefaultCells();
   void RetireAllCells();
   void Retire(std::unique_ptr<TCellWrapper> ACell);
+  void AddCurrent(std::unique_ptr<TCellWrapper> ACell);
+  // Closes the holes retired cells left in the list, keeping its order.
+  void CompactCells();
   void PlaceCells();
   void FillEmptySlots();
   // New cells for the empty slots of the rectangle, in row order.
@@ -62,7 +65,9 @@ class TMatrixCellsMap {
   // updated where it changed instead of rebuilt.
   bool FIsExact = false;
   std::vector<std::unique_ptr<TCellWrapper>> FInvalidCells;
+  // Null where a cell was retired since the last CompactCells.
   std::vector<std::unique_ptr<TCellWrapper>> FCurrentCells;
+  std::size_t FHoles = 0;
 };
 
 }  // namespace tavlo

@@ -196,7 +196,13 @@ QHash<QString, QVariant>& LastReadPropertyMap() {
 }  // namespace
 
 TBaseData::TBaseData()
-    : FXMLReader(std::make_unique<TFeskComXmlReader>(kTableCellType)), FPropertyMap(NewPropertyMap()) {}
+    : FPropertyMap(NewPropertyMap()) {}
+
+TFeskComXmlReader& TBaseData::XmlReader() {
+  // Made when first read or written: most cells of a table are made by edits.
+  if (FXMLReader == nullptr) FXMLReader = std::make_unique<TFeskComXmlReader>(kTableCellType);
+  return *FXMLReader;
+}
 
 TBaseData::~TBaseData() = default;
 
@@ -230,7 +236,7 @@ bool TBaseData::ComparePropertyWith(const QString& APropName, const TBaseData* A
 }
 
 void TBaseData::ReadFromXML(pugi::xml_node ANode) {
-  TFeskComXmlReader& r = *FXMLReader;
+  TFeskComXmlReader& r = XmlReader();
   r.SetComXmlNode(ANode);
   const auto integer = [&r](const char* name) { return TableStoredInt(r.ReadXmlString(QString::fromLatin1(name))); };
   SetVariantProperty(table_keys::CellLineVisible, r.ReadXmlBoolean(QStringLiteral("cellBorderVisible")));
@@ -268,7 +274,7 @@ void TBaseData::ReadFromXML(pugi::xml_node ANode) {
   }
 }
 
-void TBaseData::SaveToXML(pugi::xml_node ANode) { FXMLReader->SetComXmlNode(ANode); }
+void TBaseData::SaveToXML(pugi::xml_node ANode) { XmlReader().SetComXmlNode(ANode); }
 
 // TBaseDataEnable
 
@@ -470,8 +476,8 @@ void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
 void TCellData::ReadFromXML(pugi::xml_node ANode) {
   TBaseDataEnable::ReadFromXML(ANode);
   ReadLegacyBorders(ANode);
-  SetText(URLDecodeText(FXMLReader->ReadXmlString(QStringLiteral("text"))));
-  FTextHeight = FXMLReader->ReadXmlFloat(QStringLiteral("textHeight"));
+  SetText(URLDecodeText(XmlReader().ReadXmlString(QStringLiteral("text"))));
+  FTextHeight = XmlReader().ReadXmlFloat(QStringLiteral("textHeight"));
   FFontInfo->XMLToProperty(ANode);
   const pugi::xml_node font = ANode.child("font");
   FFontInfo->SetFamily(URLDecodeText(QString::fromUtf8(font.attribute("family").value())));
@@ -483,8 +489,8 @@ void TCellData::ReadFromXML(pugi::xml_node ANode) {
 
 void TCellData::SaveToXML(pugi::xml_node ANode) {
   TBaseDataEnable::SaveToXML(ANode);
-  FXMLReader->WriteXmlString(QStringLiteral("text"), URLEncodeText(FText));
-  FXMLReader->WriteXmlFloat(QStringLiteral("textHeight"), FTextHeight);
+  XmlReader().WriteXmlString(QStringLiteral("text"), URLEncodeText(FText));
+  XmlReader().WriteXmlFloat(QStringLiteral("textHeight"), FTextHeight);
   FFontInfo->PropertyToXML(ANode);
 }
 
@@ -519,16 +525,16 @@ void TCellWrapper::AddCol(TColData* ACol) {
 }
 
 void TCellWrapper::InheritFontFromLines() {
-  QList<TBaseMultiData*> lines;
-  for (TRowData* r : FRows) lines.append(r);
-  for (TColData* c : FCols) lines.append(c);
-  for (TBaseMultiData* line : lines) {
-    if (!line->FFontFamilyEnable && !line->FFontWeightEnable && !line->FFontStylesEnable) continue;
+  const auto inherit = [this](const TBaseMultiData* line) {
+    if (!line->FFontFamilyEnable && !line->FFontWeightEnable && !line->FFontStylesEnable) return;
     SetVariantProperty(table_keys::TextFontFamily, line->GetVariantProperty(table_keys::TextFontFamily));
     SetVariantProperty(table_keys::TextFontStyles, line->GetVariantProperty(table_keys::TextFontStyles));
     SetVariantProperty(table_keys::FontWeightStyle, line->GetVariantProperty(table_keys::FontWeightStyle));
     FFontFamilyEnable = FFontWeightEnable = FFontStylesEnable = true;
-  }
+  };
+  // Rows first, then columns.
+  for (const TRowData* r : std::as_const(FRows)) inherit(r);
+  for (const TColData* c : std::as_const(FCols)) inherit(c);
 }
 
 bool TCellWrapper::IsLive(const TBaseMultiData* AItem, bool AIsRow) const {

@@ -79,6 +79,8 @@ class TBaseData {
   QRectF FAreaBound;
 
  protected:
+  TFeskComXmlReader& XmlReader();
+
   std::unique_ptr<TFeskComXmlReader> FXMLReader;
   QHash<QString, QVariant> FPropertyMap;
   qint32 FEditIndex = 0;
@@ -258,6 +260,10 @@ class TCellWrapper : public TCellData {
   QList<TRowData*> FRows;
   QList<TColData*> FCols;
   TTableGrid* FGridDao;
+
+ public:
+  // Its place in the cell map's list of cells (kept by the map).
+  std::size_t FMapIndex = 0;
 };
 
 // The table-level data with the computed layout.

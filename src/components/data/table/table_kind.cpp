@@ -533,7 +533,7 @@ void TFeskTable::SplitCell() {
 
 void TFeskTable::ChangeRowHeight(int RowIndex, float ANewHeight, THotKey AHotKey) {
   if (!FIsLoaded) return;
-  TTableEditRecorder record(this);
+  TTableEditRecorder record(this, true);
   TBatchAdjustGridCommand* cmd = FCommandService->ChangeRowHeightCommand();
   cmd->IsAdjustRow = true;
   if (AHotKey == THotKey::tsmCtrl || AHotKey == THotKey::tsmShift) {
@@ -553,7 +553,7 @@ void TFeskTable::ChangeRowHeight(int RowIndex, float ANewHeight, THotKey AHotKey
 
 void TFeskTable::ChangeColWidth(int ColIndex, float ANewWidth, THotKey AHotKey) {
   if (!FIsLoaded) return;
-  TTableEditRecorder record(this);
+  TTableEditRecorder record(this, true);
   QList<int> selected;
   FSelectorService->SelectedColIndexes(selected);
   bool ok = false;
@@ -580,7 +580,7 @@ void TFeskTable::ChangeColWidth(int ColIndex, float ANewWidth, THotKey AHotKey) 
 
 void TFeskTable::AutoRowHeight() {
   if (!FIsLoaded) return;
-  TTableEditRecorder record(this);
+  TTableEditRecorder record(this, true);
   TAdjustByTextComamnd* cmd = FCommandService->AdjustRowHeightCommand();
   cmd->MultiIndexList.clear();
   for (int i = 0; i < FTable->FRowCount; ++i) cmd->MultiIndexList.append(i);
@@ -594,7 +594,7 @@ void TFeskTable::AutoRowHeight() {
 
 void TFeskTable::AdjustRowByText(int RowIndex) {
   if (!FIsLoaded) return;
-  TTableEditRecorder record(this);
+  TTableEditRecorder record(this, true);
   TRecoveryAutoHeightCommand* cmd = FCommandService->RecoveryAutoHeightCommand();
   FSelectorService->SelectedRowIndexes(cmd->MultiIndexList);
   if (!cmd->MultiIndexList.contains(RowIndex)) cmd->MultiIndexList = {RowIndex};
@@ -755,16 +755,29 @@ void TFeskTable::ClearSelect() {
 
 // Undo.
 
-void TFeskTable::BeginEditRecord() {
+void TFeskTable::BeginEditRecord(bool ASizesOnly) {
   if (FRecordDepth++ > 0) return;
   IFeskPageWorker* worker = PageWorker();
   TUndoManager* undo = worker != nullptr ? worker->GetUndoManager() : nullptr;
   FRecording = FIsLoaded && undo != nullptr && undo->Enable();
-  if (FRecording) FRecordBefore = TableXmlBytes(this);
+  FRecordSizesOnly = ASizesOnly;
+  if (!FRecording) return;
+  if (ASizesOnly) {
+    FRecordSizes = std::make_unique<TTableSizes>(TableSizes(this));
+  } else {
+    FRecordBefore = TableXmlBytes(this);
+  }
 }
 
 void TFeskTable::EndEditRecord() {
   if (FRecordDepth == 0 || --FRecordDepth > 0 || !std::exchange(FRecording, false)) return;
+  if (FRecordSizesOnly) {
+    std::unique_ptr<TTableSizes> before = std::move(FRecordSizes);
+    TTableSizes after = TableSizes(this);
+    if (before == nullptr || after == *before) return;
+    RecordComCommand(this, std::make_unique<TTableSizesCmd>(this, std::move(*before), std::move(after)));
+    return;
+  }
   const std::string before = std::exchange(FRecordBefore, std::string());
   const std::string after = TableXmlBytes(this);
   if (after == before) return;
@@ -779,6 +792,31 @@ void TFeskTable::RestoreSnapshot(const QString& AControlXml) {
   FSelectorService->ClearSelected();
   SetIsSelectTable(true);
   MatrixChanged();
+  SelectChanged();
+}
+
+void TFeskTable::RestoreSizes(const TTableSizes& ASizes) {
+  TTableGrid* grid = Facade()->TableGrid();
+  if (ASizes.RowHeights.size() != grid->RowCount() || ASizes.ColWidths.size() != grid->ColCount()) {
+    RaiseErrorText(QStringLiteral("The table's rows and columns are not the ones recorded."));
+  }
+  SwitchToCheckTable();
+  // Sized as reading the element sizes it: the component takes the table's
+  // size as it is, without resizing the columns to its minimum size.
+  FIsLoaded = false;
+  RelaxMinSize();
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    grid->GetRow(r)->FItemValue = ASizes.RowHeights[r];
+    grid->GetRow(r)->FIsAutoHeight = ASizes.AutoRows[r];
+  }
+  for (int c = 0; c < grid->ColCount(); ++c) grid->GetCol(c)->FItemValue = ASizes.ColWidths[c];
+  grid->Calculate();
+  SetMinSize(FPropertyService->GetTableMinSize());
+  UpdateComSize();
+  FIsLoaded = true;
+  FSelectorService->ClearSelected();
+  SetIsSelectTable(true);
+  TableAreaChanged();
   SelectChanged();
 }
 

@@ -27,6 +27,7 @@ class TTableData;
 class TDataDaoFacade;
 class TDeleteCommand;
 class TInsertCommand;
+struct TTableSizes;
 
 // Paints one distinct cell into the table's canvas. Not a scene item: cells
 // take no mouse, and a merge on a large table would rebuild thousands of items.
@@ -139,12 +140,15 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   void UpdateRowItems();
   void UpdateRowLinkAreas();
 
-  // Undo: the outermost Begin takes the element, the matching End records a
-  // snapshot step when it changed (see TTableEditRecorder).
-  void BeginEditRecord();
+  // Undo: the outermost Begin takes the element (the sizes alone when
+  // ASizesOnly), the matching End records a step when it changed (see
+  // TTableEditRecorder).
+  void BeginEditRecord(bool ASizesOnly = false);
   void EndEditRecord();
   // Reads the element back and shows the table in table mode, no cell selected.
   void RestoreSnapshot(const QString& AControlXml);
+  // Gives the rows and columns these sizes and shows the table as RestoreSnapshot does.
+  void RestoreSizes(const TTableSizes& ASizes);
 
   // ITable
   QList<float> RowHeights() override;
@@ -246,7 +250,9 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   TFeskStrokeDash FDashMode = TFeskStrokeDash::SdSolid;
   int FRecordDepth = 0;
   bool FRecording = false;
+  bool FRecordSizesOnly = false;
   std::string FRecordBefore;
+  std::unique_ptr<TTableSizes> FRecordSizes;
 };
 
 }  // namespace tavlo

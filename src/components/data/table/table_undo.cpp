@@ -1,12 +1,14 @@
 #include "components/data/table/table_undo.h"
 
 #include <pugixml.hpp>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
 #include "components/base/component_commands.h"
 #include "components/base/group_commands.h"
+#include "components/data/table/table_commands.h"
+#include "components/data/table/table_data.h"
+#include "components/data/table/table_grid.h"
 #include "components/data/table/table_kind.h"
 #include "core/page_worker_interfaces.h"
 #include "foundation/assertions.h"
@@ -89,10 +91,21 @@ bool TSharedText::operator==(const TSharedText& AOther) const {
   return true;
 }
 
+namespace {
+
+// Appends straight to a string: a string stream grows its buffer by copying
+// the whole text over and over.
+struct TStringXmlWriter : pugi::xml_writer {
+  std::string Text;
+  void write(const void* AData, size_t ASize) override { Text.append(static_cast<const char*>(AData), ASize); }
+};
+
+}  // namespace
+
 std::string TableXmlBytes(TFeskTable* ATable) {
-  std::ostringstream out;
+  TStringXmlWriter out;
   ATable->GetXmlNode().print(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return std::move(out).str();
+  return std::move(out.Text);
 }
 
 TTableSnapshotCmd::TTableSnapshotCmd(TFeskTable* ATable, const std::string& ABefore, const std::string& AAfter)
@@ -107,7 +120,38 @@ void TTableSnapshotCmd::Apply(const TSharedText& AData) {
   table->RestoreSnapshot(QString::fromStdString(AData.Text()));
 }
 
-TTableEditRecorder::TTableEditRecorder(TFeskTable* ATable) : FTable(ATable) { FTable->BeginEditRecord(); }
+TTableSizes TableSizes(TFeskTable* ATable) {
+  TTableSizes sizes;
+  const TTableGrid* grid = ATable->Facade()->TableGrid();
+  sizes.RowHeights.reserve(grid->RowCount());
+  sizes.AutoRows.reserve(grid->RowCount());
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    sizes.RowHeights.append(grid->GetRow(r)->FItemValue);
+    sizes.AutoRows.append(grid->GetRow(r)->FIsAutoHeight);
+  }
+  sizes.ColWidths.reserve(grid->ColCount());
+  for (int c = 0; c < grid->ColCount(); ++c) sizes.ColWidths.append(grid->GetCol(c)->FItemValue);
+  return sizes;
+}
+
+TTableSizesCmd::TTableSizesCmd(TFeskTable* ATable, TTableSizes ABefore, TTableSizes AAfter)
+    : FGroupPath(ATable->GetGroupPathToRootGroup()),
+      FControlID(ATable->ID()),
+      FBefore(std::move(ABefore)),
+      FAfter(std::move(AAfter)) {}
+
+QString TTableSizesCmd::ToString() const { return QStringLiteral("TTableSizesCmd ") + Key(); }
+
+void TTableSizesCmd::Apply(const TTableSizes& ASizes) {
+  if (FPageWorker == nullptr) return;
+  auto* table = qobject_cast<TFeskTable*>(FPageWorker->GetComByGroupIDPath(FGroupPath, FControlID, false));
+  if (table == nullptr) RaiseOlvarError(QStringLiteral("Table not found: ") + Key());
+  table->RestoreSizes(ASizes);
+}
+
+TTableEditRecorder::TTableEditRecorder(TFeskTable* ATable, bool ASizesOnly) : FTable(ATable) {
+  FTable->BeginEditRecord(ASizesOnly);
+}
 
 TTableEditRecorder::~TTableEditRecorder() {
   try {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Undo of table edits: one snapshot of the table's "control" element before
-// and after an edit, restored whole in either direction.
+// and after an edit, restored whole in either direction; an edit of row and
+// column sizes alone records just the sizes.
 
 #include <QList>
 #include <QPair>
@@ -57,12 +58,44 @@ class TTableSnapshotCmd : public TCommandBase {
   TSharedText FAfter;
 };
 
+// The heights of a table's rows with whether each fits its text, and the
+// widths of its columns: all that an edit of sizes changes in the element
+// (the component's size, the rows' link areas and the cells' text heights
+// follow from them).
+struct TTableSizes {
+  QList<float> RowHeights;
+  QList<bool> AutoRows;
+  QList<float> ColWidths;
+  bool operator==(const TTableSizes&) const = default;
+};
+
+TTableSizes TableSizes(TFeskTable* ATable);
+
+class TTableSizesCmd : public TCommandBase {
+ public:
+  TTableSizesCmd(TFeskTable* ATable, TTableSizes ABefore, TTableSizes AAfter);
+  QString Key() const { return FGroupPath + QLatin1Char('|') + FControlID; }
+  int GetContentCount() override { return FBefore == FAfter ? 0 : 1; }
+  void Execute() override { Apply(FBefore); }
+  void UnExecute() override { Apply(FAfter); }
+  QString ToString() const override;
+
+ private:
+  void Apply(const TTableSizes& ASizes);
+
+  QString FGroupPath;
+  QString FControlID;
+  TTableSizes FBefore;
+  TTableSizes FAfter;
+};
+
 // Records one undo step for every table edit made while it lives; nested
 // recorders on the same table record once, when the outermost ends, and only
-// when the element changed.
+// when the element changed. A recorder of sizes alone (ASizesOnly) is for
+// edits that change nothing but row heights, their fit flags and column widths.
 class TTableEditRecorder {
  public:
-  explicit TTableEditRecorder(TFeskTable* ATable);
+  explicit TTableEditRecorder(TFeskTable* ATable, bool ASizesOnly = false);
   ~TTableEditRecorder();
   TTableEditRecorder(const TTableEditRecorder&) = delete;
   TTableEditRecorder& operator=(const TTableEditRecorder&) = delete;

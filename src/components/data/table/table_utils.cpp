@@ -48,11 +48,11 @@ QPoint TTableUtils::GetIndexRange(const QString& AIndexStr) {
 }
 
 QString TTableUtils::RectToRowRangeStr(const QRect& AIndexBound) {
-  return QStringLiteral("%1,%2").arg(AIndexBound.top()).arg(AIndexBound.bottom());
+  return QString::number(AIndexBound.top()) + QLatin1Char(',') + QString::number(AIndexBound.bottom());
 }
 
 QString TTableUtils::RectToColRangeStr(const QRect& AIndexBound) {
-  return QStringLiteral("%1,%2").arg(AIndexBound.left()).arg(AIndexBound.right());
+  return QString::number(AIndexBound.left()) + QLatin1Char(',') + QString::number(AIndexBound.right());
 }
 
 void TTableHelper::ApplayCanvasFont(TCanvas& ACanvas, TCellWrapper* ACell) {
