@@ -313,7 +313,12 @@ void TFrm_Main::AppInit() {
   step([&] { GetFontManager(); });
   step([&] { GetColorsManager().Load(); });
   step([&] {
+    // The normal size, which an un-maximised window comes back to; a resize
+    // drops the maximised state, so the state asked for at creation is put back.
+    const Qt::WindowStates state = windowState();
+    setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     resize(1200, 700);
+    setWindowState(state);
     if (IsViewerMode()) {
       auto* cover = NewControl(this, QStringLiteral("PreviewCtrl"), TAlignLayout::Contents);
       Fill(cover, option.Preview().PreviewBackgroundColor);

@@ -62,6 +62,7 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   StartScreenAfterProjectOpened();
   if (IFeskSelectFrame* frame = worker->GetSelFrame()) frame->AsControl()->setFocus();
   FCacheAdapter = std::make_unique<TFeskCacheAdapter>(worker, FProjectManager);
+  FCacheAdapter->SetScrollClipManager(FScrollClipMananger);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());
   OutlineTreeTakeWorker(worker);
   // The function adapter takes the editor here once it exists.

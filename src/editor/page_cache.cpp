@@ -20,6 +20,8 @@
 #include "document/template_upload.h"
 #include "editor/export_bitmap_util.h"
 #include "editor/export_options.h"
+#include "editor/picture_switches.h"
+#include "editor/overlays/clip_scrolls.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
 #include "editor/worker_params.h"
@@ -442,6 +444,12 @@ std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::SnapPageBitmap(const TFeskPag
   QImage picture;
   QPointF offset;
   float scale = AQuery.FScale;
+  TPictureSwitches switches;
+  // The markers belong to editing, not to the page.
+  if (FClipManager != nullptr && FClipManager->IsCtrlPointVisible()) {
+    FClipManager->SetIsCtrlPointVisible(false);
+    switches.Add([clip = FClipManager] { clip->SetIsCtrlPointVisible(true); });
+  }
   try {
     if (AQuery.FIsExportHtml) {
       options.SetUseType(TFeskImageUseType::UsHtml);

@@ -19,6 +19,7 @@ class TFeskPageWorker;
 class TProjectManager;
 class TFeskPageCache;
 class TFeskCacheManager;
+class TScrollClipManager;
 
 enum class TPageCacheShellOS { SoIOS, SoAndroid };
 enum class TPageCacheShellDrawMode { SmNormal, SmWireframe };
@@ -167,6 +168,8 @@ class TFeskCacheAdapter : public ICacheAdapter {
   TFeskPage* GetPage(const QString& APageID) override;
   std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override;
   QImage SnapComBitmap(TFeskComCache* AComCache) override;
+  // The clip markers of phone and pad pages, hidden while a picture is taken.
+  void SetScrollClipManager(TScrollClipManager* AManager) { FClipManager = AManager; }
 
  private:
   // Opens the page in the editor unless it is shown; false when it cannot.
@@ -174,6 +177,7 @@ class TFeskCacheAdapter : public ICacheAdapter {
   TFeskPageWorker* FPageWorker;
   TProjectManager* FProjectManager;
   TFeskCacheManager* FManager;
+  TScrollClipManager* FClipManager = nullptr;
 };
 
 // Page pictures on disk, indexed by page ID in "Index.xml".

@@ -184,14 +184,17 @@ void TUsefulColorSelector::AddColor(std::unique_ptr<TColorValue> value) {
   if (static_cast<int>(FItems.size()) >= 2 * FColorsColMaxlCount || !FColors) return;
   FColors->push_back(std::move(value));
   UpdateBlocks();
+  if (OnColorsEdited) OnColorsEdited(this);
 }
 
 void TUsefulColorSelector::DeleteColor(TColorBlock* block) {
   const auto it = std::find(FItems.begin(), FItems.end(), block);
   if (it == FItems.end() || !FColors) return;
   const size_t index = static_cast<size_t>(it - FItems.begin());
-  if (index < FColors->size()) FColors->erase(FColors->begin() + static_cast<std::ptrdiff_t>(index));
+  const bool removed = index < FColors->size();
+  if (removed) FColors->erase(FColors->begin() + static_cast<std::ptrdiff_t>(index));
   UpdateBlocks();
+  if (removed && OnColorsEdited) OnColorsEdited(this);
 }
 
 // --- TRecentColorSelector ---------------------------------------------------

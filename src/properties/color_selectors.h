@@ -118,6 +118,9 @@ class TUsefulColorSelector : public TColorSelectorBase {
 
   virtual void UpdateBlocks() {}
 
+  // After the user's add or remove changed the list.
+  std::function<void(TUsefulColorSelector* sender)> OnColorsEdited;
+
  protected:
   int FColorBlockSize = 20;
   int FColorsColMaxlCount = 12;

@@ -185,6 +185,9 @@ void TLsComboColorBox::BuildPopup() {
   FProjectFavColorSelector = new TFavColorSelector(FPopup);
   FProjectFavColorSelector->resize(262, 50);
   FProjectFavColorSelector->SetComboColorBox(this);
+  FProjectFavColorSelector->OnColorsEdited = [this](TUsefulColorSelector*) {
+    if (OnProjectFavoritesEdited) OnProjectFavoritesEdited(this);
+  };
   FLocalFavColorSelector = new TFavColorSelector(FPopup);
   FLocalFavColorSelector->resize(262, 40);
   FLocalFavColorSelector->SetComboColorBox(this);

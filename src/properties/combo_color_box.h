@@ -95,6 +95,8 @@ class TLsComboColorBox : public TLsColorBox {
   TNotifyEvent OnExpandModeChange;
   TNotifyEvent OnCloseBox;
   TNotifyEvent OnPopupBox;
+  // The user added a project favourite or removed one.
+  TNotifyEvent OnProjectFavoritesEdited;
 
  protected:
   void DoColorChanged(TAlphaColor AColor) override;

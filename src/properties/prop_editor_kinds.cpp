@@ -123,11 +123,15 @@ bool IsNumberProperty(const QMetaProperty& AProp) {
   }
 }
 
-// The favourite colours of the project whose page the component is on.
-TColorValueList* ProjectFavoriteColors(TFeskComponent& ACom) {
+// The project whose page the component is on.
+TFeskAbstractDocument* ProjectOf(TFeskComponent& ACom) {
   IPageWorkerLayer* layer = ACom.PageLayer();
   TFeskPage* page = layer != nullptr ? layer->GetCurrentPage() : nullptr;
-  TFeskAbstractDocument* document = page != nullptr ? page->GetDocument() : nullptr;
+  return page != nullptr ? page->GetDocument() : nullptr;
+}
+
+TColorValueList* ProjectFavoriteColors(TFeskComponent& ACom) {
+  TFeskAbstractDocument* document = ProjectOf(ACom);
   return document != nullptr ? &document->ColorParams().FavoriteColors() : nullptr;
 }
 
@@ -442,6 +446,11 @@ void TPropEditorFill::Fill(TPropertyValueBuidler& B, QWidget* AControl, TFeskPro
     if (auto* row = qobject_cast<TPropLayout*>(AControl->parentWidget())) row->LayoutChildren();
     const auto color = static_cast<TAlphaColor>(value.toLongLong() & 0xFFFFFFFF);
     box->SetProjectFavoriteColors(ProjectFavoriteColors(*com));
+    // The favourites are the project's own: an edit is a change a save must keep.
+    box->OnProjectFavoritesEdited = [owner = QPointer<TFeskComponent>(com)](QObject*) {
+      TFeskAbstractDocument* document = owner != nullptr ? ProjectOf(*owner) : nullptr;
+      if (document != nullptr && document->GetMainModule() != nullptr) document->GetMainModule()->SetIsModified(true);
+    };
     box->SetLocalFavoriteColors(&GlobalFavoriteColors());
     box->SetLocalRecentColors(&GlobalRecentColors());
     box->SetExpandModes(GlobalExpandModes());

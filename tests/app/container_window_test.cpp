@@ -30,9 +30,12 @@
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
+#include "editor/export_bitmap_util.h"
+#include "editor/export_options.h"
 #include "editor/overlays/clip_scrolls.h"
 #include "editor/overlays/page_link_sniffer.h"
 #include "editor/overlays/scroll_view_controller.h"
+#include "editor/page_cache.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
@@ -242,6 +245,44 @@ TEST_F(ContainerWindowTest, DraggingAClipMarkerOfATallPhonePageSetsThePagesClipA
   EXPECT_EQ(page->GetClipArea().top(), 80);
   EXPECT_EQ(page->GetClipArea().bottom(), 2000);
   EXPECT_TRUE(worker->GetCurrentPage()->IsModified());
+}
+
+// The clip markers belong to editing: a page picture that reaches over the
+// strip they stand in, right of the page, goes without them, and the page
+// shows them again afterwards.
+TEST_F(ContainerWindowTest, ATallPhonePagesPictureLeavesItsClipMarkersOut) {
+  // A shape beyond the page's right edge widens the picture over the strip.
+  TFeskPageWorker* worker = OpenInWindow(ShapeControl(QStringLiteral("beyond"), 0, 400, 100, 60, 40),
+                                         TFeskPlatform::MtMobile, 2000);
+  ASSERT_NE(worker, nullptr);
+  TClipScrollWorker* clip = win->ScrollClipManager()->ClipScrollWorker();
+  ASSERT_NE(clip, nullptr);
+  ASSERT_TRUE(clip->IsCtrlPointVisible());
+  // The markers' tag colour, solid along its outline and faint inside.
+  const auto markerPixels = [](const QImage& image) {
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if (qAlpha(c) > 0 && qRed(c) - qGreen(c) > 40 && qRed(c) - qBlue(c) > 50) ++found;
+      }
+    }
+    return found;
+  };
+  TExportOptions options;
+  options.SetUseType(TFeskImageUseType::UsHtml);
+  options.IsIncludeDeviceShell = true;
+  options.IsIncludeOverBoundsComs = true;
+  ASSERT_GT(markerPixels(SnapBitmapWithExport(worker, options)), 0) << "the picture's area holds the markers";
+
+  TFeskPageCacheQueryParameter query(worker->GetCurrentPage());
+  query.FIsExportHtml = true;
+  query.FIncludeOverBoundsCom = true;
+  const std::unique_ptr<TFeskPageCache> picture = GetCacheManager()->FindPageCache(query, true);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(markerPixels(picture->GetSnapBitmap()), 0);
+  EXPECT_TRUE(clip->IsCtrlPointVisible()) << "the markers are back on the page";
+  EXPECT_GT(markerPixels(SnapBitmapWithExport(worker, options)), 0);
 }
 
 // A stack panel of five panels as a page stores them, clicked, entered with a

@@ -63,6 +63,19 @@ TEST_F(MainWindowTest, ConstructionRunsTheStepsInTableOrderAndSetsTheLimits) {
   EXPECT_EQ(form.PropLayout()->parentWidget(), form.Control(QStringLiteral("Pnl_Right")));
 }
 
+// The window is built maximised and stays so when shown; its normal size, the
+// one it takes when un-maximised, is 1200 x 700.
+TEST_F(MainWindowTest, TheWindowStartsMaximisedAndKeepsItsNormalSize) {
+  TFrm_Main& form = NewWindow();
+  ASSERT_TRUE(form.FormCreate());
+  EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_EQ(form.normalGeometry().size(), QSize(1200, 700));
+  form.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return form.isVisible(); }));
+  EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_EQ(form.normalGeometry().size(), QSize(1200, 700));
+}
+
 TEST_F(MainWindowTest, AStoredDrawerIndexOutOfRangeOpensTheFirstCategoryAndStoresIt) {
   const struct {
     int stored, opened, kept;

@@ -24,6 +24,7 @@
 #include "app/main_form.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
+#include "components/containers/repeater.h"
 #include "core/range.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
@@ -239,6 +240,81 @@ TEST_F(MainMarksTest, TheSelectionSavedAsAPictureIsWrittenWholeOrTheFailureShown
   EXPECT_EQ(saved.size(), QSize(100, 60));
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("picture.png.")).isEmpty())
       << "no temporary file is left";
+}
+
+// The marks of a selected repeater lie over its items' content: the triangle
+// of a detached item shows although the item's shape covers that corner.
+TEST_F(MainMarksTest, ADetachedItemsMarkShowsOverTheShapeCoveringItsCorner) {
+  const auto item = [](const char* id, int col, bool detached) {
+    return QStringLiteral(R"(<control controlID="%1" controlTypeID="RepeaterItem" x="%4" y="0" w="100" h="40" zOrder="0">)"
+                          R"(<row>0</row><col>%2</col>%3<groupChildrenDescriptors>)"
+                          R"(<control controlID="%1s" controlTypeID="Shape" x="0" y="0" w="100" h="40" zOrder="0">)"
+                          R"(<color>4294901760</color><borderVisible>False</borderVisible></control>)"
+                          R"(</groupChildrenDescriptors></control>)")
+        .arg(QString::fromLatin1(id))
+        .arg(col)
+        .arg(detached ? QStringLiteral("<isDetched>True</isDetched>") : QString())
+        .arg(col * 120);
+  };
+  TFeskPageWorker* worker = OpenInWindow(
+      QStringLiteral(R"(<control controlID="rep" controlTypeID="Repeater" x="40" y="40" w="220" h="40" zOrder="0">)"
+                     R"(<itemWidth>100</itemWidth><itemHeight>40</itemHeight><groupChildrenDescriptors>%1%2)"
+                     R"(</groupChildrenDescriptors></control>)")
+          .arg(item("a", 0, false), item("b", 1, true)));
+  ASSERT_NE(worker, nullptr);
+  auto* rep = qobject_cast<TFeskRepeater*>(Com("rep"));
+  ASSERT_NE(rep, nullptr);
+  const QList<TFeskRepeaterItem*> items = rep->RepeaterItems();
+  ASSERT_EQ(items.size(), 2);
+  ASSERT_FALSE(items[0]->GetIsDetached());
+  ASSERT_TRUE(items[1]->GetIsDetached());
+  ASSERT_EQ(items[1]->Position(), QPointF(120, 0));
+
+  // A press in the gap between the items selects the repeater.
+  PressOn(rep, QPointF(110, 20));
+  ASSERT_EQ(worker->GetRootGroup()->SelItems(), TFeskComList{rep});
+  const QPoint attachedCorner = OnView(items[0], QPointF(3, 3));
+  const QPoint detachedCorner = OnView(items[1], QPointF(3, 3));
+  const QPoint detachedMiddle = OnView(items[1], QPointF(50, 20));
+  const auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+  const auto markBlue = [](QRgb c) { return qRed(c) < 60 && qAbs(qGreen(c) - 0x7F) < 40 && qBlue(c) > 200; };
+  QImage shot;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    shot = Shot();
+    return shot.rect().contains(detachedCorner) && red(shot.pixel(detachedMiddle)) &&
+           markBlue(shot.pixel(detachedCorner));
+  })) << "the detached item's corner shows the mark: " << std::hex << shot.pixel(detachedCorner);
+  EXPECT_TRUE(red(shot.pixel(attachedCorner))) << "an attached item has no mark over its shape";
+}
+
+// A press in the one-unit band just past a component's right or bottom edge
+// reaches the component, whose own selection test takes its edge; a press on
+// the band's outer side or beyond it selects nothing.
+TEST_F(MainMarksTest, APressInTheBandAroundAComponentReachesIt) {
+  TFeskPageWorker* worker = OpenInWindow(test::ShapeControl(QStringLiteral("s"), 0, 40, 40, 100, 60));
+  ASSERT_NE(worker, nullptr);
+  TFeskComponent* shape = Com("s");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(View()->mapToScene(QPoint(1, 0)) - View()->mapToScene(QPoint(0, 0)), QPointF(1, 0)) << "unzoomed view";
+  ASSERT_EQ(shape->mapToScene(QPointF(1, 0)) - shape->mapToScene(QPointF(0, 0)), QPointF(1, 0)) << "unzoomed page";
+  struct Case {
+    QPointF local;
+    bool selects;
+  };
+  const Case cases[] = {
+      {{100, 30}, true},   // the pixel right of the last column
+      {{50, 60}, true},    // the pixel below the last row
+      {{-1, 30}, false},   // the band's pixel left of the first column
+      {{102, 30}, false},  // beyond the band
+  };
+  for (const Case& c : cases) {
+    PressOn(shape, QPointF(-30, -30));
+    ASSERT_TRUE(worker->GetRootGroup()->SelItems().isEmpty());
+    const QPoint at = OnView(shape, c.local);
+    ASSERT_EQ(shape->mapFromScene(View()->mapToScene(at)), c.local) << "the press lands on the point itself";
+    PressOn(shape, c.local);
+    EXPECT_EQ(worker->GetRootGroup()->SelItems() == TFeskComList{shape}, c.selects) << c.local.x() << "," << c.local.y();
+  }
 }
 
 }  // namespace tavlo::app

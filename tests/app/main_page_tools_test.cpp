@@ -741,8 +741,9 @@ TEST_F(PageToolsWindowTest, TheLineSpacingTypedIntoATextAreasRowSpacesItsLinesAp
 
 // -- the project's favourite colours -----------------------------------------
 
-// The colour box of a property row offers the open project's favourite colours
-// and its "+" adds the box's colour to them.
+// The colour box of a property row offers the open project's favourite colours;
+// its "+" adds the box's colour to them and a swatch's "Remove" takes one away,
+// each a change of the project that a save or close must keep.
 TEST_F(PageToolsWindowTest, AColourRowsBoxOffersTheProjectsFavouritesAndAddsToThem) {
   TFeskPageWorker* worker = OpenInWindow(test::ShapeControl(QStringLiteral("s"), 0, 20, 20), TFeskPlatform::MtWeb,
                                          [](TFeskDocument* document) {
@@ -775,11 +776,39 @@ TEST_F(PageToolsWindowTest, AColourRowsBoxOffersTheProjectsFavouritesAndAddsToTh
   EXPECT_EQ(favourites->Items()[0]->Color() & 0xFFFFFFu, 0x112233u);
   EXPECT_EQ(favourites->Items()[1]->Color() & 0xFFFFFFu, 0x445566u);
 
+  // The project's marker in the page tree, checked against what a save or close reads.
+  const auto marked = [&] {
+    TFeskTreeViewItem* row = Tree()->FindTreeViewItem(Document()->GetMainModule());
+    EXPECT_NE(row, nullptr);
+    const bool shown = row != nullptr && row->IsModified();
+    EXPECT_EQ(shown, win->ProjectManager()->CanSave());
+    return shown;
+  };
+  ASSERT_FALSE(marked());
+
   QTest::mouseClick(favourites->AddButton(), Qt::LeftButton, Qt::NoModifier, favourites->AddButton()->rect().center());
   const auto& stored = Document()->ColorParams().FavoriteColors();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2]->Color, box->Color());
   EXPECT_EQ(favourites->Items().size(), 3u);
+  EXPECT_TRUE(marked()) << "an added favourite marks the project modified";
+  box->Close(false);
+
+  ASSERT_TRUE(Offered("Act_ProjectSave"));
+  win->Actions()->Action("Act_ProjectSave")->trigger();
+  ASSERT_FALSE(marked());
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+  ASSERT_TRUE(test::WaitUntil([&] { return box->IsDroppedDown(); }));
+  ASSERT_EQ(favourites->Items().size(), 3u);
+  QWidget* first = favourites->Items()[0];
+  QTest::mouseClick(first, Qt::RightButton, Qt::NoModifier, first->rect().center());
+  ASSERT_TRUE(test::WaitUntil([&] { return favourites->PopupMenu()->isVisible(); }));
+  QMenu* menu = favourites->PopupMenu();
+  ASSERT_EQ(menu->actions().size(), 1);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions().first()).center());
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0]->Color, 0xFF445566u);
+  EXPECT_TRUE(marked()) << "a removed favourite marks the project modified";
   box->Close(false);
 }
 

@@ -82,6 +82,8 @@ class TrashPanelWindowTest : public MainWindowProjectFixture {
 TEST_F(TrashPanelWindowTest, TheRecycleBinButtonShowsThePagesAndTheCloseButtonHidesThem) {
   GetAppOption().Project().PageTrashHeight = 200;
   ASSERT_NE(Open(), nullptr);
+  // A tree area taller than the panel, which then lies at its bottom.
+  win->resize(1200, 1000);
   EXPECT_FALSE(trash->isVisible());
   ShowTrash();
   QWidget* host = trash->parentWidget();

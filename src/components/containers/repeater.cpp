@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "components/base/com_xml_helper.h"
+#include "components/base/over_children_layer.h"
 #include "core/editor_records.h"
 #include "core/gaper_interface.h"
 #include "core/page_worker_interfaces.h"
@@ -75,7 +76,14 @@ bool RepCopyRepeatIDs(TFeskComponent* ASource, TFeskComponent* ATarget) {
 TFeskRepeaterItem::TFeskRepeaterItem(TFeskGroup* AParentGroup, const QString& AComTypeID,
                                      IPageWorkerLayer* APageLayer, int AZOrder)
     : TFeskCreateChildableGroup(AParentGroup, AComTypeID, APageLayer, AZOrder),
-      FRepeater(qobject_cast<TFeskRepeater*>(AParentGroup)) {}
+      FRepeater(qobject_cast<TFeskRepeater*>(AParentGroup)) {
+  FMarks = new TOverChildrenLayer(this, [this](TCanvas& canvas) { DrawMarks(canvas); });
+}
+
+void TFeskRepeaterItem::Resize() {
+  TFeskCreateChildableGroup::Resize();
+  if (FMarks != nullptr) FMarks->FollowOwner();
+}
 
 void TFeskRepeaterItem::DoConstruct() {
   TFeskCreateChildableGroup::DoConstruct();
@@ -150,9 +158,8 @@ void TFeskRepeaterItem::doSetIsEditing(bool Value) {
   if (FRepeater != nullptr) FRepeater->ItemEditingChanged(this, Value);
 }
 
-void TFeskRepeaterItem::AfterPaint() {
-  TFeskCreateChildableGroup::AfterPaint();
-  if (Canvas() == nullptr || IsPaintingPreview() || FRepeater == nullptr || !FRepeater->IsSelected()) return;
+void TFeskRepeaterItem::DrawMarks(TCanvas& ACanvas) {
+  if (!IsDrawingEnabled() || IsPaintingPreview() || FRepeater == nullptr || !FRepeater->IsSelected()) return;
   const QRectF r = LocalRect();
   if (FIsDetached) {
     QPainterPath triangle;
@@ -160,10 +167,10 @@ void TFeskRepeaterItem::AfterPaint() {
     triangle.lineTo(r.left(), r.top());
     triangle.lineTo(r.left() + 8, r.top());
     triangle.closeSubpath();
-    Canvas()->FillPath(triangle, 1, TBrush(TBrushKind::Solid, kRepSelectColor));
+    ACanvas.FillPath(triangle, 1, TBrush(TBrushKind::Solid, kRepSelectColor));
   }
   if (FIsMouseDown && FRepeater->IsShow()) {
-    Canvas()->FillRect(r, 0, 0, AllCorners(), 0.1, TBrush(TBrushKind::Solid, kRepSelectColor));
+    ACanvas.FillRect(r, 0, 0, AllCorners(), 0.1, TBrush(TBrushKind::Solid, kRepSelectColor));
   }
 }
 
@@ -195,6 +202,7 @@ TFeskRepeater::TFeskRepeater(TFeskGroup* AParentGroup, const QString& AComTypeID
   FHoriGap = 20;
   FVertGap = 20;
   SetIsSupportSetAsSource(false);
+  FMarks = new TOverChildrenLayer(this, [this](TCanvas& canvas) { DrawMarks(canvas); });
 }
 
 QString TFeskRepeater::GetDisplayName() { return MessageStrs()[TFeskMessageID::msgComTitleRepeater]; }
@@ -665,6 +673,7 @@ void TFeskRepeater::FillGrid() {
 
 void TFeskRepeater::Resize() {
   TFeskPanelGroupBase::Resize();
+  if (FMarks != nullptr) FMarks->FollowOwner();
   if (!InEditor()) return;
   RefreshSeedXML();
   const float t = BorderInset();
@@ -990,15 +999,14 @@ void TFeskRepeater::DrawSeparators() {
   }
 }
 
-void TFeskRepeater::AfterPaint() {
-  TFeskPanelGroupBase::AfterPaint();
-  if (Canvas() == nullptr || IsPaintingPreview() || PageWorker() == nullptr || !IsDrawingEnabled()) return;
+void TFeskRepeater::DrawMarks(TCanvas& ACanvas) {
+  if (IsPaintingPreview() || PageWorker() == nullptr || !IsDrawingEnabled()) return;
   const float t = BorderInset();
   if (!IsEditing() && !FIsOpen && BorderVisible()) {
     const float th = FThickness->Value;
     TStrokeBrush stroke(TBrushKind::Solid, BorderColor(), th);
     stroke.Dash = GetDashMode(FDashMode);
-    Canvas()->DrawRect(LocalRect().adjusted(th / 2, th / 2, -th / 2, -th / 2), 0, 0, AllCorners(), 1, stroke);
+    ACanvas.DrawRect(LocalRect().adjusted(th / 2, th / 2, -th / 2, -th / 2), 0, 0, AllCorners(), 1, stroke);
   }
   if (IsSelected() && !FIsOpen) {
     const float g = FGaperStroke.Thickness / 2;
@@ -1007,14 +1015,14 @@ void TFeskRepeater::AfterPaint() {
     if (FRepeatLayout != TRepeatLayout::rlVert) {
       float x = FItemWidth + t;
       for (int n = 0; x < Width() - t && n < 2 * kMaxItems; ++n) {
-        Canvas()->DrawLine(QPointF(x + g, g), QPointF(x + g, Height() - g), 1, n % 2 == 0 ? red : grey);
+        ACanvas.DrawLine(QPointF(x + g, g), QPointF(x + g, Height() - g), 1, n % 2 == 0 ? red : grey);
         x += n % 2 == 0 ? std::max(FHoriGap, 0.5f) : FItemWidth;
       }
     }
     if (FRepeatLayout != TRepeatLayout::rlHori) {
       float y = FItemHeight + t;
       for (int n = 0; y < Height() - t && n < 2 * kMaxItems; ++n) {
-        Canvas()->DrawLine(QPointF(g, y + g), QPointF(Width() - g, y + g), 1, n % 2 == 0 ? red : grey);
+        ACanvas.DrawLine(QPointF(g, y + g), QPointF(Width() - g, y + g), 1, n % 2 == 0 ? red : grey);
         y += n % 2 == 0 ? std::max(FVertGap, 0.5f) : FItemHeight;
       }
     }
@@ -1023,7 +1031,7 @@ void TFeskRepeater::AfterPaint() {
     const QRectF r = FEditingItem->mapRectToParent(FEditingItem->LocalRect());
     if (!r.isEmpty()) {
       TStrokeBrush open(TBrushKind::Solid, 0x4041C7D6u, 3);
-      Canvas()->DrawRect(r.adjusted(-1.5, -1.5, 1.5, 1.5), 0, 0, AllCorners(), 1, open);
+      ACanvas.DrawRect(r.adjusted(-1.5, -1.5, 1.5, 1.5), 0, 0, AllCorners(), 1, open);
     }
   }
 }

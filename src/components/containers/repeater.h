@@ -19,6 +19,8 @@ namespace tavlo {
 class TFeskCustomMessage;
 
 class TFeskRepeater;
+class TOverChildrenLayer;
+class TCanvas;
 
 // "RepeaterItem": one cell of a repeater, a group holding one copy of the
 // repeated content. It never takes mouse hits.
@@ -57,9 +59,13 @@ class TFeskRepeaterItem : public TFeskCreateChildableGroup, public IRepeaterItem
 
  protected:
   void DoConstruct() override;
-  void AfterPaint() override;
+  void Resize() override;
 
  private:
+  // The detached mark and the pressed fill, over the item's content.
+  void DrawMarks(TCanvas& ACanvas);
+
+  TOverChildrenLayer* FMarks = nullptr;
   int FCol = 0;
   int FRow = 0;
   QPointer<TFeskRepeater> FRepeater;
@@ -206,7 +212,6 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   void DoSetBorderVisible(bool Value) override;
   void Resize() override;
   void DrawCom() override;
-  void AfterPaint() override;
   void DrawHoverFrame() override;
   void DrawSelectedFrame() override;
 
@@ -228,6 +233,8 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   // Assigns a range value through the page editor as one undo step.
   void AssignRangeProp(const QString& APropName, const TRange& AValue);
   void DrawSeparators();
+  // The border, the gap guides and the open item's outline, over the items.
+  void DrawMarks(TCanvas& ACanvas);
 
   // The mirroring handlers, one per message class.
   void OnComPropertyChanged(TFeskCustomMessage* AMessage);
@@ -277,6 +284,7 @@ class TFeskRepeater : public TFeskPanelGroupBase, public IRepeater {
   std::unique_ptr<TRange> FSeparatorMargin;
   std::unique_ptr<TRange> FThickness;
   QPointer<TFeskRepeaterItem> FDownItem;
+  TOverChildrenLayer* FMarks = nullptr;
   bool FIsOpen = false;
   bool FNeedAdjustItemPos = false;
   bool FIsFilling = false;
