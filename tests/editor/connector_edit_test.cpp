@@ -404,7 +404,9 @@ TEST_F(ConnectorEditTest, AnArrowMovedWithTheShapesItLinksKeepsItsPlaceAgainstTh
   };
   const auto linked = offsets();
   ClickOn(arrow);
-  std::vector<std::string> states{Written()};
+  std::vector<std::string> states;
+  states.reserve(5);  // room up front: GCC 12 at -O3 falsely warns of bounds when it grows
+  states.push_back(Written());
 
   // All three dragged by the frame.
   Root()->SelNone(false);

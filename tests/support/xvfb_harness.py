@@ -19,7 +19,8 @@ same display number at once; the run that lost is simply repeated.
 Each Session has fresh XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
 XDG_RUNTIME_DIR folders (the attributes of the same names; arrange files there
 before start()), removed afterwards with every program still running killed.
-Programs run with QT_QPA_PLATFORM=xcb and an English locale.
+Programs run with QT_QPA_PLATFORM=xcb, an English locale and only the fonts
+named in fonts.conf beside this file.
 
 There is no window manager, so:
 - send_keys() first gives the window the input focus (`xdotool windowfocus
@@ -62,6 +63,8 @@ POLL = 0.05
 
 _INNER = "TAVLO_XVFB_INNER"
 _STARTED = "TAVLO_XVFB_STARTED"
+# The fonts every test sees, however the check was started (CTest sets it too).
+_FONTS_CONFIG = Path(__file__).resolve().parent / "fonts.conf"
 _ATTEMPTS = 5
 
 
@@ -261,6 +264,7 @@ class Session:
         for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
             env[name] = str(getattr(self, name))
         env["QT_QPA_PLATFORM"] = "xcb"
+        env["FONTCONFIG_FILE"] = str(_FONTS_CONFIG)
         env.pop("LC_ALL", None)
         env.pop("LANGUAGE", None)
         env["LANG"] = "en_US.UTF-8"
