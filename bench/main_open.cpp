@@ -57,19 +57,9 @@ using tavlo::bench::Seconds;
 
 void BM_OpenThroughTheWindow(benchmark::State& state) {
   tavlo::bench::SetUpAppOnce();
-  // What the program's start-up registers: silent project prompts and the real page tree.
-  TProjectManagerFactory::Reset();
-  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
-  RegisterProjectTreeDisplay();
   static Project project;
   app::TFrm_Main window;
-  if (!window.FormCreate()) {
-    state.SkipWithError("AppInit failed");
-    return;
-  }
-  window.setWindowState(Qt::WindowNoState);
-  window.resize(1200, 700);
-  window.show();
+  if (!tavlo::bench::ShowMainWindow(window, state, 1200, 700)) return;
   QWidget treeParent;
   treeParent.resize(300, 600);
   const auto open = [&] {

@@ -128,18 +128,9 @@ struct Project {
 
 void RunPreviewStart(benchmark::State& state, int pageIndex) {
   bench::SetUpAppOnce();
-  TProjectManagerFactory::Reset();
-  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
-  RegisterProjectTreeDisplay();
   static Project project;
   app::TFrm_Main window;
-  if (!window.FormCreate()) {
-    state.SkipWithError("AppInit failed");
-    return;
-  }
-  window.setWindowState(Qt::WindowNoState);
-  window.resize(1400, 900);
-  window.show();
+  if (!tavlo::bench::ShowMainWindow(window, state, 1400, 900)) return;
   window.OpenProjectFromFile(project.file, false);
   TFeskPageWorker* worker = window.FeskPageWorker();
   if (window.ProjectManager() == nullptr || worker == nullptr) {

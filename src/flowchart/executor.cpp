@@ -63,13 +63,16 @@ void TFeskThreadPool::RemoveTask(const IWorkerTaskPtr& ATask) {
   bool removed = false;
   {
     std::lock_guard<std::mutex> lock(FWorkerGuard);
-    const auto it = std::find(FTaskWaitingList.begin(), FTaskWaitingList.end(), ATask);
-    if (it != FTaskWaitingList.end()) {
-      FTaskWaitingList.erase(it);
-      removed = true;
-    }
+    removed = TakeWaiting(ATask);
   }
   if (removed) ATask->TaskDone();
+}
+
+bool TFeskThreadPool::TakeWaiting(const IWorkerTaskPtr& ATask) {
+  const auto it = std::find(FTaskWaitingList.begin(), FTaskWaitingList.end(), ATask);
+  if (it == FTaskWaitingList.end()) return false;
+  FTaskWaitingList.erase(it);
+  return true;
 }
 
 void TFeskThreadPool::TerminateTask(const IWorkerTaskPtr& ATask) {
@@ -77,9 +80,7 @@ void TFeskThreadPool::TerminateTask(const IWorkerTaskPtr& ATask) {
   bool removed = false;
   {
     std::lock_guard<std::mutex> lock(FWorkerGuard);
-    const auto it = std::find(FTaskWaitingList.begin(), FTaskWaitingList.end(), ATask);
-    if (it != FTaskWaitingList.end()) {
-      FTaskWaitingList.erase(it);
+    if (TakeWaiting(ATask)) {
       ATask->SetState(TTaskState::stInterrupt);
       removed = true;
     } else if (std::find(FTaskRuningList.begin(), FTaskRuningList.end(), ATask) != FTaskRuningList.end()) {

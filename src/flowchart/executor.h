@@ -82,6 +82,8 @@ class TFeskThreadPool {
   void RunTask(const IWorkerTaskPtr& ATask);
   void SignalEvent();
   void WaitEvent();
+  // Takes ATask out of the waiting list; the caller holds FWorkerGuard.
+  bool TakeWaiting(const IWorkerTaskPtr& ATask);
 
   std::atomic<bool> FIsQuit{false};
   std::mutex FWorkerGuard;

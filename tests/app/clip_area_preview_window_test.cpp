@@ -38,14 +38,10 @@ QString Placed(const char* id, const char* type, int y, int h, const QString& in
       .arg(inner);
 }
 
-class ClipAreaPreviewWindowTest : public WindowReachFixture {
+class ClipAreaPreviewWindowTest : public PreviewReachFixture {
  protected:
   void TearDown() override {
-    if (win != nullptr && win->PreviewController() != nullptr) {
-      win->StopPreview();
-      if (timeline) timeline->Advance(20);
-    }
-    timeline.reset();
+    EndPreview();
     TPreviewData& preview = GetAppOption().Preview();
     preview.ControllerQuickToolBarPos = was.ControllerQuickToolBarPos;
     preview.IsScrollComments = was.IsScrollComments;
@@ -109,7 +105,6 @@ class ClipAreaPreviewWindowTest : public WindowReachFixture {
     timeline->Advance(500);
   }
 
-  std::optional<ManualTimeline> timeline;
   QString pageID;
   struct {
     QPoint ControllerQuickToolBarPos = GetAppOption().Preview().ControllerQuickToolBarPos;

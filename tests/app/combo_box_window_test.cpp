@@ -34,14 +34,10 @@ namespace {
 
 const QString kComboRows = QStringLiteral("Apple\nBanana\nCherry\nDate");
 
-class ComboBoxWindowTest : public WindowReachFixture {
+class ComboBoxWindowTest : public PreviewReachFixture {
  protected:
   void TearDown() override {
-    if (win != nullptr && win->PreviewController() != nullptr) {
-      win->StopPreview();
-      if (timeline) timeline->Advance(20);
-    }
-    timeline.reset();
+    EndPreview();
     WindowReachFixture::TearDown();
   }
 
@@ -95,7 +91,6 @@ class ComboBoxWindowTest : public WindowReachFixture {
   }
   QRectF ComboOnPage(TCompositeComboBox* box) const { return Root()->mapRectFromItem(box, QRectF(QPointF(), box->Size())); }
 
-  std::optional<ManualTimeline> timeline;
   QString comboID;
 };
 

@@ -71,16 +71,11 @@ void DropToasts() {
   for (const QPointer<TToast>& toast : toasts) delete toast.data();
 }
 
-class PreviewWindowTest : public test::WindowReachFixture {
+class PreviewWindowTest : public test::PreviewReachFixture {
  protected:
   void TearDown() override {
     DropToasts();
-    if (win != nullptr && win->PreviewController() != nullptr) {
-      // A preview left running ends with the test.
-      win->StopPreview();
-      if (timeline) timeline->Advance(20);
-    }
-    timeline.reset();
+    EndPreview();
     SetViewerMode(false);
     TAppRuntimeOptions::Reset();
     test::WindowReachFixture::TearDown();
@@ -149,7 +144,6 @@ class PreviewWindowTest : public test::WindowReachFixture {
     timeline->Advance(10);
   }
 
-  std::optional<test::ManualTimeline> timeline;
   QList<TFeskPage*> pages;
   // The fixture's controls of each page, as written there.
   QStringList stored;

@@ -37,14 +37,10 @@ namespace {
 
 constexpr QRgb kPopupProbeRed = 0xFFFF0000u;
 
-class PopupPreviewWindowTest : public WindowReachFixture {
+class PopupPreviewWindowTest : public PreviewReachFixture {
  protected:
   void TearDown() override {
-    if (win != nullptr && win->PreviewController() != nullptr) {
-      win->StopPreview();
-      if (timeline) timeline->Advance(20);
-    }
-    timeline.reset();
+    EndPreview();
     TAppRuntimeOptions::Reset();
     WindowReachFixture::TearDown();
   }
@@ -158,7 +154,6 @@ class PopupPreviewWindowTest : public WindowReachFixture {
     return count;
   }
 
-  std::optional<ManualTimeline> timeline;
 };
 
 TEST_F(PopupPreviewWindowTest, AButtonShowsTheFadedContentAndAClickOutsideClosesIt) {

@@ -25,19 +25,14 @@
 namespace tavlo::test {
 namespace {
 
-class ScrollLayerWindowTest : public WindowReachFixture {
+class ScrollLayerWindowTest : public PreviewReachFixture {
  protected:
   void TearDown() override {
-    if (win != nullptr && win->PreviewController() != nullptr) {
-      win->StopPreview();
-      if (timeline) timeline->Advance(20);
-    }
-    timeline.reset();
+    EndPreview();
     GetAppOption().Preview().PreviewShellOS = shellWas;
     WindowReachFixture::TearDown();
   }
 
-  std::optional<ManualTimeline> timeline;
   TShellOS shellWas = GetAppOption().Preview().PreviewShellOS;
 };
 

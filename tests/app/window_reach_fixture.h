@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
@@ -26,6 +27,7 @@
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "main_window_project_fixture.h"
+#include "support/manual_timeline.h"
 
 namespace tavlo::test {
 
@@ -126,6 +128,21 @@ class WindowReachFixture : public MainWindowProjectFixture {
   app::TFrm_Main* win = nullptr;
   // The project file last opened.
   QString path;
+};
+
+// Window tests that run a preview on a manual timeline.
+class PreviewReachFixture : public WindowReachFixture {
+ protected:
+  // A preview left running ends with the test.
+  void EndPreview() {
+    if (win != nullptr && win->PreviewController() != nullptr) {
+      win->StopPreview();
+      if (timeline) timeline->Advance(20);
+    }
+    timeline.reset();
+  }
+
+  std::optional<ManualTimeline> timeline;
 };
 
 }  // namespace tavlo::test

@@ -493,12 +493,6 @@ class TFeskComponent : public TFeskDispatcherControl {
   // Pointer behaviour in the editor and in preview (fesk_component_pointer.cpp).
   // The local rectangle grown by the bound gap on every side.
   bool PointInObjectLocal(float X, float Y) const;
-  // The scene's hit tests take the band as the component's own; painting and
-  // the clipping of children keep the local rectangle (shape).
-  QRectF boundingRect() const override;
-  QPainterPath shape() const override;
-  bool contains(const QPointF& point) const override;
-  bool collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const override;
   // The selection test, without the band.
   bool ContainSelectionPoints(QPointF Point) { return DoContainSelectionPoint(Point); }
   // A press an editor overlay hands on, in local coordinates.

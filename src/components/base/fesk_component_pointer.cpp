@@ -64,30 +64,6 @@ bool TFeskComponent::PointInObjectLocal(float X, float Y) const {
   return LocalRect().adjusted(-FBoundGap, -FBoundGap, FBoundGap, FBoundGap).contains(QPointF(X, Y));
 }
 
-QRectF TFeskComponent::boundingRect() const {
-  return LocalRect().adjusted(-FBoundGap, -FBoundGap, FBoundGap, FBoundGap);
-}
-
-QPainterPath TFeskComponent::shape() const {
-  QPainterPath path;
-  path.addRect(LocalRect());
-  return path;
-}
-
-bool TFeskComponent::contains(const QPointF& point) const {
-  if (!PointInObjectLocal(static_cast<float>(point.x()), static_cast<float>(point.y()))) return false;
-  // A parent that clips its children cuts the band off too.
-  return !isClipped() || clipPath().contains(point);
-}
-
-bool TFeskComponent::collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const {
-  if (mode != Qt::IntersectsItemShape) return TFeskDispatcherControl::collidesWithPath(path, mode);
-  QPainterPath band;
-  band.addRect(LocalRect().adjusted(-FBoundGap, -FBoundGap, FBoundGap, FBoundGap));
-  if (isClipped()) band = band.intersected(clipPath());
-  return path.intersects(band);
-}
-
 void TFeskComponent::FillTrigger(TTriggerRecord& ATrigger, QPointF AMousePos) const {
   InitTrigger(ATrigger);
   ATrigger.Entry = FInteractiveEntries->GetEntryByMousePoint(AMousePos);

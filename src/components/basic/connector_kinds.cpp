@@ -596,7 +596,7 @@ void TFeskArrowBase::Reload(pugi::xml_node ComNode) { XMLToProperty(ComNode); }
 // Geometry.
 
 QRectF TFeskArrowBase::boundingRect() const {
-  QRectF r = TFeskComponent::boundingRect().united(FCurveRect);
+  QRectF r = LocalRect().united(FCurveRect);
   if (!FTextRect.isEmpty()) r = r.united(FTextRect);
   if (!FStartArrowRect.isEmpty()) r = r.united(FStartArrowRect);
   if (!FEndArrowRect.isEmpty()) r = r.united(FEndArrowRect);
