@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <pugixml.hpp>
@@ -29,13 +30,7 @@ void PrepareWrite(const QString& APath) {
 
 bool WriteAtomically(const QString& APath, const std::function<bool(QIODevice&)>& AWrite) {
   PrepareWrite(APath);
-  QSaveFile file(APath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!AWrite(file)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return WriteFileAtomically(APath, AWrite);
 }
 
 struct ByteWriter final : pugi::xml_writer {
@@ -44,6 +39,22 @@ struct ByteWriter final : pugi::xml_writer {
 };
 
 }  // namespace
+
+bool WriteFileAtomically(const QString& APath, const std::function<bool(QIODevice&)>& AWrite, int* AErrorCode) {
+  // errno is read right after the failing call, before anything else can change it.
+  const auto fail = [AErrorCode] {
+    if (AErrorCode != nullptr) *AErrorCode = errno;
+    return false;
+  };
+  QSaveFile file(APath);
+  if (!file.open(QIODevice::WriteOnly)) return fail();
+  if (!AWrite(file)) {
+    const bool result = fail();
+    file.cancelWriting();
+    return result;
+  }
+  return file.commit() || fail();
+}
 
 bool TCacheQuery::Matches(const TCacheQuery& AOther) const {
   if (PageID != AOther.PageID || RandomCode != AOther.RandomCode) return false;

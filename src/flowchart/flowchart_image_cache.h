@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -10,9 +11,17 @@
 #include "flowchart/link_area.h"
 #include "foundation/observer.h"
 
+class QIODevice;
+
 namespace tavlo {
 
 class TFeskPage;
+
+// Writes a file through a temporary beside it that replaces the file only when
+// AWrite succeeded: a failure leaves the old file (or none). AErrorCode gets
+// errno of the failing step.
+bool WriteFileAtomically(const QString& APath, const std::function<bool(QIODevice&)>& AWrite,
+                         int* AErrorCode = nullptr);
 
 struct TCacheQuery {
   QString PageID;
