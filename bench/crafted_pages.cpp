@@ -23,26 +23,14 @@
 #include "components/web/web_kinds.h"
 #include "document/container_limits.h"
 #include "support/page_editor_kinds.h"
+#include "support/process_memory.h"
 
 namespace {
 
 using namespace tavlo;
 
-// kB of the status line of /proc/self/status that starts with the key.
-qint64 StatusKiB(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(key)),
-                                QRegularExpression::MultilineOption);
-  const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
-  return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-// Starts the peak resident size again from the present one.
-void ResetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+using bench::ResetPeak;
+using bench::StatusKiB;
 
 QString Control(const QString& id, const QString& kind, int x, int y, int w, int h, int z, const QString& body = {}) {
   return QStringLiteral(R"(<control controlID="%1" controlTypeID="%2" x="%3" y="%4" w="%5" h="%6" zOrder="%7">%8</control>)")

@@ -23,26 +23,15 @@
 
 #include "foundation/app_folders.h"
 #include "interactions/preview/local_web_server_manager.h"
+#include "support/process_memory.h"
 
 namespace {
 
 constexpr qint64 kLanBenchFileSize = 200LL * 1024 * 1024;
 constexpr size_t kLanBenchReadBlock = 1 << 20;
 
-qint64 StatusKb(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key)) return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLongLong();
-  }
-  return 0;
-}
-
-// The peak resident size starts again from the current one.
-void ResetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+using tavlo::bench::ResetPeak;
+using tavlo::bench::StatusKiB;
 
 // One GET read to the end with blocking calls; the number of body bytes, or -1.
 qint64 FetchAndDrop(quint16 port, const QByteArray& path) {
@@ -104,7 +93,7 @@ void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
     readSeconds += double(clock.nsecsElapsed()) / 1e9;
 
     ResetPeak();
-    const qint64 idle = StatusKb("VmRSS:");
+    const qint64 idle = StatusKiB("VmRSS");
     std::atomic<qint64> served{-2};
     QEventLoop loop;
     clock.restart();
@@ -115,7 +104,7 @@ void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
     loop.exec();
     phone.join();
     serveSeconds += double(clock.nsecsElapsed()) / 1e9;
-    peakAboveKb = std::max(peakAboveKb, StatusKb("VmHWM:") - idle);
+    peakAboveKb = std::max(peakAboveKb, StatusKiB("VmHWM") - idle);
     // The head comes with the body.
     if (served < kLanBenchFileSize) {
       state.SkipWithError("the reply was not the whole file");

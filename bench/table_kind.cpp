@@ -28,6 +28,7 @@
 #include "editor/overlays/select_frame.h"
 #include "editor/overlays/table_editor.h"
 #include "support/page_editor_kinds.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -127,19 +128,9 @@ void BM_OverlayRefresh(benchmark::State& state) {
 }
 
 // The process's peak resident memory in MiB since the last reset.
-double PeakMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  }
-  return 0;
-}
+double PeakMiB() { return static_cast<double>(bench::StatusKiB("VmHWM")) / 1024; }
 
-void ResetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+using bench::ResetPeak;
 
 // A table of rows x cols stored without cells, or one shape when rows is 0.
 QByteArray CraftedControls(int rows, int cols) {

@@ -78,19 +78,25 @@ inline std::unique_ptr<TFeskPageWorker> MakeWebPageWorker(std::unique_ptr<TFeskP
   return worker;
 }
 
-// A web page of the given controls element, added to the main module.
-inline TFeskPage* AddWebPage(TFeskDocument& document, const QString& title, const QByteArray& controls,
-                             QSize pageSize) {
+// A page of the platform and the given controls element, added to the main module.
+inline TFeskPage* AddPlatformPage(TFeskDocument& document, TFeskPlatform platform, QSize defaultSize,
+                                  const QString& title, const QByteArray& controls, QSize pageSize) {
   TFeskPage* page = document.AddPage(document.GetMainModule(), title);
   TFeskPageDocument* doc = page->GetPageDocument();
-  doc->SetFeskPlatform(TFeskPlatform::MtWeb);
-  doc->SetDefaultPageSize(QSize(1100, 6000));
+  doc->SetFeskPlatform(platform);
+  doc->SetDefaultPageSize(defaultSize);
   doc->SetPageSize(pageSize);
   pugi::xml_document parsed;
   parsed.load_buffer(controls.constData(), static_cast<size_t>(controls.size()));
   pugi::xml_node stored = doc->GetControlsData();
   for (const pugi::xml_node& child : parsed.document_element().children()) stored.append_copy(child);
   return page;
+}
+
+// A web page of the given controls element, added to the main module.
+inline TFeskPage* AddWebPage(TFeskDocument& document, const QString& title, const QByteArray& controls,
+                             QSize pageSize) {
+  return AddPlatformPage(document, TFeskPlatform::MtWeb, QSize(1100, 6000), title, controls, pageSize);
 }
 
 // A document and a shown web page editor; benchmarks make theirs once (Once).
