@@ -9,7 +9,11 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "app/modal_recorder.h"
@@ -75,6 +79,38 @@ TEST(FlowChartExportPlan, PartsAreBandsFromTheTopAndTilesGoColumnByColumn) {
     EXPECT_EQ(TFlowChartImageExport::PlanTiles(c.part, c.tile), c.tiles) << c.part.width() << "x" << c.part.height();
   }
 }
+
+// A folder that refuses new files: read-only by its mode and, for a user the
+// mode does not stop, immutable where the file system allows it.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const QString& APath) : FPath(QFile::encodeName(APath)) {
+    QFile::setPermissions(APath, QFile::ReadOwner | QFile::ExeOwner);
+    if (!Refuses()) FImmutable = SetImmutable(true);
+  }
+  ~UnwritableFolder() {
+    if (FImmutable) SetImmutable(false);
+    QFile::setPermissions(QFile::decodeName(FPath), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  bool Refuses() const { return ::access(FPath.constData(), W_OK) != 0; }
+
+ private:
+  bool SetImmutable(bool AOn) {
+    const int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = AOn ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+
+  QByteArray FPath;
+  bool FImmutable = false;
+};
 
 // Pages of one colour each, with a link from every page to the next; the
 // desktop's opener records instead of opening.
@@ -291,7 +327,7 @@ TEST_F(FlowChartExportTest, AnUnwritableTargetIsAlertedAndLeavesNoFile) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   const QString readOnly = MakeTempFolder(QStringLiteral("read-only"));
-  ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+  const UnwritableFolder guard(readOnly);
   struct Case {
     const char* name;
     QString file;
@@ -300,12 +336,13 @@ TEST_F(FlowChartExportTest, AnUnwritableTargetIsAlertedAndLeavesNoFile) {
   };
   const Case cases[] = {
       {"a file where the folder must be", blocker.fileName() + QStringLiteral("/chart.png"), folder, true},
-      // A user who may write anywhere is not stopped by the folder's mode.
-      {"a read-only folder", readOnly + QStringLiteral("/chart.png"), readOnly,
-       ::access(QFile::encodeName(readOnly).constData(), W_OK) != 0},
+      {"a read-only folder", readOnly + QStringLiteral("/chart.png"), readOnly, guard.Refuses()},
   };
   for (const Case& c : cases) {
-    if (!c.applies) continue;
+    if (!c.applies) {  // a file system without the immutable flag, under a user the mode does not stop
+      std::printf("not run: %s\n", c.name);
+      continue;
+    }
     SCOPED_TRACE(c.name);
     const QStringList before = QDir(c.folder).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(Export(c.file));
@@ -317,7 +354,6 @@ TEST_F(FlowChartExportTest, AnUnwritableTargetIsAlertedAndLeavesNoFile) {
     EXPECT_EQ(view->findChild<TFullScreenAlertWindow*>(), nullptr);
   }
   EXPECT_TRUE(opened.isEmpty());
-  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace
