@@ -46,6 +46,7 @@ bool WriteFileAtomically(const QString& APath, const std::function<bool(QIODevic
     if (AErrorCode != nullptr) *AErrorCode = errno;
     return false;
   };
+  errno = 0;  // a writer that fails without a system call leaves no stale code behind
   QSaveFile file(APath);
   if (!file.open(QIODevice::WriteOnly)) return fail();
   if (!AWrite(file)) {
