@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -455,6 +457,34 @@ TEST_F(FlowChartWindowTest, TheOpenPagesBoxIsScrolledToTheLeftHalfARowGapBelowTh
   EXPECT_EQ(vertical->value(), std::min(top, vertical->maximum()));
   EXPECT_EQ(ChartView()->horizontalScrollBar()->value(),
             std::min(bound.left(), ChartView()->horizontalScrollBar()->maximum()));
+}
+
+TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndACancelLeavesTheChart) {
+  ASSERT_NO_FATAL_FAILURE(OpenPhone(1, true));
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  WaitIdle();
+  bool asked = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible() || asked) return;
+    asked = true;
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Image Files (*.png)")});
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    const QStringList chosen = dialog->selectedFiles();
+    EXPECT_TRUE(!chosen.isEmpty() && QFileInfo(chosen.first()).baseName() == win->ProjectManager()->GetName())
+        << chosen.join(u',').toStdString();
+    dialog->reject();
+  });
+  poll.start();
+  ClickWhenEnabled("Btn_ExportBitmap");
+  EXPECT_TRUE(asked) << "the save dialog opened";
+  EXPECT_EQ(Presenter()->Veil(), nullptr) << "a cancelled export starts nothing";
+  EXPECT_TRUE(Content()->Enable());
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
 }
 
 // Presenters the window did not make: no double-click handler, and closing
