@@ -81,14 +81,14 @@ TFrameFlowChartPanel::TFrameFlowChartPanel(QWidget* AParent) : TFrameView(AParen
   Act_ExportImage = action("Act_ExportImage");
   Act_Close = action("Act_Close");
   Act_ShowPageRemark = action("Act_ShowPageRemark");
-  const auto zoom = [this](const char* AName, TShortCut AShortCut) {
+  const auto zoom = [this](const char* AName, int AKey) {
     auto* made = new TAcrossAction(this);
     made->setObjectName(QString::fromLatin1(AName));
-    made->SetWinShortCut(AShortCut);
+    made->SetWinShortCut(static_cast<TShortCut>(shortcut::Ctrl | VirtualKeyFromQt(AKey)));
     return made;
   };
-  Act_PageScale_Substract = zoom("Act_PageScale_Substract", static_cast<TShortCut>(shortcut::Ctrl | VirtualKeyFromQt(Qt::Key_Minus)));
-  Act_PageScale_Add = zoom("Act_PageScale_Add", static_cast<TShortCut>(shortcut::Ctrl | VirtualKeyFromQt(Qt::Key_Equal)));
+  Act_PageScale_Substract = zoom("Act_PageScale_Substract", Qt::Key_Minus);
+  Act_PageScale_Add = zoom("Act_PageScale_Add", Qt::Key_Equal);  // the key that carries "+"
 
   auto* row = new QHBoxLayout(left);
   row->setContentsMargins(8, 4, 8, 4);
@@ -293,7 +293,8 @@ void TFrameFlowChartPanel::ScaleEditorChanged() {
   if (!FIsReceivePageScaleChange || FPresenter == nullptr || FPresenter->Content() == nullptr) return;
   bool ok = false;
   const double percent = Edt_ScaleDisplay->text().trimmed().toDouble(&ok);
-  FPresenter->SetPageScale(static_cast<float>((ok ? percent : RoundHalfEvenInt(FPresenter->PageScale() * 100.0)) / 100.0));
+  const double current = RoundHalfEvenInt(FPresenter->PageScale() * 100.0);
+  FPresenter->SetPageScale(static_cast<float>((ok ? percent : current) / 100.0));
   ShowScale();
 }
 

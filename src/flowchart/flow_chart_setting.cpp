@@ -59,16 +59,16 @@ TFrm_FlowChartSetting::TFrm_FlowChartSetting(QWidget* AOwner) : TFrm_Dialog(AOwn
   QWidget* area = ContentArea();
   int row = 0;
   SectionTitle(area, grid, row++, M::msgOthers);
-  Chk_ShowSelPageLinks = CheckBox(area, "Chk_ShowSelPageLinks", static_cast<int>(M::msgFlowChartOnlyShowSelectPageLinkLine));
+  Chk_ShowSelPageLinks = CheckBox(area, "Chk_ShowSelPageLinks", M::msgFlowChartOnlyShowSelectPageLinkLine);
   grid->addWidget(Chk_ShowSelPageLinks, row++, 0, 1, 4);
-  Chk_ShowAllPages = CheckBox(area, "Chk_ShowAllPages", static_cast<int>(M::msgFlowChartShowHidePage));
+  Chk_ShowAllPages = CheckBox(area, "Chk_ShowAllPages", M::msgFlowChartShowHidePage);
   grid->addWidget(Chk_ShowAllPages, row++, 0, 1, 4);
-  Chk_ShowHideChildPages = CheckBox(area, "Chk_ShowHideChildPages", static_cast<int>(M::msgFlowChartShowPageParentHidden));
+  Chk_ShowHideChildPages = CheckBox(area, "Chk_ShowHideChildPages", M::msgFlowChartShowPageParentHidden);
   grid->addWidget(Chk_ShowHideChildPages, row++, 0, 1, 4);
-  Chk_ExportShowLinks = CheckBox(area, "Chk_ExportShowLinks", static_cast<int>(M::msgFlowChartExportImageShowLinkLine));
+  Chk_ExportShowLinks = CheckBox(area, "Chk_ExportShowLinks", M::msgFlowChartExportImageShowLinkLine);
   grid->addWidget(Chk_ExportShowLinks, row++, 0, 1, 4);
   Chk_ExportTransparentBackground =
-      CheckBox(area, "Chk_ExportTransparentBackground", static_cast<int>(M::msgFlowChartExportImageBackgrounTransparent));
+      CheckBox(area, "Chk_ExportTransparentBackground", M::msgFlowChartExportImageBackgrounTransparent);
   grid->addWidget(Chk_ExportTransparentBackground, row++, 0, 1, 4);
 
   const auto colorRow = [&](M ALabel, TLsComboColorBox* ABox, int AColumn) {
@@ -90,7 +90,7 @@ TFrm_FlowChartSetting::TFrm_FlowChartSetting(QWidget* AOwner) : TFrm_Dialog(AOwn
   Color_ShellBackground = ColorBox(area, "Color_ShellBackground");
   Color_ShellBorder = ColorBox(area, "Color_ShellBorder");
   colorRow(M::msgFlowChartDeviceShellScreenBorderColor, Color_ScreenBorder, 0);
-  Chk_ShowScreenBorder = CheckBox(area, "Chk_ShowScreenBorder", static_cast<int>(M::msgFlowChartDeviceShellScreenBorderVisible));
+  Chk_ShowScreenBorder = CheckBox(area, "Chk_ShowScreenBorder", M::msgFlowChartDeviceShellScreenBorderVisible);
   grid->addWidget(Chk_ShowScreenBorder, row++, 2, 1, 2);
   colorRow(M::msgPropTitleAvatarBorderColor, Color_ShellBackground, 0);
   colorRow(M::msgPropTitleCellLineColor, Color_ShellBorder, 2);
@@ -178,8 +178,8 @@ TLsComboColorBox* TFrm_FlowChartSetting::ColorBox(QWidget* AParent, const char* 
   return box;
 }
 
-QCheckBox* TFrm_FlowChartSetting::CheckBox(QWidget* AParent, const char* AName, int AText) {
-  auto* box = new QCheckBox(Text(static_cast<M>(AText)), AParent);
+QCheckBox* TFrm_FlowChartSetting::CheckBox(QWidget* AParent, const char* AName, TFeskMessageID AText) {
+  auto* box = new QCheckBox(Text(AText), AParent);
   box->setObjectName(QString::fromLatin1(AName));
   return box;
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "foundation/message_ids.h"
 #include "toolkit/dialog_form.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ class TFrm_FlowChartSetting : public TFrm_Dialog {
 
  private:
   TLsComboColorBox* ColorBox(QWidget* AParent, const char* AName);
-  QCheckBox* CheckBox(QWidget* AParent, const char* AName, int AText);
+  QCheckBox* CheckBox(QWidget* AParent, const char* AName, TFeskMessageID AText);
   void MarkStyle(int ATag);
   void ChooseStyle(int ATag);
 

@@ -112,6 +112,23 @@ class FlowChartWindowTest : public test::WindowReachFixture {
     ASSERT_TRUE(test::WaitUntil([&] { return control->isEnabled(); })) << AName;
     Click(control);
   }
+  // Runs AOpen, which shows a modal dialog of class T, and AAct on that dialog
+  // while it is open (AAct closes it); false when no such dialog showed.
+  template <class T>
+  static bool WhileModal(const std::function<void()>& AOpen, const std::function<void(T*)>& AAct) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible() || acted) return;
+      acted = true;
+      AAct(dialog);
+    });
+    poll.start();
+    AOpen();
+    return acted;
+  }
   QPoint OnChart(QPointF AContentPoint) const { return ChartView()->mapFromScene(AContentPoint); }
   // A point of the box above its link button.
   QPoint BoxCenter(TPageFlowItem* ABox) const {
@@ -265,13 +282,7 @@ TEST_F(FlowChartWindowTest, TheSettingsDialogAppliesAtOnceAndMarksTheFrameStyle)
   ASSERT_NO_FATAL_FAILURE(OpenPhone(2, true));
   ASSERT_NO_FATAL_FAILURE(OpenChart());
   WaitIdle();
-  bool acted = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TFrm_FlowChartSetting*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible() || acted) return;
-    acted = true;
+  const std::function<void(TFrm_FlowChartSetting*)> act = [&](TFrm_FlowChartSetting* dialog) {
     // Opened on the default style: the first frame, with buttons.
     EXPECT_TRUE(TFrm_FlowChartSetting::IsMarked(dialog->PhoneStyle(0)));
     struct StyleCase {
@@ -297,10 +308,9 @@ TEST_F(FlowChartWindowTest, TheSettingsDialogAppliesAtOnceAndMarksTheFrameStyle)
     Click(transparent, QPoint(5, transparent->height() / 2));
     dialog->grab().save(test::OutputFolder() + QStringLiteral("/flow_chart_settings.png"));
     QTest::keyClick(dialog, Qt::Key_Escape);
-  });
-  poll.start();
-  ClickWhenEnabled("Btn_Setting");
-  EXPECT_TRUE(acted) << "the settings dialog opened";
+  };
+  EXPECT_TRUE(WhileModal<TFrm_FlowChartSetting>([&] { ClickWhenEnabled("Btn_Setting"); }, act))
+      << "the settings dialog opened";
   EXPECT_TRUE(GetAppOption().FlowChart().ExportImageBackgroundTransparent) << "written when the dialog goes";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -463,13 +473,7 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndACancelLe
   ASSERT_NO_FATAL_FAILURE(OpenPhone(1, true));
   ASSERT_NO_FATAL_FAILURE(OpenChart());
   WaitIdle();
-  bool asked = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible() || asked) return;
-    asked = true;
+  const std::function<void(QFileDialog*)> answer = [&](QFileDialog* dialog) {
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Image Files (*.png)")});
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
@@ -478,10 +482,9 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndACancelLe
     EXPECT_TRUE(!chosen.isEmpty() && QFileInfo(chosen.first()).baseName() == win->ProjectManager()->GetName())
         << chosen.join(u',').toStdString();
     dialog->reject();
-  });
-  poll.start();
-  ClickWhenEnabled("Btn_ExportBitmap");
-  EXPECT_TRUE(asked) << "the save dialog opened";
+  };
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); }, answer))
+      << "the save dialog opened";
   EXPECT_EQ(Presenter()->Veil(), nullptr) << "a cancelled export starts nothing";
   EXPECT_TRUE(Content()->Enable());
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
