@@ -23,6 +23,7 @@
 #include "toolkit/across_action.h"
 #include "toolkit/hint_manager.h"
 #include "toolkit/virtual_keys.h"
+#include "toolkit/widget_fill.h"
 
 namespace tavlo {
 
@@ -46,13 +47,6 @@ QWidget* NewArea(QWidget* AParent, const char* AName, TAlignLayout AAlign, int A
   return area;
 }
 
-void Fill(QWidget* AWidget, TAlphaColor AColor) {
-  QPalette palette = AWidget->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgba(AColor));
-  AWidget->setPalette(palette);
-  AWidget->setAutoFillBackground(true);
-}
-
 void SetTextColor(QLabel* ALabel, TAlphaColor AColor) {
   QPalette palette = ALabel->palette();
   palette.setColor(QPalette::WindowText, QColor::fromRgba(AColor));
@@ -65,7 +59,7 @@ TFrameFlowChartPanel::TFrameFlowChartPanel(QWidget* AParent) : TFrameView(AParen
   setObjectName(QStringLiteral("FrameFlowChartPanel"));
   Rect_Background = NewArea(this, "Rect_Background", TAlignLayout::Contents);
   Rect_Top = NewArea(Rect_Background, "Rect_Top", TAlignLayout::Top, 40);
-  Fill(Rect_Top, kToolbarFill);
+  SetWindowFill(Rect_Top, kToolbarFill);
   QWidget* right = NewArea(Rect_Top, "Lay_Top_Right", TAlignLayout::Right, 48);
   QWidget* left = NewArea(Rect_Top, "Lay_Top_Left", TAlignLayout::Client);
   QWidget* content = NewArea(Rect_Background, "Lay_Conent", TAlignLayout::Client);
@@ -201,7 +195,7 @@ QToolButton* TFrameFlowChartPanel::ToolButton(QWidget* AParent, const char* ANam
 
 void TFrameFlowChartPanel::SetPresenter(mvp::TMvpPresenter* APresenter) {
   FPresenter = qobject_cast<TFlowChartPresenter*>(APresenter);
-  Fill(Rect_Top, kToolbarFill);
+  SetWindowFill(Rect_Top, kToolbarFill);
   InitTexts();
   UpdateActions();
 }
@@ -239,7 +233,9 @@ void TFrameFlowChartPanel::BindDataSource() {
   UpdateActions();
 }
 
-void TFrameFlowChartPanel::SetBackgroundColor(TAlphaColor ABackgroundColor) { Fill(Rect_Background, ABackgroundColor); }
+void TFrameFlowChartPanel::SetBackgroundColor(TAlphaColor ABackgroundColor) {
+  SetWindowFill(Rect_Background, ABackgroundColor);
+}
 
 void TFrameFlowChartPanel::UpdateActions() {
   const bool idle = FPresenter != nullptr && !FPresenter->IsContentWorking();
