@@ -242,6 +242,7 @@ void TFrm_Main::BuildForm() {
   NewControl(status, QStringLiteral("Lay_Scale"), TAlignLayout::Right, 70);
   NewStatusButton(status, QStringLiteral("Btn_ShowEditGroupBackground"), true);
   NewStatusButton(status, QStringLiteral("Btn_ShowComLinksFlag"), true);
+  NewStatusButton(status, QStringLiteral("Btn_ExportFlowChart"), false);
   NewStatusButton(status, QStringLiteral("SBtn_PropPanel"), false);
   NewStatusButton(status, QStringLiteral("Btn_Setting"), false);
   auto* workStatus = new QLabel(status);

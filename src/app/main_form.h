@@ -110,6 +110,7 @@ namespace app {
 class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
+class TMainFlowChart;
 class TMainActions;
 struct TActionRuleState;
 
@@ -478,6 +479,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   // Stops a started preview; false when none runs.
   bool StopPreview();
   TFeskPreviewController* PreviewController() const;
+  // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
+  TMainFlowChart* FlowChart() const { return FFlowChart; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -486,6 +489,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnPreviewControllerEndAfter(QObject* Sender);
   void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
   QPointer<TFeskPreviewController> FPreviewController;
+  TMainFlowChart* FFlowChart = nullptr;  // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

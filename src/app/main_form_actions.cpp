@@ -20,6 +20,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_flowchart.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "components/base/component_markers.h"
@@ -235,6 +236,7 @@ void TFrm_Main::BindActionHandlers() {
   BindInsertActions();
   BindImageToolActions();
   BindPreviewActions();
+  FFlowChart = new TMainFlowChart(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;
@@ -352,6 +354,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Guides)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::FlowChart)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::About)] = true;

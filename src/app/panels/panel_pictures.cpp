@@ -32,6 +32,7 @@ QPixmap PanelPicture(const QString& name) {
       {QStringLiteral("Btn_Setting"), QStringLiteral("main_settings")},
       {QStringLiteral("SBtn_PropPanel"), QStringLiteral("main_prop_panel")},
       {QStringLiteral("Btn_ShowComLinksFlag"), QStringLiteral("main_link_flags")},
+      {QStringLiteral("Btn_ExportFlowChart"), QStringLiteral("main_flow_chart")},
       {QStringLiteral("Btn_ShowEditGroupBackground"), QStringLiteral("main_group_background")},
       {QStringLiteral("Btn_Tavlo"), QStringLiteral("main_menu")},
       {QStringLiteral("Btn_Save"), QStringLiteral("main_save")},
