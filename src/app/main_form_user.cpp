@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "account/access_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
@@ -71,6 +72,7 @@ void TFrm_Main::OnUserLoginStateChange() {
   const bool loggedIn = users.CheckLogin(false);
   if (FActions != nullptr) FActions->SetRuleVisible(MainActionIndex("Act_Login"), !loggedIn);
   if (loggedIn) {
+    GetAccessManager().SetUserRoleInfo(static_cast<TEnterpriseRole>(users.CurrentUserTeamRole()));
     const QImage picture = users.CurrentUserPicture();
     if (Btn_UserAvatar != nullptr) {
       Btn_UserAvatar->SetIconBmp(picture.isNull() ? DefaultAvatarPicture() : QPixmap::fromImage(picture));

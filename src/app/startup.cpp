@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "account/enterprise_types.h"
+#include "account/user_manager.h"
 #include "assets/autofit/auto_fit_manager.h"
 #include "assets/autofit/auto_fit_resource.h"
 #include "assets/image_import/import_image.h"
@@ -119,6 +121,7 @@ void InitialiseUnits() {
   // [enumeration texts]
   RegisterOptionEnumStrings();
   RegisterCoreEnumTexts(EnumStrManager());
+  RegisterAccountEnumTexts(EnumStrManager());
   // [component factory: each family registers its kinds]
   RegisterBaseKinds(FeskFactory());
   RegisterContainerKinds(FeskFactory());
@@ -133,6 +136,8 @@ void InitialiseUnits() {
   TExecutor::Initialise();
   // [multi-instance service: reads the shared block before the run mode is known]
   CreateMultiInstanceManager();
+  // [user manager: reads the profile; registers with the multi-instance user service]
+  account::RegisterUserManager();
   // [function modules: the phone preview]
   RegisterPhonePreviewModule();
   // [auto-fit: unpacks its sample content on a pool thread]
@@ -144,6 +149,8 @@ void InitialiseUnits() {
 void FinaliseUnits() {
   // The last unit started ends first: the presence marker goes.
   PresenceMarker().reset();
+  // [user manager: the profile is saved]
+  account::FreeUserManager();
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
   SetFunctionModules(nullptr);
@@ -207,6 +214,7 @@ void GetAppRunMode() {
   SetTempPath(params.PreviewDir);
   SetIconLibPath(params.IconLibPath);
   if (TMultiInstanceManager* manager = GetMultiInstanceManager()) manager->SetEnable(false);
+  if (TUserManager* users = account::ExistingUserManager()) users->SetEnable(false);
   SetViewerMode(true);
 }
 

@@ -34,6 +34,8 @@ IUserManager* g_manager = nullptr;
 
 void SetUserManager(IUserManager* manager) { g_manager = manager; }
 
+IUserManager* RegisteredUserManager() { return g_manager; }
+
 IUserManager& GetUserManager() {
   static TNoUserManager nobody;
   return g_manager != nullptr ? *g_manager : nobody;

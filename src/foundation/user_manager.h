@@ -70,5 +70,7 @@ class IUserManager {
 void SetUserManager(IUserManager* manager);
 // The registered manager; until one is registered, a manager with nobody logged in.
 IUserManager& GetUserManager();
+// The registered manager itself; nullptr while none is.
+IUserManager* RegisteredUserManager();
 
 }  // namespace tavlo

@@ -1,0 +1,143 @@
+#include "account/user_profile.h"
+
+#include <nlohmann/json.hpp>
+
+#include "account/json_fields.h"
+#include "core/enum_names.h"
+#include "foundation/app_folders.h"
+#include "foundation/conversions.h"
+#include "foundation/logger.h"
+
+namespace tavlo {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using account_json::Int;
+using account_json::Text;
+using account_json::Utf8;
+
+QString Decrypted(const json& object, const char* key) { return TSecurityOptionBase::DecryptValue(Text(object, key)); }
+
+}  // namespace
+
+TUserProfile::~TUserProfile() {
+  FLastUser = nullptr;
+  FUserList.clear();
+}
+
+QString TUserProfile::GetFileName() const { return GetTavloPath() + QStringLiteral("/Tavlo.dat"); }
+
+QString TUserProfile::GetDefaultText() const { return QStringLiteral(R"({"lastUser":""})"); }
+
+void TUserProfile::Open() {
+  FLastUser = nullptr;
+  FUserList.clear();
+  TSecurityOptionBase::Open();
+  if (Data() == nullptr) return;
+  try {
+    const json& data = *Data();
+    const QString lastEmail = Decrypted(data, "lastUser");
+    const auto users = data.find("users");
+    if (users != data.end() && users->is_array()) {
+      for (const json& element : *users) {
+        if (!element.is_object()) continue;
+        auto user = std::make_unique<TUserInfo>();
+        ReadUser(element, *user);
+        FUserList.push_back(std::move(user));
+      }
+    }
+    for (const auto& user : FUserList) {
+      if (!lastEmail.isEmpty() && user->Email() == lastEmail) {
+        FLastUser = user.get();
+        break;
+      }
+    }
+  } catch (const std::exception&) {
+    FLastUser = nullptr;
+    FUserList.clear();
+  }
+}
+
+void TUserProfile::ReadUser(const json& AObject, TUserInfo& AUser) const {
+  AUser.Clear();
+  try {
+    AUser.SetEmail(Decrypted(AObject, "email"));
+    AUser.SetNickName(URLDecodeText(Text(AObject, "nickName")));
+    AUser.SetID(Decrypted(AObject, "id"));
+    AUser.SetPassword(Decrypted(AObject, "password"));
+    AUser.SetAvatarURL(Decrypted(AObject, "avatarUrl"));
+    AUser.SetSID(Decrypted(AObject, "sid"));
+    AUser.SetAvatarLocalPath(Decrypted(AObject, "avatarLocalPath"));
+    AUser.SetRandCount(static_cast<int>(Int(AObject, "rand")));
+    AUser.SetMedal(static_cast<int>(Int(AObject, "medal")));
+    const auto enterprise = AObject.find("enterprise");
+    if (enterprise != AObject.end()) {
+      TEnterpriseUserInfo& info = AUser.EnterpriseInfo();
+      info.FID = static_cast<qint32>(Int(*enterprise, "ID"));
+      info.FRole = NameToEnum<TEnterpriseRole>(Decrypted(*enterprise, "role"));
+      info.FGroupInfo.FGroupName = URLDecodeText(Text(*enterprise, "groupName"));
+      info.FGroupInfo.FGroupID = static_cast<qint32>(Int(*enterprise, "groupID"));
+      info.FCompanyInfo.FName = URLDecodeText(Text(*enterprise, "company"));
+      info.FMemberLimit = static_cast<qint32>(Int(*enterprise, "memberLimit"));
+    }
+  } catch (const std::exception&) {
+    AUser.ClearKeepEmail();
+  }
+}
+
+json TUserProfile::WriteUser(const TUserInfo& AUser) const {
+  const TEnterpriseUserInfo& info = AUser.EnterpriseInfo();
+  json enterprise = json::object();
+  enterprise["ID"] = info.FID;
+  enterprise["role"] = Utf8(EncryptValue(EnumToName(info.FRole)));
+  enterprise["groupName"] = Utf8(URLEncodeText(info.FGroupInfo.FGroupName));
+  enterprise["groupID"] = info.FGroupInfo.FGroupID;
+  enterprise["company"] = Utf8(URLEncodeText(info.FCompanyInfo.FName));
+  enterprise["memberLimit"] = info.FMemberLimit;
+  json user = json::object();
+  user["email"] = Utf8(EncryptValue(AUser.Email()));
+  user["nickName"] = Utf8(URLEncodeText(AUser.NickName()));
+  user["id"] = Utf8(EncryptValue(AUser.ID()));
+  user["password"] = Utf8(EncryptValue(AUser.Password()));
+  user["avatarUrl"] = Utf8(EncryptValue(AUser.AvatarURL()));
+  user["sid"] = Utf8(EncryptValue(AUser.SID()));
+  user["avatarLocalPath"] = Utf8(EncryptValue(AUser.AvatarLocalPath()));
+  user["rand"] = AUser.RandCount();
+  user["medal"] = AUser.Medal();
+  user["remeberPassword"] = true;
+  user["enterprise"] = std::move(enterprise);
+  return user;
+}
+
+void TUserProfile::Save() {
+  if (Data() == nullptr) return;
+  try {
+    json data = json::object();
+    data["version"] = "1.0";
+    json users = json::array();
+    for (const auto& user : FUserList) users.push_back(WriteUser(*user));
+    data["users"] = std::move(users);
+    if (FLastUser != nullptr) data["lastUser"] = Utf8(EncryptValue(FLastUser->Email()));
+    *Data() = std::move(data);
+    TSecurityOptionBase::Save();
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("TUserProfile.Save ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void TUserProfile::SetLastUser(const TUserInfo* AValue) {
+  if (AValue == nullptr) {
+    FLastUser = nullptr;
+    return;
+  }
+  if (AValue->Email().isEmpty()) return;
+  // The value may be the entry itself: copy it before the entry goes.
+  auto user = std::make_unique<TUserInfo>();
+  user->Assign(*AValue);
+  std::erase_if(FUserList, [&](const std::unique_ptr<TUserInfo>& entry) { return entry->Email() == user->Email(); });
+  FLastUser = user.get();
+  FUserList.insert(FUserList.begin(), std::move(user));
+}
+
+}  // namespace tavlo

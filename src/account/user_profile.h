@@ -1,0 +1,40 @@
+#pragma once
+
+// The users who logged in on this machine, remembered between runs in the
+// enciphered file "Tavlo.dat" of the data root (readable by its owner only).
+
+#include <memory>
+#include <vector>
+
+#include "account/user_info.h"
+#include "foundation/security_option.h"
+
+namespace tavlo {
+
+class TUserProfile : public TSecurityOptionBase {
+ public:
+  TUserProfile() = default;
+  ~TUserProfile() override;
+
+  QString GetFileName() const override;
+  QString GetDefaultText() const override;
+  void Open() override;
+  // Writes every user; a failure is logged and keeps the old file.
+  void Save() override;
+
+  // Records a copy of AValue at the head of the list, replacing the entry of
+  // its e-mail; nullptr forgets the last user; a user without e-mail changes nothing.
+  void SetLastUser(const TUserInfo* AValue);
+
+  const std::vector<std::unique_ptr<TUserInfo>>& UserList() const { return FUserList; }
+  TUserInfo* LastUser() const { return FLastUser; }
+
+ private:
+  void ReadUser(const nlohmann::ordered_json& AObject, TUserInfo& AUser) const;
+  nlohmann::ordered_json WriteUser(const TUserInfo& AUser) const;
+
+  std::vector<std::unique_ptr<TUserInfo>> FUserList;
+  TUserInfo* FLastUser = nullptr;
+};
+
+}  // namespace tavlo

@@ -1,0 +1,94 @@
+// The accounts in the real window: the start-up login and the avatar reach the
+// account dialogs (scripted here) through the user manager and the service.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "account/access_manager.h"
+#include "app/main_actions.h"
+#include "account/user_manager.h"
+#include "foundation/http_call.h"
+#include "foundation/http_request.h"
+#include "foundation/http_test_support.h"
+#include "main_window_rig.h"
+#include "support/account_replies.h"
+#include "support/fake_user_display.h"
+#include "toolkit/icon_zoomer.h"
+
+namespace tavlo::app {
+namespace {
+
+using test::StandInRequest;
+using test::WaitUntil;
+
+class AccountWindowTest : public ::testing::Test, public test::MainWindowRig {
+ protected:
+  void SetUp() override {
+    StartUnits();
+    ASSERT_TRUE(server_.IsListening());
+    test::PointServicesAt(server_);
+    server_.SetResponder(QStringLiteral("/v6/user/login"), [](const StandInRequest& r) {
+      QString email;
+      for (const test::StandInPart& part : r.Parts()) {
+        if (part.name == QLatin1String("email")) email = QString::fromUtf8(part.data);
+      }
+      return test::AccountUser(email, QStringLiteral("tok")).Reply();
+    });
+    // The program's own user manager instead of the rig's stand-in.
+    SetUserManager(&account::GetUserManager());
+  }
+  void TearDown() override {
+    window.reset();
+    WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });
+    EndUnits();
+    SetHttpToken(QString());
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
+  }
+  // A dialog step that logs the user in through the service.
+  std::function<bool()> LogsIn(const QString& AEmail) {
+    return [AEmail] {
+      auto user = std::make_shared<TUserInfo>();
+      user->SetEmail(AEmail);
+      user->SetPassword(QStringLiteral("secret1"));
+      bool done = false;
+      account::GetUserManager().LoginRequest(&account::GetUserManager(), user,
+                                             [&done](TUserInfo&) { done = true; }, nullptr);
+      EXPECT_TRUE(WaitUntil([&done] { return done; }));
+      return false;
+    };
+  }
+
+  test::ServiceStandIn server_;
+  test::UserDisplayScript script_;
+  test::ScopedUserDisplay display_{script_};
+};
+
+TEST_F(AccountWindowTest, TheStartUpLoginAndTheAvatarReachTheAccountDialogs) {
+  GetAccessManager().SetUserRoleInfo(TEnterpriseRole::erGuest);
+  script_.steps.push_back(LogsIn(QStringLiteral("ann@example.org")));
+  TFrm_Main& form = ShownWindow();
+  EXPECT_EQ(script_.asked, QStringList{"welcome WtWelcome"});
+  test::DrainPostedEvents();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(GetUserManager().CurrentUserEmail(), QStringLiteral("ann@example.org"));
+  EXPECT_FALSE(form.Actions()->Action("Act_Login")->isVisible());
+  EXPECT_TRUE(form.ShowStartScreenWanted());
+  // The team role of the reply went to the access manager.
+  EXPECT_EQ(GetAccessManager().UserRole(), TEnterpriseRole::erAdmin);
+
+  // Logged out, a press on the avatar asks for a login.
+  account::GetUserManager().Logout();
+  EXPECT_TRUE(form.Actions()->Action("Act_Login")->isVisible());
+  script_.asked.clear();
+  script_.steps.push_back(LogsIn(QStringLiteral("bob@example.org")));
+  QTest::mouseClick(form.UserAvatar(), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(WaitUntil([this] { return !script_.asked.isEmpty(); }));
+  EXPECT_EQ(script_.asked.first(), QStringLiteral("login stLogin"));
+  ASSERT_TRUE(WaitUntil([] { return GetUserManager().CurrentUserEmail() == QLatin1String("bob@example.org"); }));
+  EXPECT_FALSE(form.Actions()->Action("Act_Login")->isVisible());
+}
+
+}  // namespace
+}  // namespace tavlo::app
