@@ -14,6 +14,7 @@
 #include "core/editor_messages.h"
 #include "document/document_globals.h"
 #include "document/page_tree.h"
+#include "editor/band_press.h"
 #include "editor/guide_lines.h"
 #include "editor/lock_layer.h"
 #include "editor/page_work_container.h"
@@ -36,13 +37,23 @@ class TPageView : public QGraphicsView {
   TPageView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {}
   std::function<void(QWheelEvent*)> OnWheel;
   std::function<void(QPoint viewportPos, QPoint globalPos, Qt::KeyboardModifiers shift)> OnContextMenu;
+  std::function<qreal()> Zoom;
   void DispatchContextMenu(QContextMenuEvent* event) { QGraphicsView::contextMenuEvent(event); }
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    FBand.BeforePress(this, event, Zoom());
+    QGraphicsView::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    FBand.BeforePress(this, event, Zoom());
+    QGraphicsView::mouseDoubleClickEvent(event);
+  }
   // Menus of the page open on the release of the right button (a press only
   // chooses what they act on); the keyboard's menu key opens them at once.
   void mouseReleaseEvent(QMouseEvent* event) override {
     QGraphicsView::mouseReleaseEvent(event);
+    FBand.AfterRelease(this, event);
     if (event->button() == Qt::RightButton && OnContextMenu) {
       OnContextMenu(event->position().toPoint(), event->globalPosition().toPoint(), event->modifiers());
     }
@@ -57,6 +68,9 @@ class TPageView : public QGraphicsView {
     if (OnWheel) OnWheel(event);
     event->accept();
   }
+
+ private:
+  TBandPress FBand;
 };
 
 // The scroll area's client area in the scene; clips the page to it.
@@ -116,6 +130,7 @@ TFeskPageWorkScrollArea::TFeskPageWorkScrollArea(QWidget* AOwner) : QWidget(AOwn
   FScene = new QGraphicsScene(this);
   auto* view = new TPageView(FScene, this);
   view->OnWheel = [this](QWheelEvent* event) { HandleWheel(event); };
+  view->Zoom = [this] { return qreal(Zoom()); };
   FView = view;
   FView->setFrameShape(QFrame::NoFrame);
   FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -377,8 +392,9 @@ bool TFeskPageWorkScrollArea::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FView->viewport() && event->type() == QEvent::MouseButtonPress) {
     // A press that no item takes is a press on the empty work area.
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (!FView->itemAt(mouse->position().toPoint()) ||
-        FView->itemAt(mouse->position().toPoint()) == FClientItem) {
+    const QPoint at = mouse->position().toPoint();
+    const QGraphicsItem* item = FView->itemAt(at);
+    if ((item == nullptr || item == FClientItem) && TBandPress::Target(FView, at, mouse->button(), Zoom()) == nullptr) {
       if (OnMouseDown) OnMouseDown(this, mouse->button(), mouse->modifiers(), mouse->position());
     }
   }

@@ -287,4 +287,62 @@ TEST_F(MainMarksTest, ADetachedItemsMarkShowsOverTheShapeCoveringItsCorner) {
   EXPECT_TRUE(red(shot.pixel(attachedCorner))) << "an attached item has no mark over its shape";
 }
 
+// A press in the one-unit band just past a component's right or bottom edge
+// reaches the component, whose own selection test takes its edge; a press on
+// the band's outer side or beyond it selects nothing. The press holds the
+// mouse to its release only.
+TEST_F(MainMarksTest, APressInTheBandAroundAComponentReachesIt) {
+  TFeskPageWorker* worker = OpenInWindow(test::ShapeControl(QStringLiteral("s"), 0, 40, 40, 100, 60));
+  ASSERT_NE(worker, nullptr);
+  TFeskComponent* shape = Com("s");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(View()->mapToScene(QPoint(1, 0)) - View()->mapToScene(QPoint(0, 0)), QPointF(1, 0)) << "unzoomed view";
+  ASSERT_EQ(shape->mapToScene(QPointF(1, 0)) - shape->mapToScene(QPointF(0, 0)), QPointF(1, 0)) << "unzoomed page";
+  struct Case {
+    QPointF local;
+    bool selects;
+  };
+  const Case cases[] = {
+      {{100, 30}, true},   // the pixel right of the last column
+      {{50, 60}, true},    // the pixel below the last row
+      {{-1, 30}, false},   // the band's pixel left of the first column
+      {{102, 30}, false},  // beyond the band
+  };
+  for (const Case& c : cases) {
+    PressOn(shape, QPointF(-30, -30));
+    ASSERT_TRUE(worker->GetRootGroup()->SelItems().isEmpty());
+    const QPoint at = OnView(shape, c.local);
+    ASSERT_EQ(shape->mapFromScene(View()->mapToScene(at)), c.local) << "the press lands on the point itself";
+    PressOn(shape, c.local);
+    EXPECT_EQ(worker->GetRootGroup()->SelItems() == TFeskComList{shape}, c.selects) << c.local.x() << "," << c.local.y();
+    EXPECT_EQ(View()->scene()->mouseGrabberItem(), nullptr) << "the release lets the mouse go";
+  }
+}
+
+// The band keeps the stacking order: a component's band takes a press on the
+// component below it, but not on the one above it.
+TEST_F(MainMarksTest, APressInTheBandGoesToTheTopmostComponentThere) {
+  // "low" and "high" lie just right of "mid", below and above it.
+  TFeskPageWorker* worker = OpenInWindow(test::ShapeControl(QStringLiteral("low"), 0, 140, 40, 100, 60) +
+                                         test::ShapeControl(QStringLiteral("mid"), 1, 40, 40, 100, 160) +
+                                         test::ShapeControl(QStringLiteral("high"), 2, 140, 140, 100, 60));
+  ASSERT_NE(worker, nullptr);
+  TFeskComponent* mid = Com("mid");
+  ASSERT_NE(mid, nullptr);
+  struct Case {
+    QPointF local;  // in "mid", on its right band
+    const char* selected;
+  };
+  const Case cases[] = {
+      {{100, 30}, "mid"},    // over "low"
+      {{100, 130}, "high"},  // under "high"
+  };
+  for (const Case& c : cases) {
+    PressOn(mid, QPointF(-30, -30));
+    ASSERT_TRUE(worker->GetRootGroup()->SelItems().isEmpty());
+    PressOn(mid, c.local);
+    EXPECT_EQ(worker->GetRootGroup()->SelItems(), TFeskComList{Com(c.selected)}) << c.selected;
+  }
+}
+
 }  // namespace tavlo::app
