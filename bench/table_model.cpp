@@ -3,7 +3,8 @@
 // merges and their splits, properties on rows and cells) beside one layout
 // pass of the same table, and the table's XML written and read beside
 // pugixml parsing and writing the same text. Read them as ratios; 50 and 200
-// rows stand side by side so that growth shows.
+// rows stand side by side so that growth shows; time_per_cell shows the cost
+// of the cells the commands make and free.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,13 +112,21 @@ void RunBenchCommand(BenchTable& t, int step) {
   }
 }
 
+// Every pair of commands leaves the table's size as it was, so the commands
+// make about as many cells as they free: time_per_cell is the time over the
+// cells made and freed, the work that grows with the rows (an inserted
+// column has a cell per row).
 void BM_TableThousandCommands(benchmark::State& state) {
   BenchTable table(static_cast<int>(state.range(0)));
+  double freed = 0;
+  table.property->SetOnCellsDropped([&freed](const QSet<const TCellWrapper*>& gone) { freed += gone.size(); });
   int step = 0;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) RunBenchCommand(table, step++);
   }
   state.SetItemsProcessed(state.iterations() * 1000);
+  state.counters["cells_per_command"] = 2 * freed / (static_cast<double>(state.iterations()) * 1000);
+  state.counters["time_per_cell"] = benchmark::Counter(2 * freed, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TableThousandCommands)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include "core/editor_types.h"
@@ -14,6 +15,7 @@
 namespace tavlo {
 
 class ITableEditor;
+class TCellWrapper;
 
 // The table kind.
 class ITable {
@@ -71,6 +73,8 @@ class ITableEditor {
   virtual void ShowSelf() = 0;
   virtual void CloseTextInputer() = 0;
   virtual void DispatchCellClick(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y) = 0;
+  // Lets go of cells about to be freed.
+  virtual void CellsDropped(const QSet<const TCellWrapper*>& ACells) = 0;
 };
 
 }  // namespace tavlo

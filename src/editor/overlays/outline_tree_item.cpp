@@ -28,6 +28,21 @@ void OutlineGuarded(const char* AName, F&& ABody) {
   }
 }
 
+// The listener PropertyChangeEvent makes (equal to it), without its heap
+// allocations: the method's name is made once and the call holds only the row.
+// A large outline hooks one per row.
+template <auto AMethod>
+TComPropertyChangeEvent RowPropertyListener(TOutlineTreeItem* ARow) {
+  static const QByteArray method = PropertyChangeEvent(static_cast<TOutlineTreeItem*>(nullptr), AMethod).Method;
+  TComPropertyChangeEvent event;
+  event.Object = ARow;
+  event.Method = method;
+  event.Call = [ARow](TFeskComponent* ACom, const QString& AName, const QVariant& AValue) {
+    (ARow->*AMethod)(ACom, AName, AValue);
+  };
+  return event;
+}
+
 }  // namespace
 
 int TOutlineTreeItemComparer::Compare(const TOutlineTreeItem* Left, const TOutlineTreeItem* Right) {
@@ -76,7 +91,7 @@ void TOutlineTreeItem::SetComData(TFeskComponent* Value) {
 void TOutlineTreeItem::HookComData() {
   if (FComData == nullptr || FHooked) return;
   FHooked = true;
-  FComData->AddPropertyChangeNotify(PropertyChangeEvent(this, &TOutlineTreeItem::OnPropertyChange));
+  FComData->AddPropertyChangeNotify(RowPropertyListener<&TOutlineTreeItem::OnPropertyChange>(this));
   if (auto* group = qobject_cast<TFeskGroup*>(FComData)) {
     group->AddComsAddNotify(GroupEvent(this, &TOutlineTreeItem::OnAddCom));
     group->AddComsRemoveNotify(GroupEvent(this, &TOutlineTreeItem::OnRemoveCom));
@@ -93,7 +108,7 @@ void TOutlineTreeItem::UnhookComData() {
   FHooked = false;
   if (FComData->IsDestroying()) return;
   FComData->RemoveFreeNotify(this);
-  FComData->RemovePropertyChangeNotify(PropertyChangeEvent(this, &TOutlineTreeItem::OnPropertyChange));
+  FComData->RemovePropertyChangeNotify(RowPropertyListener<&TOutlineTreeItem::OnPropertyChange>(this));
   if (auto* group = qobject_cast<TFeskGroup*>(FComData)) {
     group->RemoveComsAddNotify(GroupEvent(this, &TOutlineTreeItem::OnAddCom));
     group->RemoveComsRemoveNotify(GroupEvent(this, &TOutlineTreeItem::OnRemoveCom));
@@ -183,6 +198,7 @@ void TOutlineTreeItem::DoLoad() {
   QSet<const TFeskComponent*> shown;
   shown.reserve(static_cast<qsizetype>(FChildrenNodes.size()));
   for (const auto& row : FChildrenNodes) shown.insert(row->FComData);
+  FChildrenNodes.reserve(static_cast<size_t>(group->Items().size()));
   for (TFeskComponent* com : group->Items()) {
     if (!shown.contains(com)) CreateChildItem(com);
   }

@@ -257,6 +257,11 @@ TCellWrapper* TCellCoverFrame::CellAt(QPointF APoint) const {
   return property->DataDaoFacade()->GetCell(row, col);
 }
 
+void TCellCoverFrame::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
+  if (ACells.contains(FPressedCell)) FPressedCell = nullptr;
+  if (ACells.contains(FHoverCell)) FHoverCell = nullptr;
+}
+
 void TCellCoverFrame::Paint(QPainter* painter) {
   if (!FIsHover || FIsOnOtherCom || FMousePressed || FMaster->IsInputerPopup() || FHoverCell == nullptr) return;
   const QRectF r = RoundedRect(FHoverCell->GetArea()).adjusted(0.5, 0.5, 0.5, 0.5);
@@ -630,6 +635,16 @@ void TTableEditor::Unbundling() {
   FIsInputerPopup = false;
   FEditProxy->setVisible(false);
   setVisible(false);
+}
+
+void TTableEditor::CellsDropped(const QSet<const TCellWrapper*>& ACells) {
+  FCellLayer->ForgetCells(ACells);
+  if (ACells.contains(FEditControl->CellData())) {
+    // The cell under the cell editor left the table: its text has nowhere to go.
+    FEditControl->SetCellData(nullptr);
+    FIsInputerPopup = false;
+    FEditProxy->setVisible(false);
+  }
 }
 
 void TTableEditor::HideSelf() {

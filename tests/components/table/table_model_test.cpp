@@ -1,6 +1,7 @@
 #include "components/table/table_test_support.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <sstream>
 
 namespace tavlo::test {
@@ -246,6 +247,7 @@ TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
           cmd->Execute();
         }
       }
+      ASSERT_EQ(T().facade().MatrixCellsMap()->RetiredCellCount(), 0u) << "step " << step;
       QList<TCellWrapper*> placed;
       for (int i = 0; i < grid.RowCount(); ++i) {
         for (int j = 0; j < grid.ColCount(); ++j) placed.append(T().cell(i, j));
@@ -262,6 +264,55 @@ TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
       ASSERT_EQ(T().facade().MatrixCellsMap()->CurrentCells().size(), cells) << "step " << step;
       ASSERT_EQ(written(), text) << "step " << step;
     }
+  }
+}
+
+// Cells that leave the table are freed at the end of the command, once the
+// selection and the table let go of them while they still lived.
+TEST_F(TableModel, CellsLeavingTheTableAreFreedOnceTheSelectionLetsGo) {
+  const auto deleteLine = [this](bool rows) {
+    TDeleteCommand* cmd = rows ? static_cast<TDeleteCommand*>(T().commands->DeleteRowCommand())
+                               : static_cast<TDeleteCommand*>(T().commands->DeleteColCommand());
+    cmd->MultiIndexList = {1};
+    ASSERT_TRUE(cmd->Execute());
+  };
+  const auto insertRow = [this] {
+    TInsertCommand* cmd = T().commands->InsertRowCommand();
+    cmd->MultiIndexList = {1};
+    cmd->InsertMode = TTableInsertMode::timPrepend;
+    cmd->InsertNum = 1;
+    ASSERT_TRUE(cmd->Execute());
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    int dropped;
+  };
+  const Case cases[] = {
+      {"row deleted", [&] { deleteLine(true); }, 3},
+      {"column deleted", [&] { deleteLine(false); }, 3},
+      {"two by two merged", [this] { ASSERT_TRUE(Merge(0, 0, 1, 1)); }, 3},
+      {"table read again", [this] { Sized(3, 3); }, 9},
+      {"row inserted", insertRow, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.reset();
+    Sized(3, 3);
+    T().selector->SelectAll();
+    ASSERT_EQ(T().selector->SelectedCells().size(), 9);
+    int told = 0;
+    int stillSelected = 0;
+    T().property->SetOnCellsDropped([&](const QSet<const TCellWrapper*>& gone) {
+      told += static_cast<int>(gone.size());
+      for (const TCellWrapper* cell : T().selector->SelectedCells()) stillSelected += gone.contains(cell) ? 1 : 0;
+      for (const TCellWrapper* cell : gone) EXPECT_FALSE(cell->GetIsEnable());
+    });
+    c.edit();
+    EXPECT_EQ(told, c.dropped);
+    EXPECT_EQ(stillSelected, 0);
+    EXPECT_EQ(T().selector->SelectedCells().size(), 9 - c.dropped);
+    EXPECT_EQ(T().facade().MatrixCellsMap()->RetiredCellCount(), 0u);
   }
 }
 

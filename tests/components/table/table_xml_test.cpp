@@ -206,17 +206,6 @@ TEST_F(TableXml, RefusedReadsKeepThePreviousTable) {
   }
 }
 
-TEST_F(TableXml, CellsRetiredByAReadNoLongerCoverAnything) {
-  TCellWrapper* old = T().cell(1, 1);
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string((std::string("<control>") + kTableThreeRows + kTableThreeCols + "</control>").c_str()));
-  T().property->ReadFromXML(doc.child("control"));
-  EXPECT_NE(T().cell(1, 1), old);
-  EXPECT_FALSE(old->GetIsEnable());
-  EXPECT_EQ(old->GetRowCount(), 0);
-  EXPECT_TRUE(old->GetArea().isNull());
-}
-
 TEST_F(TableXml, AnUnknownStoredFontStyleIsDroppedAndLoggedButRefusedWhenSet) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string((std::string("<control><cells><cell rows=\"0,0\" cols=\"0,0\">"

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSet>
 #include <memory>
+#include <utility>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -13,7 +14,8 @@ class TCellWrapper;
 class TTableGrid;
 
 // The cells of a table and the slot each stands in. Cells that leave the
-// table are kept (retired) until the map is destroyed.
+// table are kept (retired) until their owner takes them, once whatever holds
+// them was told (TDataDaoFacade::ReleaseRetiredCells).
 class TMatrixCellsMap {
  public:
   // The default cells over the grid's three by three slots.
@@ -41,6 +43,8 @@ class TMatrixCellsMap {
   // Takes over every cell of the other map as retired, emptied of its rows
   // and columns (the other map's grid is about to be freed).
   void AdoptRetiredCells(TMatrixCellsMap& AOther);
+  std::vector<std::unique_ptr<TCellWrapper>> TakeRetiredCells() { return std::exchange(FInvalidCells, {}); }
+  std::size_t RetiredCellCount() const { return FInvalidCells.size(); }
 
  private:
   void InitDefaultCells();

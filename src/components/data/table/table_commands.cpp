@@ -181,6 +181,16 @@ void TDataDaoFacade::ReadFromXML(pugi::xml_node ANode) {
   grid->AdoptTableData(*FTableGrid);
   FMatrixCellsMap = std::move(map);
   FTableGrid = std::move(grid);
+  ReleaseRetiredCells();
+}
+
+void TDataDaoFacade::ReleaseRetiredCells() {
+  std::vector<std::unique_ptr<TCellWrapper>> gone = FMatrixCellsMap->TakeRetiredCells();
+  if (gone.empty() || !FOnCellsDropped) return;
+  QSet<const TCellWrapper*> cells;
+  cells.reserve(static_cast<qsizetype>(gone.size()));
+  for (const auto& cell : gone) cells.insert(cell.get());
+  FOnCellsDropped(cells);
 }
 
 // TBaseCommand
@@ -355,6 +365,7 @@ bool TInsertCommand::Execute() {
   if (inserted == 0) return false;
   TableGrid()->Calculate();
   MatrixCellsMap()->LinesInserted(IsRows(), p, inserted);
+  FDataDaoFacade->ReleaseRetiredCells();
   return true;
 }
 
@@ -379,6 +390,7 @@ bool TDeleteCommand::Execute() {
   }
   TableGrid()->Calculate();
   MatrixCellsMap()->LinesDeleted(IsRows(), gone);
+  FDataDaoFacade->ReleaseRetiredCells();
   return true;
 }
 
@@ -391,6 +403,7 @@ bool TComboCellCommand::Execute() {
   const QRect b = FDataDaoFacade->GetCellsIndexBounds(MultiCellList, true);
   if (IsOneSlot(b)) return false;
   SetIsChanged(MatrixCellsMap()->ComboCell(b, IsComboText));
+  FDataDaoFacade->ReleaseRetiredCells();
   return FIsChanged;
 }
 
@@ -408,6 +421,7 @@ bool TSplitCellCommand::Execute() {
     split = MatrixCellsMap()->SplitCell(cell) || split;
   }
   SetIsChanged(split);
+  FDataDaoFacade->ReleaseRetiredCells();
   return split;
 }
 

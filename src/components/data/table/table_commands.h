@@ -4,9 +4,11 @@
 // commands through which it is changed.
 
 #include <QList>
+#include <QSet>
 #include <QRect>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -56,7 +58,15 @@ class TDataDaoFacade {
   // when the whole read succeeds; a failing read raises and changes nothing.
   void ReadFromXML(pugi::xml_node ANode);
 
+  // Told of the cells about to be freed, while they still live.
+  using TCellsDropped = std::function<void(const QSet<const TCellWrapper*>&)>;
+  void SetOnCellsDropped(TCellsDropped AOnCellsDropped) { FOnCellsDropped = std::move(AOnCellsDropped); }
+  // Frees the cells that left the table; each command that drops cells calls
+  // it last, so no cell a command took outlives it and the heap stays flat.
+  void ReleaseRetiredCells();
+
  private:
+  TCellsDropped FOnCellsDropped;
   std::unique_ptr<TTableGrid> FTableGrid;
   std::unique_ptr<TMatrixCellsMap> FMatrixCellsMap;
 };

@@ -105,6 +105,7 @@ TFeskTable::TFeskTable(TFeskGroup* AParentGroup, const QString& AComTypeID, IPag
       FThickness(std::make_unique<TRange>(1, 1, 5, 1)) {
   RegisterPublishedEnums<TTableStyle, TFeskStrokeDash>();
   FPropertyService->SetService(FSelectorService.get(), FCommandService.get());
+  FPropertyService->SetOnCellsDropped([this](const QSet<const TCellWrapper*>& gone) { CellsDropped(gone); });
   FTable = FPropertyService->DataDaoFacade()->GetTableData();
 }
 
@@ -427,6 +428,11 @@ void TFeskTable::RebuildCellControls() {
     FCellControls.push_back(std::move(control));
   }
   Repaint();
+}
+
+void TFeskTable::CellsDropped(const QSet<const TCellWrapper*>& ACells) {
+  std::erase_if(FCellControls, [&ACells](const auto& control) { return ACells.contains(control->CellData()); });
+  if (FEditor != nullptr) FEditor->CellsDropped(ACells);
 }
 
 void TFeskTable::UpdateCellControlRects() {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <string>
@@ -237,6 +238,8 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   QList<int> TargetLines(bool ARows, int AIndex) const;
   bool RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableInsertMode AMode, int ACount);
   bool RunDelete(TDeleteCommand* ACmd, bool ARows, int AIndex);
+  // Drops the painters of cells about to be freed and tells the overlay.
+  void CellsDropped(const QSet<const TCellWrapper*>& ACells);
 
   std::unique_ptr<TPropertyService> FPropertyService;
   std::unique_ptr<TSelectorService> FSelectorService;

@@ -41,6 +41,7 @@ TPropertyService::TPropertyService()
       FDefaultThinckness(std::make_unique<TRange>(1, 1, 5, 1)),
       FDefaultCellRange(std::make_unique<TRange>(1, 20, 1000, 1)) {
   FDataDaoFacade = FOwnedFacade.get();
+  FOwnedFacade->SetOnCellsDropped([this](const QSet<const TCellWrapper*>& gone) { ForgetCells(gone); });
 }
 
 TPropertyService::~TPropertyService() = default;
@@ -48,6 +49,18 @@ TPropertyService::~TPropertyService() = default;
 void TPropertyService::SetService(TSelectorService* ASelectorService, TCommandService* ACommandService) {
   FSelectorService = ASelectorService;
   FCommandService = ACommandService;
+}
+
+void TPropertyService::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
+  const auto gone = [&ACells](const TCellWrapper* cell) { return ACells.contains(cell); };
+  FCells.removeIf(gone);
+  if (FSelectorService != nullptr) FSelectorService->ForgetCells(ACells);
+  if (FCommandService != nullptr) {
+    FCommandService->ComboCellCommand()->MultiCellList.removeIf(gone);
+    FCommandService->SplitCellCommand()->MultiCellList.removeIf(gone);
+    FCommandService->SetCellCommonPropCommand()->MultiCellList.removeIf(gone);
+  }
+  if (FOnCellsDropped) FOnCellsDropped(ACells);
 }
 
 float TPropertyService::TableWidth() const { return FDataDaoFacade->GetTableData()->FTableWidth; }
@@ -726,6 +739,17 @@ void TSelectorService::FilterInvalidCell() {
   FSelectedCells.removeIf(dead);
   FMultiSelectedCells.removeIf(dead);
   FRangeSelectedCells.removeIf(dead);
+}
+
+void TSelectorService::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
+  const auto gone = [&ACells](const TCellWrapper* cell) { return ACells.contains(cell); };
+  FSelectedCells.removeIf(gone);
+  FMultiSelectedCells.removeIf(gone);
+  FRangeSelectedCells.removeIf(gone);
+  // Compared, not read: after a read from XML the anchor may be a row of the grid that went.
+  for (const TCellWrapper* cell : ACells) {
+    if (static_cast<const TBaseData*>(cell) == FLastMouseOnItem) FLastMouseOnItem = nullptr;
+  }
 }
 
 void TSelectorService::GetSelectedCells(QList<TCellWrapper*>& ACells) const { ACells = FSelectedCells; }

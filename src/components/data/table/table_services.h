@@ -4,10 +4,12 @@
 // model: properties, selection, copy and paste, and the command holder.
 
 #include <QList>
+#include <QSet>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -97,8 +99,15 @@ class TPropertyService : public TBaseService {
   TRange* DefaultThinckness() const { return FDefaultThinckness.get(); }
   TRange* DefaultCellRange() const { return FDefaultCellRange.get(); }
   const QList<TCellWrapper*>& Cells() const { return FCells; }
+  // Told, after the services let go of them, of cells about to be freed.
+  void SetOnCellsDropped(std::function<void(const QSet<const TCellWrapper*>&)> AOnCellsDropped) {
+    FOnCellsDropped = std::move(AOnCellsDropped);
+  }
 
  private:
+  void ForgetCells(const QSet<const TCellWrapper*>& ACells);
+
+  std::function<void(const QSet<const TCellWrapper*>&)> FOnCellsDropped;
   std::unique_ptr<TDataDaoFacade> FOwnedFacade;
   QList<TCellWrapper*> FCells;
   TSelectorService* FSelectorService = nullptr;
@@ -133,6 +142,8 @@ class TSelectorService : public TBaseService {
   TCellWrapper* GetSelOneCell() const;
   QRectF GetExtendEditingRect(TCellWrapper* AEditingCell, float ATextHeight) const;
   void FilterInvalidCell();
+  // Lets go of cells about to be freed.
+  void ForgetCells(const QSet<const TCellWrapper*>& ACells);
   void GetSelectedCells(QList<TCellWrapper*>& ACells) const;
 
   const QList<TCellWrapper*>& SelectedCells() const { return FSelectedCells; }
