@@ -10,9 +10,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <algorithm>
 #include <cerrno>
-#include <mutex>
 
 namespace tavlo {
 
@@ -24,7 +24,7 @@ TQueuePrintWriter::~TQueuePrintWriter() {
 }
 
 void TQueuePrintWriter::Flush() {
-  std::unique_lock guard(lock_);
+  std::lock_guard guard(lock_);
   WriteQueue();
 }
 
@@ -52,74 +52,79 @@ bool WriteWhole(int fd, const QByteArray& bytes) {
   }
 }
 
+// A file deleted behind our back has no links left: it must be started anew. Only
+// the link count is asked for: asking for the times would make the next write
+// stamp the file with a fine-grained time, dirtying the inode on every line.
+// Kernels from 6.11 take a null path for the descriptor itself, which spares
+// copying and looking up an empty name on every line; older ones refuse it.
+bool IsLinked(int fd) {
+  static std::atomic<bool> nullPathTaken{true};
+  struct statx info {};
+  int result = -1;
+  if (nullPathTaken.load(std::memory_order_relaxed)) {
+    // Through syscall(2): the C library's prototype declares the path non-null.
+    result = static_cast<int>(::syscall(SYS_statx, fd, nullptr, AT_EMPTY_PATH, STATX_NLINK, &info));
+    if (result != 0 && errno == EFAULT) nullPathTaken.store(false, std::memory_order_relaxed);
+  }
+  if (result != 0) result = ::statx(fd, "", AT_EMPTY_PATH, STATX_NLINK, &info);
+  return result == 0 && (info.stx_mask & STATX_NLINK) != 0 && info.stx_nlink > 0;
+}
+
 }  // namespace
 
 void TQueuePrintWriter::DoPrint(const QString& message) {
   QByteArray bytes = message.toUtf8();
-  int failedFd = -1;
-  {
-    // The usual case: the file is open, so threads write side by side.
-    std::shared_lock guard(lock_);
-    if (IsOpenAndLinked()) {
-      if (WriteWhole(fd_, bytes)) return;
-      failedFd = fd_;
-    }
-  }
-  std::unique_lock guard(lock_);
-  if (failedFd >= 0) {
-    // The line is dropped; the next one starts from a fresh open.
-    if (fd_ == failedFd) CloseFile();
+  // The usual case: the file is open, so threads write side by side.
+  const int fd = fd_.load(std::memory_order_acquire);
+  if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && IsLinked(fd)) {
+    // A line that cannot be written is dropped; the next one opens the file again.
+    if (!WriteWhole(fd, bytes)) reopen_.store(true, std::memory_order_relaxed);
     return;
   }
+  std::lock_guard guard(lock_);
   queue_.push_back(std::move(bytes));
   WriteQueue();
 }
 
 void TQueuePrintWriter::CloseFile() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-bool TQueuePrintWriter::IsOpenAndLinked() const {
-  // A file deleted behind our back has no links left: it must be started anew. Only
-  // the link count is asked for: asking for the times would make the next write
-  // stamp the file with a fine-grained time, dirtying the inode on every line.
-  // Kernels from 6.11 take a null path for the descriptor itself, which spares
-  // copying and looking up an empty name on every line; older ones refuse it.
-  static std::atomic<bool> nullPathTaken{true};
-  if (fd_ < 0) return false;
-  struct statx info {};
-  int result = -1;
-  if (nullPathTaken.load(std::memory_order_relaxed)) {
-    // Through syscall(2): the C library's prototype declares the path non-null.
-    result = static_cast<int>(::syscall(SYS_statx, fd_, nullptr, AT_EMPTY_PATH, STATX_NLINK, &info));
-    if (result != 0 && errno == EFAULT) nullPathTaken.store(false, std::memory_order_relaxed);
-  }
-  if (result != 0) result = ::statx(fd_, "", AT_EMPTY_PATH, STATX_NLINK, &info);
-  return result == 0 && (info.stx_mask & STATX_NLINK) != 0 && info.stx_nlink > 0;
+  const int fd = fd_.exchange(-1);
+  if (fd >= 0) ::close(fd);
 }
 
 bool TQueuePrintWriter::EnsureOpen() {
-  if (IsOpenAndLinked()) return true;
-  CloseFile();
+  const int fd = fd_.load(std::memory_order_relaxed);
+  if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && IsLinked(fd)) return true;
   if (!QFileInfo::exists(filename_) && !QDir().mkpath(QFileInfo(filename_).absolutePath())) {
     return false;
   }
-  fd_ = ::open(QFile::encodeName(filename_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-               0644);
-  return fd_ >= 0;
+  const int opened =
+      ::open(QFile::encodeName(filename_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (opened < 0) return false;
+  reopen_.store(false, std::memory_order_relaxed);
+  if (fd < 0) {
+    fd_.store(opened, std::memory_order_release);
+    return true;
+  }
+  // The new file takes the old one's number at once, so a thread writing
+  // meanwhile never meets a closed or reused descriptor.
+  int result = -1;
+  do {
+    result = ::dup2(opened, fd);
+  } while (result < 0 && (errno == EINTR || errno == EBUSY));
+  ::close(opened);
+  return result >= 0;
 }
 
 void TQueuePrintWriter::WriteQueue() {
   if (queue_.empty()) return;
   bool ok = EnsureOpen();
   while (ok && !queue_.empty()) {
-    ok = WriteWhole(fd_, queue_.front());
+    ok = WriteWhole(fd_.load(std::memory_order_relaxed), queue_.front());
     if (ok) queue_.pop_front();
   }
   // Logging never fails towards its caller: what could not be written is dropped,
   // and the next line starts from a fresh open.
-  if (!ok) CloseFile();
+  if (!ok) reopen_.store(true, std::memory_order_relaxed);
   queue_.clear();
 }
 
@@ -138,50 +143,108 @@ void TFileAppender::DoAppend(const TLoggingEvent* event) {
   writer_->Print(line);
 }
 
-void TAppendersCollection::Add(std::shared_ptr<IAppender> appender) {
-  std::unique_lock guard(lock_);
-  for (const auto& item : items_) {
-    if (item == appender) return;
+namespace {
+
+std::uint64_t NextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The list this thread last read, known by its generation. It is replaced only
+// outside a reading: a line logged while an appender writes one reads the
+// collection's list itself.
+struct TReadList {
+  std::uint64_t generation = 0;
+  std::shared_ptr<const TAppendersCollection::TList> list;
+  bool reading = false;
+};
+
+thread_local TReadList readList;
+
+}  // namespace
+
+TAppendersCollection::TAppendersCollection()
+    : items_(std::make_shared<const TList>()), generation_(NextGeneration()) {}
+
+std::shared_ptr<const TAppendersCollection::TList> TAppendersCollection::List() const {
+  std::lock_guard guard(lock_);
+  return items_;
+}
+
+void TAppendersCollection::Change(const std::function<bool(TList&)>& change) {
+  std::lock_guard guard(lock_);
+  auto list = std::make_shared<TList>(*items_);
+  if (!change(*list)) return;
+  items_ = std::move(list);
+  generation_.store(NextGeneration(), std::memory_order_release);
+}
+
+void TAppendersCollection::ForEach(const std::function<void(IAppender&)>& fn) const {
+  TReadList& mine = readList;
+  if (mine.reading) {
+    const std::shared_ptr<const TList> list = List();
+    for (const auto& item : *list) fn(*item);
+    return;
   }
-  items_.push_back(std::move(appender));
+  if (mine.generation != generation_.load(std::memory_order_acquire)) {
+    std::lock_guard guard(lock_);
+    mine.list = items_;
+    mine.generation = generation_.load(std::memory_order_relaxed);
+  }
+  struct TReading {
+    bool& flag;
+    explicit TReading(bool& f) : flag(f) { flag = true; }
+    ~TReading() { flag = false; }
+  } reading(mine.reading);
+  for (const auto& item : *mine.list) fn(*item);
+}
+
+void TAppendersCollection::Add(std::shared_ptr<IAppender> appender) {
+  Change([&](TList& items) {
+    if (std::find(items.begin(), items.end(), appender) != items.end()) return false;
+    items.push_back(std::move(appender));
+    return true;
+  });
 }
 
 void TAppendersCollection::Delete(const QString& name) {
-  std::unique_lock guard(lock_);
-  for (auto it = items_.begin(); it != items_.end(); ++it) {
-    if ((*it)->GetName().compare(name, Qt::CaseInsensitive) == 0) {
-      items_.erase(it);
-      return;
+  Change([&](TList& items) {
+    for (auto it = items.begin(); it != items.end(); ++it) {
+      if ((*it)->GetName().compare(name, Qt::CaseInsensitive) == 0) {
+        items.erase(it);
+        return true;
+      }
     }
-  }
+    return false;
+  });
 }
 
 std::shared_ptr<IAppender> TAppendersCollection::FindByName(const QString& name) const {
-  std::shared_lock guard(lock_);
-  for (const auto& item : items_) {
+  for (const auto& item : *List()) {
     if (item->GetName().compare(name, Qt::CaseInsensitive) == 0) return item;
   }
   return nullptr;
 }
 
 std::shared_ptr<IAppender> TAppendersCollection::GetAppender(int index) const {
-  std::shared_lock guard(lock_);
-  return items_.at(static_cast<size_t>(index));
+  return List()->at(static_cast<size_t>(index));
 }
 
 void TAppendersCollection::SetAppender(int index, std::shared_ptr<IAppender> appender) {
-  std::unique_lock guard(lock_);
-  items_.at(static_cast<size_t>(index)) = std::move(appender);
+  Change([&](TList& items) {
+    items.at(static_cast<size_t>(index)) = std::move(appender);
+    return true;
+  });
 }
 
 void TAppendersCollection::Clear() {
-  std::unique_lock guard(lock_);
-  items_.clear();
+  Change([](TList& items) {
+    if (items.empty()) return false;
+    items.clear();
+    return true;
+  });
 }
 
-int TAppendersCollection::Count() const {
-  std::shared_lock guard(lock_);
-  return static_cast<int>(items_.size());
-}
+int TAppendersCollection::Count() const { return static_cast<int>(List()->size()); }
 
 }  // namespace tavlo

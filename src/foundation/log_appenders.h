@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <vector>
 
 #include "foundation/log_levels.h"
@@ -49,10 +52,10 @@ class TAbstractPrintWriter {
 
 // Appends each line to a file at once. The file stays open in append mode and each
 // line goes out in one appending write, so lines of other threads and processes
-// sharing the file never interleave with ours; threads write side by side under a
-// shared lock and only opening or closing the file takes it alone. A file deleted
-// behind our back is created anew. A line that cannot be written is dropped without
-// notice.
+// sharing the file never interleave with ours. Threads write side by side without a
+// lock: the descriptor's number never changes once open, since a file opened anew
+// takes the old one's place under the same number. A file deleted behind our back
+// is created anew. A line that cannot be written is dropped without notice.
 class TQueuePrintWriter : public TAbstractPrintWriter {
  public:
   explicit TQueuePrintWriter(QString filename);
@@ -66,11 +69,12 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
  private:
   void WriteQueue();
   bool EnsureOpen();
-  bool IsOpenAndLinked() const;
   void CloseFile();
 
-  alignas(64) std::shared_mutex lock_;
-  int fd_ = -1;
+  std::mutex lock_;
+  std::atomic<int> fd_{-1};
+  // Set when a write failed: the next line opens the file again.
+  std::atomic<bool> reopen_{false};
   std::deque<QByteArray> queue_;
   QString filename_;
 };
@@ -89,10 +93,12 @@ class TFileAppender : public TAppender {
   std::unique_ptr<TAbstractPrintWriter> writer_;
 };
 
-// Appenders of one logger; safe to read while another thread adds. Readers share
-// the lock, since every logged line reads the list.
+// Appenders of one logger; safe to read while another thread changes it. A change
+// puts a new list in place; each thread keeps the list it last read and takes it
+// again only after a change, so a logged line shares no lock with other threads.
 class TAppendersCollection {
  public:
+  TAppendersCollection();
   void Add(std::shared_ptr<IAppender> appender);
   void Delete(const QString& name);
   std::shared_ptr<IAppender> FindByName(const QString& name) const;
@@ -100,18 +106,21 @@ class TAppendersCollection {
   void SetAppender(int index, std::shared_ptr<IAppender> appender);
   void Clear();
   int Count() const;
-  // Calls `fn` with each appender, first added first, the list held for reading.
-  template <typename Fn>
-  void ForEach(Fn fn) const {
-    std::shared_lock guard(lock_);
-    for (const auto& item : items_) fn(*item);
-  }
+  // Calls `fn` with each appender, first added first, on the list as it was when
+  // the call began.
+  void ForEach(const std::function<void(IAppender&)>& fn) const;
+
+  using TList = std::vector<std::shared_ptr<IAppender>>;
 
  private:
-  // On a line of its own: readers write the lock's count, and nothing else should
-  // have to be fetched again because of it.
-  alignas(64) mutable std::shared_mutex lock_;
-  std::vector<std::shared_ptr<IAppender>> items_;
+  std::shared_ptr<const TList> List() const;
+  // Puts a changed copy of the list in place when `change` says it changed it.
+  void Change(const std::function<bool(TList&)>& change);
+
+  mutable std::mutex lock_;
+  std::shared_ptr<const TList> items_;
+  // Unique over every list of every collection, so a thread knows its list by it.
+  std::atomic<std::uint64_t> generation_;
 };
 
 }  // namespace tavlo

@@ -196,6 +196,41 @@ TEST_F(LoggerTest, ConcurrentWritersNeverInterleaveWithinALine) {
   }
 }
 
+// Each thread keeps the appender list it last read: a change reaches the next
+// line, and an appender that logs through another logger while it writes
+// reaches that logger's appenders.
+TEST_F(LoggerTest, AppenderChangesReachTheNextLineAndAnAppenderMayLogThroughAnother) {
+  class Collect : public TAppender {
+   public:
+    QStringList lines;
+
+   protected:
+    void DoAppend(const TLoggingEvent* event) override { lines << event->Msg(); }
+  };
+  class Relay : public TAppender {
+   protected:
+    void DoAppend(const TLoggingEvent* event) override {
+      TLogger::GetInstance(QStringLiteral("Relay")).Info(QStringLiteral("relayed ") + event->Msg());
+    }
+  };
+  auto seen = std::make_shared<Collect>();
+  seen->SetName(QStringLiteral("seen"));
+  auto relayed = std::make_shared<Collect>();
+  relayed->SetName(QStringLiteral("relayed"));
+  auto relay = std::make_shared<Relay>();
+  relay->SetName(QStringLiteral("relay"));
+  TLogger& root = TLogger::GetInstance();
+  TLogger::GetInstance(QStringLiteral("Relay")).AddAppender(relayed);
+  root.AddAppender(seen);
+  root.AddAppender(relay);
+  root.Info(QStringLiteral("one"));
+  root.RemoveAppender(QStringLiteral("SEEN"));
+  root.Info(QStringLiteral("two"));
+  EXPECT_EQ(seen->lines, QStringList{QStringLiteral("one")});
+  EXPECT_EQ(relayed->lines, (QStringList{QStringLiteral("relayed one"), QStringLiteral("relayed two")}));
+  EXPECT_TRUE(ReadAll(RootFile()).endsWith(QStringLiteral("Info: two\r\n")));
+}
+
 TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
   const QString path = test::MakeTempFolder() + QStringLiteral("/day.log");
   TQueuePrintWriter writer(path);
