@@ -309,6 +309,9 @@ TEST_F(FlowChartWindowTest, TheSettingsDialogAppliesAtOnceAndMarksTheFrameStyle)
     EXPECT_TRUE(children->isEnabled());
     auto* transparent = dialog->findChild<QCheckBox*>(QStringLiteral("Chk_ExportTransparentBackground"));
     Click(transparent, QPoint(5, transparent->height() / 2));
+    // Every option's text shows whole (the longest one was cut off).
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
     dialog->grab().save(test::OutputFolder() + QStringLiteral("/flow_chart_settings.png"));
     QTest::keyClick(dialog, Qt::Key_Escape);
   };
