@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "account/access_manager.h"
+#include "account/notices_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
@@ -77,6 +78,8 @@ void TFrm_Main::OnUserLoginStateChange() {
     if (Btn_UserAvatar != nullptr) {
       Btn_UserAvatar->SetIconBmp(picture.isNull() ? DefaultAvatarPicture() : QPixmap::fromImage(picture));
     }
+    // The notices and their panels belong to this window.
+    TNoticesManager::CreateFor(this);
     users.SetNoticesListener([this] { OnNoticesChanged(); });
     users.StartNotices();
   } else {
