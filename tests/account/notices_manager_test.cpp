@@ -230,7 +230,8 @@ TEST_F(NoticesManagerTest, ClosingAPanelMarksItsNoticeReadWritesTheCacheAndTells
   EXPECT_EQ(marks.first().Parts().first().data, "p1");
   EXPECT_TRUE(manager_->Notices()[0]->IsReaded());
   EXPECT_TRUE(test::ReadFileBytes(manager_->LocalCacheFile()).contains("<readed>True</readed>"));
-  EXPECT_TRUE(WaitUntil([&panel] { return panel.isNull(); }));
+  test::DrainPostedEvents();
+  EXPECT_TRUE(panel.isNull());
 }
 
 TEST_F(NoticesManagerTest, AFailedReadMarkLeavesTheNoticeUnread) {
