@@ -142,7 +142,8 @@ void TFrm_Main::ShowNoticeCount(int ACount) {
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     text->setStyleSheet(QStringLiteral("color: #FAFAFA; font-size: 10px; background: transparent;"));
   }
-  Rect_NoticeState->move(Btn_UserAvatar->width() - 9, -4);
+  // Inside the button's top-right corner: a child is cut at its parent's edges.
+  Rect_NoticeState->move(Btn_UserAvatar->width() - kNoticeBadgeSize, 0);
   Rect_NoticeState->findChild<QLabel*>(QStringLiteral("Txt_NoticeCount"))->setText(QString::number(ACount));
   Rect_NoticeState->show();
   Rect_NoticeState->raise();

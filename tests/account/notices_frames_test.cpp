@@ -104,6 +104,7 @@ TEST_F(NoticeFramesTest, TheListShowsEveryNoticeAndMarksOnlyUnreadOnesReadWhenSh
   EXPECT_EQ(frame.Txt_Title->text(), QStringLiteral("Two"));
   EXPECT_TRUE(frame.Img_Thumb->isVisible());
   EXPECT_TRUE(WaitUntil([&] { return !frame.Img_Thumb->pixmap().isNull(); }));
+  frame.grab().save(test::OutputFolder() + QStringLiteral("/notice_list.png"));
   frame.LoadNotices();
   EXPECT_EQ(frame.Lst_Notices->currentRow(), 1);
   ASSERT_TRUE(WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; }));
@@ -186,12 +187,14 @@ TEST_F(NoticeFramesTest, ThePanelShowsItsThumbnailOnlyWithAnImageAndAsksAboutLev
   pictured.SetID(QStringLiteral("pic"));
   pictured.SetLevel(TNoticeLevel::Level2);
   pictured.SetImage(server_.BaseURL() + QStringLiteral("/large.png"));
-  pictured.SetContent(QStringLiteral("Body"));
+  const QString body = QStringLiteral("Body ").repeated(80);
+  pictured.SetContent(body);
+  pictured.SetTitle(QStringLiteral("A title long enough to be cut at the close button of the panel, as it never wraps"));
   TFrame_Notice panel(&host_);
   panel.SetNotice(&pictured);
   EXPECT_FALSE(panel.Lay_Thumb->isHidden());
   EXPECT_EQ(panel.NoticeID(), QStringLiteral("pic"));
-  EXPECT_EQ(panel.Txt_Content->Text(), QStringLiteral("Body"));
+  EXPECT_EQ(panel.Txt_Content->Text(), body);
   // The thumbnail address is loaded, not the large image.
   ASSERT_TRUE(WaitUntil([&panel] { return !panel.Img_Thumb->pixmap().isNull(); }));
   EXPECT_TRUE(server_.RequestsTo(QStringLiteral("/large.png")).isEmpty());
@@ -199,6 +202,7 @@ TEST_F(NoticeFramesTest, ThePanelShowsItsThumbnailOnlyWithAnImageAndAsksAboutLev
 
   EXPECT_FALSE(panel.Chk_NotPromt->isHidden());
   panel.show();
+  panel.grab().save(test::OutputFolder() + QStringLiteral("/notice_panel_level2.png"));
   ASSERT_TRUE(GetAppOption().IsPromptNotices);
   QTest::mouseClick(panel.Chk_NotPromt, Qt::LeftButton, {}, QPoint(6, panel.Chk_NotPromt->height() / 2));
   EXPECT_FALSE(GetAppOption().IsPromptNotices);

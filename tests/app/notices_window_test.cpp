@@ -101,6 +101,8 @@ TEST_F(NoticesWindowTest, TheStartUpLoginBringsThePanelAndTheBadgeAndLogoutTakes
 
   ASSERT_NE(Badge(form), nullptr);
   EXPECT_EQ(Badge(form)->text(), QStringLiteral("2"));
+  // The whole badge shows: nothing of it lies outside the avatar.
+  EXPECT_TRUE(form.UserAvatar()->rect().contains(Badge(form)->parentWidget()->geometry()));
   // An unread Level2 notice plays the avatar's animation.
   EXPECT_TRUE(form.UserAvatar()->IsPlay());
   form.grab().save(test::OutputFolder() + QStringLiteral("/notice_panel_in_window.png"));
