@@ -9,6 +9,7 @@
 
 #include "account/json_fields.h"
 #include "account/user_manager.h"
+#include "account/user_profile.h"
 #include "foundation/app_folders.h"
 #include "foundation/assertions.h"
 #include "foundation/file_utils.h"
