@@ -13,6 +13,7 @@
 #include "account/notices_fixture.h"
 #include "account/user_manager.h"
 #include "foundation/conversions.h"
+#include "foundation/ui_hooks.h"
 #include "foundation/app_folders.h"
 #include "toolkit/speed_button.h"
 
@@ -29,6 +30,16 @@ using test::kReadedPath;
 
 class NoticesManagerTest : public test::NoticesTest {};
 
+// Counts how often the busy indicator was asked for.
+class CountingIndicator final : public IBusyIndicator {
+ public:
+  CountingIndicator() { SetBusyIndicator(this); }
+  ~CountingIndicator() override { SetBusyIndicator(nullptr); }
+  void Show(QObject*) override { ++shown; }
+  void Hide() override {}
+  int shown = 0;
+};
+
 TEST_F(NoticesManagerTest, PollsAfterTheFirstIntervalThenAtTheNextAndStartsOnce) {
   EXPECT_FALSE(manager_->Timer().isActive());
   // The program's own intervals.
@@ -44,6 +55,7 @@ TEST_F(NoticesManagerTest, PollsAfterTheFirstIntervalThenAtTheNextAndStartsOnce)
   TNoticesManager::PollIntervals().FirstMs = 40;
   TNoticesManager::PollIntervals().NextMs = 60;
   server_.SetReply(kAllNoticesPath, NoticesReply({}));
+  CountingIndicator indicator;
   manager_->Start();
   EXPECT_TRUE(manager_->IsStart());
   EXPECT_EQ(manager_->Timer().interval(), 40);
@@ -56,6 +68,8 @@ TEST_F(NoticesManagerTest, PollsAfterTheFirstIntervalThenAtTheNextAndStartsOnce)
   const StandInRequest& asked = server_.Requests().first();
   EXPECT_EQ(asked.method, "GET");
   EXPECT_EQ(asked.path, kAllNoticesPath);
+  // The polls run in the background: no busy indicator.
+  EXPECT_EQ(indicator.shown, 0);
 
   manager_->Stop();
   EXPECT_FALSE(manager_->IsStart());
