@@ -10,6 +10,7 @@
 #include "account/json_fields.h"
 #include "account/user_manager.h"
 #include "foundation/app_folders.h"
+#include "foundation/assertions.h"
 #include "foundation/file_utils.h"
 #include "foundation/http_call.h"
 #include "foundation/http_downloader.h"
