@@ -10,7 +10,8 @@ window's bottom-right corner within 10 s (its screenshot is kept in
 OUTPUT_DIR), "update/en_<name>" holds the installer, not executable, and
 "Update now" closes the window, after which a recording "xdg-open" first on
 PATH receives that file. With a wrong digest, or an address whose name is
-"../x.deb", nothing slides in and nothing is received.
+"../x.deb", nothing slides in and nothing is received. Without "canAutoUpdate"
+the update dialog opens instead (its screenshot is kept too).
 """
 
 import hashlib
@@ -79,7 +80,8 @@ class Service(BaseHTTPRequestHandler):
             url = "../x.deb" if Service.mode == "traversal" else f"{Service.base}/files/{NAME}"
             digest = hashlib.md5(b"another file" if Service.mode == "wrong" else INSTALLER).hexdigest()
             self.answer(json.dumps({"code": 0, "message": "Tavlo 9.9.9", "value": {
-                "version": "9.9.9", "downloadURL": url, "x64DownloadURL": "", "canAutoUpdate": True,
+                "version": "9.9.9", "downloadURL": url, "x64DownloadURL": "",
+                "canAutoUpdate": Service.mode != "major",
                 "pageURL": "https://www.tavlo.example/download", "stars": 5, "MD5": digest.upper(),
                 "newerVersions": [{"version": "9.9.9", "addTime": "2026-12-01T08:00:00Z",
                                    "updateLog": "Faster pages."}]}}).encode())
@@ -152,6 +154,18 @@ def run(args, mode, output):
             window = program.find_window("^Tavlo$")
             installer = session.XDG_DATA_HOME / "Tavlo2" / "update" / f"en_{NAME}"
             xh.wait_until(lambda: CHECK_PATH in Service.seen, what="the update check")
+            if mode == "major":
+                # Without the quiet path the start-up check opens the update dialog.
+                dialog = program.find_window("^Update$")
+                picture = xh.settled_screenshot(dialog, "the update dialog to paint")
+                if output is not None:
+                    picture.save(output / "update_dialog.png")
+                program.send_keys(dialog, "Escape")
+                xh.wait_until(lambda: not xh.visible_windows("^Update$"), what="the update dialog to close")
+                program.close_window(window)
+                xh.expect(program.wait_exit() == 0, "the program ended with an error")
+                xh.expect(not any(p.startswith("/files/") for p in Service.seen), "the dialog downloaded by itself")
+                return
             if mode != "good":
                 line = ("minor update version file does not match its digest." if mode == "wrong"
                         else "minor update refused")
@@ -198,6 +212,7 @@ def body(args):
     run(args, "good", output)
     run(args, "wrong", None)
     run(args, "traversal", None)
+    run(args, "major", output)
 
 
 if __name__ == "__main__":

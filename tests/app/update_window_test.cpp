@@ -19,7 +19,9 @@
 #include "foundation/http_request.h"
 #include "foundation/http_test_support.h"
 #include "main_window_rig.h"
+#include "support/log_lines.h"
 #include "support/service_stand_in.h"
+#include "core/app_status.h"
 
 namespace tavlo::app {
 namespace {
@@ -96,6 +98,28 @@ TEST_F(UpdateWindowTest, TheStartUpNoticeHandsAVerifiedDebianPackageOverOnlyAfte
     StartUnits();
     test::PointServicesAt(server_);
   }
+}
+
+TEST_F(UpdateWindowTest, AnInstallerChangedWhileTheWindowStillRanIsNotHandedOver) {
+  test::ScopedLogLines log(QStringLiteral("update-window"));
+  Answer(Minor(QStringLiteral("tavlo_3.5.0_amd64.deb")));
+  TFrm_Main& form = ShownWindow();
+  ASSERT_TRUE(WaitUntil([&] { return form.Updates()->Manager().MinorNotice() != nullptr; }));
+  const QString installer = GetUpdatePath() + QStringLiteral("/en_tavlo_3.5.0_amd64.deb");
+  // An export under way refuses the close: the window stays and keeps the installer.
+  GetAppStatusManager().SetAppStatus(TFeskAppStatus::asExporting);
+  auto* now = form.Updates()->Manager().MinorNotice()->findChild<QAbstractButton*>(QStringLiteral("Rect_UpdateButton"));
+  QTest::mouseClick(now, Qt::LeftButton, {}, now->rect().center());
+  test::DrainPostedEvents();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.Updates()->InstallerPath(), installer);
+  test::WriteFileBytes(installer, "replaced while the window ran");
+  GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asExporting);
+  if (form.isVisible()) form.close();
+  ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
+  EXPECT_TRUE(opener_.opened.isEmpty());
+  EXPECT_TRUE(log.Errors().contains(
+      QStringLiteral("update installer no longer matches its digest; not handed over: ") + installer));
 }
 
 TEST_F(UpdateWindowTest, CheckForUpdatesInTheHelpMenuAsksTheServiceAndOpensTheUpdateDialog) {
