@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "account/update_entity.h"
@@ -184,7 +185,9 @@ void TUpdateForm::btn_UpdateNowClick() {
   FDownloader.clear();
   const QString name = update::InstallerFileName(FUpdateEntity->DownloadURL);
   if (name.isEmpty()) {
-    TLogger::GetInstance().Error(QStringLiteral("update installer address refused: ") + FUpdateEntity->DownloadURL);
+    // Without its query: a signed address keeps its signature out of the log.
+    TLogger::GetInstance().Error(QStringLiteral("update installer address refused: ") +
+                                 QUrl(FUpdateEntity->DownloadURL).adjusted(QUrl::RemoveQuery).toString());
     DownloadFailed();
     return;
   }
