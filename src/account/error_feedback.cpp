@@ -1,6 +1,8 @@
 #include "account/error_feedback.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QThread>
 #include <QScreen>
 #include <nlohmann/json.hpp>
 
@@ -60,16 +62,23 @@ void TFeskErrorFeedBackManager::Show(const std::exception& E) {
   }
 }
 
-void TFeskErrorFeedBackManager::Show(const QString& ErrorStr) {
+void TFeskErrorFeedBackManager::Show(const QString& ErrorStr) { Mark(ErrorStr, LastExceptionStack()); }
+
+void TFeskErrorFeedBackManager::Mark(const QString& AMessage, const QString& AStack) {
+  // The mark belongs to the main thread; an error of another thread goes there first.
+  if (QCoreApplication::instance() == nullptr) return;
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    CallBySyncThread([AMessage, AStack] { GetErrorFeedBackManager().Mark(AMessage, AStack); });
+    return;
+  }
   if (FReportUp) {
-    TLogger::GetInstance().Error(QStringLiteral("error report already shown; dropped: ") + ErrorStr);
+    TLogger::GetInstance().Error(QStringLiteral("error report already shown; dropped: ") + AMessage);
     return;
   }
   // Marked before anything is built, so an error while building is dropped too.
   FReportUp = true;
-  const QString stack = LastExceptionStack();
   // Never from inside the event delivery that caught the error.
-  CallBySyncThread([ErrorStr, stack] { GetErrorFeedBackManager().ShowReport(ErrorStr, stack); });
+  CallBySyncThread([AMessage, AStack] { GetErrorFeedBackManager().ShowReport(AMessage, AStack); });
 }
 
 TFrm_ErrorFeedback* TFeskErrorFeedBackManager::Dialog() const { return FDialog.data(); }

@@ -29,6 +29,7 @@ class TFeskErrorFeedBackManager {
   TFrm_ErrorFeedback* Dialog() const;
 
  private:
+  void Mark(const QString& AMessage, const QString& AStack);
   void ShowReport(const QString& AMessage, const QString& AStack);
 
   bool FReportUp = false;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <thread>
 
 #include "account/dialogs/error_feedback_form.h"
 #include "account/error_feedback.h"
@@ -116,6 +117,23 @@ TEST_F(ErrorFeedbackWindowTest, OneDialogAtATimeForQueuedCallsAndWindowActions) 
   ASSERT_TRUE(WaitUntil([&] { return next.Done() && !ReportUp(); }));
   EXPECT_EQ(message, QStringLiteral("from the menu"));
   EXPECT_TRUE(form.isVisible());
+
+  // An error another thread reports reaches the window's thread and gets its dialog there.
+  ModalScript third;
+  third.Then([&](QWidget* modal) {
+    message = qobject_cast<TFrm_ErrorFeedback*>(modal)->ErrorMessage();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  std::thread worker([] {
+    try {
+      throw EOlvarError(QStringLiteral("from a worker"));
+    } catch (...) {
+      platform::ReportUnhandledException(std::current_exception());
+    }
+  });
+  worker.join();
+  ASSERT_TRUE(WaitUntil([&] { return third.Done() && !ReportUp(); }));
+  EXPECT_EQ(message, QStringLiteral("from a worker"));
 }
 
 TEST_F(ErrorFeedbackWindowTest, TheReportCarriesItsFieldsAndOnlyTheServicesAnswerClosesIt) {
