@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "account/error_feedback.h"
 #include "account/notices_manager.h"
 #include "account/user_profile.h"
 #include "core/fesk_services.h"
@@ -114,9 +115,21 @@ QString TUserManager::CurrentUserCompanyName() const {
   return FCurrentUser ? FCurrentUser->EnterpriseInfo().FCompanyInfo.FName : QString();
 }
 
-void TUserManager::SendUserFeedback(const TUserFeedback&, std::function<void(bool)> done) {
-  // The feedback service comes with the error-feedback manager.
-  if (done) done(false);
+void TUserManager::SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool)> done) {
+  feedback::TFeedbackReport report;
+  report.Script = feedback.Description;
+  report.Contact = feedback.Contact;
+  report.AttachmentPath = feedback.AttachmentPath;
+  report.IsUserFeedback = true;
+  // Only the service's code 0 counts as sent; its refusal and any other text do not.
+  try {
+    feedback::SendFeedbackReport(report, this, [done](feedback::TFeedbackAnswer AAnswer, const QString&) {
+      if (done) done(AAnswer == feedback::TFeedbackAnswer::Thanks);
+    });
+  } catch (const std::exception& error) {
+    TLogger::GetInstance().Error(QStringLiteral("user feedback not sent: ") + QString::fromUtf8(error.what()));
+    if (done) done(false);
+  }
 }
 
 void TUserManager::NotifyUserChanged(TUserChangeKind AKind, TLoginStatus AStatus) {

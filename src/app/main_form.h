@@ -111,6 +111,7 @@ class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
+class TMainFormUpdate;
 class TMainActions;
 struct TActionRuleState;
 
@@ -481,6 +482,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPreviewController* PreviewController() const;
   // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
   TMainFlowChart* FlowChart() const { return FFlowChart; }
+  // The update check and the installer kept for after the close.
+  TMainFormUpdate* Updates() const { return FUpdates; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -490,6 +493,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
+  TMainFormUpdate* FUpdates = nullptr;   // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

@@ -18,6 +18,7 @@
 #include "app/dialogs/text_search_replace_dialog.h"
 #include "app/dialogs/user_feedback_dialog.h"
 #include "app/main_actions.h"
+#include "app/main_form_update.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_form_flowchart.h"
@@ -217,6 +218,9 @@ void TFrm_Main::BindActionHandlers() {
     ShowProjectBackups(
         FProjectManager, [this](const QString& AFileName) { OpenProjectFromFile(AFileName, true); }, this);
   });
+  bind("Act_CheckForUpdateExecute", [this] {
+    if (FUpdates != nullptr) FUpdates->Act_CheckForUpdateExecute();
+  });
   bind("Act_AboutExecute", [] {
     TFrm_About dialog;
     dialog.ShowModal();
@@ -361,6 +365,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Settings)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Feedback)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Backups)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::UpdateCheck)] = FUpdates != nullptr && !IsViewerMode();
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
