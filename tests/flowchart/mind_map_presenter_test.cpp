@@ -38,6 +38,7 @@ class MindMapPresenterTest : public MindMapProjectFixture {
 
   void OpenMap(const std::function<void(TFeskDocument*)>& AExtra = {}) {
     Open(MakeProject(QStringLiteral("Map"), AExtra));
+    form->show();
     presenter = new TMindMapPresenter(form.get());
     presenter->CreateView(form.get());
     presenter->Show();
@@ -209,6 +210,9 @@ TEST_F(MindMapPresenterTest, AWideMapIsExportedFromTilesEqualToOneRender) {
     ADocument->AddPage(ADocument->GetMainModule(), QString(160, QLatin1Char('W')));
   });
   presenter->SetContentScale(3);
+  // No selection outline, whose colour follows the focus the file dialog takes.
+  ASSERT_TRUE(WaitUntil([&] { return Worker()->SelNode() != nullptr; })) << "the last open page is selected";
+  Worker()->SelNone();
   const QImage tiled = Render(Worker(), kMindMapExportTileSize);
   ASSERT_GT(tiled.width(), kMindMapExportTileSize);
   const QImage whole = Render(Worker(), std::numeric_limits<int>::max());
@@ -219,7 +223,9 @@ TEST_F(MindMapPresenterTest, AWideMapIsExportedFromTilesEqualToOneRender) {
   QTest::mouseClick(Button("Btn_ExportBitmap"), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !alerts.shown.isEmpty(); }));
   EXPECT_TRUE(alerts.shown.first().contains("Export completed.")) << alerts.shown.first().toStdString();
-  EXPECT_EQ(QImage(file).convertToFormat(whole.format()), whole);
+  const QImage written = QImage(file).convertToFormat(whole.format());
+  EXPECT_EQ(written.size(), whole.size());
+  EXPECT_EQ(written, whole);
 }
 
 TEST_F(MindMapPresenterTest, APictureTooLargeForOneSurfaceFailsAndWritesNothing) {
