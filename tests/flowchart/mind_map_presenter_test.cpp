@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
@@ -140,6 +142,28 @@ TEST_F(MindMapPresenterTest, LeavingWithoutAChangeLeavesTheProjectUntouched) {
   EXPECT_EQ(Snapshot(), before);
   QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
   EXPECT_EQ(closes.size(), 1) << "a second close does nothing";
+}
+
+// The stored theme opens the map; the combo box changes it and leaving
+// stores it; the zoom buttons (hidden, handled all the same) step by 0.1.
+TEST_F(MindMapPresenterTest, TheSettingsOpenTheMapAndTheToolBarChangesThem) {
+  for (const auto& [stored, theme] : std::vector<std::pair<QString, TWorkerTheme>>{
+           {"wtRed", TWorkerTheme::wtRed}, {"Purple", TWorkerTheme::wtBlue}, {"", TWorkerTheme::wtBlue}}) {
+    SCOPED_TRACE(stored.toStdString());
+    delete presenter.data();
+    GetAppOption().MindMap().Theme = stored;
+    OpenMap();
+    EXPECT_EQ(Worker()->Theme(), theme);
+    EXPECT_EQ(Frame()->findChild<QComboBox*>("Cmb_Theme")->currentIndex(), static_cast<int>(theme));
+  }
+  Frame()->findChild<QComboBox*>("Cmb_Theme")->setCurrentIndex(static_cast<int>(TWorkerTheme::wtGreen));
+  EXPECT_EQ(Worker()->Theme(), TWorkerTheme::wtGreen);
+  Button("Btn_ScaleAdd")->click();
+  EXPECT_EQ(Frame()->findChild<QLabel*>("Txt_ScaleDisplay")->text(), QStringLiteral("110%"));
+  EXPECT_FALSE(Button("Btn_ScaleAdd")->isVisible()) << "the zoom controls stay hidden";
+  QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
+  EXPECT_EQ(GetAppOption().MindMap().Theme, QStringLiteral("wtGreen"));
+  GetAppOption().MindMap().Theme.clear();
 }
 
 // The veil shows while the tree is written back, for large maps only.
