@@ -111,6 +111,7 @@ class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
+class TMainMindMap;
 class TMainActions;
 struct TActionRuleState;
 
@@ -481,6 +482,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPreviewController* PreviewController() const;
   // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
   TMainFlowChart* FlowChart() const { return FFlowChart; }
+  // The mind map's opener (main_form_mind_map.cpp), made with the actions.
+  TMainMindMap* MindMap() const { return FMindMap; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -490,6 +493,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
+  TMainMindMap* FMindMap = nullptr;      // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;
