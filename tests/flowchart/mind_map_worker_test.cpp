@@ -13,6 +13,7 @@
 #include "core/editor_records.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
+#include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "platform/tick_count.h"
@@ -29,7 +30,8 @@ using mindmap::TNodeShapeKind;
 using mindmap::TWorkerTheme;
 
 constexpr int kWait = 10000;
-constexpr const char* kRenameRefused = "The name can't contain any of the following characters.";
+constexpr const char* kRenameRefused =
+    "A name cannot contain any of the characters \\ / : ? * \" < > | , and cannot begin or end with a full stop.";
 
 void InstallMindMapTexts() {
   TFeskMessageStrs strs = MessageStrs();
@@ -577,6 +579,13 @@ TEST_F(MindMapWorkerInputTest, ARenameIsCheckedAndARefusedOneShowsTheCallout) {
   EXPECT_EQ(d->Title(), QStringLiteral("D"));
   ASSERT_NE(Alert(), nullptr);
   EXPECT_TRUE(Alert()->isVisible());
+  // Below the node, inside the worker, its pointer on the node.
+  EXPECT_TRUE(worker->rect().contains(Alert()->geometry()));
+  const QRect node = worker->mapFromScene(d->sceneBoundingRect()).boundingRect().translated(worker->viewport()->pos());
+  const QPointF tip = Alert()->mapTo(worker, Alert()->CalloutTip().toPoint());
+  EXPECT_GE(tip.x(), node.left());
+  EXPECT_LE(tip.x(), node.right());
+  EXPECT_GE(Alert()->y(), node.bottom());
   EXPECT_EQ(Alert()->TextLabel()->text(), QString::fromLatin1(kRenameRefused));
   EXPECT_FALSE(worker->IsModified());
   delete Alert();
