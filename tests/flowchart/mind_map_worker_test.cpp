@@ -515,6 +515,57 @@ TEST_F(MindMapWorkerInputTest, WhileDraggingOnlyTheFirstNodeUnderThePointerIsOut
   EXPECT_FALSE(worker->DragThumb()->isVisible());
 }
 
+TEST_F(MindMapWorkerInputTest, ALargeMapPansByTheBackgroundAndTheRootAndScrollsAtTheEdges) {
+  worker->setGeometry(0, 0, 400, 300);
+  worker->SetContentScale(3);
+  QScrollBar* h = worker->horizontalScrollBar();
+  QScrollBar* v = worker->verticalScrollBar();
+  QTRY_VERIFY_WITH_TIMEOUT(h->isVisible() && v->isVisible(), kWait);
+  h->setValue(0);
+  v->setValue(0);
+  QWidget* port = worker->viewport();
+
+  // The background follows the pointer.
+  const QPoint empty = worker->mapFromScene(worker->DiagramContent()->mapToScene(QPointF(2, 2)));
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, empty);
+  EXPECT_TRUE(worker->IsDraggingBackground());
+  QTest::mouseMove(port, empty - QPoint(40, 20));
+  QTest::mouseMove(port, empty - QPoint(60, 25));
+  EXPECT_EQ(h->value(), 60);
+  EXPECT_EQ(v->value(), 25);
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, empty - QPoint(60, 25));
+  EXPECT_FALSE(worker->IsDraggingBackground());
+  EXPECT_EQ(worker->SelNode(), nullptr);
+
+  // So does the root, which stays where it is in the tree.
+  const QPoint root = Mid(worker->RootNode());
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, root);
+  QTest::mouseMove(port, root + QPoint(30, 10));
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, root + QPoint(30, 10));
+  EXPECT_EQ(h->value(), 30);
+  EXPECT_EQ(v->value(), 15);
+  EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"F", "C", "D"}));
+
+  // Selecting brings a node into the view.
+  TNode* d = Node("D");
+  worker->SetSel(d);
+  const QRectF view = worker->mapToScene(port->rect()).boundingRect();
+  EXPECT_TRUE(view.contains(d->sceneBoundingRect()));
+  ASSERT_GT(v->value(), 0);
+
+  // A node dragged to the top edge scrolls the view up every 10 ms until it cannot.
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, Mid(d));
+  const QPoint edge(Mid(d).x(), 5);
+  QTest::mouseMove(port, edge);
+  ASSERT_NE(worker->AutoScrollTimer(), nullptr);
+  EXPECT_EQ(worker->AutoScrollTimer()->interval(), 10);
+  QTRY_COMPARE_WITH_TIMEOUT(v->value(), 0, kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(!worker->AutoScrollTimer()->isActive(), kWait);
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, edge);
+  // Released above all its siblings: the first child.
+  EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"D", "F", "C"}));
+}
+
 TEST_F(MindMapWorkerInputTest, ASlowSecondReleaseOpensTheEditorAndAQuickOneDoesNot) {
   TNode* d = Node("D");
   ClickAt(100000, d);
