@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -564,6 +567,30 @@ TEST_F(MindMapWorkerInputTest, ALargeMapPansByTheBackgroundAndTheRootAndScrollsA
   QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, edge);
   // Released above all its siblings: the first child.
   EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"D", "F", "C"}));
+}
+
+TEST_F(MindMapWorkerInputTest, TheContextMenuSelectsItsNodeAndARightPressDragsNothing) {
+  QMenu menu;
+  menu.addAction(QStringLiteral("Item"));
+  worker->SetMindMapPopupMenu(&menu);
+  int updates = 0;
+  worker->SetOnNodeShowContextMenu([&] { ++updates; });
+  TNode* d = Node("D");
+  QTest::mousePress(worker->viewport(), Qt::RightButton, Qt::NoModifier, Mid(d));
+  EXPECT_FALSE(worker->IsDragging());
+  QTest::mouseRelease(worker->viewport(), Qt::RightButton, Qt::NoModifier, Mid(d));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, Mid(d), worker->viewport()->mapToGlobal(Mid(d)));
+  QApplication::sendEvent(worker->viewport(), &event);
+  EXPECT_EQ(worker->SelNode(), d);
+  EXPECT_EQ(updates, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), kWait);
+  menu.close();
+  EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"F", "C", "D"}));
+
+  // Read-only: presses select nothing.
+  worker->SetReadonly(true);
+  QTest::mouseClick(worker->viewport(), Qt::LeftButton, Qt::NoModifier, Mid(Node("F")));
+  EXPECT_EQ(worker->SelNode(), d);
 }
 
 TEST_F(MindMapWorkerInputTest, ASlowSecondReleaseOpensTheEditorAndAQuickOneDoesNot) {
