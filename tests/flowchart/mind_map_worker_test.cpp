@@ -621,12 +621,18 @@ TEST_F(MindMapWorkerInputTest, ASlowSecondReleaseOpensTheEditorAndAQuickOneDoesN
 TEST_F(MindMapWorkerInputTest, ATrashPageDroppedOnANodeIsRestoredUnderIt) {
   TNode* c = Node("C");
   QObject source;
+  // The window's own drag runs while the button that picked the list item is held.
+  auto send = [this](QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, form->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &event);
+  };
   form->FMBeginDragDrop(&source, QPixmap(10, 10), 1, trashID);
   const QPoint over = worker->viewport()->mapTo(form.get(), Mid(c));
-  QTest::mouseMove(form.get(), over);
+  send(QEvent::MouseMove, over);
   EXPECT_TRUE(c->IsTarget());
   EXPECT_EQ(form->DragOperation(), TDragOperation::Move);
-  QTest::mouseRelease(form.get(), Qt::LeftButton, Qt::NoModifier, over);
+  send(QEvent::MouseButtonRelease, over);
   ASSERT_EQ(Titles(c), QStringList{"T"});
   EXPECT_TRUE(c->Items()[0]->IsSourceNode());
   EXPECT_EQ(c->Items()[0]->PageID(), trashID);
@@ -635,10 +641,12 @@ TEST_F(MindMapWorkerInputTest, ATrashPageDroppedOnANodeIsRestoredUnderIt) {
 
   // A page that is not in the trash is refused.
   form->FMBeginDragDrop(&source, QPixmap(10, 10), 1, Node("D")->PageID());
-  QTest::mouseMove(form.get(), over + QPoint(2, 1));
+  send(QEvent::MouseMove, over);
   EXPECT_EQ(form->DragOperation(), TDragOperation::None);
-  QTest::mouseRelease(form.get(), Qt::LeftButton, Qt::NoModifier, over);
+  EXPECT_FALSE(c->IsTarget());
+  send(QEvent::MouseButtonRelease, over);
   EXPECT_EQ(Titles(c), QStringList{"T"});
+  EXPECT_EQ(restored, QStringList{trashID});
 }
 
 TEST_F(MindMapWorkerInputTest, ARenameIsCheckedAndARefusedOneShowsTheCallout) {
