@@ -67,6 +67,8 @@ class MindMapWindowTest : public test::WindowReachFixture {
     QTest::mouseClick(MapButton(), Qt::LeftButton);
     ASSERT_NE(Presenter(), nullptr) << "the button opens the map";
     ASSERT_TRUE(test::WaitUntil([&] { return Map()->RootNode() != nullptr && Map()->isVisible(); }));
+    // The page open in the window is selected a moment after the map is built.
+    ASSERT_TRUE(test::WaitUntil([&] { return Map()->SelNode() != nullptr; }));
   }
   void ClickNode(const QString& ATitle) {
     TNode* node = MapNode(ATitle);
@@ -112,6 +114,8 @@ TEST_F(MindMapWindowTest, KeysAndRenamesOnTheMapReachTheProject) {
   OpenMap();
   ClickNode("C");
   Key(Qt::Key_Return);
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page") != nullptr; }, 3000)) << "Enter makes a page";
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page")->IsEditTitle(); }, 3000)) << "its editor opens";
   QLineEdit* editor = OpenEditor();
   ASSERT_NE(editor, nullptr) << "the new page's editor opens";
   QTest::keyClicks(editor, QStringLiteral("Zed"));

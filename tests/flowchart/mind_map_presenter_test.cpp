@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
@@ -38,6 +40,7 @@ class MindMapPresenterTest : public MindMapProjectFixture {
 
   void OpenMap(const std::function<void(TFeskDocument*)>& AExtra = {}) {
     Open(MakeProject(QStringLiteral("Map"), AExtra));
+    form->show();
     presenter = new TMindMapPresenter(form.get());
     presenter->CreateView(form.get());
     presenter->Show();
@@ -141,6 +144,28 @@ TEST_F(MindMapPresenterTest, LeavingWithoutAChangeLeavesTheProjectUntouched) {
   EXPECT_EQ(closes.size(), 1) << "a second close does nothing";
 }
 
+// The stored theme opens the map; the combo box changes it and leaving
+// stores it; the zoom buttons (hidden, handled all the same) step by 0.1.
+TEST_F(MindMapPresenterTest, TheSettingsOpenTheMapAndTheToolBarChangesThem) {
+  for (const auto& [stored, theme] : std::vector<std::pair<QString, TWorkerTheme>>{
+           {"wtRed", TWorkerTheme::wtRed}, {"Purple", TWorkerTheme::wtBlue}, {"", TWorkerTheme::wtBlue}}) {
+    SCOPED_TRACE(stored.toStdString());
+    delete presenter.data();
+    GetAppOption().MindMap().Theme = stored;
+    OpenMap();
+    EXPECT_EQ(Worker()->Theme(), theme);
+    EXPECT_EQ(Frame()->findChild<QComboBox*>("Cmb_Theme")->currentIndex(), static_cast<int>(theme));
+  }
+  Frame()->findChild<QComboBox*>("Cmb_Theme")->setCurrentIndex(static_cast<int>(TWorkerTheme::wtGreen));
+  EXPECT_EQ(Worker()->Theme(), TWorkerTheme::wtGreen);
+  Button("Btn_ScaleAdd")->click();
+  EXPECT_EQ(Frame()->findChild<QLabel*>("Txt_ScaleDisplay")->text(), QStringLiteral("110%"));
+  EXPECT_FALSE(Button("Btn_ScaleAdd")->isVisible()) << "the zoom controls stay hidden";
+  QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
+  EXPECT_EQ(GetAppOption().MindMap().Theme, QStringLiteral("wtGreen"));
+  GetAppOption().MindMap().Theme.clear();
+}
+
 // The veil shows while the tree is written back, for large maps only.
 TEST_F(MindMapPresenterTest, TheVeilShowsForALargeMapOnly) {
   for (int pages : {20, 300}) {
@@ -209,6 +234,9 @@ TEST_F(MindMapPresenterTest, AWideMapIsExportedFromTilesEqualToOneRender) {
     ADocument->AddPage(ADocument->GetMainModule(), QString(160, QLatin1Char('W')));
   });
   presenter->SetContentScale(3);
+  // No selection outline, whose colour follows the focus the file dialog takes.
+  ASSERT_TRUE(WaitUntil([&] { return Worker()->SelNode() != nullptr; })) << "the last open page is selected";
+  Worker()->SelNone();
   const QImage tiled = Render(Worker(), kMindMapExportTileSize);
   ASSERT_GT(tiled.width(), kMindMapExportTileSize);
   const QImage whole = Render(Worker(), std::numeric_limits<int>::max());
@@ -219,7 +247,9 @@ TEST_F(MindMapPresenterTest, AWideMapIsExportedFromTilesEqualToOneRender) {
   QTest::mouseClick(Button("Btn_ExportBitmap"), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !alerts.shown.isEmpty(); }));
   EXPECT_TRUE(alerts.shown.first().contains("Export completed.")) << alerts.shown.first().toStdString();
-  EXPECT_EQ(QImage(file).convertToFormat(whole.format()), whole);
+  const QImage written = QImage(file).convertToFormat(whole.format());
+  EXPECT_EQ(written.size(), whole.size());
+  EXPECT_EQ(written, whole);
 }
 
 TEST_F(MindMapPresenterTest, APictureTooLargeForOneSurfaceFailsAndWritesNothing) {
