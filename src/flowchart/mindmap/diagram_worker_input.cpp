@@ -169,7 +169,9 @@ void TDiagramWorker::MoveNodeBefore(TNode* ANode, TNode* ASibling) {
 bool TDiagramWorker::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (dynamic_cast<TNode*>(FScene->focusItem()) != nullptr && IsNodeKey(key->key(), key->modifiers())) {
+    // Escape closes the map from the canvas too.
+    const bool nodeKey = dynamic_cast<TNode*>(FScene->focusItem()) != nullptr && IsNodeKey(key->key(), key->modifiers());
+    if (nodeKey || key->key() == Qt::Key_Escape) {
       event->accept();
       return true;
     }
@@ -455,6 +457,10 @@ void TDiagramWorker::ShowRenameAlert(TNode* ANode) {
     alert->SetCalloutPosition(TCalloutPosition::cpBottom);
     pos.setY(node.top() - alert->height());
   }
+  // Kept inside the worker, which clips it, with the pointer still on the node.
+  const int left = std::max(0, std::min(pos.x(), width() - alert->width()));
+  alert->SetCalloutOffset(static_cast<float>(28 + pos.x() - left));
+  pos.setX(left);
   alert->move(pos);
   alert->ShowAlert(text);
 }

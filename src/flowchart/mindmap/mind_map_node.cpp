@@ -33,12 +33,6 @@ bool IsEnterKey(int AKey) { return AKey == Qt::Key_Return || AKey == Qt::Key_Ent
 TNode::TNode(TDiagramWorker* AWorker, QGraphicsItem* ACanvas)
     : TControl(ACanvas), FWorker(AWorker), FStyle(std::make_unique<TNodeStyle>()) {
   setFlag(QGraphicsItem::ItemIsFocusable);
-  auto* edit = new QLineEdit(AWorker->viewport());
-  edit->setMaxLength(60);
-  edit->setFrame(false);
-  edit->hide();
-  edit->installEventFilter(this);
-  FEdit = edit;
 }
 
 TNode::~TNode() {
@@ -95,6 +89,15 @@ bool TNode::ChildIsSourceNode() const {
 }
 
 void TNode::SetIsEditTitle(bool Value) {
+  if (Value && !FEdit) {
+    // Made on first use: a large map would otherwise carry a hidden editor per node.
+    auto* edit = new QLineEdit(FWorker->viewport());
+    edit->setMaxLength(60);
+    edit->setFrame(false);
+    edit->hide();
+    edit->installEventFilter(this);
+    FEdit = edit;
+  }
   if (!FEdit) return;
   if (Value) {
     FIsEditTitle = true;

@@ -83,6 +83,7 @@ class TNode : public TControl {
   TFeskAbstractNode* Page() const { return FPage; }
   // Stores the project node and renames it to Title when the two differ.
   void SetPage(TFeskAbstractNode* APage);
+  // The title editor; null until it first opens.
   QLineEdit* Edit() const;
 
   void SetOnRename(TNodeProc Value) { FOnRename = std::move(Value); }
