@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -49,7 +50,8 @@ class MindMapPresenterTest : public MindMapProjectFixture {
     presenter->FOnClose = [this](bool AChanged) { closes << AChanged; };
     Frame()->setGeometry(form->rect());
     Frame()->show();
-    QApplication::processEvents();
+    // The last open page, C, is selected a moment after the map is built.
+    ASSERT_TRUE(WaitUntil([&] { return Worker()->SelNode() != nullptr; }));
   }
 
   TFrame_MindMap* Frame() const { return dynamic_cast<TFrame_MindMap*>(presenter->MindMapView()); }
@@ -217,6 +219,37 @@ TEST_F(MindMapPresenterTest, EditsOnTheMapAreWrittenBackSavedAndReopened) {
   EXPECT_EQ(Node("F"), nullptr);
 }
 
+// A new sibling folder opens its editor at once, a sibling page four 100 ms
+// ticks later, and only while it is still the selected node.
+TEST_F(MindMapPresenterTest, ANewSiblingPageOpensItsEditorAfterFourTicksWhileSelected) {
+  OpenMap();
+  Worker()->SetSel(MapNode("D"));
+  presenter->ExecuteAction(A::maNewSiblingModul);
+  TNode* folder = Worker()->SelNode();
+  ASSERT_NE(folder, MapNode("D"));
+  EXPECT_TRUE(folder->IsEditTitle());
+  folder->CancelEdit();
+
+  Worker()->SetSel(MapNode("D"));
+  QElapsedTimer clock;
+  clock.start();
+  presenter->ExecuteAction(A::maNewSibling);
+  TNode* page = Worker()->SelNode();
+  ASSERT_EQ(page, Worker()->RootNode()->Items().last()) << "appended last, not after D";
+  EXPECT_FALSE(page->IsEditTitle());
+  ASSERT_TRUE(WaitUntil([&] { return page->IsEditTitle(); }));
+  EXPECT_GE(clock.elapsed(), 350);
+  EXPECT_FALSE(Worker()->NewSiblingNodeTimer()->isActive());
+  page->CancelEdit();
+
+  Worker()->SetSel(MapNode("D"));
+  presenter->ExecuteAction(A::maNewSibling);
+  TNode* second = Worker()->SelNode();
+  Worker()->SetSel(MapNode("C"));
+  ASSERT_TRUE(WaitUntil([&] { return !Worker()->NewSiblingNodeTimer()->isActive(); }));
+  EXPECT_FALSE(second->IsEditTitle()) << "the selection moved on";
+}
+
 // The veil shows while the tree is written back, for large maps only.
 TEST_F(MindMapPresenterTest, TheVeilShowsForALargeMapOnly) {
   for (int pages : {20, 300}) {
@@ -286,7 +319,6 @@ TEST_F(MindMapPresenterTest, AWideMapIsExportedFromTilesEqualToOneRender) {
   });
   presenter->SetContentScale(3);
   // No selection outline, whose colour follows the focus the file dialog takes.
-  ASSERT_TRUE(WaitUntil([&] { return Worker()->SelNode() != nullptr; })) << "the last open page is selected";
   Worker()->SelNone();
   const QImage tiled = Render(Worker(), kMindMapExportTileSize);
   ASSERT_GT(tiled.width(), kMindMapExportTileSize);
