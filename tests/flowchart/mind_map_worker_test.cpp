@@ -421,6 +421,24 @@ TEST_F(MindMapWorkerInputTest, TheKeysOfTheTable) {
   }
 }
 
+// Ctrl let go before the key it modifies, as xdotool and hurried hands do.
+TEST_F(MindMapWorkerInputTest, CtrlReleasedBeforeItsKeyStillCounts) {
+  Select("D");
+  QTest::keyPress(worker, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyRelease(worker, Qt::Key_Tab, Qt::NoModifier);
+  ASSERT_EQ(Titles(Node("D")), QStringList{"Folder"});
+  EXPECT_FALSE(Node("D")->Items()[0]->IsPage());
+  Select("C");
+  QTest::keyPress(worker, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyRelease(worker, Qt::Key_Return, Qt::NoModifier);
+  ASSERT_EQ(Titles(worker->RootNode()), (QStringList{"F", "C", "D", "Folder"}));
+  EXPECT_FALSE(worker->RootNode()->Items()[3]->IsPage());
+  // A plain key afterwards is plain again.
+  Select("C");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Titles(Node("C")), QStringList{"Page"});
+}
+
 TEST_F(MindMapWorkerInputTest, EscapeClosesOnceAndTheKeysStopAfterwards) {
   Key(Qt::Key_Escape);
   Key(Qt::Key_Escape);

@@ -197,8 +197,9 @@ void TDiagramWorker::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TDiagramWorker::NodeKeyUp(TNode* ANode, int AKey, Qt::KeyboardModifiers AShift) {
+  // Ctrl may go up before the key it modifies: Ctrl held when the key went down counts.
+  const bool ctrl = IsCtrl(AShift) || IsCtrl(FKeyDownShift.take(AKey));
   if (FDragging || FIsPresenterReleased) return;
-  const bool ctrl = IsCtrl(AShift);
   switch (AKey) {
     case Qt::Key_Tab: ctrl ? static_cast<void>(NewChildModul()) : static_cast<void>(NewChildNode()); break;
     case Qt::Key_Insert: NewChildNode(); break;
@@ -218,6 +219,7 @@ void TDiagramWorker::NodeKeyUp(TNode* ANode, int AKey, Qt::KeyboardModifiers ASh
 }
 
 void TDiagramWorker::NodeKeyDown(TNode* ANode, int AKey, Qt::KeyboardModifiers AShift) {
+  FKeyDownShift.insert(AKey, AShift);
   if (FDragging || !IsCtrl(AShift)) return;
   switch (AKey) {
     case Qt::Key_C: Copy(); break;
