@@ -13,6 +13,8 @@
 #include "document/fesk_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
+#include "document/project_manager_factory.h"
+#include "document/startup_registration.h"
 #include "flowchart/mindmap/diagram_worker.h"
 #include "flowchart/mindmap/mind_map_presenter_write_back.h"
 
@@ -25,6 +27,8 @@ constexpr int kPagesPerFolder = 20;
 
 struct MapProject {
   explicit MapProject(int pages) {
+    static const bool registered = (InitRegisterClass(), true);
+    (void)registered;
     manager = std::make_unique<TProjectManager>();
     manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 800)));
     TFeskDocument* document = manager->GetDocument();

@@ -7,7 +7,8 @@ A new project is saved as M0.tvlp and copied as M.tvlp with three pages at the
 root, "C" (the last one open), "D" and "E". The program opens M.tvlp and the
 project panel's mind-map button is clicked: the map opens with "C" selected.
 Return makes a new page after the last one; its title editor opens about
-400 ms later: "Zed" and Return name it (mind_map_zed.png). F2, "a.b" and Return
+400 ms later (the trash button shows the trash list and hides it again
+first, mind_map_trash.png): "Zed" and Return name it (mind_map_zed.png). F2, "a.b" and Return
 are refused with the rename callout and the title stays "Zed"
 (mind_map_refused.png). Escape leaves the map, which writes the page into the
 project, and Ctrl+S saves: the file holds "Zed" last at the root with an ID
@@ -24,7 +25,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import xvfb_harness as xh  # noqa: E402
 
 # In a window of the program's own start size: the project panel's mind-map button.
-MIND_MAP_BUTTON = (MIND_MAP_X, MIND_MAP_Y)
+MIND_MAP_BUTTON = (117, 63)
+# The map's tool-bar button that shows and hides the trash list.
+TRASH_BUTTON = (187, 17)
+# A point of the trash list's left edge, drawn in GREY.
+TRASH_EDGE = (141, 200)
+GREY = (0xB9, 0xB9, 0xB9)
 TITLES = ["C", "D", "E"]
 
 
@@ -85,6 +91,11 @@ def body(args):
         opened = xh.wait_screen_change(window, closed, what="the mind map to open")
         opened = xh.settled_screenshot(window, what="the mind map to finish painting")
         keep(opened, "mind_map_open.png")
+        program.click(window, *TRASH_BUTTON)
+        xh.wait_until(lambda: xh.screenshot(window).pixel(*TRASH_EDGE) == GREY, what="the trash list to show")
+        keep(xh.settled_screenshot(window, what="the trash list to finish painting"), "mind_map_trash.png")
+        program.click(window, *TRASH_BUTTON)
+        xh.wait_until(lambda: xh.screenshot(window).pixel(*TRASH_EDGE) != GREY, what="the trash list to hide")
 
         program.send_keys(window, "Return")
         xh.time.sleep(1)
@@ -100,7 +111,7 @@ def body(args):
         program.send_keys(window, "Return")
         refused = xh.settled_screenshot(window, what="the callout to show")
         keep(refused, "mind_map_refused.png")
-        xh.expect(refused.data() != named.data(), "a refused title shows no callout")
+        xh.expect(refused.data != named.data, "a refused title shows no callout")
 
         program.send_keys(window, "Escape")
         xh.wait_screen_change(window, refused, what="the mind map to close")

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
@@ -164,6 +165,55 @@ TEST_F(MindMapPresenterTest, TheSettingsOpenTheMapAndTheToolBarChangesThem) {
   QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
   EXPECT_EQ(GetAppOption().MindMap().Theme, QStringLiteral("wtGreen"));
   GetAppOption().MindMap().Theme.clear();
+}
+
+// The edits made on the map, then left, saved and opened again.
+TEST_F(MindMapPresenterTest, EditsOnTheMapAreWrittenBackSavedAndReopened) {
+  OpenMap();
+  const QString c = ID("C"), d = ID("D"), t = ID("T"), a = ID("A"), b = ID("B");
+  const auto title = [&](TNode* ANode, const QString& ATitle) {
+    ASSERT_TRUE(ANode->IsEditTitle());
+    ANode->Edit()->setText(ATitle);
+    ANode->CommitTitle();
+  };
+  Worker()->SetSel(MapNode("B"));
+  presenter->ExecuteAction(A::maRename);
+  title(MapNode("B"), QStringLiteral("Bee"));
+  Worker()->SetSel(MapNode("D"));
+  presenter->ExecuteAction(A::maCopy);
+  Worker()->SetSel(Worker()->RootNode());
+  presenter->ExecuteAction(A::maPasteChild);
+  presenter->ExecuteAction(A::maPasteChild);
+  Worker()->SetSel(MapNode("C"));
+  presenter->ExecuteAction(A::maNewChild);
+  title(MapNode("C")->Items().first(), QStringLiteral("N1"));
+  Worker()->SetSel(MapNode("F"));
+  presenter->ExecuteAction(A::maDelete);
+  Worker()->MoveNodeBefore(MapNode("D"), MapNode("C"));
+  Worker()->RestoreTrashPage(Worker()->RootNode(), static_cast<TFeskPage*>(Node("T")));
+  EXPECT_EQ(presenter->TrashContent()->TrashPageList(), QStringList({a, b}));
+  QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
+  ASSERT_EQ(closes, QList<bool>({true}));
+  ASSERT_TRUE(manager->Save()) << factory.alerts.join(u'\n').toStdString();
+  delete presenter.data();
+  Open(manager->FileName());
+
+  TFeskAbstractNode* main = Document()->GetMainModule();
+  ASSERT_EQ(ChildTitles(main), QStringList({"D", "C", "D", "D", "T"}));
+  const TFeskNodeList top = main->AllNodeItems();
+  EXPECT_EQ(top[0]->ID(), d);
+  EXPECT_EQ(top[1]->ID(), c);
+  EXPECT_EQ(top[4]->ID(), t);
+  EXPECT_EQ(ChildTitles(top[1]), QStringList({"N1"}));
+  QSet<QString> ids{a, b, c, d, t};
+  for (TFeskAbstractNode* made : {top[2], top[3], top[1]->AllNodeItems().first()}) {
+    EXPECT_FALSE(ids.contains(made->ID())) << made->Title().toStdString();
+    ids.insert(made->ID());
+  }
+  for (int i : {0, 2, 3}) EXPECT_EQ(ControlsText(static_cast<TFeskPage*>(top[i])), QStringLiteral("d1;d2;"));
+  EXPECT_EQ(ControlsText(static_cast<TFeskPage*>(top[1])), QStringLiteral("c1;"));
+  EXPECT_EQ(ChildTitles(Document()->GetTrashModule()), QStringList({"A", "B"}));
+  EXPECT_EQ(Node("F"), nullptr);
 }
 
 // The veil shows while the tree is written back, for large maps only.

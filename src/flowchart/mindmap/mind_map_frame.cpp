@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
 #include "foundation/errors.h"
@@ -52,6 +53,21 @@ class TBackgroundColorBox final : public TLsComboColorBox {
     if (OnColorChanged) OnColorChanged(AColor);
   }
 };
+
+// A bin: lid, handle and a body with three ribs.
+QIcon TrashIcon() {
+  QPixmap picture(18, 18);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.4));
+  painter.drawLine(QPointF(3, 4.5), QPointF(15, 4.5));
+  painter.drawRect(QRectF(7, 2, 4, 2.5));
+  painter.drawRoundedRect(QRectF(4.5, 5.5, 9, 10.5), 1.5, 1.5);
+  for (qreal x : {7.0, 9.0, 11.0}) painter.drawLine(QPointF(x, 8), QPointF(x, 14));
+  painter.end();
+  return QIcon(picture);
+}
 
 }  // namespace
 
@@ -158,7 +174,8 @@ TFrame_MindMap::TFrame_MindMap(QWidget* AParent) : QWidget(AParent) {
   scaleRow->addWidget(Btn_ScaleAdd);
   Layout1->hide();
 
-  Btn_Trash = ToolButton(Rect_Top, "Btn_Trash", QStringLiteral("\U0001F5D1"));
+  Btn_Trash = ToolButton(Rect_Top, "Btn_Trash", QString());
+  Btn_Trash->setIcon(TrashIcon());
   Btn_Trash->setCheckable(true);
   connect(Btn_Trash, &QToolButton::toggled, this, [this](bool AOn) { TrashCheckChanged(AOn); });
   row->addWidget(Btn_Trash);
