@@ -223,6 +223,20 @@ TEST_F(MindMapWorkerTest, EveryThemeColoursPagesFoldersLinksAndTheCanvas) {
   EXPECT_EQ(changes.size(), 6) << "the same theme again calls nothing";
   EXPECT_THROW(worker->SetTheme(static_cast<TWorkerTheme>(6)), Exception);
 
+  // Outlines: grey for a selection without focus, cyan for a drop target; a
+  // selection wins over a target.
+  page->SetSelected(true);
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFFA0A0A0u);
+  page->SetSelected(false);
+  page->SetIsTarget(true);
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFF41C7D6u);
+  page->SetSelected(true);
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFFA0A0A0u);
+  page->SetSelected(false);
+  page->SetIsTarget(false);
+  EXPECT_EQ(page->Snapshot().pixel(0, 16), 0xFF73A1BFu) << "the plain stroke";
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFFEEF3F6u) << "the fill inside it";
+
   // The gradient flag switches every node between a flat and a graded fill.
   worker->SetIsNodeGradient(true);
   const QImage graded = folder->Snapshot();
@@ -342,6 +356,13 @@ class MindMapWorkerInputTest : public ::testing::Test {
 TEST_F(MindMapWorkerInputTest, TheProjectTreeIsBuiltAndTheLastOpenPageSelected) {
   TNode* root = worker->RootNode();
   ASSERT_NE(root, nullptr);
+  // The focused selection is outlined in the page stroke darkened by 30 %.
+  ASSERT_TRUE(Node("C")->hasFocus());
+  const QColor outline = QColor::fromRgba(Node("C")->Snapshot().pixel(1, 16));
+  const QColor stroke = QColor::fromRgba(Node("C")->Style().PageStrokeColor);
+  EXPECT_NEAR(outline.red(), stroke.red() * 0.7, 1);
+  EXPECT_NEAR(outline.green(), stroke.green() * 0.7, 1);
+  EXPECT_NEAR(outline.blue(), stroke.blue() * 0.7, 1);
   EXPECT_EQ(Titles(root), (QStringList{"F", "C", "D"}));
   EXPECT_EQ(Titles(Node("F")), (QStringList{"A", "B"}));
   EXPECT_EQ(worker->SelNode(), Node("C"));
@@ -524,7 +545,10 @@ TEST_F(MindMapWorkerInputTest, WhileDraggingOnlyTheFirstNodeUnderThePointerIsOut
   for (const char* title : {"C", "F", "A", "B"}) {
     QTest::mouseMove(port, Mid(Node(title)));
     EXPECT_EQ(targets(), QStringList{title});
+    // The thumbnail is D's picture, at the pointer.
     EXPECT_TRUE(worker->DragThumb()->isVisible());
+    EXPECT_EQ(worker->DragThumb()->pixmap().size(), d->Size().toSize());
+    EXPECT_EQ(worker->mapFromScene(worker->DragThumb()->scenePos()), Mid(Node(title)));
   }
   // Between nodes: none.
   QTest::mouseMove(port, At(Node("C"), QPointF(-30, -4)));
