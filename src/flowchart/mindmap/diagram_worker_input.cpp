@@ -167,6 +167,8 @@ void TDiagramWorker::MoveNodeBefore(TNode* ANode, TNode* ASibling) {
 // --- keys ----------------------------------------------------------------------------
 
 bool TDiagramWorker::event(QEvent* event) {
+  // A key that went down here and comes up elsewhere (an editor took the focus) is forgotten.
+  if (event->type() == QEvent::FocusOut) FKeyDownShift.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Escape closes the map from the canvas too.
