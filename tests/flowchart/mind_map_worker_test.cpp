@@ -742,6 +742,15 @@ TEST_F(MindMapWorkerInputTest, ARenameIsCheckedAndARefusedOneShowsTheCallout) {
   EXPECT_TRUE(worker->IsModified());
   EXPECT_EQ(Alert(), nullptr);
   EXPECT_EQ(d->Edit()->maxLength(), 60);
+
+  // Over the node at any zoom, its text zoomed too.
+  worker->SetContentScale(2);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(d->IsEditTitle());
+  const QRect over = worker->mapFromScene(d->mapRectToScene(d->EditRect())).boundingRect();
+  EXPECT_EQ(d->Edit()->geometry(), over);
+  EXPECT_EQ(d->Edit()->font().pixelSize(), 24);
+  QTest::keyClick(d->Edit(), Qt::Key_Escape);
   EXPECT_TRUE(d->hasFocus());
 }
 
