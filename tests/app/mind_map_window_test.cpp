@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -181,6 +182,32 @@ TEST_F(MindMapWindowTest, DeletingAFolderThenOpeningAPageWritesBackAndOpensIt) {
     return win->FeskPageWorker()->GetCurrentPage() != nullptr &&
            win->FeskPageWorker()->GetCurrentPage()->Title() == QStringLiteral("D");
   }));
+}
+
+// The node menu, opened by a right click on the map: copy on a page, paste on
+// the root; the root's menu offers no delete.
+TEST_F(MindMapWindowTest, TheNodeMenuCopiesAPageAndPastesItUnderTheRoot) {
+  OpenFixture();
+  OpenMap();
+  QMenu* menu = Frame()->GetMindMapPopupMenu();
+  const auto rightClick = [&](TNode* ANode) {
+    // Through the window, as the system delivers a right click (with its context-menu event).
+    QTest::mouseClick(win->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      Map()->viewport()->mapTo(win, OnMap(ANode)));
+    return test::WaitUntil([&] { return menu->isVisible(); });
+  };
+  ASSERT_TRUE(rightClick(MapNode("D")));
+  ASSERT_TRUE(ClickMenuItem(menu, "Act_Copy"));
+  ASSERT_TRUE(rightClick(Map()->RootNode()));
+  QAction* remove = nullptr;
+  for (QAction* item : menu->actions())
+    if (item->objectName() == QLatin1String("Act_Delete")) remove = item;
+  ASSERT_NE(remove, nullptr);
+  EXPECT_FALSE(remove->isEnabled()) << "the root cannot be deleted";
+  ASSERT_TRUE(ClickMenuItem(menu, "Act_PasteChild"));
+  ASSERT_EQ(Map()->RootNode()->Items().size(), 4);
+  EXPECT_EQ(Map()->RootNode()->Items().last()->Title(), QStringLiteral("D"));
+  EXPECT_FALSE(Map()->RootNode()->Items().last()->IsSourceNode());
 }
 
 }  // namespace

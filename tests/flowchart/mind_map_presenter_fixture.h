@@ -123,7 +123,7 @@ class MindMapProjectFixture : public ::testing::Test {
     return path;
   }
 
-  void Open(const QString& APath) {
+  void Open(QString APath) {  // a copy: it may name the manager's own file
     manager.reset();
     manager = NewManager();
     ASSERT_TRUE(manager->OpenProject(panel, nullptr, APath, false)) << factory.alerts.join(u'\n').toStdString();

@@ -196,7 +196,8 @@ TEST_F(MindMapPresenterTest, EditsOnTheMapAreWrittenBackSavedAndReopened) {
   ASSERT_EQ(closes, QList<bool>({true}));
   ASSERT_TRUE(manager->Save()) << factory.alerts.join(u'\n').toStdString();
   delete presenter.data();
-  Open(manager->FileName());
+  const QString saved = manager->FileName();
+  Open(saved);
 
   TFeskAbstractNode* main = Document()->GetMainModule();
   ASSERT_EQ(ChildTitles(main), QStringList({"D", "C", "D", "D", "T"}));
