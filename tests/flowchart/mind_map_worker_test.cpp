@@ -48,6 +48,10 @@ void InstallMindMapTexts() {
   InstallMessageStrs(strs);
 }
 
+// Runs the event loop until the condition holds; QTRY_* would only report to
+// QTest, which GoogleTest does not hear.
+bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWait); }
+
 int TitleWidth(const TNode* node) {
   return RoundHalfEvenInt(QFontMetricsF(node->TitleFont()).horizontalAdvance(node->Title()));
 }
@@ -295,7 +299,7 @@ class MindMapWorkerInputTest : public ::testing::Test {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     worker->BuildFromProject(manager.get());
-    QTRY_VERIFY_WITH_TIMEOUT(worker->SelNode() != nullptr, kWait);
+    ASSERT_TRUE(WaitFor([this] { return worker->SelNode() != nullptr; }));
   }
   void TearDown() override {
     form.reset();
@@ -408,7 +412,7 @@ TEST_F(MindMapWorkerInputTest, TheKeysOfTheTable) {
          EXPECT_EQ(Titles(Node("F")), (QStringList{"A", "B", "Page"}));
          EXPECT_EQ(selected(), QStringLiteral("Page"));
          EXPECT_FALSE(editing());
-         QTRY_VERIFY_WITH_TIMEOUT(editing(), kWait);
+         EXPECT_TRUE(WaitFor(editing));
        }},
       {"Delete: the branch goes, its source pages to the trash", "F", Qt::Key_Delete, Qt::NoModifier,
        [&] {
@@ -565,7 +569,7 @@ TEST_F(MindMapWorkerInputTest, ALargeMapPansByTheBackgroundAndTheRootAndScrollsA
   worker->SetContentScale(3);
   QScrollBar* h = worker->horizontalScrollBar();
   QScrollBar* v = worker->verticalScrollBar();
-  QTRY_VERIFY_WITH_TIMEOUT(h->isVisible() && v->isVisible(), kWait);
+  ASSERT_TRUE(WaitFor([&] { return h->isVisible() && v->isVisible(); }));
   h->setValue(0);
   v->setValue(0);
   QWidget* port = worker->viewport();
@@ -604,9 +608,9 @@ TEST_F(MindMapWorkerInputTest, ALargeMapPansByTheBackgroundAndTheRootAndScrollsA
   QTest::mouseMove(port, edge);
   ASSERT_NE(worker->AutoScrollTimer(), nullptr);
   EXPECT_EQ(worker->AutoScrollTimer()->interval(), 10);
-  QTRY_COMPARE_WITH_TIMEOUT(v->value(), 0, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(!worker->AutoScrollTimer()->isActive(), kWait);
+  EXPECT_TRUE(WaitFor([&] { return v->value() == 0; }));
   QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, edge);
+  EXPECT_FALSE(worker->AutoScrollTimer()->isActive());
   // Released above all its siblings: the first child.
   EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"D", "F", "C"}));
 }
@@ -625,7 +629,7 @@ TEST_F(MindMapWorkerInputTest, TheContextMenuSelectsItsNodeAndARightPressDragsNo
   QApplication::sendEvent(worker->viewport(), &event);
   EXPECT_EQ(worker->SelNode(), d);
   EXPECT_EQ(updates, 1);
-  QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), kWait);
+  EXPECT_TRUE(WaitFor([&] { return menu.isVisible(); }));
   menu.close();
   EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"F", "C", "D"}));
 
