@@ -3,8 +3,9 @@ server.
 
 Usage: mind_map_check.py PROGRAM [SCREENSHOT_FOLDER]
 
-A new project is saved as M0.tvlp and copied as M.tvlp with three pages at the
-root, "C" (the last one open), "D" and "E". The program opens M.tvlp and the
+A new project is saved as M0.tvlp and copied as M.tvlp: folder "F" holding
+pages "A" and "B", then pages "C" (the last one open) and "D" at the root, and
+page "T" in the trash. The program opens M.tvlp and the
 project panel's mind-map button is clicked: the map opens with "C" selected.
 Return makes a new page after the last one; its title editor opens about
 400 ms later (the trash button shows the trash list and hides it again
@@ -12,7 +13,7 @@ first, mind_map_trash.png): "Zed" and Return name it (mind_map_zed.png). F2, "a.
 are refused with the rename callout and the title stays "Zed"
 (mind_map_refused.png). Escape leaves the map, which writes the page into the
 project, and Ctrl+S saves: the file holds "Zed" last at the root with an ID
-of its own, and every other page as it was.
+of its own, and every other page and the trash as they were.
 """
 
 import re
@@ -31,15 +32,21 @@ TRASH_BUTTON = (187, 17)
 # A point of the trash list's left edge, drawn in GREY.
 TRASH_EDGE = (141, 200)
 GREY = (0xB9, 0xB9, 0xB9)
-TITLES = ["C", "D", "E"]
 
 
 def page_id(number):
     return "{0A1B2C3D-0000-4000-8000-%012d}" % number
 
 
-def with_pages(source, target):
-    """Copies the one-page project as the pages of TITLES, the first one last open."""
+# The fixture: folder "F" holding "A" and "B", then "C" (last open) and "D" at
+# the root; "T" in the trash. Numbers are the pages' IDs.
+FOLDER = ("F", 9, [("A", 1), ("B", 2)])
+ROOT_PAGES = [("C", 3), ("D", 4)]
+TRASHED = ("T", 5)
+
+
+def make_fixture(source, target):
+    """Copies the one-page project as the fixture's pages."""
     entries = xh.read_project(source)
     first = xh.page_entry(entries)
     first_id = first[len("TVLB/"):-len(".tvlb")]
@@ -48,30 +55,39 @@ def with_pages(source, target):
     element = re.search(r'<page [^>]*ID="' + re.escape(first_id) + r'"[^>]*?/>', index)
     xh.expect(element is not None, f"the index lists no first page: {index[:400]}")
 
-    def copy(number):
+    def page(title, number, last_open=False):
         made = re.sub(r' ID="[^"]*"', f' ID="{page_id(number)}"', element.group(0))
-        made = re.sub(r' name="[^"]*"', f' name="{TITLES[number - 1]}"', made)
-        return made if number == 1 else re.sub(r' isLastOpen="[^"]*"', "", made)
+        made = re.sub(r' name="[^"]*"', f' name="{title}"', made)
+        return made if last_open else re.sub(r' isLastOpen="[^"]*"', "", made)
 
-    count = len(TITLES)
-    index = index[:element.start()] + "".join(copy(n) for n in range(1, count + 1)) + index[element.end():]
+    title, number, children = FOLDER
+    folder = page(title, number).replace('isfolder="False"', 'isfolder="True"')
+    folder = folder[:-2] + ">" + "".join(page(*child) for child in children) + "</page>"
+    pages = folder + "".join(page(t, n, t == "C") for t, n in ROOT_PAGES)
+    index = index[:element.start()] + pages + index[element.end():]
+    index = index.replace("<trash />", f"<trash>{page(*TRASHED)}</trash>")
+    numbers = [n for _, n in children] + [n for _, n in ROOT_PAGES] + [TRASHED[1]]
     with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
         for name, data in entries.items():
             if name == first:
                 continue
             archive.writestr(name, b"\xef\xbb\xbf" + index.encode("utf-8") if name == "Main.tvlk" else data)
-        for number in range(1, count + 1):
-            text = empty.replace(first_id, page_id(number))
-            archive.writestr(f"TVLB/{page_id(number)}.tvlb", b"\xef\xbb\xbf" + text.encode("utf-8"))
+        for n in numbers:
+            text = empty.replace(first_id, page_id(n))
+            archive.writestr(f"TVLB/{page_id(n)}.tvlb", b"\xef\xbb\xbf" + text.encode("utf-8"))
 
 
-def root_pages(path):
-    """(name, ID) of each page right under the project's root, in order."""
+def tree(path):
+    """The saved tree: (name, ID, children) of each node at the root, and (name, ID) of each trashed page."""
     with zipfile.ZipFile(path) as archive:
         index = ET.fromstring(archive.read("Main.tvlk").decode("utf-8-sig"))
-    pages = index.find("pages")
-    xh.expect(pages is not None, "the index has no pages element")
-    return [(page.get("name"), page.get("ID")) for page in pages if page.tag == "page"]
+
+    def nodes(element):
+        return [(e.get("name"), e.get("ID"), nodes(e)) for e in element if e.tag == "page"]
+
+    pages, trash = index.find("pages"), index.find("trash")
+    xh.expect(pages is not None and trash is not None, "the index has no pages or no trash")
+    return nodes(pages), [(e.get("name"), e.get("ID")) for e in trash if e.tag == "page"]
 
 
 def body(args):
@@ -79,9 +95,10 @@ def body(args):
     with xh.Session() as session:
         m0, m = (session.root / name for name in ("M0.tvlp", "M.tvlp"))
         session.save_blank_project(program_path, m0)
-        with_pages(m0, m)
-        before = root_pages(m)
-        xh.expect([name for name, _ in before] == TITLES, f"the fixture's pages are {before}")
+        make_fixture(m0, m)
+        before, trashed = tree(m)
+        xh.expect([node[0] for node in before] == ["F", "C", "D"] and len(trashed) == 1,
+                  f"the fixture is {before} with {trashed} in the trash")
 
         program = session.start(program_path, [m])
         window = program.find_window("^M$")
@@ -116,11 +133,12 @@ def body(args):
         program.send_keys(window, "Escape")
         xh.wait_screen_change(window, refused, what="the mind map to close")
         program.send_keys(window, "ctrl+s")
-        saved = xh.wait_until(lambda: (lambda pages: pages if len(pages) == 4 else None)(root_pages(m)),
-                              what="the project to be saved with the new page")
-        xh.expect([name for name, _ in saved] == TITLES + ["Zed"], f"the saved pages are {saved}")
+        saved, saved_trash = xh.wait_until(lambda: (lambda t: t if len(t[0]) == 4 else None)(tree(m)),
+                                           what="the project to be saved with the new page")
         xh.expect(saved[:3] == before, f"the other pages changed: {saved[:3]} against {before}")
-        xh.expect(saved[3][1] not in {page_id(n) for n in range(1, 4)}, "the new page has no ID of its own")
+        xh.expect(saved[3][0] == "Zed" and not saved[3][2], f"the last page at the root is {saved[3]}")
+        xh.expect(saved[3][1] not in {page_id(n) for n in range(1, 10)}, "the new page has no ID of its own")
+        xh.expect(saved_trash == trashed, f"the trash changed: {saved_trash} against {trashed}")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "the program did not end with 0")
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QImage>
 #include <QPixmap>
 
@@ -21,6 +22,21 @@ namespace {
 constexpr int kItemSize = 120;
 constexpr int kPageIDRole = Qt::UserRole + 1;
 constexpr int kDragDistance = 4;
+
+// The page's picture in a thin frame, so a blank page shows on the white list.
+QIcon FramedThumb(const QImage& AThumb, QSize ASize) {
+  QPixmap picture(ASize);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  const QSize fitted = AThumb.size().scaled(ASize - QSize(2, 2), Qt::KeepAspectRatio);
+  const QRect place(QPoint((ASize.width() - fitted.width()) / 2, (ASize.height() - fitted.height()) / 2), fitted);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(place, AThumb);
+  painter.setPen(QColor(0xB9, 0xB9, 0xB9));
+  painter.drawRect(place.adjusted(0, 0, -1, -1));
+  painter.end();
+  return QIcon(picture);
+}
 
 }  // namespace
 
@@ -141,7 +157,7 @@ void TTrashContent::AddItem(TFeskPage* APage) {
   entry->setText(APage->Title());
   entry->setToolTip(APage->Title());
   entry->setData(kPageIDRole, APage->ID());
-  entry->setIcon(QIcon(QPixmap::fromImage(*APage->GetThumb())));
+  entry->setIcon(FramedThumb(*APage->GetThumb(), iconSize()));
   entry->setSizeHint(QSize(kItemSize, kItemSize));
 }
 
