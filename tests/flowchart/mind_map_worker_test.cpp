@@ -25,7 +25,8 @@
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::test {
-namespace {
+// Named, so its helpers never meet another suite's in a unity batch.
+namespace mind_map_worker {
 
 using mindmap::TDiagramWorker;
 using mindmap::TNode;
@@ -787,5 +788,5 @@ TEST_F(MindMapWorkerInputTest, LeavingTheEditorCommitsAndDoubleClickingAPageOpen
   EXPECT_FALSE(worker->IsEnable());
 }
 
-}  // namespace
+}  // namespace mind_map_worker
 }  // namespace tavlo::test
