@@ -25,7 +25,8 @@
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::test {
-namespace {
+// Named, so its helpers never meet another suite's in a unity batch.
+namespace mind_map_worker {
 
 using mindmap::TDiagramWorker;
 using mindmap::TNode;
@@ -47,6 +48,10 @@ void InstallMindMapTexts() {
   strs[M::msgProjectRenamePageErrorByFormat] = QString::fromLatin1(kRenameRefused);
   InstallMessageStrs(strs);
 }
+
+// Runs the event loop until the condition holds; QTRY_* would only report to
+// QTest, which GoogleTest does not hear.
+bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWait); }
 
 int TitleWidth(const TNode* node) {
   return RoundHalfEvenInt(QFontMetricsF(node->TitleFont()).horizontalAdvance(node->Title()));
@@ -223,6 +228,20 @@ TEST_F(MindMapWorkerTest, EveryThemeColoursPagesFoldersLinksAndTheCanvas) {
   EXPECT_EQ(changes.size(), 6) << "the same theme again calls nothing";
   EXPECT_THROW(worker->SetTheme(static_cast<TWorkerTheme>(6)), Exception);
 
+  // Outlines: grey for a selection without focus, cyan for a drop target; a
+  // selection wins over a target.
+  page->SetSelected(true);
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFFA0A0A0u);
+  page->SetSelected(false);
+  page->SetIsTarget(true);
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFF41C7D6u);
+  page->SetSelected(true);
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFFA0A0A0u);
+  page->SetSelected(false);
+  page->SetIsTarget(false);
+  EXPECT_EQ(page->Snapshot().pixel(0, 16), 0xFF73A1BFu) << "the plain stroke";
+  EXPECT_EQ(page->Snapshot().pixel(1, 16), 0xFFEEF3F6u) << "the fill inside it";
+
   // The gradient flag switches every node between a flat and a graded fill.
   worker->SetIsNodeGradient(true);
   const QImage graded = folder->Snapshot();
@@ -281,7 +300,7 @@ class MindMapWorkerInputTest : public ::testing::Test {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     worker->BuildFromProject(manager.get());
-    QTRY_VERIFY_WITH_TIMEOUT(worker->SelNode() != nullptr, kWait);
+    ASSERT_TRUE(WaitFor([this] { return worker->SelNode() != nullptr; }));
   }
   void TearDown() override {
     form.reset();
@@ -342,6 +361,13 @@ class MindMapWorkerInputTest : public ::testing::Test {
 TEST_F(MindMapWorkerInputTest, TheProjectTreeIsBuiltAndTheLastOpenPageSelected) {
   TNode* root = worker->RootNode();
   ASSERT_NE(root, nullptr);
+  // The focused selection is outlined in the page stroke darkened by 30 %.
+  ASSERT_TRUE(Node("C")->hasFocus());
+  const QColor outline = QColor::fromRgba(Node("C")->Snapshot().pixel(1, 16));
+  const QColor stroke = QColor::fromRgba(Node("C")->Style().PageStrokeColor);
+  EXPECT_NEAR(outline.red(), stroke.red() * 0.7, 1);
+  EXPECT_NEAR(outline.green(), stroke.green() * 0.7, 1);
+  EXPECT_NEAR(outline.blue(), stroke.blue() * 0.7, 1);
   EXPECT_EQ(Titles(root), (QStringList{"F", "C", "D"}));
   EXPECT_EQ(Titles(Node("F")), (QStringList{"A", "B"}));
   EXPECT_EQ(worker->SelNode(), Node("C"));
@@ -387,7 +413,7 @@ TEST_F(MindMapWorkerInputTest, TheKeysOfTheTable) {
          EXPECT_EQ(Titles(Node("F")), (QStringList{"A", "B", "Page"}));
          EXPECT_EQ(selected(), QStringLiteral("Page"));
          EXPECT_FALSE(editing());
-         QTRY_VERIFY_WITH_TIMEOUT(editing(), kWait);
+         EXPECT_TRUE(WaitFor(editing));
        }},
       {"Delete: the branch goes, its source pages to the trash", "F", Qt::Key_Delete, Qt::NoModifier,
        [&] {
@@ -419,6 +445,24 @@ TEST_F(MindMapWorkerInputTest, TheKeysOfTheTable) {
     row.check();
     TearDown();
   }
+}
+
+// Ctrl let go before the key it modifies, as xdotool and hurried hands do.
+TEST_F(MindMapWorkerInputTest, CtrlReleasedBeforeItsKeyStillCounts) {
+  Select("D");
+  QTest::keyPress(worker, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyRelease(worker, Qt::Key_Tab, Qt::NoModifier);
+  ASSERT_EQ(Titles(Node("D")), QStringList{"Folder"});
+  EXPECT_FALSE(Node("D")->Items()[0]->IsPage());
+  Select("C");
+  QTest::keyPress(worker, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyRelease(worker, Qt::Key_Return, Qt::NoModifier);
+  ASSERT_EQ(Titles(worker->RootNode()), (QStringList{"F", "C", "D", "Folder"}));
+  EXPECT_FALSE(worker->RootNode()->Items()[3]->IsPage());
+  // A plain key afterwards is plain again.
+  Select("C");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Titles(Node("C")), QStringList{"Page"});
 }
 
 TEST_F(MindMapWorkerInputTest, EscapeClosesOnceAndTheKeysStopAfterwards) {
@@ -506,7 +550,10 @@ TEST_F(MindMapWorkerInputTest, WhileDraggingOnlyTheFirstNodeUnderThePointerIsOut
   for (const char* title : {"C", "F", "A", "B"}) {
     QTest::mouseMove(port, Mid(Node(title)));
     EXPECT_EQ(targets(), QStringList{title});
+    // The thumbnail is D's picture, at the pointer.
     EXPECT_TRUE(worker->DragThumb()->isVisible());
+    EXPECT_EQ(worker->DragThumb()->pixmap().size(), d->Size().toSize());
+    EXPECT_EQ(worker->mapFromScene(worker->DragThumb()->scenePos()), Mid(Node(title)));
   }
   // Between nodes: none.
   QTest::mouseMove(port, At(Node("C"), QPointF(-30, -4)));
@@ -523,7 +570,7 @@ TEST_F(MindMapWorkerInputTest, ALargeMapPansByTheBackgroundAndTheRootAndScrollsA
   worker->SetContentScale(3);
   QScrollBar* h = worker->horizontalScrollBar();
   QScrollBar* v = worker->verticalScrollBar();
-  QTRY_VERIFY_WITH_TIMEOUT(h->isVisible() && v->isVisible(), kWait);
+  ASSERT_TRUE(WaitFor([&] { return h->isVisible() && v->isVisible(); }));
   h->setValue(0);
   v->setValue(0);
   QWidget* port = worker->viewport();
@@ -562,9 +609,9 @@ TEST_F(MindMapWorkerInputTest, ALargeMapPansByTheBackgroundAndTheRootAndScrollsA
   QTest::mouseMove(port, edge);
   ASSERT_NE(worker->AutoScrollTimer(), nullptr);
   EXPECT_EQ(worker->AutoScrollTimer()->interval(), 10);
-  QTRY_COMPARE_WITH_TIMEOUT(v->value(), 0, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(!worker->AutoScrollTimer()->isActive(), kWait);
+  EXPECT_TRUE(WaitFor([&] { return v->value() == 0; }));
   QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, edge);
+  EXPECT_FALSE(worker->AutoScrollTimer()->isActive());
   // Released above all its siblings: the first child.
   EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"D", "F", "C"}));
 }
@@ -583,7 +630,7 @@ TEST_F(MindMapWorkerInputTest, TheContextMenuSelectsItsNodeAndARightPressDragsNo
   QApplication::sendEvent(worker->viewport(), &event);
   EXPECT_EQ(worker->SelNode(), d);
   EXPECT_EQ(updates, 1);
-  QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), kWait);
+  EXPECT_TRUE(WaitFor([&] { return menu.isVisible(); }));
   menu.close();
   EXPECT_EQ(Titles(worker->RootNode()), (QStringList{"F", "C", "D"}));
 
@@ -700,6 +747,15 @@ TEST_F(MindMapWorkerInputTest, ARenameIsCheckedAndARefusedOneShowsTheCallout) {
   EXPECT_TRUE(worker->IsModified());
   EXPECT_EQ(Alert(), nullptr);
   EXPECT_EQ(d->Edit()->maxLength(), 60);
+
+  // Over the node at any zoom, its text zoomed too.
+  worker->SetContentScale(2);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(d->IsEditTitle());
+  const QRect over = worker->mapFromScene(d->mapRectToScene(d->EditRect())).boundingRect();
+  EXPECT_EQ(d->Edit()->geometry(), over);
+  EXPECT_EQ(d->Edit()->font().pixelSize(), 24);
+  QTest::keyClick(d->Edit(), Qt::Key_Escape);
   EXPECT_TRUE(d->hasFocus());
 }
 
@@ -732,5 +788,5 @@ TEST_F(MindMapWorkerInputTest, LeavingTheEditorCommitsAndDoubleClickingAPageOpen
   EXPECT_FALSE(worker->IsEnable());
 }
 
-}  // namespace
+}  // namespace mind_map_worker
 }  // namespace tavlo::test

@@ -12,6 +12,7 @@
 // mind_map_actions.cpp and the presenter's files.
 
 #include <QGraphicsView>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -344,8 +345,8 @@ class TDiagramWorker : public QGraphicsView, public IDragTarget {
   TNotifyProc FOnNodeShowContextMenu;
   bool FIsPresenterReleased = false;
   bool FIsEnable = true;
-  // The canvas point of a background pan's press, in viewport pixels.
-  QPoint FPanPoint;
+  // The modifiers each key went down with, until it comes up.
+  QHash<int, Qt::KeyboardModifiers> FKeyDownShift;
 };
 
 }  // namespace tavlo::mindmap

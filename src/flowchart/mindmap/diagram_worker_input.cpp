@@ -167,6 +167,8 @@ void TDiagramWorker::MoveNodeBefore(TNode* ANode, TNode* ASibling) {
 // --- keys ----------------------------------------------------------------------------
 
 bool TDiagramWorker::event(QEvent* event) {
+  // A key that went down here and comes up elsewhere (an editor took the focus) is forgotten.
+  if (event->type() == QEvent::FocusOut) FKeyDownShift.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Escape closes the map from the canvas too.
@@ -197,8 +199,9 @@ void TDiagramWorker::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TDiagramWorker::NodeKeyUp(TNode* ANode, int AKey, Qt::KeyboardModifiers AShift) {
+  // Ctrl may go up before the key it modifies: Ctrl held when the key went down counts.
+  const bool ctrl = IsCtrl(AShift) || IsCtrl(FKeyDownShift.take(AKey));
   if (FDragging || FIsPresenterReleased) return;
-  const bool ctrl = IsCtrl(AShift);
   switch (AKey) {
     case Qt::Key_Tab: ctrl ? static_cast<void>(NewChildModul()) : static_cast<void>(NewChildNode()); break;
     case Qt::Key_Insert: NewChildNode(); break;
@@ -218,6 +221,7 @@ void TDiagramWorker::NodeKeyUp(TNode* ANode, int AKey, Qt::KeyboardModifiers ASh
 }
 
 void TDiagramWorker::NodeKeyDown(TNode* ANode, int AKey, Qt::KeyboardModifiers AShift) {
+  FKeyDownShift.insert(AKey, AShift);
   if (FDragging || !IsCtrl(AShift)) return;
   switch (AKey) {
     case Qt::Key_C: Copy(); break;

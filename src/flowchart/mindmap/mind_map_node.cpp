@@ -103,7 +103,6 @@ void TNode::SetIsEditTitle(bool Value) {
     FIsEditTitle = true;
     FEdit->setText(FTitle);
     FEdit->selectAll();
-    FEdit->setFont(TitleFont());
     PlaceEditor();
     FEdit->show();
     FEdit->raise();
@@ -215,6 +214,10 @@ void TNode::PlaceEditor() {
   if (!FEdit || scene() == nullptr || scene()->views().isEmpty()) return;
   const QRectF sceneRect = mapRectToScene(EditRect());
   FEdit->setGeometry(FWorker->mapFromScene(sceneRect).boundingRect());
+  // The editor is a widget over the zoomed canvas: its text takes the zoom itself.
+  QFont font = TitleFont();
+  font.setPixelSize(std::max(1, RoundHalfEvenInt(FStyle->FontSize * FWorker->ContentScale())));
+  FEdit->setFont(font);
 }
 
 void TNode::Paint(QPainter* painter) {
