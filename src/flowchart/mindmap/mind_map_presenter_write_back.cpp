@@ -67,8 +67,6 @@ void FreeDetachedNode(TFeskAbstractDocument& ADocument, TFeskAbstractNode* ANode
 
 }  // namespace
 
-int CountTreeNodes(const TMindMapTreeNode& ARoot) { return CountNodes(ARoot); }
-
 QList<TFeskAbstractNode*> MapTreeIntoProject(TFeskAbstractDocument& ADocument, const TMindMapTreeNode& ARoot,
                                              const QStringList& ATrashPageIDs) {
   TFeskAbstractNode* mainModule = ADocument.GetMainModule();

@@ -44,7 +44,4 @@ struct TMindMapTreeNode {
 QList<TFeskAbstractNode*> MapTreeIntoProject(TFeskAbstractDocument& ADocument, const TMindMapTreeNode& ARoot,
                                              const QStringList& ATrashPageIDs);
 
-// The number of nodes of the tree, the root included.
-int CountTreeNodes(const TMindMapTreeNode& ARoot);
-
 }  // namespace tavlo::mindmap

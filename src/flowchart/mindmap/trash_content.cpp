@@ -11,7 +11,6 @@
 #include "document/project_manager.h"
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
-#include "toolkit/drag_target.h"
 #include "toolkit/fesk_form.h"
 #include "toolkit/main_form.h"
 
@@ -86,15 +85,6 @@ void TTrashContent::DragTrashNode(const QString& APageID) {
   FreshTrash();
 }
 
-void TTrashContent::CheckNodes() {
-  for (int i = 0; i < count(); ++i) {
-    const QString id = item(i)->data(kPageIDRole).toString();
-    TFeskPage* page = id.isEmpty() ? nullptr : FindPage(id);
-    if (page == nullptr) throw EOlvarError(QStringLiteral("TTrashContent CheckNodes Failed."));
-    page->RemoveAllNode(false);
-  }
-}
-
 QList<TFeskPage*> TTrashContent::TrashPages() const {
   QList<TFeskPage*> pages;
   for (const QString& id : FTrashPageList) {
@@ -103,11 +93,6 @@ QList<TFeskPage*> TTrashContent::TrashPages() const {
     pages.append(page);
   }
   return pages;
-}
-
-QString TTrashContent::DraggedPageID(const TDragObject& AData) {
-  if (qobject_cast<TTrashContent*>(AData.Source) == nullptr) return {};
-  return AData.Data.toString();
 }
 
 void TTrashContent::mousePressEvent(QMouseEvent* AEvent) {

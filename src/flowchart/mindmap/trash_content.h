@@ -2,7 +2,8 @@
 
 // The mind map's trash list: the pages of the project's trash, plus those the
 // map deleted since it opened. An item dragged out onto a node of the map
-// restores its page there.
+// restores its page there: the window's drag carries the page ID as its data.
+// Items keep their order (the list's own item moves are off).
 
 #include <QPoint>
 #include <QStringList>
@@ -12,7 +13,6 @@
 namespace tavlo {
 class TFeskPage;
 class TProjectManager;
-struct TDragObject;
 }  // namespace tavlo
 
 namespace tavlo::mindmap {
@@ -28,17 +28,10 @@ class TTrashContent : public TLSListBox {
   bool RecycleNode(const QStringList& APageIDs);
   // Ends the list's own drag; the page leaves the list when it is in it.
   void DragTrashNode(const QString& APageID);
-  // Empties the child list of every listed page; raises EOlvarError
-  // "TTrashContent CheckNodes Failed." for an item without its page.
-  void CheckNodes();
-  // Items keep their order.
-  bool DragChange(QListWidgetItem* ASource, QListWidgetItem* ADestination) { return false; }
 
   const QStringList& TrashPageList() const { return FTrashPageList; }
   // The pages of the list, in order; raises as the refresh does.
   QList<TFeskPage*> TrashPages() const;
-  // The page ID a drag out of a trash list carries; empty for any other drag.
-  static QString DraggedPageID(const TDragObject& AData);
 
  protected:
   // An item dragged out starts the window's drag naming its page ID.
