@@ -37,6 +37,8 @@ class MindMapPresenterTest : public MindMapProjectFixture {
  protected:
   void TearDown() override {
     delete presenter.data();
+    GetAppOption().MindMap().Theme.clear();
+    GetAppOption().MindMap().IsNodeGradient = false;
     MindMapProjectFixture::TearDown();
   }
 
@@ -166,7 +168,6 @@ TEST_F(MindMapPresenterTest, TheSettingsOpenTheMapAndTheToolBarChangesThem) {
   EXPECT_FALSE(Button("Btn_ScaleAdd")->isVisible()) << "the zoom controls stay hidden";
   QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
   EXPECT_EQ(GetAppOption().MindMap().Theme, QStringLiteral("wtGreen"));
-  GetAppOption().MindMap().Theme.clear();
 }
 
 // The edits made on the map, then left, saved and opened again.
