@@ -112,6 +112,7 @@ class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
 class TMainFormUpdate;
+class TMainMindMap;
 class TMainActions;
 struct TActionRuleState;
 
@@ -484,6 +485,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainFlowChart* FlowChart() const { return FFlowChart; }
   // The update check and the installer kept for after the close.
   TMainFormUpdate* Updates() const { return FUpdates; }
+  // The mind map's opener (main_form_mind_map.cpp), made with the actions.
+  TMainMindMap* MindMap() const { return FMindMap; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -494,6 +497,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
   TMainFormUpdate* FUpdates = nullptr;   // child object
+  TMainMindMap* FMindMap = nullptr;      // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

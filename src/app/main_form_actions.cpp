@@ -22,6 +22,7 @@
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_form_flowchart.h"
+#include "app/main_form_mind_map.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "components/base/component_markers.h"
@@ -241,6 +242,7 @@ void TFrm_Main::BindActionHandlers() {
   BindImageToolActions();
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
+  FMindMap = new TMainMindMap(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;
@@ -359,6 +361,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::FlowChart)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::MindMap)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::About)] = true;
