@@ -694,6 +694,20 @@ TEST_F(MindMapWorkerInputTest, ATrashPageDroppedOnANodeIsRestoredUnderIt) {
   send(QEvent::MouseButtonRelease, over);
   EXPECT_EQ(Titles(c), QStringList{"T"});
   EXPECT_EQ(restored, QStringList{trashID});
+
+  // Once deleted on the map, it is taken, though the project still holds it
+  // until the map is left.
+  const QString d = Node("D")->PageID();
+  Select("D");
+  Key(Qt::Key_Delete);
+  ASSERT_FALSE(Titles(worker->RootNode()).contains("D"));
+  const QPoint overC = worker->viewport()->mapTo(form.get(), Mid(c));
+  form->FMBeginDragDrop(&source, QPixmap(10, 10), 1, d);
+  send(QEvent::MouseMove, overC);
+  EXPECT_EQ(form->DragOperation(), TDragOperation::Move);
+  send(QEvent::MouseButtonRelease, overC);
+  EXPECT_EQ(Titles(c), (QStringList{"T", "D"}));
+  EXPECT_EQ(restored, (QStringList{trashID, d}));
 }
 
 TEST_F(MindMapWorkerInputTest, ARenameIsCheckedAndARefusedOneShowsTheCallout) {

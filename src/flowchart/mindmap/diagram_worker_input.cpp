@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
@@ -471,6 +472,16 @@ void TDiagramWorker::ShowRenameAlert(TNode* ANode) {
 
 // --- trash pages dragged in -------------------------------------------------------------------
 
+namespace {
+
+bool HoldsSourceOf(const TNode* ANode, const QString& APageID) {
+  if (ANode->IsSourceNode() && ANode->PageID() == APageID) return true;
+  return std::any_of(ANode->Items().cbegin(), ANode->Items().cend(),
+                     [&](const TNode* AChild) { return HoldsSourceOf(AChild, APageID); });
+}
+
+}  // namespace
+
 TFeskPage* TDiagramWorker::TrashPageOfDrag(const TDragObject& AData) const {
   if (FProjectManager == nullptr || FProjectManager->GetDocument() == nullptr) return nullptr;
   if (AData.Data.typeId() != QMetaType::QString) return nullptr;
@@ -479,7 +490,12 @@ TFeskPage* TDiagramWorker::TrashPageOfDrag(const TDragObject& AData) const {
   if (id.isEmpty() || trash == nullptr) return nullptr;
   for (TFeskAbstractNode* node : trash->GetNodeItems())
     if (node->ID() == id) return dynamic_cast<TFeskPage*>(node);
-  return nullptr;
+  // A page deleted on the map stays in the project's tree until the map is
+  // left, while the trash list already offers it.
+  if (FRootNode == nullptr || HoldsSourceOf(FRootNode, id)) return nullptr;
+  TFeskAbstractNode* node = FProjectManager->GetDocument()->GetMainModule()->FindNodeByID(id);
+  return node != nullptr && node->NodeDataType() == TNodeDataType::ndtPageData ? static_cast<TFeskPage*>(node)
+                                                                                  : nullptr;
 }
 
 void TDiagramWorker::DragOver(const TDragObject& AData, const QPointF& APoint, TDragOperation& AOperation) {
