@@ -24,10 +24,13 @@
 #include "document/recent_projects.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
 #include "properties/colors_manager.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_cloud_sync.h"
+#include "support/service_stand_in.h"
 
 namespace tavlo::app {
 namespace {
@@ -51,12 +54,18 @@ class MainLifecycleTest : public test::ProjectTreeFixture, public test::MainWind
     StartUnits();
     ProjectTreeFixture::SetUp();
     InstallLifecycleTexts();
+    // Each open asks the article service; the machine's resolver is not the program's.
+    ASSERT_TRUE(services.IsListening());
+    GetServiceSettings().ApiBase = services.ApiBase();
+    TURLHelper::RefreshURLs();
   }
   void TearDown() override {
     window.reset();
     GetMain().SetProjectManager(nullptr);
     ProjectTreeFixture::TearDown();
     EndUnits();
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
   }
   static void InstallLifecycleTexts() {
     TFeskMessageStrs strs = MessageStrs();
@@ -83,6 +92,8 @@ class MainLifecycleTest : public test::ProjectTreeFixture, public test::MainWind
     ASSERT_TRUE(test::WaitUntil([&] { return action->isEnabled() && !window->Actions()->Suspended(); })) << name;
     action->trigger();
   }
+
+  test::ServiceStandIn services;
 };
 
 TEST_F(MainLifecycleTest, AnOpenShowsTheFileAndEveryRefusalLeavesTheWindowAsItWas) {
@@ -388,8 +399,9 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
   };
   Trend heap, data, anon;
   for (int round = 1; round <= kRounds; ++round) {
-    // The stand-in's record of the open's prompts is the test's, not the program's.
+    // The stand-ins' records of the open's prompts and requests are the test's, not the program's.
     factory.alerts.clear();
+    services.ClearRequests();
     form.OpenProjectFromFile(path, true);
     ASSERT_NE(Manager(), nullptr) << "round " << round;
     QAction* close = window->Actions()->Action("Act_ProjectClose");
