@@ -49,7 +49,7 @@ class AutoFitFolder {
   static void Unpack(const QString& package = AutoFitPackage()) {
     ASSERT_TRUE(QFileInfo(package).isFile()) << package.toStdString();
     TAutoFitManager::ExtractResource(package, Target());
-    QTRY_VERIFY_WITH_TIMEOUT(TAutoFitManager::I().IsFirstLoaded(), 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(TAutoFitManager::I().IsFirstLoaded()); }, 30000));
   }
 
  private:

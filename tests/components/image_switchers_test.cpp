@@ -245,8 +245,7 @@ TEST_F(ImageSwitchersTest, CarouselSwipesTapsAndArrowsOnTheView) {
   Preview(carousel);
   for (int i = 0; i < 3; ++i) carousel->Picture(i)->SetIsPreview(true);
   // Paints once so that the indicator's places are known.
-  QTRY_VERIFY_WITH_TIMEOUT(carousel->IndicatorRects().size() == 3 && !carousel->IndicatorRects()[0].isEmpty(),
-                           kGenerousWaitMs);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(carousel->IndicatorRects().size() == 3 && !carousel->IndicatorRects()[0].isEmpty()); }, kGenerousWaitMs));
 
   // A swipe of exactly 50 is a tap: the current picture gets the click.
   Drag(carousel, QPointF(300, 40), QPointF(250, 40));

@@ -739,7 +739,7 @@ TEST_F(MobileControls, TheScopeBarFillsTheSegmentUnderThePointerWhenAsked) {
   ShowView();
   scope->SetShowHover(true);
   QTest::mouseMove(view.viewport(), At(scope->Position() + QPointF(200, 20)));
-  QTRY_COMPARE_WITH_TIMEOUT(scope->HoveredSegment(), 1, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (scope->HoveredSegment()) == (1); }, 5000));
   const QImage image = Render(scope, QStringLiteral("scope_hover"));
   const QRgb expected = [] {
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);

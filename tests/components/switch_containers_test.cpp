@@ -130,7 +130,7 @@ TEST_F(SwitchContainersTest, DeletingTheOnlyLayerDeletesExactlyThePanelInOneUndo
   panel->SetValue(TFeskComAssistActionKind::asDelete, QVariant());
   // Whatever is selected meanwhile is not what goes.
   root->SelOneItem(other);
-  QTRY_VERIFY_WITH_TIMEOUT(root->GetComByID(id, true) == nullptr, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(root->GetComByID(id, true) == nullptr); }, 5000));
   EXPECT_NE(root->GetComByID(other->ID(), true), nullptr);
   undo.Undo();
   auto* back = qobject_cast<TFeskContentPanel*>(root->GetComByID(id, true));

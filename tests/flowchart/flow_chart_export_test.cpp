@@ -164,7 +164,7 @@ class FlowChartExportTest : public ::testing::Test {
       content->ImageCaches()->Put(list[i], picture, areas);
     }
     content->LoadPages(&doc, list);
-    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
   }
 
   // Runs an export to completion; alerts are answered and kept.
@@ -256,7 +256,7 @@ TEST_F(FlowChartExportTest, PartsInTilesPutTogetherEqualTheChartDrawnAtOnce) {
   }
 
   content->LoadRange(0, size.height());
-  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone() && content->Items().last()->IsLoaded(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone() && content->Items().last()->IsLoaded()); }, kWait));
   const QImage atOnce = MakeControlBitmap(content).copy(QRect(QPoint(0, 0), size));
   EXPECT_TRUE(joined == atOnce);
 }
@@ -309,7 +309,7 @@ TEST_F(FlowChartExportTest, DisplaySettingsScrollPositionAndPicturesComeBack) {
     return content->IsPagesLoadDone() && std::all_of(content->Items().begin(), content->Items().end(),
                                                      [&](TPageFlowItem* box) { return box->IsLoaded() == near(box); });
   };
-  QTRY_VERIFY_WITH_TIMEOUT(picturesNearTheView(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(picturesNearTheView()); }, kWait));
 
   ASSERT_TRUE(Export(folder + QStringLiteral("/chart.png"), {true, false}));
   EXPECT_EQ(content->Params().BackgroundColor(), kBackground);
@@ -317,7 +317,7 @@ TEST_F(FlowChartExportTest, DisplaySettingsScrollPositionAndPicturesComeBack) {
   EXPECT_EQ(content->CurrentSelected(), nullptr);
   EXPECT_TRUE(content->Enable());
   EXPECT_EQ(bar->value(), position);
-  QTRY_VERIFY_WITH_TIMEOUT(picturesNearTheView(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(picturesNearTheView()); }, kWait));
   EXPECT_FALSE(content->Items().first()->IsLoaded());
 }
 

@@ -32,7 +32,7 @@ class PageFlowContentTest : public ::testing::Test {
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->resize(2000 - view->GetNoneScrollBarContentSize().width(), 600);
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetNoneScrollBarContentSize().width(), 1000, kWait);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (view->GetNoneScrollBarContentSize().width()) == (1000); }, kWait));
     content = view->Content();
     content->Params().SetPageScale(0.5f);
     content->Params().SetIsShowDeviceShell(false);
@@ -51,7 +51,7 @@ class PageFlowContentTest : public ::testing::Test {
   }
   void LoadAndWait(const QList<TFeskPage*>& list) {
     content->LoadPages(&doc, list);
-    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
   }
   QList<qreal> Xs() const {
     QList<qreal> xs;
@@ -79,7 +79,7 @@ TEST_F(PageFlowContentTest, LaysOutRowsByMode) {
   // Automatic, a view 1000 wide: three a row, gaps of 100; a page twice the
   // default width spans two columns.
   content->Params().SetPageShowMode(TFlowChartShowMode::smAutoLineWarp);  // relays out the old chart
-  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
   LoadAndWait({AddPage(QSize(800, 600)), AddPage(), AddPage()});
   EXPECT_EQ(content->PageHorizontalInterval(), 100);
   EXPECT_EQ(Xs(), QList<qreal>({100, 700, 100}));
@@ -112,7 +112,7 @@ TEST_F(PageFlowContentTest, LoadingWhileLinesAreBuiltIsIgnored) {
   ASSERT_EQ(content->LoadingState(), TFlowChartLoadingState::wsWorking);
   content->LoadPages(&doc, AddPages(3));
   EXPECT_EQ(content->PageList(), first);
-  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
   EXPECT_EQ(content->Items().size(), 2);
 }
 
@@ -135,10 +135,8 @@ TEST_F(PageFlowContentTest, KeysScrollAndOnlyBoxesNearTheViewKeepPictures) {
     const int top = bar->value();
     return box->y() + box->Height() >= top - client - 1 && box->y() <= top + 2 * client + 2;
   };
-  QTRY_VERIFY_WITH_TIMEOUT(
-      std::all_of(content->Items().begin(), content->Items().end(),
-                  [&](TPageFlowItem* box) { return box->IsLoaded() == near(box); }),
-      kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(std::all_of(content->Items().begin(), content->Items().end(),
+                  [&](TPageFlowItem* box) { return box->IsLoaded() == near(box); })); }, kWait));
   EXPECT_FALSE(content->Items().first()->IsLoaded());
   EXPECT_TRUE(content->Items().last()->IsLoaded());
 }
@@ -153,7 +151,7 @@ TEST_F(PageFlowContentTest, ClicksSelectLinesAndPagesAndEscapeClosesOnceIdle) {
   content->LoadPages(&doc, list);
   QTest::keyClick(view.get(), Qt::Key_Escape);  // lines still being built
   EXPECT_EQ(closed, 0);
-  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
   TPageLinkLineList* lines = content->LinkLines().GetLineListByPage(list[0]);
   ASSERT_NE(lines, nullptr);
   ASSERT_EQ(lines->Count(), 1);
@@ -203,7 +201,7 @@ TEST_F(PageFlowContentTest, EnterOrADoubleClickOpensAPageAfterTheEventAndStopsIn
     c.act();
     EXPECT_TRUE(opened.isEmpty()) << c.name;  // only once the event has returned
     EXPECT_FALSE(content->Enable()) << c.name;
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QList<TFeskPage*>({list[1]}), kWait);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (opened) == (QList<TFeskPage*>({list[1]})); }, kWait));
     QTest::keyClick(view.get(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(opened.size(), 1) << c.name;
@@ -226,9 +224,9 @@ TEST_F(PageFlowContentTest, HiddenPagesAndTheirChildrenFollowTheOptions) {
   const Step steps[] = {{false, false, {shown}}, {false, true, {shown, child}}, {true, true, {shown, hidden, child}}};
   for (const Step& s : steps) {
     content->Params().SetIsShowHidePage(s.showHidden);
-    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
     content->Params().SetIsShowHideChildPage(s.showChildren);
-    QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
     EXPECT_EQ(content->PageList(), s.pages) << s.showHidden << s.showChildren;
     EXPECT_EQ(content->Items().size(), s.pages.size());
   }
@@ -238,8 +236,8 @@ TEST_F(PageFlowContentTest, AResizedViewLaysTheChartOutAgain) {
   LoadAndWait(AddPages(4));
   ASSERT_EQ(content->Items()[3]->Row(), 1);
   view->resize(view->width() + 300, 600);  // room for four a row
-  QTRY_COMPARE_WITH_TIMEOUT(content->Items()[3]->Row(), 0, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(content->IsPagesLoadDone(), kWait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (content->Items()[3]->Row()) == (0); }, kWait));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(content->IsPagesLoadDone()); }, kWait));
   EXPECT_EQ(content->ContentSize().width(), 1300);
 }
 

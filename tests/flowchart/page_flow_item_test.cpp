@@ -148,7 +148,7 @@ TEST_F(PageFlowItemTest, ARenderedPictureIsShownAndCached) {
   box->StartLoadPage();  // already loading: nothing new
   EXPECT_EQ(box->PageLayer(), layer);
   EXPECT_EQ(box->States(), TNodeLoadStates{S::wsLoading});
-  QTRY_VERIFY_WITH_TIMEOUT(box->IsLoaded(), 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(box->IsLoaded()); }, 60000));
   EXPECT_EQ(box->ImageTag(), QStringLiteral("OK"));
   EXPECT_EQ(box->Picture().size(), QSize(375, 667));
   EXPECT_EQ(box->Picture().pixel(5, 5), 0xFFFFFFFFu);
@@ -164,7 +164,7 @@ TEST_F(PageFlowItemTest, RecyclingARenderingBoxNeitherShowsNorCaches) {
   ASSERT_NE(box->PageLayer(), nullptr);
   box->RecylePage();
   gate->set_value();
-  QTRY_VERIFY_WITH_TIMEOUT(!content->Loading().Contains(box), 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(!content->Loading().Contains(box)); }, 60000));
   EXPECT_EQ(box->States(), TNodeLoadStates{S::wsNoneLoad});
   EXPECT_TRUE(box->ImageTag().isEmpty());
   EXPECT_TRUE(box->Picture().isNull());

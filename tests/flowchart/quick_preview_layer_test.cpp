@@ -97,7 +97,7 @@ TEST_F(QuickPreviewTest, BuildsGroupsWithTheirMembersAndHidesHotSpots) {
                                           Control(QStringLiteral("Button")))) +
                          Control(QStringLiteral("HotSpot")));
   layer->StartCreateComponent(page.get());
-  QTRY_COMPARE_WITH_TIMEOUT(loadDone, 1, 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   TFeskRootGroup* root = layer->GetContentGroup();
   EXPECT_EQ(root->Color(), 0xFF00FF00u);
   ASSERT_EQ(root->Items().size(), 2);
@@ -119,7 +119,7 @@ TEST_F(QuickPreviewTest, InterruptingThePoolStopsBeforeTheNextComponentAndStillR
   const auto page = Page(controls);
   HookedCom::interruptAt = 10;
   layer->StartCreateComponent(page.get());
-  QTRY_COMPARE_WITH_TIMEOUT(loadDone, 1, 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   EXPECT_EQ(HookedCom::made, 10);
   EXPECT_EQ(layer->GetContentGroup()->Items().size(), 10);
 }
@@ -148,7 +148,7 @@ TEST_F(QuickPreviewTest, ALayerFreedWhileItsBuildWaitsReportsNothing) {
   layer = std::make_unique<TFeskQuickPreviewWorkerLayer>();
   layer->SetOnLoadDoneEvent([this](TFeskQuickPreviewWorkerLayer*) { ++loadDone; });
   layer->StartCreateComponent(page.get());
-  QTRY_COMPARE_WITH_TIMEOUT(loadDone, 1, 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   EXPECT_EQ(HookedCom::made, 1);
 }
 
@@ -161,9 +161,9 @@ TEST_F(QuickPreviewTest, PicturesAreDecodedBeforeTheComponentsAndReleasedAfter) 
   const int before = FeskImageCache().Count();
   const auto page = Page(Control(QStringLiteral("Button"), QStringLiteral("<URL>%1</URL>").arg(file)));
   layer->StartCreateComponent(page.get());
-  QTRY_COMPARE_WITH_TIMEOUT(loadDone, 1, 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   EXPECT_EQ(HookedCom::cachedPicturesAtFirst, before + 1);
-  QTRY_COMPARE_WITH_TIMEOUT(FeskImageCache().Count(), before, 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (FeskImageCache().Count()) == (before); }, 60000));
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(ComponentTreeTest, PopupChoosesByDoubleClickAndSelfLink) {
 
   // Closed by the user (a press outside), the selector is released.
   selector->PopupWindow()->hide();
-  QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(alive.isNull()); }, 5000));
   SetMainForm(nullptr);
 }
 

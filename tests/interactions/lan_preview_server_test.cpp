@@ -310,7 +310,7 @@ TEST_F(LanPreviewServerTest, OnlyPlainGetAndHeadAreAnsweredOncePerRequest) {
     EXPECT_EQ(peer.Responses(), 1);
     EXPECT_FALSE(peer.received.contains(project)) << "the HEAD reply or a refusal carried the file";
   }
-  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (0); }, 10000));
 }
 
 TEST_F(LanPreviewServerTest, HugeBodiesAreRefusedUnreadAndTheMemoryStays) {
@@ -349,7 +349,7 @@ TEST_F(LanPreviewServerTest, HugeBodiesAreRefusedUnreadAndTheMemoryStays) {
       ASSERT_TRUE(WaitUntil([&] { return peer.closed; }, 60000)) << "sent " << sent;
     }
     EXPECT_LT(sent, c.total) << "the server read the whole body";
-    QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (0); }, 10000));
     EXPECT_LT(ResidentKb() - before, 10 * 1024);
   }
 }
@@ -379,13 +379,13 @@ TEST_F(LanPreviewServerTest, TricklingPeersNeitherShutThePhoneOutNorStay) {
   const auto open = [&] {
     return std::count_if(peers.begin(), peers.end(), [](const auto& peer) { return !peer->closed; });
   };
-  QTRY_COMPARE_WITH_TIMEOUT(open(), TLocalWebServerManager::kMaxConnectionsPerPeer, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (open()) == (TLocalWebServerManager::kMaxConnectionsPerPeer); }, 10000));
   EXPECT_EQ(server->ConnectionCount(), TLocalWebServerManager::kMaxConnectionsPerPeer);
   const HttpAnswer phone = HttpGet(server->GetSecretRoot() + QStringLiteral("/mobilepreview"), "Tavlo");
   EXPECT_EQ(phone.status, 200);
   EXPECT_EQ(phone.body, project);
   // Still trickling, yet their deadline closes them.
-  QTRY_COMPARE_WITH_TIMEOUT(open(), 0, 20000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (open()) == (0); }, 20000));
 }
 
 TEST_F(LanPreviewServerTest, ASlotIsFreeOnceTheAnswerToAClosingPeerIsOut) {
@@ -402,7 +402,7 @@ TEST_F(LanPreviewServerTest, ASlotIsFreeOnceTheAnswerToAClosingPeerIsOut) {
     ASSERT_TRUE(WaitUntil([&] { return peer.received.endsWith(body); }, 20000));
     EXPECT_EQ(server->ConnectionCount(), c.slotsAfter);
     peer.socket.abort();
-    QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (0); }, 10000));
   }
 }
 
@@ -442,15 +442,15 @@ TEST_F(LanPreviewServerTest, SixteenHeldConnectionsTurnTheNextAwayUntilTheyClose
     ASSERT_TRUE(held.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(address)), 0));
     held.back()->connectToHost(QHostAddress::LocalHost, server->Getport());
   }
-  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), TLocalWebServerManager::kMaxConnections, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (TLocalWebServerManager::kMaxConnections); }, 10000));
   QTcpSocket extra;
   QSignalSpy closed(&extra, &QTcpSocket::disconnected);
   extra.connectToHost(QHostAddress::LocalHost, server->Getport());
-  QTRY_VERIFY_WITH_TIMEOUT(closed.count() == 1 || extra.state() == QAbstractSocket::UnconnectedState, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(closed.count() == 1 || extra.state() == QAbstractSocket::UnconnectedState); }, 10000));
   EXPECT_EQ(server->ConnectionCount(), TLocalWebServerManager::kMaxConnections);
   for (auto& socket : held) socket->disconnectFromHost();
   held.clear();
-  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (0); }, 10000));
   EXPECT_EQ(HttpGet(server->GetRoot() + u'/').status, 200);
 }
 
@@ -463,8 +463,8 @@ TEST_F(LanPreviewServerTest, AnIdleConnectionIsClosed) {
   QSignalSpy closed(&idle, &QTcpSocket::disconnected);
   idle.connectToHost(QHostAddress::LocalHost, server->Getport());
   ASSERT_TRUE(idle.waitForConnected(10000));
-  QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 15000);
-  QTRY_COMPARE_WITH_TIMEOUT(server->ConnectionCount(), 0, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (closed.count()) == (1); }, 15000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (0); }, 10000));
 }
 
 bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
