@@ -18,6 +18,8 @@ TMainExport::TMainExport(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
 
 TMainExport::~TMainExport() = default;
 
+TExportPicture* TMainExport::RunningExport() const { return static_cast<TExportPicture*>(FRunning.data()); }
+
 void TMainExport::EditorBound(TProjectManager* AProjectManager, TFeskPageWorker* APageWorker) {
   if (AProjectManager == nullptr) return;
   FunctionModules().RegisterAdapter(

@@ -30,11 +30,12 @@ class TMainExport : public QObject {
 
   // Ctrl+E: page images, with the clip band's handles hidden while it runs.
   void Act_ExportImagesExecute();
-  TExportPicture* RunningExport() const { return FRunning.data(); }
+  // The running page-image export; null when none runs.
+  TExportPicture* RunningExport() const;
 
  private:
   TFrm_Main& FForm;
-  QPointer<TExportPicture> FRunning;
+  QPointer<QObject> FRunning;  // a TExportPicture
 };
 
 }  // namespace app

@@ -286,6 +286,9 @@ void TFrm_ExportImage::showEvent(QShowEvent* AEvent) {
     UpdateRules();
     UpdateCount();
     RefreshPreview();
+    // Typing a folder and Return is the quickest way through.
+    Edt_Path->setFocus();
+    Edt_Path->selectAll();
   }
   TFrm_Dialog::showEvent(AEvent);
 }

@@ -175,7 +175,7 @@ void TExportPicture::NextTurn() {
   if (FInFlight >= kMaxInFlight) return;
   const TPageStep step = FSteps.at(FNextStep++);
   try {
-    ExportStep(step);
+    if (!ExportStep(step)) FBadPages << step.Page->Title();
   } catch (...) {
     FError = std::current_exception();
   }
@@ -183,7 +183,7 @@ void TExportPicture::NextTurn() {
   QTimer::singleShot(0, this, [this] { NextTurn(); });
 }
 
-void TExportPicture::ExportStep(const TPageStep& AStep) {
+bool TExportPicture::ExportStep(const TPageStep& AStep) {
   TFeskPage* page = AStep.Page;
   ++FCurrentExportIndex;
   DoProgress(page);
@@ -203,9 +203,15 @@ void TExportPicture::ExportStep(const TPageStep& AStep) {
                                                                                  : TPageCacheShellDrawMode::SmNormal;
   query.FWidth = static_cast<float>(FSetting.CustomWidth);
   TFeskCacheManager* cache = GetCacheManager();
-  std::unique_ptr<TFeskPageCache> entry = cache != nullptr ? cache->FindPageCache(query, true) : nullptr;
-  const QString failure = Msg(M::msgCreateBitmapError) + u' ' + page->Title();
-  if (entry == nullptr) throw Exception(failure);
+  // A page that cannot be opened or pictured (damaged XML, say) is named at
+  // the end; the other pages are still written.
+  std::unique_ptr<TFeskPageCache> entry;
+  try {
+    if (cache != nullptr) entry = cache->FindPageCache(query, true);
+  } catch (const std::exception&) {
+    entry.reset();
+  }
+  if (entry == nullptr) return false;
   TPictureWrite write;
   write.Root = FSetting.FilePath;
   write.Target = AStep.Path;
@@ -215,7 +221,7 @@ void TExportPicture::ExportStep(const TPageStep& AStep) {
     write.SourceFile = source;
   } else {
     write.Image = entry->GetSnapBitmap();
-    if (write.Image.isNull()) throw Exception(failure);
+    if (write.Image.isNull()) return false;
   }
   ++FInFlight;
   RunExportJob<bool>(
@@ -225,6 +231,7 @@ void TExportPicture::ExportStep(const TPageStep& AStep) {
         return true;
       },
       [this](std::optional<bool>, std::exception_ptr AError) { WriteDone(AError); });
+  return true;
 }
 
 void TExportPicture::WriteDone(std::exception_ptr AError) {
@@ -241,6 +248,9 @@ void TExportPicture::WriteDone(std::exception_ptr AError) {
 void TExportPicture::TryFinish() {
   if (!FContentDone || FInFlight > 0 || !FIsRuning) return;
   FFileCounter.reset();
+  if (!FError && !FBadPages.isEmpty()) {
+    FError = std::make_exception_ptr(EOlvarError(Msg(M::msgCreateBitmapError) + u' ' + FBadPages.join(QStringLiteral(", "))));
+  }
   if (!FError && !FIsCancel && FSetting.CompleteOpenFolder) ShowInExplorer(FSetting.FilePath);
   Finish(FError);
 }

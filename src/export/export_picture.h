@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <exception>
 #include <memory>
 
@@ -58,7 +59,8 @@ class TExportPicture : public TExportAlertBase {
   void ExportNodes(const TFeskNodeList& AList, const QString& AFolder);
   void PlanPage(TFeskAbstractNode* ANode, const QString& AFolder, int AIndex);
   void NextTurn();
-  void ExportStep(const TPageStep& AStep);
+  // False when the page gave no picture (it is named at the end).
+  bool ExportStep(const TPageStep& AStep);
   void WriteDone(std::exception_ptr AError);
   void TryFinish();
   float PageScaleFor(TFeskPage* APage);
@@ -72,6 +74,7 @@ class TExportPicture : public TExportAlertBase {
   bool FTurnQueued = false;
   bool FContentDone = false;
   std::exception_ptr FError;
+  QStringList FBadPages;
 };
 
 }  // namespace tavlo

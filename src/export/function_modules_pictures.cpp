@@ -11,6 +11,7 @@
 #include "export/function_modules.h"
 #include "foundation/conversions.h"
 #include "foundation/language_manager.h"
+#include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/runtime_options.h"
 #include "foundation/service_settings.h"
@@ -25,6 +26,7 @@ using M = TFeskMessageID;
 const QString kFreezedWorker = QStringLiteral("isFreezedWorker");
 
 void AlertPictureFailure(const QString& AText) {
+  TLogger::GetInstance().Error(QStringLiteral("Image export failed: ") + AText);
   if (!AText.isEmpty()) {
     TAlert::Ok(FormatArgs(Msg(M::msgExportPictureErrorByFileOccupied), {AText}));
     return;
