@@ -257,7 +257,7 @@ void TFrm_ExportImage::SetPageWorker(TFeskPageWorker* APageWorker) {
     Spin_Margin[0]->setValue(0);
     Spin_Margin[2]->setValue(0);
   }
-  if (Row_Shell->isHidden()) Chk_OutComs->setChecked(false);
+  if (!Row_Shell->isVisibleTo(this)) Chk_OutComs->setChecked(false);
   if (APageWorker != nullptr && APageWorker->GetCurrentPage() != nullptr) {
     Spin_Width->setValue(std::clamp(APageWorker->GetCurrentPage()->GetPageDocument()->GetPageSize().width(), 1, 6000));
   }
@@ -302,10 +302,11 @@ void TFrm_ExportImage::ApplyStartValues() {
   if (data.PicIsCustomSize && IsDevicePlatform()) Rb_Custom->setChecked(true);
   if (data.PicCustomSize != 0) Spin_Width->setValue(std::clamp(data.PicCustomSize, 1, 6000));
   Chk_OpenFolder->setChecked(data.IsPicAfterOpenFolder);
-  Chk_Shell->setChecked(data.IsPicDisplayEquipment && !Row_Shell->isHidden());
+  Chk_Transparent->setChecked(data.IsPicTransparent);
+  Chk_Shell->setChecked(data.IsPicDisplayEquipment && Row_Shell->isVisibleTo(this));
   if (data.IsPicAllProject) Rb_Whole->setChecked(true);
   if (!Chk_Shell->isChecked()) Chk_Border->setChecked(data.IsPicAddBorder);
-  Chk_OutComs->setChecked(data.IsPicIncludeOutComs && !Row_Shell->isHidden());
+  Chk_OutComs->setChecked(data.IsPicIncludeOutComs && Row_Shell->isVisibleTo(this));
   Chk_Comment->setChecked(data.IsPicIncludeCommentComs);
   if (data.PicPictureExtension.compare(QStringLiteral(".jpg"), Qt::CaseInsensitive) == 0) Rb_JPG->setChecked(true);
   if (data.PicPictureQuality != 0) Spin_Quality->setValue(data.PicPictureQuality);
@@ -329,7 +330,7 @@ void TFrm_ExportImage::ApplyStartValues() {
 
 void TFrm_ExportImage::UpdateRules() {
   const bool jpg = Rb_JPG->isChecked();
-  const bool shellShown = !Row_Shell->isHidden() && Chk_Shell->isChecked();
+  const bool shellShown = Row_Shell->isVisibleTo(this) && Chk_Shell->isChecked();
   Row_Quality->setVisible(jpg);
   if (jpg) {
     Chk_Transparent->setChecked(false);
@@ -392,7 +393,7 @@ void TFrm_ExportImage::RefreshPreview() {
   const bool free = platform == TFeskPlatform::MtWeb || platform == TFeskPlatform::MtBlank ||
                     platform == TFeskPlatform::MtCustom;
   QSizeF size = FPageWorker->GetContentSize();
-  if (Chk_Shell->isChecked() && !Row_Shell->isHidden() && FPageWorker->ShellFrame() != nullptr) {
+  if (Chk_Shell->isChecked() && Row_Shell->isVisibleTo(this) && FPageWorker->ShellFrame() != nullptr) {
     size = FPageWorker->ShellFrame()->ShellSize();
   }
   if (free && Chk_OnlyValidRect->isChecked()) {

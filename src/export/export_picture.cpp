@@ -267,7 +267,7 @@ void TExportPicture::WritePicture(const TPictureWrite& AWrite) {
     QBuffer probe(&bytes);
     QImageReader reader(&probe, "png");
     if (bytes.isEmpty() || !reader.canRead() || !reader.size().isValid()) throw Exception(failure);
-    if (AWrite.Quality >= 0 && !image.load(&probe, "png")) throw Exception(failure);
+    if (AWrite.Quality >= 0 && !image.loadFromData(bytes, "PNG")) throw Exception(failure);
   }
   PrepareFolder(AWrite.Root, AWrite.Target);
   QSaveFile file(AWrite.Target);

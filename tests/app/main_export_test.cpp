@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -17,7 +18,6 @@
 #include "export/function_modules.h"
 #include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
-#include "modal_recorder.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -30,24 +30,44 @@ class MainExportTest : public WindowReachFixture {
     ResetAppOption();
     WindowReachFixture::TearDown();
   }
-  // Runs AOpen, which opens the image dialog, and fills it: the whole project
-  // into AFolder, confirmed by AConfirm.
-  static bool FillImageDialog(const std::function<void()>& AOpen, const QString& AFolder,
-                              const std::function<void(TFrm_ExportImage*)>& AConfirm) {
-    bool acted = false;
+  // Runs AOpen, which opens the image dialog, fills it (the whole project into
+  // AFolder, confirmed by AConfirm), then waits for the export's end and
+  // answers its closing alert; returns the alerts' texts. The dialog and the
+  // alerts are answered by one watch, as the alert may come at any turn.
+  QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
+                            const std::function<void(TFrm_ExportImage*)>& AConfirm) {
+    bool filled = false;
+    QStringList alerts;
+    QList<QPointer<QWidget>> answered;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<TFrm_ExportImage*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible() || acted) return;
-      acted = true;
-      QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
-      dialog->Edt_Path->setText(AFolder);
-      AConfirm(dialog);
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
+      answered << modal;
+      if (auto* dialog = qobject_cast<TFrm_ExportImage*>(modal)) {
+        filled = true;
+        QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
+        dialog->Edt_Path->setText(AFolder);
+        AConfirm(dialog);
+      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
+        QStringList texts;
+        for (QLabel* label : alert->findChildren<QLabel*>()) {
+          if (!label->text().isEmpty()) texts << label->text();
+        }
+        alerts << texts.join(u'|');
+        alert->SetFormCanClose(true);
+        alert->done(1);
+      }
     });
     poll.start();
     AOpen();
-    return acted;
+    EXPECT_TRUE(filled) << "the image dialog opened";
+    EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
+    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
+    EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
+    DrainPostedEvents();
+    return alerts;
   }
   static QStringList Pictures(const QString& AFolder) {
     QStringList files;
@@ -55,15 +75,6 @@ class MainExportTest : public WindowReachFixture {
     while (it.hasNext()) files << QDir(AFolder).relativeFilePath(it.next());
     files.sort();
     return files;
-  }
-  // Waits for the export to end and answers its closing alert.
-  QStringList FinishedAlerts() {
-    ModalRecorder recorder;
-    EXPECT_TRUE(WaitUntil([&] { return !recorder.shown.isEmpty(); })) << "the export ends with an alert";
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
-    EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
-    DrainPostedEvents();
-    return recorder.shown;
   }
   QMenu* OpenExportButtonMenu() {
     auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
@@ -91,16 +102,15 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   // The export button's menu.
   const QString first = MakeTempFolder("menu");
   QMenu* menu = OpenExportButtonMenu();
-  EXPECT_TRUE(FillImageDialog([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages")); }, first,
-                              [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); }));
-  EXPECT_TRUE(FinishedAlerts().value(0).contains("Image exporting is done."));
+  const QStringList done = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages")); }, first,
+                                         [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
+  EXPECT_TRUE(done.value(0).contains("Image exporting is done.")) << done.join('|').toStdString();
   EXPECT_EQ(withRoot(first), QStringList(std::begin(expected), std::end(expected)));
 
   // Ctrl+E to the window, Return in the dialog.
   const QString second = MakeTempFolder("keys");
-  EXPECT_TRUE(FillImageDialog([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
-                              [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); }));
-  FinishedAlerts();
+  ExportThrough([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
+                [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); });
   EXPECT_EQ(withRoot(second), QStringList(std::begin(expected), std::end(expected)));
 
   // The main menu's export list, into a folder that refuses new files.
@@ -115,9 +125,9 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   ASSERT_NE(exports, nullptr);
   QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
   ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
-  EXPECT_TRUE(FillImageDialog([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportImages")); }, locked,
-                              [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); }));
-  const QStringList alerts = FinishedAlerts();
+  const QStringList alerts =
+      ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportImages")); }, locked,
+                    [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   if (refuses) {
     EXPECT_TRUE(alerts.value(0).contains("Sorry. Failed to export images, " + locked)) << alerts.join('|').toStdString();

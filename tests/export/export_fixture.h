@@ -22,12 +22,13 @@ class PhoneExportTest : public PageEditorTest {
   PhoneExportTest() {
     cacheAdapter = std::make_unique<TFeskCacheAdapter>(&phoneWorker, phone.get(), GetCacheManager());
     GetCacheManager()->SetCacheAdapter(cacheAdapter.get());
-    tree()->onOpenPage = [this](TFeskPage* APage) { phoneWorker.LoadPage(APage, false, true); };
+    EXPECT_NE(tree(), nullptr) << "the project has its page tree";
+    if (tree() != nullptr) tree()->onOpenPage = [this](TFeskPage* APage) { phoneWorker.LoadPage(APage, false, true); };
     out = MakeTempFolder(QStringLiteral("images"));
   }
   ~PhoneExportTest() override {
     if (GetCacheManager()->CacheAdapter() == cacheAdapter.get()) GetCacheManager()->SetCacheAdapter(nullptr);
-    tree()->onOpenPage = nullptr;
+    if (tree() != nullptr) tree()->onOpenPage = nullptr;
     phoneHarness.ResetWorker();
     phone.reset();
     TAppRuntimeOptions::Reset();

@@ -24,7 +24,8 @@ void Click(QAbstractButton* AButton) {
 class ImageDialog : public PhoneExportTest {
  protected:
   ImageDialog() {
-    for (int i = 1; i <= 3; ++i) pages << AddPhonePage(QString("P%1").arg(i));
+    // The new project's own page and two more: three pages.
+    pages << phone->GetDocument()->GetFirstPage() << AddPhonePage("P2") << AddPhonePage("P3");
     phoneWorker.LoadPage(static_cast<TFeskPage*>(pages.first()), false, false);
     tree()->selected = {pages.first()};
     GetAppOption().ExportData().PicTargetDir = out;
@@ -61,13 +62,13 @@ TEST_F(ImageDialog, PlatformRulesShowTheirRows) {
     dialog.Spin_Margin[0]->setValue(7);
     dialog.SetPageWorker(&harness.Worker());
     const std::string name = QString::number(static_cast<int>(r.platform)).toStdString();
-    EXPECT_EQ(!dialog.Row_Shell->isHidden(), r.shell) << name;
-    EXPECT_EQ(!dialog.Row_Border->isHidden(), r.border) << name;
-    EXPECT_EQ(!dialog.Row_Zoom->isHidden(), r.zoom) << name;
-    EXPECT_EQ(!dialog.Row_Custom->isHidden(), r.custom) << name;
-    EXPECT_EQ(!dialog.Row_OnlyValidRect->isHidden(), r.validRect) << name;
-    EXPECT_EQ(!dialog.Row_MarginsTopBottom->isHidden(), r.topBottom) << name;
-    EXPECT_EQ(!dialog.Row_MarginsLeftRight->isHidden(), r.leftRight) << name;
+    EXPECT_EQ(dialog.Row_Shell->isVisibleTo(&dialog), r.shell) << name;
+    EXPECT_EQ(dialog.Row_Border->isVisibleTo(&dialog), r.border) << name;
+    EXPECT_EQ(dialog.Row_Zoom->isVisibleTo(&dialog), r.zoom) << name;
+    EXPECT_EQ(dialog.Row_Custom->isVisibleTo(&dialog), r.custom) << name;
+    EXPECT_EQ(dialog.Row_OnlyValidRect->isVisibleTo(&dialog), r.validRect) << name;
+    EXPECT_EQ(dialog.Row_MarginsTopBottom->isVisibleTo(&dialog), r.topBottom) << name;
+    EXPECT_EQ(dialog.Row_MarginsLeftRight->isVisibleTo(&dialog), r.leftRight) << name;
     EXPECT_EQ(dialog.Chk_OutComs->isChecked(), r.shell) << name << ": unticked where the shell row is hidden";
     if (r.platform == TFeskPlatform::MtWeb) {
       EXPECT_EQ(dialog.Spin_Margin[0]->value(), 0);
@@ -83,7 +84,7 @@ TEST_F(ImageDialog, JpgTakesTransparencyAwayAndPngGivesItBackUnlessTheShellIsOn)
   GetAppOption().ExportData().IsPicTransparent = true;
   auto dialog = Open();
   EXPECT_TRUE(dialog->Chk_Transparent->isChecked());
-  EXPECT_TRUE(dialog->Row_Quality->isHidden());
+  EXPECT_FALSE(dialog->Row_Quality->isVisible());
   Click(dialog->Rb_JPG);
   EXPECT_FALSE(dialog->Chk_Transparent->isChecked());
   EXPECT_FALSE(dialog->Chk_Transparent->isEnabled());
@@ -109,7 +110,7 @@ TEST_F(ImageDialog, StoredValuesOpenSoundlyAndCountsNameTheTitle) {
   EXPECT_TRUE(dialog->Rb_Zoom[0]->isChecked()) << "a stored zoom outside 1..3 reads 1x";
   EXPECT_EQ(dialog->Title(), "Export to images - 3 pages exported.");
   EXPECT_EQ(dialog->ExportNodes(), TFeskNodeList{PhoneRoot()});
-  EXPECT_TRUE(dialog->Chk_ChildPage->isHidden());
+  EXPECT_FALSE(dialog->Chk_ChildPage->isVisible());
 
   Click(dialog->Rb_Selection);
   EXPECT_EQ(dialog->Title(), "Export to images - 1 pages exported.");

@@ -207,7 +207,7 @@ TEST_F(PageImages, AHiddenPageWritesOnlyItsChildrenAndStillCounts) {
   out = MakeTempFolder("skipped");
   s.IsShowPageParentHidden = false;
   Run(s, {folder});
-  EXPECT_EQ(Written(), QStringList({"F/03-B.png", "F/1-A.png"})) << "the hidden page and its children are left out";
+  EXPECT_EQ(Written(), QStringList({"F/02-B.png", "F/1-A.png"})) << "the hidden page, its children and its place are left out";
 }
 
 TEST_F(PageImages, CancelStopsBeforeTheNextPageAndReloadsTheOpenPage) {
