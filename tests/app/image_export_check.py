@@ -117,11 +117,13 @@ def dismiss_alert(program, window):
     xh.wait_until(answered, what="the alert to be answered")
 
 
-def export_by_keys(program, window, folder):
+def export_by_keys(program, window, folder, keep=None):
     """Ctrl+E, the folder typed into the dialog, Return."""
     dialog = program.open_by_keys(window, ["ctrl+e"], "^Export to images")
     program.send_keys(dialog, "ctrl+a")
     program.type_text(dialog, str(folder))
+    if keep is not None:
+        keep(xh.settled_screenshot(dialog, what="the dialog to paint"), "image_export_dialog.png")
     program.send_keys(dialog, "Return")
     xh.wait_until(lambda: not xh.visible_windows("^Export to images"), what="the dialog to close")
 
@@ -146,7 +148,7 @@ def body(args):
         window = program.find_window("^P$")
         shown = xh.settled_screenshot(window, what="the page to paint")
         keep(shown, "image_export_window.png")
-        export_by_keys(program, window, out)
+        export_by_keys(program, window, out, keep)
         pictures = xh.wait_until(lambda: list(out.rglob(f"{home}.png")), what=f"{home}.png to be written")
         width, height, pixel = read_png(pictures[0])
         xh.expect((width, height) == (2 * PAGE_W, 2 * PAGE_H), f"{home}.png is {width} x {height}")
