@@ -23,6 +23,7 @@ const QString kDoStartTag = QStringLiteral("TExportBase.DoStart");
 TExportBase::TExportBase(TFeskPageWorker* APageWorker, const TFeskNodeList& AList)
     : FPageWorker(APageWorker), FList(AList) {
   if (APageWorker == nullptr) throw EOlvarError(QStringLiteral("Parameter is null."));
+  FPageWorkerGuard = APageWorker;
 }
 
 TExportBase::~TExportBase() = default;
@@ -86,7 +87,7 @@ void TExportBase::DoBeforeExport() {
 }
 
 void TExportBase::DoAfterExport() {
-  if (FCurrentPage != nullptr && FPageWorker->GetCurrentPage() != FCurrentPage) {
+  if (FPageWorkerGuard != nullptr && FCurrentPage != nullptr && FPageWorker->GetCurrentPage() != FCurrentPage) {
     FPageWorker->SavePageComsData(false);
     FPageWorker->LoadPage(FCurrentPage, false, false);
   }

@@ -65,7 +65,8 @@ class TExportBase : public QObject {
   bool FIsRuning = false;
   bool FIsCancel = false;
   bool FAutoRelease = false;
-  QPointer<QObject> FCurrentPageGuard;
+  // The editor, while it lives: a project closed under the export ends it.
+  QPointer<QObject> FPageWorkerGuard;
   TFeskPage* FCurrentPage = nullptr;
   int FPageTotalCount = 0;
   int FCurrentExportIndex = 0;

@@ -166,6 +166,9 @@ void TExportPicture::PlanPage(TFeskAbstractNode* ANode, const QString& AFolder, 
 void TExportPicture::NextTurn() {
   FTurnQueued = false;
   if (FContentDone) return;
+  if (FPageWorkerGuard == nullptr && !FError) {
+    FError = std::make_exception_ptr(EOlvarError(Msg(M::msgCreateBitmapError)));
+  }
   if (FError || FIsCancel || FNextStep >= FSteps.size()) {
     FContentDone = true;
     TryFinish();
