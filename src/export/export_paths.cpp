@@ -10,14 +10,16 @@ constexpr int kMaxComponentBytes = 200;
 
 }  // namespace
 
-QString SafePathComponent(const QString& ATitle) {
+QString PageTitleComponent(const QString& ATitle) {
   QString result;
   result.reserve(ATitle.size());
   for (const QChar c : ATitle) {
     const bool bad = c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
     result.append(bad ? QChar(u'_') : c);
   }
-  if (result.isEmpty() || result.count(u'.') == result.size()) result.prepend(u'_');
+  result = result.trimmed();
+  if (result.startsWith(u'.')) result[0] = u'_';
+  if (result.isEmpty()) result = QStringLiteral("_");
   // Cut at a character boundary, never inside a surrogate pair.
   while (result.toUtf8().size() > kMaxComponentBytes) {
     result.chop(result.size() >= 2 && result.at(result.size() - 1).isLowSurrogate() ? 2 : 1);

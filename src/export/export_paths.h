@@ -10,9 +10,10 @@
 
 namespace tavlo {
 
-// Separators, NUL and control characters become "_", a name of dots only or
-// an empty one is changed, and the result is at most 200 bytes of UTF-8.
-QString SafePathComponent(const QString& ATitle);
+// Separators, NUL and control characters become "_", blanks at the ends go, a
+// leading dot becomes "_" (no ".", ".." or hidden names), "_" stands for an
+// empty name, and the result is at most 200 bytes of UTF-8 (whole characters).
+QString PageTitleComponent(const QString& ATitle);
 
 // True when APath lies inside AFolder (both cleaned; no ".." left over).
 bool IsPathInside(const QString& AFolder, const QString& APath);

@@ -134,14 +134,14 @@ void TExportPicture::ExportNodes(const TFeskNodeList& AList, const QString& AFol
       if (FSetting.IncludeChildPage && below > 0) {
         FDigits = DecimalDigits(below);
         const bool byIndex = FSetting.AutoAddSerialNumber && FSetting.AutoSortPage;
-        PlanPage(node, byIndex ? AFolder : AFolder + u'/' + SafePathComponent(node->Title()), 0);
+        PlanPage(node, byIndex ? AFolder : AFolder + u'/' + PageTitleComponent(node->Title()), 0);
       } else {
         PlanPage(node, AFolder, index);
       }
     }
     if (FSetting.IncludeChildPage || IsFolderNode(node)) {
       FDigits = DecimalDigits(below);
-      const QString folder = FFileCounter->GetUniqueName(AFolder + u'/' + SafePathComponent(node->Title()), QString());
+      const QString folder = FFileCounter->GetUniqueName(AFolder + u'/' + PageTitleComponent(node->Title()), QString());
       const bool expanded = node->IsExpanded();
       ExportNodes(node->GetNodeItems(), folder);
       node->SetIsExpanded(expanded);
@@ -158,7 +158,7 @@ void TExportPicture::PlanPage(TFeskAbstractNode* ANode, const QString& AFolder, 
     title = ANode->GetIndexTitle() + u' ' + title;
   }
   const QString path =
-      FFileCounter->GetUniqueName(GetExportFileName(AFolder, SafePathComponent(title), AIndex), FSetting.FileExtension);
+      FFileCounter->GetUniqueName(GetExportFileName(AFolder, PageTitleComponent(title), AIndex), FSetting.FileExtension);
   if (!IsPathInside(FSetting.FilePath, path)) throw EOlvarError(FileError(path, QStringLiteral("outside the chosen folder")));
   FSteps.append({page, path});
 }
