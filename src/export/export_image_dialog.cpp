@@ -202,7 +202,7 @@ TFrm_ExportImage::TFrm_ExportImage(QWidget* AOwner) : TFrm_Dialog(AOwner), FOpti
     UpdateRules();
     RefreshPreview();
   };
-  const auto counts = [this, rules] {
+  const auto counts = [this] {
     if (FApplying) return;
     UpdateRules();
     UpdateCount();
