@@ -23,7 +23,7 @@ namespace tavlo {
 namespace {
 
 using M = TFeskMessageID;
-const QString kFreezedWorker = QStringLiteral("isFreezedWorker");
+const QString kExportFreezeFlag = QStringLiteral("isFreezedWorker");
 
 void AlertPictureFailure(const QString& AText) {
   TLogger::GetInstance().Error(QStringLiteral("Image export failed: ") + AText);
@@ -71,9 +71,9 @@ TExportPicture* TFunctionModules::ExportPictures(QWidget* AParent) {
       dialog->SaveToHistory();
     }
   }
-  TAppRuntimeOptions::SetProperties(kFreezedWorker, true);
+  TAppRuntimeOptions::SetProperties(kExportFreezeFlag, true);
   if (!confirmed || FFuncAdapter == nullptr || FFuncAdapter->GetPageWorker() != worker) {
-    TAppRuntimeOptions::SetProperties(kFreezedWorker, false);
+    TAppRuntimeOptions::SetProperties(kExportFreezeFlag, false);
     return nullptr;
   }
   auto* exporter = new TExportPicture(worker, nodes);
@@ -82,15 +82,15 @@ TExportPicture* TFunctionModules::ExportPictures(QWidget* AParent) {
   exporter->SetShowPrompt(true);
   if (!setting.CompleteOpenFolder) {
     exporter->FSuccessProc = [] {
-      TAppRuntimeOptions::SetProperties(kFreezedWorker, false);
+      TAppRuntimeOptions::SetProperties(kExportFreezeFlag, false);
       TAlert::Ok(Msg(M::msgExportPictureDone));
     };
   }
   exporter->FFailProc = [](const QString& AText) { AlertPictureFailure(AText); };
-  exporter->FFinishedProc = [] { TAppRuntimeOptions::SetProperties(kFreezedWorker, false); };
+  exporter->FFinishedProc = [] { TAppRuntimeOptions::SetProperties(kExportFreezeFlag, false); };
   // An empty list starts nothing and ends nothing: the exporter goes at once.
   if (nodes.isEmpty()) {
-    TAppRuntimeOptions::SetProperties(kFreezedWorker, false);
+    TAppRuntimeOptions::SetProperties(kExportFreezeFlag, false);
     delete exporter;
     return nullptr;
   }
