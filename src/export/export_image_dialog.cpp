@@ -25,6 +25,7 @@
 #include "editor/export_options.h"
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_content.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
@@ -392,8 +393,11 @@ void TFrm_ExportImage::RefreshPreview() {
   const bool device = IsDevicePlatform();
   const bool free = platform == TFeskPlatform::MtWeb || platform == TFeskPlatform::MtBlank ||
                     platform == TFeskPlatform::MtCustom;
-  QSizeF size = FPageWorker->GetContentSize();
-  if (Chk_Shell->isChecked() && Row_Shell->isVisibleTo(this) && FPageWorker->ShellFrame() != nullptr) {
+  // The page as the editor lays it out (a page may keep no size of its own).
+  QSizeF size = FPageWorker->Content() != nullptr ? FPageWorker->Content()->LocalRect().size() : QSizeF();
+  if (size.isEmpty()) size = FPageWorker->ProjectParams().PageShellSize;
+  if (Chk_Shell->isChecked() && Row_Shell->isVisibleTo(this) && FPageWorker->ShellFrame() != nullptr &&
+      !FPageWorker->ShellFrame()->ShellSize().isEmpty()) {
     size = FPageWorker->ShellFrame()->ShellSize();
   }
   if (free && Chk_OnlyValidRect->isChecked()) {

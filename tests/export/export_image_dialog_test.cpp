@@ -26,7 +26,10 @@ class ImageDialog : public PhoneExportTest {
   ImageDialog() {
     // The new project's own page and two more: three pages.
     pages << phone->GetDocument()->GetFirstPage() << AddPhonePage("P2") << AddPhonePage("P3");
-    phoneWorker.LoadPage(static_cast<TFeskPage*>(pages.first()), false, false);
+    TFeskPageDocument* first = phone->GetDocument()->GetFirstPage()->GetPageDocument();
+    first->SetDefaultPageSize(QSize(375, 667));
+    first->SetPageSize(QSize(375, 667));
+    EXPECT_TRUE(phoneWorker.LoadPage(static_cast<TFeskPage*>(pages.first()), false, false));
     tree()->selected = {pages.first()};
     GetAppOption().ExportData().PicTargetDir = out;
   }
@@ -82,6 +85,7 @@ TEST_F(ImageDialog, PlatformRulesShowTheirRows) {
 
 TEST_F(ImageDialog, JpgTakesTransparencyAwayAndPngGivesItBackUnlessTheShellIsOn) {
   GetAppOption().ExportData().IsPicTransparent = true;
+  GetAppOption().ExportData().IsPicDisplayEquipment = false;
   auto dialog = Open();
   EXPECT_TRUE(dialog->Chk_Transparent->isChecked());
   EXPECT_FALSE(dialog->Row_Quality->isVisible());

@@ -124,19 +124,18 @@ TEST_F(PageImages, AnEmptyListDoesNothing) {
 }
 
 TEST_F(PageImages, NamesFollowTheTreeAndNumbering) {
-  TFeskPage* first = AddPhonePage("Home");
-  TFeskPage* second = AddPhonePage("Home");
-  second->SetTitle("Home");
-  TFeskModule* folder = phone->GetDocument()->AddModule(PhoneRoot(), "Home");
-  folder->SetTitle("Home");
+  // Two titles that become the same name, and a folder of that name beside them.
+  TFeskPage* first = AddPhonePage("Home/");
+  TFeskPage* second = AddPhonePage("Home\\");
+  TFeskModule* folder = phone->GetDocument()->AddModule(PhoneRoot(), "Home_");
   AddPhonePage("Inner", QSize(375, 667), folder);
   TFeskPage* escaping = AddPhonePage("../x/y");
   escaping->SetTitle("../x/y");
   const Outcome plain = Run(Setting(), {first, second, folder, escaping});
   EXPECT_EQ(plain.successes, 1);
   EXPECT_TRUE(plain.failures.isEmpty()) << plain.failures.join('|').toStdString();
-  EXPECT_EQ(Written(), QStringList({"Home(1).png", "Home.png", "Home/Inner.png", "_._x_y.png"}));
-  EXPECT_EQ(ImageSize(out + "/Home.png"), QSize(375, 667));
+  EXPECT_EQ(Written(), QStringList({"Home_(1).png", "Home_.png", "Home_/Inner.png", "_._x_y.png"}));
+  EXPECT_EQ(ImageSize(out + "/Home_.png"), QSize(375, 667));
 
   // Running numbers with leading zeros for a folder of twelve pages.
   out = MakeTempFolder("numbered");
@@ -159,6 +158,7 @@ TEST_F(PageImages, NamesFollowTheTreeAndNumbering) {
   }
   ASSERT_TRUE(child->GetIndexTitle().contains('.')) << child->GetIndexTitle().toStdString();
   TExportPictureSetting indexed = numbered;
+  indexed.FilePath = out;
   indexed.AutoSortPage = true;
   indexed.IncludeChildPage = true;
   Run(indexed, {top});
@@ -203,12 +203,14 @@ TEST_F(PageImages, AHiddenPageWritesOnlyItsChildrenAndStillCounts) {
   s.IncludeChildPage = true;
   s.IsShowPageParentHidden = true;
   Run(s, {folder});
-  EXPECT_EQ(Written(), QStringList({"F/03-B.png", "F/1-A.png", "F/H/01-C.png"}));
+  // The folder's four pages give two digits.
+  EXPECT_EQ(Written(), QStringList({"F/01-A.png", "F/03-B.png", "F/H/01-C.png"}));
 
   out = MakeTempFolder("skipped");
+  s.FilePath = out;
   s.IsShowPageParentHidden = false;
   Run(s, {folder});
-  EXPECT_EQ(Written(), QStringList({"F/02-B.png", "F/1-A.png"})) << "the hidden page, its children and its place are left out";
+  EXPECT_EQ(Written(), QStringList({"F/01-A.png", "F/02-B.png"})) << "the hidden page, its children and its place are left out";
 }
 
 TEST_F(PageImages, CancelStopsBeforeTheNextPageAndReloadsTheOpenPage) {
