@@ -210,10 +210,18 @@ bool TExportPicture::ExportStep(const TPageStep& AStep) {
   // A page that cannot be opened or pictured (damaged XML, say) is named at
   // the end; the other pages are still written.
   std::unique_ptr<TFeskPageCache> entry;
-  try {
-    if (cache != nullptr) entry = cache->FindPageCache(query, true);
-  } catch (const std::exception&) {
-    entry.reset();
+  const auto find = [&] {
+    try {
+      if (cache != nullptr) entry = cache->FindPageCache(query, true);
+    } catch (const std::exception&) {
+      entry.reset();
+    }
+  };
+  find();
+  // The page the window opened with may not picture until it is loaded anew.
+  if (entry == nullptr && FPageWorkerGuard != nullptr && FPageWorker->GetCurrentPage() == page &&
+      FPageWorker->LoadPage(page, false, true)) {
+    find();
   }
   if (entry == nullptr) return false;
   TPictureWrite write;
