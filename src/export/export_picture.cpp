@@ -180,6 +180,9 @@ void TExportPicture::NextTurn() {
   const TPageStep step = FSteps.at(FNextStep++);
   try {
     if (!ExportStep(step)) FBadPages << step.Page->Title();
+  } catch (const std::exception&) {
+    // A page whose stored XML cannot be read: named at the end, the others go on.
+    FBadPages << step.Page->Title();
   } catch (...) {
     FError = std::current_exception();
   }
@@ -218,10 +221,16 @@ bool TExportPicture::ExportStep(const TPageStep& AStep) {
     }
   };
   find();
-  // The page the window opened with may not picture until it is loaded anew.
-  if (entry == nullptr && FPageWorkerGuard != nullptr && FPageWorker->GetCurrentPage() == page &&
-      FPageWorker->LoadPage(page, false, true)) {
-    find();
+  // A miss the window did not open (or the page it opened with, which may not
+  // picture until loaded anew): the editor loads the page itself, once.
+  if (entry == nullptr && FPageWorkerGuard != nullptr) {
+    bool loaded = false;
+    try {
+      loaded = FPageWorker->LoadPage(page, false, true) && FPageWorker->GetCurrentPage() == page;
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (loaded) find();
   }
   if (entry == nullptr) return false;
   TPictureWrite write;
