@@ -25,6 +25,7 @@
 #include "app/main_facade.h"
 #include "app/link_ani_layer.h"
 #include "app/main_manager.h"
+#include "app/main_form_update.h"
 #include "app/outline_panel_sizer.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/panel_pictures.h"
@@ -370,6 +371,7 @@ void TFrm_Main::InitServices() {
   params.UserName = proxy.ProxyUsername;
   params.Password = proxy.ProxyPassword;
   GetHttpRequestSetting().SetProxyParams(&params);
+  if (FUpdates == nullptr) FUpdates = new TMainFormUpdate(*this);
   if (!IsViewerMode()) {
     IUserManager& users = GetUserManager();
     TUserManagerEvents events;
@@ -674,6 +676,7 @@ void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
   }
   GetTemplateManager().GetTemplateCategory(this);
   CallByTimeOut(kBackupSizeCheckDelayMs, [this] { CheckBackupDiskSizeAndClean(this); }, this);
+  if (FUpdates != nullptr) FUpdates->CheckAfterShow();
 }
 
 void TFrm_Main::changeEvent(QEvent* event) {
@@ -780,6 +783,8 @@ void TFrm_Main::FormClose() {
   option.LeftPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Rect_LeftPanel"))->width());
   option.RightPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Lay_RightPanel"))->width());
   option.Save();
+  // The close is final here: a kept installer may go to the desktop now.
+  if (FUpdates != nullptr) FUpdates->WindowClosed();
 }
 
 void TFrm_Main::FormDestroy() {
@@ -793,6 +798,8 @@ void TFrm_Main::FormDestroy() {
   FreeIconManager();
   GetAppStatusManager().SetOnChange(nullptr);
   if (!IsViewerMode()) GetUserManager().SetEvents({});
+  // The listener reaches this window's badge.
+  if (!IsViewerMode()) GetUserManager().SetNoticesListener(nullptr);
   if (MainForm() == this) SetMainForm(nullptr);
   if (TMultiInstanceManager* instances = GetMultiInstanceManager()) instances->DecrementProcessCount();
 }

@@ -25,6 +25,9 @@ enum class TStartResult {
 TStartResult ApplicationStart();
 // Loads the default language; false when it fails.
 bool InitLanguage();
+// Sends every exception that would cross the event loop to the log and the
+// error-report dialog.
+void InstallExceptionHandler();
 // Decides between the editor and the viewer of a project appended to the program.
 void GetAppRunMode();
 // The project named by the first command-line argument as an absolute path;
