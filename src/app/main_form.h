@@ -113,6 +113,7 @@ class TLinkAniLayer;
 class TMainFlowChart;
 class TMainFormUpdate;
 class TMainMindMap;
+class TMainExport;
 class TMainActions;
 struct TActionRuleState;
 
@@ -487,6 +488,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainFormUpdate* Updates() const { return FUpdates; }
   // The mind map's opener (main_form_mind_map.cpp), made with the actions.
   TMainMindMap* MindMap() const { return FMindMap; }
+  // The exports' side of the window (main_form_export.cpp), made with the actions.
+  TMainExport* Export() const { return FExport; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -498,6 +501,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainFlowChart* FFlowChart = nullptr;  // child object
   TMainFormUpdate* FUpdates = nullptr;   // child object
   TMainMindMap* FMindMap = nullptr;      // child object
+  TMainExport* FExport = nullptr;  // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

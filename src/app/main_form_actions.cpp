@@ -21,6 +21,7 @@
 #include "app/main_form_update.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/main_form_mind_map.h"
 #include "app/open_editors.h"
@@ -243,6 +244,7 @@ void TFrm_Main::BindActionHandlers() {
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
   FMindMap = new TMainMindMap(*this);
+  FExport = new TMainExport(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;
@@ -362,6 +364,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::FlowChart)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::MindMap)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Export)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::About)] = true;
