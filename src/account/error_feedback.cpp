@@ -24,18 +24,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-QString MessageOf(std::exception_ptr AError) {
-  try {
-    std::rethrow_exception(AError);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("UnKnown Error.");
-  }
-}
-
 QString ScreenSizeText() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen != nullptr ? screen->size() : QSize();
@@ -51,7 +39,7 @@ QString LanguageName() {
 }  // namespace
 
 void TFeskErrorFeedBackManager::ApplicationExecption(QObject*, std::exception_ptr E) {
-  if (E) Show(MessageOf(E));
+  if (E) Show(ExceptionMessage(E));
 }
 
 void TFeskErrorFeedBackManager::Show(const std::exception& E) {

@@ -18,6 +18,10 @@ class Exception : public std::exception {
   QByteArray utf8_;
 };
 
+// The text of a caught failure: an Exception's message, another standard
+// exception's text, or "UnKnown Error." for anything else.
+QString ExceptionMessage(const std::exception_ptr& AError);
+
 // A failure of the program's own logic whose text is meant for the user or the log.
 class EOlvarError : public Exception {
  public:

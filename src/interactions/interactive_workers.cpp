@@ -21,18 +21,6 @@ namespace {
 constexpr int kStartDelayMs = 10;
 const QString kHover = QStringLiteral("Hover");
 
-QString ErrorText(std::exception_ptr AError) {
-  try {
-    std::rethrow_exception(AError);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("UnKnown Error.");
-  }
-}
-
 }  // namespace
 
 // --- command worker ------------------------------------------------------------
@@ -105,7 +93,7 @@ void TInteractiveCommandWorker::Start() {
     };
     FDelayTimer->Start(delay);
   } catch (...) {
-    LogError(ErrorText(std::current_exception()));
+    LogError(ExceptionMessage(std::current_exception()));
     if (!FDone) ReportFinish(false);
   }
 }
@@ -126,7 +114,7 @@ void TInteractiveCommandWorker::StartAnis() {
       if (FState == TInteractiveWorkStateType::wsNone) return;
     }
   } catch (...) {
-    LogError(ErrorText(std::current_exception()));
+    LogError(ExceptionMessage(std::current_exception()));
     if (!FDone) ReportFinish(false);
   }
 }
@@ -141,7 +129,7 @@ void TInteractiveCommandWorker::AniFinished(QObject* AAni, bool AByTerminate) {
     try {
       FParser->AniEndProc()();
     } catch (...) {
-      LogError(ErrorText(std::current_exception()));
+      LogError(ExceptionMessage(std::current_exception()));
     }
   }
   ReportFinish(AByTerminate);
@@ -158,7 +146,7 @@ void TInteractiveCommandWorker::DoDirect() {
       ReportFinish(false);
     }
   } catch (...) {
-    LogError(ErrorText(std::current_exception()));
+    LogError(ExceptionMessage(std::current_exception()));
     if (!FDone) ReportFinish(false);
   }
 }
@@ -305,7 +293,7 @@ void TInteractiveWorker::Start(TInteractiveBehaviour* ABehaviour) {
       FItems.front()->Start();
     }
   } catch (...) {
-    TLogger::GetInstance().Error(QStringLiteral("Interaction start: ") + ErrorText(std::current_exception()));
+    TLogger::GetInstance().Error(QStringLiteral("Interaction start: ") + ExceptionMessage(std::current_exception()));
     if (!FDone) ReportFinish(false);
   }
 }
@@ -407,7 +395,7 @@ void TInteractiveManager::WorkerFinished(TInteractiveWorker* AWorker, bool AByTe
     try {
       source->doAfterInteractionFinish(AByTerminate);
     } catch (...) {
-      TLogger::GetInstance().Error(QStringLiteral("Interaction finish: ") + ErrorText(std::current_exception()));
+      TLogger::GetInstance().Error(QStringLiteral("Interaction finish: ") + ExceptionMessage(std::current_exception()));
     }
   }
   if (FItemFinishCount < static_cast<int>(FRunning.size())) return;

@@ -42,16 +42,6 @@ TMindMapTreeNode TakeNode(const TNode* ANode) {
   return taken;
 }
 
-QString FailureText(std::exception_ptr AError) {
-  try {
-    std::rethrow_exception(AError);
-  } catch (const Exception& error) {
-    return error.Message();
-  } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
-  }
-}
-
 }  // namespace
 
 TMindMapPresenter::TMindMapPresenter(QObject* AOwner) : TMVPPresenter(AOwner) {
@@ -137,7 +127,7 @@ void TMindMapPresenter::Leave(const std::function<void()>& AProc) {
   try {
     AProc();
   } catch (...) {
-    const QString text = FailureText(std::current_exception());
+    const QString text = ExceptionMessage(std::current_exception());
     if (FMindMapView != nullptr) FMindMapView->ShowError(text);
   }
 }
