@@ -298,6 +298,7 @@ class TDiagramWorker : public QGraphicsView, public IDragTarget {
   TNode* AddChildModule(TNode* ANode);
   TNode* AddSiblingPage(TNode* ANode);
   TNode* AddSiblingModule(TNode* ANode);
+  TNode* TakeNewNode(TNode* ANode);
   void doRecycleNode(TNode* ANode);
   void DeleteSubtree(TNode* ANode);
   void PasteCopies();

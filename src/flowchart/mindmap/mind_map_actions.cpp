@@ -128,14 +128,19 @@ TNode* TDiagramWorker::AddSiblingPage(TNode* ANode) { return AddChildPage(ANode-
 
 TNode* TDiagramWorker::AddSiblingModule(TNode* ANode) { return AddChildModule(ANode->ParentNode()); }
 
+// The node just added: the map has changed, is laid out again and selects it.
+TNode* TDiagramWorker::TakeNewNode(TNode* ANode) {
+  SetIsModified(true);
+  ArrangeNodes();
+  SetSel(ANode);
+  FLastClickNode = nullptr;
+  return ANode;
+}
+
 TNode* TDiagramWorker::NewChildNode() {
   if (!CanNewChild()) return nullptr;
   ClearClipboard();
-  TNode* node = AddChildPage(SelNode());
-  SetIsModified(true);
-  ArrangeNodes();
-  SetSel(node);
-  FLastClickNode = nullptr;
+  TNode* node = TakeNewNode(AddChildPage(SelNode()));
   node->SetIsEditTitle(true);
   return node;
 }
@@ -143,11 +148,7 @@ TNode* TDiagramWorker::NewChildNode() {
 TNode* TDiagramWorker::NewChildModul() {
   if (!CanNewChild()) return nullptr;
   ClearClipboard();
-  TNode* node = AddChildModule(SelNode());
-  SetIsModified(true);
-  ArrangeNodes();
-  SetSel(node);
-  FLastClickNode = nullptr;
+  TNode* node = TakeNewNode(AddChildModule(SelNode()));
   node->SetIsEditTitle(true);
   return node;
 }
@@ -155,11 +156,7 @@ TNode* TDiagramWorker::NewChildModul() {
 TNode* TDiagramWorker::NewSiblingModul() {
   if (!CanNewSibling()) return nullptr;
   ClearClipboard();
-  TNode* node = AddSiblingModule(SelNode());
-  SetIsModified(true);
-  ArrangeNodes();
-  SetSel(node);
-  FLastClickNode = nullptr;
+  TNode* node = TakeNewNode(AddSiblingModule(SelNode()));
   node->SetIsEditTitle(true);
   return node;
 }
@@ -169,11 +166,7 @@ TNode* TDiagramWorker::NewSiblingModul() {
 TNode* TDiagramWorker::NewSiblingNode() {
   if (!CanNewSibling()) return nullptr;
   ClearClipboard();
-  TNode* node = AddSiblingPage(SelNode());
-  SetIsModified(true);
-  ArrangeNodes();
-  SetSel(node);
-  FLastClickNode = nullptr;
+  TNode* node = TakeNewNode(AddSiblingPage(SelNode()));
   FNewSiblingNodeTimerTag = 0;
   FNewSiblingNodeTimerNode = node;
   FNewSiblingNodeTimer->start();

@@ -179,35 +179,29 @@ bool TMindMapPresenter::ApplyChanges() {
   return true;
 }
 
-void TMindMapPresenter::DoCloseEvent() {
-  if (Released() || FIsLeft || FMindMapContent == nullptr) return;
+bool TMindMapPresenter::WriteBackToLeave() {
   FMindMapContent->SetIsPresenterReleased(true);
   SaveSettings();
-  bool changed = false;
   try {
-    changed = ApplyChanges();
+    return ApplyChanges();
   } catch (...) {
     // The map stays open and usable with its edits.
     FMindMapContent->SetIsPresenterReleased(false);
     FMindMapContent->SetIsEnable(true);
     throw;
   }
+}
+
+void TMindMapPresenter::DoCloseEvent() {
+  if (Released() || FIsLeft || FMindMapContent == nullptr) return;
+  const bool changed = WriteBackToLeave();
   FIsLeft = true;
   if (FOnClose) FOnClose(changed);
 }
 
 void TMindMapPresenter::DoNodeDbClick(const QString& APageID) {
   if (Released() || FIsLeft || FMindMapContent == nullptr) return;
-  FMindMapContent->SetIsPresenterReleased(true);
-  SaveSettings();
-  bool changed = false;
-  try {
-    changed = ApplyChanges();
-  } catch (...) {
-    FMindMapContent->SetIsPresenterReleased(false);
-    FMindMapContent->SetIsEnable(true);
-    throw;
-  }
+  const bool changed = WriteBackToLeave();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   FIsLeft = true;
   if (FOnDbClick) FOnDbClick(changed, APageID);

@@ -91,6 +91,8 @@ class TMindMapPresenter : public mvp_single::TMVPPresenter {
   void SaveSettings();
   // Writes back when the worker changed; true when it did.
   bool ApplyChanges();
+  // Settings kept and the map written back; a failure leaves the map open.
+  bool WriteBackToLeave();
   // Runs a way out of the map; a failure is shown and the map stays open.
   void Leave(const std::function<void()>& AProc);
 
