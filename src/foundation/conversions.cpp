@@ -660,6 +660,20 @@ QString MakeNewRandomCode(const QString& oldCode, int length) {
   return code;
 }
 
+QString MakeRandomText(int length, QLatin1StringView chars) {
+  if (length <= 0 || chars.isEmpty()) return {};
+  const auto count = static_cast<quint32>(chars.size());
+  QString text;
+  text.reserve(length);
+  QMutexLocker locker(&RandomLock());
+  const RandomSource& source = CurrentRandomSource();
+  for (int i = 0; i < length; ++i) {
+    const quint32 at = source ? source(count) % count : QRandomGenerator::global()->bounded(count);
+    text += QLatin1Char(chars[at]);
+  }
+  return text;
+}
+
 RandomSource SetRandomSource(RandomSource source) {
   QMutexLocker locker(&RandomLock());
   RandomSource previous = std::move(CurrentRandomSource());
