@@ -17,6 +17,7 @@
 #include "foundation/app_folders.h"
 #include "foundation/assertions.h"
 #include "foundation/conversions.h"
+#include "foundation/random_text.h"
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
 #include "foundation/logger.h"

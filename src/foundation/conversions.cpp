@@ -1,4 +1,5 @@
 #include "foundation/conversions.h"
+#include "foundation/random_text.h"
 
 #include <QLocale>
 #include <QMutex>

@@ -73,9 +73,6 @@ QString URLDecodeText(const QString& text);
 QString MakeRandomCode(int length);
 // A code that differs from oldCode (for length > 0).
 QString MakeNewRandomCode(const QString& oldCode, int length);
-// length characters drawn from chars (not empty), through the same source as
-// MakeRandomCode.
-QString MakeRandomText(int length, QLatin1StringView chars);
 
 // Where random codes draw from: returns a value in [0, bound). The default is
 // the process's shared, system-seeded generator. Tests install a fixed source;

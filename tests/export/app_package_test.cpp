@@ -7,6 +7,7 @@
 #include "export/package_zip.h"
 #include "export_test_support.h"
 #include "foundation/conversions.h"
+#include "foundation/random_text.h"
 #include "foundation/errors.h"
 
 namespace tavlo::test {
