@@ -38,7 +38,7 @@ QStringList PreviewFolders() {
 class AppPackage : public ExportAppTest {};
 
 TEST_F(AppPackage, TheLinuxPackageCarriesProgramIconsNameAndProjectBehindTheProgram) {
-  // "Café 項目": 9 characters, 14 UTF-8 bytes.
+  // "Café 項目": 7 characters, 12 UTF-8 bytes.
   const QString title = QStringLiteral("Caf\u00e9 \u9805\u76ee");
   TProjectManager& project = SavedProject(title);
   const QString out = root + QStringLiteral("/out");
@@ -59,7 +59,7 @@ TEST_F(AppPackage, TheLinuxPackageCarriesProgramIconsNameAndProjectBehindTheProg
     quint64 value, expected;
   };
   for (const Row& row : {Row{"E", t.v[0], static_cast<quint64>(programBytes.size())},
-                         Row{"N", t.v[2], 14}, Row{"X", t.v[3], 4},
+                         Row{"N", t.v[2], 12}, Row{"X", t.v[3], 4},
                          Row{"P", t.v[4], static_cast<quint64>(projectBytes.size())},
                          Row{"marker", t.v[5], 1234567890},
                          Row{"sum", t.v[0] + t.v[1] + t.v[2] + t.v[3] + t.v[4] + 48,
@@ -73,9 +73,9 @@ TEST_F(AppPackage, TheLinuxPackageCarriesProgramIconsNameAndProjectBehindTheProg
   EXPECT_EQ(icons.keys(), (QStringList{QStringLiteral("CREDITS"), QStringLiteral("svg/arrow.svg")}));
   EXPECT_EQ(icons.value(QStringLiteral("svg/arrow.svg")).bytes, QByteArray("<svg/>"));
   at += static_cast<qsizetype>(t.v[1]);
-  EXPECT_EQ(QString::fromUtf8(bytes.mid(at, 14)), title);
-  EXPECT_EQ(bytes.mid(at + 14, 4), QByteArray("tvlp"));
-  EXPECT_EQ(bytes.mid(at + 18, projectBytes.size()), projectBytes);
+  EXPECT_EQ(QString::fromUtf8(bytes.mid(at, 12)), title);
+  EXPECT_EQ(bytes.mid(at + 12, 4), QByteArray("tvlp"));
+  EXPECT_EQ(bytes.mid(at + 16, projectBytes.size()), projectBytes);
   EXPECT_TRUE(TempLeftovers().isEmpty()) << TempLeftovers().join(u' ').toStdString();
 
   // The package's program, exported again, gives only its program part.
@@ -282,6 +282,7 @@ TEST_F(AppPackage, FailuresNameTheirCauseAndLeaveNoTemporaryFiles) {
   // A project never saved is refused before anything is written.
   manager = std::make_unique<TProjectManager>();
   manager->SetDialogs(&dialogs);
+  manager->Events()->RegisterEvents(&events);
   ASSERT_TRUE(manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(375, 667))));
   try {
     TFeskExportAppResource(program).FWindows->PackSource(manager.get(), {out, false});

@@ -121,9 +121,9 @@ TEST_F(ExportAppDialog, TheOverwriteQuestionNamesOnlyThePackagesThatExist) {
     AlertAnswers alerts({answer});
     EXPECT_EQ(PressReturn(dialog), answer == 6 ? modal::mrOk : -1);
     ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_TRUE(alerts.shown.first().contains(
-        QStringLiteral("A file named \"Shop-Mac.zip\" already exists. \n\nFiles already exist. Do you want to overwrite?")))
+    EXPECT_TRUE(alerts.shown.first().startsWith(QStringLiteral("A file named \"Shop-Mac.zip\" already exists.")))
         << alerts.shown.first().toStdString();
+    EXPECT_TRUE(alerts.shown.first().contains(QStringLiteral("\n\nFiles already exist. Do you want to overwrite?")));
     EXPECT_FALSE(alerts.shown.first().contains(QStringLiteral("Linux")));
   }
 }

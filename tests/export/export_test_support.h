@@ -19,6 +19,7 @@
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
 #include "support/fake_project_displays.h"
+#include "support/fake_project_events.h"
 #include "support/test_environment.h"
 
 namespace tavlo::test {
@@ -110,12 +111,13 @@ class ExportAppTest : public ::testing::Test {
   TProjectManager& SavedProject(const QString& title) {
     manager = std::make_unique<TProjectManager>();
     manager->SetDialogs(&dialogs);
+    manager->Events()->RegisterEvents(&events);
     EXPECT_TRUE(manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(375, 667))))
         << factory.Alerts().join(u'\n').toStdString();
     projectFile = root + QStringLiteral("/projects/") + title + QStringLiteral(".tvlp");
     QDir().mkpath(QFileInfo(projectFile).absolutePath());
     dialogs.saveNames.push_back(projectFile);
-    EXPECT_TRUE(manager->Save());
+    EXPECT_TRUE(manager->Save()) << (factory.alerts + dialogs.log).join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo(projectFile).isFile());
     return *manager;
   }
@@ -128,6 +130,7 @@ class ExportAppTest : public ::testing::Test {
   RecordingProjectFactory factory;
   FakeProjectDisplays displays;
   FakeProjectManagerDialogs dialogs;
+  FakeProjectEvents events;
   QString root;
   QString program;
   QByteArray programBytes;
