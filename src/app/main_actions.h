@@ -51,6 +51,8 @@ enum class TActionNeighbour : quint8 {
   Templates,
   FollowDialog,
   WebPage,       // opens an address from the settings; an empty one disables it
+  HtmlExport,
+  TreeExport,
   Count
 };
 constexpr int kActionNeighbourCount = static_cast<int>(TActionNeighbour::Count);
@@ -285,9 +287,9 @@ inline constexpr std::array<TMainActionRow, kMainActionCount> kMainActionRows = 
     A("Act_Preview", M::msgPreview, F5, "Preview", N::Preview),
     B("Act_Run", 0, "Preview", N::Preview),
     A("Act_ExportImages", M::msgExportPictureCaption, Ctrl | Letter('E'), "Export", N::Export).Dots(),
-    A("Act_ExportHtml", M::msgExportHtml, 0, "Export", N::Export).Dots(),
+    A("Act_ExportHtml", M::msgExportHtml, 0, "Export", N::HtmlExport).Dots(),
     A("Act_ExportApp", M::msgExportAppCation, 0, "Export", N::Export).Dots(),
-    A("Act_ExportTree", M::msgExportProjectTree, 0, "Export", N::Export).Dots().AsPlain(),
+    A("Act_ExportTree", M::msgExportProjectTree, 0, "Export", N::TreeExport).Dots().AsPlain(),
     // Personal cloud and team.
     A("Act_CloudProjectSync", M::msgCloudProjectSync, Ctrl | F5, "Clound", N::PersonalCloud).Dots(),
     A("Act_CloudProjectShare", M::msgCloudRelease, 0, "Clound", N::PersonalCloud).Dots(),

@@ -36,6 +36,7 @@
 #include "components/base/fesk_group.h"
 #include "core/template_service.h"
 #include "core/app_status.h"
+#include "core/function_modules.h"
 #include "core/editor_messages.h"
 #include "core/page_worker_interfaces.h"
 #include "document/backup_manager.h"
@@ -780,6 +781,8 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
 }
 
 void TFrm_Main::FormClose() {
+  // Dialogs the exports opened go with the window.
+  GetFunctionModules().CloseModalForms();
   TTextInputManager::FreeSelf();
   TAppOption& option = GetAppOption();
   // The panes fill their columns; the columns keep their widths while the

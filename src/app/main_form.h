@@ -111,6 +111,7 @@ class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
+class TMainExport;
 class TMainActions;
 struct TActionRuleState;
 
@@ -483,6 +484,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPreviewController* PreviewController() const;
   // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
   TMainFlowChart* FlowChart() const { return FFlowChart; }
+  // The exports' side of the window (main_form_export.cpp), made with the actions.
+  TMainExport* Export() const { return FExport; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -492,6 +495,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
+  TMainExport* FExport = nullptr;  // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

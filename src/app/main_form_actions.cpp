@@ -20,6 +20,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
@@ -237,6 +238,7 @@ void TFrm_Main::BindActionHandlers() {
   BindImageToolActions();
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
+  FExport = new TMainExport(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;
@@ -355,6 +357,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::FlowChart)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Export)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::About)] = true;

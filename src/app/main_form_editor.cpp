@@ -8,6 +8,7 @@
 #include "app/link_ani_layer.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_export.h"
 #include "app/main_manager.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/fesk_group.h"
@@ -65,7 +66,7 @@ void TFrm_Main::CreatePageWorker(const TFeskProjectParams& AParams) {
   FCacheAdapter->SetScrollClipManager(FScrollClipMananger);
   GetCacheManager()->SetCacheAdapter(FCacheAdapter.get());
   OutlineTreeTakeWorker(worker);
-  // The function adapter takes the editor here once it exists.
+  if (FExport != nullptr) FExport->EditorBound(FProjectManager, worker);
   if (!IsViewerMode()) {
     TAutoFitManager::I().SetPageWorker(worker);
     ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
@@ -132,8 +133,9 @@ void TFrm_Main::ClosePageWork() {
   // The editor is freed below: the personal cloud may not keep reaching it. It
   // keeps the project manager, which a closing synchronisation still needs.
   GetCloudProjectSyncManager().SetPageWorker(nullptr);
-  // The function adapter lets go of the editor here once it exists. The page is written back before anything is taken
-  // apart, so a failure leaves the editor whole.
+  if (FExport != nullptr) FExport->EditorGone();
+  // The page is written back before anything is taken apart, so a failure
+  // leaves the editor whole.
   FFeskPageWorker->Clear(false, true);
   FreePageWorker();
   FGuideLinesPage = nullptr;

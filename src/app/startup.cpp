@@ -19,7 +19,6 @@
 #include "app/panels/master_display.h"
 #include "app/panels/simple_project_tree.h"
 #include "app/panels/trash_display.h"
-#include "app/phone_preview_module.h"
 #include "components/base/fesk_factory.h"
 #include "components/basic/basic_kinds.h"
 #include "components/data/data_kinds.h"
@@ -32,6 +31,7 @@
 #include "core/enum_display_texts.h"
 #include "core/export_app_resource.h"
 #include "core/function_modules.h"
+#include "export/function_modules.h"
 #include "core/image_cache.h"
 #include "core/prop_map.h"
 #include "document/document_globals.h"
@@ -141,8 +141,8 @@ void InitialiseUnits() {
   CreateMultiInstanceManager();
   // [user manager: reads the profile; registers with the multi-instance user service]
   account::RegisterUserManager();
-  // [function modules: the phone preview]
-  RegisterPhonePreviewModule();
+  // [function modules: exports and the phone preview]
+  SetFunctionModules(&FunctionModules());
   // [auto-fit: unpacks its sample content on a pool thread]
   TAutoFitManager::ExtractResource();
   // [demo project: the shipped copy into the data root's demo folder]
@@ -156,7 +156,7 @@ void FinaliseUnits() {
   account::FreeUserManager();
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
-  SetFunctionModules(nullptr);
+  ResetFunctionModules();
   UnRegisterImportImageDialog();
   // [templates: the local index is written]
   UnRegisterTemplateManager();

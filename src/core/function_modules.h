@@ -17,6 +17,8 @@ class IFunctionModules {
   virtual void StartMobilePreview(QWidget* AOwner) {}
   virtual void StopMobilePreview() {}
   virtual void RefreshMobilePreview() {}
+  // The running phone preview tells its phones the project changed.
+  virtual void UpdateMobilePreviewWebServerStatus() {}
 
   // The dialogs the modules opened and that are still alive; not owned.
   void AddModalForm(QWidget* AForm);

@@ -367,6 +367,10 @@ int TBackupManager::GetBackupInterval() const { return FBackupInterval; }
 
 void TBackupManager::SetClock(std::function<QDateTime()> Source) { ClockSource() = std::move(Source); }
 
+std::optional<QByteArray> TBackupManager::TeamProjectExportPersonal(const QByteArray& AStream, bool ANewID) {
+  return TeamProjectExportPersonalProject(AStream, ANewID);
+}
+
 void TBackupManager::SetTeamProjectExportProc(TTeamProjectExportProc Proc) { TeamExportProc() = std::move(Proc); }
 
 QString TBackupManager::BackupFolder() { return GetBackupPath(); }

@@ -163,6 +163,8 @@ class TBackupManager {
 
   // Registration point of the team layer (see TTeamProjectExportProc).
   static void SetTeamProjectExportProc(TTeamProjectExportProc Proc);
+  // The registered proc applied to a container (unchanged while none is).
+  static std::optional<QByteArray> TeamProjectExportPersonal(const QByteArray& AStream, bool ANewID);
   // Where "now" comes from (tests); an empty function restores the system clock.
   static void SetClock(std::function<QDateTime()> Source);
 

@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QLabel>
 
-#include "app/phone_preview_module.h"
+#include "export/function_modules.h"
 #include "document/fesk_document.h"
 #include "foundation/shell.h"
 #include "foundation/app_folders.h"
@@ -49,7 +49,7 @@ class PhonePreviewTest : public WindowReachFixture {
     WindowReachFixture::TearDown();
   }
 
-  static app::TPhonePreviewModule* Module() { return dynamic_cast<app::TPhonePreviewModule*>(&GetFunctionModules()); }
+  static TFunctionModules* Module() { return dynamic_cast<TFunctionModules*>(&GetFunctionModules()); }
   TLocalWebServerPresenter* Presenter() const { return Module() != nullptr ? Module()->Presenter() : nullptr; }
   TFrameLocalWebServer* Panel() const { return win->findChild<TFrameLocalWebServer*>(); }
 

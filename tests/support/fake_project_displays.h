@@ -31,7 +31,10 @@ class FakeProjectDisplay final : public IProjectDisplay {
   void UpdateItemLockInfo(TFeskAbstractNode* AItem) override;
   void UpdateLastOpenPage() override;
   TFeskPage* GetCurrentOpenPage() const override { return currentPage; }
-  void OpenPage(TFeskPage* APage) override { currentPage = APage; }
+  void OpenPage(TFeskPage* APage) override {
+    currentPage = APage;
+    if (onOpenPage) onOpenPage(APage);
+  }
   void RefreshSelectedPages() override {}
   TFeskNodeList GetSelectedPages() const override { return selected; }
   QWidget* GetControl() const override { return nullptr; }
@@ -65,6 +68,8 @@ class FakeProjectDisplay final : public IProjectDisplay {
   TFeskNodeList selected;
   bool functionEnabled = true;
   std::function<void()> onChange;
+  // Loads an opened page where a test has a real editor.
+  std::function<void(TFeskPage*)> onOpenPage;
   QMenu* popupMenu = nullptr;
   QList<TProjectAction> enabledActions;
   // "BeforeSave" or "AfterSave": that call raises EOlvarError("tree failed").

@@ -1,0 +1,176 @@
+// Page-image export of phone projects of 50 and 500 pages (375 x 667, ten
+// basic components a page), the whole tree at 1x into a fresh folder. Every
+// iteration renews the pages' codes, so each page is opened and pictured
+// again (a cold page-image cache), as a first export of a project is.
+// - per_page_ms: the export's time per page, from Start to its end;
+// - floor_per_page_ms: the same pages opened, their items painted into a
+//   QImage and encoded as PNG into memory, plainly one after the other;
+// - vs_floor: the two summed times' ratio;
+// - max_stall_ms: the longest gap between two turns of the event loop while
+//   the export runs (what a user feels as a frozen window).
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "components/base/fesk_root_group.h"
+#include "editor/export_bitmap_util.h"
+#include "editor/export_options.h"
+#include "editor/page_cache.h"
+#include "export/export_picture.h"
+#include "platform/control_bitmap.h"
+#include "support/page_editor_kinds.h"
+
+namespace {
+
+using namespace tavlo;
+
+constexpr QSize kPhone(375, 667);
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+QByteArray TenComponents(int index) {
+  static constexpr const char* kKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
+  QString xml = QStringLiteral("<controls>");
+  for (int k = 0; k < 10; ++k) {
+    xml += QStringLiteral(R"(<control controlID="c%1_%2" controlTypeID="%3" x="%4" y="%5" w="160" h="40" zOrder="%2"/>)")
+               .arg(index)
+               .arg(k)
+               .arg(QLatin1String(kKinds[k % 5]))
+               .arg(20 + k % 2 * 180)
+               .arg(20 + k / 2 * 60);
+  }
+  return (xml + QStringLiteral("</controls>")).toUtf8();
+}
+
+// Opens a missed page in the phone editor and stores its picture.
+class TBenchAdapter : public ICacheAdapter {
+ public:
+  TBenchAdapter(TFeskDocument* ADocument, TFeskPageWorker* AWorker) : FDocument(ADocument), FWorker(AWorker) {}
+  TFeskPage* GetPage(const QString& APageID) override { return FDocument->FindPageByID(APageID); }
+  std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override {
+    TFeskPage* page = GetPage(AQuery.FPageID);
+    if (page == nullptr || (FWorker->GetCurrentPage() != page && !FWorker->LoadPage(page, false, false))) return nullptr;
+    TExportOptions options;
+    options.Scale = AQuery.FScale;
+    options.SetIsTransparentBackground(AQuery.FTransparent);
+    options.IsIncludeDeviceShell = !AQuery.FOnlyContent;
+    options.IsIncludeBorderLine = AQuery.FIncludeBorder;
+    float scale = AQuery.FScale;
+    const QImage picture = TExportBitmapUtil::SnapBitmapWithImg(FWorker, options, scale);
+    std::unique_ptr<TFeskPageCache> entry = GetCacheManager()->CreatePageCache(page);
+    entry->Assign(AQuery);
+    entry->FActualScale = scale;
+    if (!entry->SetBitmap(picture)) return nullptr;
+    GetCacheManager()->AddCache(entry.get());
+    return entry;
+  }
+  QImage SnapComBitmap(TFeskComCache*) override { return {}; }
+
+ private:
+  TFeskDocument* FDocument;
+  TFeskPageWorker* FWorker;
+};
+
+struct Project {
+  explicit Project(int APages) {
+    bench::RegisterPageEditorKinds();
+    document = std::make_unique<TFeskDocument>();
+    document->ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
+    container = std::make_unique<TFeskPageWorkContainer>();
+    container->resize(1280, 800);
+    container->show();
+    worker = std::make_unique<TFeskPageWorker>(container->ScrollArea(),
+                                               TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(kPhone)),
+                                               container->GetViewAreaSize());
+    container->SetWorker(worker.get());
+    for (int i = 0; i < APages; ++i) {
+      pages.append(bench::AddPlatformPage(*document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i),
+                                          TenComponents(i), kPhone));
+    }
+    adapter = std::make_unique<TBenchAdapter>(document.get(), worker.get());
+    GetCacheManager()->SetCacheAdapter(adapter.get());
+  }
+  ~Project() {
+    GetCacheManager()->SetCacheAdapter(nullptr);
+    worker.reset();
+  }
+  std::unique_ptr<TFeskDocument> document;
+  std::unique_ptr<TFeskPageWorkContainer> container;
+  std::unique_ptr<TFeskPageWorker> worker;
+  std::unique_ptr<TBenchAdapter> adapter;
+  QList<TFeskPage*> pages;
+};
+
+void BM_ImageExport(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Project project(count);
+  double exporting = 0;
+  double floor = 0;
+  double maxStall = 0;
+  for (auto _ : state) {
+    for (TFeskPage* page : project.pages) page->SetIsModified(true);
+    QTemporaryDir out;
+    TExportPictureSetting setting;
+    setting.FilePath = out.path();
+    setting.IncludeChildPage = true;
+    auto* exporter = new TExportPicture(project.worker.get(), {project.document->GetMainModule()});
+    exporter->SetSetting(setting);
+    exporter->SetAutoRelease(true);
+    bool finished = false;
+    exporter->FFailProc = [&state](const QString& AText) { state.SkipWithError(AText.toStdString().c_str()); };
+    exporter->FFinishedProc = [&finished] { finished = true; };
+    QElapsedTimer turn;
+    double stall = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      stall = std::max(stall, Seconds(turn));
+      turn.restart();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    turn.start();
+    ticker.start();
+    exporter->Start();
+    while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ticker.stop();
+    const double e = Seconds(timer);
+    exporting += e;
+    maxStall = std::max(maxStall, stall);
+    state.SetIterationTime(e);
+
+    // The floor: open, paint the items, encode; nothing else.
+    timer.restart();
+    for (TFeskPage* page : project.pages) {
+      project.worker->LoadPage(page, false, false);
+      QImage plain(kPhone, QImage::Format_ARGB32_Premultiplied);
+      plain.fill(Qt::white);
+      QPainter painter(&plain);
+      for (TFeskComponent* com : project.worker->GetRootGroup()->Items())
+        PaintControlTo(com, painter, QRectF(com->Position(), com->Size()));
+      painter.end();
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter(&buffer, "png").write(plain);
+      benchmark::DoNotOptimize(bytes.constData());
+    }
+    floor += Seconds(timer);
+  }
+  const double n = static_cast<double>(state.iterations()) * count;
+  state.counters["per_page_ms"] = exporting * 1e3 / n;
+  state.counters["floor_per_page_ms"] = floor * 1e3 / n;
+  state.counters["vs_floor"] = floor > 0 ? exporting / floor : 0;
+  state.counters["max_stall_ms"] = maxStall * 1e3;
+}
+BENCHMARK(BM_ImageExport)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <unistd.h>
+
+#include "app/main_form_export.h"
+#include "core/app_status.h"
+#include "export/export_image_dialog.h"
+#include "export/export_picture.h"
+#include "export/function_modules.h"
+#include "foundation/app_option.h"
+#include "foundation/runtime_options.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+class MainExportTest : public WindowReachFixture {
+ protected:
+  void TearDown() override {
+    ResetAppOption();
+    WindowReachFixture::TearDown();
+  }
+  // Runs AOpen, which opens the image dialog, fills it (the whole project into
+  // AFolder, confirmed by AConfirm), then waits for the export's end and
+  // answers its closing alert; returns the alerts' texts. The dialog and the
+  // alerts are answered by one watch, as the alert may come at any turn.
+  QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
+                            const std::function<void(TFrm_ExportImage*)>& AConfirm) {
+    bool filled = false;
+    QStringList alerts;
+    QList<QPointer<QWidget>> answered;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
+      answered << modal;
+      if (auto* dialog = qobject_cast<TFrm_ExportImage*>(modal)) {
+        filled = true;
+        QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
+        dialog->Edt_Path->setText(AFolder);
+        AConfirm(dialog);
+      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
+        QStringList texts;
+        for (QLabel* label : alert->findChildren<QLabel*>()) {
+          if (!label->text().isEmpty()) texts << label->text();
+        }
+        alerts << texts.join(u'|');
+        alert->SetFormCanClose(true);
+        alert->done(1);
+      }
+    });
+    poll.start();
+    AOpen();
+    EXPECT_TRUE(filled) << "the image dialog opened";
+    EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
+    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
+    EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
+    DrainPostedEvents();
+    return alerts;
+  }
+  static QStringList Pictures(const QString& AFolder) {
+    QStringList files;
+    QDirIterator it(AFolder, {"*.png", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(AFolder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+  }
+  QMenu* OpenExportButtonMenu() {
+    auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
+    EXPECT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+    return menu;
+  }
+};
+
+TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_ExportImages"));
+  EXPECT_FALSE(win->Actions()->Action("Act_ExportHtml")->isEnabled()) << "shown, not yet built";
+  EXPECT_TRUE(win->Actions()->Action("Act_ExportHtml")->isVisible());
+  EXPECT_FALSE(win->Actions()->Action("Act_ExportTree")->isEnabled());
+  const QString expected[] = {"F/P1.png", "F/P2.png", "P3.png"};
+  const auto withRoot = [&](const QString& AFolder) {
+    QStringList files = Pictures(AFolder);
+    for (QString& file : files) file = file.section('/', 1);  // below the project's own folder
+    files.sort();
+    return files;
+  };
+
+  // The export button's menu.
+  const QString first = MakeTempFolder("menu");
+  QMenu* menu = OpenExportButtonMenu();
+  const QStringList done = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages")); }, first,
+                                         [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
+  EXPECT_TRUE(done.value(0).contains("Image exporting is done.")) << done.join('|').toStdString();
+  EXPECT_EQ(withRoot(first), QStringList(std::begin(expected), std::end(expected)));
+
+  // Ctrl+E to the window, Return in the dialog.
+  const QString second = MakeTempFolder("keys");
+  ExportThrough([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
+                [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); });
+  EXPECT_EQ(withRoot(second), QStringList(std::begin(expected), std::end(expected)));
+
+  // The main menu's export list, into a folder that refuses new files.
+  const QString locked = MakeTempFolder("locked");
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+  const bool refuses = ::access(QFile::encodeName(locked).constData(), W_OK) != 0;
+  auto* program = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
+  QTest::mouseClick(program, Qt::LeftButton, {}, QPoint(10, 10));
+  QMenu* main = win->MainHotPopup();
+  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
+  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  ASSERT_NE(exports, nullptr);
+  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
+  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
+  const QStringList alerts =
+      ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportImages")); }, locked,
+                    [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (refuses) {
+    EXPECT_TRUE(alerts.value(0).contains("Sorry. Failed to export images, " + locked)) << alerts.join('|').toStdString();
+  }
+  EXPECT_EQ(win->FeskPageWorker()->GetCurrentPage(), win->ProjectManager()->Display()->GetCurrentOpenPage());
+}
+
+TEST_F(MainExportTest, TheAdapterFollowsThePageEditorAndACancelledDialogStartsNothing) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_NE(FunctionModules().Adapter(), nullptr);
+  EXPECT_EQ(FunctionModules().Adapter()->GetPageWorker(), win->FeskPageWorker());
+  EXPECT_EQ(FunctionModules().Adapter()->GetProjectManager(), win->ProjectManager());
+
+  QMenu* menu = OpenExportButtonMenu();
+  bool shown = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrm_ExportImage*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || shown) return;
+    shown = true;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  poll.start();
+  EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages"));
+  poll.stop();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(win->Export()->RunningExport(), nullptr);
+  EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
+  EXPECT_EQ(FunctionModules().ModalFormCount(), 0) << "the freed dialog left the list";
+
+  ASSERT_TRUE(win->CloseProject(false));
+  EXPECT_EQ(FunctionModules().Adapter(), nullptr);
+}
+
+}  // namespace
+}  // namespace tavlo::test
