@@ -20,6 +20,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_app_export.h"
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/open_editors.h"
@@ -239,6 +240,7 @@ void TFrm_Main::BindActionHandlers() {
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
   FExport = new TMainExport(*this);
+  BindAppExportActions(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;

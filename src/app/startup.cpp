@@ -37,6 +37,7 @@
 #include "document/document_globals.h"
 #include "document/recent_projects.h"
 #include "document/startup_registration.h"
+#include "export/download_app_form.h"
 #include "export/export_app_resource.h"
 #include "flowchart/executor.h"
 #include "foundation/app_folders.h"
@@ -143,6 +144,7 @@ void InitialiseUnits() {
   account::RegisterUserManager();
   // [function modules: exports and the phone preview]
   SetFunctionModules(&FunctionModules());
+  RegisterDownloadAppPrompt();
   // [auto-fit: unpacks its sample content on a pool thread]
   TAutoFitManager::ExtractResource();
   // [demo project: the shipped copy into the data root's demo folder]

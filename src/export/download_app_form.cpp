@@ -10,6 +10,7 @@
 #include "core/cloud_sync_service.h"
 #include "document/project_manager.h"
 #include "document/team_services.h"
+#include "export/function_modules.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "foundation/shell.h"
@@ -100,6 +101,15 @@ void TForm_DownloadApp::PublishNow() {
   } else if (FSyncManager != nullptr) {
     FSyncManager->PublishProject();
   }
+}
+
+void RegisterDownloadAppPrompt() {
+  FunctionModules().SetDownloadAppPrompt(
+      [](QWidget* AParent, TProjectManager* AManager, ICloudProjectSyncManager* ASync) {
+        TForm_DownloadApp prompt(AParent, AManager, ASync);
+        FunctionModules().AddModalForm(&prompt);
+        return prompt.ShowModal();
+      });
 }
 
 }  // namespace tavlo

@@ -43,4 +43,7 @@ class TForm_DownloadApp : public TFrm_Dialog {
 // The modal result of "Publish now": no preview follows.
 inline constexpr int kDownloadAppAbort = 3;
 
+// Gives the export facade the prompt it shows before a phone preview.
+void RegisterDownloadAppPrompt();
+
 }  // namespace tavlo

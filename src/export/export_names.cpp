@@ -9,7 +9,7 @@ namespace tavlo {
 
 namespace {
 
-constexpr qsizetype kMaxComponentBytes = 200;
+constexpr qsizetype kMaxSafeNameBytes = 200;
 
 // The path with its deepest existing ancestor resolved to its real location.
 QString RealPath(const QString& APath) {
@@ -39,13 +39,13 @@ QString SafePathComponent(const QString& ATitle) {
   name = name.trimmed();
   for (qsizetype i = 0; i < name.size() && name[i] == QLatin1Char('.'); ++i) name[i] = QLatin1Char('_');
   // Cut at a character's start so no half character stays.
-  if (name.toUtf8().size() > kMaxComponentBytes) {
+  if (name.toUtf8().size() > kMaxSafeNameBytes) {
     QString cut;
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < name.size();) {
       const qsizetype width = (name[i].isHighSurrogate() && i + 1 < name.size()) ? 2 : 1;
       const qsizetype size = name.mid(i, width).toUtf8().size();
-      if (bytes + size > kMaxComponentBytes) break;
+      if (bytes + size > kMaxSafeNameBytes) break;
       cut += name.mid(i, width);
       bytes += size;
       i += width;
