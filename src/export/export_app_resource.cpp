@@ -292,7 +292,20 @@ TFeskExportAppResource::TFeskExportAppResource(const QString& AProgramFile)
     : FWindows(std::make_shared<TFeskExportWinAppResource>(this)),
       FMac(std::make_shared<TFeskExportMacAppResource>(this)),
       FDefault(FWindows),
-      FProgramFile(AProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : AProgramFile) {}
+      FProgramFile(AProgramFile.isEmpty() ? DefaultProgramFile() : AProgramFile) {}
+
+namespace {
+QString& ProgramFileOverride() {
+  static QString file;
+  return file;
+}
+}  // namespace
+
+QString TFeskExportAppResource::DefaultProgramFile() {
+  return ProgramFileOverride().isEmpty() ? QCoreApplication::applicationFilePath() : ProgramFileOverride();
+}
+
+void TFeskExportAppResource::SetDefaultProgramFile(const QString& AFile) { ProgramFileOverride() = AFile; }
 
 QString TFeskExportAppResource::GetMacTemplatePath() const {
   return GetProgramFolder() + QStringLiteral("/dat/MacApp.zip");

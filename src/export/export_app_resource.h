@@ -73,8 +73,11 @@ class TFeskExportMacAppResource final : public TFeskExportAppVariant {
 class TFeskExportAppResource {
  public:
   // AProgramFile: the program copied into viewers and read at start-up; empty
-  // for the running program's own file.
+  // for DefaultProgramFile().
   explicit TFeskExportAppResource(const QString& AProgramFile = QString());
+  // The running program's own file unless tests set another; empty restores it.
+  static QString DefaultProgramFile();
+  static void SetDefaultProgramFile(const QString& AFile);
   TFeskExportAppResource(const TFeskExportAppResource&) = delete;
   TFeskExportAppResource& operator=(const TFeskExportAppResource&) = delete;
 
