@@ -11,6 +11,10 @@ entry "P" with mode 0755 whose last 48 bytes are the trailer. It is unzipped
 with `unzip` into a folder of its own and started with fresh user folders: it
 shows page 1 at once (the blue shape), a click on the shape brings page 2
 (red), Escape ends it with code 0, and its preview folder is gone.
+
+Not registered with CTest yet: in the viewer's preview, which is not full
+screen, the click changes the page in the window but the screen keeps page 1
+until the window is resized, so the check stops at "page 2 after the click".
 """
 
 import json
@@ -28,7 +32,7 @@ from mobile_bars_check import as_phone  # noqa: E402
 from preview_check import BLUE, RED, two_pages  # noqa: E402
 
 # In a window of the program's own start size: the toolbar's export button.
-EXPORT_BUTTON = (0, 0)
+EXPORT_BUTTON = (714, 25)
 
 
 def check_package(package):

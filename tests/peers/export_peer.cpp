@@ -1,7 +1,8 @@
 // The exports from outside, offscreen: opens a project in a page editor of its
 // own and writes it out, printing each written path.
 //   export_peer images PROJECT OUTDIR [--scale N] [--jpg Q] [--shell] [--hidden] [--content]
-//   export_peer app PROJECT OUTDIR [--exe FILE]   (the viewer program; FILE is the program it copies)
+//   export_peer app PROJECT OUTDIR [--exe FILE]   (the viewer program; FILE is the program it copies,
+//                                                 with the icon libraries beside it)
 // Exits 1 with the error on standard error.
 #include <QApplication>
 #include <QDirIterator>
@@ -19,6 +20,7 @@
 #include "editor/page_worker.h"
 #include "export/export_app_resource.h"
 #include "export/export_picture.h"
+#include "foundation/app_folders.h"
 #include "foundation/errors.h"
 
 namespace {
@@ -121,6 +123,8 @@ int ExportApp(const QStringList& AArgs) {
       return Fail("unknown option " + AArgs.at(i));
     }
   }
+  // The icon libraries are those the copied program would use: "libs" beside it.
+  if (!program.isEmpty()) SetIconLibPath(QFileInfo(program).absolutePath() + QStringLiteral("/libs"));
   TProjectManager manager;
   if (!manager.OpenProject(nullptr, nullptr, AArgs.value(2), false)) return Fail("cannot open " + AArgs.value(2));
   try {
