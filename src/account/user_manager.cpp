@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "account/error_feedback.h"
+#include "account/notices_manager.h"
 #include "account/user_profile.h"
 #include "core/fesk_services.h"
 #include "foundation/http_call.h"
@@ -113,9 +115,21 @@ QString TUserManager::CurrentUserCompanyName() const {
   return FCurrentUser ? FCurrentUser->EnterpriseInfo().FCompanyInfo.FName : QString();
 }
 
-void TUserManager::SendUserFeedback(const TUserFeedback&, std::function<void(bool)> done) {
-  // The feedback service comes with the error-feedback manager.
-  if (done) done(false);
+void TUserManager::SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool)> done) {
+  feedback::TFeedbackReport report;
+  report.Script = feedback.Description;
+  report.Contact = feedback.Contact;
+  report.AttachmentPath = feedback.AttachmentPath;
+  report.IsUserFeedback = true;
+  // Only the service's code 0 counts as sent; its refusal and any other text do not.
+  try {
+    feedback::SendFeedbackReport(report, this, [done](feedback::TFeedbackAnswer AAnswer, const QString&) {
+      if (done) done(AAnswer == feedback::TFeedbackAnswer::Thanks);
+    });
+  } catch (const std::exception& error) {
+    TLogger::GetInstance().Error(QStringLiteral("user feedback not sent: ") + QString::fromUtf8(error.what()));
+    if (done) done(false);
+  }
 }
 
 void TUserManager::NotifyUserChanged(TUserChangeKind AKind, TLoginStatus AStatus) {
@@ -293,6 +307,50 @@ void TUserManager::ShowUserInfo() {
   display->ShowUserInfo([this](QWidget* presenter) { FUserInfoPresenter = presenter; }, nullptr);
   FUserInfoPresenter.clear();
   if (!CheckLogin(true) && FEvents.OnQuit) FEvents.OnQuit();
+}
+
+void TUserManager::SetEnable(bool AValue) {
+  FEnable = AValue;
+  TNoticesManager::SetViewerMode(!AValue);
+}
+
+int TUserManager::UnreadNoticeCount() const {
+  const TNoticesManager* notices = TNoticesManager::Existing();
+  return notices != nullptr ? notices->GetNotReadedCount() : 0;
+}
+
+QList<int> TUserManager::UnreadNoticeLevels() const {
+  QList<int> levels;
+  if (const TNoticesManager* notices = TNoticesManager::Existing()) {
+    for (const auto& notice : notices->Notices()) {
+      if (!notice->IsReaded()) levels.append(static_cast<int>(notice->Level()) + 1);
+    }
+  }
+  return levels;
+}
+
+void TUserManager::SetNoticesListener(std::function<void()> listener) {
+  FNoticesListener = std::move(listener);
+  TNoticesManager* notices = TNoticesManager::Existing();
+  if (!FNoticesListener) {
+    if (notices != nullptr) notices->UnRegisterNotification(this);
+    return;
+  }
+  TNoticesManager::I().RegisterNotifiction(this, [this](QObject*) {
+    if (FNoticesListener) FNoticesListener();
+  });
+}
+
+void TUserManager::StartNotices() {
+  if (!FEnable) return;
+  TNoticesManager& notices = TNoticesManager::I();
+  // A manager made anew (a new main window) has not heard of the listener yet.
+  if (FNoticesListener) SetNoticesListener(FNoticesListener);
+  notices.Start();
+}
+
+void TUserManager::StopNotices() {
+  if (TNoticesManager* notices = TNoticesManager::Existing()) notices->Stop();
 }
 
 void TUserManager::ReloadUserInfo() { RefreshUserInfo(MainFormObject(), nullptr, nullptr); }

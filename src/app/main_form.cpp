@@ -26,6 +26,7 @@
 #include "app/main_facade.h"
 #include "app/link_ani_layer.h"
 #include "app/main_manager.h"
+#include "app/main_form_update.h"
 #include "app/outline_panel_sizer.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/panel_pictures.h"
@@ -371,6 +372,7 @@ void TFrm_Main::InitServices() {
   params.UserName = proxy.ProxyUsername;
   params.Password = proxy.ProxyPassword;
   GetHttpRequestSetting().SetProxyParams(&params);
+  if (FUpdates == nullptr) FUpdates = new TMainFormUpdate(*this);
   if (!IsViewerMode()) {
     IUserManager& users = GetUserManager();
     TUserManagerEvents events;
@@ -684,6 +686,7 @@ void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
   }
   GetTemplateManager().GetTemplateCategory(this);
   CallByTimeOut(kBackupSizeCheckDelayMs, [this] { CheckBackupDiskSizeAndClean(this); }, this);
+  if (FUpdates != nullptr) FUpdates->CheckAfterShow();
 }
 
 void TFrm_Main::changeEvent(QEvent* event) {
@@ -790,6 +793,8 @@ void TFrm_Main::FormClose() {
   option.LeftPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Rect_LeftPanel"))->width());
   option.RightPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Lay_RightPanel"))->width());
   option.Save();
+  // The close is final here: a kept installer may go to the desktop now.
+  if (FUpdates != nullptr) FUpdates->WindowClosed();
 }
 
 void TFrm_Main::FormDestroy() {
@@ -803,6 +808,8 @@ void TFrm_Main::FormDestroy() {
   FreeIconManager();
   GetAppStatusManager().SetOnChange(nullptr);
   if (!IsViewerMode()) GetUserManager().SetEvents({});
+  // The listener reaches this window's badge.
+  if (!IsViewerMode()) GetUserManager().SetNoticesListener(nullptr);
   if (MainForm() == this) SetMainForm(nullptr);
   if (TMultiInstanceManager* instances = GetMultiInstanceManager()) instances->DecrementProcessCount();
 }

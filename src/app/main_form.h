@@ -111,6 +111,8 @@ class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
+class TMainFormUpdate;
+class TMainMindMap;
 class TMainExport;
 class TMainActions;
 struct TActionRuleState;
@@ -484,6 +486,10 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPreviewController* PreviewController() const;
   // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
   TMainFlowChart* FlowChart() const { return FFlowChart; }
+  // The update check and the installer kept for after the close.
+  TMainFormUpdate* Updates() const { return FUpdates; }
+  // The mind map's opener (main_form_mind_map.cpp), made with the actions.
+  TMainMindMap* MindMap() const { return FMindMap; }
   // The exports' side of the window (main_form_export.cpp), made with the actions.
   TMainExport* Export() const { return FExport; }
   bool CanStartPreview() const { return FCanStartPreview; }
@@ -495,6 +501,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
+  TMainFormUpdate* FUpdates = nullptr;   // child object
+  TMainMindMap* FMindMap = nullptr;      // child object
   TMainExport* FExport = nullptr;  // child object
   struct TPreviewStatusData {
     bool FullScreen = false;

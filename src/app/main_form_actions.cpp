@@ -18,11 +18,13 @@
 #include "app/dialogs/text_search_replace_dialog.h"
 #include "app/dialogs/user_feedback_dialog.h"
 #include "app/main_actions.h"
+#include "app/main_form_update.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_form_app_export.h"
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
+#include "app/main_form_mind_map.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "components/base/component_markers.h"
@@ -219,6 +221,9 @@ void TFrm_Main::BindActionHandlers() {
     ShowProjectBackups(
         FProjectManager, [this](const QString& AFileName) { OpenProjectFromFile(AFileName, true); }, this);
   });
+  bind("Act_CheckForUpdateExecute", [this] {
+    if (FUpdates != nullptr) FUpdates->Act_CheckForUpdateExecute();
+  });
   bind("Act_AboutExecute", [] {
     TFrm_About dialog;
     dialog.ShowModal();
@@ -239,6 +244,7 @@ void TFrm_Main::BindActionHandlers() {
   BindImageToolActions();
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
+  FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
   BindAppExportActions(*this);
   const auto& rows = MainActionTable();
@@ -359,6 +365,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Preview)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::AutoFit)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::FlowChart)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::MindMap)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Export)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;
@@ -366,6 +373,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Settings)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Feedback)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Backups)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::UpdateCheck)] = FUpdates != nullptr && !IsViewerMode();
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "account/enterprise_types.h"
+#include "account/error_feedback.h"
 #include "account/user_manager.h"
 #include "assets/autofit/auto_fit_manager.h"
 #include "assets/autofit/auto_fit_resource.h"
@@ -75,7 +76,9 @@ std::unique_ptr<platform::TPresenceMarker>& PresenceMarker() {
   return marker;
 }
 
-// Until the error-feedback manager exists, unhandled exceptions go to the log.
+}  // namespace
+
+// Unhandled exceptions are logged, then offered to the user as an error report.
 void InstallExceptionHandler() {
   platform::SetUnhandledExceptionHandler([](std::exception_ptr error) {
     try {
@@ -85,10 +88,9 @@ void InstallExceptionHandler() {
     } catch (...) {
       TLogger::GetInstance().Error(QStringLiteral("UnKnown Error."));
     }
+    GetErrorFeedBackManager().ApplicationExecption(nullptr, error);
   });
 }
-
-}  // namespace
 
 const TAppRestoreParams& ViewerRestoreParams() { return RestoreParams(); }
 

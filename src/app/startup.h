@@ -25,6 +25,9 @@ enum class TStartResult {
 TStartResult ApplicationStart();
 // Loads the default language; false when it fails.
 bool InitLanguage();
+// Sends every exception that would cross the event loop to the log and the
+// error-report dialog.
+void InstallExceptionHandler();
 // Decides between the editor and the viewer of a project appended to the program.
 // False when the program carries a project that could not be restored: the
 // error has been logged and shown, and the program is to end with a failure.

@@ -180,6 +180,9 @@ void TExportPicture::NextTurn() {
   const TPageStep step = FSteps.at(FNextStep++);
   try {
     if (!ExportStep(step)) FBadPages << step.Page->Title();
+  } catch (const std::exception&) {
+    // A page whose stored XML cannot be read: named at the end, the others go on.
+    FBadPages << step.Page->Title();
   } catch (...) {
     FError = std::current_exception();
   }
@@ -210,10 +213,24 @@ bool TExportPicture::ExportStep(const TPageStep& AStep) {
   // A page that cannot be opened or pictured (damaged XML, say) is named at
   // the end; the other pages are still written.
   std::unique_ptr<TFeskPageCache> entry;
-  try {
-    if (cache != nullptr) entry = cache->FindPageCache(query, true);
-  } catch (const std::exception&) {
-    entry.reset();
+  const auto find = [&] {
+    try {
+      if (cache != nullptr) entry = cache->FindPageCache(query, true);
+    } catch (const std::exception&) {
+      entry.reset();
+    }
+  };
+  find();
+  // A miss the window did not open (or the page it opened with, which may not
+  // picture until loaded anew): the editor loads the page itself, once.
+  if (entry == nullptr && FPageWorkerGuard != nullptr) {
+    bool loaded = false;
+    try {
+      loaded = FPageWorker->LoadPage(page, false, true) && FPageWorker->GetCurrentPage() == page;
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (loaded) find();
   }
   if (entry == nullptr) return false;
   TPictureWrite write;

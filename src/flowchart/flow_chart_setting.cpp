@@ -158,6 +158,10 @@ TFrm_FlowChartSetting::TFrm_FlowChartSetting(QWidget* AOwner) : TFrm_Dialog(AOwn
 
   SetTitle(Text(M::msgOption));
   resize(560, 620);
+  // Wider where an option's text needs it (the content area is placed by hand,
+  // so the dialog's own size hint does not see it).
+  const int content = ContentArea()->sizeHint().width();
+  if (content > 560 - kMarginLeft - kMarginRight) SetContentSize(content, 0);
   DoCreateInitia({}, {TDialogShortKeyType::StEscape}, false);
 }
 

@@ -41,12 +41,13 @@ void SetShowEmpty(TLsSpinBox* ASpnBox, bool AValue) {
 }  // namespace
 
 QString DefaultExcludedPropNames() {
-  // The repeater publishes its gaps and seed for its own use; the panel shows
-  // its gaps through the ranges instead.
+  // The repeater publishes its gaps and seed, and each of its items its cell
+  // and whether it is detached, for their own use (no row of the property
+  // table names them); the panel shows the gaps through the ranges instead.
   return QStringLiteral(
       "Name,StyleName,Tag,Touch,Position,Items,RotateAngle,RotationCenter,ScaleX,ScaleY,Hint,IconAsset,"
       "PointListContent,CoordinateContent,LinkContent,URL,HiddenEnumList,Visible,SvgData,IconData,"
-      "HoriGap,VertGap,SeedXML");
+      "HoriGap,VertGap,SeedXML,ColIndex,RowIndex,IsDetached");
 }
 
 TPropertyValueBuidler::TPropertyValueBuidler()

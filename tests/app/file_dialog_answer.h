@@ -4,6 +4,7 @@
 // picking it would; polled, since the dialog runs its own event loop.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QObject>
@@ -23,7 +24,11 @@ class FileDialogAnswer {
       // The dialog may take a few turns to move to the file's folder (its
       // model loads folders on a thread); accept once it names the file.
       const QStringList chosen = dialog->selectedFiles();
-      if ((chosen.isEmpty() || QFileInfo(chosen.first()) != QFileInfo(file)) && ++tries_ < kMaxTries) return;
+      // A time limit, not a count of turns: on a loaded machine the folder
+      // model takes longer than any fixed number of polls.
+      if (!waiting_.isValid()) waiting_.start();
+      if ((chosen.isEmpty() || QFileInfo(chosen.first()) != QFileInfo(file)) && !waiting_.hasExpired(kMaxWaitMs))
+        return;
       answered_ = true;
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
@@ -32,10 +37,10 @@ class FileDialogAnswer {
   bool Answered() const { return answered_; }
 
  private:
-  static constexpr int kMaxTries = 200;
+  static constexpr qint64 kMaxWaitMs = 20000;
   QTimer timer_;
+  QElapsedTimer waiting_;
   bool answered_ = false;
-  int tries_ = 0;
 };
 
 }  // namespace tavlo::test

@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +27,7 @@
 #include "flowchart/link_line_drawingboard.h"
 #include "flowchart/page_flow_content.h"
 #include "foundation/app_option.h"
+#include "foundation/shell.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -306,6 +309,9 @@ TEST_F(FlowChartWindowTest, TheSettingsDialogAppliesAtOnceAndMarksTheFrameStyle)
     EXPECT_TRUE(children->isEnabled());
     auto* transparent = dialog->findChild<QCheckBox*>(QStringLiteral("Chk_ExportTransparentBackground"));
     Click(transparent, QPoint(5, transparent->height() / 2));
+    // Every option's text shows whole (the longest one was cut off).
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
     dialog->grab().save(test::OutputFolder() + QStringLiteral("/flow_chart_settings.png"));
     QTest::keyClick(dialog, Qt::Key_Escape);
   };
@@ -469,25 +475,59 @@ TEST_F(FlowChartWindowTest, TheOpenPagesBoxIsScrolledToTheLeftHalfARowGapBelowTh
             std::min(bound.left(), ChartView()->horizontalScrollBar()->maximum()));
 }
 
-TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndACancelLeavesTheChart) {
+// The export button's save dialog, cancelled and answered with a file: the
+// answered one writes the whole chart once its veil is gone; both leave the
+// chart open with its settings.
+TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndWritesTheChartWhenAnswered) {
   ASSERT_NO_FATAL_FAILURE(OpenPhone(1, true));
   ASSERT_NO_FATAL_FAILURE(OpenChart());
   WaitIdle();
-  const std::function<void(QFileDialog*)> answer = [&](QFileDialog* dialog) {
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Image Files (*.png)")});
-    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
-    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    const QStringList chosen = dialog->selectedFiles();
-    EXPECT_TRUE(!chosen.isEmpty() && QFileInfo(chosen.first()).baseName() == win->ProjectManager()->GetName())
-        << chosen.join(u',').toStdString();
-    dialog->reject();
-  };
-  EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); }, answer))
-      << "the save dialog opened";
-  EXPECT_EQ(Presenter()->Veil(), nullptr) << "a cancelled export starts nothing";
-  EXPECT_TRUE(Content()->Enable());
-  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
+  const QString folder = test::MakeTempFolder(QStringLiteral("chart-export"));
+  QList<QUrl> opened;
+  const QString savedBus = SetFileManagerBusAddress(QStringLiteral("unix:path=") + folder + QStringLiteral("/no-bus"));
+  const DesktopOpener savedOpener = SetDesktopOpener([&opened](const QUrl& url) {
+    opened.append(url);
+    return true;
+  });
+  const auto restore = qScopeGuard([&] {
+    SetDesktopOpener(savedOpener);
+    SetFileManagerBusAddress(savedBus);
+  });
+  const auto background = Presenter()->BackgroundColor();
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered" : "cancelled");
+    const QString target = folder + QStringLiteral("/flow.png");
+    const std::function<void(QFileDialog*)> answer = [&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Image Files (*.png)")});
+      EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+      EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+      const QStringList chosen = dialog->selectedFiles();
+      EXPECT_TRUE(!chosen.isEmpty() && QFileInfo(chosen.first()).baseName() == win->ProjectManager()->GetName())
+          << chosen.join(u',').toStdString();
+      if (!answered) {
+        dialog->reject();
+        return;
+      }
+      dialog->selectFile(target);
+      static_cast<QDialog*>(dialog)->accept();
+    };
+    EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); }, answer))
+        << "the save dialog opened";
+    if (answered) {
+      ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(target) && Presenter()->Veil() == nullptr; }))
+          << "the export wrote its file and took its veil away";
+      const QImage written(target);
+      EXPECT_EQ(written.size(), Content()->ContentSize()) << "the whole chart in one file";
+      EXPECT_TRUE(test::WaitUntil([&] { return !opened.isEmpty(); })) << "the file is shown";
+    } else {
+      EXPECT_EQ(Presenter()->Veil(), nullptr) << "a cancelled export starts nothing";
+      EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_TRUE(Content()->Enable());
+    EXPECT_EQ(Presenter()->BackgroundColor(), background);
+    EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
+  }
 }
 
 // Presenters the window did not make: no double-click handler, and closing

@@ -93,7 +93,7 @@ def with_pages(source, target):
     made = {}
     extra = ""
     for number, title in ((2, "Second"), (3, BAD_TITLE)):
-        page_id = "{0A1B2C3D-0000-4000-8000-%012d}" % number
+        page_id = "0A1B2C3D-0000-4000-8000-%012d" % number
         copy = re.sub(r' ID="[^"]*"', f' ID="{page_id}"', element.group(0))
         copy = re.sub(r' name="[^"]*"', f' name="{title}"', copy)
         extra += re.sub(r' isLastOpen="[^"]*"', "", copy)
@@ -139,7 +139,8 @@ def body(args):
         index = xh.read_project(ready)["Main.tvlk"].decode("utf-8-sig")
         home = re.search(r'<page [^>]*name="([^"]*)"', index).group(1)
         settings = xh.wait_until(session.settings, what="the settings file")
-        settings.setdefault("export", {}).update({"PicZoomScale": 2, "IsPicAllProject": True})
+        settings.setdefault("export", {}).update({"PicZoomScale": 2, "IsPicAllProject": True,
+                                                "IsPicDisplayEquipment": False, "IsPicAfterOpenFolder": False})
         session.write(session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings))
 
         out = session.root / "images"
@@ -152,11 +153,15 @@ def body(args):
         pictures = xh.wait_until(lambda: list(out.rglob(f"{home}.png")), what=f"{home}.png to be written")
         width, height, pixel = read_png(pictures[0])
         xh.expect((width, height) == (2 * PAGE_W, 2 * PAGE_H), f"{home}.png is {width} x {height}")
+        # The Button's outline crosses its scaled middle row at twice its left edge.
         x, y, w, h = BUTTON
-        centre = pixel(2 * (x + w // 2), 2 * (y + h // 2) - 20)
-        xh.expect(centre != pixel(4, 4), f"the Button's centre {centre} shows the page's background")
-        found = xh.find_colour(window, centre, step=2, least=50)
-        xh.expect(found is not None, f"the window shows no Button of colour {centre}")
+        row = 2 * (y + h // 2)
+        background = pixel(4, 4)
+        edge = [pixel(px, row) for px in range(2 * x - 4, 2 * x + 5) if pixel(px, row) != background]
+        xh.expect(edge, f"no outline of the Button near x={2 * x} on row {row} of {home}.png")
+        xh.expect(pixel(2 * (x + w) - 40, row) == pixel(2 * x + 40, row), "the Button's inside is not one colour")
+        found = xh.find_colour(window, edge[0], step=1, least=20)
+        xh.expect(found is not None, f"the window shows no Button outline of colour {edge[0]}")
         # The done alert has the focus: Return answers it, then the window closes.
         dismiss_alert(program, window)
         program.close_window(window)
@@ -167,7 +172,9 @@ def body(args):
         bad_out.mkdir()
         second = session.start(program_path, [damaged])
         window = second.find_window("^D$")
+        keep(xh.settled_screenshot(window, what="the damaged project to paint"), "image_export_damaged_open.png")
         export_by_keys(second, window, bad_out)
+        keep(xh.settled_screenshot(window, what="the export to paint"), "image_export_damaged_after.png")
         xh.wait_until(lambda: len(list(bad_out.rglob("*.png"))) == 2, what="the two sound pages")
         logs = session.XDG_DATA_HOME / "Tavlo2" / "logs"
         xh.wait_until(lambda: any(BAD_TITLE in f.read_text(errors="replace") for f in logs.rglob("*") if f.is_file()),

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <unistd.h>
 
 #include "app/main_form_export.h"
@@ -18,6 +20,7 @@
 #include "export/function_modules.h"
 #include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
+#include "foundation/shell.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -26,16 +29,29 @@ namespace {
 
 class MainExportTest : public WindowReachFixture {
  protected:
+  void SetUp() override {
+    WindowReachFixture::SetUp();
+    savedBus = SetFileManagerBusAddress("unix:path=" + MakeTempFolder("bus") + "/no-bus");
+    savedOpener = SetDesktopOpener([this](const QUrl& AUrl) {
+      opened << AUrl;
+      return true;
+    });
+  }
   void TearDown() override {
+    SetDesktopOpener(savedOpener);
+    SetFileManagerBusAddress(savedBus);
     ResetAppOption();
     WindowReachFixture::TearDown();
   }
+  QList<QUrl> opened;
+  QString savedBus;
+  DesktopOpener savedOpener;
   // Runs AOpen, which opens the image dialog, fills it (the whole project into
   // AFolder, confirmed by AConfirm), then waits for the export's end and
   // answers its closing alert; returns the alerts' texts. The dialog and the
   // alerts are answered by one watch, as the alert may come at any turn.
   QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
-                            const std::function<void(TFrm_ExportImage*)>& AConfirm) {
+                            const std::function<void(TFrm_ExportImage*)>& AConfirm, bool AOpenFolder = false) {
     bool filled = false;
     QStringList alerts;
     QList<QPointer<QWidget>> answered;
@@ -49,6 +65,10 @@ class MainExportTest : public WindowReachFixture {
         filled = true;
         QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
         dialog->Edt_Path->setText(AFolder);
+        if (dialog->Chk_OpenFolder->isChecked() != AOpenFolder) {
+          QTest::mouseClick(dialog->Chk_OpenFolder, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(6, dialog->Chk_OpenFolder->height() / 2));
+        }
         AConfirm(dialog);
       } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
         QStringList texts;
@@ -63,7 +83,12 @@ class MainExportTest : public WindowReachFixture {
     poll.start();
     AOpen();
     EXPECT_TRUE(filled) << "the image dialog opened";
-    EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
+    if (AOpenFolder) {
+      // The folder opens instead of an alert.
+      EXPECT_TRUE(WaitUntil([&] { return opened.contains(QUrl::fromLocalFile(AFolder)); })) << "the folder opens";
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
+    }
     EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
     EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
     DrainPostedEvents();
@@ -109,8 +134,9 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
 
   // Ctrl+E to the window, Return in the dialog.
   const QString second = MakeTempFolder("keys");
-  ExportThrough([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
-                [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); });
+  const QStringList none = ExportThrough([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
+                                         [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); }, true);
+  EXPECT_TRUE(none.isEmpty()) << "no alert when the folder opens: " << none.join('|').toStdString();
   EXPECT_EQ(withRoot(second), QStringList(std::begin(expected), std::end(expected)));
 
   // The main menu's export list, into a folder that refuses new files.

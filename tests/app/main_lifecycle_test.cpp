@@ -360,6 +360,10 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
   const QString path = Project(QStringLiteral("Soak"));
   TFrm_Main& form = ShownWindow();
   form.activateWindow();
+  // On a loaded machine threads meeting in the allocator make it open new
+  // arenas, which the data size counts though nothing leaked; the arenas open
+  // now serve every later round.
+  mallopt(M_ARENA_MAX, 1);
   const auto heapInUse = [] {
     // Whatever a close handed to deferred deletion has gone before counting.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

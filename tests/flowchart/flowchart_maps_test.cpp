@@ -39,7 +39,14 @@ QList<QPoint> Points(const TLinkLinePath& path) {
 
 std::string Text(const QList<QPoint>& points) {
   std::string text;
-  for (const QPoint& p : points) text += "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "(" + string.
+  for (const QPoint& p : points) {
+    text += '(';
+    text += std::to_string(p.x());
+    text += ',';
+    text += std::to_string(p.y());
+    text += ')';
+  }
   return text;
 }
 

@@ -26,13 +26,14 @@ class FakeMultiInstanceService : public IMultiInstanceService {
   void IncrementProcessCount() override {}
   void DecrementProcessCount() override {}
   bool IsNeedCleanTemp() override { return true; }
-  int GetProcessCount() override { return 1; }
+  int GetProcessCount() override { return processCount; }
   bool GetUserLogin() override { return false; }
   void SetUserLogin(bool) override {}
   void RegisterUserNotification(IUserInfoChange*) override {}
 
   QList<int> used;
   QList<int> released;
+  int processCount = 1;
 
  private:
   int port_;

@@ -1,0 +1,147 @@
+"""The mind map of a small project opened by the real program on a private X
+server.
+
+Usage: mind_map_check.py PROGRAM [SCREENSHOT_FOLDER]
+
+A new project is saved as M0.tvlp and copied as M.tvlp: folder "F" holding
+pages "A" and "B", then pages "C" (the last one open) and "D" at the root, and
+page "T" in the trash. The program opens M.tvlp and the
+project panel's mind-map button is clicked: the map opens with "C" selected.
+Return makes a new page after the last one; its title editor opens about
+400 ms later (the trash button shows the trash list and hides it again
+first, mind_map_trash.png): "Zed" and Return name it (mind_map_zed.png). F2, "a.b" and Return
+are refused with the rename callout and the title stays "Zed"
+(mind_map_refused.png). Escape leaves the map, which writes the page into the
+project, and Ctrl+S saves: the file holds "Zed" last at the root with an ID
+of its own, and every other page and the trash as they were.
+"""
+
+import re
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import xvfb_harness as xh  # noqa: E402
+
+# In a window of the program's own start size: the project panel's mind-map button.
+MIND_MAP_BUTTON = (117, 63)
+# The map's tool-bar button that shows and hides the trash list.
+TRASH_BUTTON = (187, 17)
+# A point of the trash list's left edge, drawn in GREY.
+TRASH_EDGE = (141, 200)
+GREY = (0xB9, 0xB9, 0xB9)
+
+
+def page_id(number):
+    return "{0A1B2C3D-0000-4000-8000-%012d}" % number
+
+
+# The fixture: folder "F" holding "A" and "B", then "C" (last open) and "D" at
+# the root; "T" in the trash. Numbers are the pages' IDs.
+FOLDER = ("F", 9, [("A", 1), ("B", 2)])
+ROOT_PAGES = [("C", 3), ("D", 4)]
+TRASHED = ("T", 5)
+
+
+def make_fixture(source, target):
+    """Copies the one-page project as the fixture's pages."""
+    entries = xh.read_project(source)
+    first = xh.page_entry(entries)
+    first_id = first[len("TVLB/"):-len(".tvlb")]
+    empty = entries[first].decode("utf-8-sig")
+    index = entries["Main.tvlk"].decode("utf-8-sig")
+    element = re.search(r'<page [^>]*ID="' + re.escape(first_id) + r'"[^>]*?/>', index)
+    xh.expect(element is not None, f"the index lists no first page: {index[:400]}")
+
+    def page(title, number, last_open=False):
+        made = re.sub(r' ID="[^"]*"', f' ID="{page_id(number)}"', element.group(0))
+        made = re.sub(r' name="[^"]*"', f' name="{title}"', made)
+        return made if last_open else re.sub(r' isLastOpen="[^"]*"', "", made)
+
+    title, number, children = FOLDER
+    folder = page(title, number).replace('isfolder="False"', 'isfolder="True"')
+    folder = folder[:-2] + ">" + "".join(page(*child) for child in children) + "</page>"
+    pages = folder + "".join(page(t, n, t == "C") for t, n in ROOT_PAGES)
+    index = index[:element.start()] + pages + index[element.end():]
+    index = index.replace("<trash />", f"<trash>{page(*TRASHED)}</trash>")
+    numbers = [n for _, n in children] + [n for _, n in ROOT_PAGES] + [TRASHED[1]]
+    with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in entries.items():
+            if name == first:
+                continue
+            archive.writestr(name, b"\xef\xbb\xbf" + index.encode("utf-8") if name == "Main.tvlk" else data)
+        for n in numbers:
+            text = empty.replace(first_id, page_id(n))
+            archive.writestr(f"TVLB/{page_id(n)}.tvlb", b"\xef\xbb\xbf" + text.encode("utf-8"))
+
+
+def tree(path):
+    """The saved tree: (name, ID, children) of each node at the root, and (name, ID) of each trashed page."""
+    with zipfile.ZipFile(path) as archive:
+        index = ET.fromstring(archive.read("Main.tvlk").decode("utf-8-sig"))
+
+    def nodes(element):
+        return [(e.get("name"), e.get("ID"), nodes(e)) for e in element if e.tag == "page"]
+
+    pages, trash = index.find("pages"), index.find("trash")
+    xh.expect(pages is not None and trash is not None, "the index has no pages or no trash")
+    return nodes(pages), [(e.get("name"), e.get("ID")) for e in trash if e.tag == "page"]
+
+
+def body(args):
+    program_path, keep = xh.program_and_shots(args, __doc__)
+    with xh.Session() as session:
+        m0, m = (session.root / name for name in ("M0.tvlp", "M.tvlp"))
+        session.save_blank_project(program_path, m0)
+        make_fixture(m0, m)
+        before, trashed = tree(m)
+        xh.expect([node[0] for node in before] == ["F", "C", "D"] and len(trashed) == 1,
+                  f"the fixture is {before} with {trashed} in the trash")
+
+        program = session.start(program_path, [m])
+        window = program.find_window("^M$")
+        closed = xh.settled_screenshot(window, what="the project to paint")
+        keep(closed, "mind_map_before.png")
+        program.click(window, *MIND_MAP_BUTTON)
+        opened = xh.wait_screen_change(window, closed, what="the mind map to open")
+        opened = xh.settled_screenshot(window, what="the mind map to finish painting")
+        keep(opened, "mind_map_open.png")
+        program.click(window, *TRASH_BUTTON)
+        xh.wait_until(lambda: xh.screenshot(window).pixel(*TRASH_EDGE) == GREY, what="the trash list to show")
+        keep(xh.settled_screenshot(window, what="the trash list to finish painting"), "mind_map_trash.png")
+        program.click(window, *TRASH_BUTTON)
+        xh.wait_until(lambda: xh.screenshot(window).pixel(*TRASH_EDGE) != GREY, what="the trash list to hide")
+
+        program.send_keys(window, "Return")
+        xh.time.sleep(1)
+        program.type_text(window, "Zed")
+        program.send_keys(window, "Return")
+        named = xh.settled_screenshot(window, what="the new page to be named")
+        keep(named, "mind_map_zed.png")
+
+        program.send_keys(window, "F2")
+        xh.time.sleep(0.5)
+        program.send_keys(window, "ctrl+a")
+        program.type_text(window, "a.b")
+        program.send_keys(window, "Return")
+        refused = xh.settled_screenshot(window, what="the callout to show")
+        keep(refused, "mind_map_refused.png")
+        xh.expect(refused.data != named.data, "a refused title shows no callout")
+
+        program.send_keys(window, "Escape")
+        xh.wait_screen_change(window, refused, what="the mind map to close")
+        program.send_keys(window, "ctrl+s")
+        saved, saved_trash = xh.wait_until(lambda: (lambda t: t if len(t[0]) == 4 else None)(tree(m)),
+                                           what="the project to be saved with the new page")
+        xh.expect(saved[:3] == before, f"the other pages changed: {saved[:3]} against {before}")
+        xh.expect(saved[3][0] == "Zed" and not saved[3][2], f"the last page at the root is {saved[3]}")
+        xh.expect(saved[3][1] not in {page_id(n) for n in range(1, 10)}, "the new page has no ID of its own")
+        xh.expect(saved_trash == trashed, f"the trash changed: {saved_trash} against {trashed}")
+        program.close_window(window)
+        xh.expect(program.wait_exit() == 0, "the program did not end with 0")
+
+
+if __name__ == "__main__":
+    xh.main(body)

@@ -1,0 +1,214 @@
+// The mind map reached in the real main window: the project panel's button,
+// keys, clicks, drags and renames on the map through the window's own events,
+// and what the project holds once the map is left.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/main_form_mind_map.h"
+#include "app/panels/project_panel.h"
+#include "core/app_status.h"
+#include "document/page_tree.h"
+#include "flowchart/mindmap/diagram_worker.h"
+#include "flowchart/mindmap/mind_map_frame.h"
+#include "flowchart/mindmap/mind_map_node.h"
+#include "flowchart/mindmap/trash_content.h"
+#include "modal_recorder.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::app {
+namespace {
+
+using mindmap::TDiagramWorker;
+using mindmap::TNode;
+
+class MindMapWindowTest : public test::WindowReachFixture {
+ protected:
+  void TearDown() override {
+    if (win != nullptr && Presenter() != nullptr) delete Presenter();
+    WindowReachFixture::TearDown();
+  }
+
+  // Folder F with pages A and B, pages C (last open) and D, page T in the trash.
+  void OpenFixture(const std::function<void(TFeskDocument*)>& AMore = {}) {
+    ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb,
+                           [&](TFeskDocument* document) {
+                             NodeTitled(document, "P1")->SetTitle(QStringLiteral("A"));
+                             NodeTitled(document, "P2")->SetTitle(QStringLiteral("B"));
+                             NodeTitled(document, "P3")->SetTitle(QStringLiteral("C"));
+                             document->AddPage(document->GetMainModule(), QStringLiteral("D"));
+                             document->AddPage(document->GetMainModule(), QStringLiteral("T"))->MoveToTrash();
+                             if (AMore) AMore(document);
+                           }),
+              nullptr);
+  }
+  mindmap::TMindMapPresenter* Presenter() const { return win->MindMap()->Presenter(); }
+  TDiagramWorker* Map() const { return Presenter()->MindMapContent(); }
+  mindmap::TFrame_MindMap* Frame() const { return dynamic_cast<mindmap::TFrame_MindMap*>(Presenter()->MindMapView()); }
+  QWidget* MapButton() const { return win->MainProjectPanel()->Button(QStringLiteral("Btn_MindMap")); }
+  TNode* MapNode(const QString& ATitle) const {
+    TNode* found = nullptr;
+    Map()->EnumItems(Map()->RootNode(), [&](TNode* ANode) {
+      if (found == nullptr && ANode->Title() == ATitle) found = ANode;
+    });
+    return found;
+  }
+  QPoint OnMap(const TNode* ANode) const { return Map()->mapFromScene(ANode->sceneBoundingRect().center()); }
+
+  void OpenMap() {
+    ASSERT_TRUE(test::WaitUntil([&] {
+      win->RequestActionsUpdate();
+      return MapButton()->isVisible() && MapButton()->isEnabled();
+    }));
+    QTest::mouseClick(MapButton(), Qt::LeftButton);
+    ASSERT_NE(Presenter(), nullptr) << "the button opens the map";
+    ASSERT_TRUE(test::WaitUntil([&] { return Map()->RootNode() != nullptr && Map()->isVisible(); }));
+    // The page open in the window is selected a moment after the map is built.
+    ASSERT_TRUE(test::WaitUntil([&] { return Map()->SelNode() != nullptr; }));
+  }
+  void ClickNode(const QString& ATitle) {
+    TNode* node = MapNode(ATitle);
+    ASSERT_NE(node, nullptr) << ATitle.toStdString();
+    QTest::mouseClick(Map()->viewport(), Qt::LeftButton, {}, OnMap(node));
+    ASSERT_TRUE(test::WaitUntil([&] { return Map()->SelNode() == MapNode(ATitle); }));
+  }
+  static void Key(int AKey, Qt::KeyboardModifiers AModifiers = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, static_cast<Qt::Key>(AKey), AModifiers);
+  }
+  QLineEdit* OpenEditor() const {
+    QLineEdit* editor = nullptr;
+    test::WaitUntil([&] {
+      editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      return editor != nullptr && editor->isVisible();
+    });
+    return editor;
+  }
+  bool Closed() const {
+    return test::WaitUntil([&] { return Presenter() == nullptr; }) &&
+           GetAppStatusManager().AppStatus() != TFeskAppStatus::asSuspend;
+  }
+};
+
+TEST_F(MindMapWindowTest, TheButtonOpensTheMapAndEscapeLeavesTheProjectUntouched) {
+  OpenFixture();
+  Document()->SetIsModified(false);
+  OpenMap();
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
+  EXPECT_EQ(Frame()->geometry(), win->rect());
+  ClickNode("D");
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(Closed());
+  EXPECT_FALSE(Document()->GetIsModified());
+}
+
+// Enter makes a sibling page whose editor opens a moment later; a title with a
+// full stop is refused; leaving writes the new page back with a new ID.
+TEST_F(MindMapWindowTest, KeysAndRenamesOnTheMapReachTheProject) {
+  OpenFixture();
+  OpenMap();
+  ClickNode("C");
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page") != nullptr; }, 3000)) << "Enter makes a page";
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page")->IsEditTitle(); }, 3000)) << "its editor opens";
+  QLineEdit* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr) << "the new page's editor opens";
+  QTest::keyClicks(editor, QStringLiteral("Zed"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Zed") != nullptr; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return Map()->SelNode() == MapNode("Zed") && !MapNode("Zed")->IsEditTitle(); }));
+  Key(Qt::Key_F2);
+  editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("a.b"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return Map()->findChild<QWidget*>(TDiagramWorker::kRenameAlertName) != nullptr; }));
+  EXPECT_NE(MapNode("Zed"), nullptr);
+  EXPECT_EQ(MapNode("a.b"), nullptr);
+  if (MapNode("Zed")->IsEditTitle()) QTest::keyClick(MapNode("Zed")->Edit(), Qt::Key_Escape);
+  ClickNode("Zed");
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(Closed());
+  TFeskAbstractNode* main = Document()->GetMainModule();
+  EXPECT_EQ(test::ProjectTreeFixture::Titles(main), QStringList({"F", "C", "D", "Zed"}));
+  EXPECT_TRUE(Document()->GetIsModified());
+  EXPECT_NE(TreeItem("Zed"), nullptr) << "the project tree shows the new page";
+}
+
+// A trash page dragged from the list onto a node goes under it and leaves the list.
+TEST_F(MindMapWindowTest, ATrashPageDraggedOntoANodeIsRestoredThere) {
+  OpenFixture();
+  OpenMap();
+  QTest::mouseClick(Frame()->findChild<QToolButton*>("Btn_Trash"), Qt::LeftButton);
+  mindmap::TTrashContent* trash = Presenter()->TrashContent();
+  ASSERT_TRUE(test::WaitUntil([&] { return trash->isVisible() && trash->count() == 1; }));
+  test::StartListDrag(trash, trash->visualItemRect(trash->item(0)).center());
+  ASSERT_TRUE(win->IsDragDrop());
+  const QPoint target = Map()->viewport()->mapToGlobal(OnMap(MapNode("C")));
+  win->DragMouseMove(target);
+  win->DragMouseUp(target);
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("T") != nullptr; }));
+  EXPECT_EQ(MapNode("T")->ParentNode(), MapNode("C"));
+  EXPECT_EQ(trash->count(), 0);
+  ClickNode("T");
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(test::ProjectTreeFixture::Titles(NodeTitled(Document(), "C")), QStringList({"T"}));
+  EXPECT_TRUE(Document()->GetTrashModule()->AllNodeItems().isEmpty());
+}
+
+// Delete on a folder lists its pages in the trash; a double click on a page
+// writes back and opens that page in the window.
+TEST_F(MindMapWindowTest, DeletingAFolderThenOpeningAPageWritesBackAndOpensIt) {
+  OpenFixture();
+  OpenMap();
+  ClickNode("F");
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Presenter()->TrashContent()->count(), 3);
+  ASSERT_EQ(MapNode("F"), nullptr);
+  QTest::mouseDClick(Map()->viewport(), Qt::LeftButton, {}, OnMap(MapNode("D")));
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(test::ProjectTreeFixture::Titles(Document()->GetMainModule()), QStringList({"C", "D"}));
+  EXPECT_EQ(test::ProjectTreeFixture::Titles(Document()->GetTrashModule()), QStringList({"T", "A", "B"}));
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return win->FeskPageWorker()->GetCurrentPage() != nullptr &&
+           win->FeskPageWorker()->GetCurrentPage()->Title() == QStringLiteral("D");
+  }));
+}
+
+// The node menu, opened by a right click on the map: copy on a page, paste on
+// the root; the root's menu offers no delete.
+TEST_F(MindMapWindowTest, TheNodeMenuCopiesAPageAndPastesItUnderTheRoot) {
+  OpenFixture();
+  OpenMap();
+  QMenu* menu = Frame()->GetMindMapPopupMenu();
+  const auto rightClick = [&](TNode* ANode) {
+    // Through the window, as the system delivers a right click (with its context-menu event).
+    QTest::mouseClick(win->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      Map()->viewport()->mapTo(win, OnMap(ANode)));
+    return test::WaitUntil([&] { return menu->isVisible(); });
+  };
+  ASSERT_TRUE(rightClick(MapNode("D")));
+  ASSERT_TRUE(ClickMenuItem(menu, "Act_Copy"));
+  ASSERT_TRUE(rightClick(Map()->RootNode()));
+  QAction* remove = nullptr;
+  for (QAction* item : menu->actions())
+    if (item->objectName() == QLatin1String("Act_Delete")) remove = item;
+  ASSERT_NE(remove, nullptr);
+  EXPECT_FALSE(remove->isEnabled()) << "the root cannot be deleted";
+  ASSERT_TRUE(ClickMenuItem(menu, "Act_PasteChild"));
+  ASSERT_EQ(Map()->RootNode()->Items().size(), 4);
+  EXPECT_EQ(Map()->RootNode()->Items().last()->Title(), QStringLiteral("D"));
+  EXPECT_FALSE(Map()->RootNode()->Items().last()->IsSourceNode());
+}
+
+}  // namespace
+}  // namespace tavlo::app
