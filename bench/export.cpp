@@ -8,10 +8,16 @@
 // - vs_floor: the two summed times' ratio;
 // - max_stall_ms: the longest gap between two turns of the event loop while
 //   the export runs (what a user feels as a frozen window).
+// The viewer program of the same projects, packed from a 64 MiB stand-in
+// program: per_page_ms of the whole package; floor_per_page_ms the program and
+// the project file plainly copied; main_thread_ms the part on the main thread
+// (the checks and the source project), the rest runs on a pool thread.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QPainter>
@@ -24,7 +30,11 @@
 #include "editor/export_bitmap_util.h"
 #include "editor/export_options.h"
 #include "editor/page_cache.h"
+#include "document/project_manager.h"
+#include "document/startup_registration.h"
+#include "export/export_app_resource.h"
 #include "export/export_picture.h"
+#include "foundation/app_folders.h"
 #include "platform/control_bitmap.h"
 #include "support/page_editor_kinds.h"
 
@@ -172,5 +182,62 @@ void BM_ImageExport(benchmark::State& state) {
   state.counters["max_stall_ms"] = maxStall * 1e3;
 }
 BENCHMARK(BM_ImageExport)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ViewerExport(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  InitRegisterClass();
+  // The icon packages of the build, as the program beside them would zip them.
+  SetIconLibPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libs"));
+  QTemporaryDir work;
+  // The project written by the program's own writer, then opened as a user opens it.
+  const QString file = work.filePath(QStringLiteral("P.tvlp"));
+  {
+    Project project(count);
+    QByteArray stream;
+    project.document->WriteFile(stream, file, true, true);
+  }
+  const QString program = work.filePath(QStringLiteral("bin/tavlo"));
+  QDir().mkpath(work.filePath(QStringLiteral("bin")));
+  {
+    QFile out(program);
+    out.open(QIODevice::WriteOnly);
+    const QByteArray block(1 << 20, '\x5a');
+    for (int i = 0; i < 64; ++i) out.write(block);
+  }
+  TProjectManager manager;
+  if (!manager.OpenProject(nullptr, nullptr, file, false)) {
+    state.SkipWithError("the project does not open");
+    return;
+  }
+  TFeskExportAppResource resource(program);
+  double exporting = 0;
+  double floor = 0;
+  double mainThread = 0;
+  for (auto _ : state) {
+    QTemporaryDir out;
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TAppPackJob> job = resource.FWindows->PreparePack(&manager, {out.path(), false});
+    const double prepared = Seconds(timer);
+    benchmark::DoNotOptimize(job->Run().size());
+    job.reset();
+    const double e = Seconds(timer);
+    exporting += e;
+    mainThread = std::max(mainThread, prepared);
+    state.SetIterationTime(e);
+
+    timer.restart();
+    QFile::copy(program, out.filePath(QStringLiteral("program.copy")));
+    QFile::copy(file, out.filePath(QStringLiteral("project.copy")));
+    floor += Seconds(timer);
+  }
+  const double n = static_cast<double>(state.iterations()) * count;
+  state.counters["per_page_ms"] = exporting * 1e3 / n;
+  state.counters["floor_per_page_ms"] = floor * 1e3 / n;
+  state.counters["vs_floor"] = floor > 0 ? exporting / floor : 0;
+  state.counters["main_thread_ms"] = mainThread * 1e3;
+  SetIconLibPath(QString());
+}
+BENCHMARK(BM_ViewerExport)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

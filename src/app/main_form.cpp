@@ -1,6 +1,7 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/main_actions.h"
 #include "app/dialogs/page_error_hint.h"
 
 #include "app/link_drag_manager.h"
@@ -636,6 +637,7 @@ void TFrm_Main::FormShow() {
   SwitchEditLayout(false);
   if (!IsViewerMode()) ShowRecoveryNotice();
   OpenStartupProject();
+  if (IsViewerMode()) StartViewerPreview();
   try {
     DoRuningAdditionTaskWhenFormShow();
   } catch (const std::exception& error) {
@@ -643,6 +645,14 @@ void TFrm_Main::FormShow() {
                                  QString::fromUtf8(error.what()));
     throw;
   }
+}
+
+void TFrm_Main::StartViewerPreview() {
+  // The viewer is its preview: it starts with the window.
+  ActionListUpdate();
+  QAction* preview = FActions != nullptr ? FActions->Action("Act_Preview") : nullptr;
+  if (preview == nullptr || !preview->isEnabled()) throw EOlvarError(QStringLiteral("run not error."));
+  preview->trigger();
 }
 
 void TFrm_Main::ShowRecoveryNotice() {

@@ -205,6 +205,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void RequestActionsUpdate();
   // One update pass: evaluates the rules once and shows the states.
   void ActionListUpdate();
+  // In viewer mode the preview of the opened project starts with the window.
+  void StartViewerPreview();
   // Update passes run so far (for tests and measurements).
   int ActionListUpdateCount() const { return FActionListUpdateCount; }
   // Gives Ctrl+F5 and the sync commands to the current project type's sync.

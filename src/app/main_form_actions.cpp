@@ -21,6 +21,7 @@
 #include "app/main_form_update.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_app_export.h"
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/main_form_mind_map.h"
@@ -245,6 +246,7 @@ void TFrm_Main::BindActionHandlers() {
   FFlowChart = new TMainFlowChart(*this);
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
+  BindAppExportActions(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;

@@ -38,6 +38,8 @@
 #include "document/document_globals.h"
 #include "document/recent_projects.h"
 #include "document/startup_registration.h"
+#include "export/download_app_form.h"
+#include "export/export_app_resource.h"
 #include "flowchart/executor.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
@@ -55,6 +57,7 @@
 #include "interactions/interactive_workers.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
+#include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
 
 namespace tavlo::app {
@@ -106,8 +109,9 @@ void InitialiseUnits() {
   TURLHelper::Initialise();
   // [property-name table: filled by each language change from here on]
   TPropMap::Initialise();
-  // [run mode]
+  // [run mode: the reader of a project appended to the program]
   SetViewerMode(false);
+  RegisterExportAppResource();
   // [serialiser type registry]
   RegisterAppOptionTypes();
   // [hint manager]
@@ -142,6 +146,7 @@ void InitialiseUnits() {
   account::RegisterUserManager();
   // [function modules: exports and the phone preview]
   SetFunctionModules(&FunctionModules());
+  RegisterDownloadAppPrompt();
   // [auto-fit: unpacks its sample content on a pool thread]
   TAutoFitManager::ExtractResource();
   // [demo project: the shipped copy into the data root's demo folder]
@@ -195,29 +200,33 @@ TStartResult ApplicationStart() {
   // [settings]
   GetAppOption();
   InstallExceptionHandler();
-  GetAppRunMode();
+  if (!GetAppRunMode()) return TStartResult::Halt;
   if (CheckAndOpenExternalProject()) return TStartResult::HandedOver;
   return TStartResult::RunWindow;
 }
 
-void GetAppRunMode() {
-  const std::unique_ptr<TFeskExportAppResource> resource = CreateExportAppResource();
-  if (!resource->GetIsPreview()) {
-    SetViewerMode(false);
-    return;
-  }
+bool GetAppRunMode() {
+  const std::unique_ptr<IExportAppResource> resource = CreateExportAppResource();
+  SetViewerMode(false);
+  if (!resource->GetIsPreview()) return true;
   TAppRestoreParams params;
-  resource->ResotreSource(params);
-  if (params.ProjectPath.isEmpty() || !QFileInfo(params.ProjectPath).isFile()) {
-    SetViewerMode(false);
-    return;
+  try {
+    resource->ResotreSource(params);
+  } catch (const std::exception& e) {
+    // The restore removed what it wrote; the program cannot show the project.
+    const QString text = QString::fromUtf8(e.what());
+    TLogger::GetInstance().Error(QStringLiteral("Restore viewer project failed: ") + text);
+    TAlert::Ok(text);
+    return false;
   }
+  if (params.ProjectPath.isEmpty() || !QFileInfo(params.ProjectPath).isFile()) return true;
   RestoreParams() = params;
   SetTempPath(params.PreviewDir);
   SetIconLibPath(params.IconLibPath);
   if (TMultiInstanceManager* manager = GetMultiInstanceManager()) manager->SetEnable(false);
   if (TUserManager* users = account::ExistingUserManager()) users->SetEnable(false);
   SetViewerMode(true);
+  return true;
 }
 
 QString StartupProjectPath() {

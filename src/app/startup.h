@@ -29,7 +29,9 @@ bool InitLanguage();
 // error-report dialog.
 void InstallExceptionHandler();
 // Decides between the editor and the viewer of a project appended to the program.
-void GetAppRunMode();
+// False when the program carries a project that could not be restored: the
+// error has been logged and shown, and the program is to end with a failure.
+bool GetAppRunMode();
 // The project named by the first command-line argument as an absolute path;
 // empty when it names no file.
 QString StartupProjectPath();

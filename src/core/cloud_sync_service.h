@@ -45,6 +45,8 @@ class ICloudProjectSyncManager {
   // synchronisation has finished (at once when there is nothing to do).
   virtual void CheckSyncInfo(TCloudSyncTrigger ATrigger, TCloseProjectCallBack ACallBack = {}) = 0;
   virtual void PublishProject() = 0;
+  // Whether PublishProject can reach a service; false without the cloud layer.
+  virtual bool CanPublish() const { return false; }
   // Not owned; nullptr forgets them.
   virtual void SetProjectManager(TProjectManager* AManager) = 0;
   virtual void SetPageWorker(IFeskPageWorker* AWorker) = 0;

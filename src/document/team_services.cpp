@@ -52,6 +52,10 @@ ITeamServices* gTeamServices = nullptr;
 
 }  // namespace
 
+void ITeamServices::EnterprisePublishAndSync(TProjectManager*) {
+  AnswerLater([] { ShowToast(UnavailableReply().Message, true, 0); });
+}
+
 ITeamServices& GetTeamServices() { return gTeamServices != nullptr ? *gTeamServices : DefaultTeamServices(); }
 
 void SetTeamServices(ITeamServices* AServices) { gTeamServices = AServices; }

@@ -46,6 +46,9 @@ class ITeamServices {
   virtual void EnterpriseUnLockPages(TProjectManager* AManager, const QString& APagesID) = 0;
   // Clears the request mark of every listed node of the open project.
   virtual void FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) = 0;
+  // Publishes the team project and synchronises it; without the service a
+  // toast says it is not available.
+  virtual void EnterprisePublishAndSync(TProjectManager* AManager);
 };
 
 // The registered service, or the default one.

@@ -1,4 +1,5 @@
 #include "foundation/conversions.h"
+#include "foundation/random_text.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -658,6 +659,20 @@ QString MakeNewRandomCode(const QString& oldCode, int length) {
     code = MakeRandomCode(length);
   } while (code == oldCode);
   return code;
+}
+
+QString MakeRandomText(int length, QLatin1StringView chars) {
+  if (length <= 0 || chars.isEmpty()) return {};
+  const auto count = static_cast<quint32>(chars.size());
+  QString text;
+  text.reserve(length);
+  QMutexLocker locker(&RandomLock());
+  const RandomSource& source = CurrentRandomSource();
+  for (int i = 0; i < length; ++i) {
+    const quint32 at = source ? source(count) % count : QRandomGenerator::global()->bounded(count);
+    text += QLatin1Char(chars[at]);
+  }
+  return text;
 }
 
 RandomSource SetRandomSource(RandomSource source) {

@@ -26,6 +26,7 @@
 #include "support/fake_multi_instance_service.h"
 #include "support/http_get.h"
 #include "toolkit/speed_button.h"
+#include "foundation/app_option.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -39,6 +40,8 @@ class PhonePreviewTest : public WindowReachFixture {
     SetTempPath(tempRoot);
     previousSource = SetLocalAddressSource([this] { return addresses; });
     instances = std::make_unique<FakeMultiInstanceService>(0);
+    // The phone-client prompt comes first while this is on; these checks start past it.
+    GetAppOption().IsShowDownloadAppForm = false;
   }
   void TearDown() override {
     if (auto* module = Module()) module->StopMobilePreview();

@@ -5,7 +5,10 @@
 #include "core/export_app_resource.h"
 #include "document/document_globals.h"
 #include "foundation/app_folders.h"
+#include "foundation/logger.h"
+#include "modal_recorder.h"
 #include "support/fake_export_app_resource.h"
+#include "support/log_lines.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -50,7 +53,7 @@ TEST(RunMode, OnlyARestoredExistingProjectMakesTheProgramAViewer) {
     restored.IconLibPath = previewDir + QStringLiteral("/iconLibs");
     test::FakeExportAppResource resource(c.appended, restored);
 
-    app::GetAppRunMode();
+    EXPECT_TRUE(app::GetAppRunMode());
 
     EXPECT_EQ(resource.RestoreCalls(), c.appended ? 1 : 0);
     EXPECT_EQ(IsViewerMode(), c.viewer);
@@ -64,11 +67,32 @@ TEST(RunMode, OnlyARestoredExistingProjectMakesTheProgramAViewer) {
   }
 }
 
+TEST(RunMode, AFailedRestoreIsLoggedAndShownAndEndsStartUp) {
+  RunModeReset reset;
+  CreateMultiInstanceManager();
+  const QString normalTemp = GetTempPath();
+  test::FakeExportAppResource resource(true);
+  resource.SetRestoreError(QStringLiteral("The program's appended project is damaged: /x/tavlo"));
+  test::ScopedLogLines log(QStringLiteral("run-mode-test"));
+  test::ModalRecorder alerts;
+
+  EXPECT_FALSE(app::GetAppRunMode());
+
+  EXPECT_FALSE(IsViewerMode());
+  EXPECT_TRUE(GetMultiInstanceManager()->Enable());
+  EXPECT_EQ(GetTempPath(), normalTemp);
+  ASSERT_EQ(alerts.shown.size(), 1);
+  EXPECT_TRUE(alerts.shown.first().contains(QStringLiteral("The program's appended project is damaged: /x/tavlo")));
+  EXPECT_TRUE(log.Errors().contains(
+      QStringLiteral("Restore viewer project failed: The program's appended project is damaged: /x/tavlo")))
+      << log.Errors().join(u'\n').toStdString();
+}
+
 TEST(RunMode, WithoutTheExportSubsystemNoProgramIsAViewer) {
   RunModeReset reset;
   CreateMultiInstanceManager();
   EXPECT_FALSE(CreateExportAppResource()->GetIsPreview());
-  app::GetAppRunMode();
+  EXPECT_TRUE(app::GetAppRunMode());
   EXPECT_FALSE(IsViewerMode());
   EXPECT_TRUE(GetMultiInstanceManager()->Enable());
 }

@@ -1,6 +1,8 @@
 // The exports from outside, offscreen: opens a project in a page editor of its
 // own and writes it out, printing each written path.
 //   export_peer images PROJECT OUTDIR [--scale N] [--jpg Q] [--shell] [--hidden] [--content]
+//   export_peer app PROJECT OUTDIR [--exe FILE]   (the viewer program; FILE is the program it copies,
+//                                                 with the icon libraries beside it)
 // Exits 1 with the error on standard error.
 #include <QApplication>
 #include <QDirIterator>
@@ -16,7 +18,10 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "export/export_app_resource.h"
 #include "export/export_picture.h"
+#include "foundation/app_folders.h"
+#include "foundation/errors.h"
 
 namespace {
 
@@ -109,18 +114,42 @@ int ExportImages(const QStringList& AArgs) {
   return code;
 }
 
+int ExportApp(const QStringList& AArgs) {
+  QString program;
+  for (int i = 4; i < AArgs.size(); ++i) {
+    if (AArgs.at(i) == "--exe" && i + 1 < AArgs.size()) {
+      program = AArgs.at(++i);
+    } else {
+      return Fail("unknown option " + AArgs.at(i));
+    }
+  }
+  // The icon libraries are those the copied program would use: "libs" beside it.
+  if (!program.isEmpty()) SetIconLibPath(QFileInfo(program).absolutePath() + QStringLiteral("/libs"));
+  TProjectManager manager;
+  if (!manager.OpenProject(nullptr, nullptr, AArgs.value(2), false)) return Fail("cannot open " + AArgs.value(2));
+  try {
+    TFeskExportAppResource resource(program);
+    const QString written = resource.FWindows->PackSource(&manager, {AArgs.value(3), false});
+    std::fputs((written + u'\n').toUtf8().constData(), stdout);
+    return 0;
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 4 || args.at(1) != "images") {
-    return Fail("usage: export_peer images PROJECT OUTDIR [--scale N] [--jpg Q] [--shell] [--hidden] [--content]");
+  if (args.size() < 4 || (args.at(1) != "images" && args.at(1) != "app")) {
+    return Fail("usage: export_peer images PROJECT OUTDIR [--scale N] [--jpg Q] [--shell] [--hidden] [--content]\n"
+                "       export_peer app PROJECT OUTDIR [--exe FILE]");
   }
   app::InitialiseUnits();
   InitRegisterClass();
   if (!app::InitLanguage()) return Fail("no language table");
-  const int code = ExportImages(args);
+  const int code = args.at(1) == "app" ? ExportApp(args) : ExportImages(args);
   app::FinaliseUnits();
   return code;
 }

@@ -31,7 +31,8 @@ class FakeCloudSync final : public ICloudProjectSyncManager {
     pending = nullptr;
     if (callBack) callBack();
   }
-  void PublishProject() override {}
+  void PublishProject() override { ++publishCalls; }
+  bool CanPublish() const override { return canPublish; }
   void SetProjectManager(TProjectManager* AManager) override { manager = AManager; }
   void SetPageWorker(IFeskPageWorker* AWorker) override { worker = AWorker; }
   void MarkProjectStateToCreateNew() override { ++markedNew; }
@@ -46,6 +47,8 @@ class FakeCloudSync final : public ICloudProjectSyncManager {
   bool holdClose = false;
   bool locked = false;
   int markedNew = 0;
+  int publishCalls = 0;
+  bool canPublish = false;
   TProjectManager* manager = nullptr;
   IFeskPageWorker* worker = nullptr;
   TCloseProjectCallBack pending;

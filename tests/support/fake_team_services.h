@@ -54,6 +54,7 @@ class FakeTeamServices final : public ITeamServices {
     SetPagesLockRequestFlag(AManager, APagesID, true);
     Later([this, AManager, APagesID] { Apply(AManager, APagesID, unlockReply, false); });
   }
+  void EnterprisePublishAndSync(TProjectManager*) override { calls << QStringLiteral("publish"); }
   void FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) override {
     freed << APagesID;
     SetPagesLockRequestFlag(AManager, APagesID, false);

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <zip.h>
+
+#include "core/app_status.h"
+#include "export/export_app_dialog.h"
+#include "export/export_app_resource.h"
+#include "export/function_modules.h"
+#include "foundation/app_folders.h"
+#include "foundation/app_option.h"
+#include "foundation/runtime_options.h"
+#include "toolkit/prompt_windows.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+// The single entry of a package: its name and bytes.
+QPair<QString, QByteArray> OnlyEntry(const QString& AZip) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(AZip).constData(), ZIP_RDONLY, &error);
+  if (archive == nullptr || zip_get_num_entries(archive, 0) != 1) {
+    if (archive != nullptr) zip_discard(archive);
+    return {};
+  }
+  zip_stat_t st;
+  zip_stat_index(archive, 0, 0, &st);
+  QByteArray bytes(static_cast<qsizetype>(st.size), '\0');
+  zip_file_t* file = zip_fopen_index(archive, 0, 0);
+  zip_fread(file, bytes.data(), st.size);
+  zip_fclose(file);
+  const QString name = QString::fromUtf8(st.name);
+  zip_discard(archive);
+  return {name, bytes};
+}
+
+class AppExportWindowTest : public WindowReachFixture {
+ protected:
+  void TearDown() override {
+    TFeskExportAppResource::SetDefaultProgramFile(QString());
+    SetIconLibPath(QString());
+    ResetAppOption();
+    WindowReachFixture::TearDown();
+  }
+  // A small program to copy and an icon folder of its own, once the window runs.
+  void UseStandIns() {
+    const QString root = MakeTempFolder(QStringLiteral("appwin"));
+    program = root + QStringLiteral("/bin/tavlo");
+    programBytes = QByteArray("\x7f" "ELF a stand-in for the program ").repeated(64);
+    WriteFileBytes(program, programBytes);
+    TFeskExportAppResource::SetDefaultProgramFile(program);
+    SetIconLibPath(root + QStringLiteral("/lib"));
+    WriteFileBytes(GetLibIconPath() + QStringLiteral("/CREDITS"), "icons by their makers");
+    TExportData& data = GetAppOption().ExportData();
+    data.IsAppAfterOpenFolder = false;
+    data.IsAppExportWinApp = true;
+    data.IsAppScopeAll = true;
+  }
+  // Runs AOpen, which opens the export dialog: the folder is typed into it and
+  // Return pressed; then waits for the export's end and answers its alert.
+  // Returns the alerts' texts; veilAtAlert tells whether a veil still showed.
+  QStringList ExportAppThrough(const std::function<void()>& AOpen, const QString& AFolder) {
+    bool filled = false;
+    QStringList alerts;
+    QList<QPointer<QWidget>> answered;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
+      answered << modal;
+      if (auto* dialog = qobject_cast<TFrmExportApp*>(modal)) {
+        filled = true;
+        dialog->Edt_Path->selectAll();
+        QTest::keyClicks(dialog->Edt_Path, AFolder);
+        QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
+        for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
+          veilAtAlert = veilAtAlert || veil->isVisible();
+        }
+        QStringList texts;
+        for (QLabel* label : alert->findChildren<QLabel*>()) {
+          if (!label->text().isEmpty()) texts << label->text();
+        }
+        alerts << texts.join(u'|');
+        alert->done(1);
+      }
+    });
+    poll.start();
+    AOpen();
+    EXPECT_TRUE(filled) << "the export dialog opened";
+    EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
+    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
+    EXPECT_FALSE(TAppRuntimeOptions::IsTrue(QStringLiteral("isFreezedWorker")));
+    EXPECT_EQ(FunctionModules().ModalFormCount(), 0);
+    DrainPostedEvents();
+    return alerts;
+  }
+
+  QString program;
+  QByteArray programBytes;
+  bool veilAtAlert = false;
+};
+
+TEST_F(AppExportWindowTest, TheExportButtonsExportAppWritesTheViewerProgramPackage) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  UseStandIns();
+  ASSERT_TRUE(Offered("Act_ExportApp"));
+  const QString name = QFileInfo(path).completeBaseName();
+  const QString out = MakeTempFolder(QStringLiteral("packages"));
+
+  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  const QStringList alerts = ExportAppThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportApp")); }, out);
+
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Your demo project has been successfully exported.")))
+      << alerts.first().toStdString();
+  EXPECT_FALSE(veilAtAlert) << "the veil goes before the alert";
+  const auto [entry, bytes] = OnlyEntry(out + u'/' + name + QStringLiteral("-Linux.zip"));
+  EXPECT_EQ(entry, name);
+  ASSERT_GT(bytes.size(), programBytes.size() + 48);
+  EXPECT_EQ(bytes.left(programBytes.size()), programBytes);
+  EXPECT_EQ(qFromLittleEndian<quint64>(bytes.constData() + bytes.size() - 8), 1234567890u);
+  EXPECT_EQ(qFromLittleEndian<quint64>(bytes.constData() + bytes.size() - 48), quint64(programBytes.size()));
+  EXPECT_EQ(GetAppOption().ExportData().AppTargetDir, out) << "the dialog's choices are kept";
+}
+
+TEST_F(AppExportWindowTest, TheMainMenusExportAppShowsWhyAPackageCannotBeWritten) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  UseStandIns();
+  ASSERT_TRUE(Offered("Act_ExportApp"));
+  const QString name = QFileInfo(path).completeBaseName();
+  // A file stands where the folder would be made.
+  const QString blocked = MakeTempFolder(QStringLiteral("blocked")) + QStringLiteral("/file");
+  WriteFileBytes(blocked, "in the way");
+
+  auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
+  QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
+  QMenu* main = win->MainHotPopup();
+  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
+  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  ASSERT_NE(exports, nullptr);
+  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
+  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
+  const QStringList alerts = ExportAppThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportApp")); }, blocked);
+
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().startsWith(
+      QStringLiteral("Failed to save file. Please check if this file is opened in another program.\n\n") + blocked +
+      u'/' + name + QStringLiteral("-Linux.zip")))
+      << alerts.first().toStdString();
+  EXPECT_FALSE(veilAtAlert);
+  EXPECT_TRUE(QDir(GetTempPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).filter(QStringLiteral("app-")).isEmpty())
+      << "the temporary files went";
+}
+
+}  // namespace
+}  // namespace tavlo::test
