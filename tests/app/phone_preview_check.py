@@ -60,9 +60,15 @@ def body(args):
         program = session.start(program_path, [project])
         window = program.find_window("^Q$")
         before = xh.settled_screenshot(window)
+        shown = xh.program_windows()
         # The QR button closes the centre toolbar; the avatar (36 wide) and
         # help (40 with its margin) stand right of it.
         program.click(window, before.width - 96, 25)
+        # A first preview asks to get the phone app; Return goes on to the code.
+        prompt = xh.wait_until(lambda: xh.program_windows() - shown, what="the phone-app prompt")
+        xh.settled_screenshot(next(iter(prompt))).save(output / "phone-app-prompt.png")
+        xh._xdotool("key", "Return")
+        xh.wait_until(lambda: not (xh.program_windows() & prompt), what="the prompt to close")
         address = [""]
 
         def code_shown():
