@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "account/dialogs/desktop_user_display.h"
 #include "account/enterprise_types.h"
 #include "account/user_manager.h"
 #include "assets/autofit/auto_fit_manager.h"
@@ -151,6 +152,7 @@ void FinaliseUnits() {
   PresenceMarker().reset();
   // [user manager: the profile is saved]
   account::FreeUserManager();
+  RegisterDisplayClass({});
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
   SetFunctionModules(nullptr);
@@ -185,6 +187,8 @@ TStartResult ApplicationStart() {
   RegisterTemplateUploadDialog();
   RegisterImportImageDialog();
   RegisterTemplateManager();
+  // The account dialogs, so the login the program asks for is a real one.
+  RegisterDesktopUserDisplay();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));
