@@ -1,0 +1,180 @@
+"""The account dialogs of the real program from outside, on a private X server,
+against a Python stand-in of the account and notice services that
+services.ini names.
+
+Usage: account_dialogs_check.py PROGRAM [OUTPUT_FOLDER]
+
+With nobody remembered the window "Start" appears; its "Log in" leads to the
+login dialog. A wrong password gets the service's refusal in a "Prompt" box
+and the dialog stays; the right one, typed and sent with Return, shows the
+main window with its start page (one "/article/random", without the token).
+A second start logs in from the profile without any dialog. Screenshots go
+to OUTPUT_FOLDER.
+"""
+
+import hashlib
+import json
+import sys
+import threading
+import urllib.parse
+from email.parser import BytesParser
+from email.policy import HTTP
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import xvfb_harness as xh  # noqa: E402
+
+SECRET = "dialogs-check-secret"
+EMAIL = "ann@example.org"
+PASSWORD = "secret-1"
+TOKEN = "tok-ann-42"
+REFUSAL = "Wrong e-mail or password."
+# Where the welcome dialog's "Log in" button sits (no window manager: no frame, no shadow).
+WELCOME_LOGIN = (231 + 200 + 75, 318)
+
+
+def canonical(value):
+    """The text the service signs: members as name=value sorted, joined by "&"."""
+    if isinstance(value, dict):
+        return "&".join(sorted(f"{k}={canonical(v)}" for k, v in value.items()))
+    if isinstance(value, list):
+        return ",".join("" if isinstance(v, dict) else canonical(v) for v in value)
+    if isinstance(value, str):
+        return value
+    return json.dumps(value)
+
+
+def signed(reply):
+    text = canonical(reply) + "&key=" + SECRET
+    reply = dict(reply)
+    reply["sign"] = hashlib.md5(text.encode("utf-8")).hexdigest().upper()
+    return json.dumps(reply).encode("utf-8")
+
+
+USER = {"user": {"id": 7, "email": EMAIL, "name": "Ann", "teamRole": "admin"}, "sid": TOKEN}
+
+
+class Service(BaseHTTPRequestHandler):
+    seen = []
+    lock = threading.Lock()
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, body, status=200):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def fields(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        kind = self.headers.get("Content-Type", "")
+        if kind.startswith("multipart/"):
+            head = f"Content-Type: {kind}\r\n\r\n".encode()
+            message = BytesParser(policy=HTTP).parsebytes(head + body)
+            return {part.get_param("name", header="content-disposition"): part.get_payload(decode=True).decode()
+                    for part in message.iter_parts()}
+        return {k: v[0] for k, v in urllib.parse.parse_qs(body.decode("utf-8")).items()}
+
+    def record(self, method, fields=None):
+        url = urllib.parse.urlparse(self.path)
+        with Service.lock:
+            Service.seen.append((method, url.path, urllib.parse.parse_qs(url.query), fields or {}))
+        return url.path
+
+    def do_GET(self):
+        path = self.record("GET")
+        if path == "/v6/user/userinfo":
+            self.reply(signed({"code": 0, "message": "", "payload": USER}))
+        elif path == "/v6/article/random":
+            self.reply(json.dumps({"code": 0, "message": "", "payload": []}).encode())
+        else:
+            self.reply(b"{}", 404)
+
+    def do_POST(self):
+        fields = self.fields()
+        path = self.record("POST", fields)
+        if path == "/v6/user/login":
+            if fields.get("password") != PASSWORD:
+                self.reply(signed({"code": 1001, "message": REFUSAL}))
+            else:
+                self.reply(signed({"code": 0, "message": "", "payload": USER}))
+        else:
+            self.reply(b"{}", 404)
+
+
+def requests_to(path):
+    with Service.lock:
+        return [entry for entry in Service.seen if entry[1] == path]
+
+
+def wait_gone(title):
+    xh.wait_until(lambda: not xh.visible_windows(f"^{title}$"), what=f"the window {title!r} to close")
+
+
+def shot(window, output, name, what):
+    picture = xh.settled_screenshot(window, what)
+    if output is not None:
+        picture.save(output / name)
+    return picture
+
+
+def body(args):
+    xh.expect(len(args) in (1, 2), __doc__)
+    program_path = Path(args[0])
+    output = Path(args[1]) if len(args) == 2 else None
+    if output is not None:
+        output.mkdir(parents=True, exist_ok=True)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Service)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        with xh.Session() as session:
+            session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
+                          f"[services]\nApiBase=http://127.0.0.1:{server.server_port}/v6\n"
+                          f"SigningSecret={SECRET}\n")
+            program = session.start(program_path)
+            welcome = program.find_window("^Start$")
+            shot(welcome, output, "account_welcome.png", "the welcome dialog to paint")
+            program.click(welcome, *WELCOME_LOGIN)
+            login = program.find_window("^Login$")
+            shot(login, output, "account_login.png", "the login dialog to paint")
+            program.type_text(login, EMAIL)
+            program.send_keys(login, "Tab")
+            program.type_text(login, "wrong-pass")
+            program.send_keys(login, "Return")
+            prompt = program.find_window("^Prompt$")
+            shot(prompt, output, "account_refusal.png", "the refusal to paint")
+            xh.expect(len(requests_to("/v6/user/login")) == 1, "the wrong password was not sent once")
+            program.send_keys(prompt, "Return")
+            wait_gone("Prompt")
+            xh.expect(xh.visible_windows("^Login$"), "the login dialog closed after a refusal")
+            program.send_keys(login, "ctrl+a")
+            program.type_text(login, PASSWORD)
+            program.send_keys(login, "Return")
+            wait_gone("Login")
+            wait_gone("Start")
+            main = program.find_window("^Tavlo$")
+            xh.wait_until(lambda: requests_to("/v6/article/random"), what="the start page's article request")
+            shot(main, output, "account_main_window.png", "the main window to paint")
+            articles = requests_to("/v6/article/random")
+            xh.expect(len(articles) == 1, f"{len(articles)} article requests")
+            xh.expect(not any(name.lower() == "token" for name in articles[0][2]), "the article request carries the token")
+            program.close_window(main)
+            xh.expect(program.wait_exit() == 0, "closing the program did not end with 0")
+
+            logins = len(requests_to("/v6/user/login"))
+            second = session.start(program_path)
+            main = second.find_window("^Tavlo$")
+            xh.wait_until(lambda: len(requests_to("/v6/user/login")) > logins, what="the background login")
+            xh.expect(not xh.visible_windows("^(Login|Start)$"), "the second start showed an account dialog")
+            second.close_window(main)
+            xh.expect(second.wait_exit() == 0, "closing the second program did not end with 0")
+    finally:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    xh.main(body)
