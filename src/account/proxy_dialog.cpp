@@ -20,7 +20,8 @@ namespace tavlo {
 namespace {
 
 constexpr int kProxyFormWidth = 400;
-constexpr int kProxyFormHeight = 250;
+// The rows' room; the title and the button bar come on top of it.
+constexpr int kProxyFormHeight = 250 + 70;
 constexpr int kProxyRowHeight = 30;
 constexpr TAlphaColor kProxyBubbleBorder = 0xFF725603;
 constexpr TAlphaColor kProxyBubbleFill = 0xFFFACF4E;

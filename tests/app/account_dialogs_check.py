@@ -30,8 +30,13 @@ EMAIL = "ann@example.org"
 PASSWORD = "secret-1"
 TOKEN = "tok-ann-42"
 REFUSAL = "Wrong e-mail or password."
-# Where the welcome dialog's "Log in" button sits (no window manager: no frame, no shadow).
+# Where the welcome dialog's "Log in" button and the login dialog's title-bar
+# button sit (no window manager: no frame, no shadow).
 WELCOME_LOGIN = (231 + 200 + 75, 318)
+LOGIN_PROXY_BUTTON = (480 - 12 - 26 - 4 - 15, 24)
+REGISTER_LINK = (110, 336)
+REGISTER_BACK = (375, 424)
+AVATAR_GREY = (0xB0, 0xB0, 0xB0)
 
 
 def canonical(value):
@@ -111,6 +116,23 @@ def requests_to(path):
         return [entry for entry in Service.seen if entry[1] == path]
 
 
+def grey_avatar(window):
+    """The middle of the grey default avatar in the window's toolbar."""
+    picture = xh.screenshot(window)
+    points = [(x, y) for y in range(0, 50) for x in range(picture.width // 2, picture.width)
+              if picture.pixel(x, y) == AVATAR_GREY]
+    xh.expect(points, "no grey avatar in the toolbar")
+    xs = sorted(p[0] for p in points)
+    ys = sorted(p[1] for p in points)
+    return xs[len(xs) // 2], ys[len(ys) // 2]
+
+
+def spinning(window):
+    """Whether the busy indicator turns in the middle of the user information."""
+    picture = xh.screenshot(window)
+    return any(picture.pixel(x, y) != (0xFF, 0xFF, 0xFF) for x in range(285, 316) for y in range(195, 226))
+
+
 def wait_gone(title):
     xh.wait_until(lambda: not xh.visible_windows(f"^{title}$"), what=f"the window {title!r} to close")
 
@@ -141,6 +163,16 @@ def body(args):
             program.click(welcome, *WELCOME_LOGIN)
             login = program.find_window("^Login$")
             shot(login, output, "account_login.png", "the login dialog to paint")
+            program.click(login, *LOGIN_PROXY_BUTTON)
+            proxy = program.find_window("^Network proxy$")
+            shot(proxy, output, "account_proxy.png", "the proxy dialog to paint")
+            program.send_keys(proxy, "Escape")
+            wait_gone("Network proxy")
+            program.click(login, *REGISTER_LINK)
+            program.wait_title(login, "Register")
+            shot(login, output, "account_register.png", "the register panel to paint")
+            program.click(login, *REGISTER_BACK)
+            program.wait_title(login, "Login")
             program.type_text(login, EMAIL)
             program.send_keys(login, "Tab")
             program.type_text(login, "wrong-pass")
@@ -162,6 +194,14 @@ def body(args):
             articles = requests_to("/v6/article/random")
             xh.expect(len(articles) == 1, f"{len(articles)} article requests")
             xh.expect(not any(name.lower() == "token" for name in articles[0][2]), "the article request carries the token")
+            program.click(main, *grey_avatar(main))
+            info = program.find_window("^User information$")
+            # The dialog refreshes the user when it opens; the picture is taken after the answer.
+            xh.wait_until(lambda: requests_to("/v6/user/userinfo"), what="the user information request")
+            xh.wait_until(lambda: not spinning(info), what="the refresh to end")
+            shot(info, output, "account_user_info.png", "the user information to paint")
+            program.send_keys(info, "Escape")
+            wait_gone("User information")
             program.close_window(main)
             xh.expect(program.wait_exit() == 0, "closing the program did not end with 0")
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +32,8 @@ constexpr int kRegisterInputLeft = 160;
 constexpr int kRegisterInputWidth = 280;
 constexpr int kRegisterRowHeight = 30;
 constexpr int kRegisterRowStep = 40;
+constexpr int kRegisterHeaderHeight = 50;
+constexpr int kRegisterFirstRow = kRegisterHeaderHeight + 30;
 
 // A text that acts as a link: pointing hand and underline; the owner's event
 // filter takes its clicks.
@@ -59,6 +62,18 @@ QLineEdit* NewEdit(QWidget* AParent, const char* AName, int AMaxLength = 0) {
   edit->setObjectName(QLatin1String(AName));
   if (AMaxLength > 0) edit->setMaxLength(AMaxLength);
   return edit;
+}
+
+// The grey round picture shown until a remembered user's avatar is known.
+QPixmap DefaultLoginAvatar(int ASize) {
+  QPixmap picture(ASize, ASize);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xC8, 0xC8, 0xC8));
+  painter.drawEllipse(picture.rect());
+  return picture;
 }
 
 bool IsClick(QEvent* AEvent) {
@@ -92,6 +107,7 @@ TFrame_EnterpriseLogin::TFrame_EnterpriseLogin(QWidget* AOwner) : QWidget(AOwner
   img_Avatar->setObjectName(QStringLiteral("img_Avatar"));
   img_Avatar->setGeometry(208, 162, 64, 64);
   img_Avatar->setScaledContents(true);
+  img_Avatar->setPixmap(DefaultLoginAvatar(64));
 
   Cbe_Email = new QComboBox(this);
   Cbe_Email->setObjectName(QStringLiteral("Cbe_Email"));
@@ -169,10 +185,16 @@ bool TFrame_EnterpriseLogin::eventFilter(QObject* watched, QEvent* event) {
 
 TFrame_EnterpriseRegister::TFrame_EnterpriseRegister(QWidget* AOwner) : QWidget(AOwner) {
   setObjectName(QStringLiteral("Frame_EnterpriseRegister"));
+  // The dark strip under the floating title bar, as on the login panel.
+  auto* header = new QWidget(this);
+  header->setObjectName(QStringLiteral("Img_Header"));
+  header->setAttribute(Qt::WA_StyledBackground);
+  header->setStyleSheet(QStringLiteral("background-color: #202020;"));
+  header->setGeometry(0, 0, 480, kRegisterHeaderHeight);
   int row = 0;
   const auto place = [this, &row](const char* ALabelName, TFeskMessageID AText, QWidget* AInput, QWidget* ARowHost) {
     QWidget* host = ARowHost != nullptr ? ARowHost : this;
-    const int top = ARowHost != nullptr ? 0 : 60 + row * kRegisterRowStep;
+    const int top = ARowHost != nullptr ? 0 : kRegisterFirstRow + row * kRegisterRowStep;
     auto* label = new QLabel(Msg(AText), host);
     label->setObjectName(QLatin1String(ALabelName));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -195,7 +217,7 @@ TFrame_EnterpriseRegister::TFrame_EnterpriseRegister(QWidget* AOwner) : QWidget(
   // The telephone and verification-code rows exist but stay hidden.
   Lay_Telephone = new QWidget(this);
   Lay_Telephone->setObjectName(QStringLiteral("Lay_Telephone"));
-  Lay_Telephone->setGeometry(0, 60 + row * kRegisterRowStep, 480, kRegisterRowHeight);
+  Lay_Telephone->setGeometry(0, kRegisterFirstRow + row * kRegisterRowStep, 480, kRegisterRowHeight);
   Edt_Telephone = NewEdit(Lay_Telephone, "Edt_Telephone", 100);
   place("Lab_Telephone", TFeskMessageID::msgEnterpriseCompanyPhone, Edt_Telephone, Lay_Telephone);
   Lay_Telephone->hide();
@@ -207,7 +229,7 @@ TFrame_EnterpriseRegister::TFrame_EnterpriseRegister(QWidget* AOwner) : QWidget(
 
   Lay_Code = new QWidget(this);
   Lay_Code->setObjectName(QStringLiteral("Lay_Code"));
-  Lay_Code->setGeometry(0, 60 + row * kRegisterRowStep, 480, kRegisterRowHeight);
+  Lay_Code->setGeometry(0, kRegisterFirstRow + row * kRegisterRowStep, 480, kRegisterRowHeight);
   Edt_Code = NewEdit(Lay_Code, "Edt_Code", 100);
   place("Lab_Code", TFeskMessageID::msgUserRegisterSendCode, Edt_Code, Lay_Code);
   Edt_Code->resize(kRegisterInputWidth - 110, kRegisterRowHeight);
@@ -229,12 +251,12 @@ TFrame_EnterpriseRegister::TFrame_EnterpriseRegister(QWidget* AOwner) : QWidget(
   Edt_Post->setCurrentIndex(-1);
   Edt_WorkingTime->setCurrentIndex(-1);
 
-  const int agreementTop = 60 + row * kRegisterRowStep + 10;
+  const int agreementTop = kRegisterFirstRow + row * kRegisterRowStep + 10;
   Chk_Agreement = new QCheckBox(Msg(TFeskMessageID::msgUserRegisterAgreementFirst), this);
   Chk_Agreement->setObjectName(QStringLiteral("Chk_Agreement"));
   Chk_Agreement->adjustSize();
-  Chk_Agreement->move(kRegisterInputLeft, agreementTop);
-  int x = kRegisterInputLeft + Chk_Agreement->width() + 4;
+  Chk_Agreement->move(kRegisterLabelLeft + 40, agreementTop);
+  int x = Chk_Agreement->x() + Chk_Agreement->width() + 4;
   Text_AgreementSecond = NewLinkLabel(this, "Text_AgreementSecond", Msg(TFeskMessageID::msgUserRegisterAgremmentSencod), this);
   Text_AgreementSecond->move(x, agreementTop + 2);
   x += Text_AgreementSecond->width() + 4;

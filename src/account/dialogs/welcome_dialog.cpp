@@ -96,8 +96,13 @@ TFormWelcome1::TFormWelcome1(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   Img_Personal = new QWidget(Layout2);
   Img_Personal->setObjectName(QStringLiteral("Img_Personal"));
   Img_Personal->setAttribute(Qt::WA_StyledBackground);
-  Img_Personal->setStyleSheet(QStringLiteral("background-color: #41C7D6;"));
+  Img_Personal->setStyleSheet(QStringLiteral("background-color: #E8F7F9;"));
   Img_Personal->setGeometry(Layout2->rect());
+  auto* product = new QLabel(QStringLiteral("Tavlo"), Img_Personal);
+  product->setObjectName(QStringLiteral("Lbl_Product"));
+  product->setAlignment(Qt::AlignCenter);
+  product->setStyleSheet(QStringLiteral("color: #41C7D6; font-size: 40px; font-weight: bold; background: transparent;"));
+  product->setGeometry(0, 150, kWelcomeSideWidth, 80);
 
   const int panelLeft = kWelcomeSideWidth + 1;
   const int panelWidth = kFormWidth - panelLeft - 1;
