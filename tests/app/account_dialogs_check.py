@@ -5,10 +5,13 @@ services.ini names.
 Usage: account_dialogs_check.py PROGRAM [OUTPUT_FOLDER]
 
 With nobody remembered the window "Start" appears; its "Log in" leads to the
-login dialog. A wrong password gets the service's refusal in a "Prompt" box
-and the dialog stays; the right one, typed and sent with Return, shows the
+login dialog, whose title-bar button opens "Network proxy" and whose link the
+register panel. A suspended account gets "Abnormal account" and no alert; a
+wrong password gets the service's refusal in a "Prompt" box and the dialog
+stays; the right one, typed and sent with Return, shows the
 main window with its start page (one "/article/random", without the token).
-A second start logs in from the profile without any dialog. Screenshots go
+The avatar opens "User information", its pencil
+"Modify nickname". A second start logs in from the profile without any dialog. Screenshots go
 to OUTPUT_FOLDER.
 """
 
@@ -30,12 +33,15 @@ EMAIL = "ann@example.org"
 PASSWORD = "secret-1"
 TOKEN = "tok-ann-42"
 REFUSAL = "Wrong e-mail or password."
+HELD = "held@example.org"
+HELD_TEXT = "Account on hold: mail us."
 # Where the welcome dialog's "Log in" button and the login dialog's title-bar
 # button sit (no window manager: no frame, no shadow).
 WELCOME_LOGIN = (231 + 200 + 75, 318)
 LOGIN_PROXY_BUTTON = (480 - 12 - 26 - 4 - 15, 24)
 REGISTER_LINK = (110, 336)
 REGISTER_BACK = (375, 424)
+NICKNAME_PENCIL = (535, 181)
 AVATAR_GREY = (0xB0, 0xB0, 0xB0)
 
 
@@ -103,7 +109,9 @@ class Service(BaseHTTPRequestHandler):
         fields = self.fields()
         path = self.record("POST", fields)
         if path == "/v6/user/login":
-            if fields.get("password") != PASSWORD:
+            if fields.get("email") == HELD:
+                self.reply(signed({"code": 1003, "message": HELD_TEXT}))
+            elif fields.get("password") != PASSWORD:
                 self.reply(signed({"code": 1001, "message": REFUSAL}))
             else:
                 self.reply(signed({"code": 0, "message": "", "payload": USER}))
@@ -173,13 +181,24 @@ def body(args):
             shot(login, output, "account_register.png", "the register panel to paint")
             program.click(login, *REGISTER_BACK)
             program.wait_title(login, "Login")
-            program.type_text(login, EMAIL)
+            program.type_text(login, HELD)
             program.send_keys(login, "Tab")
+            program.type_text(login, PASSWORD)
+            program.send_keys(login, "Return")
+            abnormal = program.find_window("^Abnormal account$")
+            shot(abnormal, output, "account_abnormal.png", "the abnormal-account dialog to paint")
+            program.send_keys(abnormal, "Return")
+            wait_gone("Abnormal account")
+            xh.expect(not xh.visible_windows("^Prompt$"), "an abnormal account also got an alert")
+            program.send_keys(login, "shift+Tab", "ctrl+a")
+            program.type_text(login, EMAIL)
+            program.send_keys(login, "Tab", "ctrl+a")
             program.type_text(login, "wrong-pass")
             program.send_keys(login, "Return")
             prompt = program.find_window("^Prompt$")
             shot(prompt, output, "account_refusal.png", "the refusal to paint")
-            xh.expect(len(requests_to("/v6/user/login")) == 1, "the wrong password was not sent once")
+            sent = [entry[3].get("email") for entry in requests_to("/v6/user/login")]
+            xh.expect(sent == [HELD, EMAIL], f"the logins sent: {sent}")
             program.send_keys(prompt, "Return")
             wait_gone("Prompt")
             xh.expect(xh.visible_windows("^Login$"), "the login dialog closed after a refusal")
@@ -200,6 +219,11 @@ def body(args):
             xh.wait_until(lambda: requests_to("/v6/user/userinfo"), what="the user information request")
             xh.wait_until(lambda: not spinning(info), what="the refresh to end")
             shot(info, output, "account_user_info.png", "the user information to paint")
+            program.click(info, *NICKNAME_PENCIL)
+            nickname = program.find_window("^Modify nickname$")
+            shot(nickname, output, "account_nickname.png", "the nickname dialog to paint")
+            program.send_keys(nickname, "Escape")
+            wait_gone("Modify nickname")
             program.send_keys(info, "Escape")
             wait_gone("User information")
             program.close_window(main)

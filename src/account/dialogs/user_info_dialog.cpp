@@ -310,7 +310,7 @@ TFormNickName::TFormNickName(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   Edt_Name->setObjectName(QStringLiteral("Edt_Name"));
   Edt_Name->setMaxLength(50);
   Edt_Name->setGeometry(Lab_Name->geometry().right() + 10, 20, 330 - Lab_Name->geometry().right() - 10, 30);
-  resize(350, 140 - 50);
+  resize(350, 140);
   SetTitle(Msg(TFeskMessageID::msgUserRsetNickName));
   DoCreateInitia({TDialogButtonType::BtOk, TDialogButtonType::BtCancel},
                  {TDialogShortKeyType::StReturn, TDialogShortKeyType::StEscape}, false);
