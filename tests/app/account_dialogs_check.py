@@ -11,7 +11,8 @@ wrong password gets the service's refusal in a "Prompt" box and the dialog
 stays; the right one, typed and sent with Return, shows the
 main window with its start page (one "/article/random", without the token).
 The avatar opens "User information", its pencil
-"Modify nickname". A second start logs in from the profile without any dialog. Screenshots go
+"Modify nickname". A second start logs in from the profile without any dialog.
+A first start that signs up ends on the welcome dialog's greeting. Screenshots go
 to OUTPUT_FOLDER.
 """
 
@@ -42,6 +43,11 @@ LOGIN_PROXY_BUTTON = (480 - 12 - 26 - 4 - 15, 24)
 REGISTER_LINK = (110, 336)
 REGISTER_BACK = (375, 424)
 NICKNAME_PENCIL = (535, 181)
+WELCOME_SIGN_UP = (231 + 30 + 75, 318)
+AGREEMENT_BOX = (70, 340)
+REGISTER_BUTTON = (225, 424)
+WELCOME_START = (231 + 30 + 75, 17 + 300 + 18)
+NEW_EMAIL = "new@example.org"
 AVATAR_GREY = (0xB0, 0xB0, 0xB0)
 
 
@@ -108,7 +114,10 @@ class Service(BaseHTTPRequestHandler):
     def do_POST(self):
         fields = self.fields()
         path = self.record("POST", fields)
-        if path == "/v6/user/login":
+        if path == "/v6/user/register":
+            user = {"user": {"id": 8, "email": fields.get("email", ""), "name": "New"}, "sid": "tok-new"}
+            self.reply(signed({"code": 0, "message": "", "payload": user}))
+        elif path == "/v6/user/login":
             if fields.get("email") == HELD:
                 self.reply(signed({"code": 1003, "message": HELD_TEXT}))
             elif fields.get("password") != PASSWORD:
@@ -236,6 +245,31 @@ def body(args):
             xh.expect(not xh.visible_windows("^(Login|Start)$"), "the second start showed an account dialog")
             second.close_window(main)
             xh.expect(second.wait_exit() == 0, "closing the second program did not end with 0")
+
+        # A first start that registers: the welcome dialog turns to its greeting.
+        with xh.Session() as session:
+            session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
+                          f"[services]\nApiBase=http://127.0.0.1:{server.server_port}/v6\n"
+                          f"SigningSecret={SECRET}\n")
+            program = session.start(program_path)
+            welcome = program.find_window("^Start$")
+            program.click(welcome, *WELCOME_SIGN_UP)
+            register = program.find_window("^Register$")
+            program.type_text(register, NEW_EMAIL)
+            program.send_keys(register, "Tab")
+            program.type_text(register, PASSWORD)
+            program.send_keys(register, "Tab")
+            program.type_text(register, PASSWORD)
+            program.click(register, *AGREEMENT_BOX)
+            program.click(register, *REGISTER_BUTTON)
+            wait_gone("Register")
+            xh.wait_until(lambda: requests_to("/v6/user/register"), what="the registration")
+            shot(welcome, output, "account_welcome_start.png", "the greeting to paint")
+            program.click(welcome, *WELCOME_START)
+            wait_gone("Start")
+            main = program.find_window("^Tavlo$")
+            program.close_window(main)
+            xh.expect(program.wait_exit() == 0, "closing the registered program did not end with 0")
     finally:
         server.shutdown()
 
