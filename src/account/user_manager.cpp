@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "account/notices_manager.h"
 #include "account/user_profile.h"
 #include "core/fesk_services.h"
 #include "foundation/http_call.h"
@@ -293,6 +294,50 @@ void TUserManager::ShowUserInfo() {
   display->ShowUserInfo([this](QWidget* presenter) { FUserInfoPresenter = presenter; }, nullptr);
   FUserInfoPresenter.clear();
   if (!CheckLogin(true) && FEvents.OnQuit) FEvents.OnQuit();
+}
+
+void TUserManager::SetEnable(bool AValue) {
+  FEnable = AValue;
+  TNoticesManager::SetViewerMode(!AValue);
+}
+
+int TUserManager::UnreadNoticeCount() const {
+  const TNoticesManager* notices = TNoticesManager::Existing();
+  return notices != nullptr ? notices->GetNotReadedCount() : 0;
+}
+
+QList<int> TUserManager::UnreadNoticeLevels() const {
+  QList<int> levels;
+  if (const TNoticesManager* notices = TNoticesManager::Existing()) {
+    for (const auto& notice : notices->Notices()) {
+      if (!notice->IsReaded()) levels.append(static_cast<int>(notice->Level()) + 1);
+    }
+  }
+  return levels;
+}
+
+void TUserManager::SetNoticesListener(std::function<void()> listener) {
+  FNoticesListener = std::move(listener);
+  TNoticesManager* notices = TNoticesManager::Existing();
+  if (!FNoticesListener) {
+    if (notices != nullptr) notices->UnRegisterNotification(this);
+    return;
+  }
+  TNoticesManager::I().RegisterNotifiction(this, [this](QObject*) {
+    if (FNoticesListener) FNoticesListener();
+  });
+}
+
+void TUserManager::StartNotices() {
+  if (!FEnable) return;
+  TNoticesManager& notices = TNoticesManager::I();
+  // A manager made anew (a new main window) has not heard of the listener yet.
+  if (FNoticesListener) SetNoticesListener(FNoticesListener);
+  notices.Start();
+}
+
+void TUserManager::StopNotices() {
+  if (TNoticesManager* notices = TNoticesManager::Existing()) notices->Stop();
 }
 
 void TUserManager::ReloadUserInfo() { RefreshUserInfo(MainFormObject(), nullptr, nullptr); }

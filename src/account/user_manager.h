@@ -78,17 +78,20 @@ class TUserManager : public QObject, public IUserManager, public IUserInfoChange
   QString CurrentUserCompanyName() const override;
   void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool sent)> done) override;
   void ShowUserInfo() override;
-  int UnreadNoticeCount() const override { return 0; }
-  QList<int> UnreadNoticeLevels() const override { return {}; }
-  void SetNoticesListener(std::function<void()>) override {}
-  void StartNotices() override {}
-  void StopNotices() override {}
+  // The notices part, answered by the notices manager.
+  int UnreadNoticeCount() const override;
+  QList<int> UnreadNoticeLevels() const override;
+  void SetNoticesListener(std::function<void()> listener) override;
+  // Nothing while not Enable (the viewer program).
+  void StartNotices() override;
+  void StopNotices() override;
 
   // IUserInfoChange: another instance changed the user.
   void ReloadUserInfo() override;
 
   bool Enable() const { return FEnable; }
-  void SetEnable(bool AValue) { FEnable = AValue; }
+  // Off in the viewer program, where the notices stay off too.
+  void SetEnable(bool AValue);
   TLoginSetting& LoginSetting() { return FLoginSetting; }
   TUserOptions& UserOptions() { return FUserOptions; }
   TUserInfo* CurrentUser() const { return FCurrentUser.get(); }
@@ -154,6 +157,7 @@ class TUserManager : public QObject, public IUserManager, public IUserInfoChange
   bool FProfileInUse = false;
   std::unique_ptr<TUserInfo> FCurrentUser;
   std::unique_ptr<IUserDisplay> FUserDisplay;
+  std::function<void()> FNoticesListener;
 };
 
 namespace account {

@@ -9,7 +9,9 @@
 
 #include "account/json_fields.h"
 #include "account/user_manager.h"
+#include "account/user_profile.h"
 #include "foundation/app_folders.h"
+#include "foundation/assertions.h"
 #include "foundation/file_utils.h"
 #include "foundation/http_call.h"
 #include "foundation/http_downloader.h"

@@ -786,6 +786,8 @@ void TFrm_Main::FormDestroy() {
   FreeIconManager();
   GetAppStatusManager().SetOnChange(nullptr);
   if (!IsViewerMode()) GetUserManager().SetEvents({});
+  // The listener reaches this window's badge.
+  if (!IsViewerMode()) GetUserManager().SetNoticesListener(nullptr);
   if (MainForm() == this) SetMainForm(nullptr);
   if (TMultiInstanceManager* instances = GetMultiInstanceManager()) instances->DecrementProcessCount();
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "account/access_manager.h"
+#include "account/notices_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
@@ -77,6 +78,8 @@ void TFrm_Main::OnUserLoginStateChange() {
     if (Btn_UserAvatar != nullptr) {
       Btn_UserAvatar->SetIconBmp(picture.isNull() ? DefaultAvatarPicture() : QPixmap::fromImage(picture));
     }
+    // The notices and their panels belong to this window.
+    TNoticesManager::CreateFor(this);
     users.SetNoticesListener([this] { OnNoticesChanged(); });
     users.StartNotices();
   } else {
@@ -139,7 +142,8 @@ void TFrm_Main::ShowNoticeCount(int ACount) {
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     text->setStyleSheet(QStringLiteral("color: #FAFAFA; font-size: 10px; background: transparent;"));
   }
-  Rect_NoticeState->move(Btn_UserAvatar->width() - 9, -4);
+  // Inside the button's top-right corner: a child is cut at its parent's edges.
+  Rect_NoticeState->move(Btn_UserAvatar->width() - kNoticeBadgeSize, 0);
   Rect_NoticeState->findChild<QLabel*>(QStringLiteral("Txt_NoticeCount"))->setText(QString::number(ACount));
   Rect_NoticeState->show();
   Rect_NoticeState->raise();
