@@ -7,6 +7,8 @@
 #include "account/account_dialog_fixture.h"
 #include "account/dialogs/login_register_view.h"
 #include "account/dialogs/user_info_dialog.h"
+#include "account/notices_fixture.h"
+#include "toolkit/tab_button_bar.h"
 #include "foundation/message_strs.h"
 #include "toolkit/prompt_windows.h"
 
@@ -108,6 +110,54 @@ TEST_F(UserInfoDialogTest, LoggingOutClosesTheDialogAndWithoutANewLoginTheProgra
   EXPECT_TRUE(Manager().CurrentUserEmail().isEmpty());
   EXPECT_EQ(quits, 1);
   Manager().SetEvents({});
+}
+
+TEST_F(UserInfoDialogTest, UnreadNoticesSwitchToTheNoticesTabOnceAndLaterOnesOnlyMoveTheBadge) {
+  // Levels 3 and 4 never pop up a panel: only the dialog reacts.
+  server_.SetReply(kAllNoticesPath, NoticesReply({NoticeJson(QStringLiteral("n1"), 3), NoticeJson(QStringLiteral("n2"), 4)}));
+  server_.SetReply(kReadedPath, StandInReply::Json(0));
+  TNoticesManager::PollIntervals().FirstMs = 1;
+  TNoticesManager::PollIntervals().NextMs = 3600000;
+  QWidget host;
+  host.resize(1000, 700);
+  TNoticesManager& notices = TNoticesManager::CreateFor(&host);
+  notices.Start();
+  ASSERT_TRUE(WaitUntil([&notices] { return notices.GetNotReadedCount() == 2; }));
+  int tabAtOpen = -1;
+  bool badgeAtOpen = false;
+  int tabLater = -1;
+  QString badgeLater;
+  ModalSteps steps;
+  steps.On<TFormUserInfo1>(
+      [&](TFormUserInfo1* ADialog) {
+        tabAtOpen = ADialog->Bar()->SelectedIndex();
+        badgeAtOpen = ADialog->Rect_NotReadCount->isVisible();
+        // Back to the profile; then a third notice arrives with the next poll.
+        Click(ADialog->Bar()->ItemAt(0));
+        server_.SetReply(kAllNoticesPath,
+                         NoticesReply({NoticeJson(QStringLiteral("n1"), 3).Read(), NoticeJson(QStringLiteral("n2"), 4),
+                                       NoticeJson(QStringLiteral("n3"), 4)}));
+        notices.Stop();
+        notices.Start();
+      },
+      Refreshed);
+  steps.On<TFormUserInfo1>(
+      [&](TFormUserInfo1* ADialog) {
+        tabLater = ADialog->Bar()->SelectedIndex();
+        badgeLater = ADialog->Txt_NoticeCount->text();
+        QTest::keyClick(ADialog, Qt::Key_Escape);
+      },
+      [&notices](TFormUserInfo1* ADialog) {
+        return notices.Notices().Count() == 3 && GetNetworkServiceGroup().Count() == 0 &&
+               ADialog->Rect_NotReadCount->isVisible();
+      });
+  Manager().ShowUserInfo();
+  EXPECT_TRUE(steps.Done()) << steps.Left() << " steps left";
+  EXPECT_EQ(tabAtOpen, 1);
+  EXPECT_TRUE(badgeAtOpen);
+  EXPECT_EQ(tabLater, 0);
+  EXPECT_EQ(badgeLater, QString::number(notices.GetNotReadedCount()));
+  TNoticesManager::PollIntervals() = TNoticePollIntervals();
 }
 
 }  // namespace

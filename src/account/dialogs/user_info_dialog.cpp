@@ -6,11 +6,12 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "account/dialogs/notice_frames.h"
+#include "account/notices_manager.h"
 #include "account/user_info.h"
 #include "account/user_manager.h"
 #include "foundation/language_manager.h"
 #include "foundation/message_strs.h"
-#include "foundation/user_manager.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/tab_button_bar.h"
 
@@ -172,6 +173,9 @@ TFormUserInfo1::TFormUserInfo1(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   Lay_Notices->setObjectName(QStringLiteral("Lay_Notices"));
   Lay_Notices->setGeometry(0, kInfoBodyTop, kFormWidth, kFormHeight - kInfoBodyTop);
   Lay_Notices->hide();
+  FNoticePanel = new TFrame_Notices(Lay_Notices);
+  FNoticePanel->setObjectName(QStringLiteral("FNoticePanel"));
+  FNoticePanel->setGeometry(Lay_Notices->rect());
 
   Rect_NotReadCount = new QWidget(this);
   Rect_NotReadCount->setObjectName(QStringLiteral("Rect_NotReadCount"));
@@ -198,10 +202,14 @@ TFormUserInfo1::TFormUserInfo1(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   FBar->SetSelectedIndex(0);
   SelectTab(0);
   FAutoSwitch = true;
+  TNoticesManager::I().RegisterNotifiction(this, [this](QObject*) { NoticesChanged(); });
   NoticesChanged();
 }
 
-TFormUserInfo1::~TFormUserInfo1() { GetProgressIndicator().Hide(); }
+TFormUserInfo1::~TFormUserInfo1() {
+  if (TNoticesManager* notices = TNoticesManager::Existing()) notices->UnRegisterNotification(this);
+  GetProgressIndicator().Hide();
+}
 
 void TFormUserInfo1::SetPresenter(mvp_single::IMVPPresenter* APresenter) {
   FPresenter = dynamic_cast<TUserInfoPresenter*>(APresenter);
@@ -213,7 +221,7 @@ void TFormUserInfo1::SelectTab(int AIndex) {
 }
 
 void TFormUserInfo1::NoticesChanged() {
-  const int unread = GetUserManager().UnreadNoticeCount();
+  const int unread = TNoticesManager::I().GetNotReadedCount();
   Rect_NotReadCount->setVisible(unread > 0);
   if (unread > 0) {
     Txt_NoticeCount->setText(QString::number(unread));
@@ -225,7 +233,9 @@ void TFormUserInfo1::NoticesChanged() {
       SelectTab(1);
     }
   }
+  // Only the first notification may switch tabs.
   FAutoSwitch = false;
+  FNoticePanel->LoadNotices();
 }
 
 void TFormUserInfo1::showEvent(QShowEvent* event) {

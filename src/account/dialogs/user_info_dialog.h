@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace tavlo {
 
+class TFrame_Notices;
 class TLsTabButtonBar;
 class TUserInfo;
 
@@ -70,6 +71,7 @@ class TFormUserInfo1 : public TFrm_Dialog, public IUserInfoView, public mvp_sing
   void NoticesChanged();
 
   TLsTabButtonBar* Bar() const { return FBar; }
+  TFrame_Notices* NoticePanel() const { return FNoticePanel; }
   QWidget* Lay_Bar = nullptr;
   QWidget* Rect_NotReadCount = nullptr;
   QLabel* Txt_NoticeCount = nullptr;
@@ -98,6 +100,7 @@ class TFormUserInfo1 : public TFrm_Dialog, public IUserInfoView, public mvp_sing
   void SelectTab(int AIndex);
 
   TUserInfoPresenter* FPresenter = nullptr;
+  TFrame_Notices* FNoticePanel = nullptr;
   TLsTabButtonBar* FBar = nullptr;
   bool FAutoSwitch = false;
   bool FShownOnce = false;
