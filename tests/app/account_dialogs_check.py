@@ -11,7 +11,9 @@ wrong password gets the service's refusal in a "Prompt" box and the dialog
 stays; the right one, typed and sent with Return, shows the
 main window with its start page (one "/article/random", without the token).
 The avatar opens "User information", its pencil
-"Modify nickname". A second start logs in from the profile without any dialog.
+"Modify nickname". Within 10 s of the login a notice panel appears at the bottom right,
+"notice/notices.xml" holds its title URL-encoded, and its close button posts
+"messageID". A second start logs in from the profile without any dialog.
 A first start that signs up ends on the welcome dialog's greeting. Screenshots go
 to OUTPUT_FOLDER.
 """
@@ -19,6 +21,7 @@ to OUTPUT_FOLDER.
 import hashlib
 import json
 import sys
+import xml.etree.ElementTree as ET
 import threading
 import urllib.parse
 from email.parser import BytesParser
@@ -43,11 +46,15 @@ LOGIN_PROXY_BUTTON = (480 - 12 - 26 - 4 - 15, 24)
 REGISTER_LINK = (110, 336)
 REGISTER_BACK = (375, 424)
 NICKNAME_PENCIL = (535, 181)
+NOTICES_TAB = (170, 76)
 WELCOME_SIGN_UP = (231 + 30 + 75, 318)
 AGREEMENT_BOX = (70, 340)
 REGISTER_BUTTON = (225, 424)
 WELCOME_START = (231 + 30 + 75, 17 + 300 + 18)
 NEW_EMAIL = "new@example.org"
+NOTICE_ID = "m-1"
+NOTICE_TITLE = "Spring & <News> 50% off, 春季"
+PANEL_STROKE = (0x99, 0x99, 0x99)
 AVATAR_GREY = (0xB0, 0xB0, 0xB0)
 
 
@@ -106,6 +113,11 @@ class Service(BaseHTTPRequestHandler):
         path = self.record("GET")
         if path == "/v6/user/userinfo":
             self.reply(signed({"code": 0, "message": "", "payload": USER}))
+        elif path == "/v6/message/all":
+            notice = {"ID": NOTICE_ID, "title": NOTICE_TITLE, "content": "Fresh templates are in.", "image": "",
+                      "url": "https://example.org/news", "level": 1, "readed": False, "thumb_image": "",
+                      "addTime": "2026-03-04T05:06:07Z", "abstract": ""}
+            self.reply(json.dumps({"code": 0, "message": "", "payload": [notice]}).encode("utf-8"))
         elif path == "/v6/article/random":
             self.reply(json.dumps({"code": 0, "message": "", "payload": []}).encode())
         else:
@@ -114,7 +126,9 @@ class Service(BaseHTTPRequestHandler):
     def do_POST(self):
         fields = self.fields()
         path = self.record("POST", fields)
-        if path == "/v6/user/register":
+        if path == "/v6/message/setreaded":
+            self.reply(json.dumps({"code": 0, "message": ""}).encode())
+        elif path == "/v6/user/register":
             user = {"user": {"id": 8, "email": fields.get("email", ""), "name": "New"}, "sid": "tok-new"}
             self.reply(signed({"code": 0, "message": "", "payload": user}))
         elif path == "/v6/user/login":
@@ -142,6 +156,13 @@ def grey_avatar(window):
     xs = sorted(p[0] for p in points)
     ys = sorted(p[1] for p in points)
     return xs[len(xs) // 2], ys[len(ys) // 2]
+
+
+def panel_shown(window):
+    """Whether a notice panel's grey outline stands 20 px from the bottom-right corner."""
+    picture = xh.screenshot(window)
+    left = picture.width - 20 - 480
+    return all(picture.pixel(x, picture.height - 20 - 75) == PANEL_STROKE for x in (left,))
 
 
 def spinning(window):
@@ -222,6 +243,21 @@ def body(args):
             articles = requests_to("/v6/article/random")
             xh.expect(len(articles) == 1, f"{len(articles)} article requests")
             xh.expect(not any(name.lower() == "token" for name in articles[0][2]), "the article request carries the token")
+            # The notices start with the login: one Level1 notice pops up at the bottom right.
+            cache = session.XDG_DATA_HOME / "Tavlo2" / "notice" / "notices.xml"
+            xh.wait_until(lambda: panel_shown(main), what="the notice panel")
+            shot(main, output, "account_notice_panel.png", "the notice panel to paint")
+            xh.wait_until(cache.exists, what="the notices cache")
+            cached = cache.read_text(encoding="utf-8")
+            titles = [node.text or "" for node in ET.fromstring(cached).iter("title")]
+            xh.expect(titles and urllib.parse.unquote_plus(titles[0]) == NOTICE_TITLE, f"cached titles: {titles}")
+            xh.expect("<News>" not in cached and "&amp;" not in titles[0], "the cached title is not URL-encoded")
+            picture = xh.screenshot(main)
+            program.click(main, picture.width - 40, picture.height - 150)
+            xh.wait_until(lambda: requests_to("/v6/message/setreaded"), what="the notice marked read")
+            read = requests_to("/v6/message/setreaded")[0][3]
+            xh.expect(read.get("messageID") == NOTICE_ID, f"the read mark sent {read}")
+            xh.wait_until(lambda: not panel_shown(main), what="the notice panel to close")
             program.click(main, *grey_avatar(main))
             info = program.find_window("^User information$")
             # The dialog refreshes the user when it opens; the picture is taken after the answer.
@@ -233,6 +269,8 @@ def body(args):
             shot(nickname, output, "account_nickname.png", "the nickname dialog to paint")
             program.send_keys(nickname, "Escape")
             wait_gone("Modify nickname")
+            program.click(info, *NOTICES_TAB)
+            shot(info, output, "account_user_info_notices.png", "the notices tab to paint")
             program.send_keys(info, "Escape")
             wait_gone("User information")
             program.close_window(main)

@@ -15,6 +15,7 @@
 #include "account/dialogs/desktop_user_display.h"
 #include "account/dialogs/login_frames.h"
 #include "account/dialogs/login_register_view.h"
+#include "account/dialogs/notice_frames.h"
 #include "account/dialogs/user_info_dialog.h"
 #include "account/dialogs/welcome_dialog.h"
 #include "account/proxy_dialog.h"
@@ -108,9 +109,11 @@ TEST_F(AccountDialogsWindowTest, EveryAccountDialogOpensFromItsWindowEntry) {
 
   // The avatar opens the user information; its logout closes it and the login asked next takes bob.
   QString shownEmail;
+  bool noticesTab = false;
   steps.On<TFormUserInfo1>(
-      [&shownEmail](TFormUserInfo1* ADialog) {
+      [&shownEmail, &noticesTab](TFormUserInfo1* ADialog) {
         shownEmail = ADialog->Lab_Email->text();
+        noticesTab = ADialog->NoticePanel() != nullptr && ADialog->Lay_Notices->isAncestorOf(ADialog->NoticePanel());
         Click(ADialog->Lab_SwitchUser);
       },
       [](TFormUserInfo1* ADialog) { return ADialog->Btn_Refresh->isEnabled(); });
@@ -118,6 +121,7 @@ TEST_F(AccountDialogsWindowTest, EveryAccountDialogOpensFromItsWindowEntry) {
   QTest::mouseClick(form.UserAvatar(), Qt::LeftButton, {}, QPoint(10, 10));
   ASSERT_TRUE(WaitUntil([&steps] { return steps.Done(); })) << steps.Left() << " steps left";
   EXPECT_EQ(shownEmail, QStringLiteral("ann@example.org"));
+  EXPECT_TRUE(noticesTab);
   ASSERT_TRUE(WaitUntil([] { return GetUserManager().CurrentUserEmail() == QLatin1String("bob@example.org"); }));
 
   // Logged out, the main menu offers the login.

@@ -171,7 +171,8 @@ TFormUserInfo1::TFormUserInfo1(QWidget* AOwner) : TFrm_Dialog(AOwner) {
 
   Lay_Notices = new QWidget(this);
   Lay_Notices->setObjectName(QStringLiteral("Lay_Notices"));
-  Lay_Notices->setGeometry(0, kInfoBodyTop, kFormWidth, kFormHeight - kInfoBodyTop);
+  // Inside the dialog's outline.
+  Lay_Notices->setGeometry(1, kInfoBodyTop, kFormWidth - 2, kFormHeight - kInfoBodyTop - 1);
   Lay_Notices->hide();
   FNoticePanel = new TFrame_Notices(Lay_Notices);
   FNoticePanel->setObjectName(QStringLiteral("FNoticePanel"));
