@@ -11,6 +11,7 @@
 #include "account/dialogs/mobile_phone_code.h"
 #include "account/dialogs/login_register_view.h"
 #include "foundation/message_strs.h"
+#include "foundation/shell.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::test {
@@ -175,6 +176,24 @@ TEST_F(LoginDialogTest, TheVerificationCodeRowsStayHiddenAndTheirRequestFailsCle
   // The failure gives the button back.
   EXPECT_TRUE(frame.Btn_SendCode->isEnabled());
   EXPECT_FALSE(frame.Timer_Code->isActive());
+}
+
+TEST_F(LoginDialogTest, TheLinksOpenThePoliciesAndTheForgottenPasswordPage) {
+  QStringList opened;
+  const DesktopOpener previous = SetDesktopOpener([&opened](const QUrl& AUrl) {
+    opened << AUrl.path();
+    return true;
+  });
+  TFrame_EnterpriseRegister registering(nullptr);
+  Click(registering.Text_AgreementSecond);
+  Click(registering.Text_AgreementFourth);
+  TFrame_EnterpriseLogin login(nullptr);
+  Click(login.Lab_ForgotPassword);
+  SetDesktopOpener(previous);
+  ASSERT_EQ(opened.size(), 3);
+  EXPECT_TRUE(opened.at(0).endsWith(QLatin1String("/user/policy"))) << opened.at(0).toStdString();
+  EXPECT_TRUE(opened.at(1).endsWith(QLatin1String("/user/privacy"))) << opened.at(1).toStdString();
+  EXPECT_TRUE(opened.at(2).endsWith(QLatin1String("/user/forgetPassword"))) << opened.at(2).toStdString();
 }
 
 }  // namespace
