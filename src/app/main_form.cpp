@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/main_actions.h"
 #include "app/dialogs/page_error_hint.h"
+#include "account/proxy_settings.h"
 
 #include "app/link_drag_manager.h"
 
@@ -364,13 +365,8 @@ void TFrm_Main::InitSyncManager() {
 }
 
 void TFrm_Main::InitServices() {
-  TProxyData& proxy = GetAppOption().Proxy();
-  TProxyParams params;
-  params.ProxyType = proxy.ProxyType;
-  params.IpAddress = proxy.ProxyIpAdress;
-  params.Port = proxy.ProxyPort;
-  params.UserName = proxy.ProxyUsername;
-  params.Password = proxy.ProxyPassword;
+  // The stored password is enciphered; an older plain one is enciphered for the next save.
+  const TProxyParams params = ReadProxySettings(GetAppOption().Proxy());
   GetHttpRequestSetting().SetProxyParams(&params);
   if (FUpdates == nullptr) FUpdates = new TMainFormUpdate(*this);
   if (!IsViewerMode()) {

@@ -138,6 +138,8 @@ void TFrm_Main::CreateMainMenus() {
   connect(newWindow, &QAction::triggered, this,
           [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList()); });
   Pop_MainHot->addSeparator();
+  // Shown only while nobody is logged in.
+  add(Pop_MainHot, "Act_Login");
   add(Pop_MainHot, "Act_Exit");
 
   Pop_Help = NewPopup(this, "Pop_Help");

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "account/dialogs/desktop_user_display.h"
 #include "account/enterprise_types.h"
 #include "account/error_feedback.h"
 #include "account/user_manager.h"
@@ -158,6 +159,7 @@ void FinaliseUnits() {
   PresenceMarker().reset();
   // [user manager: the profile is saved]
   account::FreeUserManager();
+  RegisterDisplayClass({});
   // [multi-instance service: writes its view of the shared block back]
   FreeMultiInstanceManager();
   ResetFunctionModules();
@@ -192,6 +194,8 @@ TStartResult ApplicationStart() {
   RegisterTemplateUploadDialog();
   RegisterImportImageDialog();
   RegisterTemplateManager();
+  // The account dialogs, so the login the program asks for is a real one.
+  RegisterDesktopUserDisplay();
   TLogger::GetInstance().Info(QStringLiteral("application start."));
   if (!InitLanguage()) {
     TLogger::GetInstance().Error(QStringLiteral("load default language error."));

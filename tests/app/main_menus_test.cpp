@@ -76,7 +76,8 @@ TEST_F(MainMenus, TheProgramButtonOpensTheMainMenuInItsOrder) {
   EXPECT_EQ(names, (QStringList{"Act_ProjectNew", "Act_ProjectOpen", "Mu_OpenRecent_Hot", "Mu_PersonalProjectHot",
                                 "Mu_TeamProjectHot", "Mu_CloudProject_Hot", "|", "Act_ProjectSave", "Act_ProjectSaveAs",
                                 "Act_ProjectClose", "Act_ProjectHistory", "|", "Mu_Export", "Act_PrintCurrentPage", "|",
-                                "Act_Display_Setting", "Mu_Language", "Mu_NewWindowApp", "|", "Act_Exit"}));
+                                "Act_Display_Setting", "Mu_Language", "Mu_NewWindowApp", "|", "Act_Login",
+                                "Act_Exit"}));
   EXPECT_EQ(SubMenu(menu, "Mu_OpenRecent_Hot")->title(), MessageStrs()[TFeskMessageID::msgMainRecentProject]);
   EXPECT_FALSE(SubMenu(menu, "Mu_Language")->menuAction()->isVisible());
   menu->close();

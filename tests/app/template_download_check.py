@@ -4,7 +4,9 @@ dialog of the real program on a private X server.
 Usage: template_download_check.py PROGRAM [OUTPUT_FOLDER]
 
 A small HTTP stand-in of the template service runs on 127.0.0.1 and
-"services.ini" in the data root points ApiBase at it. Ctrl+Shift+N opens
+"services.ini" in the data root points ApiBase at it; with a service named,
+the program asks for a login at start, which the stand-in grants through the
+welcome and login dialogs. Ctrl+Shift+N opens
 "New project"; "Select template" shows the template page, which lists the
 service's template "Shop" with its thumbnail; a double click on it downloads
 it and the window opens it as a new project (title "Project"). The file lies
@@ -14,6 +16,7 @@ holds the template's page "Storefront". OUTPUT_FOLDER gets the dialog's two
 pages as PNG files.
 """
 
+import hashlib
 import json
 import re
 import sys
@@ -33,6 +36,21 @@ MARKER_PAGE = "Storefront"
 SELECT_TEMPLATE = (888, 639)
 SECOND_ITEM = (387, 250)
 THUMB_RGB = (0x20, 0x90, 0x40)
+# A named service host requires a login at start: the welcome dialog's "Log in",
+# then the login dialog, against the stand-in's signed answer.
+SECRET = "template-check-secret"
+WELCOME_LOGIN = (506, 318)
+
+
+def signed(reply):
+    """The reply with the "sign" the account service adds (members sorted, the secret last)."""
+    def canonical(value):
+        if isinstance(value, dict):
+            return "&".join(sorted(f"{k}={canonical(v)}" for k, v in value.items()))
+        return value if isinstance(value, str) else json.dumps(value)
+    reply = dict(reply)
+    reply["sign"] = hashlib.md5((canonical(reply) + "&key=" + SECRET).encode()).hexdigest().upper()
+    return json.dumps(reply).encode()
 
 
 class TemplateService:
@@ -57,6 +75,14 @@ class TemplateService:
                     return
                 body = json.dumps({"code": 0, "message": "", "payload": payload}).encode()
                 self.answer(200, body, "application/json; charset=utf-8")
+
+            def do_POST(self):
+                self.rfile.read(int(self.headers.get("Content-Length", "0")))
+                if urlparse(self.path).path != "/v6/user/login":
+                    self.answer(404, b"not here", "text/plain")
+                    return
+                user = {"user": {"id": 7, "email": "ann@example.org", "name": "Ann"}, "sid": "tok"}
+                self.answer(200, signed({"code": 0, "message": "", "payload": user}), "application/json")
 
             def answer(self, status, body, kind):
                 self.send_response(status)
@@ -134,8 +160,15 @@ def body(args):
 
         with TemplateService(template.read_bytes(), thumb) as service:
             session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
-                          f"[services]\nApiBase={service.base}/v6\n")
+                          f"[services]\nApiBase={service.base}/v6\nSigningSecret={SECRET}\n")
             program = session.start(program_path)
+            welcome = program.find_window("^Start$")
+            program.click(welcome, *WELCOME_LOGIN)
+            login = program.find_window("^Login$")
+            program.type_text(login, "ann@example.org")
+            program.send_keys(login, "Tab")
+            program.type_text(login, "secret-1")
+            program.send_keys(login, "Return")
             window = program.find_window("^Tavlo$")
             program.send_keys(window, "ctrl+shift+n")
             dialog = program.find_window("^New project$")
