@@ -82,6 +82,8 @@ def body(args):
         program.send_keys(window, "b")
         move_mouse(window, x, y + LOWER)
         program.send_keys(window, "a")
+        # Select-all takes what the page holds when it comes: the label first.
+        xh.settled_screenshot(window, what="the label to show")
         program.send_keys(window, "ctrl+a", "ctrl+g")
         program.save_as(window, m)
         program.wait_title(window, "M")
