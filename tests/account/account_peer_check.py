@@ -4,7 +4,6 @@ damaged profile gives the welcome dialog.
 
     account_peer_check.py <account_peer>
 """
-import hashlib
 import json
 import os
 import pathlib
@@ -17,28 +16,17 @@ from email.parser import BytesParser
 from email.policy import HTTP
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import service_signing  # noqa: E402
+
 SECRET = "peer-signing-secret"
 EMAIL = "ann@example.org"
 PASSWORD = "Pä55 w&rd%1"
 TOKEN = "Tök=en/42+x"
 
 
-def canonical(value):
-    """The text the service signs: members as name=value sorted, joined by "&"."""
-    if isinstance(value, dict):
-        return "&".join(sorted(f"{k}={canonical(v)}" for k, v in value.items()))
-    if isinstance(value, list):
-        return ",".join("" if isinstance(v, dict) else canonical(v) for v in value)
-    if isinstance(value, str):
-        return value
-    return json.dumps(value)
-
-
 def signed(reply):
-    text = canonical(reply) + "&key=" + SECRET
-    reply = dict(reply)
-    reply["sign"] = hashlib.md5(text.encode("utf-8")).hexdigest().upper()
-    return json.dumps(reply).encode("utf-8")
+    return service_signing.signed(reply, SECRET)
 
 
 class Service(BaseHTTPRequestHandler):

@@ -18,7 +18,6 @@ A first start that signs up ends on the welcome dialog's greeting. Screenshots g
 to OUTPUT_FOLDER.
 """
 
-import hashlib
 import json
 import sys
 import xml.etree.ElementTree as ET
@@ -30,6 +29,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import service_signing  # noqa: E402
 import xvfb_harness as xh  # noqa: E402
 
 SECRET = "dialogs-check-secret"
@@ -58,22 +58,8 @@ PANEL_STROKE = (0x99, 0x99, 0x99)
 AVATAR_GREY = (0xB0, 0xB0, 0xB0)
 
 
-def canonical(value):
-    """The text the service signs: members as name=value sorted, joined by "&"."""
-    if isinstance(value, dict):
-        return "&".join(sorted(f"{k}={canonical(v)}" for k, v in value.items()))
-    if isinstance(value, list):
-        return ",".join("" if isinstance(v, dict) else canonical(v) for v in value)
-    if isinstance(value, str):
-        return value
-    return json.dumps(value)
-
-
 def signed(reply):
-    text = canonical(reply) + "&key=" + SECRET
-    reply = dict(reply)
-    reply["sign"] = hashlib.md5(text.encode("utf-8")).hexdigest().upper()
-    return json.dumps(reply).encode("utf-8")
+    return service_signing.signed(reply, SECRET)
 
 
 USER = {"user": {"id": 7, "email": EMAIL, "name": "Ann", "teamRole": "admin"}, "sid": TOKEN}

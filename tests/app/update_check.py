@@ -29,6 +29,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import service_signing  # noqa: E402
 import xvfb_harness as xh  # noqa: E402
 
 SECRET = "update-check-signing-secret"
@@ -41,21 +42,8 @@ SLIDE_S = 10
 CHECK_PATH = "/v6/software/checkNewerVersionForZodidoV2"
 
 
-def canonical(value):
-    if isinstance(value, dict):
-        return "&".join(sorted(f"{k}={canonical(v)}" for k, v in value.items()))
-    if isinstance(value, list):
-        return ",".join("" if isinstance(v, dict) else canonical(v) for v in value)
-    if isinstance(value, str):
-        return value
-    return json.dumps(value)
-
-
 def signed(reply):
-    text = canonical(reply) + "&key=" + SECRET
-    reply = dict(reply)
-    reply["sign"] = hashlib.md5(text.encode("utf-8")).hexdigest().upper()
-    return json.dumps(reply).encode("utf-8")
+    return service_signing.signed(reply, SECRET)
 
 
 class Service(BaseHTTPRequestHandler):
