@@ -4,29 +4,6 @@
 
 namespace tavlo {
 
-namespace {
-
-constexpr int kMaxComponentBytes = 200;
-
-}  // namespace
-
-QString PageTitleComponent(const QString& ATitle) {
-  QString result;
-  result.reserve(ATitle.size());
-  for (const QChar c : ATitle) {
-    const bool bad = c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
-    result.append(bad ? QChar(u'_') : c);
-  }
-  result = result.trimmed();
-  if (result.startsWith(u'.')) result[0] = u'_';
-  if (result.isEmpty()) result = QStringLiteral("_");
-  // Cut at a character boundary, never inside a surrogate pair.
-  while (result.toUtf8().size() > kMaxComponentBytes) {
-    result.chop(result.size() >= 2 && result.at(result.size() - 1).isLowSurrogate() ? 2 : 1);
-  }
-  return result;
-}
-
 bool IsPathInside(const QString& AFolder, const QString& APath) {
   const QString folder = QDir::cleanPath(AFolder);
   const QString path = QDir::cleanPath(APath);

@@ -1,19 +1,14 @@
 #pragma once
 
-// Titles from project files of any origin become parts of written paths: each
-// becomes one harmless path component, and nothing is written outside the
-// folder the user chose.
+// Titles from project files of any origin become parts of written paths (each
+// through SafePathComponent), and nothing is written outside the folder the
+// user chose.
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 namespace tavlo {
-
-// Separators, NUL and control characters become "_", blanks at the ends go, a
-// leading dot becomes "_" (no ".", ".." or hidden names), "_" stands for an
-// empty name, and the result is at most 200 bytes of UTF-8 (whole characters).
-QString PageTitleComponent(const QString& ATitle);
 
 // True when APath lies inside AFolder (both cleaned; no ".." left over).
 bool IsPathInside(const QString& AFolder, const QString& APath);

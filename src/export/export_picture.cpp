@@ -19,6 +19,7 @@
 #include "editor/page_cache.h"
 #include "editor/page_worker.h"
 #include "export/export_job.h"
+#include "export/export_names.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
@@ -135,14 +136,14 @@ void TExportPicture::ExportNodes(const TFeskNodeList& AList, const QString& AFol
       if (FSetting.IncludeChildPage && below > 0) {
         FDigits = DecimalDigits(below);
         const bool byIndex = FSetting.AutoAddSerialNumber && FSetting.AutoSortPage;
-        PlanPage(node, byIndex ? AFolder : AFolder + u'/' + PageTitleComponent(node->Title()), 0);
+        PlanPage(node, byIndex ? AFolder : AFolder + u'/' + SafePathComponent(node->Title()), 0);
       } else {
         PlanPage(node, AFolder, index);
       }
     }
     if (FSetting.IncludeChildPage || IsFolderNode(node)) {
       FDigits = DecimalDigits(below);
-      const QString folder = FFileCounter->GetUniqueName(AFolder + u'/' + PageTitleComponent(node->Title()), QString());
+      const QString folder = FFileCounter->GetUniqueName(AFolder + u'/' + SafePathComponent(node->Title()), QString());
       const bool expanded = node->IsExpanded();
       ExportNodes(node->GetNodeItems(), folder);
       node->SetIsExpanded(expanded);
@@ -159,7 +160,7 @@ void TExportPicture::PlanPage(TFeskAbstractNode* ANode, const QString& AFolder, 
     title = ANode->GetIndexTitle() + u' ' + title;
   }
   const QString path =
-      FFileCounter->GetUniqueName(GetExportFileName(AFolder, PageTitleComponent(title), AIndex), FSetting.FileExtension);
+      FFileCounter->GetUniqueName(GetExportFileName(AFolder, SafePathComponent(title), AIndex), FSetting.FileExtension);
   if (!IsPathInside(FSetting.FilePath, path)) throw EOlvarError(FileError(path, QStringLiteral("outside the chosen folder")));
   FSteps.append({page, path});
 }

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "export/export_names.h"
 #include "export/export_paths.h"
 #include "export_fixture.h"
 #include "toolkit/prompt_windows.h"
@@ -24,21 +25,21 @@ TEST(ExportPaths, TitlesBecomeOneSafeComponentAndStayInside) {
     QString component;
   } cases[] = {
       {"Home", "Home"},
-      {"../x/y", "_._x_y"},
+      {"../x/y", "___x_y"},
       {"a\\b", "a_b"},
       {QString("t") + QChar(0) + QChar(0x1F) + "u", "t__u"},
-      {"..", "_."},
+      {"..", "__"},
       {".", "_"},
       {".hidden", "_hidden"},
       {"", "_"},
       {"  ok  ", "ok"},
   };
   for (const auto& c : cases) {
-    const QString safe = PageTitleComponent(c.title);
+    const QString safe = SafePathComponent(c.title);
     EXPECT_EQ(safe, c.component) << c.title.toStdString();
     EXPECT_TRUE(IsPathInside("/out", "/out/" + safe + ".png")) << c.title.toStdString();
   }
-  const QString longName = PageTitleComponent(QString(150, QChar(0x00E9)));  // two bytes each
+  const QString longName = SafePathComponent(QString(150, QChar(0x00E9)));  // two bytes each
   EXPECT_EQ(longName.toUtf8().size(), 200);
   EXPECT_FALSE(IsPathInside("/out", "/out/../etc/x.png"));
   EXPECT_FALSE(IsPathInside("/out", "/outside/x.png"));
@@ -169,7 +170,7 @@ TEST_F(PageImages, NamesFollowTheTreeAndNumbering) {
   const Outcome plain = Run(Setting(), {first, second, folder, escaping});
   EXPECT_EQ(plain.successes, 1);
   EXPECT_TRUE(plain.failures.isEmpty()) << plain.failures.join('|').toStdString();
-  EXPECT_EQ(Written(), QStringList({"Home_(1).png", "Home_.png", "Home_/Inner.png", "_._x_y.png"}));
+  EXPECT_EQ(Written(), QStringList({"Home_(1).png", "Home_.png", "Home_/Inner.png", "___x_y.png"}));
   EXPECT_EQ(ImageSize(out + "/Home_.png"), QSize(375, 667));
 
   // Running numbers with leading zeros for a folder of twelve pages.
