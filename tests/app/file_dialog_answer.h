@@ -3,10 +3,12 @@
 // Answers the next file dialog the window opens with a chosen file, as a user
 // picking it would; polled, since the dialog runs its own event loop.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,7 +25,14 @@ class FileDialogAnswer {
       dialog->selectFile(file);
       // The dialog may take a few turns to move to the file's folder (its
       // model loads folders on a thread); accept once it names the file.
-      const QStringList chosen = dialog->selectedFiles();
+      QStringList chosen = dialog->selectedFiles();
+      if (chosen.isEmpty() || QFileInfo(chosen.first()) != QFileInfo(file)) {
+        // A row its model selected meanwhile wins over the typed name: the
+        // name typed alone, as a user would, then names the file.
+        if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) list->clearSelection();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(file);
+        chosen = dialog->selectedFiles();
+      }
       // A time limit, not a count of turns: on a loaded machine the folder
       // model takes longer than any fixed number of polls.
       if (!waiting_.isValid()) waiting_.start();
