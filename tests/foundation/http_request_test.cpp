@@ -97,6 +97,23 @@ TEST_F(RequestOverHttp, GetSendsParametersInOrderEncodedOnceAndReturnsText) {
   EXPECT_EQ(GetNetworkServiceGroup().Count(), 0);
 }
 
+TEST_F(RequestOverHttp, AReplyPastItsCapFailsAndOneAtTheCapArrives) {
+  EXPECT_EQ(THttpRequest(Url(QStringLiteral("/x"))).MaxReplySize(), THttpRequest::kDefaultMaxReplySize);
+  server_.SetReply(QStringLiteral("/big"), StandInReply::Text(QByteArray(4096, 'a'), "text/plain"));
+  for (const qint64 cap : {qint64(4096), qint64(4095)}) {
+    auto* request = new THttpRequest(Url(QStringLiteral("/big")));
+    request->SetMaxReplySize(cap);
+    QString text;
+    bool failed = false;
+    request->SuccessProc = [&](const QString& t) { text = t; };
+    request->FailProc = [&](THttpError) { failed = true; };
+    request->Start();
+    ASSERT_TRUE(WaitUntil([&] { return !text.isEmpty() || failed; })) << cap;
+    EXPECT_EQ(failed, cap < 4096) << cap;
+    EXPECT_EQ(text.size(), cap < 4096 ? 0 : 4096) << cap;
+  }
+}
+
 TEST_F(RequestOverHttp, FailuresReachTheFailureProceduresEventFirstAndAreLoggedRedacted) {
   server_.SetReply(QStringLiteral("/created"), StandInReply::Text("{}", "application/json", 201));
   const QString refused =
