@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
 #include "foundation/http_signature.h"
 #include "foundation/http_transport.h"
@@ -111,6 +112,23 @@ TEST_F(RequestOverHttp, AReplyPastItsCapFailsAndOneAtTheCapArrives) {
     ASSERT_TRUE(WaitUntil([&] { return !text.isEmpty() || failed; })) << cap;
     EXPECT_EQ(failed, cap < 4096) << cap;
     EXPECT_EQ(text.size(), cap < 4096 ? 0 : 4096) << cap;
+  }
+}
+
+TEST_F(RequestOverHttp, ABodyHeldInMemoryIsCappedToo) {
+  EXPECT_EQ(TMemoryDownload(Url(QStringLiteral("/x"))).MaxSize(), THttpRequest::kDefaultMaxReplySize);
+  server_.SetReply(QStringLiteral("/big"), StandInReply::Text(QByteArray(4096, 'a'), "image/png"));
+  for (const qint64 cap : {qint64(4096), qint64(4095)}) {
+    auto* download = new TMemoryDownload(Url(QStringLiteral("/big")));
+    download->SetMaxSize(cap);
+    qsizetype size = -1;
+    bool failed = false;
+    download->OnCompleteProc = [&, download] { size = download->MemoryStream().size(); };
+    download->OnFailedProc = [&] { failed = true; };
+    download->Start();
+    ASSERT_TRUE(WaitUntil([&] { return size >= 0 || failed; })) << cap;
+    EXPECT_EQ(failed, cap < 4096) << cap;
+    EXPECT_EQ(size, cap < 4096 ? -1 : 4096) << cap;
   }
 }
 
