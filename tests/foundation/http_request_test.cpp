@@ -98,37 +98,32 @@ TEST_F(RequestOverHttp, GetSendsParametersInOrderEncodedOnceAndReturnsText) {
   EXPECT_EQ(GetNetworkServiceGroup().Count(), 0);
 }
 
-TEST_F(RequestOverHttp, AReplyPastItsCapFailsAndOneAtTheCapArrives) {
+// A text reply and a body held in memory: past the cap each fails, at it each arrives.
+TEST_F(RequestOverHttp, RepliesReadIntoMemoryAreCapped) {
   EXPECT_EQ(THttpRequest(Url(QStringLiteral("/x"))).MaxReplySize(), THttpRequest::kDefaultMaxReplySize);
-  server_.SetReply(QStringLiteral("/big"), StandInReply::Text(QByteArray(4096, 'a'), "text/plain"));
-  for (const qint64 cap : {qint64(4096), qint64(4095)}) {
-    auto* request = new THttpRequest(Url(QStringLiteral("/big")));
-    request->SetMaxReplySize(cap);
-    QString text;
-    bool failed = false;
-    request->SuccessProc = [&](const QString& t) { text = t; };
-    request->FailProc = [&](THttpError) { failed = true; };
-    request->Start();
-    ASSERT_TRUE(WaitUntil([&] { return !text.isEmpty() || failed; })) << cap;
-    EXPECT_EQ(failed, cap < 4096) << cap;
-    EXPECT_EQ(text.size(), cap < 4096 ? 0 : 4096) << cap;
-  }
-}
-
-TEST_F(RequestOverHttp, ABodyHeldInMemoryIsCappedToo) {
   EXPECT_EQ(TMemoryDownload(Url(QStringLiteral("/x"))).MaxSize(), THttpRequest::kDefaultMaxReplySize);
   server_.SetReply(QStringLiteral("/big"), StandInReply::Text(QByteArray(4096, 'a'), "image/png"));
-  for (const qint64 cap : {qint64(4096), qint64(4095)}) {
-    auto* download = new TMemoryDownload(Url(QStringLiteral("/big")));
-    download->SetMaxSize(cap);
-    qsizetype size = -1;
-    bool failed = false;
-    download->OnCompleteProc = [&, download] { size = download->MemoryStream().size(); };
-    download->OnFailedProc = [&] { failed = true; };
-    download->Start();
-    ASSERT_TRUE(WaitUntil([&] { return size >= 0 || failed; })) << cap;
-    EXPECT_EQ(failed, cap < 4096) << cap;
-    EXPECT_EQ(size, cap < 4096 ? -1 : 4096) << cap;
+  for (const bool text : {true, false}) {
+    for (const qint64 cap : {qint64(4096), qint64(4095)}) {
+      qsizetype size = -1;
+      bool failed = false;
+      if (text) {
+        auto* request = new THttpRequest(Url(QStringLiteral("/big")));
+        request->SetMaxReplySize(cap);
+        request->SuccessProc = [&](const QString& t) { size = t.size(); };
+        request->FailProc = [&](THttpError) { failed = true; };
+        request->Start();
+      } else {
+        auto* download = new TMemoryDownload(Url(QStringLiteral("/big")));
+        download->SetMaxSize(cap);
+        download->OnCompleteProc = [&, download] { size = download->MemoryStream().size(); };
+        download->OnFailedProc = [&] { failed = true; };
+        download->Start();
+      }
+      ASSERT_TRUE(WaitUntil([&] { return size >= 0 || failed; })) << text << cap;
+      EXPECT_EQ(failed, cap < 4096) << text << cap;
+      EXPECT_EQ(size, cap < 4096 ? -1 : 4096) << text << cap;
+    }
   }
 }
 
