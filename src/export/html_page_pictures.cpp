@@ -1,0 +1,85 @@
+// The page pictures of the HTML package, drawn by the page editor itself so
+// that every kind looks as in the editor's preview.
+
+#include <QGraphicsItem>
+
+#include "components/base/fesk_component.h"
+#include "components/base/fesk_root_group.h"
+#include "core/page_links.h"
+#include "document/fesk_document.h"
+#include "document/page_tree.h"
+#include "document/project_manager.h"
+#include "editor/export_bitmap_util.h"
+#include "editor/export_options.h"
+#include "editor/page_worker.h"
+#include "export/export_html.h"
+
+namespace tavlo {
+
+namespace {
+
+// The target of a component's first click link to a page (or back).
+QString ClickTarget(const TFeskComponent* ACom) {
+  const TFeskLinks* links = ACom->Links();
+  if (links == nullptr || !links->HasLinks()) return QString();
+  for (int i = 0; i < links->Count(); ++i) {
+    const __TFeskLink* link = links->Items(i);
+    if (link->LinkType != TFeskLinkType::ltPageLink || link->EventType != TPageLinkEventType::AtClick) continue;
+    if (link->TargetPageID().isEmpty()) continue;
+    return link->TargetPageID();
+  }
+  return QString();
+}
+
+THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
+  THtmlPagePicture picture;
+  picture.PageID = AID;
+  TExportOptions options;
+  options.SetIsTransparentBackground(false);
+  options.IsIncludeDeviceShell = false;
+  options.IsIncludeOverBoundsComs = false;
+  options.IsIncludeCommentComs = false;
+  options.IsIncludeBorderLine = false;
+  options.Scale = 1;
+  picture.Picture1x = SnapBitmapWithExport(AWorker, options, picture.Origin);
+  options.Scale = 2;
+  picture.Picture2x = SnapBitmapWithExport(AWorker, options);
+  TFeskRootGroup* root = AWorker->GetRootGroup();
+  if (root == nullptr) return picture;
+  TFeskComList coms;
+  root->GetAllChildComs(coms);
+  for (TFeskComponent* com : coms) {
+    if (com == nullptr || !com->isVisibleTo(root)) continue;
+    const QString target = ClickTarget(com);
+    if (target.isEmpty()) continue;
+    const QRectF rect = com->mapRectToItem(root, QRectF(0, 0, com->Width(), com->Height()));
+    picture.Links.append({rect, target});
+  }
+  return picture;
+}
+
+}  // namespace
+
+QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
+                                             const QStringList& APageIDs) {
+  QList<THtmlPagePicture> pictures;
+  if (AWorker == nullptr || AManager == nullptr || AManager->GetDocument() == nullptr) return pictures;
+  TFeskDocument* document = AManager->GetDocument();
+  TFeskPage* original = AWorker->GetCurrentPage();
+  for (const QString& id : APageIDs) {
+    auto* page = dynamic_cast<TFeskPage*>(document->GetMainModule()->FindNodeByID(id));
+    if (page == nullptr) continue;
+    // A page that cannot be opened gets no picture; the viewer shows its title.
+    try {
+      if (AWorker->GetCurrentPage() != page && !AWorker->LoadPage(page, false, true)) continue;
+      if (AWorker->GetCurrentPage() != page) continue;
+      pictures.append(DrawOpenPage(AWorker, id));
+    } catch (const std::exception&) {
+      continue;
+    }
+  }
+  if (original != nullptr && AWorker->GetCurrentPage() != original) AWorker->LoadPage(original, false, true);
+  return pictures;
+}
+
+}  // namespace tavlo
