@@ -9,8 +9,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
+#include "document/page_tree.h"
+#include "document/fesk_document.h"
 #include "document/project_displays.h"
 #include "document/project_fragment.h"
 #include "document/project_manager.h"
@@ -210,20 +214,69 @@ QByteArray ReadWholeFile(const QString& APath) {
   return file.readAll();
 }
 
-// The TVLB documents of a project file, by script id, in directory order.
-QStringList PageDocumentIDs(const QString& AProjectFile) {
+// The bytes of one entry of a ZIP file; empty when it is missing.
+QByteArray ZipFileEntry(const QString& AFile, const char* AEntry) {
   int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(AProjectFile).constData(), ZIP_RDONLY, &error);
+  zip_t* archive = zip_open(QFile::encodeName(AFile).constData(), ZIP_RDONLY, &error);
   if (archive == nullptr) return {};
-  QStringList ids;
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-    const QString name = raw != nullptr ? QString::fromUtf8(raw) : QString();
-    if (name.startsWith(QStringLiteral("TVLB/")) && name.endsWith(QStringLiteral(".tvlb"))) ids << DocumentID(name);
+  QByteArray bytes;
+  zip_stat_t st;
+  if (zip_stat(archive, AEntry, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+      st.size < static_cast<zip_uint64_t>(kMaxUnpackedBytes)) {
+    if (zip_file_t* file = zip_fopen(archive, AEntry, 0)) {
+      bytes.resize(static_cast<qsizetype>(st.size));
+      if (st.size > 0 && zip_fread(file, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size)) bytes.clear();
+      zip_fclose(file);
+    }
   }
   zip_discard(archive);
-  return ids;
+  return bytes;
+}
+
+// The pages of a project index in tree order: (ID, title).
+QList<QPair<QString, QString>> IndexPages(const QByteArray& AIndex) {
+  QList<QPair<QString, QString>> pages;
+  pugi::xml_document xml;
+  if (!xml.load_buffer(AIndex.constData(), static_cast<size_t>(AIndex.size()))) return pages;
+  std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node AParent) {
+    for (pugi::xml_node e : AParent.children("page")) {
+      if (QString::fromUtf8(e.attribute("isfolder").value()).compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0) {
+        pages.append({QString::fromUtf8(e.attribute("ID").value()), QString::fromUtf8(e.attribute("name").value())});
+      }
+      walk(e);
+    }
+  };
+  walk(xml.child("project").child("pages"));
+  return pages;
+}
+
+void LivePages(TFeskAbstractNode* ANode, QList<TFeskPage*>& APages) {
+  if (auto* page = dynamic_cast<TFeskPage*>(ANode)) APages.append(page);
+  for (TFeskAbstractNode* child : ANode->GetNodeItems()) LivePages(child, APages);
+}
+
+// The pages to picture. The whole project keeps its IDs; a fragment's pages
+// were cloned in tree order under new IDs, so they pair with the selected
+// pages by position and title.
+QList<THtmlPageRef> PagesToPicture(TProjectManager* AManager, const QString& AProjectFile, bool ASelected) {
+  QList<THtmlPageRef> refs;
+  const QList<QPair<QString, QString>> packaged = IndexPages(ZipFileEntry(AProjectFile, "Main.tvlk"));
+  if (!ASelected) {
+    for (const auto& [id, title] : packaged) refs.append({id, id});
+    return refs;
+  }
+  IProjectDisplay* display = AManager->Display();
+  if (display == nullptr) return refs;
+  TFeskNodeList selected = display->GetSelectedPages();
+  TFeskAbstractNode* root = AManager->GetDocument()->GetMainModule();
+  if (selected.size() == 1 && selected.constFirst() == root) selected = root->GetNodeItems();
+  QList<TFeskPage*> live;
+  for (TFeskAbstractNode* node : selected) LivePages(node, live);
+  if (live.size() != packaged.size()) return refs;
+  for (qsizetype i = 0; i < live.size(); ++i) {
+    if (live.at(i)->Title().trimmed() == packaged.at(i).second.trimmed()) refs.append({live.at(i)->ID(), packaged.at(i).first});
+  }
+  return refs;
 }
 
 class THtmlJob final : public THtmlExportJob {
@@ -399,7 +452,8 @@ std::unique_ptr<THtmlExportJob> TFeskExportHtml::PrepareExport(TProjectManager* 
     job->ProjectFile = AManager->FileName();
   }
   if (AParams.PageWorker != nullptr) {
-    job->Pictures = DrawHtmlPagePictures(AParams.PageWorker, AManager, PageDocumentIDs(job->ProjectFile));
+    job->Pictures = DrawHtmlPagePictures(AParams.PageWorker, AManager,
+                                         PagesToPicture(AManager, job->ProjectFile, options.IsOnlyExportSelected));
   }
   return job;
 }

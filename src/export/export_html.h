@@ -108,9 +108,16 @@ QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProj
 // general export text.
 void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage);
 
-// The page pictures drawn by the page editor on the main thread, for the page
-// IDs given; the page that was open comes back afterwards.
+// One page to picture: its ID in the open project and in the package (a
+// fragment of the selected pages gives its pages new IDs).
+struct THtmlPageRef {
+  QString LiveID;
+  QString PackageID;
+};
+
+// The page pictures drawn by the page editor on the main thread; the page that
+// was open comes back afterwards.
 QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
-                                             const QStringList& APageIDs);
+                                             const QList<THtmlPageRef>& APages);
 
 }  // namespace tavlo

@@ -61,19 +61,19 @@ THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
 }  // namespace
 
 QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
-                                             const QStringList& APageIDs) {
+                                             const QList<THtmlPageRef>& APages) {
   QList<THtmlPagePicture> pictures;
   if (AWorker == nullptr || AManager == nullptr || AManager->GetDocument() == nullptr) return pictures;
   TFeskDocument* document = AManager->GetDocument();
   TFeskPage* original = AWorker->GetCurrentPage();
-  for (const QString& id : APageIDs) {
-    auto* page = dynamic_cast<TFeskPage*>(document->GetMainModule()->FindNodeByID(id));
+  for (const THtmlPageRef& ref : APages) {
+    auto* page = dynamic_cast<TFeskPage*>(document->GetMainModule()->FindNodeByID(ref.LiveID));
     if (page == nullptr) continue;
     // A page that cannot be opened gets no picture; the viewer shows its title.
     try {
       if (AWorker->GetCurrentPage() != page && !AWorker->LoadPage(page, false, true)) continue;
       if (AWorker->GetCurrentPage() != page) continue;
-      pictures.append(DrawOpenPage(AWorker, id));
+      pictures.append(DrawOpenPage(AWorker, ref.PackageID));
     } catch (const std::exception&) {
       continue;
     }
