@@ -24,6 +24,7 @@ import base64
 import html.parser
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -71,7 +72,7 @@ def two_pages(source, target):
     filling = (f'<control controlID="B1" controlTypeID="Shape" x="0" y="0" w="{w}" h="{h}" zOrder="0">'
                f'<color>{argb(RED)}</color></control>')
     second_page = entries[first].decode("utf-8-sig").replace(first_id, second_id)
-    second_page = second_page.replace("<controls/>", f"<controls>{filling}</controls>", 1)
+    second_page = re.sub(r"<controls[^>]*/>", f"<controls>{filling}</controls>", second_page, count=1)
     xh.expect(filling in second_page, f"the copied page holds controls: {second_page[:300]}")
     node = ET.tostring(page, encoding="unicode").strip()
     node = node.replace(first_id, second_id).replace('name="Home"', 'name="Two"').replace(
