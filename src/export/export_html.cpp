@@ -297,11 +297,6 @@ class THtmlJob final : public THtmlExportJob {
     const QString target = HtmlPackagePath(TargetFolder, Name, CompressZip);
     EnsurePathUnder(TargetFolder, target);
     if (CompressZip) {
-      try {
-        ForceDirectory(TargetFolder);
-      } catch (const Exception&) {
-        throw EIngoreInfoError(Msg(M::msgExportHtmlFailByByPermission));
-      }
       WriteHtmlPackageFile(target, package);
     } else {
       ForceDirectory(target);
@@ -311,6 +306,15 @@ class THtmlJob final : public THtmlExportJob {
     return target;
   }
 };
+
+// The error of a failed write of the package, by its cause.
+[[noreturn]] void RaiseHtmlWriteError(int AErrno, QFileDevice::FileError AError) {
+  if (AErrno == EACCES || AErrno == EPERM || AError == QFileDevice::PermissionsError) {
+    throw EIngoreInfoError(Msg(M::msgExportHtmlFailByByPermission));
+  }
+  if (AErrno == EBUSY || AErrno == ETXTBSY) throw EIngoreInfoError(Msg(M::msgExportHtmlFailByByFileIsOccupied));
+  throw EIngoreInfoError(Msg(M::msgExportFail));
+}
 
 QString& TemplateOverride() {
   static QString path;
@@ -391,6 +395,8 @@ QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProj
 }
 
 void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage) {
+  errno = 0;
+  if (!QDir().mkpath(QFileInfo(AFile).absolutePath())) RaiseHtmlWriteError(errno, QFileDevice::NoError);
   QSaveFile file(AFile);
   errno = 0;
   bool done = file.open(QIODevice::WriteOnly);
@@ -406,12 +412,7 @@ void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage) {
   } else {
     file.cancelWriting();
   }
-  if (done) return;
-  if (code == EACCES || code == EPERM || file.error() == QFileDevice::PermissionsError) {
-    throw EIngoreInfoError(Msg(M::msgExportHtmlFailByByPermission));
-  }
-  if (code == EBUSY || code == ETXTBSY) throw EIngoreInfoError(Msg(M::msgExportHtmlFailByByFileIsOccupied));
-  throw EIngoreInfoError(Msg(M::msgExportFail));
+  if (!done) RaiseHtmlWriteError(code, file.error());
 }
 
 QString HtmlPackagePath(const QString& AFolder, const QString& AProjectTitle, bool ACompressZip) {

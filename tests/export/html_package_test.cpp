@@ -270,6 +270,18 @@ TEST_F(HtmlExport, AMissingTemplateOrAnUnwritableFolderLeavesTheTargetAsItWas) {
   EXPECT_EQ(FilesBelow(target), QStringList{QStringLiteral("Shop.zip")});
 }
 
+TEST_F(HtmlExport, OtherWriteFailuresGiveTheGeneralText) {
+  SavedProject(QStringLiteral("Shop"));
+  // A folder where the package would go, and a file where its folder would go.
+  QDir().mkpath(target + QStringLiteral("/Shop.zip/inside"));
+  EXPECT_EQ(ErrorOf([&] { Export(Params()); }), QStringLiteral("info: Export failed."));
+  EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Shop.zip/inside")).isDir());
+  target = root + QStringLiteral("/blocked/out");
+  WriteFileBytes(root + QStringLiteral("/blocked"), "a file in the way");
+  EXPECT_EQ(ErrorOf([&] { Export(Params()); }), QStringLiteral("info: Export failed."));
+  EXPECT_EQ(ReadFileBytes(root + QStringLiteral("/blocked")), "a file in the way");
+}
+
 TEST_F(HtmlExport, AnIconReplacesTheLogoAndTheSelectionHoldsOnlyTheSelectedPages) {
   FakeProjectDisplays displays;
   SavedProject(QStringLiteral("Shop"));
