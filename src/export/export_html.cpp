@@ -289,6 +289,10 @@ class THtmlJob final : public THtmlExportJob {
   bool CompressZip = true;
   THtmlOptions Config;
   QList<THtmlPagePicture> Pictures;
+  QList<THtmlPageRef> Pages;
+
+  QList<THtmlPageRef> PagesToPicture() const override { return Pages; }
+  void AddPicture(THtmlPagePicture APicture) override { Pictures.append(std::move(APicture)); }
 
   QString Run(TExportJobProgress* AProgress) override {
     if (!QFileInfo(TemplatePath).isFile()) throw EOlvarError(Msg(M::msgExportAppTemplateFileMissing));
@@ -429,7 +433,7 @@ QString TFeskExportHtmlResource::GetTemplatePath() const {
 void TFeskExportHtmlResource::SetTemplatePathOverride(const QString& APath) { TemplateOverride() = APath; }
 
 std::unique_ptr<THtmlExportJob> TFeskExportHtml::PrepareExport(TProjectManager* AManager,
-                                                               const TExportHtmlParams& AParams) {
+                                                               const TExportHtmlParams& AParams, bool ADrawPictures) {
   const TExportHtmlOptions& options = AParams.HtmlOptions;
   AssertTrue(AManager != nullptr && AManager->GetDocument() != nullptr, QStringLiteral("no project"));
   AssertTrue(!options.TargetFloder.trimmed().isEmpty(), QStringLiteral("no target folder"));
@@ -453,8 +457,12 @@ std::unique_ptr<THtmlExportJob> TFeskExportHtml::PrepareExport(TProjectManager* 
     job->ProjectFile = AManager->FileName();
   }
   if (AParams.PageWorker != nullptr) {
-    job->Pictures = DrawHtmlPagePictures(AParams.PageWorker, AManager,
-                                         PagesToPicture(AManager, job->ProjectFile, options.IsOnlyExportSelected));
+    const QList<THtmlPageRef> pages = PagesToPicture(AManager, job->ProjectFile, options.IsOnlyExportSelected);
+    if (ADrawPictures) {
+      job->Pictures = DrawHtmlPagePictures(AParams.PageWorker, AManager, pages);
+    } else {
+      job->Pages = pages;
+    }
   }
   return job;
 }

@@ -48,6 +48,13 @@ struct THtmlPagePicture {
   QList<THtmlPageLink> Links;
 };
 
+// One page to picture: its ID in the open project and in the package (a
+// fragment of the selected pages gives its pages new IDs).
+struct THtmlPageRef {
+  QString LiveID;
+  QString PackageID;
+};
+
 // The file work of one export on values taken on the main thread; any thread
 // may run it, once. The temporary fragment goes when it is destroyed.
 class THtmlExportJob {
@@ -55,6 +62,9 @@ class THtmlExportJob {
   virtual ~THtmlExportJob() = default;
   // Writes the package and returns the path written (ZIP file or folder).
   virtual QString Run(TExportJobProgress* AProgress) = 0;
+  // The pages still to picture on the main thread (none when pictured already).
+  virtual QList<THtmlPageRef> PagesToPicture() const = 0;
+  virtual void AddPicture(THtmlPagePicture APicture) = 0;
 };
 
 class IExportHtmlResource {
@@ -68,9 +78,11 @@ class TFeskExportHtml : public IExportHtmlResource {
  public:
   explicit TFeskExportHtml(TFeskExportHtmlResource* AHtmlResource) : FHtmlResource(AHtmlResource) {}
   void ExportSource(TProjectManager* AManager, const TExportHtmlParams& AParams) override;
-  // The main thread's half: the checks, the save, the source project and the
-  // page pictures. Raises EIngoreInfoError for a never-saved project.
-  std::unique_ptr<THtmlExportJob> PrepareExport(TProjectManager* AManager, const TExportHtmlParams& AParams);
+  // The main thread's half: the checks, the save, the source project and,
+  // with ADrawPictures, the page pictures (else the job lists the pages to
+  // picture). Raises EIngoreInfoError for a never-saved project.
+  std::unique_ptr<THtmlExportJob> PrepareExport(TProjectManager* AManager, const TExportHtmlParams& AParams,
+                                                bool ADrawPictures = true);
 
  private:
   TFeskExportHtmlResource* FHtmlResource;  // not owned
@@ -108,16 +120,14 @@ QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProj
 // general export text.
 void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage);
 
-// One page to picture: its ID in the open project and in the package (a
-// fragment of the selected pages gives its pages new IDs).
-struct THtmlPageRef {
-  QString LiveID;
-  QString PackageID;
-};
 
 // The page pictures drawn by the page editor on the main thread; the page that
 // was open comes back afterwards.
 QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
                                              const QList<THtmlPageRef>& APages);
+// One page opened in the page editor and pictured; false when the page cannot
+// be found or opened (the viewer then shows its title).
+bool DrawHtmlPagePicture(TFeskPageWorker* AWorker, TProjectManager* AManager, const THtmlPageRef& APage,
+                         THtmlPagePicture& APicture);
 
 }  // namespace tavlo

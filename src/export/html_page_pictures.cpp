@@ -60,23 +60,29 @@ THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
 
 }  // namespace
 
+bool DrawHtmlPagePicture(TFeskPageWorker* AWorker, TProjectManager* AManager, const THtmlPageRef& APage,
+                         THtmlPagePicture& APicture) {
+  if (AWorker == nullptr || AManager == nullptr || AManager->GetDocument() == nullptr) return false;
+  auto* page = dynamic_cast<TFeskPage*>(AManager->GetDocument()->GetMainModule()->FindNodeByID(APage.LiveID));
+  if (page == nullptr) return false;
+  try {
+    if (AWorker->GetCurrentPage() != page && !AWorker->LoadPage(page, false, true)) return false;
+    if (AWorker->GetCurrentPage() != page) return false;
+    APicture = DrawOpenPage(AWorker, APage.PackageID);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
                                              const QList<THtmlPageRef>& APages) {
   QList<THtmlPagePicture> pictures;
-  if (AWorker == nullptr || AManager == nullptr || AManager->GetDocument() == nullptr) return pictures;
-  TFeskDocument* document = AManager->GetDocument();
+  if (AWorker == nullptr) return pictures;
   TFeskPage* original = AWorker->GetCurrentPage();
   for (const THtmlPageRef& ref : APages) {
-    auto* page = dynamic_cast<TFeskPage*>(document->GetMainModule()->FindNodeByID(ref.LiveID));
-    if (page == nullptr) continue;
-    // A page that cannot be opened gets no picture; the viewer shows its title.
-    try {
-      if (AWorker->GetCurrentPage() != page && !AWorker->LoadPage(page, false, true)) continue;
-      if (AWorker->GetCurrentPage() != page) continue;
-      pictures.append(DrawOpenPage(AWorker, ref.PackageID));
-    } catch (const std::exception&) {
-      continue;
-    }
+    THtmlPagePicture picture;
+    if (DrawHtmlPagePicture(AWorker, AManager, ref, picture)) pictures.append(std::move(picture));
   }
   if (original != nullptr && AWorker->GetCurrentPage() != original) AWorker->LoadPage(original, false, true);
   return pictures;
