@@ -178,22 +178,14 @@ QString AttributeEscaped(const QString& AText) {
   return result;
 }
 
-QByteArray PngBytes(const QImage& AImage) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!AImage.save(&buffer, "PNG")) throw EOlvarError(QStringLiteral("Cannot encode a page picture"));
-  return bytes;
-}
-
 nlohmann::ordered_json PictureIndex(const THtmlPagePicture& APicture, const QString& AFileBase) {
   nlohmann::ordered_json json;
   json["picture"] = (kPicturesFolder + AFileBase + QStringLiteral(".png")).toStdString();
   json["picture2x"] = (kPicturesFolder + AFileBase + QStringLiteral("@2x.png")).toStdString();
   json["left"] = APicture.Origin.x();
   json["top"] = APicture.Origin.y();
-  json["width"] = APicture.Picture1x.width();
-  json["height"] = APicture.Picture1x.height();
+  json["width"] = APicture.Size.width();
+  json["height"] = APicture.Size.height();
   nlohmann::ordered_json links = nlohmann::ordered_json::array();
   for (const THtmlPageLink& link : APicture.Links) {
     nlohmann::ordered_json item;
@@ -327,6 +319,14 @@ QString& TemplateOverride() {
 
 }  // namespace
 
+QByteArray HtmlPicturePng(const QImage& AImage) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (AImage.isNull() || !AImage.save(&buffer, "PNG")) throw EOlvarError(QStringLiteral("Cannot encode a page picture"));
+  return bytes;
+}
+
 QByteArray HtmlDocumentScript(const QString& AID, const QByteArray& AXml) {
   return QByteArrayLiteral("<script id='") + AttributeEscaped(AID).toUtf8() +
          QByteArrayLiteral("' type='application/xml' data-encoding='base64'>") + AXml.toBase64() +
@@ -367,12 +367,12 @@ QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProj
   }
   nlohmann::ordered_json pictures = nlohmann::ordered_json::object();
   for (const THtmlPagePicture& picture : APictures) {
-    if (picture.Picture1x.isNull()) continue;
+    if (picture.Png1x.isEmpty()) continue;
     const QString base = SafePathComponent(picture.PageID);
     const nlohmann::ordered_json json = PictureIndex(picture, base);
-    added.append({kPicturesFolder + base + QStringLiteral(".png"), PngBytes(picture.Picture1x)});
-    if (!picture.Picture2x.isNull()) {
-      added.append({kPicturesFolder + base + QStringLiteral("@2x.png"), PngBytes(picture.Picture2x)});
+    added.append({kPicturesFolder + base + QStringLiteral(".png"), picture.Png1x});
+    if (!picture.Png2x.isEmpty()) {
+      added.append({kPicturesFolder + base + QStringLiteral("@2x.png"), picture.Png2x});
     }
     added.append({kPicturesFolder + base + QStringLiteral(".json"), QByteArray::fromStdString(json.dump())});
     pictures[picture.PageID.toStdString()] = json;

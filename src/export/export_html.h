@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
+#include <QSize>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -40,13 +42,19 @@ struct THtmlPageLink {
   QRectF Rect;
   QString Target;  // a page ID, or "command:back"
 };
+// The pictures are kept encoded: a project's worth of raw pictures would not
+// fit in memory.
 struct THtmlPagePicture {
   QString PageID;
-  QImage Picture1x;
-  QImage Picture2x;
+  QByteArray Png1x;
+  QByteArray Png2x;
+  QSize Size;      // of the 1x picture, in page units
   QPointF Origin;  // where the picture's top left lies on the page
   QList<THtmlPageLink> Links;
 };
+
+// A picture as PNG bytes; raises EOlvarError when it cannot be encoded.
+QByteArray HtmlPicturePng(const QImage& AImage);
 
 // One page to picture: its ID in the open project and in the package (a
 // fragment of the selected pages gives its pages new IDs).

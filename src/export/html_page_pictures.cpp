@@ -41,9 +41,11 @@ THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
   options.IsIncludeCommentComs = false;
   options.IsIncludeBorderLine = false;
   options.Scale = 1;
-  picture.Picture1x = SnapBitmapWithExport(AWorker, options, picture.Origin);
+  const QImage single = SnapBitmapWithExport(AWorker, options, picture.Origin);
+  picture.Size = single.size();
+  picture.Png1x = HtmlPicturePng(single);
   options.Scale = 2;
-  picture.Picture2x = SnapBitmapWithExport(AWorker, options);
+  picture.Png2x = HtmlPicturePng(SnapBitmapWithExport(AWorker, options));
   TFeskRootGroup* root = AWorker->GetRootGroup();
   if (root == nullptr) return picture;
   TFeskComList coms;
