@@ -308,6 +308,7 @@ TEST_F(HtmlExport, AnIconReplacesTheLogoAndTheSelectionHoldsOnlyTheSelectedPages
   EXPECT_TRUE(scripts.contains(QStringLiteral("main")));
   EXPECT_TRUE(QDir(GetTempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("html-")).isEmpty())
       << "the fragment went with the export";
+  manager.reset();  // its page tree goes before the fake displays do
 }
 
 TEST_F(HtmlExport, ATeamTitleLeadingOutStaysInsideTheTargetInBothModes) {
