@@ -111,8 +111,17 @@
   var shellName = typeof config.shell === 'string' ? config.shell : '';
   if (shellName === 'iPhone' || shellName === 'Android') shell.className = 'device';
   if (shellName === 'iPad' || shellName === 'Tablet') shell.className = 'device pad';
-  if (config.alwaysShowLinks === true) links.classList.add('always');
   if (config.hoverShowLinks === true) links.classList.add('hover');
+  // A click beside every link shows where the links are, for a moment.
+  if (config.hintLinks === true) {
+    var hintTimer = 0;
+    screen.addEventListener('click', function (event) {
+      if (event.target.classList && event.target.classList.contains('link')) return;
+      links.classList.add('hint');
+      window.clearTimeout(hintTimer);
+      hintTimer = window.setTimeout(function () { links.classList.remove('hint'); }, 800);
+    });
+  }
 
   function pageTexts(doc) {
     var result = [];
