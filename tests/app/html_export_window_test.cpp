@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <zip.h>
@@ -47,9 +48,11 @@ class HtmlExportWindowTest : public WindowReachFixture {
     WindowReachFixture::TearDown();
   }
   static QString ProgramFolder() { return QFileInfo(ProgramPath()).absolutePath(); }
-  // Runs AOpen, which opens the export dialog; the folder is typed and Return
-  // pressed (or Escape with an empty folder); the alerts are answered and kept.
-  QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder) {
+  enum class TClose { ReturnKey, OkButton, CancelButton };
+  // Runs AOpen, which opens the export dialog; the folder is typed and the
+  // dialog closed as AClose says; the alerts are answered and kept.
+  QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
+                            TClose AClose = TClose::ReturnKey) {
     bool filled = false;
     QStringList alerts;
     QList<QPointer<QWidget>> answered;
@@ -61,13 +64,14 @@ class HtmlExportWindowTest : public WindowReachFixture {
       answered << modal;
       if (auto* dialog = qobject_cast<TFrm_ExportHtml*>(modal)) {
         filled = true;
-        if (AFolder.isEmpty()) {
-          QTest::keyClick(dialog, Qt::Key_Escape);
-          return;
-        }
         dialog->Edt_Path->selectAll();
         QTest::keyClicks(dialog->Edt_Path, AFolder);
-        QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+        if (AClose == TClose::ReturnKey) {
+          QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+        } else {
+          QPushButton* button = AClose == TClose::OkButton ? dialog->ButtonOK() : dialog->ButtonCancel();
+          QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
       } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
         for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
           veilAtAlert = veilAtAlert || veil->isVisible();
@@ -83,7 +87,7 @@ class HtmlExportWindowTest : public WindowReachFixture {
     poll.start();
     AOpen();
     EXPECT_TRUE(filled) << "the export dialog opened";
-    if (!AFolder.isEmpty()) {
+    if (AClose != TClose::CancelButton) {
       EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
     }
     EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
@@ -123,24 +127,33 @@ TEST_F(HtmlExportWindowTest, TheExportButtonsExportHtmlWritesThePackageWithAPict
   EXPECT_EQ(GetAppOption().ExportData().HtmlTargetDir, out) << "the dialog's choices are kept";
 }
 
-TEST_F(HtmlExportWindowTest, TheMainMenusExportHtmlCancelledShowsNothingAndWritesNothing) {
+TEST_F(HtmlExportWindowTest, TheMainMenusExportHtmlCancelledShowsNothingAndItsOkButtonWritesThePackage) {
   ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb, {}), nullptr);
   ASSERT_TRUE(Offered("Act_ExportHtml"));
-  const QString out = MakeTempFolder(QStringLiteral("cancelled"));
-  GetAppOption().ExportData().HtmlTargetDir = out;
-  auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-  QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
-  QMenu* main = win->MainHotPopup();
-  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
-  ASSERT_NE(exports, nullptr);
-  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
-  const QStringList alerts = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportHtml")); }, QString());
+  const QString name = QFileInfo(path).completeBaseName();
+  const QString out = MakeTempFolder(QStringLiteral("menu"));
+  const auto openFromMainMenu = [&] {
+    auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
+    QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
+    QMenu* main = win->MainHotPopup();
+    ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
+    QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+    ASSERT_NE(exports, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
+    EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportHtml"));
+  };
+  QStringList alerts = ExportThrough(openFromMainMenu, out, TClose::CancelButton);
   EXPECT_TRUE(alerts.isEmpty());
   EXPECT_FALSE(veilAtAlert);
   EXPECT_TRUE(win->findChildren<TFullScreenAlertWindow*>().isEmpty()) << "no veil was shown";
   EXPECT_TRUE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  EXPECT_NE(GetAppOption().ExportData().HtmlTargetDir, out) << "a cancel stores nothing";
+
+  alerts = ExportThrough(openFromMainMenu, out, TClose::OkButton);
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Your demo project has been successfully exported.")));
+  EXPECT_TRUE(QFileInfo(out + u'/' + name + QStringLiteral(".zip")).isFile());
 }
 
 }  // namespace
