@@ -109,7 +109,6 @@ TFrm_HtmlOptions::TFrm_HtmlOptions(QWidget* AOwner, TShellOS APreviewShellOS)
 
   InitStringResource();
   const TExportData& data = GetAppOption().ExportData();
-  const TPreviewData& preview = GetAppOption().Preview();
   Chk_ShowControlPanel->setChecked(data.IsHtmlShowControllerPanel);
   Chk_ShowPreviewTools->setChecked(data.IsHtmlShowPreviewTools);
   Chk_ShowiOSGuide->setChecked(data.IsHtmlShowIOSGuide);
@@ -118,7 +117,6 @@ TFrm_HtmlOptions::TFrm_HtmlOptions(QWidget* AOwner, TShellOS APreviewShellOS)
   FInvitation = data.IsHtmlShowInvitationInfo;
   FBackgroundColor = data.HtmlBackgroundColor;
   FStoredShellOS = data.HtmlShellOS;
-  Q_UNUSED(preview);
   FIconPath = data.HtmlBrowserIcon.isEmpty() ? NewTemporaryPng() : data.HtmlBrowserIcon;
   FIconPicture = DefaultIconPicture();
   LoadIcon();
