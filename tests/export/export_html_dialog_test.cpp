@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/file_dialog_answer.h"
 #include "export/html_options_frame.h"
 #include "export_test_support.h"
 #include "foundation/app_option.h"
@@ -115,6 +116,36 @@ TEST_F(ExportHtmlDialog, AnExistingPackageIsReplacedOnlyWhenTheUserSaysYes) {
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_TRUE(alerts.shown.first().startsWith(QStringLiteral("A file named \"P.zip\" already exists.")))
         << alerts.shown.first().toStdString();
+  }
+}
+
+TEST_F(ExportHtmlDialog, BrowseAsksAboutAnExistingPackageAndAYesIsNotAskedAgainOnOk) {
+  const QString chosen = root + QStringLiteral("/chosen");
+  WriteFileBytes(chosen + QStringLiteral("/P.zip"), "old");
+  for (const int answer : {7, 6}) {
+    SCOPED_TRACE(answer);
+    TFrm_ExportHtml dialog(nullptr, manager.get());
+    FileDialogAnswer pick(chosen);
+    Answers alerts({answer, answer});
+    QString afterBrowse;
+    bool closed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      QTest::mouseClick(dialog.Btn_Browse, Qt::LeftButton);
+      afterBrowse = dialog.Edt_Path->text();
+      QTest::keyClick(&dialog, Qt::Key_Return);
+      if (dialog.isVisible()) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      } else {
+        closed = true;
+      }
+    });
+    const int result = dialog.ShowModal();
+    EXPECT_TRUE(pick.Answered());
+    ASSERT_EQ(alerts.shown.size(), 1) << alerts.shown.join(u'/').toStdString();
+    EXPECT_TRUE(alerts.shown.first().startsWith(QStringLiteral("A file named \"P.zip\" already exists.")));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, modal::mrOk);
+    EXPECT_EQ(afterBrowse, answer == 6 ? chosen : root + QStringLiteral("/out")) << "No leaves the edit as it was";
   }
 }
 
