@@ -11,6 +11,9 @@ settings name. Python reads the package (zipfile, html.parser, ElementTree):
 every template entry, the documents under "app/" as ".xml", one script element
 of type application/xml per document decoding to its bytes, the configuration.
 
+A third page, hidden from the tree, travels in the package but not in the
+viewer's page list, as the settings leave hidden pages out.
+
 Then Chromium opens the unpacked index.html from the disk: its screenshot at
 1280 x 900 shows the Button's blue over the Button's size and the configured
 background beside the page; through the DevTools protocol a click on the
@@ -47,16 +50,18 @@ BUTTON = (60, 200, 240, 120)
 MARKUP = '<img src=x onerror="window.hit=1">'
 BACKGROUND = (0x33, 0x99, 0x66)
 SHOT = (1280, 900)
+HIDDEN = "Secret"
 
 
 def two_pages(source, target):
-    """Page 1: the linked Button and the Label; page 2: a red Shape filling it.
-    Returns the two page identifiers."""
+    """Page 1: the linked Button and the Label; page 2: a red Shape filling it;
+    a third page hidden from the tree. Returns the two shown pages' identifiers."""
     entries = xh.read_project(source)
     index = entries["Main.tvlk"].decode("utf-8-sig")
     first = xh.page_entry(entries)
     first_id = first[len("TVLB/"):-len(".tvlb")]
     second_id = str(uuid.uuid4()).upper()
+    hidden_id = str(uuid.uuid4()).upper()
     page = ET.fromstring(index).find("pages/page")
     size = ET.fromstring(entries[first].decode("utf-8-sig"))
     w = size.get("measureW") or size.get("defaultW")
@@ -75,11 +80,16 @@ def two_pages(source, target):
     second_page = re.sub(r"<controls[^>]*/>", f"<controls>{filling}</controls>", second_page, count=1)
     xh.expect(filling in second_page, f"the copied page holds controls: {second_page[:300]}")
     node = ET.tostring(page, encoding="unicode").strip()
-    node = node.replace(first_id, second_id).replace('name="Home"', 'name="Two"').replace(
-        'isLastOpen="True"', 'isLastOpen="False"')
+    node = node.replace('isLastOpen="True"', 'isLastOpen="False"')
+    second_node = node.replace(first_id, second_id).replace('name="Home"', 'name="Two"')
+    hidden_node = node.replace(first_id, hidden_id).replace('name="Home"', f'name="{HIDDEN}"')
+    hidden_node = re.sub(r'isshownode="[^"]*"', "", hidden_node)
+    hidden_node = hidden_node.replace("<page ", '<page isshownode="False" ', 1)
+    hidden_page = entries[first].decode("utf-8-sig").replace(first_id, hidden_id)
     xh.add_page_controls(source, target, controls,
-                         {f"TVLB/{second_id}.tvlb": b"\xef\xbb\xbf" + second_page.encode("utf-8")},
-                         lambda text: text.replace("</pages>", node + "</pages>"))
+                         {f"TVLB/{second_id}.tvlb": b"\xef\xbb\xbf" + second_page.encode("utf-8"),
+                          f"TVLB/{hidden_id}.tvlb": b"\xef\xbb\xbf" + hidden_page.encode("utf-8")},
+                         lambda text: text.replace("</pages>", second_node + hidden_node + "</pages>"))
     return first_id, second_id
 
 
@@ -277,6 +287,8 @@ def check_in_browser(executable, index, page_ids, shots, work):
         xh.expect(tools.evaluate("typeof window.hit") == "undefined", "the Label's markup ran")
         xh.expect(tools.evaluate("document.querySelectorAll('#viewer img').length") == 1,
                   "the Label's markup became an element")
+        listed = tools.evaluate("Array.from(document.querySelectorAll('#pageList li')).map(li => li.textContent)")
+        xh.expect(listed == ["Home", "Two"], f"the page list shows {listed}, the hidden page left out")
     finally:
         tools.close()
     if shots is not None:
@@ -296,7 +308,7 @@ def body(args):
         page_ids = two_pages(p1, p)
         settings = xh.wait_until(session.settings, what="the settings file")
         export = settings.setdefault("export", {})
-        for key, value in (("IsHtmlAfterOpenFolder", False), ("IsHtmlScopeAll", True),
+        for key, value in (("IsHtmlAfterOpenFolder", False), ("IsHtmlScopeAll", True), ("IsHtmlShowAllPageNode", False),
                            ("IsHtmlShowControllerPanel", True), ("IsHtmlShowPreviewTools", True)):
             export[key] = str(value) if isinstance(export.get(key), str) else value
         export["HtmlTargetDir"] = str(out)
