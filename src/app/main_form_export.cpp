@@ -14,6 +14,10 @@ namespace tavlo::app {
 
 TMainExport::TMainExport(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
   FForm.Actions()->Bind(QStringLiteral("Act_ExportImagesExecute"), [this] { Act_ExportImagesExecute(); });
+  FForm.Actions()->Bind(QStringLiteral("Act_ExportHtmlExecute"), [this] {
+    // The facade knows the project once the window bound its page editor.
+    if (FunctionModules().Adapter() != nullptr) FunctionModules().ExportHtml(&FForm);
+  });
 }
 
 TMainExport::~TMainExport() = default;

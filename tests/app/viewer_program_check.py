@@ -69,7 +69,8 @@ def body(args):
         window = program.find_window("^P$")
         keep(xh.settled_screenshot(window, what="the project to paint"), "viewer_editor.png")
         program.click(window, *EXPORT_BUTTON)
-        program.send_keys(window, "Down", "Down", "Return")
+        # Images, HTML, then the viewer program.
+        program.send_keys(window, "Down", "Down", "Down", "Return")
         dialog = program.find_window("^Export to demo package$")
         keep(xh.settled_screenshot(dialog, what="the export dialog to paint"), "viewer_export_dialog.png")
         program.send_keys(dialog, "Return")
