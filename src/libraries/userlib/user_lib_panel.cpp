@@ -75,22 +75,22 @@ void TSearchAdapter::Rebuild(const TFeskUserLibGroup* AGroup) {
 
 // Items
 
-QRect TItemRender::CardRect(const QRect& AItem) {
+QRect userlib::TItemRender::CardRect(const QRect& AItem) {
   return AItem.adjusted(kCardInset, kCardInset, -kCardInset, -kCardInset);
 }
 
-QRect TItemRender::NameRect(const QRect& AItem) {
+QRect userlib::TItemRender::NameRect(const QRect& AItem) {
   const QRect card = CardRect(AItem);
   return QRect(card.left() + 5, card.bottom() - 1 - 17 + 1, card.width() - 10, 17);
 }
 
-QRect TItemRender::ThumbRect(const QRect& AItem) {
+QRect userlib::TItemRender::ThumbRect(const QRect& AItem) {
   const QRect card = CardRect(AItem);
   const QRect name = NameRect(AItem);
   return QRect(card.left() + 3, card.top() + 3, card.width() - 6, name.top() - 1 - (card.top() + 3));
 }
 
-void TItemRender::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void userlib::TItemRender::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   painter->save();
   const QRect card = CardRect(option.rect);
   painter->setRenderHint(QPainter::Antialiasing, true);
@@ -122,11 +122,11 @@ void TItemRender::paint(QPainter* painter, const QStyleOptionViewItem& option, c
   painter->restore();
 }
 
-QSize TItemRender::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize userlib::TItemRender::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
   return QSize(option.rect.width() > 0 ? option.rect.width() : kColumnWidth, TFrame_UserLibs::kItemHeight);
 }
 
-QWidget* TItemRender::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* userlib::TItemRender::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QStringLiteral("ItemRenameEdit"));
   edit->setMaxLength(50);
@@ -134,13 +134,13 @@ QWidget* TItemRender::createEditor(QWidget* parent, const QStyleOptionViewItem&,
   return edit;
 }
 
-void TItemRender::setEditorData(QWidget* editor, const QModelIndex& index) const {
+void userlib::TItemRender::setEditorData(QWidget* editor, const QModelIndex& index) const {
   auto* edit = static_cast<QLineEdit*>(editor);
   edit->setText(index.data(Qt::DisplayRole).toString());
   edit->selectAll();
 }
 
-void TItemRender::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+void userlib::TItemRender::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
   const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
   if (text == index.data(Qt::DisplayRole).toString().trimmed() || text.isEmpty()) return;
   const QString lib = index.data(kLibIDRole).toString();
@@ -151,7 +151,7 @@ void TItemRender::setModelData(QWidget* editor, QAbstractItemModel*, const QMode
   });
 }
 
-void TItemRender::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+void userlib::TItemRender::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
   editor->setGeometry(NameRect(option.rect).adjusted(0, -2, 0, 2));
 }
 
@@ -182,8 +182,8 @@ TUserLibGrid::TUserLibGrid(TFrame_UserLibs* APanel, const QString& ALibID, bool 
 
 TFeskUserLibComAsset* TUserLibGrid::ComOf(const QListWidgetItem* AItem) const {
   if (AItem == nullptr || FPanel->UserLibGroup() == nullptr) return nullptr;
-  TFeskUserLibAsset* lib = FPanel->UserLibGroup()->FindLib(AItem->data(TItemRender::kLibIDRole).toString());
-  return lib != nullptr ? lib->FindComAsset(AItem->data(TItemRender::kComIDRole).toString()) : nullptr;
+  TFeskUserLibAsset* lib = FPanel->UserLibGroup()->FindLib(AItem->data(userlib::TItemRender::kLibIDRole).toString());
+  return lib != nullptr ? lib->FindComAsset(AItem->data(userlib::TItemRender::kComIDRole).toString()) : nullptr;
 }
 
 TFeskUserLibComAsset* TUserLibGrid::ComAt(QPoint APoint) const { return ComOf(itemAt(APoint)); }
@@ -290,7 +290,7 @@ TFrame_UserLibs::TFrame_UserLibs(QWidget* AOwner) : QWidget(AOwner) {
   Fill(FScrollBox->viewport(), kPanelFill);
   layout->addWidget(FScrollBox, 1);
 
-  FRender = new TItemRender(this);
+  FRender = new userlib::TItemRender(this);
   FRender->OnRename = [this](const QString& ALib, const QString& ACom, const QString& AName) {
     RenameCom(ALib, ACom, AName);
   };
@@ -363,9 +363,9 @@ void TFrame_UserLibs::BuildLibrary(bool AIsRefreshDrawerInfo, const QString& ASh
     }
     for (const TFeskUserLibComAsset* com : lib->AssetList()) {
       auto* item = new QListWidgetItem(com->Name(), grid);
-      item->setData(TItemRender::kLibIDRole, lib->ID());
-      item->setData(TItemRender::kComIDRole, com->ID());
-      item->setData(TItemRender::kThumbRole, QPixmap::fromImage(com->Thumb()));
+      item->setData(userlib::TItemRender::kLibIDRole, lib->ID());
+      item->setData(userlib::TItemRender::kComIDRole, com->ID());
+      item->setData(userlib::TItemRender::kThumbRole, QPixmap::fromImage(com->Thumb()));
       // What a drag carries: identifiers, resolved again at the drop.
       item->setData(Qt::UserRole, QVariantMap{{QStringLiteral("UserLibID"), lib->ID()},
                                               {QStringLiteral("UserLibComID"), com->ID()}});
@@ -487,7 +487,7 @@ void TFrame_UserLibs::DeleteSelected(TUserLibGrid* AGrid) {
   // Identifiers first: a removal may not leave the others dangling.
   QStringList ids;
   const QList<QListWidgetItem*> selected = AGrid->selectedItems();
-  for (auto it = selected.crbegin(); it != selected.crend(); ++it) ids << (*it)->data(TItemRender::kComIDRole).toString();
+  for (auto it = selected.crbegin(); it != selected.crend(); ++it) ids << (*it)->data(userlib::TItemRender::kComIDRole).toString();
   if (ids.isEmpty()) return;
   for (const QString& id : std::as_const(ids)) {
     TFeskUserLibComAsset* com = lib->FindComAsset(id);

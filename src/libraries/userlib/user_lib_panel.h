@@ -43,8 +43,11 @@ class TSearchAdapter final : public ISearchDataAdapter {
   QList<ISearchData*> FEntries;
 };
 
+namespace userlib {
+
 // Paints one component of a grid (the rounded card, the thumbnail over the
-// name) and edits its name in place.
+// name) and edits its name in place. (Its own namespace: the master panel has
+// a class of the same name.)
 class TItemRender final : public QStyledItemDelegate {
   Q_OBJECT
  public:
@@ -69,6 +72,8 @@ class TItemRender final : public QStyledItemDelegate {
   // edit ended with a different trimmed name.
   std::function<void(const QString&, const QString&, const QString&)> OnRename;
 };
+
+}  // namespace userlib
 
 // One library's grid of components.
 class TUserLibGrid final : public TLSListBox {
@@ -182,7 +187,7 @@ class TFrame_UserLibs final : public QWidget, public IUserLibDisplay, public IOb
   QScrollArea* FScrollBox = nullptr;
   QMenu* FPopMyLib = nullptr;
   QMenu* FPopUserLib = nullptr;
-  TItemRender* FRender = nullptr;
+  userlib::TItemRender* FRender = nullptr;
   int FContentHeight = 0;
 };
 
