@@ -16,6 +16,7 @@
 #include "components/basic/image_kind.h"
 #include "core/app_status.h"
 #include "core/undo_manager.h"
+#include "core/page_worker_interfaces.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
@@ -194,14 +195,28 @@ TEST_F(UserLibsWindowTest, AddToMyLibrariesFromTheComponentMenuAddsOneComponentA
     add->Edt_Name()->setText(QStringLiteral("My shape"));
     add->Btn_Yes()->click();
   });
-  win->Actions()->Action("Act_AddComToUserlib")->trigger();
-  ASSERT_TRUE(answer.Answered());
+  // A right click on the shape opens the component menu; its item opens the dialog.
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, OnView(Com("s1"), QPointF(50, 30)));
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  }));
+  QAction* item = nullptr;
+  for (QAction* shown : menu->actions()) {
+    if (shown->objectName() == QLatin1String("Act_AddComToUserlib")) item = shown;
+  }
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isVisible() && item->isEnabled());
+  EXPECT_EQ(item->text(), Msg(TFeskMessageID::msgAddToFavorites));
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); }));
   TFeskUserLibAsset* lib = GetUserLibManager().UserLibGroup()->FindLib(libID);
   ASSERT_EQ(lib->AssetList().size(), 2);
   const TFeskUserLibComAsset* added = lib->AssetList().first();
   EXPECT_EQ(added->Name(), QStringLiteral("My shape"));
   EXPECT_EQ(QImage(added->ThumbPath()).size(), QSize(100, 100));
-  EXPECT_EQ(win->FCurrentLibType, TLibType::LtUserLibs) << "the user-library tab comes forward";
+  EXPECT_EQ(win->CurrentLibType(), TLibType::LtUserLibs) << "the user-library tab comes forward";
   TUserLibGrid* grid = KitGrid();
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(Panel()->CurrentListBox(), grid) << "that library's drawer opens";
@@ -229,7 +244,10 @@ TEST_F(UserLibsWindowTest, LogoutEmptiesThePaneAndAnotherAccountShowsItsOwn) {
 
 TEST_F(UserLibsWindowTest, TheSearchKeyReachesThePanesSearchAndAResultIsInserted) {
   ASSERT_NE(Open(), nullptr);
-  win->FocusLibrarySearch();
+  // "/" to the page, as a person types it, with the user-library pane in front.
+  win->FeskPageWorker()->GetSelFrame()->AsControl()->setFocus();
+  ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() != nullptr; }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Slash, Qt::NoModifier);
   TLsSearchEdit* search = Panel()->Edt_SearchComs();
   ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
   QTest::keyClicks(search, QStringLiteral("Btn"));
