@@ -4,7 +4,7 @@ Usage: user_libs_check.py PROGRAM ACCOUNT_PEER [OUTPUT_DIR]
 
 The account peer logs in against a Python service and leaves the profile the
 program then logs in from. Python writes the account's library folder: "Kit"
-with the Button "Btn" and its picture, and "Broken", whose one component lost
+with the Button "Btn" and its picture, and "Spare", whose one component lost
 its source file. `tavlo P.tvlp`, Ctrl+Tab twice (the "My libraries" pane, kept
 as a screenshot in OUTPUT_DIR), "/", "Btn", Down, Return, Ctrl+S and the close
 box: the saved project holds a Button with a new ID and the picture; the
@@ -81,7 +81,7 @@ def write_account(session):
     folder = (session.XDG_DATA_HOME / "Tavlo2" / "user_libs" /
               base64.b64encode(EMAIL.encode()).decode().replace("/", "_"))
     libs = []
-    for lib_id, name in (("KIT-1", "Kit"), ("GONE-1", "Broken")):
+    for lib_id, name in (("KIT-1", "Kit"), ("GONE-1", "Spare")):
         libs.append(f'<lib id="{lib_id}" name="{name}" description="" libid="" version="1" ownerid="7" '
                     f'owneremail="{EMAIL}" ownername="Kit" share="False" sharecount="0" ismotified="True" '
                     'show="True" isdeleted="False" isneeddownload="False" isclouddeleted="False" '
@@ -101,7 +101,7 @@ def write_account(session):
     session.write(kit / "images" / "PIC-1.png", PICTURE)
     session.write(kit / "thumbs" / "BTN-1.png", png(100, 100, (0x30, 0x60, 0xD0)))
     gone = folder / "GONE-1"
-    session.write(gone / "index.xml", '<lib id="GONE-1" name="Broken" description="" version="1">'
+    session.write(gone / "index.xml", '<lib id="GONE-1" name="Spare" description="" version="1">'
                   '<component id="LOST-1" name="Lost" isdeleted="False" createtime="2024-03-05 14:07:09 "/></lib>')
     session.write(gone / "thumbs" / "LOST-1.png", png(100, 100, (0x30, 0x60, 0xD0)))
     return kit
@@ -136,6 +136,8 @@ def body(args):
             window = program.find_window("^P$")
             program.send_keys(window, "ctrl+Tab")
             program.send_keys(window, "ctrl+Tab")
+            # Kit's drawer opens first: its component's blue thumbnail shows.
+            xh.wait_until(lambda: xh.find_colour(window, (0x30, 0x60, 0xD0)), what="the Kit drawer's thumbnail")
             pane = xh.settled_screenshot(window, what="the My libraries pane to paint")
             if shots is not None:
                 shots.mkdir(parents=True, exist_ok=True)

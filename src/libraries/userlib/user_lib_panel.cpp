@@ -279,7 +279,15 @@ TFrame_UserLibs::TFrame_UserLibs(QWidget* AOwner) : QWidget(AOwner) {
   FBtnMenu = new TLSSpeedButton(edit);
   FBtnMenu->setObjectName(QStringLiteral("Btn_Menu"));
   FBtnMenu->setFixedSize(26, 26);
-  FBtnMenu->SetArrowVisible(true);
+  // Three bars: the menu of the libraries.
+  QPixmap bars(16, 16);
+  bars.fill(Qt::transparent);
+  {
+    QPainter painter(&bars);
+    for (int y : {3, 7, 11}) painter.fillRect(QRect(2, y, 12, 2), QColor(0x55, 0x55, 0x55));
+  }
+  FBtnMenu->SetBitmapSize(16);
+  FBtnMenu->SetBitmap(bars);
   FBtnMenu->OnClick = [this](QObject*) { Btn_MenuClick(); };
   editLayout->addWidget(FBtnMenu);
   layout->addWidget(edit);
