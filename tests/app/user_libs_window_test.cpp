@@ -30,6 +30,9 @@
 #include "toolkit/drawer.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/search_edit.h"
+#include "file_dialog_answer.h"
+#include "libraries/python_zip.h"
+#include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -288,6 +291,60 @@ TEST_F(UserLibsWindowTest, OlderLibraryDataIsConvertedUnderAVeilAtStartUp) {
   for (TFeskUserLibAsset* lib : GetUserLibManager().UserLibGroup()->ShowUserLibList()) names << lib->Name();
   EXPECT_EQ(names, (QStringList{"Kit", "Legacy"}));
   EXPECT_EQ(Panel()->Grids().size(), 2);
+}
+
+
+TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAndDeletedByKeys) {
+  ASSERT_NE(Open(), nullptr);
+  const QString package = MakeTempFolder(QStringLiteral("pkg")) + QStringLiteral("/Buttons.fskl");
+  RunPython(QStringLiteral(
+                "import sys, zipfile\n"
+                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"Other\"><component id=\"C-1\" name=\"One\" "
+                "isdeleted=\"False\"/></lib>')\n"
+                "    z.writestr('thumb.png', open(sys.argv[2], 'rb').read())\n"
+                "    z.writestr('C-1.xml', '<ComponentLib version=\"5.3\"><control controlTypeID=\"Button\"/></ComponentLib>')\n"),
+            {package, picture});
+  TFrame_UserLibs* panel = Panel();
+  TLSSpeedButton* button = panel->Btn_Menu();
+  ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  QMenu* menu = panel->Pop_UserLib();
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the button opens the libraries menu";
+  FileDialogAnswer choose(package);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(panel->MenuItem_ImportExistLibs).center());
+  ASSERT_TRUE(WaitUntil([&] { return choose.Answered(); }));
+  TFeskUserLibGroup* group = GetUserLibManager().UserLibGroup();
+  ASSERT_TRUE(WaitUntil([&] { return group->ShowUserLibList().size() == 2; }));
+  TFeskUserLibAsset* imported = group->ShowUserLibList().first();
+  ASSERT_EQ(imported->Name(), QStringLiteral("Buttons"));
+  const QString importedID = imported->ID();
+  ASSERT_EQ(imported->AssetList().size(), 1);
+  TUserLibGrid* grid = Panel()->CurrentListBox();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->LibID(), importedID) << "the imported library opens";
+  ASSERT_TRUE(WaitUntil([&] { return grid->isVisible() && grid->viewport()->height() >= 100; }));
+
+  // F2 renames in place, Delete removes.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
+  QTest::keyClick(grid, Qt::Key_F2);
+  QLineEdit* edit = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    edit = grid->findChild<QLineEdit*>(QStringLiteral("ItemRenameEdit"));
+    return edit != nullptr && edit->isVisible();
+  }));
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("Two"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] {
+    TFeskUserLibAsset* lib = group->FindLib(importedID);
+    return lib != nullptr && lib->AssetList().size() == 1 && lib->AssetList().first()->Name() == QStringLiteral("Two");
+  }));
+  ASSERT_TRUE(WaitUntil([&] { return grid->count() == 1 && grid->item(0)->text() == QStringLiteral("Two"); }));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_TRUE(group->FindLib(importedID)->AssetList().isEmpty());
+  EXPECT_EQ(grid->count(), 0);
 }
 
 }  // namespace
