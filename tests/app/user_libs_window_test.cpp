@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -345,6 +346,32 @@ TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAnd
   QTest::keyClick(grid, Qt::Key_Delete);
   EXPECT_TRUE(group->FindLib(importedID)->AssetList().isEmpty());
   EXPECT_EQ(grid->count(), 0);
+}
+
+
+TEST_F(UserLibsWindowTest, ImportImageFromTheComponentMenuAddsThePictureToTheOpenLibrary) {
+  ASSERT_NE(Open(), nullptr);
+  TUserLibGrid* grid = OpenKit();
+  ASSERT_NE(grid, nullptr);
+  // A right click on the grid opens the component menu.
+  const QPoint empty(grid->viewport()->width() - 5, grid->viewport()->height() - 5);
+  QContextMenuEvent press(QContextMenuEvent::Mouse, empty, grid->viewport()->mapToGlobal(empty));
+  QApplication::sendEvent(grid->viewport(), &press);
+  QMenu* menu = Panel()->Pop_MyLib();
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  QAction* import = Panel()->MenuItem_ImportPictures;
+  ASSERT_TRUE(import->isEnabled());
+  EXPECT_FALSE(Panel()->MenuItem_RenameLibCom->isEnabled()) << "nothing selected";
+  FileDialogAnswer choose(picture);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(import).center());
+  ASSERT_TRUE(WaitUntil([&] { return choose.Answered(); }));
+  TFeskUserLibGroup* group = GetUserLibManager().UserLibGroup();
+  ASSERT_TRUE(WaitUntil([&] { return group->FindLib(libID)->AssetList().size() == 2; }));
+  const TFeskUserLibComAsset* added = group->FindLib(libID)->AssetList().first();
+  EXPECT_EQ(added->Name(), QStringLiteral("p"));
+  EXPECT_EQ(QImage(added->ThumbPath()).size(), QSize(100, 100));
+  EXPECT_TRUE(Root()->Items().isEmpty()) << "the page is left as it was";
+  ASSERT_TRUE(WaitUntil([&] { return KitGrid() != nullptr && KitGrid()->count() == 2; }));
 }
 
 }  // namespace
