@@ -1,0 +1,608 @@
+#include "libraries/stylelib/style_library_data.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "components/base/com_default_data.h"
+#include "components/base/com_xml_reader.h"
+#include "foundation/app_folders.h"
+#include "foundation/assertions.h"
+#include "foundation/conversions.h"
+#include "foundation/local_clock.h"
+#include "foundation/logger.h"
+#include "foundation/message_strs.h"
+#include "foundation/save_file.h"
+#include "foundation/xml_utils.h"
+#include "libraries/stylelib/style_package.h"
+
+namespace tavlo {
+
+namespace {
+
+QString WithSlash(QString APath) {
+  if (!APath.isEmpty() && !APath.endsWith(QLatin1Char('/'))) APath += QLatin1Char('/');
+  return APath;
+}
+
+QString Encode(const QString& AText) { return URLEncodeText(AText); }
+QString Decode(const QString& AText) { return URLDecodeText(AText); }
+
+QByteArray DocumentBytes(const pugi::xml_document& ADoc, bool ADeclaration) {
+  std::ostringstream out;
+  unsigned flags = pugi::format_indent;
+  if (!ADeclaration) flags |= pugi::format_no_declaration;
+  ADoc.save(out, "  ", flags, pugi::encoding_utf8);
+  return QByteArray::fromStdString(out.str());
+}
+
+void WriteDocument(const pugi::xml_document& ADoc, const QString& AFile, bool ADeclaration) {
+  QString error;
+  if (!SaveFileAtomically(AFile, DocumentBytes(ADoc, ADeclaration), &error)) RaiseOlvarError(error);
+}
+
+// Raises the reader's error for a missing or malformed file.
+void ReadDocument(pugi::xml_document& ADoc, const QString& AFile) {
+  QFile file(AFile);
+  if (!file.open(QIODevice::ReadOnly)) RaiseOlvarError(QStringLiteral("Cannot open ") + AFile);
+  const QByteArray data = file.readAll();
+  const pugi::xml_parse_result result = ADoc.load_buffer(data.constData(), static_cast<size_t>(data.size()));
+  if (!result) RaiseOlvarError(AFile + QStringLiteral(": ") + QString::fromUtf8(result.description()));
+}
+
+QString ErrorText(const std::exception& AError) { return QString::fromUtf8(AError.what()); }
+
+[[noreturn]] void LogAndRaise(const QString& APrefix, const std::exception& AError) {
+  TLogger::GetInstance().Error(APrefix + ErrorText(AError));
+  RaiseOlvarError(ErrorText(AError));
+}
+
+QString Attr(const pugi::xml_node& ANode, const char* AName) {
+  return QString::fromUtf8(ANode.attribute(AName).value());
+}
+
+void SetAttr(pugi::xml_node ANode, const char* AName, const QString& AValue) {
+  ANode.append_attribute(AName).set_value(AValue.toUtf8().constData());
+}
+
+void SetBool(pugi::xml_node ANode, const char* AName, bool AValue) {
+  SetAttr(ANode, AName, AValue ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+// The text of a style value as the component XML stores it.
+QString ValueText(const QVariant& AValue) {
+  if (AValue.typeId() == QMetaType::Bool) return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  return VarToStrInvariant(AValue);
+}
+
+}  // namespace
+
+bool IsSafeStyleLibraryID(const QString& AID) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
+  return pattern.match(AID).hasMatch();
+}
+
+QString StyleCreateTimeToText(const QDateTime& ATime) {
+  QString text = ATime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  if (ATime.time() != QTime(0, 0)) text += QLatin1Char(' ');
+  return text;
+}
+
+QDateTime StyleCreateTimeFromText(const QString& AText) {
+  QString text = AText;
+  if (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  return time.isValid() ? time : LocalNow();
+}
+
+QString StyleAccountFolder(const QString& ARoot, const QString& AEmail) {
+  QString name = QString::fromLatin1(AEmail.toUtf8().toBase64());
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  return WithSlash(ARoot) + name + QLatin1Char('/');
+}
+
+// ---- TComStyleEntry
+
+TComStyleEntry::TComStyleEntry(const TStyleLibrary* ALibrary) : FCreateTime(LocalNow()) {
+  if (ALibrary == nullptr) return;
+  FLibID = ALibrary->ID();
+  FLibStylePath = ALibrary->StylesPath();
+  FLibThumbPath = ALibrary->ThumbsPath();
+}
+
+void TComStyleEntry::SetLibrary(const QString& ALibID, const QString& ALibraryPath) {
+  FLibID = ALibID;
+  FLibStylePath = WithSlash(ALibraryPath) + QStringLiteral("styles/");
+  FLibThumbPath = WithSlash(ALibraryPath) + QStringLiteral("thumbs/");
+}
+
+void TComStyleEntry::AppendProp(const QString& APropName, const QVariant& APropValue) {
+  for (const auto& prop : FStylePropList) {
+    if (prop->PropName() == APropName) {
+      prop->SetPropValue(APropValue);
+      return;
+    }
+  }
+  FStylePropList.push_back(std::make_unique<TStyleProp>(APropName, APropValue));
+}
+
+bool TComStyleEntry::TryGetValue(const QString& AKey, QVariant& OValue) const {
+  for (const auto& prop : FStylePropList) {
+    if (prop->PropName() == AKey) {
+      OValue = prop->PropValue();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<TComStyleEntry> TComStyleEntry::Clone() const {
+  auto copy = std::make_unique<TComStyleEntry>();
+  copy->FStyleID = FStyleID;
+  copy->FStyleName = FStyleName;
+  copy->FOwner = FOwner;
+  copy->FLibID = FLibID;
+  copy->FLibStylePath = FLibStylePath;
+  copy->FLibThumbPath = FLibThumbPath;
+  copy->FComTypeID = FComTypeID;
+  copy->FCreateTime = FCreateTime;
+  for (const auto& prop : FStylePropList) copy->FStylePropList.push_back(prop->Clone());
+  return copy;
+}
+
+void TComStyleEntry::ParseFromXML(const pugi::xml_node& ANode) {
+  Clear();
+  FStyleID = Attr(ANode, "id");
+  FStyleName = Attr(ANode, "name");
+  FOwner = Attr(ANode, "owner");
+  FComTypeID = Attr(ANode, "comTypeID");
+  FIsDeleted = GetAttrBool(ANode, QStringLiteral("isdeleted"), false);
+  FCreateTime = StyleCreateTimeFromText(Attr(ANode, "createtime"));
+  FIsSync = GetAttrBool(ANode, QStringLiteral("isSync"), false);
+}
+
+void TComStyleEntry::SaveToXML(pugi::xml_node ANode) const {
+  SetAttr(ANode, "id", FStyleID);
+  SetAttr(ANode, "name", FStyleName);
+  SetAttr(ANode, "owner", FOwner);
+  SetAttr(ANode, "comTypeID", FComTypeID);
+  SetBool(ANode, "isdeleted", FIsDeleted);
+  SetAttr(ANode, "createtime", StyleCreateTimeToText(FCreateTime));
+  SetBool(ANode, "isSync", FIsSync);
+}
+
+void TComStyleEntry::SaveToFile() {
+  struct TFreeValues {
+    TComStyleEntry* Entry;
+    ~TFreeValues() { Entry->Clear(); }
+  } freeValues{this};
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("style");
+  SetAttr(root, "id", FStyleID);
+  SetAttr(root, "name", FStyleName);
+  TFeskComXmlReader writer(FComTypeID.isEmpty() ? QStringLiteral("ComBase") : FComTypeID);
+  writer.SetComXmlNode(root);
+  for (const auto& prop : FStylePropList) writer.WriteXmlString(prop->PropName(), Encode(ValueText(prop->PropValue())));
+  WriteDocument(doc, FileName(), false);
+}
+
+void TComStyleEntry::LoadFromFile() {
+  if (!FStylePropList.empty()) return;
+  pugi::xml_document doc;
+  ReadDocument(doc, FileName());
+  const TFeskComDefaultData* defaults =
+      ComDefaultDataMaps().GetComDefaultData(FComTypeID.isEmpty() ? QStringLiteral("ComBase") : FComTypeID);
+  if (defaults != nullptr) {
+    // Sorted so that a style reads the same way every time.
+    QStringList keys = defaults->keys();
+    keys.sort();
+    for (const QString& key : keys) AppendProp(key, defaults->value(key));
+  }
+  for (pugi::xml_node child = doc.document_element().first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    AppendProp(QString::fromUtf8(child.name()), Decode(QString::fromUtf8(child.text().get())));
+  }
+}
+
+// ---- TComStyleList
+
+TComStyleEntry* TComStyleList::GetItemByIndex(int AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) return nullptr;
+  return FComStyleEntryList[static_cast<size_t>(AIndex)].get();
+}
+
+bool TComStyleList::ContainerStyleID(const QString& AStyleID, int& OIndex) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (FComStyleEntryList[static_cast<size_t>(i)]->StyleID() == AStyleID) {
+      OIndex = i;
+      return true;
+    }
+  }
+  OIndex = -1;
+  return false;
+}
+
+bool TComStyleList::AppendStyle(std::unique_ptr<TComStyleEntry>& AValue, bool AIsForceReplace) {
+  int index = -1;
+  if (!ContainerStyleID(AValue->StyleID(), index)) {
+    FComStyleEntryList.push_back(std::move(AValue));
+    return true;
+  }
+  if (!AIsForceReplace) return false;
+  FComStyleEntryList[static_cast<size_t>(index)] = std::move(AValue);
+  return true;
+}
+
+bool TComStyleList::RemoveStyle(const QString& AStyleID, std::unique_ptr<TComStyleEntry>* ORemoved) {
+  int index = -1;
+  if (!ContainerStyleID(AStyleID, index)) return false;
+  auto& entry = FComStyleEntryList[static_cast<size_t>(index)];
+  if (entry->IsSync()) {
+    entry->SetIsDeleted(true);
+    return true;
+  }
+  std::unique_ptr<TComStyleEntry> taken = std::move(entry);
+  FComStyleEntryList.erase(FComStyleEntryList.begin() + index);
+  if (ORemoved != nullptr) *ORemoved = std::move(taken);
+  return true;
+}
+
+void TComStyleList::SaveToXML(pugi::xml_node ANode) const {
+  for (const auto& entry : FComStyleEntryList) entry->SaveToXML(ANode.append_child("style"));
+}
+
+// ---- TStyleLibrary
+
+TStyleLibrary::TStyleLibrary() = default;
+TStyleLibrary::~TStyleLibrary() = default;
+
+void TStyleLibrary::SetLibraryPath(const QString& AFolder) {
+  FLibraryPath = WithSlash(AFolder);
+  FIndexFileName = FLibraryPath + QStringLiteral("index.xml");
+  FThumbsPath = FLibraryPath + QStringLiteral("thumbs/");
+  FStylesPath = FLibraryPath + QStringLiteral("styles/");
+}
+
+void TStyleLibrary::Load() {
+  Clear();
+  try {
+    if (FID.isEmpty()) {
+      FIsAll = true;
+      const QString name = FName;
+      const QString id = FID;
+      const QString description = FDescription;
+      const QStringList folders = QDir(FLibraryPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+      for (const QString& folder : folders) {
+        const QString file = FLibraryPath + folder + QStringLiteral("/index.xml");
+        if (QFileInfo::exists(file)) ReadIndex(file, true, false);
+      }
+      FName = name;
+      FID = id;
+      FDescription = description;
+    } else {
+      FIsAll = false;
+      if (QFileInfo::exists(FIndexFileName)) ReadIndex(FIndexFileName, false, false);
+    }
+  } catch (const std::exception& error) {
+    LogAndRaise(QStringLiteral("TStyleLibrary.Load : "), error);
+  }
+}
+
+void TStyleLibrary::ReadIndex(const QString& AFile, bool AIsAll, bool AKeepAll) {
+  pugi::xml_document doc;
+  try {
+    ReadDocument(doc, AFile);
+  } catch (const std::exception& error) {
+    LogAndRaise(QStringLiteral("TStyleLibrary.ParseFromXML : "), error);
+  }
+  ReadIndexDocument(doc, AIsAll, AKeepAll);
+}
+
+void TStyleLibrary::ParseFromXML(const pugi::xml_document& AXMLDocument) {
+  try {
+    ReadIndexDocument(AXMLDocument, false, true);
+  } catch (const std::exception& error) {
+    LogAndRaise(QStringLiteral("TStyleLibrary.ParseFromXML : "), error);
+  }
+}
+
+void TStyleLibrary::ReadIndexDocument(const pugi::xml_document& ADoc, bool AIsAll, bool AKeepAll) {
+  const pugi::xml_node root = ADoc.document_element();
+  if (!root) RaiseOlvarError(QStringLiteral("The library index has no root."));
+  FID = Attr(root, "id");
+  FName = Decode(Attr(root, "name"));
+  FDescription = Decode(Attr(root, "description"));
+  // With all libraries the identifier names a folder of the account.
+  if (AIsAll && !IsSafeStyleLibraryID(FID)) {
+    TLogger::GetInstance().Error(QStringLiteral("Style library skipped, its identifier names no folder: ") + FID);
+    return;
+  }
+  for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    auto entry = std::make_unique<TComStyleEntry>(this);
+    if (AIsAll) entry->SetLibrary(FID, FLibraryPath + FID);
+    entry->ParseFromXML(child);
+    if (!IsSafeStyleLibraryID(entry->StyleID())) {
+      TLogger::GetInstance().Error(QStringLiteral("Style skipped, its identifier names no file: ") +
+                                   entry->StyleID());
+      continue;
+    }
+    if (!AKeepAll && !entry->IsDeleted() && !QFileInfo::exists(entry->FileName())) continue;
+    AppendComStyle(std::move(entry));
+  }
+}
+
+void TStyleLibrary::Save() {
+  if (!QDir().mkpath(FLibraryPath) || !QDir().mkpath(FThumbsPath) || !QDir().mkpath(FStylesPath)) {
+    RaiseUnknownError();
+  }
+  try {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("lib");
+    for (const auto& list : FComLibraryList) list->SaveToXML(root);
+    SetAttr(root, "id", FID);
+    SetAttr(root, "name", Encode(FName));
+    SetAttr(root, "description", Encode(FDescription));
+    WriteDocument(doc, FIndexFileName, false);
+  } catch (const std::exception& error) {
+    LogAndRaise(QStringLiteral("TStyleLibrary.Save : "), error);
+  }
+}
+
+TComStyleList* TStyleLibrary::FilterByComTypeID(const QString& AComTypeID) const {
+  for (const auto& list : FComLibraryList) {
+    if (list->ComTypeID() == AComTypeID) return list.get();
+  }
+  return nullptr;
+}
+
+TComStyleList* TStyleLibrary::AppendComStyle(std::unique_ptr<TComStyleEntry> AStyleEntry) {
+  TComStyleList* list = FilterByComTypeID(AStyleEntry->ComTypeID());
+  if (list == nullptr) {
+    FComLibraryList.push_back(std::make_unique<TComStyleList>(AStyleEntry->ComTypeID()));
+    list = FComLibraryList.back().get();
+  }
+  list->AppendStyle(AStyleEntry, false);  // a style already there frees the new one
+  return list;
+}
+
+void TStyleLibrary::IsSync() {
+  for (const auto& list : FComLibraryList) {
+    for (const auto& entry : list->ComStyleEntryList()) entry->SetIsSync(true);
+  }
+}
+
+QString TStyleLibrary::Zip(const QString& AFolder) {
+  const QString path = WithSlash(AFolder) + QStringLiteral("comStyleLibrary_") + FID + QStringLiteral(".zip");
+  std::vector<TPackageFile> files;
+  files.push_back({QStringLiteral("index.xml"), FIndexFileName});
+  for (const auto& list : FComLibraryList) {
+    for (const auto& entry : list->ComStyleEntryList()) {
+      files.push_back({QStringLiteral("thumbs/") + entry->StyleID() + QStringLiteral(".png"), entry->ThumbFile()});
+      files.push_back({entry->StyleID() + QStringLiteral(".xml"), entry->FileName()});
+    }
+  }
+  WriteStylePackage(path, files);
+  return path;
+}
+
+// ---- TLibraryRecList
+
+bool TLibraryRecList::TryGetValue(const QString& ALibID, TLibraryRec*& OValue) const {
+  OValue = nullptr;
+  if (ALibID.isEmpty()) return false;
+  for (TLibraryRec* rec : *this) {
+    if (rec->LibID == ALibID) OValue = rec;
+  }
+  return OValue != nullptr;
+}
+
+// ---- TStyleLibraryIndex
+
+TStyleLibraryIndex::TStyleLibraryIndex(const QString& ALibraryPath) {
+  SetFolder(ALibraryPath);
+  FVersion = QStringLiteral("1.0");
+}
+
+TStyleLibraryIndex::~TStyleLibraryIndex() { Clear(); }
+
+void TStyleLibraryIndex::SetFolder(const QString& ALibraryPath) {
+  FLibraryPath = WithSlash(ALibraryPath.isEmpty() ? GetComStyleLibraryPath() : ALibraryPath);
+  FIndexFileName = FLibraryPath + QStringLiteral("index.xml");
+}
+
+void TStyleLibraryIndex::Reload(const QString& ALibraryPath) {
+  SetFolder(ALibraryPath);
+  FVersion = QStringLiteral("1.0");
+  Load();
+}
+
+void TStyleLibraryIndex::Clear() {
+  FSelectedItem = nullptr;
+  for (TLibraryRec* rec : FLibraryList) delete rec;
+  FLibraryList.clear();
+}
+
+void TStyleLibraryIndex::Load() {
+  Clear();
+  if (!QFileInfo::exists(FIndexFileName)) return;
+  pugi::xml_document doc;
+  ReadDocument(doc, FIndexFileName);
+  LoadFromXML(doc);
+}
+
+void TStyleLibraryIndex::LoadFromBytes(const QByteArray& AData) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result result = doc.load_buffer(AData.constData(), static_cast<size_t>(AData.size()));
+  if (!result) RaiseOlvarError(QString::fromUtf8(result.description()));
+  LoadFromXML(doc);
+}
+
+void TStyleLibraryIndex::LoadFromXML(const pugi::xml_document& AXMLDom) {
+  const pugi::xml_node root = AXMLDom.document_element();
+  if (!root) RaiseOlvarError(QStringLiteral("Assertion failure"));
+  FVersion = GetAttrStr(root, QStringLiteral("version"), QStringLiteral("1.0"));
+  for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    auto rec = std::make_unique<TLibraryRec>();
+    rec->ID = Attr(child, "id");
+    rec->Name = Decode(Attr(child, "name"));
+    rec->OwnerEmail = Attr(child, "owner");
+    rec->LibID = Attr(child, "libid");
+    rec->Version = GetAttrInt(child, QStringLiteral("version"), 0);
+    rec->SetIsModify(GetAttrBool(child, QStringLiteral("isModify"), false));
+    rec->Description = Decode(Attr(child, "description"));
+    FLibraryList.push_back(rec.release());
+  }
+}
+
+void TStyleLibraryIndex::Save() {
+  try {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    decl.append_attribute("standalone") = "yes";
+    pugi::xml_node root = doc.append_child("libs");
+    SetAttr(root, "version", FVersion);
+    for (const TLibraryRec* rec : FLibraryList) {
+      pugi::xml_node lib = root.append_child("lib");
+      SetAttr(lib, "id", rec->ID);
+      SetAttr(lib, "name", Encode(rec->Name));
+      SetAttr(lib, "owner", rec->OwnerEmail);
+      SetAttr(lib, "libid", rec->LibID);
+      SetAttr(lib, "version", QString::number(rec->Version));
+      SetBool(lib, "isModify", rec->IsModify());
+      SetAttr(lib, "description", Encode(rec->Description));
+    }
+    QDir().mkpath(FLibraryPath);
+    WriteDocument(doc, FIndexFileName, true);
+  } catch (const std::exception& error) {
+    LogAndRaise(QStringLiteral("TStyleLibraryIndex.Save : "), error);
+  }
+}
+
+TLibraryRec* TStyleLibraryIndex::Items(int AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) return nullptr;
+  return FLibraryList[static_cast<size_t>(AIndex)];
+}
+
+TLibraryRec* TStyleLibraryIndex::ItemByID(const QString& AID) const { return Items(ItemIndexByID(AID)); }
+
+int TStyleLibraryIndex::ItemIndexByID(const QString& AID) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (FLibraryList[static_cast<size_t>(i)]->ID == AID) return i;
+  }
+  return -1;
+}
+
+int TStyleLibraryIndex::AppendLibrary(const TLibraryRec& ALibrary) {
+  int index = -1;
+  for (int i = 0; i < Count(); ++i) {
+    if (FLibraryList[static_cast<size_t>(i)]->ID == ALibrary.ID) index = i;
+  }
+  if (index < 0) {
+    auto* rec = new TLibraryRec();
+    rec->ID = ALibrary.ID;
+    FLibraryList.push_back(rec);
+    index = Count() - 1;
+  }
+  TLibraryRec* rec = FLibraryList[static_cast<size_t>(index)];
+  rec->OwnerEmail = ALibrary.OwnerEmail;
+  rec->Name = ALibrary.Name;
+  rec->Version = ALibrary.Version;
+  rec->LibID = ALibrary.LibID;
+  rec->Description = ALibrary.Description;
+  rec->SharedCount = ALibrary.SharedCount;
+  return index;
+}
+
+std::unique_ptr<TLibraryRec> TStyleLibraryIndex::Remove(const QString& ALocalID) {
+  const int index = ItemIndexByID(ALocalID);
+  if (index < 0) return nullptr;
+  std::unique_ptr<TLibraryRec> rec(FLibraryList[static_cast<size_t>(index)]);
+  FLibraryList.erase(FLibraryList.begin() + index);
+  if (FSelectedItem == rec.get()) FSelectedItem = nullptr;
+  return rec;
+}
+
+void TStyleLibraryIndex::DeleteLibSource(const QString& AID) {
+  if (AID.isEmpty()) return;
+  DeleteLibSource(ItemByID(AID));
+}
+
+void TStyleLibraryIndex::DeleteLibSource(TLibraryRec* ALib) {
+  if (ALib == nullptr) return;
+  // An empty or odd identifier would name the account folder or one outside it.
+  if (IsSafeStyleLibraryID(ALib->ID)) {
+    QDir folder(FLibraryPath + ALib->ID);
+    if (folder.exists()) folder.removeRecursively();
+  } else {
+    TLogger::GetInstance().Error(QStringLiteral("Style library folder not deleted, its identifier names no folder: ") +
+                                 ALib->ID);
+  }
+  Remove(ALib->ID);
+}
+
+void TStyleLibraryIndex::UpdateCloudInfo(const QString& AID, const QString& ALibID, int AVersion) {
+  for (TLibraryRec* rec : FLibraryList) {
+    if (rec->ID != AID) continue;
+    rec->LibID = ALibID;
+    rec->Version = AVersion;
+  }
+  Save();
+}
+
+std::unique_ptr<TStyleLibrary> TStyleLibraryIndex::GetStyleLibrary(const QString& ALibraryID) const {
+  if (!ALibraryID.isEmpty() && !IsSafeStyleLibraryID(ALibraryID)) return nullptr;
+  const QString folder = FLibraryPath + ALibraryID;
+  if (!QFileInfo(folder).isDir()) return nullptr;
+  auto library = std::make_unique<TStyleLibrary>();
+  library->SetLibraryPath(folder);
+  library->SetID(ALibraryID);
+  library->Load();
+  return library;
+}
+
+void TStyleLibraryIndex::BuilderItems(QStringList& ATexts, std::vector<TLibraryRec*>& AObjects) const {
+  ATexts.clear();
+  AObjects.clear();
+  ATexts << Msg(TFeskMessageID::msgComStyleLibraryAll);
+  AObjects.push_back(nullptr);
+  for (TLibraryRec* rec : FLibraryList) {
+    ATexts << rec->Name;
+    AObjects.push_back(rec);
+  }
+}
+
+bool TStyleLibraryIndex::RebuildFromFolders(const QString& AOwner) {
+  bool found = false;
+  const QStringList folders = QDir(FLibraryPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& folder : folders) {
+    if (!IsSafeStyleLibraryID(folder)) continue;
+    const QString file = FLibraryPath + folder + QStringLiteral("/index.xml");
+    if (!QFileInfo::exists(file)) continue;
+    pugi::xml_document doc;
+    try {
+      ReadDocument(doc, file);
+    } catch (const std::exception& error) {
+      TLogger::GetInstance().Error(QStringLiteral("TStylelibraryIndex.Load : ") + ErrorText(error));
+      continue;
+    }
+    const pugi::xml_node root = doc.document_element();
+    TLibraryRec rec;
+    rec.ID = folder;  // the folder is what the library is found by
+    rec.OwnerEmail = AOwner;
+    rec.Name = Decode(Attr(root, "name"));
+    rec.Description = Decode(Attr(root, "description"));
+    AppendLibrary(rec);
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace tavlo
