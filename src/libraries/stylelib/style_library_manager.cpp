@@ -123,6 +123,11 @@ QString TComStyleLibraryManager::AccountFolder() const {
   return StyleAccountFolder(GetComStyleLibraryPath(), FCurrentUser);
 }
 
+QString TComStyleLibraryManager::DefaultPackageFile() const {
+  if (!FDefaultPackageFile.isEmpty()) return FDefaultPackageFile;
+  return GetResourceDataPath() + QStringLiteral("/comStyleLibrarys.zip");
+}
+
 void TComStyleLibraryManager::ValidateLoad() {
   WatchUserManager();
   if (FIsLoaded || !FCurrentUser.isEmpty() || FLibraryIndex->Count() > 0) return;
@@ -173,7 +178,7 @@ void TComStyleLibraryManager::EnsureLibraries(const QString& AFolder) {
 
 void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
   Log().Info(QStringLiteral("Check default comStyleLibrarys is exist."));
-  const QString packagePath = GetResourceDataPath() + QStringLiteral("/comStyleLibrarys.zip");
+  const QString packagePath = DefaultPackageFile();
   std::map<QString, QByteArray> package;
   TStyleLibraryIndex index(AFolder);
   try {

@@ -63,6 +63,10 @@ class TComStyleLibraryManager : public IObserver {
   bool IsLoaded() const { return FIsLoaded; }
   // The account folder of the current user, with "/".
   QString AccountFolder() const;
+  // The package of default libraries; "comStyleLibrarys.zip" in the program's
+  // data folder unless set.
+  QString DefaultPackageFile() const;
+  void SetDefaultPackageFile(const QString& AFile) { FDefaultPackageFile = AFile; }
 
  private:
   struct TListener {
@@ -86,6 +90,7 @@ class TComStyleLibraryManager : public IObserver {
   TUndoManager* FUndoManager = nullptr;
   bool FIsLoaded = false;
   QPointer<TUserManager> FUserManager;
+  QString FDefaultPackageFile;
 };
 
 }  // namespace tavlo
