@@ -3,6 +3,8 @@
 #include <QMetaProperty>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "components/base/component_commands.h"
 #include "components/base/fesk_component.h"
@@ -11,6 +13,7 @@
 #include "core/page_worker_interfaces.h"
 #include "core/prop_map.h"
 #include "core/published_props.h"
+#include "editor/page_worker.h"
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
 #include "foundation/runtime_options.h"
@@ -126,14 +129,39 @@ QVariant ToInt32(const QVariant& AValue) {
   return QVariant(static_cast<qint32>(AValue.toLongLong()));
 }
 
+// A whole number from a style value; texts may be decimal or "0x" hexadecimal
+// (as the type defaults store colours).
+std::optional<qint64> StyleNumber(const QVariant& AValue) {
+  bool ok = false;
+  if (AValue.typeId() != QMetaType::QString) {
+    const qint64 number = AValue.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+  }
+  const QString text = AValue.toString().trimmed();
+  qint64 number = 0;
+  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    number = static_cast<qint64>(text.mid(2).toULongLong(&ok, 16));
+  } else if (text.startsWith(QLatin1Char('$')) || text.startsWith(QLatin1Char('#'))) {
+    number = static_cast<qint64>(text.mid(1).toULongLong(&ok, 16));
+  } else {
+    number = text.toLongLong(&ok);
+  }
+  return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// The style's value in the form the property takes: integer kinds as numbers.
+QVariant ValueFor(const QVariant& ACurrent, const QVariant& AStyle) {
+  if (!IsIntegerValue(ACurrent)) return AStyle;
+  const std::optional<qint64> number = StyleNumber(AStyle);
+  return number ? QVariant(*number) : AStyle;
+}
+
 // Whether the component's value and the style's are the same, whatever form
 // each came in (a read value or the text of a style file).
 bool SameValue(const QVariant& ACurrent, const QVariant& AStyle) {
   if (IsIntegerValue(ACurrent)) {
-    bool ok = false;
-    const qint64 style = AStyle.typeId() == QMetaType::QString ? AStyle.toString().trimmed().toLongLong(&ok)
-                                                                : AStyle.toLongLong(&ok);
-    return ok && ToInt32(ACurrent).toInt() == static_cast<qint32>(style);
+    const std::optional<qint64> style = StyleNumber(AStyle);
+    return style && ToInt32(ACurrent).toInt() == static_cast<qint32>(*style);
   }
   const int id = ACurrent.typeId();
   if (id == QMetaType::Float || id == QMetaType::Double) {
@@ -142,7 +170,9 @@ bool SameValue(const QVariant& ACurrent, const QVariant& AStyle) {
                              : AStyle.toDouble();
     return static_cast<float>(ACurrent.toDouble()) == static_cast<float>(style);
   }
-  if (id == QMetaType::Bool) return ACurrent.toBool() == (AStyle.toString().compare(u"True", Qt::CaseInsensitive) == 0 || AStyle.toInt() != 0);
+  if (id == QMetaType::Bool) {
+    return ACurrent.toBool() == (AStyle.toString().compare(u"True", Qt::CaseInsensitive) == 0 || AStyle.toInt() != 0);
+  }
   return ACurrent.toString() == AStyle.toString();
 }
 
@@ -212,6 +242,7 @@ std::unique_ptr<TPropertyCmd> ApplyStyleToCom(TFeskComponent* AControl, const TC
     if (key.isEmpty() || !AEntry.TryGetValue(key, value)) continue;
     const QVariant old = AControl->GetComponentPropValue(name);
     if (SameValue(old, value)) continue;
+    value = ValueFor(old, value);
     cmd->AddPropValue(AControl, name, old, value, false, false);
     AControl->SetComponentPropValue(name, value);
     tellRepeater(name, value);
@@ -222,8 +253,14 @@ std::unique_ptr<TPropertyCmd> ApplyStyleToCom(TFeskComponent* AControl, const TC
     AControl->SetComponentPropValue(name, value);
     tellRepeater(name, value);
   }
-  if (AIsLast && AControl->PageLayer() != nullptr && AControl->PageLayer()->GetWorkerEditor() != nullptr) {
-    AControl->PageLayer()->GetWorkerEditor()->NotifyPropertiesChange(AControl, changed);
+  IWorkerEditor* editor = AControl->PageLayer() != nullptr ? AControl->PageLayer()->GetWorkerEditor() : nullptr;
+  if (AIsLast && editor != nullptr) {
+    // Told even while the panel applies a value: the style is not the panel's.
+    if (auto* worker = dynamic_cast<TFeskPageWorker*>(editor)) {
+      worker->NotifyPropertiesChange(AControl, changed, true);
+    } else {
+      editor->NotifyPropertiesChange(AControl, changed);
+    }
   }
   return cmd;
 }
