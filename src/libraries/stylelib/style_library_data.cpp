@@ -18,7 +18,8 @@
 #include "foundation/message_strs.h"
 #include "foundation/save_file.h"
 #include "foundation/xml_utils.h"
-#include "libraries/stylelib/style_package.h"
+#include "libraries/common/account_folder.h"
+#include "libraries/common/lib_archive.h"
 
 namespace tavlo {
 
@@ -100,9 +101,7 @@ QDateTime StyleCreateTimeFromText(const QString& AText) {
 }
 
 QString StyleAccountFolder(const QString& ARoot, const QString& AEmail) {
-  QString name = QString::fromLatin1(AEmail.toUtf8().toBase64());
-  name.replace(QLatin1Char('/'), QLatin1Char('_'));
-  return WithSlash(ARoot) + name + QLatin1Char('/');
+  return WithSlash(ARoot) + AccountFolderName(AEmail) + QLatin1Char('/');
 }
 
 // ---- TComStyleEntry
@@ -378,15 +377,16 @@ void TStyleLibrary::IsSync() {
 
 QString TStyleLibrary::Zip(const QString& AFolder) {
   const QString path = WithSlash(AFolder) + QStringLiteral("comStyleLibrary_") + FID + QStringLiteral(".zip");
-  std::vector<TPackageFile> files;
-  files.push_back({QStringLiteral("index.xml"), FIndexFileName});
+  QList<TLibArchiveFile> files;
+  files.append({QStringLiteral("index.xml"), FIndexFileName, {}});
   for (const auto& list : FComLibraryList) {
     for (const auto& entry : list->ComStyleEntryList()) {
-      files.push_back({QStringLiteral("thumbs/") + entry->StyleID() + QStringLiteral(".png"), entry->ThumbFile()});
-      files.push_back({entry->StyleID() + QStringLiteral(".xml"), entry->FileName()});
+      files.append({QStringLiteral("thumbs/") + entry->StyleID() + QStringLiteral(".png"), entry->ThumbFile(), {}});
+      files.append({entry->StyleID() + QStringLiteral(".xml"), entry->FileName(), {}});
     }
   }
-  WriteStylePackage(path, files);
+  QString error;
+  if (!WriteLibArchive(path, files, &error)) RaiseOlvarError(error);
   return path;
 }
 

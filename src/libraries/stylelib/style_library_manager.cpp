@@ -21,7 +21,7 @@
 #include "foundation/sys_utils.h"
 #include "foundation/user_manager.h"
 #include "libraries/stylelib/style_library_utils.h"
-#include "libraries/stylelib/style_package.h"
+#include "libraries/common/lib_archive.h"
 #include "toolkit/alert.h"
 
 namespace tavlo {
@@ -179,15 +179,11 @@ void TComStyleLibraryManager::EnsureLibraries(const QString& AFolder) {
 void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
   Log().Info(QStringLiteral("Check default comStyleLibrarys is exist."));
   const QString packagePath = DefaultPackageFile();
-  std::map<QString, QByteArray> package;
+  std::unique_ptr<TLibArchive> package;
   TStyleLibraryIndex index(AFolder);
   try {
-    QFile file(packagePath);
-    if (!file.open(QIODevice::ReadOnly)) RaiseOlvarError(packagePath);
-    package = ReadStylePackage(file.readAll());
-    const auto indexEntry = package.find(QStringLiteral("index.xml"));
-    if (indexEntry == package.end()) RaiseOlvarError(QStringLiteral("index.xml"));
-    index.LoadFromBytes(indexEntry->second);
+    package = std::make_unique<TLibArchive>(TLibArchive::OpenFile(packagePath));
+    index.LoadFromBytes(package->Read(QStringLiteral("index.xml")));
   } catch (const std::exception&) {
     Log().Error(QStringLiteral("Default comStyleLibrarys is not valid zip file!"));
     return;
@@ -199,7 +195,7 @@ void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
     const QString newID = GetGUID();
     bool extracted = false;
     if (IsSafeStyleLibraryID(oldID)) {
-      extracted = DoExtractStyle(AFolder, package, oldID, newID);
+      extracted = DoExtractStyle(AFolder, *package, oldID, newID);
     } else {
       Log().Error(QStringLiteral("Default style library skipped, its identifier names no folder: ") + oldID);
     }
@@ -220,14 +216,13 @@ void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
   Log().Info(QStringLiteral("Extract default comStyleLibrarys successful!"));
 }
 
-bool TComStyleLibraryManager::DoExtractStyle(const QString& AFolder, const std::map<QString, QByteArray>& APackage,
+bool TComStyleLibraryManager::DoExtractStyle(const QString& AFolder, const TLibArchive& APackage,
                                              const QString& AOldID, const QString& ANewID) {
   const QString libFolder = AFolder + ANewID + QLatin1Char('/');
   try {
-    const auto indexEntry = APackage.find(AOldID + QStringLiteral("/index.xml"));
-    if (indexEntry == APackage.end()) RaiseOlvarError(AOldID + QStringLiteral("/index.xml"));
+    const QByteArray indexBytes = APackage.Read(AOldID + QStringLiteral("/index.xml"));
     pugi::xml_document doc;
-    if (!doc.load_buffer(indexEntry->second.constData(), static_cast<size_t>(indexEntry->second.size()))) {
+    if (!doc.load_buffer(indexBytes.constData(), static_cast<size_t>(indexBytes.size()))) {
       RaiseOlvarError(AOldID + QStringLiteral("/index.xml"));
     }
     if (!QDir().mkpath(libFolder + QStringLiteral("styles")) || !QDir().mkpath(libFolder + QStringLiteral("thumbs"))) {
@@ -250,9 +245,8 @@ bool TComStyleLibraryManager::DoExtractStyle(const QString& AFolder, const std::
       SetOrAddAttr(style, "createtime", timeText);
       for (const auto& [folder, ext] : {std::pair{QStringLiteral("styles"), QStringLiteral(".xml")},
                                          std::pair{QStringLiteral("thumbs"), QStringLiteral(".png")}}) {
-        const auto entry = APackage.find(AOldID + QLatin1Char('/') + folder + QLatin1Char('/') + styleID + ext);
-        if (entry == APackage.end()) RaiseOlvarError(QStringLiteral("missing ") + styleID + ext);
-        WriteFileOrRaise(libFolder + folder + QLatin1Char('/') + styleID + ext, entry->second);
+        const QString name = AOldID + QLatin1Char('/') + folder + QLatin1Char('/') + styleID + ext;
+        WriteFileOrRaise(libFolder + folder + QLatin1Char('/') + styleID + ext, APackage.Read(name));
       }
     }
     for (const pugi::xml_node& style : skipped) root.remove_child(style);

@@ -7,9 +7,7 @@
 
 #include <QList>
 #include <QPointer>
-#include <QByteArray>
 #include <QString>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +17,7 @@
 namespace tavlo {
 
 class TFeskComponent;
+class TLibArchive;
 class TUndoManager;
 class TUserManager;
 
@@ -80,7 +79,7 @@ class TComStyleLibraryManager : public IObserver {
   // The defaults, or the index rebuilt from library folders that lost it.
   void EnsureLibraries(const QString& AFolder);
   void InstallDefaultLibraries(const QString& AFolder);
-  bool DoExtractStyle(const QString& AFolder, const std::map<QString, QByteArray>& APackage, const QString& AOldID,
+  bool DoExtractStyle(const QString& AFolder, const TLibArchive& APackage, const QString& AOldID,
                       const QString& ANewID);
 
   std::unique_ptr<TStyleLibrary> FCurrentLibrary;
