@@ -160,6 +160,8 @@ TEST_F(StyleLibraryDataTest, LoadingKeepsStylesWithFilesAndAllLibrariesPointToTh
     lib->Save();
   }
   QDir().mkpath(folder + QStringLiteral("LC/styles"));  // a third folder without index
+  WriteFileBytes(folder + QStringLiteral("LAA/index.xml"), "<lib id=\"LAA\"><style");  // a damaged one
+  ScopedLogLines log(QStringLiteral("all-libraries"));
 
   auto one = MakeLibrary(QStringLiteral("LA"));
   one->Load();
@@ -183,6 +185,7 @@ TEST_F(StyleLibraryDataTest, LoadingKeepsStylesWithFilesAndAllLibrariesPointToTh
   }
   seen.sort();
   EXPECT_EQ(seen, QStringList({"LA-deleted", "LA-s1", "LA-s2", "LB-deleted", "LB-s1", "LB-s2"}));
+  EXPECT_EQ(log.Lines().filter(QStringLiteral("Style library skipped, its index does not read: ")).size(), 1);
   EXPECT_EQ(index.GetStyleLibrary(QStringLiteral("missing")), nullptr);
   EXPECT_EQ(index.GetStyleLibrary(QStringLiteral("..")), nullptr);
 }

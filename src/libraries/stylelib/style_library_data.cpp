@@ -277,7 +277,13 @@ void TStyleLibrary::Load() {
       const QStringList folders = QDir(FLibraryPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
       for (const QString& folder : folders) {
         const QString file = FLibraryPath + folder + QStringLiteral("/index.xml");
-        if (QFileInfo::exists(file)) ReadIndex(file, true, false);
+        if (!QFileInfo::exists(file)) continue;
+        // One damaged library does not hide the styles of the others.
+        try {
+          ReadIndex(file, true, false);
+        } catch (const std::exception&) {
+          TLogger::GetInstance().Error(QStringLiteral("Style library skipped, its index does not read: ") + file);
+        }
       }
       FName = name;
       FID = id;
