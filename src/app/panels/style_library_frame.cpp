@@ -186,7 +186,10 @@ QList<QWidget*> TFrameComStyleLibrary::Tiles() const {
 }
 
 void TFrameComStyleLibrary::LayoutTiles() {
-  const int width = FLstStyles->viewport()->width();
+  // The list's own width: its viewport follows only once the list has laid
+  // itself out, which may come after the tiles are placed.
+  QScrollBar* bar = FLstStyles->verticalScrollBar();
+  const int width = FLstStyles->width() - (bar->isVisibleTo(FLstStyles) ? bar->sizeHint().width() : 0);
   const int tileWidth = std::max(1, width / kColumns);
   const QList<QWidget*> tiles = Tiles();
   for (int i = 0; i < tiles.size(); ++i) {
