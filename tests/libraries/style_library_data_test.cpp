@@ -250,8 +250,11 @@ TEST_F(StyleLibraryDataTest, CreateTimeTextsAndRemovalOfLibraryFolders) {
   EXPECT_EQ(StyleCreateTimeToText(QDateTime(QDate(2026, 3, 4), QTime(0, 0))), QStringLiteral("2026-03-04 00:00:00"));
   EXPECT_EQ(StyleCreateTimeFromText(QStringLiteral("2026-03-04 05:06:07 ")),
             QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+  EXPECT_EQ(StyleCreateTimeFromText(QStringLiteral("2026-03-04 00:00:00")), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-  EXPECT_GE(StyleCreateTimeFromText(QStringLiteral("yesterday")), before);
+  for (const char* unreadable : {"yesterday", "2026-02-30 01:02:03", "2026-03-04T05:06:07", "2026-03-04 25:06:07", ""}) {
+    EXPECT_GE(StyleCreateTimeFromText(QString::fromLatin1(unreadable)), before) << unreadable;
+  }
 
   // An empty identifier would name the account folder itself.
   WriteFileBytes(folder + QStringLiteral("index.xml"), R"(<libs><lib id=""/><lib id="K"/></libs>)");

@@ -94,10 +94,23 @@ QString StyleCreateTimeToText(const QDateTime& ATime) {
 }
 
 QDateTime StyleCreateTimeFromText(const QString& AText) {
-  QString text = AText;
+  // Read by hand: every style of every library has one, and the general
+  // format parser costs more than the rest of reading a style.
+  QStringView text(AText);
   if (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  return time.isValid() ? time : LocalNow();
+  static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+  static constexpr int kMarks[] = {4, 7, 10, 13, 16};
+  static constexpr char kMarkChars[] = {'-', '-', ' ', ':', ':'};
+  bool ok = text.size() == 19;
+  for (int i : kDigits) ok = ok && text[i].isDigit();
+  for (int i = 0; i < 5 && ok; ++i) ok = text[kMarks[i]] == QLatin1Char(kMarkChars[i]);
+  if (ok) {
+    auto number = [&](int from, int length) { return text.mid(from, length).toInt(); };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (date.isValid() && time.isValid()) return QDateTime(date, time);
+  }
+  return LocalNow();
 }
 
 QString StyleAccountFolder(const QString& ARoot, const QString& AEmail) {
@@ -227,10 +240,12 @@ bool TComStyleList::ContainerStyleID(const QString& AStyleID, int& OIndex) const
 
 bool TComStyleList::AppendStyle(std::unique_ptr<TComStyleEntry>& AValue, bool AIsForceReplace) {
   int index = -1;
-  if (!ContainerStyleID(AValue->StyleID(), index)) {
+  if (!FStyleIDs.contains(AValue->StyleID())) {
+    FStyleIDs.insert(AValue->StyleID());
     FComStyleEntryList.push_back(std::move(AValue));
     return true;
   }
+  ContainerStyleID(AValue->StyleID(), index);
   if (!AIsForceReplace) return false;
   FComStyleEntryList[static_cast<size_t>(index)] = std::move(AValue);
   return true;
@@ -246,6 +261,8 @@ bool TComStyleList::RemoveStyle(const QString& AStyleID, std::unique_ptr<TComSty
   }
   std::unique_ptr<TComStyleEntry> taken = std::move(entry);
   FComStyleEntryList.erase(FComStyleEntryList.begin() + index);
+  int again = -1;
+  if (!ContainerStyleID(AStyleID, again)) FStyleIDs.remove(AStyleID);
   if (ORemoved != nullptr) *ORemoved = std::move(taken);
   return true;
 }

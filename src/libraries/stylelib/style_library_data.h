@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -136,6 +137,8 @@ class TComStyleList {
  private:
   QString FComTypeID;
   std::vector<std::unique_ptr<TComStyleEntry>> FComStyleEntryList;
+  // The identifiers in the list: appending thousands stays linear.
+  QSet<QString> FStyleIDs;
 };
 
 class TStyleLibrary {
