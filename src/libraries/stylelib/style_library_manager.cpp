@@ -61,6 +61,8 @@ TComStyleLibraryManager& TComStyleLibraryManager::I() {
 
 void TComStyleLibraryManager::Reset() { Instance().reset(); }
 
+TComStyleLibraryManager* TComStyleLibraryManager::Existing() { return Instance().get(); }
+
 TComStyleLibraryManager::TComStyleLibraryManager()
     : FLibraryIndex(std::make_unique<TStyleLibraryIndex>(GetComStyleLibraryPath())) {
   RegistePropMap();
@@ -262,7 +264,13 @@ bool TComStyleLibraryManager::DoExtractStyle(const QString& AFolder, const TLibA
   }
 }
 
-void TComStyleLibraryManager::SelectLibrary(const QString& AID) {
+void TComStyleLibraryManager::SelectLibrary(const QString& AIDGiven) {
+  // An identifier from the index names a folder only when it may.
+  QString AID = AIDGiven;
+  if (!AID.isEmpty() && !IsSafeStyleLibraryID(AID)) {
+    Log().Error(QStringLiteral("Style library not shown, its identifier names no folder: ") + AID);
+    AID.clear();
+  }
   const QString folder = AccountFolder() + AID;
   if (FCurrentLibrary) {
     FCurrentLibrary->SetLibraryPath(folder);

@@ -27,6 +27,8 @@ class TComStyleLibraryManager : public IObserver {
   static TComStyleLibraryManager& I();
   // Frees the instance (tests); the next I() makes a new one.
   static void Reset();
+  // The instance when one was made; nullptr otherwise.
+  static TComStyleLibraryManager* Existing();
 
   TComStyleLibraryManager();
   ~TComStyleLibraryManager() override;

@@ -27,7 +27,10 @@ TComStyleLibraryPresenter::TComStyleLibraryPresenter(IComStyleLibraryView* AView
   });
 }
 
-TComStyleLibraryPresenter::~TComStyleLibraryPresenter() { TComStyleLibraryManager::I().UnRegisterChangeEvent(this); }
+TComStyleLibraryPresenter::~TComStyleLibraryPresenter() {
+  // The manager may have ended with the program's units already.
+  if (TComStyleLibraryManager* manager = TComStyleLibraryManager::Existing()) manager->UnRegisterChangeEvent(this);
+}
 
 void TComStyleLibraryPresenter::LoadComStyles(const QString& AComTypeID) {
   TComStyleLibraryManager::I().ValidateLoad();
