@@ -25,7 +25,7 @@
 namespace tavlo::test {
 namespace {
 
-QString Button(const char* id, int z, int x, quint32 color, int radius = 0) {
+QString StyleWindowButton(const char* id, int z, int x, quint32 color, int radius = 0) {
   return QStringLiteral(R"(<control controlID="%1" controlTypeID="Button" x="%2" y="40" w="120" h="40" zOrder="%3">)"
                         R"(<color>%4</color><radius>%5</radius></control>)")
       .arg(QString::fromLatin1(id))
@@ -36,9 +36,9 @@ QString Button(const char* id, int z, int x, quint32 color, int radius = 0) {
 }
 
 // A team checker that refuses one operation.
-class RefusingChecker final : public IPermissionAccess {
+class StyleRefusingChecker final : public IPermissionAccess {
  public:
-  explicit RefusingChecker(TOperationName refused) : refused_(refused) {}
+  explicit StyleRefusingChecker(TOperationName refused) : refused_(refused) {}
   void SetUserRoleInfo(TEnterpriseRole) override {}
   void SetUserProjectRoleInfo(TEnterpriseProjectRole) override {}
   bool HaveTeamPermission(TOperationName op) override { return op != refused_; }
@@ -71,7 +71,7 @@ class StyleLibraryWindowTest : public MainWindowProjectFixture {
     TFrm_Main* win = &ShownWindow();
     win->resize(1400, 900);
     const QString controls =
-        Button("B1", 0, 20, 0xFFCC3333u, 8) + Button("B2", 1, 200, 0xFF3366CCu) + Button("B3", 2, 380, 0xFF3366CCu) +
+        StyleWindowButton("B1", 0, 20, 0xFFCC3333u, 8) + StyleWindowButton("B2", 1, 200, 0xFF3366CCu) + StyleWindowButton("B3", 2, 380, 0xFF3366CCu) +
         QStringLiteral(R"(<control controlID="T1" controlTypeID="Table" x="20" y="200" w="300" h="120" zOrder="3"/>)"
                        R"(<control controlID="L1" controlTypeID="Label" x="400" y="200" w="80" h="20" zOrder="4"/>)");
     const QString path = MakeProject(QStringLiteral("styles"), TFeskPlatform::MtWeb,
@@ -212,7 +212,7 @@ TEST_F(StyleLibraryWindowTest, HoverShowsTheThumbnailLeftOfTheListAndDeletingAsk
   EXPECT_FALSE(thumb->isVisible());
 
   // A team role without the management permission: no delete button.
-  RefusingChecker checker(TOperationName::soComStyleLibManager);
+  StyleRefusingChecker checker(TOperationName::soComStyleLibManager);
   SetPermissionAccess(&checker);
   frame->HoverItem(tile);
   EXPECT_FALSE(tile->DeleteButton()->isVisible());

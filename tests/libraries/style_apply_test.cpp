@@ -65,7 +65,7 @@ class StyleProbeKind : public TFeskComponent {
 };
 
 // A kind that cannot tell its minimum size, so painting it fails midway.
-class RefusingKind : public TFeskComponent {
+class StyleRefusingKind : public TFeskComponent {
   Q_OBJECT
 
  public:
@@ -78,7 +78,7 @@ class RefusingKind : public TFeskComponent {
 namespace test {
 namespace {
 
-QString ButtonXml(const char* id, int z, int x, int y, int w = 120, int h = 40) {
+QString ApplyButtonXml(const char* id, int z, int x, int y, int w = 120, int h = 40) {
   return QStringLiteral(R"(<control controlID="%1" controlTypeID="Button" x="%2" y="%3" w="%4" h="%5" zOrder="%6"/>)")
       .arg(QString::fromLatin1(id))
       .arg(x)
@@ -94,8 +94,8 @@ class StyleApplyTest : public PageEditorTest {
     PageEditorTest::SetUp();
     TPropMap::Initialise();
     TPropMap::Rebuild();
-    page = AddPage(QStringLiteral("P1"), ButtonXml("b1", 0, 10, 10) + ButtonXml("b2", 1, 200, 10) +
-                                             ButtonXml("b3", 2, 400, 10));
+    page = AddPage(QStringLiteral("P1"), ApplyButtonXml("b1", 0, 10, 10) + ApplyButtonXml("b2", 1, 200, 10) +
+                                             ApplyButtonXml("b3", 2, 400, 10));
     ASSERT_TRUE(worker.LoadPage(page, false, true));
     worker.OnComPropChange = [this](QObject*, const QStringList& names) { reports << names; };
   }
@@ -287,12 +287,12 @@ class StyleThumbFailureTest : public StyleApplyTest {
  protected:
   static void SetUpTestSuite() {
     StyleApplyTest::SetUpTestSuite();
-    FeskFactory().RegisterKind<RefusingKind>(QStringLiteral("Shape"));
+    FeskFactory().RegisterKind<StyleRefusingKind>(QStringLiteral("Shape"));
   }
 };
 
 TEST_F(StyleThumbFailureTest, AnErrorWhilePaintingStillRemovesTheTemporaryComponentAndRestoresTheFlag) {
-  auto* source = new RefusingKind(Root(), QStringLiteral("Shape"), &worker, -1);
+  auto* source = new StyleRefusingKind(Root(), QStringLiteral("Shape"), &worker, -1);
   source->AfterConstruction();
   TComStyleEntry entry;
   TAppRuntimeOptions::SetProperties(QStringLiteral("isFreezedWorker"), false);

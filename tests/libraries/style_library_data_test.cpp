@@ -18,10 +18,10 @@
 namespace tavlo::test {
 namespace {
 
-QString Text(const QString& path) { return QString::fromUtf8(ReadFileBytes(path)); }
+QString StyleFileText(const QString& path) { return QString::fromUtf8(ReadFileBytes(path)); }
 
 // A style of the type with its style file written.
-std::unique_ptr<TComStyleEntry> WrittenStyle(TStyleLibrary& lib, const QString& id, const QString& type,
+std::unique_ptr<TComStyleEntry> WrittenStyleEntry(TStyleLibrary& lib, const QString& id, const QString& type,
                                              const QList<QPair<QString, QVariant>>& values = {}) {
   auto entry = std::make_unique<TComStyleEntry>(&lib);
   entry->SetStyleID(id);
@@ -70,7 +70,7 @@ TEST_F(StyleLibraryDataTest, TheAccountIndexReadsLenientlyAndKeepsFreeTextsThrou
     index.Items(0)->Name = text;
     index.Items(0)->Description = text + QStringLiteral(" described");
     index.Save();
-    const QString saved = Text(index.IndexFileName());
+    const QString saved = StyleFileText(index.IndexFileName());
     EXPECT_TRUE(saved.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>")));
     EXPECT_FALSE(saved.contains(text));  // stored encoded
     TStyleLibraryIndex again(folder);
@@ -81,11 +81,11 @@ TEST_F(StyleLibraryDataTest, TheAccountIndexReadsLenientlyAndKeepsFreeTextsThrou
     auto lib = MakeLibrary(QStringLiteral("L1"));
     lib->SetName(text);
     lib->SetDescription(text);
-    auto style = WrittenStyle(*lib, QStringLiteral("S1"), QStringLiteral("Button"));
+    auto style = WrittenStyleEntry(*lib, QStringLiteral("S1"), QStringLiteral("Button"));
     style->SetStyleName(text);
     lib->AppendComStyle(std::move(style));
     lib->Save();
-    const QString libText = Text(lib->IndexFile());
+    const QString libText = StyleFileText(lib->IndexFile());
     EXPECT_FALSE(libText.startsWith(QStringLiteral("<?xml")));
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(libText.toUtf8().constData()));
@@ -119,12 +119,12 @@ TEST_F(StyleLibraryDataTest, AStyleFileHoldsOnlyWhatDiffersFromTheTypeDefaults) 
 
   // A default value is left out and reads back the same; others are written
   // encoded, integer kinds as signed 32-bit numbers.
-  auto entry = WrittenStyle(*lib, QStringLiteral("S1"), QStringLiteral("Button"),
+  auto entry = WrittenStyleEntry(*lib, QStringLiteral("S1"), QStringLiteral("Button"),
                             {{QStringLiteral("color"), defaultColor},
                              {QStringLiteral("borderColor"), QVariant(qint32(-16777216))},
                              {QStringLiteral("textFontFamily"), QStringLiteral("Noto Sans")}});
   EXPECT_TRUE(entry->Props().empty());  // freed after writing
-  const QString file = Text(entry->FileName());
+  const QString file = StyleFileText(entry->FileName());
   EXPECT_FALSE(file.contains(QStringLiteral("<color>")));
   EXPECT_TRUE(file.contains(QStringLiteral("<borderColor>-16777216</borderColor>")));
   EXPECT_TRUE(file.contains(QStringLiteral("<textFontFamily>Noto+Sans</textFontFamily>")));
@@ -145,8 +145,8 @@ TEST_F(StyleLibraryDataTest, LoadingKeepsStylesWithFilesAndAllLibrariesPointToTh
   for (const char* raw : {"LA", "LB"}) {
     const QString id = QString::fromLatin1(raw);
     auto lib = MakeLibrary(id);
-    lib->AppendComStyle(WrittenStyle(*lib, id + QStringLiteral("-s1"), QStringLiteral("Button")));
-    lib->AppendComStyle(WrittenStyle(*lib, id + QStringLiteral("-s2"), QStringLiteral("Label")));
+    lib->AppendComStyle(WrittenStyleEntry(*lib, id + QStringLiteral("-s1"), QStringLiteral("Button")));
+    lib->AppendComStyle(WrittenStyleEntry(*lib, id + QStringLiteral("-s2"), QStringLiteral("Label")));
     // Listed without a file: dropped unless marked deleted.
     auto gone = std::make_unique<TComStyleEntry>(lib.get());
     gone->SetStyleID(id + QStringLiteral("-gone"));
@@ -223,7 +223,7 @@ TEST_F(StyleLibraryDataTest, ListsKeepTheFirstOfAnIdentifierAndRemoveBySyncState
 TEST_F(StyleLibraryDataTest, ThePackageListsTheIndexThenThumbAndStyleOfEachStyle) {
   auto lib = MakeLibrary(QStringLiteral("L1"));
   for (const auto& [id, type] : {std::pair{"b1", "Button"}, std::pair{"l1", "Label"}, std::pair{"b2", "Button"}}) {
-    auto entry = WrittenStyle(*lib, QString::fromLatin1(id), QString::fromLatin1(type));
+    auto entry = WrittenStyleEntry(*lib, QString::fromLatin1(id), QString::fromLatin1(type));
     WriteFileBytes(entry->ThumbFile(), "png");
     lib->AppendComStyle(std::move(entry));
   }

@@ -27,7 +27,7 @@
 namespace tavlo::test {
 namespace {
 
-QString ButtonXml(const char* id, int z, int x) {
+QString ManagerButtonXml(const char* id, int z, int x) {
   return QStringLiteral(R"(<control controlID="%1" controlTypeID="Button" x="%2" y="10" w="120" h="40" zOrder="%3"/>)")
       .arg(QString::fromLatin1(id))
       .arg(x)
@@ -35,7 +35,7 @@ QString ButtonXml(const char* id, int z, int x) {
 }
 
 // Every file below the folder, relative to it.
-QStringList FilesBelow(const QString& folder) {
+QStringList StyleFilesBelow(const QString& folder) {
   QStringList files;
   QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -46,13 +46,13 @@ QStringList FilesBelow(const QString& folder) {
   return files;
 }
 
-struct PackageStyle {
+struct StylePackageEntry {
   QString libID, styleID, type;
 };
 
 // A default package: an account index naming the libraries, and for each its
 // folder with index, style files and thumbnails.
-QByteArray DefaultPackage(const QList<QPair<QString, QString>>& libs, const QList<PackageStyle>& styles,
+QByteArray StyleDefaultPackage(const QList<QPair<QString, QString>>& libs, const QList<StylePackageEntry>& styles,
                           const QString& extraIndexLib = QString()) {
   QList<TLibArchiveFile> files;
   QString index = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?><libs version="1.0">)");
@@ -60,7 +60,7 @@ QByteArray DefaultPackage(const QList<QPair<QString, QString>>& libs, const QLis
     index += QStringLiteral(R"(<lib id="%1" name="%2" owner="author@example.com" libid="" version="0" isModify="False" description="from+the+package"/>)")
                  .arg(id, name);
     QString libIndex = QStringLiteral(R"(<lib id="%1" name="%2" description="">)").arg(id, name);
-    for (const PackageStyle& style : styles) {
+    for (const StylePackageEntry& style : styles) {
       if (style.libID != id) continue;
       libIndex += QStringLiteral(R"(<style id="%1" name="" owner="author@example.com" comTypeID="%2" isdeleted="False" createtime="2001-02-03 04:05:06 " isSync="True"/>)")
                       .arg(style.styleID, style.type);
@@ -85,7 +85,7 @@ class StyleManagerTest : public PageEditorTest {
     TPropMap::Rebuild();
     TComStyleLibraryManager::Reset();
     package = MakeTempFolder(QStringLiteral("package")) + QStringLiteral("/comStyleLibrarys.zip");
-    WriteFileBytes(package, DefaultPackage({{"P1", "Pkg one"}, {"P2", "Pkg two"}},
+    WriteFileBytes(package, StyleDefaultPackage({{"P1", "Pkg one"}, {"P2", "Pkg two"}},
                                            {{"P1", "s1", "Button"}, {"P1", "s2", "Label"}, {"P2", "s3", "Button"}}));
     Manager().SetDefaultPackageFile(package);
     Manager().RegisterChanges(this, [this](TComStyleLibraryManager*, TComStyleLibraryActionType action) {
@@ -94,7 +94,7 @@ class StyleManagerTest : public PageEditorTest {
     // Every test has its own account.
     email = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
             QStringLiteral("@example.com");
-    page = AddPage(QStringLiteral("P1"), ButtonXml("b1", 0, 10) + ButtonXml("b2", 1, 200) + ButtonXml("b3", 2, 400));
+    page = AddPage(QStringLiteral("P1"), ManagerButtonXml("b1", 0, 10) + ManagerButtonXml("b2", 1, 200) + ManagerButtonXml("b3", 2, 400));
     ASSERT_TRUE(worker.LoadPage(page, false, true));
     worker.OnComPropChange = [this](QObject*, const QStringList& names) { reports << names; };
   }
@@ -318,10 +318,10 @@ TEST_F(StyleManagerTest, APackageNamingFoldersOutsideWritesNothingThere) {
     files.removeLast();
     ASSERT_TRUE(WriteLibArchive(package, files, &error)) << error.toStdString();
   }
-  const QStringList before = FilesBelow(root);
+  const QStringList before = StyleFilesBelow(root);
   ScopedLogLines log(QStringLiteral("unsafe"));
   LogIn(email);
-  QStringList after = FilesBelow(root);
+  QStringList after = StyleFilesBelow(root);
   const QString account = QDir(root).relativeFilePath(Folder());
   after.erase(std::remove_if(after.begin(), after.end(), [&](const QString& f) { return f.startsWith(account); }),
               after.end());
@@ -329,7 +329,7 @@ TEST_F(StyleManagerTest, APackageNamingFoldersOutsideWritesNothingThere) {
   expected.erase(std::remove_if(expected.begin(), expected.end(), [&](const QString& f) { return f.startsWith(account); }),
                  expected.end());
   EXPECT_EQ(after.join(u' ').toStdString(), expected.join(u' ').toStdString());
-  const QStringList all = FilesBelow(root);
+  const QStringList all = StyleFilesBelow(root);
   EXPECT_TRUE(all.filter(QRegularExpression(QStringLiteral("(^|/)y\\.xml$"))).isEmpty()) << all.join(' ').toStdString();
   EXPECT_FALSE(QDir(GetComStyleLibraryPath() + QStringLiteral("x")).exists());
   ASSERT_EQ(Manager().LibraryIndex().Count(), 1);

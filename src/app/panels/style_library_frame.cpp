@@ -27,12 +27,12 @@ namespace tavlo {
 
 namespace {
 
-constexpr int kBarHeight = 24;
-constexpr int kBottomStrip = 5;
+constexpr int kStyleBarHeight = 24;
+constexpr int kStyleBottomStrip = 5;
 
 // A thumbnail fitted into the area when it is at least as large in one
 // direction, centred at its own size otherwise.
-QRectF PictureRect(const QSizeF& APicture, const QRectF& AArea) {
+QRectF StyleTilePictureRect(const QSizeF& APicture, const QRectF& AArea) {
   QSizeF size = APicture;
   if (APicture.width() >= AArea.width() || APicture.height() >= AArea.height()) {
     size = APicture.scaled(AArea.size(), Qt::KeepAspectRatio);
@@ -81,7 +81,7 @@ void TComStyleListBoxItem::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(box, 3, 3);
   if (!FBitmap.isNull()) {
-    painter.drawImage(PictureRect(FBitmap.size(), box.adjusted(4, 4, -4, -4)), FBitmap);
+    painter.drawImage(StyleTilePictureRect(FBitmap.size(), box.adjusted(4, 4, -4, -4)), FBitmap);
   }
 }
 
@@ -162,9 +162,9 @@ void TFrameComStyleLibrary::DoObserverNotify(TMessage*) {
 }
 
 void TFrameComStyleLibrary::resizeEvent(QResizeEvent*) {
-  FLaySetting->setGeometry(0, 0, width(), kBarHeight);
-  FCmbLibrary->setGeometry(6, 2, std::max(0, width() - 12), kBarHeight - 4);
-  FLstStyles->setGeometry(0, kBarHeight + 1, width(), std::max(0, height() - kBarHeight - 1 - kBottomStrip));
+  FLaySetting->setGeometry(0, 0, width(), kStyleBarHeight);
+  FCmbLibrary->setGeometry(6, 2, std::max(0, width() - 12), kStyleBarHeight - 4);
+  FLstStyles->setGeometry(0, kStyleBarHeight + 1, width(), std::max(0, height() - kStyleBarHeight - 1 - kStyleBottomStrip));
   LayoutTiles();
   update();
 }
@@ -172,8 +172,8 @@ void TFrameComStyleLibrary::resizeEvent(QResizeEvent*) {
 void TFrameComStyleLibrary::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The line under the bar, and the strip at the bottom with its edge.
-  painter.fillRect(QRect(0, kBarHeight, width(), 1), QColor(0xFFB9B9B9));
-  const QRect strip(0, height() - kBottomStrip, width(), kBottomStrip);
+  painter.fillRect(QRect(0, kStyleBarHeight, width(), 1), QColor(0xFFB9B9B9));
+  const QRect strip(0, height() - kStyleBottomStrip, width(), kStyleBottomStrip);
   painter.fillRect(strip, QColor(0xFFEEEEEE));
   painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xFFB9B9B9));
 }

@@ -25,15 +25,15 @@ namespace tavlo {
 
 namespace {
 
-QString WithSlash(QString APath) {
+QString DataWithSlash(QString APath) {
   if (!APath.isEmpty() && !APath.endsWith(QLatin1Char('/'))) APath += QLatin1Char('/');
   return APath;
 }
 
-QString Encode(const QString& AText) { return URLEncodeText(AText); }
-QString Decode(const QString& AText) { return URLDecodeText(AText); }
+QString DataEncode(const QString& AText) { return URLEncodeText(AText); }
+QString DataDecode(const QString& AText) { return URLDecodeText(AText); }
 
-QByteArray DocumentBytes(const pugi::xml_document& ADoc, bool ADeclaration) {
+QByteArray StyleDocumentBytes(const pugi::xml_document& ADoc, bool ADeclaration) {
   std::ostringstream out;
   unsigned flags = pugi::format_indent;
   if (!ADeclaration) flags |= pugi::format_no_declaration;
@@ -41,13 +41,13 @@ QByteArray DocumentBytes(const pugi::xml_document& ADoc, bool ADeclaration) {
   return QByteArray::fromStdString(out.str());
 }
 
-void WriteDocument(const pugi::xml_document& ADoc, const QString& AFile, bool ADeclaration) {
+void WriteStyleDocument(const pugi::xml_document& ADoc, const QString& AFile, bool ADeclaration) {
   QString error;
-  if (!SaveFileAtomically(AFile, DocumentBytes(ADoc, ADeclaration), &error)) RaiseOlvarError(error);
+  if (!SaveFileAtomically(AFile, StyleDocumentBytes(ADoc, ADeclaration), &error)) RaiseOlvarError(error);
 }
 
 // Raises the reader's error for a missing or malformed file.
-void ReadDocument(pugi::xml_document& ADoc, const QString& AFile) {
+void ReadStyleDocument(pugi::xml_document& ADoc, const QString& AFile) {
   QFile file(AFile);
   if (!file.open(QIODevice::ReadOnly)) RaiseOlvarError(QStringLiteral("Cannot open ") + AFile);
   const QByteArray data = file.readAll();
@@ -55,27 +55,27 @@ void ReadDocument(pugi::xml_document& ADoc, const QString& AFile) {
   if (!result) RaiseOlvarError(AFile + QStringLiteral(": ") + QString::fromUtf8(result.description()));
 }
 
-QString ErrorText(const std::exception& AError) { return QString::fromUtf8(AError.what()); }
+QString StyleDataErrorText(const std::exception& AError) { return QString::fromUtf8(AError.what()); }
 
-[[noreturn]] void LogAndRaise(const QString& APrefix, const std::exception& AError) {
-  TLogger::GetInstance().Error(APrefix + ErrorText(AError));
-  RaiseOlvarError(ErrorText(AError));
+[[noreturn]] void StyleDataLogAndRaise(const QString& APrefix, const std::exception& AError) {
+  TLogger::GetInstance().Error(APrefix + StyleDataErrorText(AError));
+  RaiseOlvarError(StyleDataErrorText(AError));
 }
 
-QString Attr(const pugi::xml_node& ANode, const char* AName) {
+QString StyleAttr(const pugi::xml_node& ANode, const char* AName) {
   return QString::fromUtf8(ANode.attribute(AName).value());
 }
 
-void SetAttr(pugi::xml_node ANode, const char* AName, const QString& AValue) {
+void SetStyleAttr(pugi::xml_node ANode, const char* AName, const QString& AValue) {
   ANode.append_attribute(AName).set_value(AValue.toUtf8().constData());
 }
 
-void SetBool(pugi::xml_node ANode, const char* AName, bool AValue) {
-  SetAttr(ANode, AName, AValue ? QStringLiteral("True") : QStringLiteral("False"));
+void SetStyleBool(pugi::xml_node ANode, const char* AName, bool AValue) {
+  SetStyleAttr(ANode, AName, AValue ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 // The text of a style value as the component XML stores it.
-QString ValueText(const QVariant& AValue) {
+QString StyleValueText(const QVariant& AValue) {
   if (AValue.typeId() == QMetaType::Bool) return AValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   return VarToStrInvariant(AValue);
 }
@@ -114,7 +114,7 @@ QDateTime StyleCreateTimeFromText(const QString& AText) {
 }
 
 QString StyleAccountFolder(const QString& ARoot, const QString& AEmail) {
-  return WithSlash(ARoot) + AccountFolderName(AEmail) + QLatin1Char('/');
+  return DataWithSlash(ARoot) + AccountFolderName(AEmail) + QLatin1Char('/');
 }
 
 // ---- TComStyleEntry
@@ -128,8 +128,8 @@ TComStyleEntry::TComStyleEntry(const TStyleLibrary* ALibrary) : FCreateTime(Loca
 
 void TComStyleEntry::SetLibrary(const QString& ALibID, const QString& ALibraryPath) {
   FLibID = ALibID;
-  FLibStylePath = WithSlash(ALibraryPath) + QStringLiteral("styles/");
-  FLibThumbPath = WithSlash(ALibraryPath) + QStringLiteral("thumbs/");
+  FLibStylePath = DataWithSlash(ALibraryPath) + QStringLiteral("styles/");
+  FLibThumbPath = DataWithSlash(ALibraryPath) + QStringLiteral("thumbs/");
 }
 
 void TComStyleEntry::AppendProp(const QString& APropName, const QVariant& APropValue) {
@@ -168,23 +168,23 @@ std::unique_ptr<TComStyleEntry> TComStyleEntry::Clone() const {
 
 void TComStyleEntry::ParseFromXML(const pugi::xml_node& ANode) {
   Clear();
-  FStyleID = Attr(ANode, "id");
-  FStyleName = Attr(ANode, "name");
-  FOwner = Attr(ANode, "owner");
-  FComTypeID = Attr(ANode, "comTypeID");
+  FStyleID = StyleAttr(ANode, "id");
+  FStyleName = StyleAttr(ANode, "name");
+  FOwner = StyleAttr(ANode, "owner");
+  FComTypeID = StyleAttr(ANode, "comTypeID");
   FIsDeleted = GetAttrBool(ANode, QStringLiteral("isdeleted"), false);
-  FCreateTime = StyleCreateTimeFromText(Attr(ANode, "createtime"));
+  FCreateTime = StyleCreateTimeFromText(StyleAttr(ANode, "createtime"));
   FIsSync = GetAttrBool(ANode, QStringLiteral("isSync"), false);
 }
 
 void TComStyleEntry::SaveToXML(pugi::xml_node ANode) const {
-  SetAttr(ANode, "id", FStyleID);
-  SetAttr(ANode, "name", FStyleName);
-  SetAttr(ANode, "owner", FOwner);
-  SetAttr(ANode, "comTypeID", FComTypeID);
-  SetBool(ANode, "isdeleted", FIsDeleted);
-  SetAttr(ANode, "createtime", StyleCreateTimeToText(FCreateTime));
-  SetBool(ANode, "isSync", FIsSync);
+  SetStyleAttr(ANode, "id", FStyleID);
+  SetStyleAttr(ANode, "name", FStyleName);
+  SetStyleAttr(ANode, "owner", FOwner);
+  SetStyleAttr(ANode, "comTypeID", FComTypeID);
+  SetStyleBool(ANode, "isdeleted", FIsDeleted);
+  SetStyleAttr(ANode, "createtime", StyleCreateTimeToText(FCreateTime));
+  SetStyleBool(ANode, "isSync", FIsSync);
 }
 
 void TComStyleEntry::SaveToFile() {
@@ -194,18 +194,18 @@ void TComStyleEntry::SaveToFile() {
   } freeValues{this};
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("style");
-  SetAttr(root, "id", FStyleID);
-  SetAttr(root, "name", FStyleName);
+  SetStyleAttr(root, "id", FStyleID);
+  SetStyleAttr(root, "name", FStyleName);
   TFeskComXmlReader writer(FComTypeID.isEmpty() ? QStringLiteral("ComBase") : FComTypeID);
   writer.SetComXmlNode(root);
-  for (const auto& prop : FStylePropList) writer.WriteXmlString(prop->PropName(), Encode(ValueText(prop->PropValue())));
-  WriteDocument(doc, FileName(), false);
+  for (const auto& prop : FStylePropList) writer.WriteXmlString(prop->PropName(), DataEncode(StyleValueText(prop->PropValue())));
+  WriteStyleDocument(doc, FileName(), false);
 }
 
 void TComStyleEntry::LoadFromFile() {
   if (!FStylePropList.empty()) return;
   pugi::xml_document doc;
-  ReadDocument(doc, FileName());
+  ReadStyleDocument(doc, FileName());
   const TFeskComDefaultData* defaults =
       ComDefaultDataMaps().GetComDefaultData(FComTypeID.isEmpty() ? QStringLiteral("ComBase") : FComTypeID);
   if (defaults != nullptr) {
@@ -216,7 +216,7 @@ void TComStyleEntry::LoadFromFile() {
   }
   for (pugi::xml_node child = doc.document_element().first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
-    AppendProp(QString::fromUtf8(child.name()), Decode(QString::fromUtf8(child.text().get())));
+    AppendProp(QString::fromUtf8(child.name()), DataDecode(QString::fromUtf8(child.text().get())));
   }
 }
 
@@ -277,7 +277,7 @@ TStyleLibrary::TStyleLibrary() = default;
 TStyleLibrary::~TStyleLibrary() = default;
 
 void TStyleLibrary::SetLibraryPath(const QString& AFolder) {
-  FLibraryPath = WithSlash(AFolder);
+  FLibraryPath = DataWithSlash(AFolder);
   FIndexFileName = FLibraryPath + QStringLiteral("index.xml");
   FThumbsPath = FLibraryPath + QStringLiteral("thumbs/");
   FStylesPath = FLibraryPath + QStringLiteral("styles/");
@@ -310,16 +310,16 @@ void TStyleLibrary::Load() {
       if (QFileInfo::exists(FIndexFileName)) ReadIndex(FIndexFileName, false, false);
     }
   } catch (const std::exception& error) {
-    LogAndRaise(QStringLiteral("TStyleLibrary.Load : "), error);
+    StyleDataLogAndRaise(QStringLiteral("TStyleLibrary.Load : "), error);
   }
 }
 
 void TStyleLibrary::ReadIndex(const QString& AFile, bool AIsAll, bool AKeepAll) {
   pugi::xml_document doc;
   try {
-    ReadDocument(doc, AFile);
+    ReadStyleDocument(doc, AFile);
   } catch (const std::exception& error) {
-    LogAndRaise(QStringLiteral("TStyleLibrary.ParseFromXML : "), error);
+    StyleDataLogAndRaise(QStringLiteral("TStyleLibrary.ParseFromXML : "), error);
   }
   ReadIndexDocument(doc, AIsAll, AKeepAll);
 }
@@ -328,16 +328,16 @@ void TStyleLibrary::ParseFromXML(const pugi::xml_document& AXMLDocument) {
   try {
     ReadIndexDocument(AXMLDocument, false, true);
   } catch (const std::exception& error) {
-    LogAndRaise(QStringLiteral("TStyleLibrary.ParseFromXML : "), error);
+    StyleDataLogAndRaise(QStringLiteral("TStyleLibrary.ParseFromXML : "), error);
   }
 }
 
 void TStyleLibrary::ReadIndexDocument(const pugi::xml_document& ADoc, bool AIsAll, bool AKeepAll) {
   const pugi::xml_node root = ADoc.document_element();
   if (!root) RaiseOlvarError(QStringLiteral("The library index has no root."));
-  FID = Attr(root, "id");
-  FName = Decode(Attr(root, "name"));
-  FDescription = Decode(Attr(root, "description"));
+  FID = StyleAttr(root, "id");
+  FName = DataDecode(StyleAttr(root, "name"));
+  FDescription = DataDecode(StyleAttr(root, "description"));
   // With all libraries the identifier names a folder of the account.
   if (AIsAll && !IsSafeStyleLibraryID(FID)) {
     TLogger::GetInstance().Error(QStringLiteral("Style library skipped, its identifier names no folder: ") + FID);
@@ -366,12 +366,12 @@ void TStyleLibrary::Save() {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("lib");
     for (const auto& list : FComLibraryList) list->SaveToXML(root);
-    SetAttr(root, "id", FID);
-    SetAttr(root, "name", Encode(FName));
-    SetAttr(root, "description", Encode(FDescription));
-    WriteDocument(doc, FIndexFileName, false);
+    SetStyleAttr(root, "id", FID);
+    SetStyleAttr(root, "name", DataEncode(FName));
+    SetStyleAttr(root, "description", DataEncode(FDescription));
+    WriteStyleDocument(doc, FIndexFileName, false);
   } catch (const std::exception& error) {
-    LogAndRaise(QStringLiteral("TStyleLibrary.Save : "), error);
+    StyleDataLogAndRaise(QStringLiteral("TStyleLibrary.Save : "), error);
   }
 }
 
@@ -399,7 +399,7 @@ void TStyleLibrary::IsSync() {
 }
 
 QString TStyleLibrary::Zip(const QString& AFolder) {
-  const QString path = WithSlash(AFolder) + QStringLiteral("comStyleLibrary_") + FID + QStringLiteral(".zip");
+  const QString path = DataWithSlash(AFolder) + QStringLiteral("comStyleLibrary_") + FID + QStringLiteral(".zip");
   QList<TLibArchiveFile> files;
   files.append({QStringLiteral("index.xml"), FIndexFileName, {}});
   for (const auto& list : FComLibraryList) {
@@ -434,7 +434,7 @@ TStyleLibraryIndex::TStyleLibraryIndex(const QString& ALibraryPath) {
 TStyleLibraryIndex::~TStyleLibraryIndex() { Clear(); }
 
 void TStyleLibraryIndex::SetFolder(const QString& ALibraryPath) {
-  FLibraryPath = WithSlash(ALibraryPath.isEmpty() ? GetComStyleLibraryPath() : ALibraryPath);
+  FLibraryPath = DataWithSlash(ALibraryPath.isEmpty() ? GetComStyleLibraryPath() : ALibraryPath);
   FIndexFileName = FLibraryPath + QStringLiteral("index.xml");
 }
 
@@ -454,7 +454,7 @@ void TStyleLibraryIndex::Load() {
   Clear();
   if (!QFileInfo::exists(FIndexFileName)) return;
   pugi::xml_document doc;
-  ReadDocument(doc, FIndexFileName);
+  ReadStyleDocument(doc, FIndexFileName);
   LoadFromXML(doc);
 }
 
@@ -472,13 +472,13 @@ void TStyleLibraryIndex::LoadFromXML(const pugi::xml_document& AXMLDom) {
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     auto rec = std::make_unique<TLibraryRec>();
-    rec->ID = Attr(child, "id");
-    rec->Name = Decode(Attr(child, "name"));
-    rec->OwnerEmail = Attr(child, "owner");
-    rec->LibID = Attr(child, "libid");
+    rec->ID = StyleAttr(child, "id");
+    rec->Name = DataDecode(StyleAttr(child, "name"));
+    rec->OwnerEmail = StyleAttr(child, "owner");
+    rec->LibID = StyleAttr(child, "libid");
     rec->Version = GetAttrInt(child, QStringLiteral("version"), 0);
     rec->SetIsModify(GetAttrBool(child, QStringLiteral("isModify"), false));
-    rec->Description = Decode(Attr(child, "description"));
+    rec->Description = DataDecode(StyleAttr(child, "description"));
     FLibraryList.push_back(rec.release());
   }
 }
@@ -491,21 +491,21 @@ void TStyleLibraryIndex::Save() {
     decl.append_attribute("encoding") = "utf-8";
     decl.append_attribute("standalone") = "yes";
     pugi::xml_node root = doc.append_child("libs");
-    SetAttr(root, "version", FVersion);
+    SetStyleAttr(root, "version", FVersion);
     for (const TLibraryRec* rec : FLibraryList) {
       pugi::xml_node lib = root.append_child("lib");
-      SetAttr(lib, "id", rec->ID);
-      SetAttr(lib, "name", Encode(rec->Name));
-      SetAttr(lib, "owner", rec->OwnerEmail);
-      SetAttr(lib, "libid", rec->LibID);
-      SetAttr(lib, "version", QString::number(rec->Version));
-      SetBool(lib, "isModify", rec->IsModify());
-      SetAttr(lib, "description", Encode(rec->Description));
+      SetStyleAttr(lib, "id", rec->ID);
+      SetStyleAttr(lib, "name", DataEncode(rec->Name));
+      SetStyleAttr(lib, "owner", rec->OwnerEmail);
+      SetStyleAttr(lib, "libid", rec->LibID);
+      SetStyleAttr(lib, "version", QString::number(rec->Version));
+      SetStyleBool(lib, "isModify", rec->IsModify());
+      SetStyleAttr(lib, "description", DataEncode(rec->Description));
     }
     QDir().mkpath(FLibraryPath);
-    WriteDocument(doc, FIndexFileName, true);
+    WriteStyleDocument(doc, FIndexFileName, true);
   } catch (const std::exception& error) {
-    LogAndRaise(QStringLiteral("TStyleLibraryIndex.Save : "), error);
+    StyleDataLogAndRaise(QStringLiteral("TStyleLibraryIndex.Save : "), error);
   }
 }
 
@@ -611,17 +611,17 @@ bool TStyleLibraryIndex::RebuildFromFolders(const QString& AOwner) {
     if (!QFileInfo::exists(file)) continue;
     pugi::xml_document doc;
     try {
-      ReadDocument(doc, file);
+      ReadStyleDocument(doc, file);
     } catch (const std::exception& error) {
-      TLogger::GetInstance().Error(QStringLiteral("TStylelibraryIndex.Load : ") + ErrorText(error));
+      TLogger::GetInstance().Error(QStringLiteral("TStylelibraryIndex.Load : ") + StyleDataErrorText(error));
       continue;
     }
     const pugi::xml_node root = doc.document_element();
     TLibraryRec rec;
     rec.ID = folder;  // the folder is what the library is found by
     rec.OwnerEmail = AOwner;
-    rec.Name = Decode(Attr(root, "name"));
-    rec.Description = Decode(Attr(root, "description"));
+    rec.Name = DataDecode(StyleAttr(root, "name"));
+    rec.Description = DataDecode(StyleAttr(root, "description"));
     AppendLibrary(rec);
     found = true;
   }

@@ -28,26 +28,26 @@ namespace tavlo {
 
 namespace {
 
-std::unique_ptr<TComStyleLibraryManager>& Instance() {
+std::unique_ptr<TComStyleLibraryManager>& StyleManagerInstance() {
   static std::unique_ptr<TComStyleLibraryManager> instance;
   return instance;
 }
 
-TLogger& Log() { return TLogger::GetInstance(); }
+TLogger& StyleLog() { return TLogger::GetInstance(); }
 
-QString WhatText(const std::exception& AError) { return QString::fromUtf8(AError.what()); }
+QString StyleWhatText(const std::exception& AError) { return QString::fromUtf8(AError.what()); }
 
-bool HasFilesDirectly(const QString& AFolder) {
+bool HasStyleFilesDirectly(const QString& AFolder) {
   return !QDir(AFolder).entryList(QDir::Files | QDir::Hidden).isEmpty();
 }
 
-void SetOrAddAttr(pugi::xml_node ANode, const char* AName, const QString& AValue) {
+void SetOrAddStyleAttr(pugi::xml_node ANode, const char* AName, const QString& AValue) {
   pugi::xml_attribute attr = ANode.attribute(AName);
   if (!attr) attr = ANode.append_attribute(AName);
   attr.set_value(AValue.toUtf8().constData());
 }
 
-void WriteFileOrRaise(const QString& APath, const QByteArray& AData) {
+void WriteStyleFileOrRaise(const QString& APath, const QByteArray& AData) {
   QString error;
   if (!SaveFileAtomically(APath, AData, &error)) RaiseOlvarError(error);
 }
@@ -55,13 +55,13 @@ void WriteFileOrRaise(const QString& APath, const QByteArray& AData) {
 }  // namespace
 
 TComStyleLibraryManager& TComStyleLibraryManager::I() {
-  if (!Instance()) Instance() = std::make_unique<TComStyleLibraryManager>();
-  return *Instance();
+  if (!StyleManagerInstance()) StyleManagerInstance() = std::make_unique<TComStyleLibraryManager>();
+  return *StyleManagerInstance();
 }
 
-void TComStyleLibraryManager::Reset() { Instance().reset(); }
+void TComStyleLibraryManager::Reset() { StyleManagerInstance().reset(); }
 
-TComStyleLibraryManager* TComStyleLibraryManager::Existing() { return Instance().get(); }
+TComStyleLibraryManager* TComStyleLibraryManager::Existing() { return StyleManagerInstance().get(); }
 
 TComStyleLibraryManager::TComStyleLibraryManager()
     : FLibraryIndex(std::make_unique<TStyleLibraryIndex>(GetComStyleLibraryPath())) {
@@ -85,7 +85,7 @@ void TComStyleLibraryManager::DoObserverNotify(TMessage* AMsg) {
   if (message == nullptr) return;
   const QString previous = FCurrentUser;
   FCurrentUser = GetUserManager().CurrentUserEmail();
-  Log().Info(QStringLiteral("Check user login state : ") + FCurrentUser);
+  StyleLog().Info(QStringLiteral("Check user login state : ") + FCurrentUser);
   if (message->LoginStatus == TLoginStatus::LsLogout || FCurrentUser.isEmpty()) {
     ClearAccount();
   } else if (FCurrentUser != previous) {
@@ -146,7 +146,7 @@ void TComStyleLibraryManager::Load() {
   try {
     FLibraryIndex->Reload(folder);
   } catch (const std::exception& error) {
-    Log().Error(QStringLiteral("TStylelibraryIndex.Load : ") + WhatText(error));
+    StyleLog().Error(QStringLiteral("TStylelibraryIndex.Load : ") + StyleWhatText(error));
   }
   if (FLibraryIndex->Count() > 0) {
     QString last = GetAppOption().ComStyleLibrary().LastUsedLibrary().Get(FCurrentUser);
@@ -160,7 +160,7 @@ void TComStyleLibraryManager::Load() {
 }
 
 void TComStyleLibraryManager::EnsureLibraries(const QString& AFolder) {
-  if (QFileInfo::exists(AFolder) && HasFilesDirectly(AFolder)) return;
+  if (QFileInfo::exists(AFolder) && HasStyleFilesDirectly(AFolder)) return;
   // Library folders whose account index was lost are listed again, not
   // hidden behind a fresh set of defaults.
   if (QFileInfo::exists(AFolder)) {
@@ -168,9 +168,9 @@ void TComStyleLibraryManager::EnsureLibraries(const QString& AFolder) {
     if (rebuilt.RebuildFromFolders(FCurrentUser)) {
       try {
         rebuilt.Save();
-        Log().Info(QStringLiteral("Style library index rebuilt from its library folders: ") + AFolder);
+        StyleLog().Info(QStringLiteral("Style library index rebuilt from its library folders: ") + AFolder);
       } catch (const std::exception& error) {
-        Log().Error(QStringLiteral("TStyleLibraryIndex.Save : ") + WhatText(error));
+        StyleLog().Error(QStringLiteral("TStyleLibraryIndex.Save : ") + StyleWhatText(error));
       }
       return;
     }
@@ -179,7 +179,7 @@ void TComStyleLibraryManager::EnsureLibraries(const QString& AFolder) {
 }
 
 void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
-  Log().Info(QStringLiteral("Check default comStyleLibrarys is exist."));
+  StyleLog().Info(QStringLiteral("Check default comStyleLibrarys is exist."));
   const QString packagePath = DefaultPackageFile();
   std::unique_ptr<TLibArchive> package;
   TStyleLibraryIndex index(AFolder);
@@ -187,7 +187,7 @@ void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
     package = std::make_unique<TLibArchive>(TLibArchive::OpenFile(packagePath));
     index.LoadFromBytes(package->Read(QStringLiteral("index.xml")));
   } catch (const std::exception&) {
-    Log().Error(QStringLiteral("Default comStyleLibrarys is not valid zip file!"));
+    StyleLog().Error(QStringLiteral("Default comStyleLibrarys is not valid zip file!"));
     return;
   }
   QDir().mkpath(AFolder);
@@ -199,7 +199,7 @@ void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
     if (IsSafeStyleLibraryID(oldID)) {
       extracted = DoExtractStyle(AFolder, *package, oldID, newID);
     } else {
-      Log().Error(QStringLiteral("Default style library skipped, its identifier names no folder: ") + oldID);
+      StyleLog().Error(QStringLiteral("Default style library skipped, its identifier names no folder: ") + oldID);
     }
     if (extracted) {
       rec->ID = newID;
@@ -212,10 +212,10 @@ void TComStyleLibraryManager::InstallDefaultLibraries(const QString& AFolder) {
     try {
       index.Save();
     } catch (const std::exception& error) {
-      Log().Error(QStringLiteral("TStyleLibraryIndex.Save : ") + WhatText(error));
+      StyleLog().Error(QStringLiteral("TStyleLibraryIndex.Save : ") + StyleWhatText(error));
     }
   }
-  Log().Info(QStringLiteral("Extract default comStyleLibrarys successful!"));
+  StyleLog().Info(QStringLiteral("Extract default comStyleLibrarys successful!"));
 }
 
 bool TComStyleLibraryManager::DoExtractStyle(const QString& AFolder, const TLibArchive& APackage,
@@ -237,28 +237,28 @@ bool TComStyleLibraryManager::DoExtractStyle(const QString& AFolder, const TLibA
       if (style.type() != pugi::node_element) continue;
       const QString styleID = QString::fromUtf8(style.attribute("id").value());
       if (!IsSafeStyleLibraryID(styleID)) {
-        Log().Error(QStringLiteral("Default style skipped, its identifier names no file: ") + styleID);
+        StyleLog().Error(QStringLiteral("Default style skipped, its identifier names no file: ") + styleID);
         skipped.push_back(style);
         continue;
       }
-      SetOrAddAttr(style, "owner", FCurrentUser);
-      SetOrAddAttr(style, "isdeleted", QStringLiteral("False"));
-      SetOrAddAttr(style, "isSync", QStringLiteral("False"));
-      SetOrAddAttr(style, "createtime", timeText);
+      SetOrAddStyleAttr(style, "owner", FCurrentUser);
+      SetOrAddStyleAttr(style, "isdeleted", QStringLiteral("False"));
+      SetOrAddStyleAttr(style, "isSync", QStringLiteral("False"));
+      SetOrAddStyleAttr(style, "createtime", timeText);
       for (const auto& [folder, ext] : {std::pair{QStringLiteral("styles"), QStringLiteral(".xml")},
                                          std::pair{QStringLiteral("thumbs"), QStringLiteral(".png")}}) {
         const QString name = AOldID + QLatin1Char('/') + folder + QLatin1Char('/') + styleID + ext;
-        WriteFileOrRaise(libFolder + folder + QLatin1Char('/') + styleID + ext, APackage.Read(name));
+        WriteStyleFileOrRaise(libFolder + folder + QLatin1Char('/') + styleID + ext, APackage.Read(name));
       }
     }
     for (const pugi::xml_node& style : skipped) root.remove_child(style);
-    SetOrAddAttr(root, "id", ANewID);
+    SetOrAddStyleAttr(root, "id", ANewID);
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    WriteFileOrRaise(libFolder + QStringLiteral("index.xml"), QByteArray::fromStdString(out.str()));
+    WriteStyleFileOrRaise(libFolder + QStringLiteral("index.xml"), QByteArray::fromStdString(out.str()));
     return true;
   } catch (const std::exception& error) {
-    Log().Error(QStringLiteral("Default style library not extracted: ") + WhatText(error));
+    StyleLog().Error(QStringLiteral("Default style library not extracted: ") + StyleWhatText(error));
     QDir(libFolder).removeRecursively();
     return false;
   }
@@ -268,7 +268,7 @@ void TComStyleLibraryManager::SelectLibrary(const QString& AIDGiven) {
   // An identifier from the index names a folder only when it may.
   QString AID = AIDGiven;
   if (!AID.isEmpty() && !IsSafeStyleLibraryID(AID)) {
-    Log().Error(QStringLiteral("Style library not shown, its identifier names no folder: ") + AID);
+    StyleLog().Error(QStringLiteral("Style library not shown, its identifier names no folder: ") + AID);
     AID.clear();
   }
   const QString folder = AccountFolder() + AID;
@@ -316,8 +316,8 @@ void TComStyleLibraryManager::AddLibrary(TLibraryRec& ALib) {
     SelectLibrary(ALib.ID);
     Announce(TComStyleLibraryActionType::atAddLibrary);
   } catch (const std::exception& error) {
-    Log().Error(QStringLiteral("TComStyleLibraryManager.AddLibrary : ") + WhatText(error));
-    RaiseOlvarError(WhatText(error));
+    StyleLog().Error(QStringLiteral("TComStyleLibraryManager.AddLibrary : ") + StyleWhatText(error));
+    RaiseOlvarError(StyleWhatText(error));
   }
 }
 
@@ -362,7 +362,7 @@ void TComStyleLibraryManager::AddComStyle(TFeskComponent* ACom) {
   try {
     BuilderComStyleEntry(ACom, *owned);
   } catch (const std::exception& error) {
-    Log().Error(QStringLiteral("TComStyleLibraryManager.AddComStyle : ") + WhatText(error));
+    StyleLog().Error(QStringLiteral("TComStyleLibraryManager.AddComStyle : ") + StyleWhatText(error));
     return;
   }
   owned->SetOwner(FCurrentUser);
@@ -435,7 +435,7 @@ void TComStyleLibraryManager::ApplyStyle2Com(const QList<TFeskComponent*>& AComs
     if (TFeskGroup* group = AComs.first()->ParentGroup()) group->RefreshSels();
     if (FUndoManager != nullptr) FUndoManager->AddCommand(std::move(composite));
   } catch (const std::exception& error) {
-    Log().Error(QStringLiteral("TComStyleLibraryManager.ApplyStyle2Com : ") + WhatText(error));
+    StyleLog().Error(QStringLiteral("TComStyleLibraryManager.ApplyStyle2Com : ") + StyleWhatText(error));
   }
   AStyle->Clear();
 }

@@ -9,7 +9,7 @@ namespace tavlo {
 
 namespace {
 
-bool Allowed(TOperationName AOperation) {
+bool StylePermissionAllowed(TOperationName AOperation) {
   if (!IsPermissionAccessRegistered()) return true;
   return GetAccessManager().HaveTeamPermission(AOperation, false);
 }
@@ -85,10 +85,10 @@ void TComStyleLibraryPresenter::SwitchLibrary(const QString& ALibraryID) {
 
 void TComStyleLibraryPresenter::CreateNewLibrary(TLibraryRec& ALib) { TComStyleLibraryManager::I().AddLibrary(ALib); }
 
-bool TComStyleLibraryPresenter::CanSupportAddLib() { return Allowed(TOperationName::soComStyleLibAdd); }
-bool TComStyleLibraryPresenter::CanSupportAddStyle() { return Allowed(TOperationName::soComStyleAdd); }
-bool TComStyleLibraryPresenter::CanSupportManagerLib() { return Allowed(TOperationName::soComStyleLibManager); }
-bool TComStyleLibraryPresenter::CanSupportRemoveStyle() { return Allowed(TOperationName::soComStyleLibManager); }
-bool TComStyleLibraryPresenter::CanSupportSync() { return Allowed(TOperationName::soComStyleLibSync); }
+bool TComStyleLibraryPresenter::CanSupportAddLib() { return StylePermissionAllowed(TOperationName::soComStyleLibAdd); }
+bool TComStyleLibraryPresenter::CanSupportAddStyle() { return StylePermissionAllowed(TOperationName::soComStyleAdd); }
+bool TComStyleLibraryPresenter::CanSupportManagerLib() { return StylePermissionAllowed(TOperationName::soComStyleLibManager); }
+bool TComStyleLibraryPresenter::CanSupportRemoveStyle() { return StylePermissionAllowed(TOperationName::soComStyleLibManager); }
+bool TComStyleLibraryPresenter::CanSupportSync() { return StylePermissionAllowed(TOperationName::soComStyleLibSync); }
 
 }  // namespace tavlo

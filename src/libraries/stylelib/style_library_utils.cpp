@@ -25,7 +25,7 @@ namespace tavlo {
 namespace {
 
 // In registration order; "TrackColor" comes twice.
-constexpr const char* kRegisteredNames[] = {
+constexpr const char* kStyleRegisteredNames[] = {
     "TooltipDirection", "Color", "Alpha100", "CellWidth", "CellHeight", "CellLineVisible", "CellLineColor",
     "CellLineDashMode", "CellLineWidth", "BorderVisible", "BorderMode", "BorderColor", "DashMode", "Thickness",
     "SelectedTextColor", "SelectedColor", "ShapeTypeEnum", "IconSize", "Style", "IconColor", "HoveredColor",
@@ -50,7 +50,7 @@ constexpr const char* kRegisteredNames[] = {
     "PlayInterval", "IsAutoPlay", "CanVertScroll", "CanHoriScroll", "ShowScrollBars"};
 
 // Keys that are not the name with a lower-case first letter.
-const QHash<QString, QString>& KeyExceptions() {
+const QHash<QString, QString>& StyleKeyExceptions() {
   static const QHash<QString, QString> keys{
       {"TooltipDirection", "tipCornerDirection"}, {"Alpha100", "opacity"},
       {"CellWidth", "itemWidth"}, {"CellHeight", "itemHeight"},
@@ -80,20 +80,20 @@ const QHash<QString, QString>& KeyExceptions() {
   return keys;
 }
 
-QHash<QString, QString>& PropMap() {
+QHash<QString, QString>& StylePropMapStorage() {
   static QHash<QString, QString> map;
   return map;
 }
-int g_registrations = 0;
+int g_stylePropRegistrations = 0;
 
 // Set once more after the others, since setting others may change them.
-bool IsDeferred(const QString& AName) {
+bool IsDeferredStyleProp(const QString& AName) {
   return AName == QLatin1String("Radius") || AName == QLatin1String("FontWeightStyle") ||
          AName == QLatin1String("ColumnCount");
 }
 
 // The class's published properties sorted by name.
-QList<QMetaProperty> SortedProperties(const QObject& ACom) {
+QList<QMetaProperty> StyleSortedProperties(const QObject& ACom) {
   QList<QMetaProperty> props = PublishedProperties(*ACom.metaObject());
   std::stable_sort(props.begin(), props.end(), [](const QMetaProperty& a, const QMetaProperty& b) {
     return qstricmp(a.name(), b.name()) < 0;
@@ -101,7 +101,7 @@ QList<QMetaProperty> SortedProperties(const QObject& ACom) {
   return props;
 }
 
-bool IsIntegerValue(const QVariant& AValue) {
+bool IsStyleIntegerValue(const QVariant& AValue) {
   switch (AValue.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -117,15 +117,15 @@ bool IsIntegerValue(const QVariant& AValue) {
   }
 }
 
-bool IsUnsigned(const QVariant& AValue) {
+bool IsStyleUnsigned(const QVariant& AValue) {
   const int id = AValue.typeId();
   return id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::ULong || id == QMetaType::UShort;
 }
 
 // Integer kinds as signed 32 bits: an unsigned colour 0xFF000000 is -16777216.
-QVariant ToInt32(const QVariant& AValue) {
-  if (!IsIntegerValue(AValue)) return AValue;
-  if (IsUnsigned(AValue)) return QVariant(static_cast<qint32>(static_cast<quint32>(AValue.toULongLong())));
+QVariant StyleToInt32(const QVariant& AValue) {
+  if (!IsStyleIntegerValue(AValue)) return AValue;
+  if (IsStyleUnsigned(AValue)) return QVariant(static_cast<qint32>(static_cast<quint32>(AValue.toULongLong())));
   return QVariant(static_cast<qint32>(AValue.toLongLong()));
 }
 
@@ -150,18 +150,18 @@ std::optional<qint64> StyleNumber(const QVariant& AValue) {
 }
 
 // The style's value in the form the property takes: integer kinds as numbers.
-QVariant ValueFor(const QVariant& ACurrent, const QVariant& AStyle) {
-  if (!IsIntegerValue(ACurrent)) return AStyle;
+QVariant StyleValueFor(const QVariant& ACurrent, const QVariant& AStyle) {
+  if (!IsStyleIntegerValue(ACurrent)) return AStyle;
   const std::optional<qint64> number = StyleNumber(AStyle);
   return number ? QVariant(*number) : AStyle;
 }
 
 // Whether the component's value and the style's are the same, whatever form
 // each came in (a read value or the text of a style file).
-bool SameValue(const QVariant& ACurrent, const QVariant& AStyle) {
-  if (IsIntegerValue(ACurrent)) {
+bool SameStyleValue(const QVariant& ACurrent, const QVariant& AStyle) {
+  if (IsStyleIntegerValue(ACurrent)) {
     const std::optional<qint64> style = StyleNumber(AStyle);
-    return style && ToInt32(ACurrent).toInt() == static_cast<qint32>(*style);
+    return style && StyleToInt32(ACurrent).toInt() == static_cast<qint32>(*style);
   }
   const int id = ACurrent.typeId();
   if (id == QMetaType::Float || id == QMetaType::Double) {
@@ -177,7 +177,7 @@ bool SameValue(const QVariant& ACurrent, const QVariant& AStyle) {
 }
 
 // An icon reference text that names no icon.
-bool IsEmptyIconText(const QString& AName, const QString& AText) {
+bool IsEmptyStyleIconText(const QString& AName, const QString& AText) {
   const QStringList parts = AText.split(u'#');
   if (AName == QLatin1String("IconData")) return parts.value(0).isEmpty();
   if (AName == QLatin1String("SvgData")) return parts.value(0).isEmpty() || parts.value(1) == QLatin1String("-1");
@@ -187,14 +187,14 @@ bool IsEmptyIconText(const QString& AName, const QString& AText) {
 }  // namespace
 
 void DoRegistePropMap(const QString& APropName, const QString& AStyleKey) {
-  PropMap().insert(APropName, AStyleKey);
-  ++g_registrations;
+  StylePropMapStorage().insert(APropName, AStyleKey);
+  ++g_stylePropRegistrations;
 }
 
 void RegistePropMap() {
-  if (!PropMap().isEmpty()) return;
-  const QHash<QString, QString>& exceptions = KeyExceptions();
-  for (const char* raw : kRegisteredNames) {
+  if (!StylePropMapStorage().isEmpty()) return;
+  const QHash<QString, QString>& exceptions = StyleKeyExceptions();
+  for (const char* raw : kStyleRegisteredNames) {
     const QString name = QString::fromLatin1(raw);
     QString key = exceptions.value(name, name);
     if (!exceptions.contains(name)) key[0] = key[0].toLower();
@@ -204,22 +204,22 @@ void RegistePropMap() {
 
 const QHash<QString, QString>& ComStylePropMap() {
   RegistePropMap();
-  return PropMap();
+  return StylePropMapStorage();
 }
 
 int ComStylePropMapRegistrations() {
   RegistePropMap();
-  return g_registrations;
+  return g_stylePropRegistrations;
 }
 
 QString ComStyleKey(const QString& APropName) { return ComStylePropMap().value(APropName); }
 
 void BuilderComStyleEntry(TFeskComponent* ACom, TComStyleEntry& AEntry) {
-  for (const QMetaProperty& prop : SortedProperties(*ACom)) {
+  for (const QMetaProperty& prop : StyleSortedProperties(*ACom)) {
     const QString name = QString::fromLatin1(prop.name());
     const QString key = ComStyleKey(name);
     if (key.isEmpty() || !TPropMap::GetIsSupportStyleCopy(name)) continue;
-    AEntry.AppendProp(key, ToInt32(ACom->GetComponentPropValue(name)));
+    AEntry.AppendProp(key, StyleToInt32(ACom->GetComponentPropValue(name)));
   }
   AEntry.SetComTypeID(ACom->TypeID());
   AEntry.SetStyleID(GetGUID());
@@ -235,18 +235,18 @@ std::unique_ptr<TPropertyCmd> ApplyStyleToCom(TFeskComponent* AControl, const TC
       AControl->DispatchEvent(std::make_unique<TFeskComPropertyChangeMessage>(AName, AValue, nullptr, false), false);
     }
   };
-  for (const QMetaProperty& prop : SortedProperties(*AControl)) {
+  for (const QMetaProperty& prop : StyleSortedProperties(*AControl)) {
     const QString name = QString::fromLatin1(prop.name());
     const QString key = ComStyleKey(name);
     QVariant value;
     if (key.isEmpty() || !AEntry.TryGetValue(key, value)) continue;
     const QVariant old = AControl->GetComponentPropValue(name);
-    if (SameValue(old, value)) continue;
-    value = ValueFor(old, value);
+    if (SameStyleValue(old, value)) continue;
+    value = StyleValueFor(old, value);
     cmd->AddPropValue(AControl, name, old, value, false, false);
     AControl->SetComponentPropValue(name, value);
     tellRepeater(name, value);
-    if (IsDeferred(name)) deferred << qMakePair(name, value);
+    if (IsDeferredStyleProp(name)) deferred << qMakePair(name, value);
     if (AIsLast) changed << name;
   }
   for (const auto& [name, value] : deferred) {
@@ -293,7 +293,7 @@ QImage MakeComshot(TFeskComponent* ACom, const TComStyleEntry& AEntry) {
     const QString name = QString::fromLatin1(raw);
     if (!HasPublishedProperty(*shot->metaObject(), name) || !HasPublishedProperty(*ACom->metaObject(), name)) continue;
     const QVariant value = ACom->GetComponentPropValue(name);
-    if (IsEmptyIconText(name, value.toString())) continue;
+    if (IsEmptyStyleIconText(name, value.toString())) continue;
     shot->SetComponentPropValue(name, value);
   }
   const QSizeF size = ComshotSize(QSizeF(shot->Width(), shot->Height()), shot->MinSize());
