@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "account/access_manager.h"
@@ -18,6 +19,7 @@
 #include "core/undo_manager.h"
 #include "foundation/app_option.h"
 #include "libraries/stylelib/style_library_manager.h"
+#include "toolkit/alert_forms.h"
 #include "main_window_project_fixture.h"
 #include "modal_recorder.h"
 #include "support/test_environment.h"
@@ -219,20 +221,34 @@ TEST_F(StyleLibraryWindowTest, HoverShowsTheThumbnailLeftOfTheListAndDeletingAsk
   frame->HoverItem(nullptr);
   SetPermissionAccess(nullptr);
 
-  // Asked while the option says so: Cancel keeps the style, OK deletes it.
+  // Asked while the option says so; the box is unticked each time. Cancel
+  // keeps the style and the option, OK deletes it and stores the box.
   GetAppOption().ComStyleLibrary().IsPromptRemoveComStyle = true;
   for (int answer : {modal::mrCancel, modal::mrOk}) {
     SCOPED_TRACE(answer);
-    ModalRecorder modals(answer);
+    int asked = 0;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      auto* prompt = qobject_cast<TFrm_PromptAgain*>(QApplication::activeModalWidget());
+      if (prompt == nullptr || !prompt->isVisible()) return;
+      ++asked;
+      prompt->IsPromptAgain = false;
+      prompt->SetFormCanClose(true);
+      prompt->done(answer);
+    });
+    answerer.start();
     frame->HoverItem(StyleTiles(win).value(0));
     QToolButton* del = StyleTiles(win).value(0)->DeleteButton();
     ASSERT_TRUE(del->isVisible());
     QTest::mouseClick(del, Qt::LeftButton);
-    EXPECT_EQ(modals.shown.size(), 1);
+    EXPECT_EQ(asked, 1);
     if (answer == modal::mrCancel) {
       EXPECT_EQ(StyleTiles(win).size(), 1);
+      EXPECT_TRUE(GetAppOption().ComStyleLibrary().IsPromptRemoveComStyle);
     } else {
       EXPECT_TRUE(WaitUntil([&] { return StyleTiles(win).isEmpty(); }));
+      EXPECT_FALSE(GetAppOption().ComStyleLibrary().IsPromptRemoveComStyle);
     }
   }
   EXPECT_TRUE(TComStyleLibraryManager::I().CurrentLibrary()->FilterByComTypeID(QStringLiteral("Button")) == nullptr ||
