@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "components/base/component_commands.h"
+#include "components/containers/repeater.h"
 #include "core/prop_map.h"
 #include "core/published_props.h"
 #include "core/radius_object.h"
 #include "core/undo_manager.h"
 #include "editor/page_load_test_support.h"
+#include "foundation/app_option.h"
 #include "foundation/errors.h"
 #include "foundation/runtime_options.h"
 #include "libraries/stylelib/style_library_data.h"
@@ -104,6 +107,7 @@ class StyleApplyTest : public PageEditorTest {
     PageEditorTest::TearDown();
   }
   TFeskComponent* Com(const char* id) { return Root()->GetComByID(QString::fromLatin1(id), false); }
+  static quint32 Fill(TFeskComponent* com) { return com->GetComponentPropValue(QStringLiteral("Color")).toUInt(); }
 
   TFeskPage* page = nullptr;
   QList<QStringList> reports;
@@ -280,6 +284,45 @@ TEST_F(StyleApplyTest, AThumbnailWearsTheStyleAndLeavesNothingBehind) {
   EXPECT_LT(quarter.blue(), 60);
   shot.save(OutputFolder() + QStringLiteral("/style_thumbnail_red_button.png"));
 
+}
+
+// A 2 x 2 repeater whose items hold one button; the last item is detached.
+QString StyleRepeaterPage() {
+  QString items;
+  for (int i = 0; i < 4; ++i) {
+    items += QStringLiteral(R"(<control controlID="item%1" controlTypeID="RepeaterItem" x="0" y="0" w="200" h="100" zOrder="%1" repeatID="R">)"
+                            R"(<row>%2</row><col>%3</col><isDetched>%4</isDetched><groupChildrenDescriptors>)"
+                            R"(<control controlID="btn%1" controlTypeID="Button" x="0" y="40" w="80" h="30" zOrder="0" repeatID="B"/>)"
+                            R"(</groupChildrenDescriptors></control>)")
+                 .arg(i)
+                 .arg(i / 2)
+                 .arg(i % 2)
+                 .arg(i == 3 ? QStringLiteral("true") : QStringLiteral("false"));
+  }
+  return QStringLiteral(R"(<control controlID="rep" controlTypeID="Repeater" x="50" y="200" w="420" h="220" zOrder="3">)"
+                        R"(<itemWidth>200</itemWidth><itemHeight>100</itemHeight><groupChildrenDescriptors>%1</groupChildrenDescriptors></control>)")
+      .arg(items);
+}
+
+TEST_F(StyleApplyTest, AStyledRepeaterItemPassesItsValuesToTheAttachedItems) {
+  TFeskPage* second = AddPage(QStringLiteral("P2"), ApplyButtonXml("b1", 0, 10, 10) + StyleRepeaterPage());
+  ASSERT_TRUE(worker.LoadPage(second, false, true));
+  auto* rep = qobject_cast<TFeskRepeater*>(Root()->GetComByID(QStringLiteral("rep"), false));
+  ASSERT_NE(rep, nullptr);
+  ASSERT_EQ(rep->RepeaterItems().size(), 4);
+  // A component of an item is styled while the repeater is being edited.
+  const bool prompt = GetAppOption().Worker().IsPromptWhenRepeaterEdited;
+  const auto restore = qScopeGuard([prompt] { GetAppOption().Worker().IsPromptWhenRepeaterEdited = prompt; });
+  GetAppOption().Worker().IsPromptWhenRepeaterEdited = false;
+  worker.EditGroup(rep, false, nullptr);
+  const auto button = [&](int item) { return TFeskRepeater::FindByRepeatID(rep->RepeaterItems()[item], QStringLiteral("B")); };
+  const quint32 before = Fill(button(1));
+  Com("b1")->SetComponentPropValue(QStringLiteral("Color"), QVariant::fromValue<quint32>(0xFF22AA44u));
+  TComStyleEntry entry;
+  BuilderComStyleEntry(Com("b1"), entry);
+  ApplyStyleToCom(button(0), entry, true);
+  for (int item : {0, 1, 2}) EXPECT_EQ(Fill(button(item)), 0xFF22AA44u) << item;
+  EXPECT_EQ(Fill(button(3)), before);  // detached: its own copy
 }
 
 // The factory makes the refusing kind for shapes here.
