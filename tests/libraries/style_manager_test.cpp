@@ -269,7 +269,11 @@ TEST_F(StyleManagerTest, ApplyingToThreeComponentsIsOneUndoStepTellingOnlyTheLas
   reports.clear();
   Manager().ApplyStyle2Com({Com("b1"), Com("b2"), Com("b3")}, style);
   EXPECT_TRUE(style->Props().empty());  // freed after applying
-  EXPECT_EQ(worker.GetUndoManager()->CurrentPage()->Header(), steps + 1);
+  TUndoPage* undo = worker.GetUndoManager()->CurrentPage();
+  ASSERT_EQ(undo->Header(), steps + 1);
+  auto* step = dynamic_cast<TCmdArray*>(undo->Command(undo->Header() - 1));
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->Count(), 3);
   ASSERT_EQ(reports.size(), 1);
   for (const char* id : {"b2", "b3"}) EXPECT_EQ(Com(id)->GetComponentPropValue(QStringLiteral("Color")).toUInt(), 0xFF123456u);
   worker.GetUndoManager()->Undo();
