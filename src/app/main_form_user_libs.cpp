@@ -44,7 +44,9 @@ TMainUserLibs::TMainUserLibs(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
 TMainUserLibs::~TMainUserLibs() { Release(); }
 
 void TMainUserLibs::Release() {
-  if (!FForm.FUserLibHasLoaded) return;
+  // Only what this window loaded; the window itself may be going away here.
+  if (!FLoaded) return;
+  FLoaded = false;
   if (TFeskUserLibManager* manager = ExistingUserLibManager()) manager->Event() = TFeskUserLibEvent();
   FreeUserLibManager();
 }
@@ -116,6 +118,7 @@ bool TMainUserLibs::LoadUserLibraries() {
     events.OnImportImageToLibEvent = [this](TFeskUserLibAsset* ALib) { OnImportPicture(ALib); };
   }
   FForm.FUserLibHasLoaded = true;
+  FLoaded = true;
   return true;
 }
 

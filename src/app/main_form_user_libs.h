@@ -56,6 +56,7 @@ class TMainUserLibs : public QObject {
   bool PageTakesInsert() const;
 
   TFrm_Main& FForm;
+  bool FLoaded = false;
 };
 
 }  // namespace app
