@@ -40,6 +40,8 @@ void SetPermissionAccess(IPermissionAccess* AAccess) {
   AAccess->SetUserProjectRoleInfo(GetAccessManager().UserProjectRole());
 }
 
+bool IsPermissionAccessRegistered() { return g_access != nullptr; }
+
 void TAccessManager::SetUserRoleInfo(TEnterpriseRole ARole) {
   FUserRole = ARole;
   Access().SetUserRoleInfo(ARole);

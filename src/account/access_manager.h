@@ -22,6 +22,8 @@ class IPermissionAccess {
 
 // Not owned; nullptr goes back to the checker that refuses everything (no team service).
 void SetPermissionAccess(IPermissionAccess* AAccess);
+// Whether a team checker is registered (a team role can be known).
+bool IsPermissionAccessRegistered();
 
 class TAccessManager {
  public:

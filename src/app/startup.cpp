@@ -56,6 +56,7 @@
 #include "foundation/side_work.h"
 #include "foundation/url_helper.h"
 #include "interactions/interactive_workers.h"
+#include "libraries/stylelib/style_library_manager.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
 #include "toolkit/alert.h"
@@ -157,6 +158,8 @@ void InitialiseUnits() {
 void FinaliseUnits() {
   // The last unit started ends first: the presence marker goes.
   PresenceMarker().reset();
+  // [style libraries: they follow the user manager's logins]
+  TComStyleLibraryManager::Reset();
   // [user manager: the profile is saved]
   account::FreeUserManager();
   RegisterDisplayClass({});

@@ -6,6 +6,7 @@
 
 #include "app/panels/layout_panel.h"
 #include "app/panels/page_link_panel.h"
+#include "app/panels/style_library_frame.h"
 #include "components/base/fesk_component.h"
 #include "core/editor_messages.h"
 #include "core/interaction_model.h"
@@ -110,7 +111,10 @@ void TFeskPropPanelContainer::BuildPropertyPage() {
   FLayout_Prop = new QWidget(this);
   FLayout_Prop->setObjectName(QStringLiteral("Layout_Prop"));
   SetControlAlign(FLayout_Prop, TAlignLayout::Client);
-  // The style-library frame sits above the top area once it exists.
+  FComStylePanel = new TFrameComStyleLibrary(FLayout_Prop);
+  FComStylePanel->resize(FComStylePanel->width(), TFrameComStyleLibrary::kFrameHeight);
+  SetControlMargins(FComStylePanel, QMargins(0, 0, 0, 2));
+  SetControlAlign(FComStylePanel, TAlignLayout::MostTop);
   FLayout_Top_Prop = new QWidget(FLayout_Prop);
   FLayout_Top_Prop->setObjectName(QStringLiteral("Layout_Top_Prop"));
   FLayout_Top_Prop->resize(FLayout_Top_Prop->width(), kTopAreaWithText);
@@ -196,7 +200,7 @@ void TFeskPropPanelContainer::SetBuildersUpdating(bool AValue) {
 }
 
 void TFeskPropPanelContainer::LoadComProperties(TFeskPage* APage, const QList<TFeskComponent*>& AComList) {
-  // The style-library frame takes the list here once it exists.
+  FComStylePanel->SetComList(AComList);
   if (AComList.isEmpty()) return;
   FCurrentComList = AComList;
   FCurrentPage = APage;
@@ -382,6 +386,7 @@ void TFeskPropPanelContainer::ChangeSelectedLinkIndex(int AIndex, bool IsChanged
 }
 
 void TFeskPropPanelContainer::ClearBuilderComListAfterSelComsDelete() {
+  FComStylePanel->SetComList({});
   for (TFeskPropPanelBase* panel : std::as_const(FPropPanelList)) panel->LoadProperties({});
   FCurrentComList.clear();
   FCurrentCom = nullptr;
@@ -412,10 +417,12 @@ void TFeskPropPanelContainer::SetPageWorker(TFeskPageWorker* Value) {
   if (FPageWorker != nullptr) disconnect(FPageWorker, nullptr, this, nullptr);
   FPageWorker = Value;
   FInteractivePanel->FPageWorker = Value;
+  FComStylePanel->SetUndoManager(Value != nullptr ? Value->GetUndoManager() : nullptr);
   if (Value != nullptr) {
     // Nothing of a freed editor's page may stay in the panels.
     connect(Value, &QObject::destroyed, this, [this] {
       FInteractivePanel->FPageWorker = nullptr;
+      FComStylePanel->SetUndoManager(nullptr);
       ClearBuilderComListAfterSelComsDelete();
       FCurrentPage = nullptr;
       HideSelf();

@@ -34,6 +34,7 @@ class TTextPropertyPanel;
 class TTextPropertyPanel2;
 
 class TFeskLockLayer;
+class TFrameComStyleLibrary;
 class TFrame_InteractivePanel;
 
 namespace app {
@@ -101,6 +102,7 @@ class TFeskPropPanelContainer : public QWidget {
   // Made once with the interaction page.
   TFrame_InteractivePanel* InteractivePanel() const { return FInteractivePanel; }
   TLinkListBox* LinkListBox() const { return FLinkListBox; }
+  TFrameComStyleLibrary* ComStylePanel() const { return FComStylePanel; }
   // Made by the first page view.
   TPagePropertyPanel* PagePropertyPanel() const { return FPagePropertyPanel; }
   QWidget* LayoutProp() const { return FLayout_Prop; }
@@ -135,6 +137,7 @@ class TFeskPropPanelContainer : public QWidget {
   QWidget* FLayout_Prop = nullptr;
   QWidget* FLayout_Interaction = nullptr;
   QWidget* FLayout_Top_Prop = nullptr;
+  TFrameComStyleLibrary* FComStylePanel = nullptr;
   QWidget* FLayout_SizePos_Prop = nullptr;
   TPageLinkPanel* FPageLinkPanel = nullptr;
   TFrame_InteractivePanel* FInteractivePanel = nullptr;
