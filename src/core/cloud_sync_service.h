@@ -20,7 +20,7 @@ class IFeskPageWorker;
 class TProjectManager;
 
 // What asks for a synchronisation check.
-TAVLO_ENUM(TCloudSyncTrigger, stClose, stOpen, stPublish, stCustom)
+TAVLO_ENUM(TSyncTrigger, stClose, stOpen, stPublish, stCustom)
 
 // What to do once a close that waited for a synchronisation has happened.
 struct TCallBackParamWhenCloseProject {
@@ -43,7 +43,7 @@ class ICloudProjectSyncManager {
   virtual bool IsAvailable() const = 0;
   // Starts a check; with stClose, ACallBack runs on the main thread once the
   // synchronisation has finished (at once when there is nothing to do).
-  virtual void CheckSyncInfo(TCloudSyncTrigger ATrigger, TCloseProjectCallBack ACallBack = {}) = 0;
+  virtual void CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjectCallBack ACallBack = {}) = 0;
   virtual void PublishProject() = 0;
   // Whether PublishProject can reach a service; false without the cloud layer.
   virtual bool CanPublish() const { return false; }
