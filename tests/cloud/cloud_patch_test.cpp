@@ -53,7 +53,7 @@ class FileSizeLimit {
 
 class CloudPatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallMessageStrs(BuiltInTable(0)); }
+  void SetUp() override { InstallMessageStrs(BuiltInTable(2)); }
   void TearDown() override { ForgetInstalledTexts(); }
   QString Project(const ZipEntries& AEntries) {
     const QString path = folder_ + QStringLiteral("/project.tvlp");
