@@ -6,7 +6,7 @@ namespace tavlo {
 
 namespace {
 
-QString StringMember(const nlohmann::ordered_json& AJson, const char* AName) {
+QString DataStringMember(const nlohmann::ordered_json& AJson, const char* AName) {
   const auto it = AJson.find(AName);
   if (it == AJson.end() || !it->is_string()) return QString();
   return QString::fromStdString(it->get<std::string>());
@@ -35,15 +35,15 @@ void TCloudProjectInfo::SetLatestVersionTime(const QDateTime& AValue) {
 
 void TCloudProjectInfo::ParseFromJSON(const nlohmann::ordered_json& AJson) {
   if (!AJson.is_object()) return;
-  ID = StringMember(AJson, "ID");
-  Name = StringMember(AJson, "Title");
-  key = StringMember(AJson, "Key");
+  ID = DataStringMember(AJson, "ID");
+  Name = DataStringMember(AJson, "Title");
+  key = DataStringMember(AJson, "Key");
   PublishedState = BoolMember(AJson, "Published");
-  Version = StringMember(AJson, "Version");
-  PageVersion = StringMember(AJson, "PageVersion");
-  ShareURL = StringMember(AJson, "ShareURL");
-  Password = StringMember(AJson, "Password");
-  const QString platformName = StringMember(AJson, "Platform");
+  Version = DataStringMember(AJson, "Version");
+  PageVersion = DataStringMember(AJson, "PageVersion");
+  ShareURL = DataStringMember(AJson, "ShareURL");
+  Password = DataStringMember(AJson, "Password");
+  const QString platformName = DataStringMember(AJson, "Platform");
   const qsizetype ordinal = EnumNames<TFeskPlatform>().indexOf(platformName);
   platform = ordinal < 0 ? TFeskPlatform::MtMobile : static_cast<TFeskPlatform>(ordinal);
   // View codes exist only for mobile and tablet projects.

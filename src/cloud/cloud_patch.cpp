@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "cloud/cloud_support.h"
 #include "document/format_upgrade.h"
 #include "document/project_default_strategy.h"
 #include "foundation/errors.h"
@@ -20,16 +21,13 @@
 
 namespace tavlo {
 
+using namespace cloud;
+
 namespace {
 
 
 void LogTagged(const char* ATag, const QString& AText) {
   TLogger::GetInstance().Error(QString::fromLatin1(ATag) + QStringLiteral(": ") + AText);
-}
-
-QString ErrorText(const std::exception& AError) {
-  if (const auto* own = dynamic_cast<const Exception*>(&AError)) return own->Message();
-  return QString::fromUtf8(AError.what());
 }
 
 QByteArray ReadWholeFile(const QString& AFileName) {

@@ -1,5 +1,7 @@
 #include "cloud/cloud_requests.h"
 
+#include "cloud/cloud_support.h"
+
 #include <QFileInfo>
 #include <QUrl>
 #include <nlohmann/json.hpp>
@@ -49,11 +51,7 @@ TAddress SplitAddress(const QString& ATemplate, const QStringList& AValues = {})
   return address;
 }
 
-QString Member(const json& AReply, const char* AName) {
-  const auto it = AReply.find(AName);
-  if (it == AReply.end() || !it->is_string()) return QString();
-  return QString::fromStdString(it->get<std::string>());
-}
+QString Member(const json& AReply, const char* AName) { return cloud::StringMember(AReply, AName); }
 
 THTTP* Call(QObject* AOwner, const QString& AURL, const THeaderParams& AParams, TCloudRequest::TReply ASuccess,
             TCloudRequest::TFail AFail) {
