@@ -12,12 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/cloud_data.h"
+#include "cloud/cloud_progress_dialog.h"
 #include "core/cloud_sync_service.h"
+#include "toolkit/prompt_windows.h"
 
 namespace tavlo {
 
-class TForm_CloudProgress;
-class TFullScreenAlertWindow;
 namespace platform {
 class TRunTimer;
 }

@@ -46,6 +46,8 @@ ICloudProjectSyncManager* g_cloudSync = nullptr;
 
 void SetCloudProjectSyncManager(ICloudProjectSyncManager* manager) { g_cloudSync = manager; }
 
+ICloudProjectSyncManager* RegisteredCloudProjectSyncManager() { return g_cloudSync; }
+
 ICloudProjectSyncManager& GetCloudProjectSyncManager() {
   static TNoCloudSyncManager none;
   return g_cloudSync != nullptr ? *g_cloudSync : none;

@@ -63,6 +63,8 @@ class ICloudProjectSyncManager {
 
 // Not owned; nullptr removes it.
 void SetCloudProjectSyncManager(ICloudProjectSyncManager* manager);
+// The registered manager, or nullptr while none is.
+ICloudProjectSyncManager* RegisteredCloudProjectSyncManager();
 // The registered manager; until one is registered, one with nothing to
 // synchronise: never running, a close check calling back at once.
 ICloudProjectSyncManager& GetCloudProjectSyncManager();
