@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "account/dialog_steps.h"
+#include "app/main_actions.h"
+#include "app/main_facade.h"
+#include "app/main_form.h"
+#include "cloud/cloud_progress_dialog.h"
+#include "cloud/cloud_state.h"
+#include "document/fesk_document.h"
+#include "document/project_manager.h"
+#include "editor/page_worker.h"
+#include "foundation/app_option.h"
+#include "foundation/http_call.h"
+#include "foundation/http_request.h"
+#include "foundation/http_test_support.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
+#include "main_window_rig.h"
+#include "project_tree_fixture.h"
+#include "support/cloud_service_stand_in.h"
+#include "support/service_stand_in.h"
+
+namespace tavlo::app {
+namespace {
+
+using test::CloudServiceStandIn;
+using test::ModalSteps;
+using test::StandInReply;
+using test::StandInRequest;
+using test::WaitUntil;
+
+const QString kToken = QStringLiteral("tok-cloud-1");
+
+// What a sync dialog showed when it came up.
+struct DialogLook {
+  QStringList buttons;  // visible, in order
+  bool stateIcon = false;
+  bool conflictIcon = false;
+  bool comment = false;
+};
+
+DialogLook Look(TForm_CloudProgress* ADialog) {
+  DialogLook look;
+  for (QPushButton* b : {ADialog->Btn_Upload, ADialog->Btn_Download, ADialog->Btn_Finish, ADialog->Btn_Cancel}) {
+    if (b->isVisibleTo(ADialog)) look.buttons << b->objectName();
+  }
+  look.stateIcon = ADialog->Lay_StateIcon->isVisibleTo(ADialog);
+  look.conflictIcon = ADialog->Lay_Conflict->isVisibleTo(ADialog);
+  look.comment = ADialog->Lay_Comment->isVisibleTo(ADialog);
+  return look;
+}
+
+// The real main window with the real personal-cloud manager, against the
+// loopback stand-in of the project service.
+class CloudSyncWindowTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+ protected:
+  void SetUp() override {
+    StartUnits();
+    ProjectTreeFixture::SetUp();
+    ASSERT_TRUE(services.IsListening());
+    test::PointServicesAt(services);
+    SetHttpToken(kToken);
+    TCloudStateManager::ResetInstance();
+    QFile::remove(TCloudStateManager::I().ConfigName());
+    TCloudStateManager::ResetInstance();
+  }
+  void TearDown() override {
+    window.reset();
+    GetMain().SetProjectManager(nullptr);
+    ProjectTreeFixture::TearDown();
+    EndUnits();
+    SetHttpToken(QString());
+    TCloudStateManager::ResetInstance();
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
+  }
+  QString Project(const QString& AName) {
+    const QString path = MakeProject(AName);
+    RegisterProjectTreeDisplay();
+    return path;
+  }
+  TFrm_Main& OpenInWindow(const QString& APath) {
+    TFrm_Main& form = window ? *window : ShownWindow();
+    form.OpenProjectFromFile(APath, true);
+    EXPECT_NE(form.ProjectManager(), nullptr);
+    return form;
+  }
+  // Ctrl+F5 to the window, once the rules have enabled the command.
+  void PressSync(TFrm_Main& AForm) {
+    QAction* action = AForm.Actions()->Action("Act_CloudProjectSync");
+    ASSERT_TRUE(WaitUntil([&] { return action->isEnabled() && !AForm.Actions()->Suspended(); }));
+    AForm.activateWindow();
+    QTest::keyClick(&AForm, Qt::Key_F5, Qt::ControlModifier);
+  }
+  void ScriptCheck(const QByteArray& ABody) {
+    // A script wins over the cloud stand-in's own answer.
+    services.SetResponder(QStringLiteral("/v6/sync/preSync"),
+                          [ABody](const StandInRequest&) { return StandInReply::Text(ABody, "application/json"); });
+  }
+  int Sent(const char* APath) const { return static_cast<int>(services.RequestsTo(QString::fromLatin1(APath)).size()); }
+
+  test::ServiceStandIn services;
+};
+
+TEST_F(CloudSyncWindowTest, TheCheckAnswersEachReplyAsTheTableSays) {
+  struct Case {
+    const char* name;
+    QByteArray reply;
+    QString alert;            // empty: none
+    QStringList buttons;      // empty: no dialog
+    bool conflictIcon = false;
+  };
+  const Case cases[] = {
+      {"in step", R"({"code":0,"ID":"c1","push":null,"pull":null})", QStringLiteral("The cloud data is already up to date."), {}},
+      {"push null without pull wants a pull", R"({"code":0,"ID":"c1","push":null})", {}, {"Btn_Download", "Btn_Cancel"}},
+      {"an empty added array still pushes", R"({"code":0,"ID":"c1","push":{"index":{"added":[]}},"pull":null})", {},
+       {"Btn_Upload", "Btn_Cancel"}},
+      {"both ways", R"({"code":0,"ID":"c1","push":{"index":{"updated":[]}},"pull":{"index":{}}})", {},
+       {"Btn_Upload", "Btn_Download", "Btn_Cancel"}, true},
+      {"a refusal", R"({"code":1,"message":"quota"})", QStringLiteral("quota"), {}},
+  };
+  TFrm_Main& form = OpenInWindow(Project(QStringLiteral("Shop")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptCheck(c.reply);
+    ModalSteps steps;
+    std::optional<DialogLook> look;
+    if (!c.alert.isEmpty()) steps.Answer(1);
+    if (!c.buttons.isEmpty()) {
+      steps.On<TForm_CloudProgress>([&](TForm_CloudProgress* d) {
+        look = Look(d);
+        d->Btn_Cancel->click();
+      });
+    }
+    const int before = Sent("/v6/sync/preSync");
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    EXPECT_EQ(Sent("/v6/sync/preSync"), before + 1);
+    EXPECT_EQ(steps.alerts, c.alert.isEmpty() ? QStringList() : QStringList{c.alert});
+    if (!c.buttons.isEmpty()) {
+      ASSERT_TRUE(look.has_value());
+      EXPECT_EQ(look->buttons, c.buttons);
+      EXPECT_EQ(look->conflictIcon, c.conflictIcon);
+      EXPECT_EQ(look->stateIcon, !c.conflictIcon);
+      EXPECT_EQ(look->comment, c.buttons.contains(QStringLiteral("Btn_Upload")) && !c.conflictIcon);
+    }
+  }
+}
+
+TEST_F(CloudSyncWindowTest, TwoCopiesOfOneProjectMeetThroughTheCloud) {
+  CloudServiceStandIn cloud(services);
+  const QString a = Project(QStringLiteral("Shop"));
+  const QString copyFolder = test::MakeTempFolder(QStringLiteral("copyB"));
+  const QString b = copyFolder + QStringLiteral("/Shop.tvlp");
+  ASSERT_TRUE(QFile::copy(a, b));
+
+  // Copy A goes up whole, with a comment.
+  TFrm_Main& form = OpenInWindow(a);
+  {
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) {
+      d->Mmo_Comment->setPlainText(QStringLiteral("first upload"));
+      d->Btn_Upload->click();
+    });
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
+                                  [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+  }
+  ASSERT_EQ(cloud.Projects().size(), 1);
+  const CloudServiceStandIn::Project& up = cloud.Projects().first();
+  EXPECT_EQ(up.revisions.value(0).message, QStringLiteral("first upload"));
+  EXPECT_TRUE(up.entries.contains(QStringLiteral("Main.tvlk")));
+  for (const QString& name : up.entries.keys()) EXPECT_FALSE(name.contains(QStringLiteral("9A5BF20F"))) << name.toStdString();
+  EXPECT_EQ(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")), up.cloudID);
+
+  // A new page in A: exactly the changed entries travel.
+  TFeskDocument* document = form.ProjectManager()->GetDocument();
+  document->AddPage(document->GetMainModule(), QStringLiteral("Added in A"));
+  ASSERT_TRUE(form.ProjectManager()->Save());
+  const int pagesInA = document->GetAllPageCount();
+  {
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Upload->click(); });
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
+                                  [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+  }
+  ASSERT_EQ(cloud.PushedEntries().size(), 2);
+  const QStringList second = cloud.PushedEntries().at(1);
+  EXPECT_TRUE(second.contains(QStringLiteral("Main.tvlk")));
+  EXPECT_LT(second.size(), cloud.PushedEntries().at(0).size()) << "only what changed goes up the second time";
+
+  // Copy B, still as A was first, comes down to A's state.
+  form.OpenProjectFromFile(b, true);
+  ASSERT_EQ(form.ProjectManager()->FileName(), b);
+  EXPECT_EQ(form.ProjectManager()->GetDocument()->GetAllPageCount(), pagesInA - 1);
+  {
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) {
+      EXPECT_FALSE(d->Btn_Upload->isVisible());
+      d->Btn_Download->click();
+    });
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
+                                  [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+  }
+  ASSERT_NE(form.ProjectManager(), nullptr);
+  EXPECT_EQ(form.ProjectManager()->GetDocument()->GetAllPageCount(), pagesInA) << "the merged file was reloaded";
+  bool found = false;
+  for (TFeskPage* page : form.ProjectManager()->GetDocument()->GetAllPages()) found |= page->Title() == QStringLiteral("Added in A");
+  EXPECT_TRUE(found);
+}
+
+TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
+  CloudServiceStandIn cloud(services);
+  const QString path = Project(QStringLiteral("Shop"));
+  TFrm_Main& form = OpenInWindow(path);
+  const QByteArray before = test::ReadFileBytes(path);
+
+  // The upload is dropped unanswered.
+  services.SetResponder(QStringLiteral("/v6/sync/push"), [](const StandInRequest&) {
+    StandInReply reply;
+    reply.drop = true;
+    return reply;
+  });
+  {
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Upload->click(); });
+    steps.Answer(1);
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Unable to sync. Please check the network connection and try again.")});
+  }
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed";
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+  EXPECT_TRUE(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")).isEmpty());
+
+  // A download cut short leaves the file and the dialog ready again.
+  ScriptCheck(R"({"code":0,"ID":"c1","push":null,"pull":{"index":{"added":[{"name":"x.xml"}]}}})");
+  const QByteArray pulled = "{\"code\":0,\"ID\":\"c1\",\"URL\":\"" + services.BaseURL().toUtf8() + "/files/cut.zip\"}";
+  services.SetResponder(QStringLiteral("/v6/sync/pull"),
+                        [pulled](const StandInRequest&) { return StandInReply::Text(pulled, "application/json"); });
+  StandInReply cut = StandInReply::Text(test::StandInZip({{QStringLiteral("x.xml"), QByteArray(4000, 'x')}}), "application/zip");
+  cut.cutAfter = 100;
+  services.SetReply(QStringLiteral("/files/cut.zip"), cut);
+  {
+    ModalSteps steps;
+    bool readyAgain = false;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
+    steps.Answer(1);
+    steps.On<TForm_CloudProgress>([&](TForm_CloudProgress* d) {
+      readyAgain = d->Btn_Download->isEnabled() && d->FormCanClose();
+      d->Btn_Cancel->click();
+    });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Failed to download.")});
+    EXPECT_TRUE(readyAgain);
+  }
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+
+  // A patch that reaches outside the project is refused; the file stays.
+  services.SetReply(QStringLiteral("/files/cut.zip"),
+                    StandInReply::Text(test::StandInZip({{QStringLiteral("../x"), "x"}}), "application/zip"));
+  {
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
+    steps.Answer(1);
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Cancel->click(); });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Errors in merging patch packages into the current project.")});
+  }
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/../x")));
+}
+
+TEST_F(CloudSyncWindowTest, WithoutALoginNothingReachesTheService) {
+  const QString path = Project(QStringLiteral("Shop"));
+  users.LogOut();
+  TFrm_Main& form = OpenInWindow(path);
+  form.ProjectManager();
+  GetCloudProjectSyncManager().CheckSyncInfo(TSyncTrigger::stOpen);
+  bool closed = false;
+  GetCloudProjectSyncManager().CheckSyncInfo(TSyncTrigger::stClose, [&] { closed = true; });
+  EXPECT_TRUE(closed) << "a close goes on at once";
+  test::DrainPostedEvents();
+  for (const StandInRequest& r : services.Requests()) EXPECT_FALSE(r.path.startsWith(QStringLiteral("/v6/sync"))) << r.path.toStdString();
+}
+
+}  // namespace
+}  // namespace tavlo::app
