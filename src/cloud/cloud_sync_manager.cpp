@@ -183,10 +183,9 @@ void TCloudProjectSyncManager::CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjec
   }
   Log().Info(QStringLiteral("TCloudProjectSyncManager.ValidateLimit"));
   if (!ValidateLimit()) {
-    if (ATrigger != T::stPublish) {
-      // A run already under way keeps its own continuation.
-      if (!FIsRuning) DoCallBack();
-    }
+    FIsRuning = false;
+    // A close that meets a run under way goes on at once.
+    if (ATrigger != T::stPublish) DoCallBack();
     return;
   }
   if (ATrigger == T::stClose) {
@@ -223,6 +222,9 @@ void TCloudProjectSyncManager::PublishProject() { CheckSyncInfo(T::stPublish); }
 bool TCloudProjectSyncManager::ValidateLimit() {
   if (FIsRuning) return false;
   if (IsDemoProject(FProjectManager->FileName())) return false;
+  // A project still being opened has nothing of its own to write back, and a
+  // save in the middle of its open would run requests the open has parked.
+  if (FSyncTrigger == T::stOpen) return !FProjectManager->CanSaveAs();
   if (auto* worker = dynamic_cast<TFeskPageWorker*>(FPageWorker)) worker->SavePageComsData(false);
   bool result = true;
   if (FProjectManager->CanSaveAs()) {

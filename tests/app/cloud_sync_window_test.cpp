@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "project_tree_fixture.h"
 #include "support/cloud_service_stand_in.h"
 #include "support/service_stand_in.h"
+#include "toolkit/alert_forms.h"
 
 namespace tavlo::app {
 namespace {
@@ -201,7 +203,8 @@ TEST_F(CloudSyncWindowTest, TwoCopiesOfOneProjectMeetThroughTheCloud) {
   EXPECT_TRUE(second.contains(QStringLiteral("Main.tvlk")));
   EXPECT_LT(second.size(), cloud.PushedEntries().at(0).size()) << "only what changed goes up the second time";
 
-  // Copy B, still as A was first, comes down to A's state.
+  // Copy B, still as A was first, comes down to A's state when synchronised.
+  GetAppOption().IsPromptySyncWithOpenProject = false;
   form.OpenProjectFromFile(b, true);
   ASSERT_EQ(form.ProjectManager()->FileName(), b);
   EXPECT_EQ(form.ProjectManager()->GetDocument()->GetAllPageCount(), pagesInA - 1);
@@ -221,6 +224,70 @@ TEST_F(CloudSyncWindowTest, TwoCopiesOfOneProjectMeetThroughTheCloud) {
   bool found = false;
   for (TFeskPage* page : form.ProjectManager()->GetDocument()->GetAllPages()) found |= page->Title() == QStringLiteral("Added in A");
   EXPECT_TRUE(found);
+}
+
+TEST_F(CloudSyncWindowTest, OpenAndCloseChecksMoveOnlyWhatTheirRowsSay) {
+  const QString path = Project(QStringLiteral("Shop"));
+  TAppOption& option = GetAppOption();
+  option.IsPromptySyncWithOpenProject = true;
+  // Open, local changes only: nothing is offered.
+  ScriptCheck(R"({"code":0,"ID":"c1","push":{"index":{"updated":[{"name":"Main.tvlk"}]}},"pull":null})");
+  TFrm_Main& form = OpenInWindow(path);
+  ASSERT_TRUE(WaitUntil([&] { return Sent("/v6/sync/preSync") == 1 && !GetCloudProjectSyncManager().IsRuning(); }));
+  test::DrainPostedEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Sent("/v6/sync/push"), 0);
+
+  // Open, cloud changes, the prompt switched off by the time the answer comes: pulled at once.
+  StandInReply held = StandInReply::Text(R"({"code":0,"ID":"c1","push":null,"pull":{"index":{"added":[]}}})", "application/json");
+  held.held = true;
+  services.SetResponder(QStringLiteral("/v6/sync/preSync"), [held](const StandInRequest&) { return held; });
+  services.SetReply(QStringLiteral("/v6/sync/pull"), StandInReply::Json(7, QStringLiteral("later")));
+  form.OpenProjectFromFile(Project(QStringLiteral("Other")), true);
+  ASSERT_TRUE(WaitUntil([&] { return Sent("/v6/sync/preSync") == 2; }));
+  option.IsPromptySyncWithOpenProject = false;
+  {
+    ModalSteps steps;
+    steps.Answer(1);  // the pull's own failure text
+    services.ReleaseHeldReplies();
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done(); }));
+    EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("later")});
+  }
+  EXPECT_EQ(Sent("/v6/sync/pull"), 1) << "no dialog came between";
+
+  // Close of a changed, linked project: asked once; the answer decides, a pull is never taken on close.
+  struct CloseCase {
+    const char* name;
+    int answer;
+    int checks;
+  };
+  for (const CloseCase& c : {CloseCase{"yes checks", 6, 1}, CloseCase{"no goes on", 7, 0}}) {
+    SCOPED_TRACE(c.name);
+    option.IsPromptSyncWithClose = true;
+    ScriptCheck(R"({"code":0,"ID":"c1","push":null,"pull":{"index":{"added":[]}}})");
+    form.OpenProjectFromFile(path, true);
+    ASSERT_TRUE(WaitUntil([&] { return !GetCloudProjectSyncManager().IsRuning(); }));
+    TProjectManager* project = form.ProjectManager();
+    TCloudStateManager::I().AddRecord(project->GetID(), project->GetName(), QStringLiteral("c1"));
+    project->GetDocument()->AddPage(project->GetDocument()->GetMainModule(), QStringLiteral("More"));
+    ASSERT_TRUE(project->Save());
+    const int before = Sent("/v6/sync/preSync");
+    ModalSteps steps;
+    QStringList asked;
+    steps.On<TFrm_PromptAgain>([&](TFrm_PromptAgain* d) {
+      for (QLabel* label : d->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) asked << label->text();
+      }
+      d->done(c.answer);
+    });
+    QAction* close = form.Actions()->Action("Act_ProjectClose");
+    ASSERT_TRUE(WaitUntil([&] { return close->isEnabled(); }));
+    close->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && form.ProjectManager() == nullptr; }));
+    EXPECT_TRUE(asked.contains(QStringLiteral("The project is modified. Sync it now?"))) << asked.join(u'|').toStdString();
+    EXPECT_EQ(Sent("/v6/sync/preSync") - before, c.checks);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 }
 
 TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
