@@ -28,7 +28,10 @@
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/cloud_service_stand_in.h"
+#include "support/manual_timeline.h"
 #include "support/service_stand_in.h"
+#include "cloud/cloud_sync_manager.h"
+#include "foundation/shell.h"
 #include "toolkit/alert_forms.h"
 
 namespace tavlo::app {
@@ -352,6 +355,120 @@ TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
   }
   EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/../x")));
+}
+
+TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {
+  const QString path = Project(QStringLiteral("Shop"));
+  GetAppOption().IsPromptySyncWithOpenProject = false;
+  TFrm_Main& form = OpenInWindow(path);
+  QStringList opened;
+  const DesktopOpener previous = SetDesktopOpener([&](const QUrl& AUrl) {
+    opened << AUrl.toString();
+    return true;
+  });
+  ScriptCheck(R"({"code":0,"ID":"c1","push":null,"pull":null})");
+  {
+    // The toolbar button runs the sync.
+    ModalSteps steps;
+    steps.Answer(1);
+    QWidget* button = form.Control(QStringLiteral("Btn_SyncProject"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return button->isEnabled(); }));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done(); }));
+    EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("The cloud data is already up to date.")});
+  }
+  // The main menu's cloud submenu: help opens a page, revisions of a file
+  // that is gone alert that the project is new.
+  QMenu* cloud = form.MainHotPopup()->findChild<QMenu*>(QStringLiteral("Mu_CloudProject_Hot"));
+  ASSERT_NE(cloud, nullptr);
+  QStringList enabled;
+  for (QAction* item : cloud->actions()) {
+    if (item->isEnabled()) enabled << item->objectName();
+  }
+  EXPECT_EQ(enabled, QStringList({"Act_CloudProjectSync", "Act_CloudProjectVersion", "Act_CloudProjectHelp"}));
+  form.Actions()->Action("Act_CloudProjectHelp")->trigger();
+  EXPECT_EQ(opened.size(), 1);
+  ASSERT_TRUE(QFile::remove(path));
+  {
+    ModalSteps steps;
+    steps.Answer(1);
+    form.Actions()->Action("Act_CloudProjectVersion")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done(); }));
+    EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Current project is a new one. Please save and then continue.")});
+  }
+  SetDesktopOpener(previous);
+}
+
+TEST_F(CloudSyncWindowTest, OnlyTheServicesNoUnlinksAndThreeFailuresStopTheRetries) {
+  test::ManualTimeline clock;
+  const QString path = Project(QStringLiteral("Shop"));
+  const QString id = projectID;
+  TCloudStateManager::I().AddRecord(id, QStringLiteral("Shop"), QStringLiteral("c1"));
+  GetAppOption().IsPromptySyncWithOpenProject = false;
+  services.SetReply(QStringLiteral("/v6/sync/exists"), StandInReply::Text("<html>down</html>", "text/html", 503));
+  TFrm_Main& form = OpenInWindow(path);
+  auto* manager = dynamic_cast<TCloudProjectSyncManager*>(&GetCloudProjectSyncManager());
+  ASSERT_NE(manager, nullptr);
+  for (int failures = 1; failures <= 3; ++failures) {
+    SCOPED_TRACE(failures);
+    ASSERT_TRUE(WaitUntil([&] { return manager->CheckCount() == failures; }));
+    EXPECT_EQ(manager->IsCheckTimerActive(), failures < 3);
+    EXPECT_EQ(TCloudStateManager::I().GetCloudIDBy(id, QStringLiteral("Shop")), QStringLiteral("c1"));
+    clock.Advance(TCloudProjectSyncManager::kCheckInterval);
+  }
+  EXPECT_EQ(Sent("/v6/sync/exists"), 3);
+
+  struct Case {
+    const char* reply;
+    QString cloudID;
+  };
+  for (const Case& c : {Case{R"({"code":0,"exist":true,"ID":"c9"})", QStringLiteral("c9")},
+                        Case{R"({"code":0,"exist":false})", QString()}}) {
+    services.SetReply(QStringLiteral("/v6/sync/exists"), StandInReply::Text(c.reply, "application/json"));
+    // The same file again would open nothing: another one comes between.
+    form.OpenProjectFromFile(Project(QStringLiteral("Between")), true);
+    ASSERT_TRUE(WaitUntil([&] { return !GetCloudProjectSyncManager().IsRuning(); }));
+    test::DrainPostedEvents();
+    const int before = Sent("/v6/sync/exists");
+    form.OpenProjectFromFile(path, true);
+    ASSERT_TRUE(WaitUntil([&] { return Sent("/v6/sync/exists") == before + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return TCloudStateManager::I().GetCloudIDBy(id, QStringLiteral("Shop")) == c.cloudID; }));
+  }
+}
+
+TEST_F(CloudSyncWindowTest, TwoHundredPagesGoUpWithoutAQuestionAndOneMoreAsks) {
+  for (const int pages : {200, 201}) {
+    SCOPED_TRACE(pages);
+    const QString path = MakeProject(QStringLiteral("Big%1").arg(pages), TFeskPlatform::MtWeb, [pages](TFeskDocument* d) {
+      while (d->GetAllPageCount() < pages) d->AddPage(d->GetMainModule(), QStringLiteral("Page"));
+    });
+    RegisterProjectTreeDisplay();
+    GetAppOption().IsPromptySyncWithOpenProject = false;
+    TFrm_Main& form = OpenInWindow(path);
+    ASSERT_EQ(form.ProjectManager()->GetDocument()->GetAllPageCount(), pages);
+    ScriptCheck(R"({"code":0,"ID":"c1","push":{"index":{"added":[{"name":"Main.tvlk"}]}},"pull":null})");
+    services.SetReply(QStringLiteral("/v6/sync/push"), StandInReply::Text(R"({"code":0,"ID":"c1"})", "application/json"));
+    const int before = Sent("/v6/sync/push");
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Upload->click(); });
+    if (pages > 200) {
+      steps.Answer(7);
+    } else {
+      steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
+                                    [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
+    }
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    if (pages > 200) {
+      ASSERT_EQ(steps.alerts.size(), 1);
+      EXPECT_TRUE(steps.alerts.first().startsWith(QStringLiteral("The current project is overlarge.")));
+      EXPECT_EQ(Sent("/v6/sync/push"), before) << "No sends nothing";
+    } else {
+      EXPECT_TRUE(steps.alerts.isEmpty());
+      EXPECT_EQ(Sent("/v6/sync/push"), before + 1);
+    }
+  }
 }
 
 TEST_F(CloudSyncWindowTest, WithoutALoginNothingReachesTheService) {
