@@ -79,9 +79,8 @@ bool TCloudProjectSyncManager::IsCheckTimerActive() const { return FCheckTimer->
 void TCloudProjectSyncManager::SetProjectManager(TProjectManager* AManager) {
   if (AManager == nullptr && FProjectManager != nullptr) FCheckTimer->Stop();
   FProjectManager = AManager;
-  if (AManager != nullptr) {
-    connect(AManager, &QObject::destroyed, this, [this] { FCheckTimer->Stop(); }, Qt::UniqueConnection);
-  }
+  disconnect(FProjectManagerGone);
+  if (AManager != nullptr) FProjectManagerGone = connect(AManager, &QObject::destroyed, this, [this] { FCheckTimer->Stop(); });
 }
 
 void TCloudProjectSyncManager::SetPageWorker(IFeskPageWorker* AWorker) {
@@ -89,6 +88,7 @@ void TCloudProjectSyncManager::SetPageWorker(IFeskPageWorker* AWorker) {
   FPageWorkerObject = dynamic_cast<QObject*>(AWorker);
   FCheckCount = 0;
   if (AWorker == nullptr) {
+    disconnect(FPageWorkerGone);
     FIsRuning = false;
     FProjectState = TCloudProjectState::cpsNone;
     return;
@@ -96,12 +96,13 @@ void TCloudProjectSyncManager::SetPageWorker(IFeskPageWorker* AWorker) {
   if (auto* worker = dynamic_cast<TFeskPageWorker*>(AWorker)) {
     FOpenProjectPlatform = worker->ProjectParams().FeskPlatform;
   }
+  disconnect(FPageWorkerGone);
   if (FPageWorkerObject != nullptr) {
-    connect(FPageWorkerObject.data(), &QObject::destroyed, this, [this] {
+    FPageWorkerGone = connect(FPageWorkerObject.data(), &QObject::destroyed, this, [this] {
       FPageWorker = nullptr;
       FIsRuning = false;
       FProjectState = TCloudProjectState::cpsNone;
-    }, Qt::UniqueConnection);
+    });
   }
 }
 

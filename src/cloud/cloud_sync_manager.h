@@ -88,6 +88,8 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   bool IsLoggedIn() const;
 
   QPointer<QObject> FPageWorkerObject;
+  QMetaObject::Connection FPageWorkerGone;
+  QMetaObject::Connection FProjectManagerGone;
   IFeskPageWorker* FPageWorker = nullptr;
   QPointer<TProjectManager> FProjectManager;
   std::function<void()> FCallBack;
