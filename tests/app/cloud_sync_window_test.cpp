@@ -107,6 +107,12 @@ class CloudSyncWindowTest : public test::ProjectTreeFixture, public test::MainWi
     AForm.activateWindow();
     QTest::keyClick(&AForm, Qt::Key_F5, Qt::ControlModifier);
   }
+  // Runs the command as the menu does, once the rules have enabled it.
+  static void TriggerWhenReady(TFrm_Main& AForm, const char* AName) {
+    QAction* action = AForm.Actions()->Action(AName);
+    ASSERT_TRUE(WaitUntil([&] { return action->isEnabled() && !AForm.Actions()->Suspended(); })) << AName;
+    action->trigger();
+  }
   void ScriptCheck(const QByteArray& ABody) {
     // A script wins over the cloud stand-in's own answer.
     services.SetResponder(QStringLiteral("/v6/sync/preSync"),
@@ -462,18 +468,23 @@ TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {
   // that is gone alert that the project is new.
   QMenu* cloud = form.MainHotPopup()->findChild<QMenu*>(QStringLiteral("Mu_CloudProject_Hot"));
   ASSERT_NE(cloud, nullptr);
+  const QStringList wanted{"Act_CloudProjectSync", "Act_CloudProjectVersion", "Act_CloudProjectHelp"};
   QStringList enabled;
-  for (QAction* item : cloud->actions()) {
-    if (item->isEnabled()) enabled << item->objectName();
-  }
-  EXPECT_EQ(enabled, QStringList({"Act_CloudProjectSync", "Act_CloudProjectVersion", "Act_CloudProjectHelp"}));
-  form.Actions()->Action("Act_CloudProjectHelp")->trigger();
+  // The rules look again once the run has ended.
+  EXPECT_TRUE(WaitUntil([&] {
+    enabled.clear();
+    for (QAction* item : cloud->actions()) {
+      if (item->isEnabled()) enabled << item->objectName();
+    }
+    return enabled == wanted;
+  })) << enabled.join(u',').toStdString();
+  TriggerWhenReady(form, "Act_CloudProjectHelp");
   EXPECT_EQ(opened.size(), 1);
   ASSERT_TRUE(QFile::remove(path));
   {
     ModalSteps steps;
     steps.Answer(1);
-    form.Actions()->Action("Act_CloudProjectVersion")->trigger();
+    TriggerWhenReady(form, "Act_CloudProjectVersion");
     ASSERT_TRUE(WaitUntil([&] { return steps.Done(); }));
     EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Current project is a new one. Please save and then continue.")});
   }
