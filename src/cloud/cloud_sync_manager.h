@@ -30,6 +30,10 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   static constexpr int kMaxPageCount = 200;
 
   explicit TCloudProjectSyncManager(QObject* AOwner = nullptr);
+  // Whether an upload of that patch size and page count asks first.
+  static bool IsTooLarge(qint64 APatchBytes, int APageCount) {
+    return APatchBytes > kMaxPatchBytes || APageCount > kMaxPageCount;
+  }
   ~TCloudProjectSyncManager() override;
 
   // ICloudProjectSyncManager
