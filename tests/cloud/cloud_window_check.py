@@ -2,7 +2,10 @@
 user opens a project and presses Ctrl+F5; the service (the cloud stand-in,
 run as its own process) has never seen the project, so the sync dialog offers
 the upload. Its picture is kept for the developer; Escape cancels it and the
-project file stays byte for byte, with nothing uploaded.
+project file stays byte for byte, with nothing uploaded. Then a service whose
+pulled patch holds an entry "../x": the dialog opens with the project, its
+Download brings the merge error, and the file stays byte for byte with no
+"x" beside its folder.
 
 Usage: cloud_window_check.py PROGRAM STAND_IN [SCREENSHOT_FOLDER]
 """
@@ -20,7 +23,9 @@ def body(args):
     program_path, stand_in = (Path(a).resolve() for a in args[:2])
     shots = Path(args[2]) if len(args) == 3 else None
     with xh.Session() as session:
-        project = session.root / "shop.tvlp"
+        # In a folder of its own, so "../x" would land in the session's root.
+        project = session.root / "projects" / "shop.tvlp"
+        project.parent.mkdir()
         session.save_blank_project(program_path, project)
         before = project.read_bytes()
         server = subprocess.Popen([str(stand_in), "--user", "designer@example.org", "pw-1", "tok-x"],
@@ -45,6 +50,39 @@ def body(args):
         finally:
             server.terminate()
             server.wait(timeout=30)
+        unsafe_pull(session, program_path, stand_in, project, before, shots)
+
+
+def unsafe_pull(session, program_path, stand_in, project, before, shots):
+    server = subprocess.Popen([str(stand_in), "--user", "designer@example.org", "pw-1", "tok-x", "--unsafe-pull"],
+                              stdout=subprocess.PIPE, env=session.environment(), text=True)
+    try:
+        api = server.stdout.readline().strip()
+        session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini", "[services]\nApiBase=%s\n" % api)
+        program = session.start(program_path, [str(project)])
+        window = program.find_window("^shop$")
+        # The check on open finds cloud changes and offers the download.
+        dialog = program.find_window("^Download$")
+        if shots is not None:
+            xh.settled_screenshot(dialog, "the download dialog to paint").save(shots / "cloud_download_dialog.png")
+        # The first control takes the focus; Tab reaches Download, Space presses it.
+        program.send_keys(dialog, "Tab", "space")
+        prompt = program.find_window("^Prompt$")
+        program.send_keys(prompt, "Return")
+        xh.wait_until(lambda: prompt not in xh.visible_windows(), what="the merge error to close")
+        program.send_keys(dialog, "Escape")
+        xh.wait_until(lambda: dialog not in xh.visible_windows(), what="the download dialog to close")
+        program.close_window(window)
+        # The pull linked the project to the cloud, so the close asks whether
+        # to synchronise the changed project first: No.
+        question = program.find_window("^Prompt$")
+        program.send_keys(question, "Escape")
+        xh.expect(program.wait_exit() == 0, "the program did not end with 0")
+        xh.expect(project.read_bytes() == before, "the project file changed")
+        xh.expect(not (project.parent.parent / "x").exists(), "an entry was written outside the project")
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
 
 
 xh.main(body)
