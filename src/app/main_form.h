@@ -115,6 +115,7 @@ class TMainFormUpdate;
 class TMainMindMap;
 class TMainExport;
 class TMainUserLibs;
+class TMainFormCloud;
 class TMainActions;
 struct TActionRuleState;
 
@@ -259,6 +260,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   IPageWorkerLayer* FPageWorkerLayer = nullptr;
   QPointer<TFrame_ProjectPanel> FMainProjectPanel;
   TSyncButton* FSyncStateBtn = nullptr;  // owned by Btn_SyncProject
+  TMainFormCloud* FCloud = nullptr;      // child object
   QPointer<TFrame_LibButtonBar> FLibsButtonBar;
   QPointer<TFeskDrawerGroup> FFeskComDrawer;
   QPointer<QWidget> FPropLayout;

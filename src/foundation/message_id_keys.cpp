@@ -184,6 +184,7 @@ const char* const kMessageIDKeys[1735] = {
     "CloudPulling",
     "CloudPushing",
     "CloudRelease",
+    "CloudResetLinkFailed",
     "CloudRemoveCloudProjectTips",
     "CloudResetURL",
     "CloudResetURLSucceedHint",

@@ -189,6 +189,7 @@ enum class TFeskMessageID : int {
   msgCloudPulling,
   msgCloudPushing,
   msgCloudRelease,
+  msgCloudResetLinkFailed,
   msgCloudRemoveCloudProjectTips,
   msgCloudResetURL,
   msgCloudResetURLSucceedHint,
