@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1735];
-const char* const kMessageIDKeys[1735] = {
+extern const char* const kMessageIDKeys[1736];
+const char* const kMessageIDKeys[1736] = {
     "OK",
     "Cancel",
     "Yes",
