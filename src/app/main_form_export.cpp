@@ -14,6 +14,10 @@ namespace tavlo::app {
 
 TMainExport::TMainExport(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
   FForm.Actions()->Bind(QStringLiteral("Act_ExportImagesExecute"), [this] { Act_ExportImagesExecute(); });
+  FForm.Actions()->Bind(QStringLiteral("Act_PrintCurrentPageExecute"),
+                        [this] { FunctionModules().Print(&FForm, TPrintType::PtCurrentPage); });
+  FForm.Actions()->Bind(QStringLiteral("Act_PrintAllPagesExecute"),
+                        [this] { FunctionModules().Print(&FForm, TPrintType::PtProject); });
 }
 
 TMainExport::~TMainExport() = default;

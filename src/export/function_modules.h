@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/function_modules.h"
+#include "export/print_option.h"
 
 class QWidget;
 
@@ -76,6 +77,9 @@ class TFunctionModules : public IFunctionModules {
   // A team project file written as a personal one: ".tvlp" is added unless the
   // name ends with it (any case).
   void ExportTVLPFile(QWidget* AParent, const QString& SourceFileName, const QString& SaveFileName);
+  // The print dialog, then the job, which runs on after this returns; false
+  // when no printer was made (no page editor).
+  bool Print(QWidget* AParent, TPrintType AType);
 
   bool IsMobilePreviewAvailable() const override { return true; }
   // One presenter at a time, over the adapter's project.
