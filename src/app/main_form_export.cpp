@@ -18,6 +18,7 @@ TMainExport::TMainExport(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
                         [this] { FunctionModules().Print(&FForm, TPrintType::PtCurrentPage); });
   FForm.Actions()->Bind(QStringLiteral("Act_PrintAllPagesExecute"),
                         [this] { FunctionModules().Print(&FForm, TPrintType::PtProject); });
+  FForm.Actions()->Bind(QStringLiteral("Act_ExportTreeExecute"), [this] { FunctionModules().ExportTree(&FForm); });
 }
 
 TMainExport::~TMainExport() = default;

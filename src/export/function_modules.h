@@ -80,6 +80,8 @@ class TFunctionModules : public IFunctionModules {
   // The print dialog, then the job, which runs on after this returns; false
   // when no printer was made (no page editor).
   bool Print(QWidget* AParent, TPrintType AType);
+  // The page-tree export dialog over the adapter's project; false without one.
+  bool ExportTree(QWidget* AParent);
 
   bool IsMobilePreviewAvailable() const override { return true; }
   // One presenter at a time, over the adapter's project.
