@@ -242,6 +242,8 @@ void TFeskPrinter::EndJob(std::exception_ptr AError) {
     if (FInteractive) Alert(AError);
   } else if (!FSkippedPages.isEmpty()) {
     text = Msg(M::msgCreateBitmapError) + u' ' + FSkippedPages.join(QStringLiteral(", "));
+    TLogger::GetInstance().Error(QStringLiteral("Printing left out pages without a picture: ") +
+                                 FSkippedPages.join(QStringLiteral(", ")));
     if (FInteractive) TAlert::Ok(text);
   }
   if (FFinishedProc) FFinishedProc(text);

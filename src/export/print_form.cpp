@@ -39,7 +39,8 @@ TPrintForm::TPdfFileChooser& PdfChooser() {
 
 QString AskPdfFile(QWidget* AParent) {
   if (PdfChooser()) return PdfChooser()(AParent);
-  QString name = QFileDialog::getSaveFileName(AParent, Msg(M::msgPrint), QString(), QStringLiteral("PDF (*.pdf)"));
+  QString name = QFileDialog::getSaveFileName(AParent, TPrinterService::PdfEntryName(), QString(),
+                                              QStringLiteral("PDF (*.pdf)"));
   if (!name.isEmpty() && !name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
   return name;
 }
