@@ -127,9 +127,10 @@ void TDiagramDemo::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QSizeF canvas(Content().Width, Content().Height);
   if (canvas.isEmpty()) return;
-  // The whole canvas in the middle, shrunk when it is larger than the preview.
-  const double scale = std::min({1.0, width() / canvas.width(), height() / canvas.height()});
-  painter.translate((width() - canvas.width() * scale) / 2, (height() - canvas.height() * scale) / 2);
+  // Shrunk to the preview's width when wider; a tall diagram shows its top.
+  const double scale = std::min(1.0, width() / canvas.width());
+  const double top = std::max(0.0, (height() - canvas.height() * scale) / 2);
+  painter.translate((width() - canvas.width() * scale) / 2, top);
   painter.scale(scale, scale);
   FWorker.Paint(painter);
 }
@@ -243,15 +244,18 @@ TFrm_ExportTree::TFrm_ExportTree(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   for (QWidget* w : std::initializer_list<QWidget*>{Rad_Whole, Rad_Sel, Chk_OpenFolder, Chk_OpenFile, Chk_ShowHideNode})
     line->addWidget(w);
   line->addStretch(1);
+  rows->addWidget(settings);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  rows->addLayout(buttons);
   Btn_Export = new QPushButton(T(M::msgExport), settings);
   Btn_Export->setObjectName(QStringLiteral("Btn_Export"));
   Btn_Export->setStyleSheet(QStringLiteral("QPushButton { background: #F95555; color: white; border: none; padding: 6px 18px; }"));
   Btn_Close = new QPushButton(T(M::msgClose), settings);
   Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
   Btn_Close->setStyleSheet(QStringLiteral("QPushButton { background: #E0E0E0; border: none; padding: 6px 18px; }"));
-  line->addWidget(Btn_Export);
-  line->addWidget(Btn_Close);
-  rows->addWidget(settings);
+  buttons->addWidget(Btn_Export);
+  buttons->addWidget(Btn_Close);
 
   SetTitle(T(M::msgExportProjectTree));
   const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);

@@ -125,6 +125,11 @@ TEST_F(ExportTreeDialog, ALargeMindMapIsFlaggedAndSavesWithoutBackground) {
   EXPECT_TRUE(form.Lab_DemoInfo->styleSheet().contains("#f95555"));
   EXPECT_TRUE(form.Lay_Options_Diagram->isVisible());
 
+  // For the developer's eye.
+  form.grab().save(OutputFolder() + "/export_tree_dialog_mindmap.png");
+  Choose(form.Lst_Type, 0);
+  form.grab().save(OutputFolder() + "/export_tree_dialog_treeview.png");
+  Choose(form.Lst_Type, 1);
   Click(form.Chk_ShowBackground);
   EXPECT_FALSE(form.Color_background->isEnabled());
   answer = out + "/map.png";
