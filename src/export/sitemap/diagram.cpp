@@ -266,9 +266,15 @@ void TDiagramWorker::ArrangeNodes() {
   FContent.Height = 2 * FInnerPadding + maxBottom;
 }
 
-void TDiagramWorker::DrawLinks(QPainter& APainter, const TNode* P) const {
+void TDiagramWorker::DrawLinks(QPainter& APainter, const TNode* P, const QRectF& AVisible) const {
   const double t = FContent.LinkThickness;
   for (const TNode* C : P->Items()) {
+    // A link stays within its two nodes' rectangles, grown by the stub and the circle.
+    const QRectF reach = P->BoundsRect().united(C->BoundsRect()).adjusted(-4, -4, 24, 10);
+    if (!AVisible.isNull() && !reach.intersects(AVisible)) {
+      DrawLinks(APainter, C, AVisible);
+      continue;
+    }
     QPen pen(P->Style().StrokeColor, t);
     APainter.setPen(pen);
     APainter.setBrush(Qt::NoBrush);
@@ -298,11 +304,11 @@ void TDiagramWorker::DrawLinks(QPainter& APainter, const TNode* P) const {
       APainter.setBrush(FContent.LinkCirclePointFill);
       APainter.drawEllipse(QRectF(start.x() - 3, start.y(), 6, 6));
     }
-    DrawLinks(APainter, C);
+    DrawLinks(APainter, C, AVisible);
   }
 }
 
-void TDiagramWorker::Paint(QPainter& APainter) const {
+void TDiagramWorker::Paint(QPainter& APainter, const QRectF& AVisible) const {
   APainter.save();
   // Whole pixels: the picture is the canvas cut to them, and tiles must meet.
   APainter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -311,8 +317,10 @@ void TDiagramWorker::Paint(QPainter& APainter) const {
   APainter.setRenderHint(QPainter::Antialiasing);
   APainter.setRenderHint(QPainter::TextAntialiasing);
   if (FRootNode != nullptr) {
-    DrawLinks(APainter, FRootNode);
-    for (const auto& node : FNodes) node->Paint(APainter);
+    DrawLinks(APainter, FRootNode, AVisible);
+    for (const auto& node : FNodes) {
+      if (AVisible.isNull() || node->BoundsRect().adjusted(-2, -2, 2, 2).intersects(AVisible)) node->Paint(APainter);
+    }
   }
   APainter.restore();
 }
@@ -337,7 +345,7 @@ QImage RenderDiagram(const TDiagramWorker& AWorker, int ATile) {
       {
         QPainter painter(&part);
         painter.translate(-tx, -ty);
-        AWorker.Paint(painter);
+        AWorker.Paint(painter, QRectF(tx, ty, part.width(), part.height()));
       }
       const QImage plain = part.convertToFormat(QImage::Format_ARGB32);
       for (int y = 0; y < plain.height(); ++y) {

@@ -131,8 +131,9 @@ class TDiagramWorker {
   // The gap between siblings for the diagram's page count.
   int GetSiblingGap() const;
 
-  // The canvas's fill, the links, then the nodes, in canvas coordinates.
-  void Paint(QPainter& APainter) const;
+  // The canvas's fill, the links, then the nodes, in canvas coordinates; only
+  // what meets AVisible (canvas coordinates) when it is given.
+  void Paint(QPainter& APainter, const QRectF& AVisible = QRectF()) const;
 
  private:
   TNode* CreateNode(TNode* AParent, const TFeskAbstractNode* APage);
@@ -142,7 +143,7 @@ class TDiagramWorker {
   double CalcScope(TNode* ANode) const;
   void DoArrangeMindMap(TNode* ANode, double& ATop, double& AMaxRight, double& AMaxBottom);
   void DoArrangeTreeView(TNode* ANode, double& AY, double& AMaxRight, double& AMaxBottom);
-  void DrawLinks(QPainter& APainter, const TNode* ANode) const;
+  void DrawLinks(QPainter& APainter, const TNode* ANode, const QRectF& AVisible) const;
 
   TDiagramMode FMode = TDiagramMode::dmMindMap;
   TDiagramWorkerContent FContent;
