@@ -156,7 +156,8 @@ void TFrm_Main::StartPreview() {
   controller->FOnStartPreviewvBefore = [this](QObject* sender) { PreviewBeforeStart(sender); };
   controller->FOnEndPreviewAfter = [this](QObject* sender) { OnPreviewControllerEndAfter(sender); };
   TAppRuntimeOptions::SetProperties(QStringLiteral("isFreezedWorker"), true);
-  controller->Start(kPreviewRevealMs);
+  // The viewer shows no veil: its page takes presses at once.
+  controller->Start(IsViewerMode() ? 0 : kPreviewRevealMs);
   if (IsViewerMode()) {
     controller->ReadyContinue();
     controller->show();

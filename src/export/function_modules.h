@@ -70,6 +70,9 @@ class TFunctionModules : public IFunctionModules {
 
   // The viewer program; defined with its dialog.
   void ExportApp(QWidget* AParent);
+  // The HTML package: the dialog, then the package written on a pool thread
+  // under the veil; defined with its exporter.
+  void ExportHtml(QWidget* AParent);
   // Page images: the dialog, then the exporter, which runs on after this returns
   // (one page per event-loop turn); failures arrive as alerts. Answers the
   // running exporter (it frees itself at its end), or null when none starts.
@@ -106,6 +109,7 @@ class TFunctionModules : public IFunctionModules {
   static bool RunGuarded(const TExportGuard& AGuard, const std::function<void()>& ABody);
   static TExportGuard ExportAppGuard();
   static TExportGuard ExportTVLPGuard();
+  static TExportGuard ExportHtmlGuard();
 
   // The full-window veil the operations show while they work.
   static std::unique_ptr<TFullScreenAlertWindow> ShowVeil(QWidget* AParent, const QString& ATitle);

@@ -95,7 +95,8 @@ class TFileDownloader : public TDownloader {
 class TMemoryDownload : public TDownloader {
   Q_OBJECT
  public:
-  using TDownloader::TDownloader;
+  // A body held in memory is capped like a service's text reply.
+  explicit TMemoryDownload(const QString& url) : TDownloader(url) { SetMaxSize(THttpRequest::kDefaultMaxReplySize); }
   // The received body; valid until the request deletes itself after completion.
   const QByteArray& MemoryStream() const { return downloadStream_; }
 };

@@ -148,6 +148,7 @@ void THttpRequest::SignRequest() {
 void THttpRequest::PrepareClient() {
   request_ = CreateClientRequest(TServiceWorkMode::wmRead, signatureMode_, ConnectTimeout(),
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
+  request_->SetMaxBodySize(maxReplySize_);
   request_->MakeRequest(*this);
 }
 

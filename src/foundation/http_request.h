@@ -121,6 +121,10 @@ class THttpRequest : public TBaseRequest {
   void SetSignatureMode(TSignatureMode mode) { signatureMode_ = mode; }
   // The body of a POST or PUT.
   void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
+  // Services are peers on the network: a reply read into memory is capped.
+  static constexpr qint64 kDefaultMaxReplySize = 64LL * 1024 * 1024;
+  qint64 MaxReplySize() const { return maxReplySize_; }
+  void SetMaxReplySize(qint64 bytes) { maxReplySize_ = bytes; }
   const TParamHeaders& ResponseHeader() const { return responseHeader_; }
 
   // The events run first, then the procedures.
@@ -148,6 +152,7 @@ class THttpRequest : public TBaseRequest {
   TSignatureMode signatureMode_ = TSignatureMode::smNone;
   TParamHeaders responseHeader_;
   TBodyType bodyType_ = TBodyType::btFormData;
+  qint64 maxReplySize_ = kDefaultMaxReplySize;
 };
 
 // Told of every request as it starts; adds the client's identification.

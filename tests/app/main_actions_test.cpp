@@ -528,7 +528,7 @@ TEST_F(MainActionsWindowTest, WithoutAProjectTheWindowShowsTheRulesAndOffersOnly
     }
   }
   // Parts of the program not built yet keep their commands off.
-  for (const char* name : {"Act_Run", "Act_ExportHtml", "Act_CloudProjectSync"}) {
+  for (const char* name : {"Act_Run", "Act_CloudProjectSync"}) {
     EXPECT_FALSE(Act(name)->isEnabled()) << name;
   }
   EXPECT_TRUE(Act("Act_ProjectNew")->isEnabled());

@@ -113,7 +113,7 @@ class MainExportTest : public WindowReachFixture {
 TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
   ASSERT_TRUE(Offered("Act_ExportImages"));
-  EXPECT_FALSE(win->Actions()->Action("Act_ExportHtml")->isEnabled()) << "shown, not yet built";
+  EXPECT_TRUE(win->Actions()->Action("Act_ExportHtml")->isEnabled());
   EXPECT_TRUE(win->Actions()->Action("Act_ExportHtml")->isVisible());
   EXPECT_TRUE(win->Actions()->Action("Act_ExportTree")->isEnabled());
   const QString expected[] = {"F/P1.png", "F/P2.png", "P3.png"};

@@ -12,9 +12,8 @@ with `unzip` into a folder of its own and started with fresh user folders: it
 shows page 1 at once (the blue shape), a click on the shape brings page 2
 (red), Escape ends it with code 0, and its preview folder is gone.
 
-Not registered with CTest yet: in the viewer's preview, which is not full
-screen, the click changes the page in the window but the screen keeps page 1
-until the window is resized, so the check stops at "page 2 after the click".
+The click comes as soon as page 1 shows: the viewer has no veil, so its page
+must take presses at once.
 """
 
 import json
@@ -70,7 +69,8 @@ def body(args):
         window = program.find_window("^P$")
         keep(xh.settled_screenshot(window, what="the project to paint"), "viewer_editor.png")
         program.click(window, *EXPORT_BUTTON)
-        program.send_keys(window, "Down", "Down", "Return")
+        # Images, HTML, then the viewer program.
+        program.send_keys(window, "Down", "Down", "Down", "Return")
         dialog = program.find_window("^Export to demo package$")
         keep(xh.settled_screenshot(dialog, what="the export dialog to paint"), "viewer_export_dialog.png")
         program.send_keys(dialog, "Return")

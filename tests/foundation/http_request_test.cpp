@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
 #include "foundation/http_signature.h"
 #include "foundation/http_transport.h"
@@ -95,6 +96,35 @@ TEST_F(RequestOverHttp, GetSendsParametersInOrderEncodedOnceAndReturnsText) {
   EXPECT_EQ(seen.Header("User-Agent"), GetServiceSettings().UserAgent.toUtf8());
   EXPECT_TRUE(WaitUntil([&] { return request.isNull(); }));
   EXPECT_EQ(GetNetworkServiceGroup().Count(), 0);
+}
+
+// A text reply and a body held in memory: past the cap each fails, at it each arrives.
+TEST_F(RequestOverHttp, RepliesReadIntoMemoryAreCapped) {
+  EXPECT_EQ(THttpRequest(Url(QStringLiteral("/x"))).MaxReplySize(), THttpRequest::kDefaultMaxReplySize);
+  EXPECT_EQ(TMemoryDownload(Url(QStringLiteral("/x"))).MaxSize(), THttpRequest::kDefaultMaxReplySize);
+  server_.SetReply(QStringLiteral("/big"), StandInReply::Text(QByteArray(4096, 'a'), "image/png"));
+  for (const bool text : {true, false}) {
+    for (const qint64 cap : {qint64(4096), qint64(4095)}) {
+      qsizetype size = -1;
+      bool failed = false;
+      if (text) {
+        auto* request = new THttpRequest(Url(QStringLiteral("/big")));
+        request->SetMaxReplySize(cap);
+        request->SuccessProc = [&](const QString& t) { size = t.size(); };
+        request->FailProc = [&](THttpError) { failed = true; };
+        request->Start();
+      } else {
+        auto* download = new TMemoryDownload(Url(QStringLiteral("/big")));
+        download->SetMaxSize(cap);
+        download->OnCompleteProc = [&, download] { size = download->MemoryStream().size(); };
+        download->OnFailedProc = [&] { failed = true; };
+        download->Start();
+      }
+      ASSERT_TRUE(WaitUntil([&] { return size >= 0 || failed; })) << text << cap;
+      EXPECT_EQ(failed, cap < 4096) << text << cap;
+      EXPECT_EQ(size, cap < 4096 ? -1 : 4096) << text << cap;
+    }
+  }
 }
 
 TEST_F(RequestOverHttp, FailuresReachTheFailureProceduresEventFirstAndAreLoggedRedacted) {

@@ -8,6 +8,8 @@
 //   export_peer tree KIND PROJECT OUT [--hidden] [--theme N] [--no-background]
 //                     (KIND: treeview mindmap text csv html md xml; prints the canvas size of a diagram)
 //   export_peer spell TEXT   (prints the full key, then the initials)
+//   export_peer html PROJECT OUTDIR [--selected PAGEID...] [--icon PNG] [--folder]
+//                                                (the HTML package; the browser options from the settings)
 // Exits 1 with the error on standard error.
 #include <QApplication>
 #include <QDirIterator>
@@ -19,11 +21,14 @@
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "document/startup_registration.h"
+#include "document/page_tree.h"
+#include "foundation/app_option.h"
 #include "editor/page_cache.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "export/export_app_resource.h"
+#include "export/export_html.h"
 #include "export/export_picture.h"
 #include "export/fesk_printer.h"
 #include "export/page_tree_writers.h"
@@ -32,6 +37,7 @@
 #include "platform/printer_service.h"
 #include "foundation/app_folders.h"
 #include "foundation/errors.h"
+#include "support/fake_project_displays.h"
 
 namespace {
 
@@ -281,6 +287,68 @@ int Spell(const QStringList& AArgs) {
   return 0;
 }
 
+int ExportHtml(const QStringList& AArgs) {
+  TExportHtmlParams params;
+  TExportHtmlOptions& options = params.HtmlOptions;
+  options.TargetFloder = AArgs.value(3);
+  QStringList selected;
+  QString icon;
+  for (int i = 4; i < AArgs.size(); ++i) {
+    const QString& option = AArgs.at(i);
+    if (option == "--selected") {
+      while (i + 1 < AArgs.size() && !AArgs.at(i + 1).startsWith(QStringLiteral("--"))) selected << AArgs.at(++i);
+    } else if (option == "--icon" && i + 1 < AArgs.size()) {
+      icon = AArgs.at(++i);
+    } else if (option == "--folder") {
+      options.IsCompressZip = false;
+    } else {
+      return Fail("unknown option " + option);
+    }
+  }
+  options.IsOnlyExportSelected = !selected.isEmpty();
+  // A tree of its own, whose selection is the pages named.
+  std::unique_ptr<test::FakeProjectDisplays> displays;
+  if (options.IsOnlyExportSelected) displays = std::make_unique<test::FakeProjectDisplays>();
+  QWidget window;
+  window.resize(1200, 800);
+  TProjectManager manager;
+  if (!manager.OpenProject(&window, nullptr, AArgs.value(2), false)) return Fail("cannot open " + AArgs.value(2));
+  TFeskDocument* document = manager.GetDocument();
+  if (displays != nullptr) {
+    if (displays->tree == nullptr) return Fail("no page tree");
+    for (const QString& id : selected) {
+      TFeskAbstractNode* node = document->GetMainModule()->FindNodeByID(id);
+      if (node == nullptr) return Fail("no page " + id);
+      displays->tree->selected.append(node);
+    }
+  }
+  TFeskPageWorkContainer container(&window);
+  container.resize(window.size());
+  window.show();
+  TFeskPageWorker worker(container.ScrollArea(), document->ProjectParam().Params, container.GetViewAreaSize());
+  container.SetWorker(&worker);
+  params.PageWorker = &worker;
+  options.RunCfg.Init(document->PreviewParam().ShellOS(), document->ProjectParam().Params.FeskPlatform);
+  options.RunCfg.ShowControlPanel = GetAppOption().ExportData().IsHtmlShowControllerPanel;
+  options.RunCfg.IsShowPreviewTools = GetAppOption().ExportData().IsHtmlShowPreviewTools;
+  options.RunCfg.BrowserIcon = icon;
+  int code = 0;
+  try {
+    TFeskExportHtmlResource resource;
+    // The peer lives beside the tests; the template is built beside the program.
+    if (!QFileInfo::exists(resource.GetTemplatePath())) {
+      TFeskExportHtmlResource::SetTemplatePathOverride(QCoreApplication::applicationDirPath() +
+                                                       QStringLiteral("/../dat/Html.zip"));
+    }
+    const QString written = resource.FResouce->PrepareExport(&manager, params)->Run(nullptr);
+    std::fputs((written + u'\n').toUtf8().constData(), stdout);
+  } catch (const std::exception& e) {
+    code = Fail(QString::fromUtf8(e.what()));
+  }
+  container.SetWorker(nullptr);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,9 +356,10 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.value(1) == "spell" && args.size() == 3) return Spell(args);
   const bool mine = (args.value(1) == "print" && args.size() >= 4) || (args.value(1) == "tree" && args.size() >= 5);
-  if (!mine && (args.size() < 4 || (args.at(1) != "images" && args.at(1) != "app"))) {
+  if (!mine && (args.size() < 4 || (args.at(1) != "images" && args.at(1) != "app" && args.at(1) != "html"))) {
     return Fail("usage: export_peer images PROJECT OUTDIR [--scale N] [--jpg Q] [--shell] [--hidden] [--content]\n"
-                "       export_peer app PROJECT OUTDIR [--exe FILE]");
+                "       export_peer app PROJECT OUTDIR [--exe FILE]\n"
+                "       export_peer html PROJECT OUTDIR [--selected PAGEID...] [--icon PNG] [--folder]");
   }
   app::InitialiseUnits();
   InitRegisterClass();
@@ -298,6 +367,7 @@ int main(int argc, char** argv) {
   const int code = args.at(1) == "print" ? PrintProject(args)
                    : args.at(1) == "tree"  ? ExportTree(args)
                    : args.at(1) == "app"   ? ExportApp(args)
+                   : args.at(1) == "html"  ? ExportHtml(args)
                                            : ExportImages(args);
   app::FinaliseUnits();
   return code;

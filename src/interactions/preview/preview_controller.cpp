@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 
 #include "components/base/clip_area_alias.h"
 #include "components/base/fesk_group.h"
@@ -317,6 +318,7 @@ void TFeskPreviewController::Start(int ADelay) {
   if (FPageWorker == nullptr) return;
   FPageWorker->SetClipAreaScrollValue(QPointF(0, 0));
   FIsTerminate = false;
+  FLoadedBeforeStart = false;
   show();
   raise();
   // The veil stays in front until ReadyContinue.
@@ -336,7 +338,13 @@ void TFeskPreviewController::Start(int ADelay) {
   FPageWorker->LoadPageInPreviewState(
       FPageWorker->GetCurrentPage(),
       [self] {
-        if (self != nullptr) self->StartAfterLoad();
+        if (self == nullptr) return;
+        // A load without delay ends inside Start: the rest waits for its end.
+        if (!self->FIsStarted) {
+          self->FLoadedBeforeStart = true;
+          return;
+        }
+        self->StartAfterLoad();
       },
       false, false, ADelay);
   FLeftPanel->SelectPage(FPageWorker->GetCurrentPage());
@@ -352,6 +360,7 @@ void TFeskPreviewController::Start(int ADelay) {
   UpdateCommentLayer(true);
   FIsStarted = true;
   setFocus();
+  if (std::exchange(FLoadedBeforeStart, false)) StartAfterLoad();
 }
 
 void TFeskPreviewController::StartAfterLoad() {

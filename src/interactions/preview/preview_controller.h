@@ -150,6 +150,7 @@ class TFeskPreviewController : public QWidget {
   std::function<void(bool)> FOnFullScreenChange;
   std::function<void(QObject*, float, float)> FOldPageworkerZoomChange;
   bool FIsStarted = false;
+  bool FLoadedBeforeStart = false;
   std::function<void(TFeskPageWorkScrollArea*)> FOldOnScrollAreaValueChange;
   bool FHasOldScrollHandler = false;
   QPointer<QVariantAnimation> FFadeAni;

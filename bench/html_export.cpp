@@ -1,0 +1,158 @@
+// The HTML package of phone projects of 50 and 500 pages (375 x 667, ten
+// basic components a page), whole project, written as a ZIP, with the
+// program's own template:
+// - per_page_ms: the export's time per page, pictures included;
+// - pictures_per_page_ms: the part spent picturing pages on the main thread;
+// - floor_per_page_ms: the project's entries plainly copied into a new ZIP
+//   with libzip (read, deflate, write), per page;
+// - peak_mib / budget_mib: the growth of the resident size over the export
+//   (its peak above the level before it) beside three times the template and
+//   the project file; package_peak_mib the same for the package step alone
+//   (pictures already made), which is what the budget is about.
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "document/project_manager.h"
+#include "document/startup_registration.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "export/export_html.h"
+#include "support/page_editor_kinds.h"
+#include "support/process_memory.h"
+
+namespace {
+
+using namespace tavlo;
+
+constexpr QSize kPhone(375, 667);
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+QByteArray TenComponents(int index) {
+  static constexpr const char* kKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
+  QString xml = QStringLiteral("<controls>");
+  for (int k = 0; k < 10; ++k) {
+    xml += QStringLiteral(R"(<control controlID="c%1_%2" controlTypeID="%3" x="%4" y="%5" w="160" h="40" zOrder="%2"/>)")
+               .arg(index)
+               .arg(k)
+               .arg(QLatin1String(kKinds[k % 5]))
+               .arg(20 + k % 2 * 180)
+               .arg(20 + k / 2 * 60);
+  }
+  return (xml + QStringLiteral("</controls>")).toUtf8();
+}
+
+// The project's entries read and written again as a new ZIP: the least any
+// package of them costs.
+void CopyEntries(const QString& AFrom, const QString& ATo) {
+  int error = 0;
+  zip_t* source = zip_open(QFile::encodeName(AFrom).constData(), ZIP_RDONLY, &error);
+  zip_t* target = zip_open(QFile::encodeName(ATo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (source == nullptr || target == nullptr) return;
+  QList<QByteArray> kept;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(source, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(source, static_cast<zip_uint64_t>(i), 0, &st);
+    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    zip_file_t* file = zip_fopen_index(source, static_cast<zip_uint64_t>(i), 0);
+    if (st.size > 0) zip_fread(file, bytes.data(), st.size);
+    zip_fclose(file);
+    kept.append(bytes);
+    zip_source_t* data = zip_source_buffer(target, kept.last().constData(), st.size, 0);
+    const zip_int64_t at = zip_file_add(target, st.name, data, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(target, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 0);
+  }
+  zip_close(target);
+  zip_discard(source);
+}
+
+void BM_HtmlExport(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bench::RegisterPageEditorKinds();
+  InitRegisterClass();
+  QTemporaryDir work;
+  const QString file = work.filePath(QStringLiteral("P.tvlp"));
+  {
+    TFeskDocument document;
+    document.ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
+    for (int i = 0; i < count; ++i) {
+      bench::AddPlatformPage(document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i), TenComponents(i),
+                             kPhone);
+    }
+    QByteArray stream;
+    document.WriteFile(stream, file, true, true);
+  }
+  const QString templ = QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip");
+  if (!QFileInfo::exists(templ)) {
+    state.SkipWithError("no dat/Html.zip beside the program");
+    return;
+  }
+  TFeskExportHtmlResource::SetTemplatePathOverride(templ);
+  TProjectManager manager;
+  if (!manager.OpenProject(nullptr, nullptr, file, false)) {
+    state.SkipWithError("the project does not open");
+    return;
+  }
+  TFeskPageWorkContainer container;
+  container.resize(1280, 800);
+  container.show();
+  TFeskPageWorker worker(container.ScrollArea(), TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(kPhone)),
+                         container.GetViewAreaSize());
+  container.SetWorker(&worker);
+  TFeskExportHtmlResource resource;
+  double exporting = 0;
+  double picturing = 0;
+  double floor = 0;
+  qint64 peak = 0;
+  qint64 packagePeak = 0;
+  for (auto _ : state) {
+    QTemporaryDir out;
+    TExportHtmlParams params;
+    params.HtmlOptions.TargetFloder = out.path();
+    params.PageWorker = &worker;
+    for (TFeskPage* page : manager.GetDocument()->GetAllPages()) page->SetIsModified(false);
+    const qint64 before = bench::StatusKiB("VmRSS");
+    bench::ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<THtmlExportJob> job = resource.FResouce->PrepareExport(&manager, params, true);
+    const double drawn = Seconds(timer);
+    const qint64 beforePackage = bench::StatusKiB("VmRSS");
+    const qint64 peakSoFar = bench::StatusKiB("VmHWM");
+    bench::ResetPeak();
+    benchmark::DoNotOptimize(job->Run(nullptr).size());
+    const double e = Seconds(timer);
+    packagePeak = std::max(packagePeak, bench::StatusKiB("VmHWM") - beforePackage);
+    peak = std::max({peak, peakSoFar - before, bench::StatusKiB("VmHWM") - before});
+    job.reset();
+    exporting += e;
+    picturing += drawn;
+    state.SetIterationTime(e);
+
+    timer.restart();
+    CopyEntries(file, out.filePath(QStringLiteral("copy.zip")));
+    floor += Seconds(timer);
+  }
+  container.SetWorker(nullptr);
+  TFeskExportHtmlResource::SetTemplatePathOverride(QString());
+  const double n = static_cast<double>(state.iterations()) * count;
+  const double budget = 3.0 * static_cast<double>(QFileInfo(templ).size() + QFileInfo(file).size()) / (1 << 20);
+  state.counters["per_page_ms"] = exporting * 1e3 / n;
+  state.counters["pictures_per_page_ms"] = picturing * 1e3 / n;
+  state.counters["floor_per_page_ms"] = floor * 1e3 / n;
+  state.counters["vs_floor"] = floor > 0 ? exporting / floor : 0;
+  state.counters["peak_mib"] = static_cast<double>(peak) / 1024;
+  state.counters["package_peak_mib"] = static_cast<double>(packagePeak) / 1024;
+  state.counters["budget_mib"] = budget;
+}
+BENCHMARK(BM_HtmlExport)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <zip.h>
+
+#include "core/app_status.h"
+#include "export/export_html.h"
+#include "export/export_html_dialog.h"
+#include "export/function_modules.h"
+#include "foundation/app_option.h"
+#include "toolkit/prompt_windows.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+// The entry names of a ZIP file.
+QStringList EntryNames(const QString& AZip) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(AZip).constData(), ZIP_RDONLY, &error);
+  if (archive == nullptr) return {};
+  QStringList names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    names << QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+  }
+  zip_discard(archive);
+  return names;
+}
+
+class HtmlExportWindowTest : public WindowReachFixture {
+ protected:
+  void SetUp() override {
+    WindowReachFixture::SetUp();
+    TFeskExportHtmlResource::SetTemplatePathOverride(ProgramFolder() + QStringLiteral("/dat/Html.zip"));
+    TExportData& data = GetAppOption().ExportData();
+    data.IsHtmlAfterOpenFolder = false;
+    data.IsHtmlScopeAll = true;
+  }
+  void TearDown() override {
+    TFeskExportHtmlResource::SetTemplatePathOverride(QString());
+    ResetAppOption();
+    WindowReachFixture::TearDown();
+  }
+  static QString ProgramFolder() { return QFileInfo(ProgramPath()).absolutePath(); }
+  enum class TClose { ReturnKey, OkButton, CancelButton };
+  // Runs AOpen, which opens the export dialog; the folder is typed and the
+  // dialog closed as AClose says; the alerts are answered and kept.
+  QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
+                            TClose AClose = TClose::ReturnKey) {
+    bool filled = false;
+    QStringList alerts;
+    QList<QPointer<QWidget>> answered;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
+      answered << modal;
+      if (auto* dialog = qobject_cast<TFrm_ExportHtml*>(modal)) {
+        filled = true;
+        dialog->Edt_Path->selectAll();
+        QTest::keyClicks(dialog->Edt_Path, AFolder);
+        if (AClose == TClose::ReturnKey) {
+          QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+        } else {
+          QPushButton* button = AClose == TClose::OkButton ? dialog->ButtonOK() : dialog->ButtonCancel();
+          QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
+        for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
+          veilAtAlert = veilAtAlert || veil->isVisible();
+        }
+        QStringList texts;
+        for (QLabel* label : alert->findChildren<QLabel*>()) {
+          if (!label->text().isEmpty()) texts << label->text();
+        }
+        alerts << texts.join(u'|');
+        alert->done(1);
+      }
+    });
+    poll.start();
+    AOpen();
+    EXPECT_TRUE(filled) << "the export dialog opened";
+    if (AClose != TClose::CancelButton) {
+      EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
+    EXPECT_EQ(FunctionModules().ModalFormCount(), 0);
+    DrainPostedEvents();
+    return alerts;
+  }
+  bool veilAtAlert = false;
+};
+
+TEST_F(HtmlExportWindowTest, TheExportButtonsExportHtmlWritesThePackageWithAPictureOfEveryPage) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_ExportHtml"));
+  TFeskPage* open = win->FeskPageWorker()->GetCurrentPage();
+  const QString name = QFileInfo(path).completeBaseName();
+  const QString out = MakeTempFolder(QStringLiteral("html"));
+
+  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  const QStringList alerts = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportHtml")); }, out);
+
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Your demo project has been successfully exported.")))
+      << alerts.first().toStdString();
+  EXPECT_FALSE(veilAtAlert) << "the veil goes before the alert";
+  const QStringList entries = EntryNames(out + u'/' + name + QStringLiteral(".zip"));
+  EXPECT_TRUE(entries.contains(QStringLiteral("index.html")));
+  EXPECT_TRUE(entries.contains(QStringLiteral("app/Main.xml")));
+  for (TFeskPage* page : Document()->GetAllPages()) {
+    EXPECT_TRUE(entries.contains(QStringLiteral("app/pictures/") + page->ID() + QStringLiteral(".png")))
+        << page->Title().toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("app/pictures/") + page->ID() + QStringLiteral("@2x.png")));
+  }
+  EXPECT_EQ(win->FeskPageWorker()->GetCurrentPage(), open) << "the page that was open comes back";
+  EXPECT_EQ(GetAppOption().ExportData().HtmlTargetDir, out) << "the dialog's choices are kept";
+}
+
+TEST_F(HtmlExportWindowTest, TheMainMenusExportHtmlCancelledShowsNothingAndItsOkButtonWritesThePackage) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_ExportHtml"));
+  const QString name = QFileInfo(path).completeBaseName();
+  const QString out = MakeTempFolder(QStringLiteral("menu"));
+  const auto openFromMainMenu = [&] {
+    auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
+    QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
+    QMenu* main = win->MainHotPopup();
+    ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
+    QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+    ASSERT_NE(exports, nullptr);
+    QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
+    EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportHtml"));
+  };
+  QStringList alerts = ExportThrough(openFromMainMenu, out, TClose::CancelButton);
+  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_FALSE(veilAtAlert);
+  EXPECT_TRUE(win->findChildren<TFullScreenAlertWindow*>().isEmpty()) << "no veil was shown";
+  EXPECT_TRUE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  EXPECT_NE(GetAppOption().ExportData().HtmlTargetDir, out) << "a cancel stores nothing";
+
+  alerts = ExportThrough(openFromMainMenu, out, TClose::OkButton);
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Your demo project has been successfully exported.")));
+  EXPECT_TRUE(QFileInfo(out + u'/' + name + QStringLiteral(".zip")).isFile());
+}
+
+}  // namespace
+}  // namespace tavlo::test
