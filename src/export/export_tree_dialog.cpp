@@ -260,7 +260,8 @@ TFrm_ExportTree::TFrm_ExportTree(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   SetTitle(T(M::msgExportProjectTree));
   const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
   const int height = RoundHalfEvenInt(screen.height() * 0.85);
-  resize(RoundHalfEvenInt(height * 1.5), height);
+  // A screen narrower than 1.5 times that height still holds the whole dialog.
+  resize(std::min(RoundHalfEvenInt(height * 1.5), screen.width() - 40), height);
   DoCreateInitia({}, {TDialogShortKeyType::StEscape}, false);
 
   connect(Lst_Type, &QListWidget::currentRowChanged, this, [this] {

@@ -27,6 +27,7 @@ from image_export_check import read_png  # noqa: E402
 
 PAGES = (("Red", 1200, 800, 0xFFFF0000), ("Blue", 900, 600, 0xFF0000FF), ("Green", 400, 600, 0xFF00FF00))
 BAD_TITLE = "Broken"
+EXPORT_BUTTON = (714, 25)  # in the main window's top bar
 
 
 def shape(w, h, colour):
@@ -169,6 +170,19 @@ def body(args):
         current = session.root / "current.pdf"
         print_by_keys(program, window, ["ctrl+p"], current, keep, "print_dialog.png")
         xh.wait_until(lambda: current.exists() and pdf_facts(current)[0] == 1, what="the current page's PDF")
+
+        # The export button's menu: its last entry is the page tree.
+        def tree_dialog():
+            program.click(window, *EXPORT_BUTTON)
+            xh._xdotool("key", "Up")
+            xh._xdotool("key", "Return")
+            return xh.visible_windows("^Export project tree$")
+        dialog = next(iter(xh.wait_until(tree_dialog, what="the page-tree dialog")))
+        keep(xh.settled_screenshot(dialog, what="the page-tree dialog to paint"), "export_tree_dialog.png")
+        program.send_keys(dialog, "Down")
+        keep(xh.settled_screenshot(dialog, what="the mind map to paint"), "export_tree_mind_map.png")
+        program.send_keys(dialog, "Escape")
+        xh.wait_until(lambda: not xh.visible_windows("^Export project tree$"), what="the page-tree dialog to close")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "the program did not end with 0")
 
