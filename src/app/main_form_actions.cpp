@@ -370,6 +370,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::FlowChart)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::MindMap)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::Export)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::Print)] = true;
+  s.Available[static_cast<size_t>(TActionNeighbour::TreeExport)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::HtmlExport)] = true;
   s.AutoFitResourceCount = TAutoFitManager::I().GetResourceCount();
   s.Available[static_cast<size_t>(TActionNeighbour::ShortcutList)] = true;

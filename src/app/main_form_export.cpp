@@ -14,6 +14,11 @@ namespace tavlo::app {
 
 TMainExport::TMainExport(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
   FForm.Actions()->Bind(QStringLiteral("Act_ExportImagesExecute"), [this] { Act_ExportImagesExecute(); });
+  FForm.Actions()->Bind(QStringLiteral("Act_PrintCurrentPageExecute"),
+                        [this] { FunctionModules().Print(&FForm, TPrintType::PtCurrentPage); });
+  FForm.Actions()->Bind(QStringLiteral("Act_PrintAllPagesExecute"),
+                        [this] { FunctionModules().Print(&FForm, TPrintType::PtProject); });
+  FForm.Actions()->Bind(QStringLiteral("Act_ExportTreeExecute"), [this] { FunctionModules().ExportTree(&FForm); });
   FForm.Actions()->Bind(QStringLiteral("Act_ExportHtmlExecute"), [this] {
     // The facade knows the project once the window bound its page editor.
     if (FunctionModules().Adapter() != nullptr) FunctionModules().ExportHtml(&FForm);

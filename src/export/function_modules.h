@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/function_modules.h"
+#include "export/print_option.h"
 
 class QWidget;
 
@@ -79,6 +80,11 @@ class TFunctionModules : public IFunctionModules {
   // A team project file written as a personal one: ".tvlp" is added unless the
   // name ends with it (any case).
   void ExportTVLPFile(QWidget* AParent, const QString& SourceFileName, const QString& SaveFileName);
+  // The print dialog, then the job, which runs on after this returns; false
+  // when no printer was made (no page editor).
+  bool Print(QWidget* AParent, TPrintType AType);
+  // The page-tree export dialog over the adapter's project; false without one.
+  bool ExportTree(QWidget* AParent);
 
   bool IsMobilePreviewAvailable() const override { return true; }
   // One presenter at a time, over the adapter's project.

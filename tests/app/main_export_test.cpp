@@ -115,7 +115,7 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   ASSERT_TRUE(Offered("Act_ExportImages"));
   EXPECT_TRUE(win->Actions()->Action("Act_ExportHtml")->isEnabled());
   EXPECT_TRUE(win->Actions()->Action("Act_ExportHtml")->isVisible());
-  EXPECT_FALSE(win->Actions()->Action("Act_ExportTree")->isEnabled());
+  EXPECT_TRUE(win->Actions()->Action("Act_ExportTree")->isEnabled());
   const QString expected[] = {"F/P1.png", "F/P2.png", "P3.png"};
   const auto withRoot = [&](const QString& AFolder) {
     QStringList files = Pictures(AFolder);

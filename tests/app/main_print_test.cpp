@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "export/export_tree_dialog.h"
+#include "export/print_form.h"
+#include "export/print_pdf_support.h"
+#include "foundation/app_option.h"
+#include "platform/printer_service.h"
+#include "support/fake_printer_service.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+class MainPrintTest : public WindowReachFixture {
+ protected:
+  void TearDown() override {
+    TPrintForm::SetPdfFileChooser(nullptr);
+    ResetAppOption();
+    WindowReachFixture::TearDown();
+  }
+  // Runs AOpen, which opens the print dialog; records its scope and prints to
+  // a PDF; answers the PDF's path once the job is over.
+  QString PrintThrough(const std::function<void()>& AOpen, bool& AWholeProject) {
+    const QString pdf = MakeTempFolder("print") + "/out.pdf";
+    TPrintForm::SetPdfFileChooser([pdf](QWidget*) { return pdf; });
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<TPrintForm*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || shown) return;
+      shown = true;
+      AWholeProject = dialog->Rad_Scope_Project->isChecked();
+      QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+    });
+    poll.start();
+    AOpen();
+    EXPECT_TRUE(WaitUntil([&] { return shown; })) << "the print dialog opens";
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(pdf) && !GetPrinterService().IsPrinting(); }));
+    DrainPostedEvents();
+    return pdf;
+  }
+  PrinterServiceScope scope;
+};
+
+int PdfPages(const QString& APath) { return ReadPdfFacts(APath).pages; }
+
+TEST_F(MainPrintTest, CtrlPTheMainMenuAndCtrlShiftP) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_PrintCurrentPage"));
+  ASSERT_TRUE(win->Actions()->Action("Act_PrintAllPages")->isEnabled());
+  const int pages = int(Document()->GetAllNodes({TNodeDataType::ndtPageData}).size());
+  ASSERT_GT(pages, 1);
+
+  bool whole = true;
+  const QString current = PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier); }, whole);
+  EXPECT_FALSE(whole) << "Ctrl+P prints the current page";
+  EXPECT_EQ(PdfPages(current), 1);
+
+  const QString all =
+      PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); }, whole);
+  EXPECT_TRUE(whole) << "Ctrl+Shift+P prints the whole project";
+  EXPECT_EQ(PdfPages(all), pages);
+
+  auto* program = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
+  QTest::mouseClick(program, Qt::LeftButton, {}, QPoint(10, 10));
+  QMenu* main = win->MainHotPopup();
+  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
+  const QString fromMenu = PrintThrough([&] { EXPECT_TRUE(ClickMenuItem(main, "Act_PrintCurrentPage")); }, whole);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(PdfPages(fromMenu), 1);
+}
+
+}  // namespace
+}  // namespace tavlo::test
+
+namespace tavlo::test {
+namespace {
+
+TEST_F(MainPrintTest, ThePageTreeFromTheExportButton) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_ExportTree"));
+  const QString file = MakeTempFolder("tree") + "/tree.txt";
+  TFrm_ExportTree::SetSaveFileChooser([file](QWidget*, const QString&, const QString&) { return file; });
+  bool shown = false;
+  QStringList alerts;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<TFrm_ExportTree*>(modal)) {
+      if (shown) return;
+      shown = true;
+      if (dialog->Chk_OpenFile->isChecked()) dialog->Chk_OpenFile->click();
+      QTest::mouseClick(dialog->Lst_Type->viewport(), Qt::LeftButton, {},
+                        dialog->Lst_Type->visualItemRect(dialog->Lst_Type->item(2)).center());
+      // Clicked after this turn: the alert it opens is answered by this watch.
+      QTimer::singleShot(0, dialog, [dialog] { QTest::mouseClick(dialog->Btn_Export, Qt::LeftButton); });
+    } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal); alert != nullptr && alert->isVisible()) {
+      QStringList texts;
+      for (QLabel* label : alert->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+      alerts << texts.join('|');
+      alert->SetFormCanClose(true);
+      alert->done(1);
+      // The export is over: the dialog closes with its Close button.
+      if (auto* dialog = qobject_cast<TFrm_ExportTree*>(QApplication::activeModalWidget())) dialog->Btn_Close->click();
+    }
+  });
+  poll.start();
+  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportTree"));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(alerts.value(0).contains("Export completed.")) << alerts.join('/').toStdString();
+  const QByteArray bytes = ReadFileBytes(file);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[" + Document()->GetMainModule()->Title().toUtf8() + "]\r\n"));
+  TFrm_ExportTree::SetSaveFileChooser(nullptr);
+}
+
+}  // namespace
+}  // namespace tavlo::test
