@@ -24,6 +24,7 @@
 #include "app/main_form_app_export.h"
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
+#include "app/main_form_team.h"
 #include "app/main_form_mind_map.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
@@ -244,6 +245,7 @@ void TFrm_Main::BindActionHandlers() {
   BindImageToolActions();
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
+  FTeam = new TMainTeam(*this);
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
   BindAppExportActions(*this);
@@ -376,6 +378,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::UpdateCheck)] = FUpdates != nullptr && !IsViewerMode();
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
+  s.Available[static_cast<size_t>(TActionNeighbour::Team)] = !IsViewerMode() && TMainTeam::CommandsAvailable();
+  s.TeamSyncing = FTeam != nullptr && FTeam->IsSyncing();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].Neighbour == TActionNeighbour::WebPage && MainActionAddress(rows[i]).isEmpty()) {

@@ -58,6 +58,7 @@
 #include "interactions/interactive_workers.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
+#include "team/team_services_impl.h"
 #include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
 
@@ -157,6 +158,8 @@ void InitialiseUnits() {
 void FinaliseUnits() {
   // The last unit started ends first: the presence marker goes.
   PresenceMarker().reset();
+  // [team services]
+  UnRegisterTeamServices();
   // [user manager: the profile is saved]
   account::FreeUserManager();
   RegisterDisplayClass({});
@@ -205,6 +208,8 @@ TStartResult ApplicationStart() {
   GetAppOption();
   InstallExceptionHandler();
   if (!GetAppRunMode()) return TStartResult::Halt;
+  // [team services: outside the viewer mode]
+  if (!IsViewerMode()) RegisterTeamServices();
   if (CheckAndOpenExternalProject()) return TStartResult::HandedOver;
   return TStartResult::RunWindow;
 }
