@@ -87,10 +87,7 @@ void TMainTeam::AfterCreateProject() {
     button->SetSyncState(current->SyncState() == TEnterpriseProjectSyncState::psNeedSync ? TSyncState::SyChange
                                                                                          : TSyncState::SyFinish);
   });
-  platform::CallLater(manager, 100, [manager] {
-    if (manager->GetDocument() != nullptr && manager->TeamProject() != nullptr)
-      manager->TeamProject()->EnterpriseCheckProjectSyncState();
-  });
+  if (manager->TeamProject() != nullptr) manager->TeamProject()->ScheduleStateCheck(100);
 }
 
 bool TMainTeam::ContinueCloseProject(bool ASavedOrUnchanged) {

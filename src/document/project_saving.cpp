@@ -24,7 +24,6 @@
 #include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/sys_utils.h"
-#include "platform/main_thread.h"
 
 namespace tavlo {
 
@@ -274,11 +273,8 @@ void TProjectManager::DoReopenProject(QWidget* AParent, QWidget* AMasterParent) 
     throw;
   }
   FEventsAdapter->DoProjectReloadEvent(TProjectReloadEvent::evtAfterReload);
-  if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject && !IsViewerMode()) {
-    platform::CallLater(this, 100, [this] {
-      if (FDocument && FTeamProject) FTeamProject->EnterpriseCheckProjectSyncState();
-    });
-  }
+  if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject && !IsViewerMode() && FTeamProject)
+    FTeamProject->ScheduleStateCheck(100);
 }
 
 }  // namespace tavlo

@@ -26,6 +26,8 @@ class ITeamProject {
   virtual void EnterpriseSync(QObject* AComponent, TPublishProc APublishProc) = 0;
   // The quiet check after an open or a reload.
   virtual void EnterpriseCheckProjectSyncState() = 0;
+  // The quiet check, ADelayMs from now (a reload or an open asks for it).
+  virtual void ScheduleStateCheck(int ADelayMs) = 0;
 };
 
 // A server's answer: code 0 is success, anything else carries the server's message.

@@ -503,7 +503,13 @@ void TProjectHelper::AfterMerge(const QByteArray* AStream, bool AIsIndexFile, co
   else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectSyncSucceedHint));
 }
 
+void TProjectHelper::ScheduleStateCheck(int ADelayMs) {
+  FStateCheckPending = true;
+  platform::CallLater(this, ADelayMs, [this] { EnterpriseCheckProjectSyncState(); });
+}
+
 void TProjectHelper::EnterpriseCheckProjectSyncState() {
+  FStateCheckPending = false;
   TFeskDocument* document = FManager->GetDocument();
   if (document == nullptr) return;
   if (document->EnterpriseParams().SyncID.isEmpty() || FManager->CanSaveAs()) {
@@ -522,9 +528,11 @@ void TProjectHelper::EnterpriseCheckProjectSyncState() {
     NotifyState(true);
     return;
   }
+  FStateCheckPending = true;
   FEnterpriseSync.Check(this, copy, document->EnterpriseParams().SyncID,
                         [this](const TSyncCheckInfo&, const QString& APath, const TPublishProc&,
                                const TEnterpriseCallBackInfo& AResult) {
+                          FStateCheckPending = false;
                           QFile::remove(APath);
                           NotifyState(AResult.Code != 2);
                           if (!FWork) FManager->ResumeBackups();

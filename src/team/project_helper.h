@@ -54,6 +54,9 @@ class TProjectHelper : public QObject, public ITeamProject {
 
   void EnterpriseSync(QObject* AComponent, TPublishProc APublishProc) override;
   void EnterpriseCheckProjectSyncState() override;
+  void ScheduleStateCheck(int ADelayMs) override;
+  // A quiet check is due or under way.
+  bool IsStateCheckPending() const { return FStateCheckPending; }
   void EnterpriseCheckNewVersion(TFeskEnterpriseSync::TNewVersionProc ACallBackProc);
 
   TFeskEnterpriseSync& EnterpriseSyncClient() { return FEnterpriseSync; }
@@ -95,6 +98,7 @@ class TProjectHelper : public QObject, public ITeamProject {
   // The caller's component: when it is destroyed, the answers are dropped.
   QPointer<QObject> FComponent;
   bool FHasComponent = false;
+  bool FStateCheckPending = false;
 };
 
 }  // namespace tavlo

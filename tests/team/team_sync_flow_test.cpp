@@ -96,8 +96,10 @@ class TeamSyncFlowTest : public test::ProjectManagerFixture {
     TProjectHelper* helper = Helper(AManager);
     ASSERT_NE(helper, nullptr);
     helper->EnterpriseSync(nullptr, {});
+    // The synchronisation ends, and so does the state check its reload asked for.
     ASSERT_TRUE(test::WaitUntil([&] {
-      return AManager.SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone;
+      return AManager.SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone &&
+             !helper->IsStateCheckPending();
     }));
   }
   // A's new team project "Shop" with the pages Home and Second, uploaded.
@@ -363,6 +365,41 @@ TEST_F(TeamSyncFlowTest, AMergeWhileClosingHandsOverWithoutReopening) {
   EXPECT_TRUE(ui.toasts.isEmpty() || ui.toasts.last() != QStringLiteral("Sync successfully."));
   EXPECT_EQ(Remark(managerA->FileName(), home), QStringLiteral("closing"));
   EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(TeamSyncFlowTest, ATeamCopyTakesItsNameOnSaveAndAReloadChecksTheStateLater) {
+  UploadShop();
+  const QString first = managerA->FileName();
+  int saveAsDialogs = 0;
+  dialogs.saveNames.clear();
+  // A renamed project moves to the name of its new title; nothing is asked.
+  managerA->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Shop 2"));
+  managerA->GetDocument()->SetIsModified(true);
+  ASSERT_TRUE(managerA->Save());
+  EXPECT_EQ(QFileInfo(managerA->FileName()).fileName(),
+            QStringLiteral("Shop 2_%1_%2.tvlt").arg(managerA->GetID(), managerA->GetDocument()->EnterpriseParams().SyncID));
+  EXPECT_FALSE(QFileInfo::exists(first));
+  EXPECT_TRUE(QFileInfo::exists(managerA->FileName()));
+  // Save-as of a team project writes its own place without a dialog.
+  ASSERT_TRUE(managerA->SaveAs());
+  saveAsDialogs = static_cast<int>(dialogs.log.filter(QStringLiteral("SaveDialog")).size());
+  EXPECT_EQ(saveAsDialogs, 0) << dialogs.log.join(u'|').toStdString();
+  // A move never replaces another file: the old name stays.
+  const QString taken = QFileInfo(managerA->FileName()).absolutePath() + QStringLiteral("/Shop 3_%1_%2.tvlt")
+                            .arg(managerA->GetID(), managerA->GetDocument()->EnterpriseParams().SyncID);
+  test::WriteAll(taken, "someone else's");
+  const QString before = managerA->FileName();
+  managerA->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Shop 3"));
+  managerA->GetDocument()->SetIsModified(true);
+  ASSERT_TRUE(managerA->Save());
+  EXPECT_EQ(managerA->FileName(), before);
+  EXPECT_EQ(test::ReadAll(taken), QByteArray("someone else's"));
+
+  server.ClearRequests();
+  managerA->ReloadProjectThrowException(false);
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 0) << "the check comes later";
+  ASSERT_TRUE(server.WaitForRequests(1));
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 1);
 }
 
 }  // namespace
