@@ -23,6 +23,7 @@
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "support/fake_project_displays.h"
+#include "support/fake_project_events.h"
 #include "team/project_helper.h"
 #include "team/team_services_impl.h"
 
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
   // Saving works on a page tree; this program shows none.
   test::FakeProjectDisplays displays;
   const QString command = args[0];
+  test::FakeProjectEvents events;
   auto manager = std::make_unique<TProjectManager>();
+  manager->Events()->RegisterEvents(&events);
   if (command == QLatin1String("new")) {
     if (!manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)))) return 1;
     manager->GetDocument()->GetMainModule()->SetTitle(args[1]);

@@ -6,7 +6,7 @@ Usage: team_peer_check.py TEAM_SERVICE TEAM_PEER
 A makes "Shop" and uploads it (the push dialog, "Upload successfully.", the
 copy renamed with its sync ID); B gets a copy; A edits Home, B edits Second;
 A, B and A synchronise. Python's zipfile then finds the same page entries in
-both files, and a guest's upload is refused with the file left as it was.
+both files, each page changed since the upload, and a guest's upload is refused with the file left as it was.
 """
 
 import os
@@ -71,6 +71,7 @@ def main():
         with zipfile.ZipFile(file_a) as archive:
             expect(b'syncid="s1"' in archive.read("Main.tvlk"), "the file holds the sync ID")
 
+        uploaded = pages(file_a)
         file_b = b / Path(file_a).relative_to(a)
         file_b.parent.mkdir(parents=True)
         shutil.copyfile(file_a, file_b)
@@ -87,7 +88,7 @@ def main():
         pages_a, pages_b = pages(file_a), pages(file_b)
         expect(len(pages_a) == 2, "both pages are in A's file")
         expect(pages_a == pages_b, "both files hold the same pages")
-        expect(any(b"A%20was%20here" in data or b"A was here" in data for data in pages_b.values()), "B has A's text")
+        expect(all(pages_b[name] != uploaded[name] for name in uploaded), "both edits reached both files")
 
         expect(run(peer, g, "edit", str(file_g), "--page", "Home", "--text", "G")[0] == 0, "the guest edits")
         before = file_g.read_bytes()
