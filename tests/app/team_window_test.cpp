@@ -185,47 +185,44 @@ TEST_F(TeamWindowTest, AGuestOpensATeamProjectReadOnly) {
   EXPECT_EQ(form.ProjectManager()->Display()->GetProjectStatus(), TProjectStatus::psReadonly);
 }
 
-TEST_F(TeamWindowTest, ClosingAsksToUploadOrSyncAndCanBeToldNotToAskAgain) {
-  // Never uploaded: Yes uploads and the project stays open.
-  {
-    const QString path = TeamFile(false);
-    TFrm_Main& form = Open(path);
-    GetAppOption().IsPromptSyncWithClose = true;
-    PromptAgainAnswer answer(6, false);
-    form.Actions()->Action("Act_ProjectClose")->trigger();
-    ASSERT_TRUE(test::WaitUntil([&] { return answer.answered == 1 && SyncEnded(); }));
-    EXPECT_TRUE(answer.shown.join(u'|').contains(QStringLiteral("not been uploaded")));
-    EXPECT_NE(form.ProjectManager(), nullptr) << "the project stays open";
-    EXPECT_EQ(server.projects.size(), 1);
-  }
-  // Modified: Yes synchronises, then the close goes on by itself.
-  {
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    const QString path = TeamFile(true);
-    TFrm_Main& form = Open(path);
-    TProjectManager* manager = form.ProjectManager();
-    manager->GetDocument()->EnterpriseParams().IsModified = true;
-    GetAppOption().IsPromptSyncWithClose = true;
-    PromptAgainAnswer answer(6, false);
-    form.Actions()->Action("Act_ProjectClose")->trigger();
-    ASSERT_TRUE(test::WaitUntil([&] { return form.ProjectManager() == nullptr; }));
-    EXPECT_TRUE(answer.shown.join(u'|').contains(QStringLiteral("modified")));
-    EXPECT_GE(Checks(), 2);
-  }
-  // "Do not ask again": the answer No closes and the question is gone for good.
-  {
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    const QString path = TeamFile(false);
-    TFrm_Main& form = Open(path);
-    GetAppOption().IsPromptSyncWithClose = true;
-    PromptAgainAnswer answer(7, true);
-    form.Actions()->Action("Act_ProjectClose")->trigger();
-    ASSERT_TRUE(test::WaitUntil([&] { return form.ProjectManager() == nullptr; }));
-    EXPECT_EQ(answer.answered, 1);
-    EXPECT_FALSE(GetAppOption().IsPromptSyncWithClose);
-  }
+// Never uploaded: Yes uploads and the project stays open.
+TEST_F(TeamWindowTest, ClosingANeverUploadedProjectOffersTheUpload) {
+  const QString path = TeamFile(false);
+  TFrm_Main& form = Open(path);
+  GetAppOption().IsPromptSyncWithClose = true;
+  PromptAgainAnswer answer(6, false);
+  form.Actions()->Action("Act_ProjectClose")->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return answer.answered == 1 && SyncEnded(); }));
+  EXPECT_TRUE(answer.shown.join(u'|').contains(QStringLiteral("not been uploaded")));
+  EXPECT_NE(form.ProjectManager(), nullptr) << "the project stays open";
+  EXPECT_EQ(server.projects.size(), 1);
+}
+
+// Modified: Yes synchronises, then the close goes on by itself.
+TEST_F(TeamWindowTest, ClosingAModifiedProjectSyncsFirstThenCloses) {
+  const QString path = TeamFile(true);
+  TFrm_Main& form = Open(path);
+  const int base = Checks();
+  form.ProjectManager()->GetDocument()->EnterpriseParams().IsModified = true;
+  GetAppOption().IsPromptSyncWithClose = true;
+  PromptAgainAnswer answer(6, false);
+  form.Actions()->Action("Act_ProjectClose")->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return form.ProjectManager() == nullptr; }));
+  EXPECT_TRUE(answer.shown.join(u'|').contains(QStringLiteral("modified")));
+  EXPECT_EQ(Checks(), base + 1);
+}
+
+// "Do not ask again": the answer No closes and the question is gone for good.
+TEST_F(TeamWindowTest, DoNotAskAgainEndsTheCloseQuestion) {
+  const QString path = TeamFile(false);
+  TFrm_Main& form = Open(path);
+  GetAppOption().IsPromptSyncWithClose = true;
+  PromptAgainAnswer answer(7, true);
+  form.Actions()->Action("Act_ProjectClose")->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return form.ProjectManager() == nullptr; }));
+  EXPECT_EQ(answer.answered, 1);
+  EXPECT_FALSE(GetAppOption().IsPromptSyncWithClose);
+  EXPECT_TRUE(server.projects.isEmpty());
 }
 
 }  // namespace
