@@ -21,6 +21,7 @@
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
+#include "foundation/shell.h"
 #include "foundation/url_helper.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
@@ -223,6 +224,27 @@ TEST_F(TeamWindowTest, DoNotAskAgainEndsTheCloseQuestion) {
   EXPECT_EQ(answer.answered, 1);
   EXPECT_FALSE(GetAppOption().IsPromptSyncWithClose);
   EXPECT_TRUE(server.projects.isEmpty());
+}
+
+// The help page opens from the team submenu without the sign-in token.
+TEST_F(TeamWindowTest, TeamHelpOpensWithoutTheToken) {
+  TFrm_Main& form = ShownWindow();
+  QList<QUrl> opened;
+  const DesktopOpener previous = SetDesktopOpener([&](const QUrl& AUrl) {
+    opened << AUrl;
+    return true;
+  });
+  QAction* help = form.Actions()->Action("Act_EnterpriseHelp");
+  auto* teamMenu = form.findChild<QMenu*>(QStringLiteral("Mu_TeamProjectHot"));
+  ASSERT_NE(teamMenu, nullptr);
+  ASSERT_TRUE(teamMenu->actions().contains(help));
+  ASSERT_TRUE(test::WaitUntil([&] { return help->isEnabled(); }));
+  help->activate(QAction::Trigger);
+  SetDesktopOpener(previous);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_FALSE(opened.front().toString().contains(QStringLiteral("token-a")));
+  EXPECT_FALSE(opened.front().query().contains(QStringLiteral("sid")));
+  EXPECT_TRUE(opened.front().query().contains(QStringLiteral("id=teamhelp")));
 }
 
 }  // namespace
