@@ -19,6 +19,7 @@
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "support/fake_document_user.h"
+#include "support/loopback_relay.h"
 #include "support/team_service_stand_in.h"
 #include "team/project_helper.h"
 #include "team/team_services_impl.h"
@@ -59,7 +60,9 @@ class TeamSyncFlowTest : public test::ProjectManagerFixture {
     ASSERT_TRUE(server.IsListening());
     oldData = qgetenv("XDG_DATA_HOME");
     GetServiceSettings() = TServiceSettings::Defaults();
-    GetServiceSettings().ApiBase = server.ApiBase();
+    // Requests go through the relay, which can cut an upload in half.
+    relay = std::make_unique<test::LoopbackRelay>(server.Port());
+    GetServiceSettings().ApiBase = QStringLiteral("http://127.0.0.1:%1/v6").arg(relay->Port());
     ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
     test::InstallProjectManagerTexts();
     TURLHelper::RefreshURLs();
@@ -160,6 +163,7 @@ class TeamSyncFlowTest : public test::ProjectManagerFixture {
   }
 
   test::TeamServiceStandIn server;
+  std::unique_ptr<test::LoopbackRelay> relay;
   test::FakeDocumentUser user;
   RecordingSyncUi ui;
   TeamUserTurn a, b;
@@ -255,6 +259,7 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
     StandInReply reply;
     bool guest;
     bool alert;  // the check alerts, later steps toast
+    bool cut = false;  // the merge upload is cut in half on its way
   };
   StandInReply held = StandInReply::Json(0);
   held.held = true;
@@ -267,6 +272,7 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
       {"merge: no JSON", "merge", StandInReply::Text("{oops", "application/json"), false, false},
       {"merge: time-out", "merge", held, false, false},
       {"merge: a guest", "", StandInReply(), true, false},
+      {"merge: the upload cut in half", "", StandInReply(), false, false, true},
   };
   UploadShop();
   CopyForB();
@@ -282,11 +288,15 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
     const auto project = server.projects.first();
     if (*row.op) server.Override(QString::fromLatin1(row.op), row.reply);
     if (row.guest) server.users[b.token].role = QStringLiteral("guest");
+    const int cuts = relay->Cuts();
+    if (row.cut) relay->CutRequest("POST /v6/coprojectsync/merge", 500);
     Helper(*managerB)->EnterpriseSyncClient().SetReadTimeout(row.reply.held ? 300 : 180000);
     Sync(*managerB);
+    relay->ClearCut();
     server.ClearOverrides();
     server.ReleaseHeldReplies();
     server.users[b.token].role = QStringLiteral("member");
+    EXPECT_EQ(relay->Cuts() > cuts, row.cut);
     EXPECT_EQ(test::ReadAll(managerB->FileName()), before);
     EXPECT_TRUE(managerB->GetDocument()->FindAllPageByID(second)->IsDataModified());
     EXPECT_EQ(managerB->EnterpriseSyncState(), TEnterpriseProjectSyncState::psNeedSync);
@@ -310,18 +320,19 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
   EXPECT_EQ(Remark(managerA->FileName(), second), QStringLiteral("B's change"));
 }
 
-TEST_F(TeamSyncFlowTest, ACutFirstUploadLeavesNoSyncIDAndTheNextSyncUploadsAgain) {
+TEST_F(TeamSyncFlowTest, AFirstUploadCutInHalfLeavesNoSyncIDAndTheNextSyncUploadsAgain) {
   Turn(a);
   managerA = NewManager();
   ASSERT_TRUE(managerA->CreateNew(nullptr, nullptr, WebParams()));
   managerA->GetDocument()->ProjectParam().Title = QStringLiteral("Cut");
-  server.Override(QStringLiteral("push"), StandInReply::Text("<html>", "text/html", 502));
+  relay->CutRequest("POST /v6/coprojectsync/push", 500);
   Sync(*managerA);
+  relay->ClearCut();
+  EXPECT_GE(relay->Cuts(), 1);
   EXPECT_TRUE(managerA->GetDocument()->EnterpriseParams().SyncID.isEmpty());
   EXPECT_EQ(managerA->SyncState(), TEnterpriseProjectSyncState::psNeedSync);
   EXPECT_EQ(ui.toasts, QStringList{QStringLiteral("Failed to upload file.")});
   EXPECT_TRUE(server.projects.isEmpty());
-  server.ClearOverrides();
   Sync(*managerA);
   EXPECT_EQ(ui.asked, (QStringList{QStringLiteral("push:Cut"), QStringLiteral("push:Cut")}));
   EXPECT_EQ(server.projects.size(), 1);
