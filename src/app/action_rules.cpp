@@ -188,7 +188,7 @@ TMainActionStates EvaluateActionRules(const TActionRuleState& s, const TMainActi
   enable(Act_Run, s.MobilePreviewAvailable && s.HasWorker && s.IsMobilePlatform);
 
   if (s.IsTeamProject) {
-    enable(Act_EnterpriseSync, P);
+    enable(Act_EnterpriseSync, P && !s.TeamSyncing);
     enable(Act_EnterpriseShare, P);
     enable(Act_EnterpriseRevision, P && s.HasDocument && s.HasSyncID);
     enable(Act_EnterpriseContributors, r.Enabled[Act_EnterpriseRevision]);

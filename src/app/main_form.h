@@ -111,6 +111,7 @@ class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
+class TMainTeam;
 class TMainFormUpdate;
 class TMainMindMap;
 class TMainExport;
@@ -490,6 +491,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPreviewController* PreviewController() const;
   // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
   TMainFlowChart* FlowChart() const { return FFlowChart; }
+  TMainTeam* Team() const { return FTeam; }
   // The update check and the installer kept for after the close.
   TMainFormUpdate* Updates() const { return FUpdates; }
   // The mind map's opener (main_form_mind_map.cpp), made with the actions.
@@ -507,6 +509,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void OnTriggerLinkEvent(TFeskComponent* ACom, __TFeskLink* ALink);
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
+  TMainTeam* FTeam = nullptr;  // child object
   TMainFormUpdate* FUpdates = nullptr;   // child object
   TMainMindMap* FMindMap = nullptr;      // child object
   TMainExport* FExport = nullptr;  // child object

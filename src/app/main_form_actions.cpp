@@ -25,6 +25,7 @@
 #include "app/main_form_cloud.h"
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
+#include "app/main_form_team.h"
 #include "app/main_form_mind_map.h"
 #include "app/main_form_user_libs.h"
 #include "app/open_editors.h"
@@ -246,6 +247,7 @@ void TFrm_Main::BindActionHandlers() {
   BindImageToolActions();
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
+  FTeam = new TMainTeam(*this);
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
   FUserLibs = new TMainUserLibs(*this);
@@ -385,6 +387,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)] =
       FCloud != nullptr && FCloud->IsAvailable() && !IsViewerMode() && GetUserManager().IsAvailable();
+  s.Available[static_cast<size_t>(TActionNeighbour::Team)] = !IsViewerMode() && TMainTeam::CommandsAvailable();
+  s.TeamSyncing = FTeam != nullptr && FTeam->IsSyncing();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].Neighbour == TActionNeighbour::WebPage && MainActionAddress(rows[i]).isEmpty()) {

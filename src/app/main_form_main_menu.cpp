@@ -12,6 +12,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/main_form_team.h"
 #include "app/outline_panel_sizer.h"
 #include "editor/overlays/outline_tree.h"
 #include "app/toolbar_button.h"
@@ -114,6 +115,8 @@ void TFrm_Main::CreateMainMenus() {
   QMenu* team = NewMainSubMenu(Pop_MainHot, "Mu_TeamProjectHot");
   add(team, "Act_EnterpriseNew");
   add(team, "Act_EnterpriseProjects");
+  add(team, "Act_EnterpriseSync");
+  add(team, "Act_EnterpriseHelp");
   QMenu* cloud = NewMainSubMenu(Pop_MainHot, "Mu_CloudProject_Hot");
   for (const char* name : {"Act_CloudProjectSync", "Act_CloudProjectShare", "Act_CloudProjectManage",
                            "Act_CloudProjectVersion", "Act_CloudProjectHelp"}) {
@@ -170,6 +173,10 @@ void TFrm_Main::CreateMainMenus() {
     auto* button = Control<TLSSpeedButton>(name);
     if (button == nullptr) button = ToolbarButton(toolbar, name, platform::TAlignLayout::Left);
     QAction* action = FActions->Action(row.Action);
+    if (name == QLatin1String("Btn_SyncProject")) {
+      BindSyncButton(button, action, FActions->Action("Act_EnterpriseSync"));
+      continue;
+    }
     button->OnClick = [action](QObject*) {
       if (action->isEnabled()) action->trigger();
     };

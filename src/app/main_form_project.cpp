@@ -14,6 +14,7 @@
 #include "core/function_modules.h"
 #include "app/main_form.h"
 #include "core/interactive_manager.h"
+#include "app/main_form_team.h"
 #include "app/multi_instance_manager.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
@@ -306,7 +307,7 @@ void TFrm_Main::AfterCreateProject() {
   if (FMainProjectPanel) FMainProjectPanel->AfterCreateProjectAction();
   ApplyLibsPanelLimits();
   BindSyncControls();
-  // The team layer's state check and contributor list follow here once it exists.
+  if (FTeam != nullptr) FTeam->AfterCreateProject();
 }
 
 void TFrm_Main::ShowProjectLayout() {
@@ -360,7 +361,7 @@ bool TFrm_Main::DoNormalCloseProject(bool ASavedOrUnchanged) {
     DoSyncPersonalProjectWhenClose();
     return false;
   }
-  // A team project's upload and sync questions come with the team layer.
+  if (FTeam != nullptr && !FTeam->ContinueCloseProject(ASavedOrUnchanged)) return false;
   const QString fileName = FProjectManager->FileName();
   TAppOption& option = GetAppOption();
   struct TAfterClose {

@@ -59,6 +59,7 @@
 #include "libraries/stylelib/style_library_manager.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
+#include "team/team_services_impl.h"
 #include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
 
@@ -160,6 +161,8 @@ void FinaliseUnits() {
   PresenceMarker().reset();
   // [style libraries: they follow the user manager's logins]
   TComStyleLibraryManager::Reset();
+  // [team services]
+  UnRegisterTeamServices();
   // [user manager: the profile is saved]
   account::FreeUserManager();
   RegisterDisplayClass({});
@@ -208,6 +211,8 @@ TStartResult ApplicationStart() {
   GetAppOption();
   InstallExceptionHandler();
   if (!GetAppRunMode()) return TStartResult::Halt;
+  // [team services: outside the viewer mode]
+  if (!IsViewerMode()) RegisterTeamServices();
   if (CheckAndOpenExternalProject()) return TStartResult::HandedOver;
   return TStartResult::RunWindow;
 }

@@ -2,6 +2,8 @@
 
 #include "core/color_value.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tavlo {
 
 void TFeskPageParam::Assign(const TFeskPageParam& other) {
@@ -87,6 +89,21 @@ bool TFeskEnterpriseParam::HasMember(qint32 memberID) const {
     if (m.FID == memberID) return true;
   }
   return false;
+}
+
+TEnterpriseMemberInfo TEnterpriseMemberInfo::CreateFrom(const nlohmann::ordered_json& AJson) {
+  TEnterpriseMemberInfo result;
+  if (!AJson.is_object()) return result;
+  const auto text = [&](const char* AKey, QString& AField) {
+    const auto it = AJson.find(AKey);
+    if (it != AJson.end() && it->is_string()) AField = QString::fromStdString(it->get<std::string>());
+  };
+  if (const auto it = AJson.find("id"); it != AJson.end() && it->is_number_integer())
+    result.FID = static_cast<qint32>(it->get<qint64>());
+  text("email", result.FEmail);
+  text("name", result.FName);
+  text("role", result.FRole);
+  return result;
 }
 
 }  // namespace tavlo

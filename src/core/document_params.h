@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "core/document_types.h"
@@ -131,6 +132,8 @@ struct TEnterpriseMemberInfo {
   QString FName;
   qint32 FID = 0;
   QString FRole;
+  // From a JSON object: "id", "email", "name", "role", each only when present.
+  static TEnterpriseMemberInfo CreateFrom(const nlohmann::ordered_json& AJson);
 };
 
 // The team data of a team project.

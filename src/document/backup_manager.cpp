@@ -1,4 +1,5 @@
 #include "document/backup_manager.h"
+#include "document/team_services.h"
 
 #include <zip.h>
 
@@ -92,8 +93,6 @@ QString SafeFileNamePart(const QString& text, int maxLength) {
 bool HasBackupExtension(const QString& fileName) {
   return fileName.endsWith(kBackupExtension, Qt::CaseInsensitive);
 }
-
-QString TeamCopiesFolder() { return GetTavloPath() + QStringLiteral("/enterprise"); }
 
 QString BackupTimeText(const QDateTime& time) {
   QString text = time.toString(kTimeFormat);
@@ -243,6 +242,8 @@ void SortBackups(TBackupEntryList& list) {
 }
 
 }  // namespace
+
+QString TeamCopiesFolder() { return GetTavloPath() + QStringLiteral("/enterprise"); }
 
 // ---- TBackupEntry ----
 

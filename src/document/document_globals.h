@@ -36,7 +36,8 @@ class IDocumentUserInfo {
   virtual QString Email() const = 0;
 };
 
-// Not owned; nullptr means nobody is logged in.
+// Not owned; nullptr goes back to the user the registered user manager has
+// logged in (GetUserManager), which is what GetDocumentUserInfo then answers.
 void SetDocumentUserInfo(IDocumentUserInfo* info);
 IDocumentUserInfo* GetDocumentUserInfo();
 // The logged-in user's ID as an integer; 0 when nobody is logged in or it is no number.

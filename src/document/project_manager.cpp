@@ -1,6 +1,7 @@
 #include "document/project_manager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -29,6 +30,7 @@
 #include "document/project_properties.h"
 #include "document/recent_projects.h"
 #include "document/team_index_info.h"
+#include "document/team_services.h"
 #include "foundation/assertions.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
@@ -36,6 +38,8 @@
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/sys_utils.h"
+#include "foundation/user_manager.h"
+#include "platform/main_thread.h"
 #include "toolkit/main_form.h"
 
 namespace tavlo {
@@ -44,11 +48,8 @@ namespace {
 
 const QString& kIndexEntry = TFeskDocument::kIndexEntry;
 
-
-TProjectManager::TTeamFileProc& TeamFileProc() {
-  static TProjectManager::TTeamFileProc proc;
-  return proc;
-}
+// The accounts layer's team role erGuest, as IUserManager reports it.
+constexpr int kTeamRoleGuest = 3;
 
 // Why a project file could not be read, as the user is told.
 [[noreturn]] void RaiseReadError(int errorCode) {
@@ -115,9 +116,11 @@ TProjectManager::TProjectManager(QObject* AOwner)
       FFragment(std::make_unique<TProjectFragment>(this)),
       FPropertities(std::make_unique<TProjectPropertities>(this)) {
   FPromptAlert = GetProjectManagerFactory().CreateProjectAlert();
+  FTeamProject = GetTeamServices().CreateTeamProject(this);
 }
 
 TProjectManager::~TProjectManager() {
+  FTeamProject.reset();
   try {
     SetBackupTimerEnabled(false);
     FreeProject();
@@ -127,8 +130,6 @@ TProjectManager::~TProjectManager() {
   FEventsAdapter.reset();
   FPromptAlert.reset();
 }
-
-void TProjectManager::SetTeamFileProc(TTeamFileProc AProc) { TeamFileProc() = std::move(AProc); }
 
 void TProjectManager::SetDialogs(IProjectManagerDialogs* ADialogs) {
   FDialogs = ADialogs != nullptr ? ADialogs : &DesktopProjectManagerDialogs();
@@ -176,7 +177,7 @@ bool TProjectManager::GetIsTeamProject() const { return FDocument && FDocument->
 void TProjectManager::SetFileName(const QString& AFilename, bool AIsTeamProject) {
   if (AIsTeamProject) {
     // Turning a project into a team project belongs to the team layer.
-    if (TeamFileProc()) TeamFileProc()(this, true);
+    GetTeamServices().EnterpriseUpdateToTeamFile(this, true);
     return;
   }
   FFileName = AFilename;
@@ -457,6 +458,21 @@ void TProjectManager::UpdateProjectStatus() {
   if (!FProjectDisplay) return;
   if (FFileName.toLower() == GetDemoFilename().toLower())
     FProjectDisplay->SetProjectStatus(TProjectStatus::psReadonly);
+  if (!IsViewerMode() && GetUserManager().CheckLogin(false) &&
+      GetUserManager().CurrentUserTeamRole() == kTeamRoleGuest) {
+    FProjectDisplay->SetProjectStatus(TProjectStatus::psReadonly);
+    FProjectDisplay->SetFunctionEnabled(false);
+  }
+}
+
+void TProjectManager::NotifyEnterpriseSyncState(TEnterpriseProjectSyncState Value) {
+  FEnterpriseSyncState = Value;
+  if (FOnSyncStateChange) FOnSyncStateChange(Value);
+}
+
+TEnterpriseProjectSyncState TProjectManager::SyncState() const {
+  if (FDocument && FDocument->EnterpriseParams().IsModified) return TEnterpriseProjectSyncState::psNeedSync;
+  return FEnterpriseSyncState;
 }
 
 void TProjectManager::AddToRecentProjects(const QString& AFilename) { GetHistoryProjectManager().AddProject(AFilename); }
@@ -620,11 +636,37 @@ QByteArray* TProjectManager::UpdatePagesDataToStream(QByteArray* AStream) {
 
 bool TProjectManager::UpdatePagesData(const QString& AFilename, QByteArray& AStream, bool AIsIndexFile,
                                       const QStringList& ARemovePages) {
-  AssertTrue(FDocument != nullptr, QStringLiteral("No project is open."));
   QByteArray copy = ReadProjectFile(AFilename);
-  if (!AIsIndexFile) UpgradePagesInStream(AStream);
-  FDocument->EnterpriseUpdatePagesData(copy, AStream, AIsIndexFile, ARemovePages);
+  UpdatePagesDataInStream(copy, AStream, AIsIndexFile, ARemovePages);
   WriteWholeFile(FFileName, copy);
+  return true;
+}
+
+void TProjectManager::UpdatePagesDataInStream(QByteArray& AContainer, QByteArray& AStream, bool AIsIndexFile,
+                                              const QStringList& ARemovePages) {
+  AssertTrue(FDocument != nullptr, QStringLiteral("No project is open."));
+  if (!AIsIndexFile) UpgradePagesInStream(AStream);
+  FDocument->EnterpriseUpdatePagesData(AContainer, AStream, AIsIndexFile, ARemovePages);
+}
+
+bool TProjectManager::MoveToTeamFilePath(bool AOnlyWhenTitleChanged) {
+  if (!FDocument || GetCurrentProjectType() != TFeskProjectType::ptTeamProject || FFileName.isEmpty()) return false;
+  if (AOnlyWhenTitleChanged &&
+      FDocument->ProjectParam().Title == GetTeamServices().GetFileTitleName(FFileName))
+    return false;
+  const QString target = GetTeamServices().TeamFilePath(this);
+  if (target.isEmpty() || QFileInfo(target).absoluteFilePath() == QFileInfo(FFileName).absoluteFilePath()) return false;
+  // Never over another file: that copy belongs to someone.
+  if (QFileInfo::exists(target)) return false;
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (!QFile::rename(FFileName, target)) {
+    TLogger::GetInstance().Error(QStringLiteral("Moving the team copy failed: ") + FFileName);
+    return false;
+  }
+  const QString former = FFileName;
+  FFileName = target;
+  AddToRecentProjects(FFileName);
+  FEventsAdapter->DoProjectAfterSaveAs(former);
   return true;
 }
 

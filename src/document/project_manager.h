@@ -45,6 +45,9 @@ TAVLO_ENUM(TWorkerStatus, psNormal, psOpening, psSaving, psBackuping, psRestore,
 
 // Synchronisation state of a team project as the team layer reports it.
 enum class TEnterpriseProjectSyncState : int { psNone, psNeedSync };
+// Whether a team synchronisation is running.
+enum class TEnterpriseProjectSyncOperation : int { psoNone, psoSync };
+class ITeamProject;
 
 // Close codes of CloseProject.
 inline constexpr quint8 kCloseCancelled = 0;
@@ -82,13 +85,9 @@ class TProjectManager : public QObject {
   bool CanWork() const;
   bool CanSaveNow() const { return CanWork() && CanSave(); }
 
-  // Team conversion is the team layer's; for a personal project the name is
-  // taken and the document marked modified.
+  // Team conversion is the team services' (EnterpriseUpdateToTeamFile); for a
+  // personal project the name is taken and the document marked modified.
   void SetFileName(const QString& AFilename, bool AIsTeamProject);
-  // The team layer registers how a project becomes a team project (manager,
-  // prompt flag).
-  using TTeamFileProc = std::function<void(TProjectManager*, bool)>;
-  static void SetTeamFileProc(TTeamFileProc AProc);
 
   QString GetName() const;
   QString GetID() const;
@@ -124,6 +123,10 @@ class TProjectManager : public QObject {
                        const QStringList& ARemovePages);
   // Upgrades the pages inside the container in AStream; nullptr on any error.
   QByteArray* UpdatePagesDataToStream(QByteArray* AStream);
+  // The same merge on a copy of the file in memory: AContainer receives the
+  // downloaded data; nothing is written. Errors pass on.
+  void UpdatePagesDataInStream(QByteArray& AContainer, QByteArray& AStream, bool AIsIndexFile,
+                               const QStringList& ARemovePages);
 
   // The document reports that a node's modified flag changed.
   virtual void SetPageItemModifiedChange(TFeskAbstractNode* PageItem);
@@ -163,6 +166,17 @@ class TProjectManager : public QObject {
   void SetOnSyncStateChange(TSyncStateChangeProc Value) { FOnSyncStateChange = std::move(Value); }
   TEnterpriseProjectSyncState EnterpriseSyncState() const { return FEnterpriseSyncState; }
   void SetEnterpriseSyncState(TEnterpriseProjectSyncState Value) { FEnterpriseSyncState = Value; }
+  // Sets the state and tells OnSyncStateChange.
+  void NotifyEnterpriseSyncState(TEnterpriseProjectSyncState Value);
+  // psNeedSync while the team data is modified, else the state last set.
+  TEnterpriseProjectSyncState SyncState() const;
+  TEnterpriseProjectSyncOperation SyncOperationState() const { return FSyncOperationState; }
+  void SetSyncOperationState(TEnterpriseProjectSyncOperation Value) { FSyncOperationState = Value; }
+  // The team layer's object of this project; null without a team service.
+  ITeamProject* TeamProject() const { return FTeamProject.get(); }
+  // The backup timer stops and runs again around a synchronisation.
+  void PauseBackups() { SetBackupTimerEnabled(false); }
+  void ResumeBackups() { SetBackupTimerEnabled(true); }
   using TCloseProc = std::function<void(QObject*)>;
   const TCloseProc& CloseProc() const { return FCloseProc; }
   void SetCloseProc(TCloseProc Value) { FCloseProc = std::move(Value); }
@@ -182,6 +196,9 @@ class TProjectManager : public QObject {
   void DoCreateNew(QWidget* AParent, QWidget* AMasterParent, const TFeskProjectParams& AParams);
   void UpdateProjectStatus();
   void UpgradePagesInStream(QByteArray& AStream);
+  // A team project's copy moves to where its title and IDs put it: a rename
+  // onto a free target; a failure keeps the old file and name. True when moved.
+  bool MoveToTeamFilePath(bool AOnlyWhenTitleChanged);
   void AddToRecentProjects(const QString& AFilename);
 
   // Saving and reloading.
@@ -224,6 +241,9 @@ class TProjectManager : public QObject {
   TEnterpriseProjectSyncState FEnterpriseSyncState = TEnterpriseProjectSyncState::psNone;
   TSyncStateChangeProc FOnSyncStateChange;
   TCloseProc FCloseProc;
+  TEnterpriseProjectSyncOperation FSyncOperationState = TEnterpriseProjectSyncOperation::psoNone;
+  // Last: it goes first, and its requests with it.
+  std::unique_ptr<ITeamProject> FTeamProject;
   // The document's sinks; the document holds them by plain pointer.
   std::unique_ptr<TDocumentNotify> FDocumentNotify;
   std::unique_ptr<TDocumentUpdateNotify> FDocumentUpdateNotify;

@@ -9,12 +9,14 @@
 #include <cerrno>
 
 #include "document/backup_manager.h"
+#include "document/document_globals.h"
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
 #include "document/project_displays.h"
 #include "document/project_events.h"
 #include "document/project_manager.h"
 #include "document/project_manager_dialogs.h"
+#include "document/team_services.h"
 #include "foundation/assertions.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
@@ -44,11 +46,13 @@ bool TProjectManager::DoSave(TProjectSaveStorageType AStorageType) {
   if (!CanSaveNow()) return false;
   try {
     SaveToCurrentFile(AStorageType);
-    return true;
   } catch (const std::exception&) {
     ShowSaveError(std::current_exception(), QStringLiteral("TProjectManager.Save"));
     return false;
   }
+  // A renamed team project moves to the name its new title gives.
+  MoveToTeamFilePath(true);
+  return true;
 }
 
 void TProjectManager::SaveToCurrentFile(TProjectSaveStorageType AStorageType) {
@@ -129,7 +133,10 @@ void TProjectManager::DoSaveProject(const QString& AFilename, TProjectSaveStorag
 
 bool TProjectManager::DoSaveAs(TProjectSaveStorageType AStorageType) {
   TLogger::GetInstance().Info(QStringLiteral("project SaveAs. Filename: ") + FFileName);
-  const QString target = ChooseSaveFileName();
+  // A team project has its one place; no dialog asks for it.
+  QString target;
+  if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject) target = GetTeamServices().TeamFilePath(this);
+  if (target.isEmpty()) target = ChooseSaveFileName();
   if (target.isEmpty()) return false;
   if (!CheckFileName(GetFileNameWithoutExtension(target), false)) {
     PromptAlert(Msg(TFeskMessageID::msgEnterpriseProjectTreeRenameInvalid));
@@ -256,6 +263,8 @@ void TProjectManager::DoReopenProject(QWidget* AParent, QWidget* AMasterParent) 
     std::unique_ptr<TTrashDisplayMemento> trashState =
         FTrashDisplay ? FTrashDisplay->SaveStateToMemento() : nullptr;
     if (FProjectDisplay) FProjectDisplay->UpdateLastOpenPage();
+    // A team copy whose sync ID or title changed takes its new name first.
+    MoveToTeamFilePath(false);
     DoOpenProject(AParent, AMasterParent, FFileName, true);
     if (FProjectDisplay && menu) FProjectDisplay->SetPopupMenu(menu.data());
     if (FTrashDisplay && trashState) FTrashDisplay->RestoreStateByMemento(trashState.get());
@@ -264,6 +273,8 @@ void TProjectManager::DoReopenProject(QWidget* AParent, QWidget* AMasterParent) 
     throw;
   }
   FEventsAdapter->DoProjectReloadEvent(TProjectReloadEvent::evtAfterReload);
+  if (GetCurrentProjectType() == TFeskProjectType::ptTeamProject && !IsViewerMode() && FTeamProject)
+    FTeamProject->ScheduleStateCheck(100);
 }
 
 }  // namespace tavlo

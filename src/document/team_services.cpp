@@ -56,6 +56,12 @@ void ITeamServices::EnterprisePublishAndSync(TProjectManager*) {
   AnswerLater([] { ShowToast(UnavailableReply().Message, true, 0); });
 }
 
+std::unique_ptr<ITeamProject> ITeamServices::CreateTeamProject(TProjectManager*) { return nullptr; }
+
+QString ITeamServices::TeamFilePath(TProjectManager*) { return {}; }
+
+void ITeamServices::EnterpriseUpdateToTeamFile(TProjectManager*, bool) {}
+
 ITeamServices& GetTeamServices() { return gTeamServices != nullptr ? *gTeamServices : DefaultTeamServices(); }
 
 void SetTeamServices(ITeamServices* AServices) { gTeamServices = AServices; }

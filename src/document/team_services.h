@@ -5,13 +5,30 @@
 
 #include <QList>
 #include <QString>
+#include <QObject>
 #include <functional>
+#include <memory>
 
 #include "document/document_globals.h"
 
 namespace tavlo {
 
 class TProjectManager;
+
+// The team layer's part of one project manager: made with it and freed with
+// it, so every request it started dies with the project.
+class ITeamProject {
+ public:
+  using TPublishProc = std::function<void()>;
+  virtual ~ITeamProject() = default;
+  // Starts a synchronisation (first upload or check); APublishProc runs in place
+  // of the success toast. Requests belong to AComponent as well as to this object.
+  virtual void EnterpriseSync(QObject* AComponent, TPublishProc APublishProc) = 0;
+  // The quiet check after an open or a reload.
+  virtual void EnterpriseCheckProjectSyncState() = 0;
+  // The quiet check, ADelayMs from now (a reload or an open asks for it).
+  virtual void ScheduleStateCheck(int ADelayMs) = 0;
+};
 
 // A server's answer: code 0 is success, anything else carries the server's message.
 struct TTeamReply {
@@ -49,12 +66,24 @@ class ITeamServices {
   // Publishes the team project and synchronises it; without the service a
   // toast says it is not available.
   virtual void EnterprisePublishAndSync(TProjectManager* AManager);
+
+  // The team object of a new project manager; the default has none.
+  virtual std::unique_ptr<ITeamProject> CreateTeamProject(TProjectManager* AManager);
+  // Where the open team project's copy belongs (title, project ID, sync ID);
+  // empty when the service has no copies folder.
+  virtual QString TeamFilePath(TProjectManager* AManager);
+  // Turns the open project into a team project (AIsPrompt: ask first); the
+  // default does nothing.
+  virtual void EnterpriseUpdateToTeamFile(TProjectManager* AManager, bool AIsPrompt);
 };
 
 // The registered service, or the default one.
 ITeamServices& GetTeamServices();
 // Registers a service (not owned); nullptr goes back to the default.
 void SetTeamServices(ITeamServices* AServices);
+
+// The folder of the local copies of team projects.
+QString TeamCopiesFolder();
 
 // The default's answer to every server call.
 inline constexpr char kTeamServiceUnavailable[] = "The collaboration service is not available.";

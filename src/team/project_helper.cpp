@@ -1,0 +1,550 @@
+#include "team/project_helper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "core/document_interfaces.h"
+#include "document/backup_manager.h"
+#include "document/fesk_document.h"
+#include "document/file_failures.h"
+#include "document/page_document.h"
+#include "document/project_file.h"
+#include "document/project_manager.h"
+#include "document/project_manager_factory.h"
+#include "foundation/app_folders.h"
+#include "foundation/error_report.h"
+#include "foundation/errors.h"
+#include "foundation/logger.h"
+#include "foundation/message_strs.h"
+#include "foundation/sys_utils.h"
+#include "platform/main_thread.h"
+#include "team/enterprise_file_manager.h"
+#include "team/enterprise_sync_dialog.h"
+#include "toolkit/alert.h"
+#include "toolkit/main_form.h"
+#include "toolkit/prompt_windows.h"
+
+namespace tavlo {
+
+namespace {
+
+using M = TFeskMessageID;
+
+class TDesktopTeamSyncUi final : public ITeamSyncUi {
+ public:
+  TSyncAnswer AskSync(TEnterpriseSyncState AState, const TSyncCheckInfo& AInfo, const QString& ATitle) override {
+    TFrm_EnterpriseSyncDlg dialog(MainForm());
+    dialog.SetSyncState(AState);
+    if (AState != TEnterpriseSyncState::ssPush) dialog.SetSyncCheckInfo(AInfo);
+    dialog.SetProjectName(ATitle);
+    TSyncAnswer answer;
+    answer.Ok = dialog.ShowModal() == modal::mrOk;
+    answer.UseMine = dialog.IsUseMine();
+    answer.Comments = dialog.GetSyncComments();
+    return answer;
+  }
+  bool AskTooLarge(const QString& AText) override {
+    TAlert::YesNo(AText);
+    return TAlert::ModalResult == modal::mrYes;
+  }
+  void Alert(const QString& AText) override { TAlert::Ok(AText); }
+  void Toast(const QString& AText) override { TToast::ShowToast(AText); }
+};
+
+ITeamSyncUi* gTeamSyncUi = nullptr;
+
+QString TeamTempFile(const QString& AExtension) {
+  const QString folder = GetTempPath();
+  QDir().mkpath(folder);
+  return folder + QLatin1Char('/') + GetGUID() + AExtension;
+}
+
+void WriteTeamTempFile(const QString& APath, const QByteArray& ABytes) {
+  QFile::remove(APath);
+  QSaveFile file(APath);
+  if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size() || !file.commit())
+    throw EInOutError(QStringLiteral("Cannot write \"%1\"").arg(APath), 0);
+}
+
+nlohmann::ordered_json SetJson(const TSyncInfo& AInfo) {
+  const auto list = [](const QStringList& AIDs) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const QString& id : AIDs) array.push_back(id.toStdString());
+    return array;
+  };
+  nlohmann::ordered_json object;
+  object["add"] = list(AInfo.AddPages);
+  object["update"] = list(AInfo.UpdatePages);
+  object["remove"] = list(AInfo.RemovePages);
+  return object;
+}
+
+QStringList UniqueJoin(const QStringList& AFirst, const QStringList& ASecond) {
+  QStringList result;
+  for (const QString& id : AFirst + ASecond)
+    if (!result.contains(id)) result << id;
+  return result;
+}
+
+// Puts the sync ID into the container's index, so a reload keeps it even when
+// the server's index did not carry it.
+void SetContainerSyncID(QByteArray& AContainer, const QString& ASyncID) {
+  std::unique_ptr<IDocumentStrategy> zip = GetProjectManagerFactory().CreateDocumentStrategy();
+  zip->BeforeSave(AContainer, TDocumentOpenMode::omReadWrite);
+  try {
+    QByteArray bytes;
+    zip->LoadResource(TFeskDocument::kIndexEntry, bytes);
+    pugi::xml_document index;
+    TFeskDocument::ParseIndex(index, bytes);
+    pugi::xml_node team = index.document_element().child("enterprise");
+    if (!team) team = index.document_element().append_child("enterprise");
+    const std::string id = ASyncID.toStdString();
+    if (pugi::xml_attribute attribute = team.attribute("syncid")) attribute.set_value(id.c_str());
+    else team.append_attribute("syncid").set_value(id.c_str());
+    zip->AddResource(TFeskDocument::kIndexEntry, WritePageXml(index));
+  } catch (...) {
+    zip->AfterSave();
+    throw;
+  }
+  zip->AfterSave();
+}
+
+}  // namespace
+
+void SetTeamSyncUi(ITeamSyncUi* AUi) { gTeamSyncUi = AUi; }
+
+ITeamSyncUi& GetTeamSyncUi() {
+  static TDesktopTeamSyncUi desktop;
+  return gTeamSyncUi != nullptr ? *gTeamSyncUi : desktop;
+}
+
+struct TProjectHelper::TSyncWork {
+  TSyncCheckInfo CheckInfo;
+  QString Choose;
+  QString Comments;
+  TPublishProc PublishProc;
+  TSyncInfo PageLocal, PageRemote, MasterLocal, MasterRemote;
+  QString IndexCopyPath, DiffFilePath, PatchFilePath;
+  // What the pull brought; merged into the file only once the merge succeeded.
+  std::optional<QByteArray> Pulled;
+  bool PulledIsIndexFile = false;
+};
+
+TProjectHelper::TProjectHelper(TProjectManager* AManager) : FManager(AManager) {}
+
+TFullScreenAlertWindow* TProjectHelper::Veil() const { return FVeil.data(); }
+
+TProjectHelper::~TProjectHelper() {
+  if (FVeil) delete FVeil.data();
+  if (FWork) {
+    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath})
+      if (!path.isEmpty()) QFile::remove(path);
+  }
+}
+
+void TProjectHelper::EnterpriseShowAlert(const QString& AHint) {
+  if (FVeil) delete FVeil.data();
+  FVeilShown = true;
+  if (MainForm() == nullptr) return;
+  FVeil = new TFullScreenAlertWindow(MainForm());
+  FVeil->SetPrompt(AHint, QString());
+  FVeil->show();
+}
+
+void TProjectHelper::EnterpriseHideAlert() {
+  FVeilShown = false;
+  if (FVeil) FVeil->hide();
+}
+
+void TProjectHelper::NotifyState(bool ANeedSync) {
+  FManager->NotifyEnterpriseSyncState(ANeedSync ? TEnterpriseProjectSyncState::psNeedSync
+                                                : TEnterpriseProjectSyncState::psNone);
+}
+
+void TProjectHelper::EndSync(bool AFailed, const QString& AToast) {
+  EnterpriseHideAlert();
+  if (FWork) {
+    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath})
+      if (!path.isEmpty()) QFile::remove(path);
+    FWork.reset();
+  }
+  if (AFailed) NotifyState(true);
+  FManager->SetSyncOperationState(TEnterpriseProjectSyncOperation::psoNone);
+  FManager->ResumeBackups();
+  if (!AToast.isEmpty()) GetTeamSyncUi().Toast(AToast);
+}
+
+void TProjectHelper::RunGuarded(const std::function<void()>& AStep) {
+  if (FHasComponent && FComponent.isNull()) {
+    EndSync(true);
+    return;
+  }
+  try {
+    AStep();
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("Team sync failed: ") + QString::fromUtf8(e.what()));
+    EndSync(true, Msg(M::msgEnterpriseProjectSyncFailedHint));
+  }
+}
+
+void TProjectHelper::ContinueClose(bool ADeferred) {
+  TProjectManager::TCloseProc proc = FManager->CloseProc();
+  if (!proc) return;
+  if (TFeskDocument* document = FManager->GetDocument()) document->EnterpriseParams().IsModified = false;
+  // The close frees the manager and this object: nothing may follow it here.
+  if (ADeferred) platform::CallLater(FManager, 1, [proc] { proc(nullptr); });
+  else proc(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+void TProjectHelper::EnterpriseSync(QObject* AComponent, TPublishProc APublishProc) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  if (FManager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoSync) return;
+  FComponent = AComponent;
+  FHasComponent = AComponent != nullptr;
+  if (FManager->FileName().isEmpty() || !QFileInfo::exists(FManager->FileName())) {
+    // The save-as of a team project writes its copy in the copies folder.
+    if (!FManager->SaveAs()) RaiseOlvarError(Msg(M::msgEnterpriseProjectSyncFailedHint));
+  }
+  if (FManager->CanSave() && !FManager->Save()) return;
+  FManager->SetSyncOperationState(TEnterpriseProjectSyncOperation::psoSync);
+  if (document->EnterpriseParams().SyncID.isEmpty()) {
+    EnterprisePush(std::move(APublishProc));
+  } else {
+    EnterpriseCheck(std::move(APublishProc));
+  }
+}
+
+void TProjectHelper::EnterprisePush(TPublishProc APublishProc) {
+  if (FManager->CanSaveAs()) {
+    FManager->SetSyncOperationState(TEnterpriseProjectSyncOperation::psoNone);
+    return;
+  }
+  TFeskDocument* document = FManager->GetDocument();
+  const ITeamSyncUi::TSyncAnswer answer = GetTeamSyncUi().AskSync(TEnterpriseSyncState::ssPush, {}, FManager->GetName());
+  if (!answer.Ok) {
+    FManager->SetSyncOperationState(TEnterpriseProjectSyncOperation::psoNone);
+    return;
+  }
+  RunGuarded([&] {
+    FWork = std::make_unique<TSyncWork>();
+    FWork->PublishProc = APublishProc;
+    const int user = LoggedInUserIDAsInt();
+    bool changed = false;
+    if (document->EnterpriseParams().Author != user) {
+      document->EnterpriseParams().Author = user;
+      changed = true;
+    }
+    for (TFeskPage* page : document->GetAllPagesWithoutHide(false)) {
+      if (page->Author() == user) continue;
+      page->SetAuthor(user);
+      changed = true;
+    }
+    if (changed) {
+      document->SuspendNotification();
+      document->SetIsModified(true);
+      document->RestartNotification();
+      if (!FManager->Save()) {
+        EndSync(true, Msg(M::msgEnterpriseProjectSyncFailedHint));
+        return;
+      }
+    }
+    EnterpriseShowAlert(Msg(M::msgEnterpriseProjectPushHint));
+    FEnterpriseSync.Push(this, answer.Comments, FManager->FileName(),
+                         [this](const QString& AID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult) {
+                           AfterPushIndex(AID, AStream, AResult);
+                         });
+  });
+}
+
+void TProjectHelper::AfterPushIndex(const QString& ASyncID, const QByteArray* AStream,
+                                    const TEnterpriseCallBackInfo& AResult) {
+  EnterpriseHideAlert();
+  if (AResult.Code != 0 || AStream == nullptr) {
+    EndSync(true, AResult.ServerMessage);
+    return;
+  }
+  try {
+    if (!TEnterpriseFileManager::IsSafeID(ASyncID)) RaiseOlvarError(QStringLiteral("The service's project ID is unusable."));
+    QByteArray container = ReadProjectFile(FManager->FileName());
+    QByteArray index = *AStream;
+    FManager->GetDocument()->EnterpriseUpdateIndexData(container, index);
+    SetContainerSyncID(container, ASyncID);
+    if (!TProjectManager::ValidateFileFormat(container)) RaiseOlvarError(QStringLiteral("Merged container invalid."));
+    WriteWholeFile(FManager->FileName(), container);
+    FManager->GetDocument()->EnterpriseParams().SyncID = ASyncID;
+    FManager->ReloadProjectThrowException(false);
+    NotifyState(false);
+    const TPublishProc publish = FWork ? FWork->PublishProc : TPublishProc();
+    EndSync(false);
+    if (publish) publish();
+    else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectPushSucceedHint));
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("EnterprisePush update main.tvlk Failed. ") + QString::fromUtf8(e.what()));
+    EndSync(true, Msg(M::msgEnterpriseProjectSyncFailedHint));
+  }
+}
+
+QString TProjectHelper::MakeIndexCopy() {
+  QByteArray container = ReadProjectFile(FManager->FileName());
+  std::optional<QByteArray> index = FManager->GetDocument()->EnterpriseGetMainIndexFilePath(container);
+  if (!index) RaiseOlvarError(Msg(M::msgEnterpriseProjectCheckSyncInfoFailedHint));
+  const QString path = TeamTempFile(QStringLiteral(".tvlk"));
+  WriteTeamTempFile(path, *index);
+  return path;
+}
+
+void TProjectHelper::EnterpriseCheck(TPublishProc APublishProc) {
+  if (FManager->CanSaveAs()) {
+    EndSync(false);
+    return;
+  }
+  EnterpriseShowAlert(Msg(M::msgEnterpriseProjectCheckHint));
+  FManager->PauseBackups();
+  FWork = std::make_unique<TSyncWork>();
+  FWork->PublishProc = APublishProc;
+  RunGuarded([&] {
+    FWork->IndexCopyPath = MakeIndexCopy();
+    FEnterpriseSync.Check(this, FWork->IndexCopyPath, FManager->GetDocument()->EnterpriseParams().SyncID,
+                          [this](const TSyncCheckInfo& AInfo, const QString& APath, const TPublishProc& AProc,
+                                 const TEnterpriseCallBackInfo& AResult) {
+                            EnterpriseAfterCheckComplete(AInfo, APath, AProc, AResult);
+                          },
+                          APublishProc);
+  });
+}
+
+void TProjectHelper::EnterpriseAfterCheckComplete(const TSyncCheckInfo& AInfo, const QString& AFilePath,
+                                                  const TPublishProc& APublishProc,
+                                                  const TEnterpriseCallBackInfo& AResult) {
+  EnterpriseHideAlert();
+  QFile::remove(AFilePath);
+  if (FWork) FWork->IndexCopyPath.clear();
+  if (FHasComponent && FComponent.isNull()) {
+    EndSync(true);
+    return;
+  }
+  if (AResult.Code == 2) {
+    NotifyState(false);
+    EndSync(false);
+    if (APublishProc) APublishProc();
+    else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectSyncSucceedHint));
+    if (!APublishProc) ContinueClose(false);
+    return;
+  }
+  if (AResult.Code != 0) {
+    EndSync(true);
+    GetTeamSyncUi().Alert(AResult.ServerMessage);
+    return;
+  }
+  RunGuarded([&] {
+    if (!AInfo.IsNeedUploadData() && !AInfo.PageHasConflict() && !AInfo.MasterHasConflict()) {
+      EnterpriseShowAlert(Msg(M::msgEnterpriseProjectSyncHint));
+      if (FManager->BackupManager()) FManager->BackupManager()->ForceBackup(TBackupMode::bmNormal);
+      FManager->PauseBackups();
+      DoExtractSyncData(true, QString(), APublishProc, AInfo);
+      return;
+    }
+    const ITeamSyncUi::TSyncAnswer answer = GetTeamSyncUi().AskSync(TEnterpriseSyncState::ssSync, AInfo, FManager->GetName());
+    if (!answer.Ok) {
+      EndSync(false);
+      if (!APublishProc) ContinueClose(true);
+      return;
+    }
+    EnterpriseShowAlert(Msg(M::msgEnterpriseProjectSyncHint));
+    if (FManager->BackupManager()) FManager->BackupManager()->ForceBackup(TBackupMode::bmNormal);
+    FManager->PauseBackups();
+    DoExtractSyncData(answer.UseMine, answer.Comments, APublishProc, AInfo);
+  });
+}
+
+void TProjectHelper::DoExtractSyncData(bool AUseMine, const QString& AComments, const TPublishProc& APublishProc,
+                                       const TSyncCheckInfo& AInfo) {
+  if (!FWork) FWork = std::make_unique<TSyncWork>();
+  TFeskDocument* document = FManager->GetDocument();
+  if (QFileInfo(FManager->FileName()).size() > kLargeProjectBytes || document->GetAllPageCount() > kLargeProjectPages) {
+    if (!GetTeamSyncUi().AskTooLarge(Msg(M::msgCloudProjectIsTooLarge))) {
+      EndSync(true);
+      return;
+    }
+  }
+  TSyncWork& work = *FWork;
+  work.CheckInfo = AInfo;
+  work.Comments = AComments;
+  work.PublishProc = APublishProc;
+  work.PageLocal = AInfo.PageLocalInfo;
+  work.PageRemote = AInfo.PageRemoteInfo;
+  if (AInfo.PageHasConflict()) {
+    const TSyncConflictPagesInfo& extra =
+        AUseMine ? AInfo.PageConflictInfo.MinSyncInfo : AInfo.PageConflictInfo.TheirsSyncInfo;
+    work.PageLocal = TSyncInfo::Union(AInfo.PageLocalInfo, extra.LocalInfo);
+    work.PageRemote = TSyncInfo::Union(AInfo.PageRemoteInfo, extra.RemoteInfo);
+  }
+  work.MasterLocal = AInfo.MasterLocalInfo;
+  work.MasterRemote = AInfo.MasterRemoteInfo;
+  if (AInfo.MasterHasConflict()) {
+    const TSyncConflictPagesInfo& extra =
+        AUseMine ? AInfo.MasterConflictInfo.MinSyncInfo : AInfo.MasterConflictInfo.TheirsSyncInfo;
+    work.MasterLocal = TSyncInfo::Union(AInfo.MasterLocalInfo, extra.LocalInfo);
+    work.MasterRemote = TSyncInfo::Union(AInfo.MasterRemoteInfo, extra.RemoteInfo);
+  }
+  nlohmann::ordered_json diff;
+  diff["page"]["local"] = SetJson(work.PageLocal);
+  diff["page"]["remote"] = SetJson(work.PageRemote);
+  diff["master"]["local"] = SetJson(work.MasterLocal);
+  diff["master"]["remote"] = SetJson(work.MasterRemote);
+  work.DiffFilePath = TeamTempFile(QStringLiteral(".json"));
+  WriteTeamTempFile(work.DiffFilePath, QByteArray::fromStdString(diff.dump()));
+  work.Choose = AUseMine ? QStringLiteral("mine") : QStringLiteral("theirs");
+  if (AInfo.IsNeedDownloadData()) {
+    FEnterpriseSync.GetPages(this, document->EnterpriseParams().SyncID, AComments, work.Choose, AInfo.BaseVersion,
+                             work.DiffFilePath,
+                             [this](const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+                               RunGuarded([&] { AfterPull(AStream, AIsIndexFile, AResult); });
+                             });
+  } else {
+    DoMerge(nullptr);
+  }
+}
+
+void TProjectHelper::AfterPull(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+  if (AResult.Code != 0) {
+    EndSync(true, AResult.ServerMessage);
+    return;
+  }
+  if (AStream == nullptr) {
+    DoMerge(nullptr);
+    return;
+  }
+  FWork->Pulled = *AStream;
+  FWork->PulledIsIndexFile = AIsIndexFile;
+  // The patch carries the pulled pages in the current format; an index is no container.
+  QByteArray upgraded = *AStream;
+  DoMerge(FManager->UpdatePagesDataToStream(&upgraded));
+}
+
+void TProjectHelper::DoMerge(const QByteArray* APulled) {
+  TSyncWork& work = *FWork;
+  try {
+    work.PatchFilePath = TeamTempFile(QStringLiteral(".zip"));
+    const QStringList pages = UniqueJoin(work.PageRemote.AddPages, work.PageRemote.UpdatePages);
+    const QStringList masters = UniqueJoin(work.MasterRemote.AddPages, work.MasterRemote.UpdatePages);
+    QByteArray patch;
+    FManager->GetDocument()->ExtractPagesData(patch, pages, masters);
+    if (APulled != nullptr && !APulled->isEmpty()) {
+      QByteArray pulled = *APulled;
+      std::unique_ptr<IDocumentStrategy> source = GetProjectManagerFactory().CreateDocumentStrategy();
+      std::unique_ptr<IDocumentStrategy> target = GetProjectManagerFactory().CreateDocumentStrategy();
+      source->BeforeSave(pulled, TDocumentOpenMode::omRead);
+      target->BeforeSave(patch, TDocumentOpenMode::omReadWrite);
+      for (const QString& name : source->GetFileNames()) {
+        QByteArray bytes;
+        source->LoadResource(name, bytes);
+        if (target->IsExist(name)) target->RemoveResource(name);
+        target->AddResource(name, bytes);
+      }
+      target->AfterSave();
+      source->AfterSave();
+    }
+    if (!patch.isEmpty()) WriteTeamTempFile(work.PatchFilePath, patch);
+    else work.PatchFilePath.clear();
+  } catch (const std::exception& e) {
+    TFeskLogger::Submit(QStringLiteral("TProjectHelper.DoExtractSyncData MakePathZip"), QString::fromUtf8(e.what()));
+    EndSync(true, Msg(M::msgEnterpriseProjectMergeFailedHint));
+    return;
+  }
+  FEnterpriseSync.Merge(this, FManager->GetDocument()->EnterpriseParams().SyncID, work.Comments, work.Choose,
+                        work.CheckInfo.BaseVersion, work.DiffFilePath, work.PatchFilePath,
+                        [this](const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+                          RunGuarded([&] { AfterMerge(AStream, AIsIndexFile, AResult); });
+                        });
+}
+
+void TProjectHelper::AfterMerge(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+  EnterpriseHideAlert();
+  if (AResult.Code != 0) {
+    EndSync(true, AResult.ServerMessage);
+    return;
+  }
+  TSyncWork& work = *FWork;
+  const QStringList removals = UniqueJoin(work.PageLocal.RemovePages, work.PageRemote.RemovePages);
+  // Pull and merge change the file once, only now that the service took the merge.
+  QByteArray container = ReadProjectFile(FManager->FileName());
+  bool changed = false;
+  if (work.Pulled) {
+    FManager->UpdatePagesDataInStream(container, *work.Pulled, work.PulledIsIndexFile, {});
+    changed = true;
+  }
+  if (AStream != nullptr) {
+    QByteArray merged = *AStream;
+    FManager->UpdatePagesDataInStream(container, merged, AIsIndexFile, removals);
+    changed = true;
+  }
+  if (changed) {
+    if (!TProjectManager::ValidateFileFormat(container)) RaiseOlvarError(Msg(M::msgEnterpriseProjectMergeFailedHint));
+    WriteWholeFile(FManager->FileName(), container);
+  }
+  const TPublishProc publish = work.PublishProc;
+  if (!publish && FManager->CloseProc()) {
+    EndSync(false);
+    ContinueClose(false);
+    return;
+  }
+  FManager->ReloadProjectThrowException(false);
+  NotifyState(false);
+  EndSync(false);
+  if (publish) publish();
+  else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectSyncSucceedHint));
+}
+
+void TProjectHelper::ScheduleStateCheck(int ADelayMs) {
+  FStateCheckPending = true;
+  platform::CallLater(this, ADelayMs, [this] { EnterpriseCheckProjectSyncState(); });
+}
+
+void TProjectHelper::EnterpriseCheckProjectSyncState() {
+  FStateCheckPending = false;
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  if (document->EnterpriseParams().SyncID.isEmpty() || FManager->CanSaveAs()) {
+    NotifyState(true);
+    return;
+  }
+  // A synchronisation under way answers for itself.
+  if (FWork) return;
+  FManager->PauseBackups();
+  QString copy;
+  try {
+    copy = MakeIndexCopy();
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("Team state check failed: ") + QString::fromUtf8(e.what()));
+    FManager->ResumeBackups();
+    NotifyState(true);
+    return;
+  }
+  FStateCheckPending = true;
+  FEnterpriseSync.Check(this, copy, document->EnterpriseParams().SyncID,
+                        [this](const TSyncCheckInfo&, const QString& APath, const TPublishProc&,
+                               const TEnterpriseCallBackInfo& AResult) {
+                          FStateCheckPending = false;
+                          QFile::remove(APath);
+                          NotifyState(AResult.Code != 2);
+                          if (!FWork) FManager->ResumeBackups();
+                        },
+                        {});
+}
+
+void TProjectHelper::EnterpriseCheckNewVersion(TFeskEnterpriseSync::TNewVersionProc ACallBackProc) {
+  TFeskDocument* document = FManager->GetDocument();
+  const QString id = document != nullptr ? document->EnterpriseParams().SyncID : QString();
+  const int version = document != nullptr ? document->EnterpriseParams().SyncVersion : 0;
+  FEnterpriseSync.CheckNewVersion(this, id, version, std::move(ACallBackProc));
+}
+
+}  // namespace tavlo

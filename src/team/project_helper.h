@@ -1,0 +1,104 @@
+#pragma once
+
+// The team synchronisation of one open project: first upload, check, the
+// choice of mine or theirs, pull, merge and the quiet state check. One object
+// per project manager, made and freed with it; it owns the protocol client,
+// the veil and the record of the synchronisation under way, and every request
+// it starts dies with it.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "document/team_services.h"
+#include "team/enterprise_sync.h"
+#include "team/team_records.h"
+
+namespace tavlo {
+
+class TFullScreenAlertWindow;
+class TProjectManager;
+
+// What the synchronisation shows; the desktop's dialogs unless replaced.
+class ITeamSyncUi {
+ public:
+  struct TSyncAnswer {
+    bool Ok = false;
+    bool UseMine = true;
+    QString Comments;
+  };
+  virtual ~ITeamSyncUi() = default;
+  // The modal sync dialog in AState for the project titled ATitle.
+  virtual TSyncAnswer AskSync(TEnterpriseSyncState AState, const TSyncCheckInfo& AInfo, const QString& ATitle) = 0;
+  // The size question; true for Yes.
+  virtual bool AskTooLarge(const QString& AText) = 0;
+  virtual void Alert(const QString& AText) = 0;
+  virtual void Toast(const QString& AText) = 0;
+};
+
+// Not owned; nullptr goes back to the desktop's dialogs.
+void SetTeamSyncUi(ITeamSyncUi* AUi);
+ITeamSyncUi& GetTeamSyncUi();
+
+class TProjectHelper : public QObject, public ITeamProject {
+  Q_OBJECT
+ public:
+  // Larger projects ask first.
+  static constexpr qint64 kLargeProjectBytes = 52428800;
+  static constexpr int kLargeProjectPages = 500;
+
+  explicit TProjectHelper(TProjectManager* AManager);
+  ~TProjectHelper() override;
+
+  void EnterpriseSync(QObject* AComponent, TPublishProc APublishProc) override;
+  void EnterpriseCheckProjectSyncState() override;
+  void ScheduleStateCheck(int ADelayMs) override;
+  // A quiet check is due or under way.
+  bool IsStateCheckPending() const { return FStateCheckPending; }
+  void EnterpriseCheckNewVersion(TFeskEnterpriseSync::TNewVersionProc ACallBackProc);
+
+  TFeskEnterpriseSync& EnterpriseSyncClient() { return FEnterpriseSync; }
+  bool IsVeilShown() const { return FVeilShown; }
+  TFullScreenAlertWindow* Veil() const;
+  // Whether a synchronisation's record is alive (a request is under way).
+  bool IsSyncing() const { return FWork != nullptr; }
+
+ private:
+  struct TSyncWork;
+
+  void EnterpriseShowAlert(const QString& AHint);
+  void EnterpriseHideAlert();
+  void EnterprisePush(TPublishProc APublishProc);
+  void AfterPushIndex(const QString& ASyncID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult);
+  void EnterpriseCheck(TPublishProc APublishProc);
+  void EnterpriseAfterCheckComplete(const TSyncCheckInfo& AInfo, const QString& AFilePath,
+                                    const TPublishProc& APublishProc, const TEnterpriseCallBackInfo& AResult);
+  void DoExtractSyncData(bool AUseMine, const QString& AComments, const TPublishProc& APublishProc,
+                         const TSyncCheckInfo& AInfo);
+  void AfterPull(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult);
+  void DoMerge(const QByteArray* APulled);
+  void AfterMerge(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult);
+  // The project's index entry, written to a new file in the temporary folder.
+  QString MakeIndexCopy();
+  // Every way out of a synchronisation: veil hidden, psoNone, backups running,
+  // temporary files gone; on failure psNeedSync and the toast, when given.
+  void EndSync(bool AFailed, const QString& AToast = QString());
+  void RunGuarded(const std::function<void()>& AStep);
+  void NotifyState(bool ANeedSync);
+  // The close that waited for the synchronisation goes on.
+  void ContinueClose(bool ADeferred);
+
+  TProjectManager* FManager;
+  TFeskEnterpriseSync FEnterpriseSync;
+  QPointer<TFullScreenAlertWindow> FVeil;
+  bool FVeilShown = false;
+  std::unique_ptr<TSyncWork> FWork;
+  // The caller's component: when it is destroyed, the answers are dropped.
+  QPointer<QObject> FComponent;
+  bool FHasComponent = false;
+  bool FStateCheckPending = false;
+};
+
+}  // namespace tavlo

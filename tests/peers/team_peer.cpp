@@ -1,0 +1,150 @@
+// A team member's program without a window, for checks from outside:
+//   team_peer new TITLE --user ID
+//   team_peer sync PROJECT --api URL --token T --user ID [--answers mine|theirs|cancel]
+//   team_peer edit PROJECT --page TITLE --text X
+// The data root is XDG_DATA_HOME. Prints the sync dialog's lines ("dialog ..."),
+// alerts and toasts, the end states and the file's SHA-256.
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+#include "core/editor_records.h"
+#include "document/document_globals.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/project_manager.h"
+#include "document/project_manager_factory.h"
+#include "foundation/http_call.h"
+#include "foundation/http_request.h"
+#include "foundation/language_manager.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
+#include "support/fake_project_displays.h"
+#include "support/fake_project_events.h"
+#include "team/project_helper.h"
+#include "team/team_services_impl.h"
+
+namespace {
+
+using namespace tavlo;
+
+void Say(const QString& ALine) {
+  std::fputs(qPrintable(ALine + QLatin1Char('\n')), stdout);
+  std::fflush(stdout);
+}
+
+bool Wait(const std::function<bool()>& APred) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!APred() && timer.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return APred();
+}
+
+class PeerUser final : public IDocumentUserInfo {
+ public:
+  explicit PeerUser(QString AID) : FID(std::move(AID)) {}
+  bool IsLoggedIn() const override { return !FID.isEmpty(); }
+  QString UserID() const override { return FID; }
+  QString NickName() const override { return QStringLiteral("peer ") + FID; }
+  QString Email() const override { return FID + QStringLiteral("@example.org"); }
+
+ private:
+  QString FID;
+};
+
+class PeerUi final : public ITeamSyncUi {
+ public:
+  explicit PeerUi(QString AAnswer) : FAnswer(std::move(AAnswer)) {}
+  TSyncAnswer AskSync(TEnterpriseSyncState AState, const TSyncCheckInfo& AInfo, const QString& ATitle) override {
+    Say(QStringLiteral("dialog %1 %2").arg(AState == TEnterpriseSyncState::ssPush ? "push" : "sync", ATitle));
+    for (const QString& line : AInfo.PageConflictInfo.ServerMessage + AInfo.MasterConflictInfo.ServerMessage)
+      Say(QStringLiteral("conflict ") + line);
+    return {FAnswer != QLatin1String("cancel"), FAnswer != QLatin1String("theirs"), QStringLiteral("peer")};
+  }
+  bool AskTooLarge(const QString&) override { return FAnswer != QLatin1String("cancel"); }
+  void Alert(const QString& AText) override { Say(QStringLiteral("alert ") + AText); }
+  void Toast(const QString& AText) override { Say(QStringLiteral("toast ") + AText); }
+
+ private:
+  QString FAnswer;
+};
+
+QString Option(const QStringList& AArgs, const QString& AName, const QString& ADefault = {}) {
+  const qsizetype at = AArgs.indexOf(AName);
+  return at >= 0 && at + 1 < AArgs.size() ? AArgs[at + 1] : ADefault;
+}
+
+void SayFile(const QString& APath) {
+  QFile file(APath);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  Say(QStringLiteral("file ") + APath);
+  Say(QStringLiteral("sha256 ") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() < 2) return 2;
+  TProjectManagerFactory::RegisterFactoryClass<TProjectDefaultFactory>();
+  if (!GetLanguageManager().LoadDefaultLanguage()) return 2;
+  GetServiceSettings() = TServiceSettings::Defaults();
+  if (const QString api = Option(args, QStringLiteral("--api")); !api.isEmpty()) GetServiceSettings().ApiBase = api;
+  TURLHelper::RefreshURLs();
+  SetHttpToken(Option(args, QStringLiteral("--token")));
+  PeerUser user(Option(args, QStringLiteral("--user")));
+  SetDocumentUserInfo(&user);
+  RegisterTeamServices();
+  PeerUi ui(Option(args, QStringLiteral("--answers"), QStringLiteral("mine")));
+  SetTeamSyncUi(&ui);
+  SetCurrentProjectType(TFeskProjectType::ptTeamProject);
+  // Saving works on a page tree; this program shows none.
+  test::FakeProjectDisplays displays;
+  const QString command = args[0];
+  test::FakeProjectEvents events;
+  auto manager = std::make_unique<TProjectManager>();
+  manager->Events()->RegisterEvents(&events);
+  if (command == QLatin1String("new")) {
+    if (!manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)))) return 1;
+    manager->GetDocument()->GetMainModule()->SetTitle(args[1]);
+    manager->GetDocument()->ProjectParam().Title = args[1];
+    manager->GetDocument()->AddPage(manager->GetDocument()->GetMainModule(), QStringLiteral("Second"));
+    if (!manager->SaveAs()) return 1;
+    SayFile(manager->FileName());
+    return 0;
+  }
+  if (!manager->OpenProject(nullptr, nullptr, args[1], false)) {
+    Say(QStringLiteral("alert cannot open ") + args[1]);
+    return 1;
+  }
+  if (command == QLatin1String("edit")) {
+    const QString title = Option(args, QStringLiteral("--page"));
+    for (TFeskPage* page : manager->GetDocument()->GetAllPages()) {
+      if (page->Title() != title) continue;
+      page->GetPageDocument()->SetRemark(Option(args, QStringLiteral("--text")));
+      page->SetIsModified(true);
+      if (!manager->Save()) return 1;
+      SayFile(manager->FileName());
+      return 0;
+    }
+    Say(QStringLiteral("alert no page ") + title);
+    return 1;
+  }
+  if (command != QLatin1String("sync")) return 2;
+  auto* helper = TTeamServices::HelperOf(manager.get());
+  helper->EnterpriseSync(nullptr, {});
+  const bool ended = Wait([&] {
+    return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
+  });
+  Say(QStringLiteral("state %1 %2 veil=%3")
+          .arg(manager->SyncState() == TEnterpriseProjectSyncState::psNone ? "psNone" : "psNeedSync",
+               ended ? "psoNone" : "psoSync", helper->IsVeilShown() ? "shown" : "hidden"));
+  SayFile(manager->FileName());
+  return ended ? 0 : 1;
+}

@@ -1,0 +1,417 @@
+// Team synchronisation of real project files: two copies of one project,
+// users taking turns on one loopback team service.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "document/backup_manager.h"
+#include "document/document_globals.h"
+#include "document/project_manager_fixture.h"
+#include "document/page_document.h"
+#include "foundation/app_folders.h"
+#include "foundation/http_call.h"
+#include "foundation/http_request.h"
+#include "foundation/language_manager.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
+#include "support/fake_document_user.h"
+#include "support/loopback_relay.h"
+#include "support/team_service_stand_in.h"
+#include "team/project_helper.h"
+#include "team/team_services_impl.h"
+
+namespace tavlo {
+namespace {
+
+using test::StandInReply;
+
+// Answers the sync dialog and records what the synchronisation shows.
+class RecordingSyncUi final : public ITeamSyncUi {
+ public:
+  TSyncAnswer AskSync(TEnterpriseSyncState AState, const TSyncCheckInfo& AInfo, const QString& ATitle) override {
+    asked << (AState == TEnterpriseSyncState::ssPush ? QStringLiteral("push:") : QStringLiteral("sync:")) + ATitle;
+    conflicts = AInfo.PageConflictInfo.ServerMessage + AInfo.MasterConflictInfo.ServerMessage;
+    return {answerOk, useMine, QStringLiteral("my comment")};
+  }
+  bool AskTooLarge(const QString&) override {
+    asked << QStringLiteral("too large");
+    return tooLargeYes;
+  }
+  void Alert(const QString& AText) override { alerts << AText; }
+  void Toast(const QString& AText) override { toasts << AText; }
+  QStringList asked, conflicts, alerts, toasts;
+  bool answerOk = true;
+  bool useMine = true;
+  bool tooLargeYes = true;
+};
+
+struct TeamUserTurn {
+  QString id, token, dataRoot;
+};
+
+class TeamSyncFlowTest : public test::ProjectManagerFixture {
+ protected:
+  void SetUp() override {
+    ProjectManagerFixture::SetUp();
+    ASSERT_TRUE(server.IsListening());
+    oldData = qgetenv("XDG_DATA_HOME");
+    GetServiceSettings() = TServiceSettings::Defaults();
+    // Requests go through the relay, which can cut an upload in half.
+    relay = std::make_unique<test::LoopbackRelay>(server.Port());
+    GetServiceSettings().ApiBase = QStringLiteral("http://127.0.0.1:%1/v6").arg(relay->Port());
+    ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
+    test::InstallProjectManagerTexts();
+    TURLHelper::RefreshURLs();
+    RegisterTeamServices();
+    SetTeamSyncUi(&ui);
+    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
+    a = {QStringLiteral("11"), QStringLiteral("token-a"), test::MakeTempFolder(QStringLiteral("userA"))};
+    b = {QStringLiteral("22"), QStringLiteral("token-b"), test::MakeTempFolder(QStringLiteral("userB"))};
+    server.AddUser(a.token, {11, QStringLiteral("Ann"), QStringLiteral("ann@example.org")});
+    server.AddUser(b.token, {22, QStringLiteral("Bo"), QStringLiteral("bo@example.org")});
+  }
+  void TearDown() override {
+    managerA.reset();
+    managerB.reset();
+    test::WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });
+    SetTeamSyncUi(nullptr);
+    UnRegisterTeamServices();
+    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+    SetHttpToken(QString());
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
+    qputenv("XDG_DATA_HOME", oldData);
+  }
+
+  void Turn(const TeamUserTurn& AUser) {
+    qputenv("XDG_DATA_HOME", AUser.dataRoot.toUtf8());
+    SetHttpToken(AUser.token);
+    user.LogIn(AUser.id);
+    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
+  }
+  static TProjectHelper* Helper(TProjectManager& AManager) { return TTeamServices::HelperOf(&AManager); }
+  // Runs a synchronisation to its end.
+  void Sync(TProjectManager& AManager) {
+    TProjectHelper* helper = Helper(AManager);
+    ASSERT_NE(helper, nullptr);
+    helper->EnterpriseSync(nullptr, {});
+    // The synchronisation ends, and so does the state check its reload asked for.
+    ASSERT_TRUE(test::WaitUntil([&] {
+      return AManager.SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone &&
+             !helper->IsStateCheckPending();
+    }));
+  }
+  // A's new team project "Shop" with the pages Home and Second, uploaded.
+  void UploadShop() {
+    Turn(a);
+    managerA = NewManager();
+    ASSERT_TRUE(managerA->CreateNew(nullptr, nullptr, WebParams()));
+    TFeskDocument* document = managerA->GetDocument();
+    document->ProjectParam().Title = QStringLiteral("Shop");
+    document->AddPage(document->GetMainModule(), QStringLiteral("Second"));
+    Sync(*managerA);
+    ASSERT_FALSE(managerA->GetDocument()->EnterpriseParams().SyncID.isEmpty()) << ui.toasts.join(u'|').toStdString();
+    home = managerA->GetDocument()->GetMainModule()->FindNodeByID(PageID(*managerA, QStringLiteral("Home")))->ID();
+    second = PageID(*managerA, QStringLiteral("Second"));
+  }
+  // B's copy of A's file, opened.
+  void CopyForB() {
+    Turn(b);
+    const QString target = QDir(TeamCopiesFolder()).filePath(QFileInfo(managerA->FileName()).fileName());
+    QDir().mkpath(TeamCopiesFolder());
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(managerA->FileName(), target));
+    managerB = NewManager();
+    ASSERT_TRUE(managerB->OpenProject(nullptr, nullptr, target, false));
+  }
+  static QString PageID(TProjectManager& AManager, const QString& ATitle) {
+    for (TFeskPage* page : AManager.GetDocument()->GetAllPages())
+      if (page->Title() == ATitle) return page->ID();
+    return {};
+  }
+  void Edit(TProjectManager& AManager, const QString& APageID, const QString& AText) {
+    TFeskPage* page = AManager.GetDocument()->FindAllPageByID(APageID);
+    ASSERT_NE(page, nullptr);
+    page->GetPageDocument()->SetRemark(AText);
+    page->SetIsModified(true);
+    ASSERT_TRUE(AManager.Save());
+  }
+  QString Remark(const QString& AFile, const QString& APageID) {
+    auto reader = NewManager();
+    if (!reader->OpenProject(nullptr, nullptr, AFile, false)) return QStringLiteral("<unreadable>");
+    TFeskPage* page = reader->GetDocument()->FindAllPageByID(APageID);
+    return page != nullptr ? page->GetPageDocument()->GetRemark() : QStringLiteral("<missing>");
+  }
+  static QStringList TempFiles() {
+    QStringList files;
+    for (const QFileInfo& info : QDir(GetTempPath()).entryInfoList({"*.tvlk", "*.json", "*.zip"}, QDir::Files))
+      files << info.fileName();
+    return files;
+  }
+  // The bytes of each page's entry in the file.
+  static QMap<QString, QByteArray> PageEntries(const QString& AFile, const QStringList& AIDs) {
+    QMap<QString, QByteArray> result;
+    const auto entries = test::TeamServiceStandIn::Entries(test::ReadAll(AFile));
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      for (const QString& id : AIDs)
+        if (it.key().contains(id) && !it.key().endsWith(QStringLiteral(".png"))) result[it.key()] = it.value();
+    return result;
+  }
+
+  test::TeamServiceStandIn server;
+  std::unique_ptr<test::LoopbackRelay> relay;
+  test::FakeDocumentUser user;
+  RecordingSyncUi ui;
+  TeamUserTurn a, b;
+  std::unique_ptr<TProjectManager> managerA, managerB;
+  QString home, second;
+  QByteArray oldData;
+};
+
+TEST_F(TeamSyncFlowTest, TheFirstUploadNamesTheCopyAndTheNextSyncIsACheck) {
+  UploadShop();
+  const QString syncID = managerA->GetDocument()->EnterpriseParams().SyncID;
+  const QString guid = managerA->GetID();
+  EXPECT_EQ(QFileInfo(managerA->FileName()).fileName(), QStringLiteral("Shop_%1_%2.tvlt").arg(guid, syncID));
+  EXPECT_TRUE(server.projects.contains(syncID));
+  EXPECT_EQ(ui.asked, QStringList{QStringLiteral("push:Shop")});
+  EXPECT_EQ(ui.toasts, QStringList{QStringLiteral("Upload successfully.")});
+  EXPECT_EQ(managerA->SyncState(), TEnterpriseProjectSyncState::psNone);
+  EXPECT_FALSE(Helper(*managerA)->IsVeilShown());
+  EXPECT_TRUE(TempFiles().isEmpty());
+  // The file itself holds the sync ID: a new manager reads it.
+  auto reader = NewManager();
+  ASSERT_TRUE(reader->OpenProject(nullptr, nullptr, managerA->FileName(), false));
+  EXPECT_EQ(reader->GetDocument()->EnterpriseParams().SyncID, syncID);
+  reader.reset();
+
+  server.ClearRequests();
+  Sync(*managerA);
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/push")).size(), 0);
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 1);
+  EXPECT_EQ(ui.toasts.last(), QStringLiteral("Sync successfully.")) << "code 2: nothing to do";
+}
+
+TEST_F(TeamSyncFlowTest, EditsOfDifferentPagesMeetInBothCopies) {
+  UploadShop();
+  CopyForB();
+  Turn(a);
+  Edit(*managerA, home, QStringLiteral("A wrote home"));
+  Turn(b);
+  Edit(*managerB, second, QStringLiteral("B wrote second"));
+  Turn(a);
+  Sync(*managerA);
+  Turn(b);
+  Sync(*managerB);
+  Turn(a);
+  Sync(*managerA);
+  EXPECT_TRUE(ui.alerts.isEmpty()) << ui.alerts.join(u'|').toStdString();
+  EXPECT_TRUE(ui.conflicts.isEmpty());
+  const QStringList ids{home, second};
+  EXPECT_EQ(PageEntries(managerA->FileName(), ids), PageEntries(managerB->FileName(), ids));
+  EXPECT_EQ(Remark(managerB->FileName(), home), QStringLiteral("A wrote home"));
+  EXPECT_EQ(Remark(managerA->FileName(), second), QStringLiteral("B wrote second"));
+  EXPECT_EQ(managerA->SyncState(), TEnterpriseProjectSyncState::psNone);
+  EXPECT_EQ(managerB->SyncState(), TEnterpriseProjectSyncState::psNone);
+}
+
+TEST_F(TeamSyncFlowTest, BothEditingOnePageAsksAndTheChoiceDecides) {
+  for (const bool mine : {false, true}) {
+    SCOPED_TRACE(mine ? "mine" : "theirs");
+    UploadShop();
+    CopyForB();
+    Turn(a);
+    Edit(*managerA, home, QStringLiteral("A's home"));
+    Sync(*managerA);
+    Turn(b);
+    Edit(*managerB, home, QStringLiteral("B's home"));
+    ui.useMine = mine;
+    Sync(*managerB);
+    EXPECT_EQ(ui.conflicts, QStringList{QStringLiteral("Home")});
+    if (!mine) {
+      EXPECT_EQ(Remark(managerB->FileName(), home), QStringLiteral("A's home"));
+      // The backup taken before the pull still holds B's page.
+      QStringList backups;
+      for (const QFileInfo& info : QDir(GetBackupPath()).entryInfoList(QDir::Files, QDir::Time)) backups << info.filePath();
+      ASSERT_FALSE(backups.isEmpty());
+      EXPECT_EQ(Remark(backups.front(), home), QStringLiteral("B's home"));
+    } else {
+      Turn(a);
+      Sync(*managerA);
+      EXPECT_EQ(Remark(managerA->FileName(), home), QStringLiteral("B's home"));
+      EXPECT_EQ(Remark(managerB->FileName(), home), QStringLiteral("B's home"));
+    }
+    managerA.reset();
+    managerB.reset();
+    ui = RecordingSyncUi();
+    ui.useMine = true;
+  }
+}
+
+TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
+  struct Row {
+    const char* name;
+    const char* op;
+    StandInReply reply;
+    bool guest;
+    bool alert;  // the check alerts, later steps toast
+    bool cut = false;  // the merge upload is cut in half on its way
+  };
+  StandInReply held = StandInReply::Json(0);
+  held.held = true;
+  const Row rows[] = {
+      {"check: HTTP 500 with HTML", "check", StandInReply::Text("<html>down</html>", "text/html", 500), false, true},
+      {"check: code 5", "check", StandInReply::Json(5, QStringLiteral("Busy.")), false, true},
+      {"pull: code 5", "pull", StandInReply::Json(5, QStringLiteral("Busy.")), false, false},
+      {"pull: download fails", "files", StandInReply::Text("<html>gone</html>", "text/html", 500), false, false},
+      {"merge: HTTP 500", "merge", StandInReply::Text("<html>down</html>", "text/html", 500), false, false},
+      {"merge: no JSON", "merge", StandInReply::Text("{oops", "application/json"), false, false},
+      {"merge: time-out", "merge", held, false, false},
+      {"merge: a guest", "", StandInReply(), true, false},
+      {"merge: the upload cut in half", "", StandInReply(), false, false, true},
+  };
+  UploadShop();
+  CopyForB();
+  Turn(a);
+  Edit(*managerA, home, QStringLiteral("A's change"));
+  Sync(*managerA);
+  Turn(b);
+  Edit(*managerB, second, QStringLiteral("B's change"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui = RecordingSyncUi();
+    const QByteArray before = test::ReadAll(managerB->FileName());
+    const auto project = server.projects.first();
+    if (*row.op) server.Override(QString::fromLatin1(row.op), row.reply);
+    if (row.guest) server.users[b.token].role = QStringLiteral("guest");
+    const int cuts = relay->Cuts();
+    if (row.cut) relay->CutRequest("POST /v6/coprojectsync/merge", 500);
+    Helper(*managerB)->EnterpriseSyncClient().SetReadTimeout(row.reply.held ? 300 : 180000);
+    Sync(*managerB);
+    relay->ClearCut();
+    server.ClearOverrides();
+    server.ReleaseHeldReplies();
+    server.users[b.token].role = QStringLiteral("member");
+    EXPECT_EQ(relay->Cuts() > cuts, row.cut);
+    EXPECT_EQ(test::ReadAll(managerB->FileName()), before);
+    EXPECT_TRUE(managerB->GetDocument()->FindAllPageByID(second)->IsDataModified());
+    EXPECT_EQ(managerB->EnterpriseSyncState(), TEnterpriseProjectSyncState::psNeedSync);
+    EXPECT_EQ(managerB->SyncOperationState(), TEnterpriseProjectSyncOperation::psoNone);
+    EXPECT_FALSE(Helper(*managerB)->IsVeilShown());
+    EXPECT_TRUE(managerB->BackupManager()->GetBackupEnable());
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(u',').toStdString();
+    EXPECT_EQ(server.projects.first().container, project.container);
+    EXPECT_EQ(server.projects.first().version, project.version);
+    EXPECT_EQ(ui.alerts.size(), row.alert ? 1 : 0);
+    EXPECT_EQ(ui.toasts.size(), row.alert ? 0 : 1) << ui.toasts.join(u'|').toStdString();
+  }
+  // After all that the change still goes up.
+  ui = RecordingSyncUi();
+  Sync(*managerB);
+  EXPECT_TRUE(ui.alerts.isEmpty());
+  EXPECT_EQ(ui.toasts, QStringList{QStringLiteral("Sync successfully.")});
+  EXPECT_EQ(Remark(managerB->FileName(), home), QStringLiteral("A's change"));
+  Turn(a);
+  Sync(*managerA);
+  EXPECT_EQ(Remark(managerA->FileName(), second), QStringLiteral("B's change"));
+}
+
+TEST_F(TeamSyncFlowTest, AFirstUploadCutInHalfLeavesNoSyncIDAndTheNextSyncUploadsAgain) {
+  Turn(a);
+  managerA = NewManager();
+  ASSERT_TRUE(managerA->CreateNew(nullptr, nullptr, WebParams()));
+  managerA->GetDocument()->ProjectParam().Title = QStringLiteral("Cut");
+  relay->CutRequest("POST /v6/coprojectsync/push", 500);
+  Sync(*managerA);
+  relay->ClearCut();
+  EXPECT_GE(relay->Cuts(), 1);
+  EXPECT_TRUE(managerA->GetDocument()->EnterpriseParams().SyncID.isEmpty());
+  EXPECT_EQ(managerA->SyncState(), TEnterpriseProjectSyncState::psNeedSync);
+  EXPECT_EQ(ui.toasts, QStringList{QStringLiteral("Failed to upload file.")});
+  EXPECT_TRUE(server.projects.isEmpty());
+  Sync(*managerA);
+  EXPECT_EQ(ui.asked, (QStringList{QStringLiteral("push:Cut"), QStringLiteral("push:Cut")}));
+  EXPECT_EQ(server.projects.size(), 1);
+  EXPECT_FALSE(managerA->GetDocument()->EnterpriseParams().SyncID.isEmpty());
+}
+
+TEST_F(TeamSyncFlowTest, TheSizeGateAsksAboveItsLimitsAndNoStopsWithoutLoss) {
+  UploadShop();
+  CopyForB();
+  Turn(b);
+  TFeskDocument* document = managerB->GetDocument();
+  while (document->GetAllPageCount() < TProjectHelper::kLargeProjectPages)
+    document->AddPage(document->GetMainModule(), QStringLiteral("Filler"));
+  ASSERT_TRUE(managerB->Save());
+  ui.useMine = true;
+  Sync(*managerB);
+  EXPECT_FALSE(ui.asked.contains(QStringLiteral("too large"))) << "500 pages ask nothing";
+  document = managerB->GetDocument();
+  document->AddPage(document->GetMainModule(), QStringLiteral("One more"));
+  ASSERT_TRUE(managerB->Save());
+  const QByteArray before = test::ReadAll(managerB->FileName());
+  ui = RecordingSyncUi();
+  ui.tooLargeYes = false;
+  Sync(*managerB);
+  EXPECT_TRUE(ui.asked.contains(QStringLiteral("too large")));
+  EXPECT_EQ(test::ReadAll(managerB->FileName()), before);
+  EXPECT_EQ(managerB->EnterpriseSyncState(), TEnterpriseProjectSyncState::psNeedSync);
+  EXPECT_TRUE(managerB->BackupManager()->GetBackupEnable());
+}
+
+TEST_F(TeamSyncFlowTest, AMergeWhileClosingHandsOverWithoutReopening) {
+  UploadShop();
+  Turn(a);
+  Edit(*managerA, home, QStringLiteral("closing"));
+  int closes = 0;
+  managerA->SetCloseProc([&](QObject*) { ++closes; });
+  server.ClearRequests();
+  Sync(*managerA);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(managerA->GetDocument()->EnterpriseParams().IsModified);
+  EXPECT_TRUE(ui.toasts.isEmpty() || ui.toasts.last() != QStringLiteral("Sync successfully."));
+  EXPECT_EQ(Remark(managerA->FileName(), home), QStringLiteral("closing"));
+  EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(TeamSyncFlowTest, ATeamCopyTakesItsNameOnSaveAndAReloadChecksTheStateLater) {
+  UploadShop();
+  const QString first = managerA->FileName();
+  int saveAsDialogs = 0;
+  dialogs.saveNames.clear();
+  // A renamed project moves to the name of its new title; nothing is asked.
+  managerA->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Shop 2"));
+  managerA->GetDocument()->SetIsModified(true);
+  ASSERT_TRUE(managerA->Save());
+  EXPECT_EQ(QFileInfo(managerA->FileName()).fileName(),
+            QStringLiteral("Shop 2_%1_%2.tvlt").arg(managerA->GetID(), managerA->GetDocument()->EnterpriseParams().SyncID));
+  EXPECT_FALSE(QFileInfo::exists(first));
+  EXPECT_TRUE(QFileInfo::exists(managerA->FileName()));
+  // Save-as of a team project writes its own place without a dialog.
+  ASSERT_TRUE(managerA->SaveAs());
+  saveAsDialogs = static_cast<int>(dialogs.log.filter(QStringLiteral("SaveDialog")).size());
+  EXPECT_EQ(saveAsDialogs, 0) << dialogs.log.join(u'|').toStdString();
+  // A move never replaces another file: the old name stays.
+  const QString taken = QFileInfo(managerA->FileName()).absolutePath() + QStringLiteral("/Shop 3_%1_%2.tvlt")
+                            .arg(managerA->GetID(), managerA->GetDocument()->EnterpriseParams().SyncID);
+  test::WriteAll(taken, "someone else's");
+  const QString before = managerA->FileName();
+  managerA->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Shop 3"));
+  managerA->GetDocument()->SetIsModified(true);
+  ASSERT_TRUE(managerA->Save());
+  EXPECT_EQ(managerA->FileName(), before);
+  EXPECT_EQ(test::ReadAll(taken), QByteArray("someone else's"));
+
+  server.ClearRequests();
+  managerA->ReloadProjectThrowException(false);
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 0) << "the check comes later";
+  ASSERT_TRUE(server.WaitForRequests(1));
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 1);
+}
+
+}  // namespace
+}  // namespace tavlo
