@@ -128,9 +128,10 @@ struct Project {
 
 void RunPreviewStart(benchmark::State& state, int pageIndex) {
   bench::SetUpAppOnce();
-  static Project project;
   app::TFrm_Main window;
   if (!tavlo::bench::ShowMainWindow(window, state, 1400, 900)) return;
+  // A document asks for the project factory the window registers.
+  static Project project;
   window.OpenProjectFromFile(project.file, false);
   TFeskPageWorker* worker = window.FeskPageWorker();
   if (window.ProjectManager() == nullptr || worker == nullptr) {

@@ -168,6 +168,9 @@ void TFrm_Main::StartPreview() {
     if (held == nullptr) return;
     held->ReadyContinue();
     held->show();
+    // Nothing under the veil was painted, and components lay out their input
+    // areas as they paint: the revealed preview is painted before any input.
+    held->window()->repaint();
   });
 }
 

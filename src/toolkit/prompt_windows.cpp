@@ -1,6 +1,7 @@
 #include "toolkit/prompt_windows.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
@@ -367,15 +368,39 @@ void TPopInfo::ReleaseSelf() { delete CurrentPopInfo().data(); }
 // ---------------------------------------------------------------------------
 // TFullScreenAlertWindow
 
+namespace {
+
+// What the window shows now. Its backing store holds exactly that once the
+// window has been painted: a copy of it costs a fraction of painting the whole
+// window again, which grab() does.
+QImage WindowSnapshot(QWidget* AHost) {
+  if (AHost->isWindow() && AHost->isVisible()) {
+    QBackingStore* store = AHost->backingStore();
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device != nullptr && device->devType() == QInternal::Image) {
+      const auto* shown = static_cast<const QImage*>(device);
+      const qreal ratio = AHost->devicePixelRatioF();
+      if (shown->size() == (QSizeF(AHost->size()) * ratio).toSize()) {
+        // A deep copy: sharing the store's image would make its next paint
+        // detach it from the memory the platform shows.
+        QImage shot = shown->copy();
+        shot.setDevicePixelRatio(ratio);
+        return shot;
+      }
+    }
+  }
+  return AHost->grab().toImage();
+}
+
+}  // namespace
+
 TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
     : QWidget(MainForm() != nullptr ? MainForm() : (AOwner != nullptr ? AOwner->window() : nullptr)) {
   if (QWidget* host = parentWidget()) {
-    const QImage shot = host->grab().toImage();
-    backgroundBitmap_ = QImage(host->size(), QImage::Format_ARGB32_Premultiplied);
-    backgroundBitmap_.fill(Qt::transparent);
-    QPainter painter(&backgroundBitmap_);
-    painter.drawImage(QRect(QPoint(0, 0), host->size()), shot);
-    painter.end();
+    backgroundBitmap_ = WindowSnapshot(host);
+    // The snapshot of an opaque window covers every pixel: what lies under the
+    // veil need not be painted while it stands.
+    setAttribute(Qt::WA_OpaquePaintEvent, !host->window()->testAttribute(Qt::WA_TranslucentBackground));
     setGeometry(host->rect());
     host->installEventFilter(this);
   }
@@ -442,9 +467,22 @@ void TFullScreenAlertWindow::SetCanCancel(bool Value) {
 
 void TFullScreenAlertWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (!backgroundBitmap_.isNull()) painter.drawImage(QRectF(rect()), backgroundBitmap_);
-  painter.fillRect(rect(), ToQColor(fill_));
+  if (backgroundBitmap_.isNull()) {
+    painter.fillRect(rect(), ToQColor(fill_));
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (veiled_.size() != pixels || veiled_.devicePixelRatio() != ratio) {
+    veiled_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    veiled_.setDevicePixelRatio(ratio);
+    veiled_.fill(Qt::transparent);
+    QPainter veil(&veiled_);
+    veil.setRenderHint(QPainter::SmoothPixmapTransform);
+    veil.drawImage(QRectF(rect()), backgroundBitmap_);
+    veil.fillRect(rect(), ToQColor(fill_));
+  }
+  painter.drawImage(QPointF(0, 0), veiled_);
 }
 
 // ---------------------------------------------------------------------------

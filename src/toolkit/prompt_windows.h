@@ -147,6 +147,9 @@ class TFullScreenAlertWindow : public QWidget {
   QPushButton* stopBtn_ = nullptr;
   QWidget* box_ = nullptr;
   QImage backgroundBitmap_;
+  // The snapshot scaled to the veil's size under the fill, made once per size:
+  // a repaint copies it instead of scaling the snapshot again.
+  QImage veiled_;
   TAlphaColor fill_ = 0xB0000000;
   bool canCancel_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
@@ -146,6 +147,57 @@ TEST_F(PromptWindows, FullScreenVeil) {
   // The snapshot shows through the dark fill.
   const QColor corner = image.pixelColor(2, 2);
   EXPECT_LT(corner.lightness(), 100);
+}
+
+// The veil shows the window as it was under its fill, at the window's size
+// now: once right after it stands, and again after the window shrank and its
+// content moved (the snapshot is scaled, the new content stays hidden).
+TEST_F(PromptWindows, VeilShowsTheWindowAsItWasUnderItsFill) {
+  const auto panel = [this](QColor color, QRect at) {
+    auto* w = new QWidget(&window);
+    w->setAutoFillBackground(true);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, color);
+    w->setPalette(palette);
+    w->setGeometry(at);
+    w->show();
+    return w;
+  };
+  panel(QColor(200, 40, 40), QRect(0, 0, 300, 200));
+  QWidget* moving = panel(QColor(40, 200, 90), QRect(500, 300, 250, 250));
+  auto* label = new QLabel(QStringLiteral("Main window content"), &window);
+  label->move(320, 40);
+  label->show();
+  window.repaint();
+  const QImage before = window.grab().toImage();
+  const auto veiled = [&before](QSize size) {
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), before);
+    painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(0xB0000000));
+    return expected;
+  };
+  TFullScreenAlertWindow veil(&window);
+  veil.Box()->hide();
+  const QSize sizes[] = {QSize(800, 600), QSize(640, 400)};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    window.resize(size);
+    moving->move(10, 10);
+    ASSERT_EQ(veil.size(), size);
+    const QImage expected = veiled(size);
+    for (int pass = 0; pass < 2; ++pass) {
+      const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      ASSERT_EQ(shown.size(), expected.size());
+      int differing = 0;
+      for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+      }
+      EXPECT_EQ(differing, 0) << "pass " << pass;
+    }
+  }
 }
 
 TEST_F(PromptWindows, BusyIndicatorFollowsItsParent) {

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/document_globals.h"
 #include "document/page_tree.h"
@@ -426,9 +427,19 @@ const char* const kIconKeys[] = {
 }  // namespace
 
 void TFeskTreeView::LoadPageIcons() {
-  for (int i = 0; i < static_cast<int>(std::size(kIconKeys)); ++i) {
-    if (std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(QString::fromLatin1(kIconKeys[i])))
-      AddIconBitmap(static_cast<TTreeIconType>(i), std::make_unique<QPixmap>(QPixmap::fromImage(*image)));
+  // Every tree (the project panel's, each preview's) shows the same built-in
+  // pictures: they are decoded once per process, not at each preview start.
+  static const auto* decoded = [] {
+    auto* images = new std::vector<QImage>();
+    for (const char* key : kIconKeys) {
+      std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(QString::fromLatin1(key));
+      images->push_back(image ? std::move(*image) : QImage());
+    }
+    return images;
+  }();
+  for (int i = 0; i < static_cast<int>(decoded->size()); ++i) {
+    const QImage& image = (*decoded)[static_cast<std::size_t>(i)];
+    if (!image.isNull()) AddIconBitmap(static_cast<TTreeIconType>(i), std::make_unique<QPixmap>(QPixmap::fromImage(image)));
   }
 }
 
