@@ -9,7 +9,9 @@
 // mind map and painted into the PNG's tiles.
 // - per_node_us: layout and painting per node;
 // - floor_per_node_us: the titles alone measured with the node font;
-// - vs_floor: the ratio.
+// - vs_floor: the ratio;
+// - link_px_per_node: the links' summed height per node, the ink they must
+//   draw; the root sits across the whole column, so this grows with the map.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <memory>
 
 #include "document/fesk_document.h"
@@ -160,6 +163,7 @@ void BM_SiteMap(benchmark::State& state) {
   }
   double drawing = 0;
   double floor = 0;
+  double linkHeight = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
@@ -190,8 +194,13 @@ void BM_SiteMap(benchmark::State& state) {
     for (const QString& title : titles) sum += metrics.horizontalAdvance(title);
     benchmark::DoNotOptimize(sum);
     floor += Seconds(timer);
+    worker.EnumItems(worker.RootNode(), [&](sitemap::TNode* ANode) {
+      if (ANode->ParentNode() != nullptr)
+        linkHeight += std::abs(ANode->Y - ANode->ParentNode()->Y);
+    });
   }
   const double n = static_cast<double>(state.iterations()) * count;
+  state.counters["link_px_per_node"] = linkHeight / n;
   state.counters["per_node_us"] = drawing * 1e6 / n;
   state.counters["floor_per_node_us"] = floor * 1e6 / n;
   state.counters["vs_floor"] = floor > 0 ? drawing / floor : 0;
