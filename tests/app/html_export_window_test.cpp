@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <zip.h>
 
 #include "core/app_status.h"
@@ -15,6 +13,7 @@
 #include "foundation/app_option.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
+#include "export_modal_answerer.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -53,47 +52,23 @@ class HtmlExportWindowTest : public WindowReachFixture {
   // dialog closed as AClose says; the alerts are answered and kept.
   QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
                             TClose AClose = TClose::ReturnKey) {
-    bool filled = false;
-    QStringList alerts;
-    QList<QPointer<QWidget>> answered;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-      answered << modal;
-      if (auto* dialog = qobject_cast<TFrm_ExportHtml*>(modal)) {
-        filled = true;
-        dialog->Edt_Path->selectAll();
-        QTest::keyClicks(dialog->Edt_Path, AFolder);
-        if (AClose == TClose::ReturnKey) {
-          QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
-        } else {
-          QPushButton* button = AClose == TClose::OkButton ? dialog->ButtonOK() : dialog->ButtonCancel();
-          QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        }
-      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
-        for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
-          veilAtAlert = veilAtAlert || veil->isVisible();
-        }
-        QStringList texts;
-        for (QLabel* label : alert->findChildren<QLabel*>()) {
-          if (!label->text().isEmpty()) texts << label->text();
-        }
-        alerts << texts.join(u'|');
-        alert->done(1);
-      }
-    });
-    poll.start();
+    ExportModalAnswerer<TFrm_ExportHtml> answerer(
+        [&](TFrm_ExportHtml* dialog) {
+          dialog->Edt_Path->selectAll();
+          QTest::keyClicks(dialog->Edt_Path, AFolder);
+          if (AClose == TClose::ReturnKey) {
+            QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+          } else {
+            QPushButton* button = AClose == TClose::OkButton ? dialog->ButtonOK() : dialog->ButtonCancel();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+          }
+        },
+        [&] { veilAtAlert = veilAtAlert || AnyVeilShows(win); });
     AOpen();
-    EXPECT_TRUE(filled) << "the export dialog opened";
-    if (AClose != TClose::CancelButton) {
-      EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
-    }
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
+    answerer.ExpectEnded(AClose != TClose::CancelButton);
     EXPECT_EQ(FunctionModules().ModalFormCount(), 0);
     DrainPostedEvents();
-    return alerts;
+    return answerer.alerts;
   }
   bool veilAtAlert = false;
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include "foundation/runtime_options.h"
 #include "foundation/shell.h"
 #include "toolkit/speed_button.h"
+#include "export_modal_answerer.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -52,47 +52,23 @@ class MainExportTest : public WindowReachFixture {
   // alerts are answered by one watch, as the alert may come at any turn.
   QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
                             const std::function<void(TFrm_ExportImage*)>& AConfirm, bool AOpenFolder = false) {
-    bool filled = false;
-    QStringList alerts;
-    QList<QPointer<QWidget>> answered;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-      answered << modal;
-      if (auto* dialog = qobject_cast<TFrm_ExportImage*>(modal)) {
-        filled = true;
-        QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
-        dialog->Edt_Path->setText(AFolder);
-        if (dialog->Chk_OpenFolder->isChecked() != AOpenFolder) {
-          QTest::mouseClick(dialog->Chk_OpenFolder, Qt::LeftButton, Qt::NoModifier,
-                            QPoint(6, dialog->Chk_OpenFolder->height() / 2));
-        }
-        AConfirm(dialog);
-      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
-        QStringList texts;
-        for (QLabel* label : alert->findChildren<QLabel*>()) {
-          if (!label->text().isEmpty()) texts << label->text();
-        }
-        alerts << texts.join(u'|');
-        alert->SetFormCanClose(true);
-        alert->done(1);
+    ExportModalAnswerer<TFrm_ExportImage> answerer([&](TFrm_ExportImage* dialog) {
+      QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
+      dialog->Edt_Path->setText(AFolder);
+      if (dialog->Chk_OpenFolder->isChecked() != AOpenFolder) {
+        QTest::mouseClick(dialog->Chk_OpenFolder, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, dialog->Chk_OpenFolder->height() / 2));
       }
+      AConfirm(dialog);
     });
-    poll.start();
     AOpen();
-    EXPECT_TRUE(filled) << "the image dialog opened";
     if (AOpenFolder) {
-      // The folder opens instead of an alert.
       EXPECT_TRUE(WaitUntil([&] { return opened.contains(QUrl::fromLocalFile(AFolder)); })) << "the folder opens";
-    } else {
-      EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
     }
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
-    EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
+    // The folder opens instead of an alert.
+    answerer.ExpectEnded(!AOpenFolder);
     DrainPostedEvents();
-    return alerts;
+    return answerer.alerts;
   }
   static QStringList Pictures(const QString& AFolder) {
     QStringList files;

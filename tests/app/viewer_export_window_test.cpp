@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QtEndian>
 #include <zip.h>
 
@@ -17,6 +15,7 @@
 #include "foundation/runtime_options.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
+#include "export_modal_answerer.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -67,41 +66,18 @@ class AppExportWindowTest : public WindowReachFixture {
   // Return pressed; then waits for the export's end and answers its alert.
   // Returns the alerts' texts; veilAtAlert tells whether a veil still showed.
   QStringList ExportAppThrough(const std::function<void()>& AOpen, const QString& AFolder) {
-    bool filled = false;
-    QStringList alerts;
-    QList<QPointer<QWidget>> answered;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-      answered << modal;
-      if (auto* dialog = qobject_cast<TFrmExportApp*>(modal)) {
-        filled = true;
-        dialog->Edt_Path->selectAll();
-        QTest::keyClicks(dialog->Edt_Path, AFolder);
-        QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
-      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
-        for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
-          veilAtAlert = veilAtAlert || veil->isVisible();
-        }
-        QStringList texts;
-        for (QLabel* label : alert->findChildren<QLabel*>()) {
-          if (!label->text().isEmpty()) texts << label->text();
-        }
-        alerts << texts.join(u'|');
-        alert->done(1);
-      }
-    });
-    poll.start();
+    ExportModalAnswerer<TFrmExportApp> answerer(
+        [&](TFrmExportApp* dialog) {
+          dialog->Edt_Path->selectAll();
+          QTest::keyClicks(dialog->Edt_Path, AFolder);
+          QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+        },
+        [&] { veilAtAlert = veilAtAlert || AnyVeilShows(win); });
     AOpen();
-    EXPECT_TRUE(filled) << "the export dialog opened";
-    EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
-    EXPECT_FALSE(TAppRuntimeOptions::IsTrue(QStringLiteral("isFreezedWorker")));
+    answerer.ExpectEnded();
     EXPECT_EQ(FunctionModules().ModalFormCount(), 0);
     DrainPostedEvents();
-    return alerts;
+    return answerer.alerts;
   }
 
   QString program;
