@@ -5,78 +5,33 @@
 // (vs_floor).
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QListView>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <memory>
-#include <pugixml.hpp>
 
-#include "foundation/save_file.h"
 #include "libraries/userlib/user_lib_asset.h"
 #include "libraries/userlib/user_lib_com_asset.h"
-#include "libraries/userlib/user_lib_files.h"
 #include "libraries/userlib/user_lib_group.h"
 #include "libraries/userlib/user_lib_panel.h"
 #include "support/against_floor.h"
+#include "support/user_lib_account.h"
 #include "toolkit/search_edit.h"
 
 namespace {
 
 using namespace tavlo;
 using tavlo::bench::RunAgainstFloor;
+using tavlo::bench::TUserLibAccount;
 
 double Seconds(const QElapsedTimer& ATimer) { return static_cast<double>(ATimer.nsecsElapsed()) / 1e9; }
 
-QByteArray ThumbPng(int ASeed) {
-  QImage image(100, 100, QImage::Format_ARGB32);
-  image.fill(QColor::fromHsv(ASeed % 360, 120, 220));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 // Four shown libraries holding AComs components in all, in test mode.
 struct TLibraries {
-  QTemporaryDir Dir;
+  TUserLibAccount Account;
   std::unique_ptr<TFeskUserLibGroup> Group;
 
-  explicit TLibraries(int AComs) {
-    qputenv("XDG_DATA_HOME", Dir.path().toUtf8());
-    const QString path = Dir.path() + QStringLiteral("/account");
-    pugi::xml_document account;
-    pugi::xml_node libs = account.append_child("libs");
-    int made = 0;
-    for (int l = 0; l < 4; ++l) {
-      const QString id = QStringLiteral("LIB-%1").arg(l);
-      const QString folder = path + u'/' + id;
-      QDir().mkpath(folder + QStringLiteral("/thumbs"));
-      AppendNewLibNode(libs, id, QStringLiteral("Library %1").arg(l), QString(), QString(), QString(), QString(),
-                       QString());
-      pugi::xml_document index;
-      pugi::xml_node lib = index.append_child("lib");
-      const int count = AComs / 4 + (l < AComs % 4 ? 1 : 0);
-      for (int c = 0; c < count; ++c, ++made) {
-        const QString com = QStringLiteral("COM-%1").arg(made);
-        pugi::xml_node node = lib.append_child("component");
-        node.append_attribute("id") = com.toUtf8().constData();
-        SetEncodedAttr(node, "name", QStringLiteral("Button %1").arg(made));
-        node.append_attribute("isdeleted") = "False";
-        SaveFileAtomically(folder + QStringLiteral("/thumbs/") + com + QStringLiteral(".png"), ThumbPng(made));
-        SaveFileAtomically(folder + u'/' + com + QStringLiteral(".xml"), "<ComponentLib/>");
-      }
-      SaveUserLibXml(index, folder + QStringLiteral("/index.xml"));
-    }
-    SaveUserLibXml(account, path + QStringLiteral("/index.xml"));
-    Group = std::make_unique<TFeskUserLibGroup>(true);
-    Group->SetTestModeFeskData(path);
-    Group->Load();
-  }
+  explicit TLibraries(int AComs) : Account(4, AComs), Group(Account.Group()) { Group->Load(); }
 };
 
 // The same thumbnails and names in a plain list view.
