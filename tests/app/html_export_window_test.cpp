@@ -14,6 +14,7 @@
 #include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
 #include "export_modal_answerer.h"
+#include "export_menus.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -80,10 +81,8 @@ TEST_F(HtmlExportWindowTest, TheExportButtonsExportHtmlWritesThePackageWithAPict
   const QString name = QFileInfo(path).completeBaseName();
   const QString out = MakeTempFolder(QStringLiteral("html"));
 
-  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   const QStringList alerts = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportHtml")); }, out);
 
   ASSERT_EQ(alerts.size(), 1);
@@ -108,14 +107,8 @@ TEST_F(HtmlExportWindowTest, TheMainMenusExportHtmlCancelledShowsNothingAndItsOk
   const QString name = QFileInfo(path).completeBaseName();
   const QString out = MakeTempFolder(QStringLiteral("menu"));
   const auto openFromMainMenu = [&] {
-    auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-    QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
-    QMenu* main = win->MainHotPopup();
-    ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-    QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+    QMenu* exports = OpenMainExportMenu(win);
     ASSERT_NE(exports, nullptr);
-    QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
     EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportHtml"));
   };
   QStringList alerts = ExportThrough(openFromMainMenu, out, TClose::CancelButton);

@@ -22,6 +22,7 @@
 #include "foundation/shell.h"
 #include "toolkit/speed_button.h"
 #include "export_modal_answerer.h"
+#include "export_menus.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -77,13 +78,6 @@ class MainExportTest : public WindowReachFixture {
     files.sort();
     return files;
   }
-  QMenu* OpenExportButtonMenu() {
-    auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-    auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
-    EXPECT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
-    return menu;
-  }
 };
 
 TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
@@ -102,7 +96,8 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
 
   // The export button's menu.
   const QString first = MakeTempFolder("menu");
-  QMenu* menu = OpenExportButtonMenu();
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   const QStringList done = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages")); }, first,
                                          [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
   EXPECT_TRUE(done.value(0).contains("Image exporting is done.")) << done.join('|').toStdString();
@@ -119,14 +114,8 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   const QString locked = MakeTempFolder("locked");
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
   const bool refuses = ::access(QFile::encodeName(locked).constData(), W_OK) != 0;
-  auto* program = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-  QTest::mouseClick(program, Qt::LeftButton, {}, QPoint(10, 10));
-  QMenu* main = win->MainHotPopup();
-  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  QMenu* exports = OpenMainExportMenu(win);
   ASSERT_NE(exports, nullptr);
-  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
   const QStringList alerts =
       ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportImages")); }, locked,
                     [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
@@ -143,7 +132,8 @@ TEST_F(MainExportTest, TheAdapterFollowsThePageEditorAndACancelledDialogStartsNo
   EXPECT_EQ(FunctionModules().Adapter()->GetPageWorker(), win->FeskPageWorker());
   EXPECT_EQ(FunctionModules().Adapter()->GetProjectManager(), win->ProjectManager());
 
-  QMenu* menu = OpenExportButtonMenu();
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   bool shown = false;
   QTimer poll;
   poll.setInterval(10);

@@ -16,6 +16,7 @@
 #include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
 #include "export_modal_answerer.h"
+#include "export_menus.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -92,10 +93,8 @@ TEST_F(AppExportWindowTest, TheExportButtonsExportAppWritesTheViewerProgramPacka
   const QString name = QFileInfo(path).completeBaseName();
   const QString out = MakeTempFolder(QStringLiteral("packages"));
 
-  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   const QStringList alerts = ExportAppThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportApp")); }, out);
 
   ASSERT_EQ(alerts.size(), 1);
@@ -120,14 +119,8 @@ TEST_F(AppExportWindowTest, TheMainMenusExportAppShowsWhyAPackageCannotBeWritten
   const QString blocked = MakeTempFolder(QStringLiteral("blocked")) + QStringLiteral("/file");
   WriteFileBytes(blocked, "in the way");
 
-  auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-  QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
-  QMenu* main = win->MainHotPopup();
-  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  QMenu* exports = OpenMainExportMenu(win);
   ASSERT_NE(exports, nullptr);
-  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
   const QStringList alerts = ExportAppThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportApp")); }, blocked);
 
   ASSERT_EQ(alerts.size(), 1);
