@@ -26,12 +26,19 @@ using tavlo::bench::TUserLibAccount;
 
 double Seconds(const QElapsedTimer& ATimer) { return static_cast<double>(ATimer.nsecsElapsed()) / 1e9; }
 
-// Four shown libraries holding AComs components in all, in test mode.
+// Four shown libraries holding AComs components in all, in test mode, and the
+// panel over them in a host of a side panel's size, not yet shown.
 struct TLibraries {
   TUserLibAccount Account;
   std::unique_ptr<TFeskUserLibGroup> Group;
+  QWidget Host;
+  TFrame_UserLibs Panel{&Host};
 
-  explicit TLibraries(int AComs) : Account(4, AComs), Group(Account.Group()) { Group->Load(); }
+  explicit TLibraries(int AComs) : Account(4, AComs), Group(Account.Group()) {
+    Group->Load();
+    Host.resize(280, 600);
+    Panel.SetUserLibGroup(Group.get());
+  }
 };
 
 // The same thumbnails and names in a plain list view.
@@ -53,11 +60,8 @@ double FillPlainList(const TFeskUserLibGroup& AGroup, QListView& AView, QStandar
 void BuildWithRefresh(benchmark::State& state) {
   const int coms = static_cast<int>(state.range(0));
   TLibraries libraries(coms);
-  QWidget host;
-  host.resize(280, 600);
-  TFrame_UserLibs panel(&host);
-  panel.SetUserLibGroup(libraries.Group.get());
-  host.show();
+  TFrame_UserLibs& panel = libraries.Panel;
+  libraries.Host.show();
   QListView view;
   view.setViewMode(QListView::IconMode);
   view.resize(280, 600);
@@ -82,12 +86,9 @@ void BuildWithRefresh(benchmark::State& state) {
 void SearchKeystroke(benchmark::State& state) {
   const int coms = static_cast<int>(state.range(0));
   TLibraries libraries(coms);
-  QWidget host;
-  host.resize(280, 600);
-  TFrame_UserLibs panel(&host);
-  panel.SetUserLibGroup(libraries.Group.get());
+  TFrame_UserLibs& panel = libraries.Panel;
   panel.BuildLibrary(true, QString());
-  host.show();
+  libraries.Host.show();
   TLsSearchEdit* search = panel.Edt_SearchComs();
   double total = 0;
   for (auto _ : state) {
