@@ -25,7 +25,7 @@ import time
 import urllib.parse
 from email.parser import BytesParser
 from email.policy import HTTP
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -46,20 +46,10 @@ def signed(reply):
     return service_signing.signed(reply, SECRET)
 
 
-class Service(BaseHTTPRequestHandler):
+class Service(xh.QuietHandler):
     mode = "good"
     base = ""
     seen = []
-
-    def log_message(self, *args):
-        pass
-
-    def answer(self, body, kind="application/json", status=200):
-        self.send_response(status)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
 
     def do_GET(self):
         path = urllib.parse.urlparse(self.path).path

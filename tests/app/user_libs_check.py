@@ -24,7 +24,7 @@ import xml.etree.ElementTree as ET
 import zlib
 from email.parser import BytesParser
 from email.policy import HTTP
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -36,17 +36,7 @@ EMAIL = "kit@example.org"
 PASSWORD = "secret-7"
 
 
-class Service(BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def answer(self, body, kind="application/json", status=200):
-        self.send_response(status)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
+class Service(xh.QuietHandler):
     def do_GET(self):
         self.answer(b"not found", "text/plain", 404)
 

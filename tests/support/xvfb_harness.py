@@ -55,6 +55,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 import zipfile
+from http.server import BaseHTTPRequestHandler
 from pathlib import Path
 
 SKIPPED = 77
@@ -523,6 +524,21 @@ def zip_test(path):
                             stderr=subprocess.STDOUT, text=True, timeout=TIMEOUT)
     expect(result.returncode == 0, f"unzip -t {path} failed: {result.stdout}")
     return result.stdout
+
+
+class QuietHandler(BaseHTTPRequestHandler):
+    """A request handler of a Python stand-in service that logs nothing and
+    answers with one call."""
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, body, kind="application/json", status=200):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
 
 def _xdotool(*args):
