@@ -541,6 +541,22 @@ class QuietHandler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
+def export_from_menu(program, window, button, downs, dialog_title, package):
+    """Opens the export menu by a click on `button`, picks the item `downs`
+    steps down, confirms the dialog titled `dialog_title` with Return, waits
+    for `package` and answers the closing alert. Returns the dialog's
+    screenshot, taken once it painted."""
+    program.click(window, *button)
+    program.send_keys(window, *(["Down"] * downs), "Return")
+    dialog = program.find_window(dialog_title)
+    shot = settled_screenshot(dialog, what="the export dialog to paint")
+    program.send_keys(dialog, "Return")
+    wait_until(lambda: package.is_file(), what="the package")
+    done = program.find_window("^Prompt$|successfully")
+    program.send_keys(done, "Return")
+    return shot
+
+
 def _xdotool(*args):
     result = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             text=True, timeout=TIMEOUT)
