@@ -52,10 +52,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import xml.etree.ElementTree as ET
 import zipfile
-from http.server import BaseHTTPRequestHandler
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 SKIPPED = 77
@@ -539,6 +540,24 @@ class QuietHandler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+
+def start_service(handler):
+    """A threaded HTTP server of `handler` on 127.0.0.1 at a free port, serving
+    from a thread of its own; returns it and its base address."""
+    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}"
+
+
+def log_in_through_peer(session, peer_path, api_base, secret, email, password):
+    """Points the session's services at `api_base` and logs `email` in with the
+    account peer, as an earlier run of the program would have."""
+    session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
+                  f"[services]\nApiBase={api_base}\nSigningSecret={secret}\n")
+    peer = subprocess.run([str(peer_path), email, password], env={**session.environment(),
+                          "QT_QPA_PLATFORM": "offscreen"}, capture_output=True, text=True, timeout=TIMEOUT)
+    expect(f"current {email}" in peer.stdout, f"the peer did not log in: {peer.stdout}{peer.stderr}")
 
 
 def export_from_menu(program, window, button, downs, dialog_title, package):
