@@ -16,6 +16,7 @@
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "libraries/userlib/user_lib_files.h"
 #include "libraries/userlib/user_lib_group.h"
+#include "elapsed_seconds.h"
 #include "support/against_floor.h"
 #include "support/user_lib_account.h"
 
@@ -49,10 +50,7 @@ void GroupLoad(benchmark::State& state, int ALibraries) {
   RunAgainstFloor(
       state,
       [&] {
-        QElapsedTimer timer;
-        timer.start();
-        group->Load();
-        const double seconds = Seconds(timer);
+        const double seconds = tavlo::bench::Seconds([&] { group->Load(); });
         total += seconds;
         int loaded = 0;
         for (const TFeskUserLibAsset* lib : group->ShowUserLibList()) loaded += static_cast<int>(lib->AssetList().size());

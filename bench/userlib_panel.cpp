@@ -14,6 +14,7 @@
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "libraries/userlib/user_lib_group.h"
 #include "libraries/userlib/user_lib_panel.h"
+#include "elapsed_seconds.h"
 #include "support/against_floor.h"
 #include "support/user_lib_account.h"
 #include "toolkit/search_edit.h"
@@ -71,10 +72,7 @@ void BuildWithRefresh(benchmark::State& state) {
   RunAgainstFloor(
       state,
       [&] {
-        QElapsedTimer timer;
-        timer.start();
-        panel.BuildLibrary(true, QString());
-        const double seconds = Seconds(timer);
+        const double seconds = tavlo::bench::Seconds([&] { panel.BuildLibrary(true, QString()); });
         total += seconds;
         if (panel.SearchAdapter().GetCount() != coms) state.SkipWithError("components were lost");
         return seconds;
