@@ -26,29 +26,16 @@
 #include "editor/page_worker.h"
 #include "export/export_html.h"
 #include "support/page_editor_kinds.h"
+#include "support/phone_pages.h"
 #include "support/process_memory.h"
 
 namespace {
 
 using namespace tavlo;
-
-constexpr QSize kPhone(375, 667);
+using tavlo::bench::kPhone;
+using tavlo::bench::TenComponents;
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
-
-QByteArray TenComponents(int index) {
-  static constexpr const char* kKinds[] = {"Shape", "Label", "Button", "TextInput", "Circle"};
-  QString xml = QStringLiteral("<controls>");
-  for (int k = 0; k < 10; ++k) {
-    xml += QStringLiteral(R"(<control controlID="c%1_%2" controlTypeID="%3" x="%4" y="%5" w="160" h="40" zOrder="%2"/>)")
-               .arg(index)
-               .arg(k)
-               .arg(QLatin1String(kKinds[k % 5]))
-               .arg(20 + k % 2 * 180)
-               .arg(20 + k / 2 * 60);
-  }
-  return (xml + QStringLiteral("</controls>")).toUtf8();
-}
 
 // The project's entries read and written again as a new ZIP: the least any
 // package of them costs.

@@ -5,77 +5,40 @@
 // (vs_floor).
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QListView>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <memory>
-#include <pugixml.hpp>
 
-#include "foundation/save_file.h"
 #include "libraries/userlib/user_lib_asset.h"
 #include "libraries/userlib/user_lib_com_asset.h"
-#include "libraries/userlib/user_lib_files.h"
 #include "libraries/userlib/user_lib_group.h"
 #include "libraries/userlib/user_lib_panel.h"
+#include "elapsed_seconds.h"
 #include "support/against_floor.h"
+#include "support/user_lib_account.h"
 #include "toolkit/search_edit.h"
 
 namespace {
 
 using namespace tavlo;
 using tavlo::bench::RunAgainstFloor;
+using tavlo::bench::TUserLibAccount;
 
 double Seconds(const QElapsedTimer& ATimer) { return static_cast<double>(ATimer.nsecsElapsed()) / 1e9; }
 
-QByteArray ThumbPng(int ASeed) {
-  QImage image(100, 100, QImage::Format_ARGB32);
-  image.fill(QColor::fromHsv(ASeed % 360, 120, 220));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
-// Four shown libraries holding AComs components in all, in test mode.
+// Four shown libraries holding AComs components in all, in test mode, and the
+// panel over them in a host of a side panel's size, not yet shown.
 struct TLibraries {
-  QTemporaryDir Dir;
+  TUserLibAccount Account;
   std::unique_ptr<TFeskUserLibGroup> Group;
+  QWidget Host;
+  TFrame_UserLibs Panel{&Host};
 
-  explicit TLibraries(int AComs) {
-    qputenv("XDG_DATA_HOME", Dir.path().toUtf8());
-    const QString path = Dir.path() + QStringLiteral("/account");
-    pugi::xml_document account;
-    pugi::xml_node libs = account.append_child("libs");
-    int made = 0;
-    for (int l = 0; l < 4; ++l) {
-      const QString id = QStringLiteral("LIB-%1").arg(l);
-      const QString folder = path + u'/' + id;
-      QDir().mkpath(folder + QStringLiteral("/thumbs"));
-      AppendNewLibNode(libs, id, QStringLiteral("Library %1").arg(l), QString(), QString(), QString(), QString(),
-                       QString());
-      pugi::xml_document index;
-      pugi::xml_node lib = index.append_child("lib");
-      const int count = AComs / 4 + (l < AComs % 4 ? 1 : 0);
-      for (int c = 0; c < count; ++c, ++made) {
-        const QString com = QStringLiteral("COM-%1").arg(made);
-        pugi::xml_node node = lib.append_child("component");
-        node.append_attribute("id") = com.toUtf8().constData();
-        SetEncodedAttr(node, "name", QStringLiteral("Button %1").arg(made));
-        node.append_attribute("isdeleted") = "False";
-        SaveFileAtomically(folder + QStringLiteral("/thumbs/") + com + QStringLiteral(".png"), ThumbPng(made));
-        SaveFileAtomically(folder + u'/' + com + QStringLiteral(".xml"), "<ComponentLib/>");
-      }
-      SaveUserLibXml(index, folder + QStringLiteral("/index.xml"));
-    }
-    SaveUserLibXml(account, path + QStringLiteral("/index.xml"));
-    Group = std::make_unique<TFeskUserLibGroup>(true);
-    Group->SetTestModeFeskData(path);
+  explicit TLibraries(int AComs) : Account(4, AComs), Group(Account.Group()) {
     Group->Load();
+    Host.resize(280, 600);
+    Panel.SetUserLibGroup(Group.get());
   }
 };
 
@@ -98,11 +61,8 @@ double FillPlainList(const TFeskUserLibGroup& AGroup, QListView& AView, QStandar
 void BuildWithRefresh(benchmark::State& state) {
   const int coms = static_cast<int>(state.range(0));
   TLibraries libraries(coms);
-  QWidget host;
-  host.resize(280, 600);
-  TFrame_UserLibs panel(&host);
-  panel.SetUserLibGroup(libraries.Group.get());
-  host.show();
+  TFrame_UserLibs& panel = libraries.Panel;
+  libraries.Host.show();
   QListView view;
   view.setViewMode(QListView::IconMode);
   view.resize(280, 600);
@@ -112,10 +72,7 @@ void BuildWithRefresh(benchmark::State& state) {
   RunAgainstFloor(
       state,
       [&] {
-        QElapsedTimer timer;
-        timer.start();
-        panel.BuildLibrary(true, QString());
-        const double seconds = Seconds(timer);
+        const double seconds = tavlo::bench::Seconds([&] { panel.BuildLibrary(true, QString()); });
         total += seconds;
         if (panel.SearchAdapter().GetCount() != coms) state.SkipWithError("components were lost");
         return seconds;
@@ -127,12 +84,9 @@ void BuildWithRefresh(benchmark::State& state) {
 void SearchKeystroke(benchmark::State& state) {
   const int coms = static_cast<int>(state.range(0));
   TLibraries libraries(coms);
-  QWidget host;
-  host.resize(280, 600);
-  TFrame_UserLibs panel(&host);
-  panel.SetUserLibGroup(libraries.Group.get());
+  TFrame_UserLibs& panel = libraries.Panel;
   panel.BuildLibrary(true, QString());
-  host.show();
+  libraries.Host.show();
   TLsSearchEdit* search = panel.Edt_SearchComs();
   double total = 0;
   for (auto _ : state) {

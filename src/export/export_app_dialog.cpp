@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "export/export_folder_choice.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/message_strs.h"
@@ -36,17 +36,12 @@ TFrmExportApp::TFrmExportApp(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   layout->setContentsMargins(24, 16, 24, 8);
   layout->setSpacing(10);
 
-  auto* pathRow = new QHBoxLayout;
+  const TExportFolderRow pathRow = MakeExportFolderRow(area);
   Lab_Path = new QLabel(area);
-  Edt_Path = new QLineEdit(area);
-  Edt_Path->setObjectName(QStringLiteral("Edt_Path"));
-  Btn_Browse = new QPushButton(area);
-  Btn_Browse->setObjectName(QStringLiteral("Btn_Browse"));
-  Btn_Browse->setAutoDefault(false);
-  pathRow->addWidget(Lab_Path);
-  pathRow->addWidget(Edt_Path, 1);
-  pathRow->addWidget(Btn_Browse);
-  layout->addLayout(pathRow);
+  Edt_Path = pathRow.Edit;
+  Btn_Browse = pathRow.Browse;
+  pathRow.Row->insertWidget(0, Lab_Path);
+  layout->addLayout(pathRow.Row);
 
   auto* boxes = new QGridLayout;
   boxes->setHorizontalSpacing(24);
@@ -148,12 +143,8 @@ void TFrmExportApp::UpdateOkEnabled() {
 }
 
 void TFrmExportApp::BrowseFolder() {
-  QFileDialog dialog(this, QString(), Edt_Path->text());
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  Edt_Path->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  const QString folder = PickExportFolder(this, QString(), Edt_Path->text());
+  if (!folder.isEmpty()) Edt_Path->setText(QDir::toNativeSeparators(folder));
 }
 
 bool TFrmExportApp::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -166,15 +157,7 @@ bool TFrmExportApp::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 bool TFrmExportApp::ConfirmOk() {
-  TExportData& data = GetAppOption().ExportData();
-  if (Rb_CurrentSelection->isChecked() && data.IsAppScopeSelectedPromptAgain) {
-    bool again = data.IsAppScopeSelectedPromptAgain;
-    const int answer = TAlert::PromptAgain({TDialogButtonType::BtYes, TDialogButtonType::BtNo},
-                                           Msg(M::msgExportAppOnlySelectedAlert), again, QString(), QString(),
-                                           QString());
-    data.IsAppScopeSelectedPromptAgain = again;
-    if (answer != kAlertYes) return false;
-  }
+  if (!ConfirmExportScope(Rb_CurrentSelection->isChecked())) return false;
   const QString folder = Edt_Path->text().trimmed();
   const QString title = ExportProjectTitle(FProjectManager);
   QStringList existing;

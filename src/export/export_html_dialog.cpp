@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "export/export_app_resource.h"
+#include "export/export_folder_choice.h"
 #include "export/html_options_frame.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
@@ -43,15 +43,10 @@ TFrm_ExportHtml::TFrm_ExportHtml(QWidget* AOwner, TProjectManager* AManager)
 
   Lab_Path = new QLabel(area);
   left->addWidget(Lab_Path);
-  auto* pathRow = new QHBoxLayout;
-  Edt_Path = new QLineEdit(area);
-  Edt_Path->setObjectName(QStringLiteral("Edt_Path"));
-  Btn_Browse = new QPushButton(area);
-  Btn_Browse->setObjectName(QStringLiteral("Btn_Browse"));
-  Btn_Browse->setAutoDefault(false);
-  pathRow->addWidget(Edt_Path, 1);
-  pathRow->addWidget(Btn_Browse);
-  left->addLayout(pathRow);
+  const TExportFolderRow pathRow = MakeExportFolderRow(area);
+  Edt_Path = pathRow.Edit;
+  Btn_Browse = pathRow.Browse;
+  left->addLayout(pathRow.Row);
 
   Row_PackZip = new QWidget(area);
   auto* packLine = new QHBoxLayout(Row_PackZip);
@@ -138,13 +133,8 @@ QString TFrm_ExportHtml::PackagePath(const QString& AFolder) const {
 }
 
 void TFrm_ExportHtml::BrowseFolder() {
-  QFileDialog dialog(this, Msg(M::msgSave), Edt_Path->text());
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString folder = dialog.selectedFiles().first();
-  if (!QFileInfo(folder).isDir()) return;
+  const QString folder = PickExportFolder(this, Msg(M::msgSave), Edt_Path->text());
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
   if (Chk_PackZip->isChecked() && QFileInfo::exists(PackagePath(folder))) {
     TAlert::YesNo(FormatArgs(Msg(M::msgExportHtmlFileExistToReplace), {QFileInfo(PackagePath(folder)).fileName()}));
     if (TAlert::ModalResult != kAlertYes) return;
@@ -154,15 +144,7 @@ void TFrm_ExportHtml::BrowseFolder() {
 }
 
 bool TFrm_ExportHtml::ConfirmOk() {
-  TExportData& data = GetAppOption().ExportData();
-  if (Rb_CurrentSelection->isChecked() && data.IsAppScopeSelectedPromptAgain) {
-    bool again = data.IsAppScopeSelectedPromptAgain;
-    const int answer = TAlert::PromptAgain({TDialogButtonType::BtYes, TDialogButtonType::BtNo},
-                                           Msg(M::msgExportAppOnlySelectedAlert), again, QString(), QString(),
-                                           QString());
-    data.IsAppScopeSelectedPromptAgain = again;
-    if (answer != kAlertYes) return false;
-  }
+  if (!ConfirmExportScope(Rb_CurrentSelection->isChecked())) return false;
   const QString folder = QDir::cleanPath(Edt_Path->text().trimmed());
   // The dialog always packs, so the ZIP is what would be replaced.
   if (folder != FAgreedFolder && QFileInfo::exists(PackagePath(folder))) {

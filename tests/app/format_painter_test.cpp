@@ -19,6 +19,7 @@
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
+#include "support/control_xml.h"
 #include "toolkit/across_action.h"
 #include "window_reach_fixture.h"
 
@@ -26,13 +27,7 @@ namespace tavlo::app {
 namespace {
 
 QString PainterLabel(const char* id, int z, int x, int y, int w = 80, int h = 30) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Label" x="%2" y="%3" w="%4" h="%5" zOrder="%6"/>)")
-      .arg(QString::fromLatin1(id))
-      .arg(x)
-      .arg(y)
-      .arg(w)
-      .arg(h)
-      .arg(z);
+  return test::ControlXml("Label", id, z, x, y, w, h);
 }
 
 constexpr quint32 kSourceColor = 0xFFCC2200u;

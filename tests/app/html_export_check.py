@@ -319,15 +319,9 @@ def body(args):
         program = session.start(program_path, [p])
         window = program.find_window("^P$")
         keep(xh.settled_screenshot(window, what="the project to paint"), "html_export_editor.png")
-        program.click(window, *EXPORT_BUTTON)
-        program.send_keys(window, "Down", "Down", "Return")
-        dialog = program.find_window("^Export to HTML$")
-        keep(xh.settled_screenshot(dialog, what="the export dialog to paint"), "html_export_dialog.png")
-        program.send_keys(dialog, "Return")
         package = out / "P.zip"
-        xh.wait_until(lambda: package.is_file(), what="the package")
-        done = program.find_window("^Prompt$|successfully")
-        program.send_keys(done, "Return")
+        keep(xh.export_from_menu(program, window, EXPORT_BUTTON, 2, "^Export to HTML$", package),
+             "html_export_dialog.png")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "the program did not end with 0 after the export")
 

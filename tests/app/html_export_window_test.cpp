@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <zip.h>
 
 #include "core/app_status.h"
@@ -15,6 +13,8 @@
 #include "foundation/app_option.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
+#include "export_modal_answerer.h"
+#include "export_menus.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -53,47 +53,23 @@ class HtmlExportWindowTest : public WindowReachFixture {
   // dialog closed as AClose says; the alerts are answered and kept.
   QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
                             TClose AClose = TClose::ReturnKey) {
-    bool filled = false;
-    QStringList alerts;
-    QList<QPointer<QWidget>> answered;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-      answered << modal;
-      if (auto* dialog = qobject_cast<TFrm_ExportHtml*>(modal)) {
-        filled = true;
-        dialog->Edt_Path->selectAll();
-        QTest::keyClicks(dialog->Edt_Path, AFolder);
-        if (AClose == TClose::ReturnKey) {
-          QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
-        } else {
-          QPushButton* button = AClose == TClose::OkButton ? dialog->ButtonOK() : dialog->ButtonCancel();
-          QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        }
-      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
-        for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
-          veilAtAlert = veilAtAlert || veil->isVisible();
-        }
-        QStringList texts;
-        for (QLabel* label : alert->findChildren<QLabel*>()) {
-          if (!label->text().isEmpty()) texts << label->text();
-        }
-        alerts << texts.join(u'|');
-        alert->done(1);
-      }
-    });
-    poll.start();
+    ExportModalAnswerer<TFrm_ExportHtml> answerer(
+        [&](TFrm_ExportHtml* dialog) {
+          dialog->Edt_Path->selectAll();
+          QTest::keyClicks(dialog->Edt_Path, AFolder);
+          if (AClose == TClose::ReturnKey) {
+            QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+          } else {
+            QPushButton* button = AClose == TClose::OkButton ? dialog->ButtonOK() : dialog->ButtonCancel();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+          }
+        },
+        [&] { veilAtAlert = veilAtAlert || AnyVeilShows(win); });
     AOpen();
-    EXPECT_TRUE(filled) << "the export dialog opened";
-    if (AClose != TClose::CancelButton) {
-      EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
-    }
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
+    answerer.ExpectEnded(AClose != TClose::CancelButton);
     EXPECT_EQ(FunctionModules().ModalFormCount(), 0);
     DrainPostedEvents();
-    return alerts;
+    return answerer.alerts;
   }
   bool veilAtAlert = false;
 };
@@ -105,10 +81,8 @@ TEST_F(HtmlExportWindowTest, TheExportButtonsExportHtmlWritesThePackageWithAPict
   const QString name = QFileInfo(path).completeBaseName();
   const QString out = MakeTempFolder(QStringLiteral("html"));
 
-  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   const QStringList alerts = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportHtml")); }, out);
 
   ASSERT_EQ(alerts.size(), 1);
@@ -133,14 +107,8 @@ TEST_F(HtmlExportWindowTest, TheMainMenusExportHtmlCancelledShowsNothingAndItsOk
   const QString name = QFileInfo(path).completeBaseName();
   const QString out = MakeTempFolder(QStringLiteral("menu"));
   const auto openFromMainMenu = [&] {
-    auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-    QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
-    QMenu* main = win->MainHotPopup();
-    ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-    QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+    QMenu* exports = OpenMainExportMenu(win);
     ASSERT_NE(exports, nullptr);
-    QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
     EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportHtml"));
   };
   QStringList alerts = ExportThrough(openFromMainMenu, out, TClose::CancelButton);

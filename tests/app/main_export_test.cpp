@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +21,8 @@
 #include "foundation/runtime_options.h"
 #include "foundation/shell.h"
 #include "toolkit/speed_button.h"
+#include "export_modal_answerer.h"
+#include "export_menus.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -52,47 +53,23 @@ class MainExportTest : public WindowReachFixture {
   // alerts are answered by one watch, as the alert may come at any turn.
   QStringList ExportThrough(const std::function<void()>& AOpen, const QString& AFolder,
                             const std::function<void(TFrm_ExportImage*)>& AConfirm, bool AOpenFolder = false) {
-    bool filled = false;
-    QStringList alerts;
-    QList<QPointer<QWidget>> answered;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-      answered << modal;
-      if (auto* dialog = qobject_cast<TFrm_ExportImage*>(modal)) {
-        filled = true;
-        QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
-        dialog->Edt_Path->setText(AFolder);
-        if (dialog->Chk_OpenFolder->isChecked() != AOpenFolder) {
-          QTest::mouseClick(dialog->Chk_OpenFolder, Qt::LeftButton, Qt::NoModifier,
-                            QPoint(6, dialog->Chk_OpenFolder->height() / 2));
-        }
-        AConfirm(dialog);
-      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
-        QStringList texts;
-        for (QLabel* label : alert->findChildren<QLabel*>()) {
-          if (!label->text().isEmpty()) texts << label->text();
-        }
-        alerts << texts.join(u'|');
-        alert->SetFormCanClose(true);
-        alert->done(1);
+    ExportModalAnswerer<TFrm_ExportImage> answerer([&](TFrm_ExportImage* dialog) {
+      QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
+      dialog->Edt_Path->setText(AFolder);
+      if (dialog->Chk_OpenFolder->isChecked() != AOpenFolder) {
+        QTest::mouseClick(dialog->Chk_OpenFolder, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, dialog->Chk_OpenFolder->height() / 2));
       }
+      AConfirm(dialog);
     });
-    poll.start();
     AOpen();
-    EXPECT_TRUE(filled) << "the image dialog opened";
     if (AOpenFolder) {
-      // The folder opens instead of an alert.
       EXPECT_TRUE(WaitUntil([&] { return opened.contains(QUrl::fromLocalFile(AFolder)); })) << "the folder opens";
-    } else {
-      EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
     }
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
-    EXPECT_FALSE(TAppRuntimeOptions::IsTrue("isFreezedWorker"));
+    // The folder opens instead of an alert.
+    answerer.ExpectEnded(!AOpenFolder);
     DrainPostedEvents();
-    return alerts;
+    return answerer.alerts;
   }
   static QStringList Pictures(const QString& AFolder) {
     QStringList files;
@@ -100,13 +77,6 @@ class MainExportTest : public WindowReachFixture {
     while (it.hasNext()) files << QDir(AFolder).relativeFilePath(it.next());
     files.sort();
     return files;
-  }
-  QMenu* OpenExportButtonMenu() {
-    auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-    auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
-    EXPECT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
-    return menu;
   }
 };
 
@@ -126,7 +96,8 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
 
   // The export button's menu.
   const QString first = MakeTempFolder("menu");
-  QMenu* menu = OpenExportButtonMenu();
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   const QStringList done = ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages")); }, first,
                                          [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
   EXPECT_TRUE(done.value(0).contains("Image exporting is done.")) << done.join('|').toStdString();
@@ -143,14 +114,8 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   const QString locked = MakeTempFolder("locked");
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
   const bool refuses = ::access(QFile::encodeName(locked).constData(), W_OK) != 0;
-  auto* program = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-  QTest::mouseClick(program, Qt::LeftButton, {}, QPoint(10, 10));
-  QMenu* main = win->MainHotPopup();
-  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  QMenu* exports = OpenMainExportMenu(win);
   ASSERT_NE(exports, nullptr);
-  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
   const QStringList alerts =
       ExportThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportImages")); }, locked,
                     [](TFrm_ExportImage* d) { QTest::mouseClick(d->ButtonOK(), Qt::LeftButton); });
@@ -167,7 +132,8 @@ TEST_F(MainExportTest, TheAdapterFollowsThePageEditorAndACancelledDialogStartsNo
   EXPECT_EQ(FunctionModules().Adapter()->GetPageWorker(), win->FeskPageWorker());
   EXPECT_EQ(FunctionModules().Adapter()->GetProjectManager(), win->ProjectManager());
 
-  QMenu* menu = OpenExportButtonMenu();
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   bool shown = false;
   QTimer poll;
   poll.setInterval(10);

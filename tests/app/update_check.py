@@ -18,14 +18,11 @@ import hashlib
 import json
 import os
 import stat
-import subprocess
 import sys
-import threading
 import time
 import urllib.parse
 from email.parser import BytesParser
 from email.policy import HTTP
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -46,20 +43,10 @@ def signed(reply):
     return service_signing.signed(reply, SECRET)
 
 
-class Service(BaseHTTPRequestHandler):
+class Service(xh.QuietHandler):
     mode = "good"
     base = ""
     seen = []
-
-    def log_message(self, *args):
-        pass
-
-    def answer(self, body, kind="application/json", status=200):
-        self.send_response(status)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
 
     def do_GET(self):
         path = urllib.parse.urlparse(self.path).path
@@ -125,18 +112,11 @@ def run(args, mode, output):
     program_path, peer_path = Path(args[0]), Path(args[1])
     Service.mode = mode
     Service.seen = []
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Service)
-    Service.base = f"http://127.0.0.1:{server.server_address[1]}"
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server, Service.base = xh.start_service(Service)
     try:
         with xh.Session() as session:
-            session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
-                          f"[services]\nApiBase={Service.base}/v6\nSigningSecret={SECRET}\n")
             # A login as an earlier run left it: the profile then logs in without a dialog.
-            peer = subprocess.run([str(peer_path), EMAIL, PASSWORD], env={**session.environment(),
-                                  "QT_QPA_PLATFORM": "offscreen"}, capture_output=True, text=True,
-                                  timeout=xh.TIMEOUT)
-            xh.expect(f"current {EMAIL}" in peer.stdout, f"the peer did not log in: {peer.stdout}{peer.stderr}")
+            xh.log_in_through_peer(session, peer_path, f"{Service.base}/v6", SECRET, EMAIL, PASSWORD)
             folder, record = recording_opener(session)
             program = session.start(program_path, env={"PATH": f"{folder}:{os.environ.get('PATH', '')}"})
             window = program.find_window("^Tavlo$")

@@ -16,15 +16,12 @@ import hashlib
 import json
 import os
 import struct
-import subprocess
 import sys
-import threading
 import urllib.parse
 import xml.etree.ElementTree as ET
 import zlib
 from email.parser import BytesParser
 from email.policy import HTTP
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -36,17 +33,7 @@ EMAIL = "kit@example.org"
 PASSWORD = "secret-7"
 
 
-class Service(BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def answer(self, body, kind="application/json", status=200):
-        self.send_response(status)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
+class Service(xh.QuietHandler):
     def do_GET(self):
         self.answer(b"not found", "text/plain", 404)
 
@@ -116,17 +103,10 @@ def body(args):
     xh.expect(len(args) in (2, 3), "usage: user_libs_check.py PROGRAM ACCOUNT_PEER [OUTPUT_DIR]")
     program_path, peer_path = Path(args[0]), Path(args[1])
     shots = Path(args[2]) if len(args) == 3 else None
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Service)
-    base = f"http://127.0.0.1:{server.server_address[1]}"
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server, base = xh.start_service(Service)
     try:
         with xh.Session() as session:
-            session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
-                          f"[services]\nApiBase={base}/v6\nSigningSecret={SECRET}\n")
-            peer = subprocess.run([str(peer_path), EMAIL, PASSWORD], env={**session.environment(),
-                                  "QT_QPA_PLATFORM": "offscreen"}, capture_output=True, text=True,
-                                  timeout=xh.TIMEOUT)
-            xh.expect(f"current {EMAIL}" in peer.stdout, f"the peer did not log in: {peer.stdout}{peer.stderr}")
+            xh.log_in_through_peer(session, peer_path, f"{base}/v6", SECRET, EMAIL, PASSWORD)
             project = session.root / "P.tvlp"
             session.save_blank_project(program_path, project)
             kit = write_account(session)

@@ -33,33 +33,12 @@
 #include "toolkit/search_edit.h"
 #include "file_dialog_answer.h"
 #include "libraries/python_zip.h"
+#include "support/next_dialog.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
 namespace {
-
-// Runs the answer on the next modal dialog that opens (polled: the dialog runs
-// its own event loop).
-class NextDialogAnswer {
- public:
-  explicit NextDialogAnswer(std::function<void(QDialog*)> AAnswer) {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible() || FAnswered) return;
-      FAnswered = true;
-      FTimer.stop();
-      AAnswer(dialog);
-    });
-    FTimer.start();
-  }
-  bool Answered() const { return FAnswered; }
-
- private:
-  QTimer FTimer;
-  bool FAnswered = false;
-};
 
 // The real window of the signed-in "designer@example.org", whose account holds
 // the library "Kit" with "Btn": a Button and an Image showing a picture.
@@ -192,7 +171,7 @@ TEST_F(UserLibsWindowTest, AddToMyLibrariesFromTheComponentMenuAddsOneComponentA
   Root()->SelOneItem(Com("s1"));
   ASSERT_TRUE(Offered("Act_AddComToUserlib"));
   EXPECT_TRUE(win->Actions()->Action("Act_AddComToUserlib")->isVisible());
-  NextDialogAnswer answer([](QDialog* dialog) {
+  NextDialog answer([](QDialog* dialog) {
     auto* add = qobject_cast<TFrm_AddComToLibDlg*>(dialog);
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->Combo_UserLibs()->currentText(), QStringLiteral("Kit"));

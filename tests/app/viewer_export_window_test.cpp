@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QtEndian>
 #include <zip.h>
 
@@ -17,6 +15,8 @@
 #include "foundation/runtime_options.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
+#include "export_modal_answerer.h"
+#include "export_menus.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
@@ -67,41 +67,18 @@ class AppExportWindowTest : public WindowReachFixture {
   // Return pressed; then waits for the export's end and answers its alert.
   // Returns the alerts' texts; veilAtAlert tells whether a veil still showed.
   QStringList ExportAppThrough(const std::function<void()>& AOpen, const QString& AFolder) {
-    bool filled = false;
-    QStringList alerts;
-    QList<QPointer<QWidget>> answered;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || answered.contains(modal)) return;
-      answered << modal;
-      if (auto* dialog = qobject_cast<TFrmExportApp*>(modal)) {
-        filled = true;
-        dialog->Edt_Path->selectAll();
-        QTest::keyClicks(dialog->Edt_Path, AFolder);
-        QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
-      } else if (auto* alert = qobject_cast<TFrmDialogBase*>(modal)) {
-        for (TFullScreenAlertWindow* veil : win->findChildren<TFullScreenAlertWindow*>()) {
-          veilAtAlert = veilAtAlert || veil->isVisible();
-        }
-        QStringList texts;
-        for (QLabel* label : alert->findChildren<QLabel*>()) {
-          if (!label->text().isEmpty()) texts << label->text();
-        }
-        alerts << texts.join(u'|');
-        alert->done(1);
-      }
-    });
-    poll.start();
+    ExportModalAnswerer<TFrmExportApp> answerer(
+        [&](TFrmExportApp* dialog) {
+          dialog->Edt_Path->selectAll();
+          QTest::keyClicks(dialog->Edt_Path, AFolder);
+          QTest::keyClick(dialog->Edt_Path, Qt::Key_Return);
+        },
+        [&] { veilAtAlert = veilAtAlert || AnyVeilShows(win); });
     AOpen();
-    EXPECT_TRUE(filled) << "the export dialog opened";
-    EXPECT_TRUE(WaitUntil([&] { return !alerts.isEmpty(); })) << "the export ends with an alert";
-    EXPECT_TRUE(WaitUntil([&] { return GetAppStatusManager().AppStatus() == TFeskAppStatus::asNormal; }));
-    EXPECT_FALSE(TAppRuntimeOptions::IsTrue(QStringLiteral("isFreezedWorker")));
+    answerer.ExpectEnded();
     EXPECT_EQ(FunctionModules().ModalFormCount(), 0);
     DrainPostedEvents();
-    return alerts;
+    return answerer.alerts;
   }
 
   QString program;
@@ -116,10 +93,8 @@ TEST_F(AppExportWindowTest, TheExportButtonsExportAppWritesTheViewerProgramPacka
   const QString name = QFileInfo(path).completeBaseName();
   const QString out = MakeTempFolder(QStringLiteral("packages"));
 
-  auto* button = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Export"));
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-  auto* menu = win->findChild<QMenu*>(QStringLiteral("Popup_Export"));
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
   const QStringList alerts = ExportAppThrough([&] { EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportApp")); }, out);
 
   ASSERT_EQ(alerts.size(), 1);
@@ -144,14 +119,8 @@ TEST_F(AppExportWindowTest, TheMainMenusExportAppShowsWhyAPackageCannotBeWritten
   const QString blocked = MakeTempFolder(QStringLiteral("blocked")) + QStringLiteral("/file");
   WriteFileBytes(blocked, "in the way");
 
-  auto* mainButton = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
-  QTest::mouseClick(mainButton, Qt::LeftButton, {}, QPoint(10, 10));
-  QMenu* main = win->MainHotPopup();
-  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
-  QMenu* exports = main->findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  QMenu* exports = OpenMainExportMenu(win);
   ASSERT_NE(exports, nullptr);
-  QTest::mouseClick(main, Qt::LeftButton, {}, main->actionGeometry(exports->menuAction()).center());
-  ASSERT_TRUE(WaitUntil([&] { return exports->isVisible(); }));
   const QStringList alerts = ExportAppThrough([&] { EXPECT_TRUE(ClickMenuItem(exports, "Act_ExportApp")); }, blocked);
 
   ASSERT_EQ(alerts.size(), 1);

@@ -14,18 +14,13 @@
 #include "document/page_upgrade_environment.h"
 #include "foundation/message_strs.h"
 #include "page_load_test_support.h"
+#include "support/control_xml.h"
 
 namespace tavlo::test {
 namespace {
 
 inline QString StyleControl(const char* id, const char* type, int z, int x, int y, int w = 100, int h = 60) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="%2" x="%3" y="%4" w="%5" h="%6" zOrder="%7"/>)")
-      .arg(QString::fromLatin1(id), QString::fromLatin1(type))
-      .arg(x)
-      .arg(y)
-      .arg(w)
-      .arg(h)
-      .arg(z);
+  return ControlXml(type, id, z, x, y, w, h);
 }
 
 // The style values the source is given, by property name.

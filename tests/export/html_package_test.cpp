@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -17,43 +13,13 @@
 #include "foundation/app_folders.h"
 #include "foundation/errors.h"
 #include "support/fake_project_displays.h"
+#include "support/unwritable_folder.h"
 
 namespace tavlo::test {
 namespace {
 
 // The template the build packs beside the program.
 QString BuiltTemplate() { return QFileInfo(ProgramPath()).absolutePath() + QStringLiteral("/dat/Html.zip"); }
-
-// A folder that refuses new files: read-only by its mode and, for a user the
-// mode does not stop, immutable where the file system allows it.
-class UnwritableFolder {
- public:
-  explicit UnwritableFolder(const QString& APath) : FPath(QFile::encodeName(APath)) {
-    QFile::setPermissions(APath, QFile::ReadOwner | QFile::ExeOwner);
-    if (!Refuses()) FImmutable = SetImmutable(true);
-  }
-  ~UnwritableFolder() {
-    if (FImmutable) SetImmutable(false);
-    QFile::setPermissions(QFile::decodeName(FPath), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  bool Refuses() const { return ::access(FPath.constData(), W_OK) != 0 || FImmutable; }
-
- private:
-  bool SetImmutable(bool AOn) {
-    const int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = AOn ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
-  QByteArray FPath;
-  bool FImmutable = false;
-};
 
 // A crafted page: raw text that would end a plain script element or open a
 // script of its own.

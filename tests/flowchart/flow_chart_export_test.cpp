@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "app/modal_recorder.h"
 #include "document/memory_document.h"
@@ -27,6 +23,7 @@
 #include "platform/control_bitmap.h"
 #include "support/english_texts.h"
 #include "support/test_environment.h"
+#include "support/unwritable_folder.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::test {
@@ -79,38 +76,6 @@ TEST(FlowChartExportPlan, PartsAreBandsFromTheTopAndTilesGoColumnByColumn) {
     EXPECT_EQ(TFlowChartImageExport::PlanTiles(c.part, c.tile), c.tiles) << c.part.width() << "x" << c.part.height();
   }
 }
-
-// A folder that refuses new files: read-only by its mode and, for a user the
-// mode does not stop, immutable where the file system allows it.
-class UnwritableFolder {
- public:
-  explicit UnwritableFolder(const QString& APath) : FPath(QFile::encodeName(APath)) {
-    QFile::setPermissions(APath, QFile::ReadOwner | QFile::ExeOwner);
-    if (!Refuses()) FImmutable = SetImmutable(true);
-  }
-  ~UnwritableFolder() {
-    if (FImmutable) SetImmutable(false);
-    QFile::setPermissions(QFile::decodeName(FPath), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  bool Refuses() const { return ::access(FPath.constData(), W_OK) != 0; }
-
- private:
-  bool SetImmutable(bool AOn) {
-    const int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = AOn ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
-
-  QByteArray FPath;
-  bool FImmutable = false;
-};
 
 // Pages of one colour each, with a link from every page to the next; the
 // desktop's opener records instead of opening.

@@ -18,6 +18,7 @@
 #include "foundation/runtime_options.h"
 #include "libraries/stylelib/style_library_data.h"
 #include "libraries/stylelib/style_library_utils.h"
+#include "support/control_xml.h"
 #include "support/test_environment.h"
 
 namespace tavlo {
@@ -82,13 +83,7 @@ namespace test {
 namespace {
 
 QString ApplyButtonXml(const char* id, int z, int x, int y, int w = 120, int h = 40) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Button" x="%2" y="%3" w="%4" h="%5" zOrder="%6"/>)")
-      .arg(QString::fromLatin1(id))
-      .arg(x)
-      .arg(y)
-      .arg(w)
-      .arg(h)
-      .arg(z);
+  return ControlXml("Button", id, z, x, y, w, h);
 }
 
 class StyleApplyTest : public PageEditorTest {

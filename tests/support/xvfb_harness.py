@@ -52,9 +52,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import xml.etree.ElementTree as ET
 import zipfile
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 SKIPPED = 77
@@ -523,6 +525,55 @@ def zip_test(path):
                             stderr=subprocess.STDOUT, text=True, timeout=TIMEOUT)
     expect(result.returncode == 0, f"unzip -t {path} failed: {result.stdout}")
     return result.stdout
+
+
+class QuietHandler(BaseHTTPRequestHandler):
+    """A request handler of a Python stand-in service that logs nothing and
+    answers with one call."""
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, body, kind="application/json", status=200):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+def start_service(handler):
+    """A threaded HTTP server of `handler` on 127.0.0.1 at a free port, serving
+    from a thread of its own; returns it and its base address."""
+    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}"
+
+
+def log_in_through_peer(session, peer_path, api_base, secret, email, password):
+    """Points the session's services at `api_base` and logs `email` in with the
+    account peer, as an earlier run of the program would have."""
+    session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini",
+                  f"[services]\nApiBase={api_base}\nSigningSecret={secret}\n")
+    peer = subprocess.run([str(peer_path), email, password], env={**session.environment(),
+                          "QT_QPA_PLATFORM": "offscreen"}, capture_output=True, text=True, timeout=TIMEOUT)
+    expect(f"current {email}" in peer.stdout, f"the peer did not log in: {peer.stdout}{peer.stderr}")
+
+
+def export_from_menu(program, window, button, downs, dialog_title, package):
+    """Opens the export menu by a click on `button`, picks the item `downs`
+    steps down, confirms the dialog titled `dialog_title` with Return, waits
+    for `package` and answers the closing alert. Returns the dialog's
+    screenshot, taken once it painted."""
+    program.click(window, *button)
+    program.send_keys(window, *(["Down"] * downs), "Return")
+    dialog = program.find_window(dialog_title)
+    shot = settled_screenshot(dialog, what="the export dialog to paint")
+    program.send_keys(dialog, "Return")
+    wait_until(lambda: package.is_file(), what="the package")
+    done = program.find_window("^Prompt$|successfully")
+    program.send_keys(done, "Return")
+    return shot
 
 
 def _xdotool(*args):

@@ -3,30 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include "document/container_limits.h"
+#include "libraries/folder_listing.h"
 #include "libraries/python_zip.h"
 #include "support/test_environment.h"
 
 namespace tavlo::test {
 namespace {
-
-// Every path below AFolder (hidden ones and links included) with its size.
-QStringList Listing(const QString& AFolder) {
-  QStringList rows;
-  QDirIterator it(AFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QFileInfo info(path);
-    rows << QDir(AFolder).relativeFilePath(path) + u' ' + QString::number(info.isSymLink() ? -1 : info.size());
-  }
-  rows.sort();
-  return rows;
-}
 
 // Restores the container limits a test lowered.
 struct LimitsGuard {
@@ -69,10 +55,10 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   WriteFileBytes(target + QStringLiteral("/kept.txt"), "kept");
   archive.ExtractAll(target);
   QFile::remove(folder + QStringLiteral("/link"));
-  QStringList expected = Listing(folder);
+  QStringList expected = FolderListing(folder);
   expected << QStringLiteral("kept.txt 4");
   expected.sort();
-  EXPECT_EQ(Listing(target), expected);
+  EXPECT_EQ(FolderListing(target), expected);
   EXPECT_EQ(ReadFileBytes(target + QStringLiteral("/index.xml")), QByteArray("<lib id=\"A-B\"/>"));
   // The staging folder went away with the move.
   EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -108,8 +94,8 @@ TEST(LibArchive, APackageWithOneBadEntryIsRefusedBeforeAByteIsWritten) {
                              "    z.writestr('index.xml', '<lib id=\"A-B\"/>')\n    ") +
                   QString::fromLatin1(row.python),
               {zip});
-    const QStringList before = Listing(root);
-    const QStringList dataBefore = Listing(dataRoot);
+    const QStringList before = FolderListing(root);
+    const QStringList dataBefore = FolderListing(dataRoot);
 
     EXPECT_THROW(TLibArchive::OpenFile(zip).ExtractAll(root + QStringLiteral("/target")), ELibArchiveError)
         << row.what;
@@ -120,8 +106,8 @@ TEST(LibArchive, APackageWithOneBadEntryIsRefusedBeforeAByteIsWritten) {
       EXPECT_TRUE(error.Message().contains(QLatin1String(row.why))) << row.what << ": " << error.what();
     }
 
-    EXPECT_EQ(Listing(root), before) << row.what;
-    EXPECT_EQ(Listing(dataRoot), dataBefore) << row.what;
+    EXPECT_EQ(FolderListing(root), before) << row.what;
+    EXPECT_EQ(FolderListing(dataRoot), dataBefore) << row.what;
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/abs.txt"))) << row.what;
     QFile::remove(zip);
   }

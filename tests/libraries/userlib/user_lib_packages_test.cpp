@@ -1,27 +1,15 @@
-#include <QDirIterator>
 #include <QStandardPaths>
 
 #include "document/container_limits.h"
 #include "foundation/message_strs.h"
 #include "libraries/common/lib_archive.h"
+#include "libraries/folder_listing.h"
 #include "libraries/python_zip.h"
 #include "libraries/userlib/user_assets_compatible.h"
 #include "libraries/userlib/user_lib_fixture.h"
 
 namespace tavlo::test {
 namespace {
-
-QStringList Tree(const QString& folder) {
-  QStringList rows;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    rows << QDir(folder).relativeFilePath(path) + u' ' + QString::number(QFileInfo(path).size());
-  }
-  rows.sort();
-  return rows;
-}
 
 const QString kSoundEntries = QStringLiteral(
     "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"Other\" description=\"Made+%26+shared\" version=\"1\">"
@@ -94,14 +82,14 @@ TEST_F(UserLibPackages, PackagesThatFailTheirCheckOrCarryABadEntryCreateNothing)
   for (const Row& row : rows) {
     const QString zip = folder + u'/' + QLatin1String(row.file);
     Zip(zip, row.entries);
-    const QStringList dataBefore = Tree(data);
-    const QStringList runBefore = Tree(RunFolder());
+    const QStringList dataBefore = FolderListing(data);
+    const QStringList runBefore = FolderListing(RunFolder());
     toasts.clear();
     EXPECT_EQ(group.ImportLibFile(zip), nullptr) << row.file;
     EXPECT_EQ(toasts, QStringList{Msg(TFeskMessageID::msgUserLibImportLibFailedHint)}) << row.file;
     EXPECT_TRUE(group.UserLibList().isEmpty()) << row.file;
-    EXPECT_EQ(Tree(data), dataBefore) << row.file;
-    EXPECT_EQ(Tree(RunFolder()), runBefore) << row.file;
+    EXPECT_EQ(FolderListing(data), dataBefore) << row.file;
+    EXPECT_EQ(FolderListing(RunFolder()), runBefore) << row.file;
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/abs.txt"))) << row.file;
     QFile::remove(zip);
   }

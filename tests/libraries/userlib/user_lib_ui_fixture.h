@@ -1,41 +1,16 @@
 #pragma once
 
 // The user library manager with its panel in a host widget, over the
-// signed-in account "a@b.c", and a helper that answers the next modal dialog.
+// signed-in account "a@b.c"; NextDialog answers the next modal dialog.
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "libraries/userlib/user_lib_fixture.h"
 #include "libraries/userlib/user_lib_manager.h"
 #include "libraries/userlib/user_lib_panel.h"
+#include "support/next_dialog.h"
 
 namespace tavlo::test {
-
-// Runs AAnswer on the next modal dialog that opens (polled: the dialog runs
-// its own event loop).
-class NextDialog {
- public:
-  explicit NextDialog(std::function<void(QDialog*)> AAnswer) {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible() || FAnswered) return;
-      FAnswered = true;
-      FTimer.stop();
-      AAnswer(dialog);
-    });
-    FTimer.start();
-  }
-  bool Answered() const { return FAnswered; }
-
- private:
-  QTimer FTimer;
-  bool FAnswered = false;
-};
 
 class UserLibPanelTest : public UserLibTest {
  protected:
