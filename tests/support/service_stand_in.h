@@ -89,6 +89,10 @@ class ServiceStandIn : public QAbstractHttpServer {
   // this kind wins over SetReply for the same path.
   void SetResponder(const QString& path, std::function<StandInReply(const StandInRequest&)> responder);
 
+  // Answers every path that starts with prefix and has no script of its own (a
+  // service with identifiers in its paths).
+  void SetPrefixResponder(const QString& prefix, std::function<StandInReply(const StandInRequest&)> responder);
+
   const QList<StandInRequest>& Requests() const { return requests_; }
   QList<StandInRequest> RequestsTo(const QString& path) const;
   void ClearRequests() { requests_.clear(); }
@@ -114,6 +118,8 @@ class ServiceStandIn : public QAbstractHttpServer {
   quint16 port_ = 0;
   QMap<QString, StandInReply> replies_;
   QMap<QString, std::function<StandInReply(const StandInRequest&)>> responders_;
+  QList<QPair<QString, std::function<StandInReply(const StandInRequest&)>>> prefixResponders_;
+  std::function<StandInReply(const StandInRequest&)> PrefixResponderFor(const QString& path) const;
   QList<StandInRequest> requests_;
   int pending_ = 0;
   QList<std::function<void()>> held_;
