@@ -17,14 +17,14 @@ using tavlo::test::MakeTempFolder;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& content) {
+void WriteTestFile(const QString& path, const QByteArray& content) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(content);
 }
 
-QByteArray ReadFile(const QString& path) {
+QByteArray ReadTestFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -66,40 +66,40 @@ TEST(FileUtils, ForceDirectoryCreatesUpTo99LevelsAndRefuses100) {
 TEST(FileUtils, ForceCopyFileReplacesOnlyAfterCopyingAndNeverEatsItsSource) {
   const QString base = MakeTempFolder();
   const QString src = base + QStringLiteral("/src.txt");
-  WriteFile(src, "payload");
+  WriteTestFile(src, "payload");
 
   // The same file under other names: nothing happens, the file keeps its content.
   ForceCopyFile(src, src);
   ForceCopyFile(src, base + QStringLiteral("/./src.txt"));
   ASSERT_TRUE(QFile::link(src, base + QStringLiteral("/alias.txt")));
   ForceCopyFile(src, base + QStringLiteral("/alias.txt"));
-  EXPECT_EQ(ReadFile(src), QByteArray("payload"));
+  EXPECT_EQ(ReadTestFile(src), QByteArray("payload"));
 
   // A read-only source gives a writable copy; a read-only target is replaced.
   QFile::setPermissions(src, QFileDevice::ReadOwner);
   const QString dst = base + QStringLiteral("/out/dst.txt");
-  WriteFile(dst, "old");
+  WriteTestFile(dst, "old");
   QFile::setPermissions(dst, QFileDevice::ReadOwner);
   ForceCopyFile(src, dst);
-  EXPECT_EQ(ReadFile(dst), QByteArray("payload"));
+  EXPECT_EQ(ReadTestFile(dst), QByteArray("payload"));
   EXPECT_TRUE(QFileInfo(dst).permissions() & QFileDevice::WriteOwner);
 
   // A failed copy leaves the old target in place.
-  WriteFile(base + QStringLiteral("/keep.txt"), "keep");
+  WriteTestFile(base + QStringLiteral("/keep.txt"), "keep");
   EXPECT_THROW(ForceCopyFile(base + QStringLiteral("/missing.txt"), base + QStringLiteral("/keep.txt")),
                EInOutError);
-  EXPECT_EQ(ReadFile(base + QStringLiteral("/keep.txt")), QByteArray("keep"));
+  EXPECT_EQ(ReadTestFile(base + QStringLiteral("/keep.txt")), QByteArray("keep"));
 }
 
 TEST(FileUtils, TreeWalkersStayInsideTheTreeAndLeaveLinkTargetsAlone) {
   const QString base = MakeTempFolder();
   const QString outside = base + QStringLiteral("/outside");
-  WriteFile(outside + QStringLiteral("/precious.txt"), "precious");
+  WriteTestFile(outside + QStringLiteral("/precious.txt"), "precious");
 
   const QString tree = base + QStringLiteral("/tree");
-  WriteFile(tree + QStringLiteral("/a.txt"), "0123456789");
-  WriteFile(tree + QStringLiteral("/sub/b.txt"), "01234");
-  WriteFile(tree + QStringLiteral("/.hidden"), "");
+  WriteTestFile(tree + QStringLiteral("/a.txt"), "0123456789");
+  WriteTestFile(tree + QStringLiteral("/sub/b.txt"), "01234");
+  WriteTestFile(tree + QStringLiteral("/.hidden"), "");
   ASSERT_TRUE(QFile::link(outside, tree + QStringLiteral("/sub/dirlink")));
   ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), tree + QStringLiteral("/filelink")));
 
@@ -110,7 +110,7 @@ TEST(FileUtils, TreeWalkersStayInsideTheTreeAndLeaveLinkTargetsAlone) {
 
   const QString copy = base + QStringLiteral("/copy");
   CopyDirectory(tree, copy);
-  EXPECT_EQ(ReadFile(copy + QStringLiteral("/sub/b.txt")), QByteArray("01234"));
+  EXPECT_EQ(ReadTestFile(copy + QStringLiteral("/sub/b.txt")), QByteArray("01234"));
   EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/sub/dirlink")).isSymLink());
   EXPECT_THROW(CopyDirectory(tree, tree + QStringLiteral("/sub/inner")), EInOutError);
   EXPECT_THROW(CopyDirectory(base + QStringLiteral("/missing"), base + QStringLiteral("/c2")), EInOutError);
@@ -120,13 +120,13 @@ TEST(FileUtils, TreeWalkersStayInsideTheTreeAndLeaveLinkTargetsAlone) {
   EXPECT_TRUE(QDir(tree).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
   DeleteDirectory(copy, true);
   EXPECT_FALSE(QFileInfo::exists(copy));
-  EXPECT_EQ(ReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+  EXPECT_EQ(ReadTestFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
 
   // A start folder that is itself a link: the link goes, its target stays whole.
   ASSERT_TRUE(QFile::link(outside, base + QStringLiteral("/startlink")));
   DeleteDirectory(base + QStringLiteral("/startlink"), true);
   EXPECT_FALSE(QFileInfo(base + QStringLiteral("/startlink")).isSymLink());
-  EXPECT_EQ(ReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+  EXPECT_EQ(ReadTestFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
 
   DeleteDirectory(base + QStringLiteral("/missing"), true);  // nothing to do, no error
 }
@@ -134,8 +134,8 @@ TEST(FileUtils, TreeWalkersStayInsideTheTreeAndLeaveLinkTargetsAlone) {
 TEST(FileUtils, DeleteOldFilesCountsWholeDaysOnTheInjectedClock) {
   const QString dir = MakeTempFolder();
   const QString file = dir + QStringLiteral("/old.txt");
-  WriteFile(file, "x");
-  WriteFile(dir + QStringLiteral("/sub/inner.txt"), "y");
+  WriteTestFile(file, "x");
+  WriteTestFile(dir + QStringLiteral("/sub/inner.txt"), "y");
   QDir().mkpath(dir + QStringLiteral("/empty"));
   const QDateTime created = FileCreationTime(file);
   ASSERT_TRUE(created.isValid());
@@ -176,7 +176,7 @@ TEST(FileUtils, WithoutStatxTheAgeComesFromTheModificationTime) {
   const QString dir = MakeTempFolder();
   for (const Case& c : cases) {
     const QString file = dir + QStringLiteral("/sub/") + QString::fromLatin1(c.name);
-    WriteFile(file, "x");
+    WriteTestFile(file, "x");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(now.addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
@@ -195,19 +195,19 @@ TEST(FileUtils, WithoutStatxTheAgeComesFromTheModificationTime) {
 TEST(FileUtils, CopiesReplaceALinkAtTheDestinationAndLeaveItsTargetAlone) {
   const QString base = MakeTempFolder();
   const QString outside = base + QStringLiteral("/outside");
-  WriteFile(outside + QStringLiteral("/precious.txt"), "precious");
-  WriteFile(outside + QStringLiteral("/dir/inner.txt"), "inner");
+  WriteTestFile(outside + QStringLiteral("/precious.txt"), "precious");
+  WriteTestFile(outside + QStringLiteral("/dir/inner.txt"), "inner");
   const QString source = base + QStringLiteral("/source");
-  WriteFile(source + QStringLiteral("/file.txt"), "new file");
-  WriteFile(source + QStringLiteral("/dir/inner.txt"), "new inner");
-  WriteFile(source + QStringLiteral("/dir/more.txt"), "more");
+  WriteTestFile(source + QStringLiteral("/file.txt"), "new file");
+  WriteTestFile(source + QStringLiteral("/dir/inner.txt"), "new inner");
+  WriteTestFile(source + QStringLiteral("/dir/more.txt"), "more");
 
   // A single file copied onto a link to a file elsewhere.
   const QString single = base + QStringLiteral("/single.txt");
   ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), single));
   ForceCopyFile(source + QStringLiteral("/file.txt"), single);
   EXPECT_FALSE(QFileInfo(single).isSymLink());
-  EXPECT_EQ(ReadFile(single), QByteArray("new file"));
+  EXPECT_EQ(ReadTestFile(single), QByteArray("new file"));
 
   // A tree copied where links stand for one of its files and one of its folders,
   // and where the whole destination is a link.
@@ -225,20 +225,20 @@ TEST(FileUtils, CopiesReplaceALinkAtTheDestinationAndLeaveItsTargetAlone) {
     EXPECT_FALSE(QFileInfo(root).isSymLink());
     EXPECT_FALSE(QFileInfo(root + QStringLiteral("/file.txt")).isSymLink());
     EXPECT_FALSE(QFileInfo(root + QStringLiteral("/dir")).isSymLink());
-    EXPECT_EQ(ReadFile(root + QStringLiteral("/file.txt")), QByteArray("new file"));
-    EXPECT_EQ(ReadFile(root + QStringLiteral("/dir/inner.txt")), QByteArray("new inner"));
-    EXPECT_EQ(ReadFile(root + QStringLiteral("/dir/more.txt")), QByteArray("more"));
+    EXPECT_EQ(ReadTestFile(root + QStringLiteral("/file.txt")), QByteArray("new file"));
+    EXPECT_EQ(ReadTestFile(root + QStringLiteral("/dir/inner.txt")), QByteArray("new inner"));
+    EXPECT_EQ(ReadTestFile(root + QStringLiteral("/dir/more.txt")), QByteArray("more"));
   }
-  EXPECT_EQ(ReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
-  EXPECT_EQ(ReadFile(outside + QStringLiteral("/dir/inner.txt")), QByteArray("inner"));
+  EXPECT_EQ(ReadTestFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+  EXPECT_EQ(ReadTestFile(outside + QStringLiteral("/dir/inner.txt")), QByteArray("inner"));
   EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/dir/more.txt")));
   EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/dir/file.txt")));
 }
 
 TEST(FileUtils, DeleteFileIfExistsAndListFiles) {
   const QString dir = MakeTempFolder();
-  WriteFile(dir + QStringLiteral("/a.xml"), "1");
-  WriteFile(dir + QStringLiteral("/b.txt"), "2");
+  WriteTestFile(dir + QStringLiteral("/a.xml"), "1");
+  WriteTestFile(dir + QStringLiteral("/b.txt"), "2");
   QDir().mkpath(dir + QStringLiteral("/folder.xml"));
   EXPECT_EQ(ListFiles(dir, QStringLiteral(".XML")), QStringList{dir + QStringLiteral("/a.xml")});
   EXPECT_EQ(ListFiles(dir).size(), 2);
@@ -263,7 +263,7 @@ TEST(FileUtils, Md5Digests) {
   EXPECT_TRUE(stream.atEnd());
 
   const QString file = MakeTempFolder() + QStringLiteral("/f.bin");
-  WriteFile(file, "abc");
+  WriteTestFile(file, "abc");
   EXPECT_EQ(GetFileMD5(file), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
   EXPECT_THROW(GetFileMD5(file + QStringLiteral(".missing")), EInOutError);
 
