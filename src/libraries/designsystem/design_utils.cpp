@@ -180,7 +180,7 @@ void TDesignUtils::ResponseNewSection(QObject* owner, const QString& token, cons
   const QString path = QStringLiteral("/v1/lib/%1/add/%2").arg(Segment(rec.LibID), EntityKey(rec.EntityType));
   Send(owner, THttpMethod::HmPut, path, token, TBodyType::btRaw, Utf8(rec.ToJSON()), {},
        Handle(std::move(callback), failure, false, [token, libID] { NotifyLibUpdated(token, libID); }), failure,
-       Msg(TFeskMessageID::msgDesignSystemAddSectionFailt).arg(EntityTypeText(rec.EntityType)));
+       QString(Msg(TFeskMessageID::msgDesignSystemAddSectionFailt)).replace(QStringLiteral("%s"), EntityTypeText(rec.EntityType)));
 }
 
 void TDesignUtils::ResponseRes(QObject* owner, const QString& token, const TResponseResDataRec& rec,
