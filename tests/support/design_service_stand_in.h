@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
+#include <optional>
 
 #include "support/service_stand_in.h"
 
@@ -53,6 +54,11 @@ class DesignServiceStandIn {
   void ClearFaults() { faults_.clear(); }
   QList<StandInRequest> Calls(const QString& path) const { return server_.RequestsTo(QStringLiteral("/ds") + path); }
 
+  // A reply for some calls instead of the service's (a failure of the second add, say).
+  std::function<std::optional<StandInReply>(const StandInRequest&)> faultWhen;
+  // Every API reply waits for the server's release.
+  bool holdReplies = false;
+
   QString email = QStringLiteral("ann@example.com");
   QString password = QStringLiteral("pa55-word-Q");
   QString token = QStringLiteral("tok-9d2f6c1e");
@@ -65,7 +71,16 @@ class DesignServiceStandIn {
   QString NewID() { return QStringLiteral("%1").arg(++nextId_, 24, 16, QLatin1Char('0')); }
 
   StandInReply Answer(const StandInRequest& r) {
+    StandInReply reply = Service(r);
+    reply.held = holdReplies;
+    return reply;
+  }
+
+  StandInReply Service(const StandInRequest& r) {
     if (faults_.contains(r.path)) return faults_.value(r.path);
+    if (faultWhen) {
+      if (std::optional<StandInReply> fault = faultWhen(r)) return *fault;
+    }
     const QString path = r.path.mid(3);
     if (path == QLatin1String("/v1/user/signin")) {
       QString e, p;

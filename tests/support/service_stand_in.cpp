@@ -175,6 +175,12 @@ QList<StandInRequest> ServiceStandIn::RequestsTo(const QString& path) const {
   return found;
 }
 
+void ServiceStandIn::ReleaseFirstHeldReply() {
+  if (held_.isEmpty()) return;
+  const std::function<void()> send = held_.takeFirst();
+  send();
+}
+
 void ServiceStandIn::ReleaseHeldReplies() {
   const QList<std::function<void()>> held = std::move(held_);
   held_.clear();

@@ -102,6 +102,8 @@ class ServiceStandIn : public QAbstractHttpServer {
   int PendingReplies() const { return pending_; }
   // Sends every held reply now (to clients still connected).
   void ReleaseHeldReplies();
+  // Sends the held reply that was held first (replies one at a time, in order).
+  void ReleaseFirstHeldReply();
   // Sends the next piece of every reply sent in pieces.
   void ReleaseNextPieces();
   // The pieces not sent yet.
