@@ -64,6 +64,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "foundation/user_manager.h"
+#include "libraries/designsystem/design_plugin_manager.h"
 #include "interactions/preview/text_input_manager.h"
 #include "platform/align_layout.h"
 #include "platform/alpha_color.h"
@@ -833,6 +834,7 @@ void TFrm_Main::SetPageWorker(IFeskPageWorker* worker, IPageWorkerLayer* layer) 
   FPageWorker = worker;
   FPageWorkerLayer = layer;
   GetMain().SetPageWorker(worker);
+  TDesignSystemPluginManager::I().SetPageWorker(worker);
 }
 
 void TFrm_Main::RepaintPageWorker() {
