@@ -10,6 +10,7 @@
 #include "components/base/component_commands.h"
 #include "components/base/fesk_text_component.h"
 #include "components/basic/image_kind.h"
+#include "components/basic/picture_widget_kinds.h"
 #include "foundation/app_folders.h"
 #include "foundation/shell.h"
 #include "libraries/common/lib_archive.h"
@@ -19,6 +20,7 @@
 #include "libraries/designsystem/lib_data.h"
 #include "platform/message_bus.h"
 #include "support/fake_design_view.h"
+#include "support/gif_writer.h"
 #include "support/test_environment.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/toolkit_types.h"
@@ -153,6 +155,26 @@ TEST_F(DesignResourcesTest, DroppedResourcesMakeComponentsWithOneUndoStep) {
 
   TColorResData colour;
   manager.CreateComByRes(colour, QPointF(5, 5));
+  EXPECT_EQ(root->Items().size(), 2);
+  EXPECT_EQ(Steps(), 2);
+
+  // A GIF larger than the GIF component takes: its alert, and nothing made.
+  TGIFResData gif;
+  gif.FFileName = MakeTempFolder() + QStringLiteral("/big.gif");
+  ASSERT_TRUE(WriteGif(gif.FFileName, {{40, 30}, 3, {}, kGifMaxFileSize + 1}));
+  QStringList alert;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    for (QLabel* label : modal->findChildren<QLabel*>()) alert << label->text();
+    modal->close();
+  });
+  closer.start();
+  manager.CreateComByRes(gif, QPointF(5, 5));
+  closer.stop();
+  EXPECT_TRUE(alert.contains(Msg(TFeskMessageID::msgGifMaxFileSizeHint))) << alert.join(u'|').toStdString();
   EXPECT_EQ(root->Items().size(), 2);
   EXPECT_EQ(Steps(), 2);
 
