@@ -1,6 +1,7 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/main_form_user_libs.h"
 #include "app/main_actions.h"
 #include "app/dialogs/page_error_hint.h"
 #include "account/proxy_settings.h"
@@ -378,6 +379,7 @@ void TFrm_Main::InitServices() {
       OnUserLoginStateChange();
       if (FProjectManager == nullptr && shown_) ShowStartScreen(false);
       if (FFrameStartup != nullptr) FFrameStartup->DoUserLogin();
+      if (FUserLibs != nullptr) FUserLibs->OnLoginStateChange();
     };
     events.OnUserInfoRefreshed = [this] { OnUserInfoRefreshed(); };
     events.OnBeforeLogout = [this] { return OnBeforeLogout(); };
@@ -681,6 +683,7 @@ void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {
       return;
     }
   }
+  if (FUserLibs != nullptr) FUserLibs->StartUp();
   GetTemplateManager().GetTemplateCategory(this);
   CallByTimeOut(kBackupSizeCheckDelayMs, [this] { CheckBackupDiskSizeAndClean(this); }, this);
   if (FUpdates != nullptr) FUpdates->CheckAfterShow();

@@ -114,6 +114,7 @@ class TMainFlowChart;
 class TMainFormUpdate;
 class TMainMindMap;
 class TMainExport;
+class TMainUserLibs;
 class TMainActions;
 struct TActionRuleState;
 
@@ -308,6 +309,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPageWorker* FeskPageWorker() const { return FFeskPageWorker; }
 
  private:
+  friend class TMainUserLibs;
   friend class TMainManager;
   void BindPageWorkerEvents();
   // Detaches and frees the editor without writing its page back.
@@ -492,6 +494,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainMindMap* MindMap() const { return FMindMap; }
   // The exports' side of the window (main_form_export.cpp), made with the actions.
   TMainExport* Export() const { return FExport; }
+  // The user libraries' side of the window (main_form_user_libs.cpp), made with the actions.
+  TMainUserLibs* UserLibs() const { return FUserLibs; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -504,6 +508,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainFormUpdate* FUpdates = nullptr;   // child object
   TMainMindMap* FMindMap = nullptr;      // child object
   TMainExport* FExport = nullptr;  // child object
+  TMainUserLibs* FUserLibs = nullptr;  // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

@@ -25,6 +25,7 @@
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/main_form_mind_map.h"
+#include "app/main_form_user_libs.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
 #include "components/base/component_markers.h"
@@ -246,6 +247,7 @@ void TFrm_Main::BindActionHandlers() {
   FFlowChart = new TMainFlowChart(*this);
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
+  FUserLibs = new TMainUserLibs(*this);
   BindAppExportActions(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
@@ -375,6 +377,7 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Backups)] = true;
   s.Available[static_cast<size_t>(TActionNeighbour::UpdateCheck)] = FUpdates != nullptr && !IsViewerMode();
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
+  s.Available[static_cast<size_t>(TActionNeighbour::UserLibrary)] = FUserLibs != nullptr && FUserLibs->IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "app/main_form.h"
+#include "app/main_form_user_libs.h"
 #include "app/main_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form_icons.h"
@@ -238,7 +239,10 @@ void TMainManager::TopLayerDragDrop(const TDragObject& AData, QPointF APoint) {
   }
   QListWidgetItem* item = DraggedListItem(AData);
   if (item == nullptr) return;
-  // User-library and icon assets join here once their libraries exist.
+  if (ItemData(item).contains(QStringLiteral("UserLibComID"))) {
+    if (FForm.UserLibs() != nullptr) FForm.UserLibs()->InsertDroppedAsset(ItemData(item), point);
+    return;
+  }
   if (TFeskBaseIconAsset* icon = IconRowAsset(item)) {
     InsertDroppedIcon(icon, point);
     return;

@@ -19,6 +19,7 @@
 #include "assets/icons/icon_manager.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/main_form_user_libs.h"
 #include "app/main_manager.h"
 #include "app/panels/project_panel.h"
 #include "components/base/fesk_group.h"
@@ -142,9 +143,10 @@ QString TFrm_Main::GetSingleLetterComType(const QString& AChar) {
 }
 
 void TFrm_Main::FocusLibrarySearch() {
-  // The master and user-library panes have no search box yet.
+  // The master pane has no search box yet.
   if (FCurrentLibType == TLibType::LtCom && Edt_SearchCom != nullptr) Edt_SearchCom->setFocus(Qt::ShortcutFocusReason);
   if (FCurrentLibType == TLibType::LtIcon) GetIconManager().SetSearchFocus();
+  if (FCurrentLibType == TLibType::LtUserLibs && FUserLibs != nullptr) FUserLibs->FocusSearch();
 }
 
 void TFrm_Main::SetShortCutsInUse(const std::vector<const char*>& names, bool inUse) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the page editor needs of the user component libraries: adding an
-// entry, a library sheet with its thumbnail, to the library the user adds to.
-// The library layer registers the real library; until then no user library
-// can be used and nothing is added.
+// What the page editor needs of a user component library: whether it can take
+// components now, and adding one entry (a library sheet with its thumbnail).
+// The libraries layer implements it; the window hands the library the user
+// chose to the editor.
 
 #include <QImage>
 #include <QString>
@@ -12,24 +12,20 @@ namespace tavlo {
 
 struct TFeskUserLibComAssetEntry {
   QString Name;
-  QString Source;  // the library sheet
+  QString Source;  // the library sheet; its "URL" texts are absolute image paths
   QImage Thumb;
 };
 
-class TFeskUserLibAsset {
+class IUserLibComTarget {
  public:
-  virtual ~TFeskUserLibAsset() = default;
-  // False while no user library can be used.
+  virtual ~IUserLibComTarget() = default;
+  // False when the library cannot take components (its folder is gone, or it
+  // may not be modified).
   virtual bool IsAvailable() const = 0;
   // Writes the entry into the library's own files (the caller keeps the
-  // thumbnail); false when the library cannot be used.
-  virtual bool Add(const TFeskUserLibComAssetEntry& AEntry) = 0;
+  // thumbnail). Raises EFileNotFoundError with the path of a picture that
+  // cannot be copied, EOlvarError for other failures; false when nothing was added.
+  virtual bool AddComEntry(const TFeskUserLibComAssetEntry& AEntry) = 0;
 };
-
-// Not owned; nullptr removes it.
-void SetUserComLibrary(TFeskUserLibAsset* ALibrary);
-// The registered library; until one is registered, one that is not available
-// and adds nothing.
-TFeskUserLibAsset& GetUserComLibrary();
 
 }  // namespace tavlo

@@ -46,7 +46,7 @@ class IIconAssetData;
 class ISvgAssetData;
 class TFeskLinkDragButtonBar;
 class TFeskAbstractPage;
-class TFeskUserLibAsset;
+class IUserLibComTarget;
 struct TSnapAlignRec;
 // Property assignment and keyboard.
 class IUndoValue;
@@ -692,10 +692,10 @@ class TFeskPageWorker : public TSizeMoveControl,
   // a thumbnail (the snapshot clears the selection). False when nothing was
   // added: no selection, a library that is not available, or a failure, which
   // shows its alert.
-  bool AddComToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AComname);
+  bool AddComToUserLib(IUserLibComTarget* AAssetComLib, const QString& AComname);
   // Adds a picture file to the library as one image at its own size, named
   // after the file. The page is left as it was, with nothing selected.
-  bool AddImageToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AFileName);
+  bool AddImageToUserLib(IUserLibComTarget* AAssetComLib, const QString& AFileName);
   // The style source of the format painter: the single selected component at
   // the last copy.
   TFeskComponent* CurrentSourceStyleCom() const;

@@ -26,7 +26,7 @@ namespace {
 
 const QSizeF kLibThumbBox(100, 100);
 
-bool CanAddTo(TFeskUserLibAsset* ALibrary) { return ALibrary != nullptr && ALibrary->IsAvailable(); }
+bool CanAddTo(IUserLibComTarget* ALibrary) { return ALibrary != nullptr && ALibrary->IsAvailable(); }
 
 // Runs AAdd; when it adds nothing or fails, the user is told and nothing is added.
 bool AddToLibrary(const std::function<bool()>& AAdd) {
@@ -77,7 +77,7 @@ void TFeskPageWorker::CopyComBitmapToClipoard(bool IsCopyContent) {
   clipboard->setImage(picture);
 }
 
-bool TFeskPageWorker::AddComToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AComname) {
+bool TFeskPageWorker::AddComToUserLib(IUserLibComTarget* AAssetComLib, const QString& AComname) {
   if (!CanAddTo(AAssetComLib) || FActiveGroup == nullptr || FActiveGroup->SelItems().isEmpty()) return false;
   TFeskGroup* group = FActiveGroup;
   return AddToLibrary([&] {
@@ -86,11 +86,11 @@ bool TFeskPageWorker::AddComToUserLib(TFeskUserLibAsset* AAssetComLib, const QSt
     entry.Name = AComname;
     entry.Source = GetComSheetPacker().PackLibraryData(this, group->SelItems());
     entry.Thumb = CreateThumbForControl(group->MakeScreenShotForSelComs(), kLibThumbBox);
-    return AAssetComLib->Add(entry);
+    return AAssetComLib->AddComEntry(entry);
   });
 }
 
-bool TFeskPageWorker::AddImageToUserLib(TFeskUserLibAsset* AAssetComLib, const QString& AFileName) {
+bool TFeskPageWorker::AddImageToUserLib(IUserLibComTarget* AAssetComLib, const QString& AFileName) {
   if (!CanAddTo(AAssetComLib) || FActiveGroup == nullptr) return false;
   TFeskGroup* group = FActiveGroup;
   QPointer<TFeskComponent> made;
@@ -112,7 +112,7 @@ bool TFeskPageWorker::AddImageToUserLib(TFeskUserLibAsset* AAssetComLib, const Q
     entry.Name = name;
     entry.Thumb = CreateThumbForControl(group->MakeScreenShotForSelComs(), kLibThumbBox);
     entry.Source = GetComSheetPacker().PackLibraryImageData(this, image);
-    return AAssetComLib->Add(entry);
+    return AAssetComLib->AddComEntry(entry);
   });
   // The temporary image goes whatever happened, so the page is as it was.
   if (made != nullptr) {

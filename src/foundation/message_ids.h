@@ -1638,6 +1638,7 @@ enum class TFeskMessageID : int {
   msgUserLibImportLibCompletedHint,
   msgUserLibImportLibFailedHint,
   msgUserLibImportMaxPicturesHint,
+  msgUserLibIndexRebuiltHint,
   msgUserLibLibCreate,
   msgUserLibLibDescription,
   msgUserLibLibName,
@@ -1746,7 +1747,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1734;
+inline constexpr int kMessageIDCount = 1735;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

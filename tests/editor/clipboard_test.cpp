@@ -212,7 +212,7 @@ TEST_F(ClipboardTest, TheSelectionGoesToAUserLibraryAsALibrarySheetWithAThumbnai
   Select({"a", "b"});
   const QString sheet = GetComSheetPacker().PackLibraryData(&worker, worker.GetActiveGroup()->SelItems());
   ModalRecorder modals;
-  ASSERT_TRUE(worker.AddComToUserLib(&GetUserComLibrary(), QStringLiteral("Pair")));
+  ASSERT_TRUE(worker.AddComToUserLib(&library, QStringLiteral("Pair")));
   ASSERT_EQ(library.entries.size(), 1);
   const TFeskUserLibComAssetEntry& entry = library.entries.first();
   EXPECT_EQ(entry.Name, QStringLiteral("Pair"));
@@ -226,12 +226,15 @@ TEST_F(ClipboardTest, TheSelectionGoesToAUserLibraryAsALibrarySheetWithAThumbnai
 TEST_F(ClipboardTest, NothingGoesToAUserLibraryThatIsMissingOrRefuses) {
   ModalRecorder modals;
   Select({"a"});
-  // Until the user libraries exist, none is available and nothing is said.
-  EXPECT_FALSE(GetUserComLibrary().IsAvailable());
-  EXPECT_FALSE(worker.AddComToUserLib(&GetUserComLibrary(), QStringLiteral("x")));
+  // No library chosen, or one that cannot take components: nothing is said.
+  EXPECT_FALSE(worker.AddComToUserLib(nullptr, QStringLiteral("x")));
+  FakeUserLibAsset library;
+  library.available = false;
+  EXPECT_FALSE(worker.AddComToUserLib(&library, QStringLiteral("x")));
+  EXPECT_TRUE(library.entries.isEmpty());
   EXPECT_TRUE(modals.shown.isEmpty());
 
-  FakeUserLibAsset library;
+  library.available = true;
   library.refuse = true;
   Select({"a"});
   EXPECT_FALSE(worker.AddComToUserLib(&library, QStringLiteral("x")));

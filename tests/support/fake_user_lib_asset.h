@@ -1,8 +1,7 @@
 #pragma once
 
 // A user library for the editor's tests: keeps every entry added to it, or
-// refuses them as a library that cannot be written does. Registered for its
-// lifetime.
+// refuses them as a library that cannot be written does.
 
 #include <QList>
 
@@ -10,20 +9,16 @@
 
 namespace tavlo::test {
 
-class FakeUserLibAsset final : public TFeskUserLibAsset {
+class FakeUserLibAsset final : public IUserLibComTarget {
  public:
-  FakeUserLibAsset() { SetUserComLibrary(this); }
-  ~FakeUserLibAsset() override { SetUserComLibrary(nullptr); }
-  FakeUserLibAsset(const FakeUserLibAsset&) = delete;
-  FakeUserLibAsset& operator=(const FakeUserLibAsset&) = delete;
-
-  bool IsAvailable() const override { return true; }
-  bool Add(const TFeskUserLibComAssetEntry& AEntry) override {
+  bool IsAvailable() const override { return available; }
+  bool AddComEntry(const TFeskUserLibComAssetEntry& AEntry) override {
     if (refuse) return false;
     entries << AEntry;
     return true;
   }
 
+  bool available = true;
   bool refuse = false;
   QList<TFeskUserLibComAssetEntry> entries;
 };
