@@ -1,7 +1,9 @@
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QUrl>
 
 #include "account/enterprise_types.h"
+#include "foundation/app_folders.h"
 #include "foundation/http_request.h"
 #include "foundation/log_appenders.h"
 #include "foundation/logger.h"
@@ -259,6 +261,47 @@ TEST_F(DesignPresenterTest, FailedAddsChangeNothingLocally) {
   const QJsonObject sent = QJsonDocument::fromJson(service.Calls(QStringLiteral("/v1/lib/lib1/add/fontStyle/fs")).last().body).object();
   EXPECT_EQ(sent[QStringLiteral("name")].toString(), QStringLiteral("Font style"));
   EXPECT_NE(ReadFileBytes(CacheFile(QStringLiteral("lib1"))), before);
+}
+
+TEST_F(DesignPresenterTest, PictureAndComponentAddsUploadThenAdd) {
+  auto presenter = SignedIn();
+  service.SetLibrary(QStringLiteral("lib1"), QStringLiteral("Brand"),
+                     QJsonDocument::fromJson(R"J({"icon":[{"_id":"is","items":[]}],"component":[{"_id":"ks","items":[]}]})J").object());
+  presenter->Refresh();
+  ASSERT_TRUE(WaitUntil([&] { return view.loaded && view.LastStatus() == Msg(TFeskMessageID::msgDesignSystemUpdateResSuccessful); }));
+  TFeskComponent* button = NewCom(QStringLiteral("Button"));
+  button->SetSize(QSizeF(80.5, 30));
+  root->SelOneItem(button);
+  struct Case {
+    TEntityType type;
+    const char* section;
+    const char* uploads;
+  } cases[] = {{TEntityType::rtIcon, "is", "/v1/uploadFiles"}, {TEntityType::rtComponent, "ks", "/v1/uploadComponentFiles"}};
+  for (const Case& c : cases) {
+    const int tiles = view.tiles.size();
+    presenter->AddNewResourceFromCom(QString::fromLatin1(c.section), QStringLiteral("lib1"), c.type);
+    ASSERT_TRUE(WaitUntil([&] { return view.loaded && view.tiles.size() == tiles + 1; })) << view.alerts.join(u'|').toStdString();
+    EXPECT_EQ(view.LastStatus(), QStringLiteral("Data submitted"));
+    EXPECT_EQ(service.Calls(QString::fromLatin1(c.uploads)).size(), 1);
+    const QString addPath = QStringLiteral("/v1/lib/lib1/add/") + EntityKey(c.type) + u'/' + QString::fromLatin1(c.section);
+    const QJsonObject sent = QJsonDocument::fromJson(service.Calls(addPath).last().body).object();
+    EXPECT_EQ(sent[QStringLiteral("dimensions")].toObject()[QStringLiteral("width")].toInt(), 80);
+    // A file name, never a local path, reaches the service.
+    EXPECT_FALSE(sent[QStringLiteral("fileName")].toString().contains(u'/')) << sent[QStringLiteral("fileName")].toString().toStdString();
+    TResDataBase* added = presenter->FindResource(QStringLiteral("lib1"), view.tiles.last());
+    ASSERT_NE(added, nullptr);
+    if (c.type == TEntityType::rtComponent) {
+      auto* com = dynamic_cast<TComResData*>(added);
+      ASSERT_NE(com, nullptr);
+      EXPECT_EQ(com->FSourceType, TComResourceType::Tavlo);
+      EXPECT_TRUE(service.StoredFile(QFileInfo(QUrl(com->FSourceURL).path()).fileName()).startsWith("PK"));
+    } else {
+      EXPECT_NE(dynamic_cast<TBitmapResData*>(added), nullptr);
+    }
+  }
+  // The picture and the package were temporary.
+  QDirIterator it(GetTempPath(), {QStringLiteral("*.png"), QStringLiteral("*.zip")}, QDir::Files, QDirIterator::Subdirectories);
+  EXPECT_FALSE(it.hasNext()) << (it.hasNext() ? it.next().toStdString() : std::string());
 }
 
 TEST_F(DesignPresenterTest, NewSectionIsShownAndCached) {
