@@ -149,6 +149,7 @@ void THttpRequest::PrepareClient() {
   request_ = CreateClientRequest(TServiceWorkMode::wmRead, signatureMode_, ConnectTimeout(),
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
   request_->MakeRequest(*this);
+  request_->SetMaxBodySize(maxReplySize_);
 }
 
 void THttpRequest::ReleaseClient() {

@@ -122,6 +122,9 @@ class THttpRequest : public TBaseRequest {
   // The body of a POST or PUT.
   void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
   const TParamHeaders& ResponseHeader() const { return responseHeader_; }
+  // A reply larger than this many bytes fails the request; 0 takes any size.
+  qint64 MaxReplySize() const { return maxReplySize_; }
+  void SetMaxReplySize(qint64 bytes) { maxReplySize_ = bytes; }
 
   // The events run first, then the procedures.
   TOnLoadSuccess OnLoadSuccess;
@@ -148,6 +151,7 @@ class THttpRequest : public TBaseRequest {
   TSignatureMode signatureMode_ = TSignatureMode::smNone;
   TParamHeaders responseHeader_;
   TBodyType bodyType_ = TBodyType::btFormData;
+  qint64 maxReplySize_ = 0;
 };
 
 // Told of every request as it starts; adds the client's identification.

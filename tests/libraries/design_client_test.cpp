@@ -111,15 +111,20 @@ TEST_F(DesignClientTest, EveryFailureReachesTheFailureProcedure) {
   service.SetFault(QStringLiteral("/v1/lib/lib1"), StandInReply::Json(7, QStringLiteral("library locked")));
   service.SetFault(QStringLiteral("/v1/lib/libList"), StandInReply::Text("<html>oops</html>", "text/html"));
   service.SetFault(QStringLiteral("/v1/lib/lib1/add/color"), StandInReply::Text("busy", "text/plain", 409));
-  Outcome content, list, section, badToken, signin;
+  // A reply past the cap is not read.
+  service.SetFault(QStringLiteral("/v1/lib/huge"),
+                   StandInReply::Text("{\"code\":0,\"payload\":\"" + QByteArray(TDesignUtils::kMaxReplyBytes, 'a') + "\"}",
+                                      "application/json"));
+  Outcome content, list, section, badToken, signin, huge;
+  TDesignUtils::RequestLibInfoByID(&owner, service.token, QStringLiteral("huge"), huge.Callback(), huge.Failure());
   TDesignUtils::RequestLibInfoByID(&owner, service.token, QStringLiteral("lib1"), content.Callback(), content.Failure());
   TDesignUtils::RequestMyLibs(&owner, service.token, list.Callback(), list.Failure());
   TDesignUtils::ResponseNewSection(&owner, service.token, {QStringLiteral("S"), QString(), TEntityType::rtColor, QStringLiteral("lib1")},
                                    section.Callback(), section.Failure());
   TDesignUtils::RequestLibInfoByID(&owner, QStringLiteral("stolen"), QStringLiteral("lib1"), badToken.Callback(), badToken.Failure());
   TDesignUtils::Sigin(&owner, service.email, QStringLiteral("wrong"), signin.Callback(), signin.Failure());
-  ASSERT_TRUE(test::WaitUntil([&] { return content.done && list.done && section.done && badToken.done && signin.done; }));
-  for (Outcome* o : {&content, &list, &section, &badToken, &signin}) EXPECT_FALSE(o->ok);
+  ASSERT_TRUE(test::WaitUntil([&] { return content.done && list.done && section.done && badToken.done && signin.done && huge.done; }));
+  for (Outcome* o : {&content, &list, &section, &badToken, &signin, &huge}) EXPECT_FALSE(o->ok);
   EXPECT_EQ(content.error, QStringLiteral("library locked"));
   EXPECT_FALSE(list.error.isEmpty());  // the parser's text
   EXPECT_EQ(section.error, QStringLiteral("Failed to add the Color section."));

@@ -76,6 +76,7 @@ void Send(QObject* owner, THttpMethod method, const QString& path, const QString
     return;
   }
   auto* request = new THttpRequest(ApiURL(path));
+  request->SetMaxReplySize(TDesignUtils::kMaxReplyBytes);
   request->SetMethod(method);
   request->SetBodyType(bodyType);
   if (!token.isEmpty()) request->AddHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);

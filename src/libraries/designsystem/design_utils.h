@@ -29,6 +29,8 @@ class TDesignUtils {
  public:
   // A picture larger than this is not sent.
   static constexpr qint64 kMaxPictureBytes = 5242880;
+  // A reply of the service larger than this fails its call.
+  static constexpr qint64 kMaxReplyBytes = 16LL * 1024 * 1024;
 
   static void Sigin(QObject* owner, const QString& email, const QString& password, TOnlineRequest callback,
                     TRequestError failure);
