@@ -304,6 +304,31 @@ TEST_F(DesignPresenterTest, PictureAndComponentAddsUploadThenAdd) {
   EXPECT_FALSE(it.hasNext()) << (it.hasNext() ? it.next().toStdString() : std::string());
 }
 
+TEST_F(DesignPresenterTest, AnotherUserGetsTheirOwnCacheAndSignIn) {
+  auto presenter = SignedIn();
+  const QString annRoot = GetPluginCachePath();
+  TDesignSystemPluginManager::I().SwitchUserLib(false);  // logged out
+  EXPECT_EQ(view.cleared, 1);
+  EXPECT_TRUE(view.libs.isEmpty());
+  EXPECT_TRUE(presenter->CurrentUser().isEmpty());
+  EXPECT_FALSE(presenter->HasToken());
+  EXPECT_EQ(presenter->Cache()->SelectedLib(), nullptr);
+
+  service.email = QStringLiteral("bob@example.com");
+  users.LogIn(service.email);
+  server.ClearRequests();
+  TDesignSystemPluginManager::I().SwitchUserLib(true);
+  ASSERT_TRUE(WaitUntil([&] { return view.loaded && view.LastStatus() == Msg(TFeskMessageID::msgDesignSystemUpdateResSuccessful); }));
+  EXPECT_EQ(presenter->CurrentUser(), service.email);
+  EXPECT_EQ(service.Calls(QStringLiteral("/v1/user/signin")).size(), 1);
+  EXPECT_NE(GetPluginCachePath(), annRoot);
+  EXPECT_TRUE(QFile::exists(GetLibCachePath(QStringLiteral("lib1")) + QStringLiteral("index.json")));
+  // The same user again: no second sign-in.
+  TDesignSystemPluginManager::I().SwitchUserLib(true);
+  DrainPostedEvents();
+  EXPECT_EQ(service.Calls(QStringLiteral("/v1/user/signin")).size(), 1);
+}
+
 TEST_F(DesignPresenterTest, NewSectionIsShownAndCached) {
   auto presenter = SignedIn();
   view.sectionName = QString::fromUtf8("Größe 分類");
