@@ -290,9 +290,10 @@ bool TFeskUserLibAsset::Rename(TFeskUserLibComAsset* AComAsset, const QString& A
   pugi::xml_node control = root.child("control");
   if (!control) control = root.child("ComponentLib").child("control");
   if (control) {
-    pugi::xml_attribute caption = control.attribute("caption");
-    if (!caption) caption = control.append_attribute("caption");
-    caption.set_value(TextToStored(AName).toUtf8().constData());
+    // Components keep their caption as a child element; an older attribute follows too.
+    const QString stored = TextToStored(AName);
+    SetChildStr(control, QStringLiteral("caption"), stored);
+    if (pugi::xml_attribute caption = control.attribute("caption")) caption.set_value(stored.toUtf8().constData());
   }
   const QString newSource = folder + u'/' + newID + QStringLiteral(".xml");
   if (!SaveUserLibXml(source, newSource)) return fail();

@@ -123,7 +123,11 @@ void userlib::TItemRender::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize userlib::TItemRender::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width() > 0 ? option.rect.width() : kColumnWidth, TFrame_UserLibs::kItemHeight);
+  // An item fills its cell of the grid.
+  if (const auto* view = qobject_cast<const QListView*>(option.widget); view != nullptr && view->gridSize().isValid()) {
+    return view->gridSize();
+  }
+  return QSize(kColumnWidth, TFrame_UserLibs::kItemHeight);
 }
 
 QWidget* userlib::TItemRender::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -165,7 +169,6 @@ TUserLibGrid::TUserLibGrid(TFrame_UserLibs* APanel, const QString& ALibID, bool 
   setWrapping(true);
   setMovement(QListView::Static);
   setResizeMode(QListView::Adjust);
-  setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -276,7 +279,15 @@ TFrame_UserLibs::TFrame_UserLibs(QWidget* AOwner) : QWidget(AOwner) {
   FBtnMenu = new TLSSpeedButton(edit);
   FBtnMenu->setObjectName(QStringLiteral("Btn_Menu"));
   FBtnMenu->setFixedSize(26, 26);
-  FBtnMenu->SetArrowVisible(true);
+  // Three bars: the menu of the libraries.
+  QPixmap bars(16, 16);
+  bars.fill(Qt::transparent);
+  {
+    QPainter painter(&bars);
+    for (int y : {3, 7, 11}) painter.fillRect(QRect(2, y, 12, 2), QColor(0x55, 0x55, 0x55));
+  }
+  FBtnMenu->SetBitmapSize(16);
+  FBtnMenu->SetBitmap(bars);
   FBtnMenu->OnClick = [this](QObject*) { Btn_MenuClick(); };
   editLayout->addWidget(FBtnMenu);
   layout->addWidget(edit);
@@ -285,9 +296,10 @@ TFrame_UserLibs::TFrame_UserLibs(QWidget* AOwner) : QWidget(AOwner) {
   FScrollBox->setFrameShape(QFrame::NoFrame);
   FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FScrollBox->setWidgetResizable(false);
-  FScrollBox->installEventFilter(this);
   Fill(FScrollBox, kPanelFill);
   Fill(FScrollBox->viewport(), kPanelFill);
+  // The viewport's own resize: by then the scroll box has placed it.
+  FScrollBox->viewport()->installEventFilter(this);
   layout->addWidget(FScrollBox, 1);
 
   FRender = new userlib::TItemRender(this);
@@ -334,7 +346,13 @@ void TFrame_UserLibs::InitStringResource() {
 
 void TFrame_UserLibs::DoObserverNotify(TMessage*) { InitStringResource(); }
 
-void TFrame_UserLibs::SetUserLibGroup(TFeskUserLibGroup* AUserLibGroup) { FUserLibGroup = AUserLibGroup; }
+void TFrame_UserLibs::SetUserLibGroup(TFeskUserLibGroup* AUserLibGroup) {
+  FUserLibGroup = AUserLibGroup;
+  if (AUserLibGroup != nullptr) return;
+  // Nothing may point into a group that is going away.
+  FSearchAdapter.Rebuild(nullptr);
+  for (TUserLibGrid* grid : std::as_const(FGrids)) grid->clear();
+}
 
 void TFrame_UserLibs::SetSearchFocus() { FSearch->setFocus(Qt::ShortcutFocusReason); }
 
@@ -441,7 +459,7 @@ void TFrame_UserLibs::resizeEvent(QResizeEvent* event) {
 }
 
 bool TFrame_UserLibs::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FScrollBox && event->type() == QEvent::Resize) {
+  if (watched == FScrollBox->viewport() && event->type() == QEvent::Resize) {
     LayoutDrawers();
   } else if (event->type() == QEvent::ContextMenu && qobject_cast<TFeskDrawerTitle*>(watched) != nullptr) {
     FPopUserLib->popup(static_cast<QContextMenuEvent*>(event)->globalPos());

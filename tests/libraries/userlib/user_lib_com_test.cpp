@@ -155,8 +155,8 @@ TEST_F(UserLibComs, RenameRetiresTheOldElementAndGivesNewFiles) {
   EXPECT_EQ(Files(lib->GetPath() + QStringLiteral("/images")), QStringList{newImage.mid(7)});
   EXPECT_EQ(Files(lib->GetPath() + QStringLiteral("/thumbs")), QStringList{com->ID() + QStringLiteral(".png")});
   EXPECT_FALSE(QFile::exists(lib->GetPath() + u'/' + oldID + QStringLiteral(".xml")));
-  EXPECT_EQ(Attr(Xml(com->SourcePath()).child("ComponentLib").child("control"), "caption"),
-            QStringLiteral("N%C3%A9w+%26+1"));
+  EXPECT_STREQ(Xml(com->SourcePath()).child("ComponentLib").child("control").child("caption").text().get(),
+               "N%C3%A9w+%26+1");
 }
 
 TEST_F(UserLibComs, AFailedRenameLeavesTheComponentAsItWas) {

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "foundation/app_folders.h"
+#include "foundation/app_option.h"
 #include "libraries/userlib/user_lib_asset.h"
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "libraries/userlib/user_lib_files.h"
@@ -60,7 +61,7 @@ class UserLibTest : public testing::Test {
     for (const QString& picture : pictures) urls += QStringLiteral("<URL>") + picture + QStringLiteral("</URL>");
     return QStringLiteral(
                "<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\">"
-               "<control controlTypeID=\"Button\" caption=\"%1\">%2</control></ComponentLib>")
+               "<control controlTypeID=\"Button\"><caption>%1</caption>%2</control></ComponentLib>")
         .arg(caption, urls);
   }
   static TFeskUserLibComAssetEntry Entry(const QString& name, const QStringList& pictures = {}) {

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/main_form.h"
+#include "app/main_form_user_libs.h"
+#include "components/basic/image_kind.h"
+#include "core/app_status.h"
+#include "core/undo_manager.h"
+#include "core/page_worker_interfaces.h"
+#include "foundation/app_folders.h"
+#include "foundation/app_option.h"
+#include "foundation/message_strs.h"
+#include "libraries/userlib/user_assets_compatible.h"
+#include "libraries/userlib/user_lib_asset.h"
+#include "libraries/userlib/user_lib_com_asset.h"
+#include "libraries/userlib/user_lib_dialogs.h"
+#include "libraries/userlib/user_lib_group.h"
+#include "libraries/userlib/user_lib_manager.h"
+#include "libraries/userlib/user_lib_panel.h"
+#include "toolkit/drawer.h"
+#include "toolkit/prompt_windows.h"
+#include "toolkit/search_edit.h"
+#include "file_dialog_answer.h"
+#include "libraries/python_zip.h"
+#include "toolkit/speed_button.h"
+#include "window_reach_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+// Runs the answer on the next modal dialog that opens (polled: the dialog runs
+// its own event loop).
+class NextDialogAnswer {
+ public:
+  explicit NextDialogAnswer(std::function<void(QDialog*)> AAnswer) {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible() || FAnswered) return;
+      FAnswered = true;
+      FTimer.stop();
+      AAnswer(dialog);
+    });
+    FTimer.start();
+  }
+  bool Answered() const { return FAnswered; }
+
+ private:
+  QTimer FTimer;
+  bool FAnswered = false;
+};
+
+// The real window of the signed-in "designer@example.org", whose account holds
+// the library "Kit" with "Btn": a Button and an Image showing a picture.
+class UserLibsWindowTest : public WindowReachFixture {
+ protected:
+  void SetUp() override {
+    WindowReachFixture::SetUp();
+    picture = MakeTempFolder(QStringLiteral("pic")) + QStringLiteral("/p.png");
+    QImage image(30, 20, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    TFeskUserLibGroup group;
+    group.Load();
+    TFeskUserLibAsset* lib = group.CreateLib(QStringLiteral("Kit"), QString());
+    ASSERT_NE(lib, nullptr);
+    libID = lib->ID();
+    QImage thumb(100, 100, QImage::Format_ARGB32);
+    thumb.fill(Qt::blue);
+    const QString sheet = QStringLiteral(
+        "<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\">"
+        "<control controlID=\"b1\" controlTypeID=\"Button\" x=\"0\" y=\"0\" w=\"100\" h=\"30\" zOrder=\"0\">"
+        "<caption>Btn</caption></control>"
+        "<control controlID=\"i1\" controlTypeID=\"Image\" x=\"0\" y=\"40\" w=\"30\" h=\"20\" zOrder=\"1\">"
+        "<URL>%1</URL></control></ComponentLib>")
+                              .arg(picture);
+    TFeskUserLibComAsset* com = lib->Add({QStringLiteral("Btn"), sheet, thumb});
+    ASSERT_NE(com, nullptr);
+    comID = com->ID();
+  }
+  TFeskPageWorker* Open(const QString& controls = {}) {
+    TFeskPageWorker* worker = OpenInWindow(TFeskPlatform::MtWeb, [&](TFeskDocument* document) {
+      SetControls(document->GetFirstPage(), controls);
+    });
+    win->SetLeftPanelHidden(false);
+    win->SwitchLibrary(TLibType::LtUserLibs);
+    return worker;
+  }
+  TFrame_UserLibs* Panel() const { return win->Control(QStringLiteral("Pnl_MyLibs"))->findChild<TFrame_UserLibs*>(); }
+  TFeskGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
+  TUserLibGrid* KitGrid() const {
+    for (TUserLibGrid* grid : Panel()->Grids()) {
+      if (grid->LibID() == libID) return grid;
+    }
+    return nullptr;
+  }
+  // Opens Kit's drawer with a click on its title, as a person does.
+  TUserLibGrid* OpenKit() {
+    TFeskDrawerGroup* drawers = Panel()->UserLibDrawer();
+    for (TFeskDrawerItem* item : drawers->Items()) {
+      if (item->property("TagString").toString() == libID && !item->IsOpen()) {
+        QTest::mouseClick(item->Title(), Qt::LeftButton);
+      }
+    }
+    TUserLibGrid* grid = KitGrid();
+    // The accordion places its open drawer once its opening has run.
+    EXPECT_TRUE(WaitUntil([&] {
+      return grid != nullptr && grid->isVisible() && grid->count() > 0 && !drawers->Animating() &&
+             grid->viewport()->height() >= 100;
+    }));
+    return grid;
+  }
+  QStringList Types() const {
+    QStringList types;
+    for (TFeskComponent* com : Root()->Items()) types << com->TypeID();
+    return types;
+  }
+
+  QString picture;
+  QString libID;
+  QString comID;
+};
+
+TEST_F(UserLibsWindowTest, ADoubleClickInsertsTheComponentAtTwelveAsOneUndoStep) {
+  TFeskPageWorker* worker = Open();
+  ASSERT_NE(worker, nullptr);
+  TFrame_UserLibs* panel = Panel();
+  ASSERT_NE(panel, nullptr) << "the pane holds the libraries after the login";
+  TUserLibGrid* grid = OpenKit();
+  ASSERT_NE(grid, nullptr);
+  const QPoint at = grid->visualItemRect(grid->item(0)).center();
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(Types(), (QStringList{"Button", "Image"}));
+  TFeskComponent* button = Root()->Items()[0];
+  EXPECT_EQ(QPointF(button->GetX(), button->GetY()), QPointF(12, 12));
+  EXPECT_NE(button->ID(), QStringLiteral("b1")) << "new identifiers";
+  auto* image = dynamic_cast<TFeskImage*>(Root()->Items()[1]);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->IsLoadImage()) << "the picture came along";
+  EXPECT_FALSE(image->URL().startsWith(GetMyLibsPath())) << "the page owns its own copy";
+  worker->GetUndoManager()->Undo();
+  EXPECT_TRUE(Root()->Items().isEmpty()) << "one undo step";
+}
+
+TEST_F(UserLibsWindowTest, ADropInsertsAtThePointUnlessTheSourceIsGone) {
+  TFeskPageWorker* worker = Open();
+  ASSERT_NE(worker, nullptr);
+  TUserLibGrid* grid = OpenKit();
+  ASSERT_NE(grid, nullptr);
+  (void)win->grab();
+  const QPoint at = grid->visualItemRect(grid->item(0)).center();
+  StartListDrag(grid, at);
+  ASSERT_TRUE(grid->IsDrag());
+  DropOnCanvas(win, QPointF(200, 150));
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 10));
+  ASSERT_EQ(Types(), (QStringList{"Button", "Image"}));
+  EXPECT_EQ(QPointF(Root()->Items()[0]->GetX(), Root()->Items()[0]->GetY()), QPointF(200, 150));
+
+  TFeskUserLibAsset* lib = GetUserLibManager().UserLibGroup()->FindLib(libID);
+  ASSERT_TRUE(QFile::remove(lib->FindComAsset(comID)->SourcePath()));
+  StartListDrag(grid, at);
+  DropOnCanvas(win, QPointF(300, 150));
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 10));
+  EXPECT_EQ(Root()->Items().size(), 2u) << "a component whose source is gone inserts nothing";
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(Root()->Items().size(), 2u);
+}
+
+TEST_F(UserLibsWindowTest, AddToMyLibrariesFromTheComponentMenuAddsOneComponentAndShowsIt) {
+  TFeskPageWorker* worker = Open(ShapeControl(QStringLiteral("s1"), 0, 20, 20));
+  ASSERT_NE(worker, nullptr);
+  win->SwitchLibrary(TLibType::LtCom);
+  // Without a selection the command is not offered.
+  Root()->SelNone(false);
+  win->RequestActionsUpdate();
+  ASSERT_TRUE(WaitUntil([&] {
+    win->RequestActionsUpdate();
+    return !win->Actions()->Suspended();
+  }));
+  EXPECT_FALSE(win->Actions()->Action("Act_AddComToUserlib")->isVisible());
+  Root()->SelOneItem(Com("s1"));
+  ASSERT_TRUE(Offered("Act_AddComToUserlib"));
+  EXPECT_TRUE(win->Actions()->Action("Act_AddComToUserlib")->isVisible());
+  NextDialogAnswer answer([](QDialog* dialog) {
+    auto* add = qobject_cast<TFrm_AddComToLibDlg*>(dialog);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->Combo_UserLibs()->currentText(), QStringLiteral("Kit"));
+    add->Edt_Name()->setText(QStringLiteral("My shape"));
+    add->Btn_Yes()->click();
+  });
+  // A right click on the shape opens the component menu; its item opens the dialog.
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, OnView(Com("s1"), QPointF(50, 30)));
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  }));
+  QAction* item = nullptr;
+  for (QAction* shown : menu->actions()) {
+    if (shown->objectName() == QLatin1String("Act_AddComToUserlib")) item = shown;
+  }
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isVisible() && item->isEnabled());
+  EXPECT_EQ(item->text(), Msg(TFeskMessageID::msgAddToFavorites));
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); }));
+  TFeskUserLibAsset* lib = GetUserLibManager().UserLibGroup()->FindLib(libID);
+  ASSERT_EQ(lib->AssetList().size(), 2);
+  const TFeskUserLibComAsset* added = lib->AssetList().first();
+  EXPECT_EQ(added->Name(), QStringLiteral("My shape"));
+  EXPECT_EQ(QImage(added->ThumbPath()).size(), QSize(100, 100));
+  EXPECT_EQ(win->CurrentLibType(), TLibType::LtUserLibs) << "the user-library tab comes forward";
+  TUserLibGrid* grid = KitGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(Panel()->CurrentListBox(), grid) << "that library's drawer opens";
+  EXPECT_EQ(grid->count(), 2);
+}
+
+TEST_F(UserLibsWindowTest, LogoutEmptiesThePaneAndAnotherAccountShowsItsOwn) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(Panel()->Grids().size(), 1);
+  users.LogOut();
+  users.Events().OnLoginStateChange();
+  EXPECT_TRUE(Panel()->Grids().isEmpty());
+  EXPECT_EQ(Panel()->SearchAdapter().GetCount(), 0);
+  users.LogIn(QStringLiteral("second@example.org"));
+  {
+    TFeskUserLibGroup group;
+    group.Load();
+    TFeskUserLibAsset* other = group.CreateLib(QStringLiteral("Other"), QString());
+    ASSERT_NE(other, nullptr);
+  }
+  users.Events().OnLoginStateChange();
+  ASSERT_EQ(Panel()->Grids().size(), 1);
+  EXPECT_EQ(GetUserLibManager().UserLibGroup()->ShowUserLibList().first()->Name(), QStringLiteral("Other"));
+}
+
+TEST_F(UserLibsWindowTest, TheSearchKeyReachesThePanesSearchAndAResultIsInserted) {
+  ASSERT_NE(Open(), nullptr);
+  // "/" to the page, as a person types it, with the user-library pane in front.
+  win->FeskPageWorker()->GetSelFrame()->AsControl()->setFocus();
+  ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() != nullptr; }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Slash, Qt::NoModifier);
+  TLsSearchEdit* search = Panel()->Edt_SearchComs();
+  ASSERT_TRUE(WaitUntil([&] { return search->hasFocus(); }));
+  QTest::keyClicks(search, QStringLiteral("Btn"));
+  ASSERT_TRUE(WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
+  ASSERT_EQ(search->ListView()->ShowCount(), 1);
+  QTest::keyClick(search, Qt::Key_Down);
+  QTest::keyClick(search, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return Root()->Items().size() == 2; }));
+  EXPECT_EQ(Types(), (QStringList{"Button", "Image"}));
+}
+
+TEST_F(UserLibsWindowTest, OlderLibraryDataIsConvertedUnderAVeilAtStartUp) {
+  const QString old = TUserAssetsCompatible::SecondGenerationPath() + QStringLiteral("/coms/Legacy");
+  WriteFileBytes(old + QStringLiteral("/A-1.xml"),
+                 "<ComponentLib name=\"Old one\"><control controlTypeID=\"Button\"/></ComponentLib>");
+  GetAppOption().IsUserLibMakeOldLibsCompatible = true;
+  QStringList veilTexts;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::allWidgets()) {
+      auto* veil = qobject_cast<TFullScreenAlertWindow*>(top);
+      if (veil == nullptr || !veil->isVisible()) continue;
+      const QString text = veil->InfoTitle()->text() + u'|' + veil->PromptDetail()->text();
+      if (!veilTexts.contains(text)) veilTexts << text;
+    }
+  });
+  watch.start();
+  ASSERT_NE(Open(), nullptr);
+  watch.stop();
+  EXPECT_FALSE(GetAppOption().IsUserLibMakeOldLibsCompatible);
+  EXPECT_FALSE(GetAppOption().IsShowImportOldFavorites);
+  EXPECT_TRUE(veilTexts.contains(Msg(TFeskMessageID::msgUserLibMakeDataCompatibleTitle) + u'|' +
+                                 Msg(TFeskMessageID::msgUserLibMakeDateCompatibleCompleteHint)))
+      << veilTexts.join(u'\n').toStdString();
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+  QStringList names;
+  for (TFeskUserLibAsset* lib : GetUserLibManager().UserLibGroup()->ShowUserLibList()) names << lib->Name();
+  EXPECT_EQ(names, (QStringList{"Kit", "Legacy"}));
+  EXPECT_EQ(Panel()->Grids().size(), 2);
+}
+
+
+TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAndDeletedByKeys) {
+  ASSERT_NE(Open(), nullptr);
+  const QString package = MakeTempFolder(QStringLiteral("pkg")) + QStringLiteral("/Buttons.fskl");
+  RunPython(QStringLiteral(
+                "import sys, zipfile\n"
+                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"Other\"><component id=\"C-1\" name=\"One\" "
+                "isdeleted=\"False\"/></lib>')\n"
+                "    z.writestr('thumb.png', open(sys.argv[2], 'rb').read())\n"
+                "    z.writestr('C-1.xml', '<ComponentLib version=\"5.3\"><control controlTypeID=\"Button\"/></ComponentLib>')\n"),
+            {package, picture});
+  TFrame_UserLibs* panel = Panel();
+  TLSSpeedButton* button = panel->Btn_Menu();
+  ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  QMenu* menu = panel->Pop_UserLib();
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the button opens the libraries menu";
+  FileDialogAnswer choose(package);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(panel->MenuItem_ImportExistLibs).center());
+  ASSERT_TRUE(WaitUntil([&] { return choose.Answered(); }));
+  TFeskUserLibGroup* group = GetUserLibManager().UserLibGroup();
+  ASSERT_TRUE(WaitUntil([&] { return group->ShowUserLibList().size() == 2; }));
+  TFeskUserLibAsset* imported = group->ShowUserLibList().first();
+  ASSERT_EQ(imported->Name(), QStringLiteral("Buttons"));
+  const QString importedID = imported->ID();
+  ASSERT_EQ(imported->AssetList().size(), 1);
+  TUserLibGrid* grid = Panel()->CurrentListBox();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->LibID(), importedID) << "the imported library opens";
+  ASSERT_TRUE(WaitUntil([&] { return grid->isVisible() && grid->viewport()->height() >= 100; }));
+
+  // F2 renames in place, Delete removes.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
+  QTest::keyClick(grid, Qt::Key_F2);
+  QLineEdit* edit = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    edit = grid->findChild<QLineEdit*>(QStringLiteral("ItemRenameEdit"));
+    return edit != nullptr && edit->isVisible();
+  }));
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("Two"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] {
+    TFeskUserLibAsset* lib = group->FindLib(importedID);
+    return lib != nullptr && lib->AssetList().size() == 1 && lib->AssetList().first()->Name() == QStringLiteral("Two");
+  }));
+  ASSERT_TRUE(WaitUntil([&] { return grid->count() == 1 && grid->item(0)->text() == QStringLiteral("Two"); }));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_TRUE(group->FindLib(importedID)->AssetList().isEmpty());
+  EXPECT_EQ(grid->count(), 0);
+}
+
+}  // namespace
+}  // namespace tavlo::test
