@@ -16,6 +16,7 @@
 #include "foundation/shell.h"
 #include "libraries/designsystem/design_presenter.h"
 #include "libraries/designsystem/design_resources.h"
+#include "libraries/designsystem/frame_design.h"
 #include "toolkit/alert.h"
 #include "toolkit/dialog_form.h"
 
@@ -37,21 +38,56 @@ void TDesignSystemPluginManager::DisposeOfSelf() {
   g_manager = nullptr;
 }
 
-void TDesignSystemPluginManager::ShowView(QObject*) {
-  // The floating panel frame is not part of the program yet: there is nothing to show.
+void TDesignSystemPluginManager::ShowView(QObject* parent) {
+  auto* host = qobject_cast<QWidget*>(parent);
+  if (!FView) {
+    if (!host) return;
+    auto* frame = new TFrameDesign(host);
+    FView = frame;
+    QPointF position = GetAppOption().Design().LastPosition;
+    auto* trigger = qobject_cast<QWidget*>(FTriggerControl.data());
+    if (position.isNull() && trigger) {
+      // Right-aligned, 5 below the button that opened it.
+      const QPoint corner = host->mapFromGlobal(trigger->mapToGlobal(QPoint(trigger->width(), trigger->height())));
+      position = QPointF(corner.x() - frame->width(), corner.y() + 5);
+    }
+    frame->move(position.toPoint());
+    GetAppOption().Design().LastPosition = position;
+  }
+  FView->show();
+  FView->raise();
+  FVisible = true;
+  AdjustPosition();
+  if (OnVisibleChanged) OnVisibleChanged(true);
 }
 
+TFrameDesign* TDesignSystemPluginManager::View() const { return static_cast<TFrameDesign*>(FView.data()); }
+
 void TDesignSystemPluginManager::HideView() {
+  if (FView) FView->hide();
   FVisible = false;
   if (OnVisibleChanged) OnVisibleChanged(false);
 }
 
 void TDesignSystemPluginManager::Preview(bool isPreview) {
-  // Without a panel there is no visibility to keep.
-  (void)isPreview;
+  if (!FView) return;
+  if (isPreview) {
+    FOldVisible = FView->isVisibleTo(FView->parentWidget());
+    FView->hide();
+  } else {
+    FView->setVisible(FOldVisible);
+    if (FOldVisible) FView->raise();
+  }
 }
 
-void TDesignSystemPluginManager::AdjustPosition() {}
+void TDesignSystemPluginManager::AdjustPosition() {
+  if (!FView || FView->isHidden() || !FView->parentWidget()) return;
+  const QRect area = FView->parentWidget()->rect().adjusted(30, 30, -30, -30);
+  QPoint at = FView->pos();
+  if (at.x() >= area.right()) at.setX(area.right());
+  if (at.y() >= area.bottom()) at.setY(area.bottom());
+  FView->move(at);
+}
 
 void TDesignSystemPluginManager::SwitchUserLib(bool load) {
   if (FPresenter) FPresenter->SwitchUser(load);

@@ -11,6 +11,7 @@ namespace tavlo {
 
 class IFeskPageWorker;
 class TDesignPersenter;
+class TFrameDesign;
 class TResDataBase;
 
 // The one object through which the design-system panel meets the window: the
@@ -28,6 +29,9 @@ class TDesignSystemPluginManager : public QObject {
   void Preview(bool isPreview);
   void AdjustPosition();
   void SwitchUserLib(bool load);
+  // The panel frame; nil before the first ShowView.
+  TFrameDesign* View() const;
+  bool IsViewVisible() const { return FVisible; }
 
   IFeskPageWorker* PageWorker() const { return FPageWorker; }
   // The editor resources go to; its end hides the panel.
@@ -55,6 +59,7 @@ class TDesignSystemPluginManager : public QObject {
   QMetaObject::Connection FWorkerConnection;
   QPointer<QObject> FTriggerControl;
   TDesignPersenter* FPresenter = nullptr;
+  QPointer<QWidget> FView;
   bool FOldVisible = false;
   bool FVisible = false;
 };
