@@ -1,6 +1,7 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_actions.h"
 #include "app/dialogs/page_error_hint.h"
@@ -251,6 +252,8 @@ void TFrm_Main::BuildForm() {
   NewStatusButton(status, QStringLiteral("Btn_ExportFlowChart"), false);
   NewStatusButton(status, QStringLiteral("SBtn_PropPanel"), false);
   NewStatusButton(status, QStringLiteral("Btn_Setting"), false);
+  NewStatusButton(status, QStringLiteral("Btn_DesignHelper"), false);
+  NewStatusButton(status, QStringLiteral("Btn_Design"), true);
   auto* workStatus = new QLabel(status);
   workStatus->setObjectName(QStringLiteral("Lab_PageWokeStatus"));
   workStatus->setText(QStringLiteral("New project -  Start Main Screen"));
@@ -380,6 +383,7 @@ void TFrm_Main::InitServices() {
       if (FProjectManager == nullptr && shown_) ShowStartScreen(false);
       if (FFrameStartup != nullptr) FFrameStartup->DoUserLogin();
       if (FUserLibs != nullptr) FUserLibs->OnLoginStateChange();
+      if (FDesign != nullptr) FDesign->OnLoginStateChange();
     };
     events.OnUserInfoRefreshed = [this] { OnUserInfoRefreshed(); };
     events.OnBeforeLogout = [this] { return OnBeforeLogout(); };
@@ -736,6 +740,7 @@ void TFrm_Main::FormFocusChanged(QWidget*) {}
 void TFrm_Main::resizeEvent(QResizeEvent* event) {
   TFeskForm::resizeEvent(event);
   FormResize();
+  if (FDesign != nullptr) TDesignSystemPluginManager::I().AdjustPosition();
 }
 
 void TFrm_Main::FormResize() {

@@ -26,7 +26,7 @@ const char* const kEntityPictures[kEntityTypeCount] = {"design_type_logo",     "
                                                        "design_type_fontstyle", "design_type_component"};
 
 // Every opaque pixel of the icon in the colour.
-QPixmap Tinted(const QImage& mask, quint32 color) {
+QPixmap EntityTinted(const QImage& mask, quint32 color) {
   QImage image = mask.convertToFormat(QImage::Format_ARGB32);
   const QColor c = QColor::fromRgba(color);
   for (int y = 0; y < image.height(); ++y) {
@@ -207,15 +207,16 @@ void TAddSectionBar::paintEvent(QPaintEvent*) {
 // ---- TEntityBar ----------------------------------------------------------------------
 
 TEntityBar::TEntityItem::TEntityItem(QWidget* parent, TEntityType type) : QWidget(parent), FResType(type) {
+  InitDesignPictures();
   std::unique_ptr<QImage> icon = LoadBitmapFromResourceKey(QString::fromLatin1(kEntityPictures[static_cast<int>(type)]));
   if (icon) FMaskImage = *icon;
-  FShown = Tinted(FMaskImage, 0xFF000000);
+  FShown = EntityTinted(FMaskImage, 0xFF000000);
   setToolTip(EntityTypeText(type));
 }
 
 void TEntityBar::TEntityItem::SetIsSelected(bool value) {
   FIsSelected = value;
-  FShown = Tinted(FMaskImage, value ? 0xFF009CFF : 0xFF000000);
+  FShown = EntityTinted(FMaskImage, value ? 0xFF009CFF : 0xFF000000);
   update();
 }
 

@@ -21,13 +21,21 @@
 #include "toolkit/hint_manager.h"
 #include "toolkit/main_form.h"
 
+static void InitDesignPictureResources() { Q_INIT_RESOURCE(design_pictures); }
+
 namespace tavlo {
+
+void InitDesignPictures() {
+  static const bool loaded = (InitDesignPictureResources(), true);
+  Q_UNUSED(loaded);
+}
 
 namespace {
 
-QColor Argb(quint32 c) { return QColor::fromRgba(c); }
+QColor TileArgb(quint32 c) { return QColor::fromRgba(c); }
 
 QPixmap ResourcePicture(const QString& key) {
+  InitDesignPictures();
   std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(key);
   return image ? QPixmap::fromImage(*image) : QPixmap();
 }
@@ -49,8 +57,8 @@ TResContent::TResContent(QWidget* parent) : QWidget(parent) { setAttribute(Qt::W
 
 void TResContent::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), Argb(Fill));
-  p.setPen(QPen(Argb(Stroke), 1));
+  p.fillRect(rect(), TileArgb(Fill));
+  p.setPen(QPen(TileArgb(Stroke), 1));
   p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
@@ -183,7 +191,7 @@ TColorResource::TColorResource(QWidget* parent) : TTileResourceBase(parent) {
   FMask->setObjectName(QStringLiteral("Mask"));
   FMask->setAutoFillBackground(true);
   QPalette pal = FMask->palette();
-  pal.setColor(QPalette::Window, Argb(0x80000000));
+  pal.setColor(QPalette::Window, TileArgb(0x80000000));
   FMask->setPalette(pal);
   FMask->hide();
   auto makeButton = [this](const QString& key, TFeskMessageID hint, int index) {
@@ -275,7 +283,7 @@ void TFontStyleResource::DoSetData(TResDataBase* value) {
   if (!d) return;
   FText->setFont(FontOfStyle(*d));
   QPalette pal = FText->palette();
-  pal.setColor(QPalette::WindowText, Argb(d->FTextColor));
+  pal.setColor(QPalette::WindowText, TileArgb(d->FTextColor));
   FText->setPalette(pal);
   Qt::Alignment align = Qt::AlignVCenter;
   align |= d->FTextAlign == TDesignTextAlign::Leading    ? Qt::AlignLeft
@@ -299,9 +307,9 @@ void TFontStyleResource::MeasureSize() {
 
 void TFontStyleResource::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), Argb(FBackgroundColor));
+  p.fillRect(rect(), TileArgb(FBackgroundColor));
   if (y() > 0) {
-    p.setPen(QPen(Argb(0xFFCCCCCC), 1));
+    p.setPen(QPen(TileArgb(0xFFCCCCCC), 1));
     p.drawLine(QPointF(0.5, 0.5), QPointF(width() - 0.5, 0.5));
   }
 }

@@ -260,6 +260,9 @@ class TSVGResource : public TImageResource {
 // The tile for the data's kind, parented to the owner; nullptr for any other kind.
 TCustomResource* CreateResourceTile(TResDataBase* data, QWidget* owner);
 
+// Registers the panel's pictures; every user calls it before reading one.
+void InitDesignPictures();
+
 // Brings the panel frame that holds the widget to the front.
 void RaiseDesignFrame(QWidget* inside);
 

@@ -58,7 +58,8 @@ class TRect : public QWidget {
   Qt::Edges FSides;
 };
 
-QPixmap Picture(const QString& key) {
+QPixmap FramePicture(const QString& key) {
+  InitDesignPictures();
   std::unique_ptr<QImage> image = LoadBitmapFromResourceKey(key);
   return image ? QPixmap::fromImage(*image) : QPixmap();
 }
@@ -82,7 +83,7 @@ TFrameDesign::TFrameDesign(QWidget* parent) : QWidget(parent) {
   SetTextColor(Lab_Title, 0xFFFFFFFF);
   Btn_Close = new TLSSpeedButton(Rect_TitleBar);
   Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
-  Btn_Close->SetBitmap(Picture(QStringLiteral("design_panel_close")));
+  Btn_Close->SetBitmap(FramePicture(QStringLiteral("design_panel_close")));
   Btn_Close->SetBitmapSize(10);
   Btn_Close->OnClick = [](QObject*) { TDesignSystemPluginManager::I().HideView(); };
 
@@ -92,14 +93,14 @@ TFrameDesign::TFrameDesign(QWidget* parent) : QWidget(parent) {
   Rect_Title = new TRect(background, 0, 0xFFCCCCCC, Qt::BottomEdge);
   Btn_Menu = new TLSSpeedButton(Rect_Title);
   Btn_Menu->setObjectName(QStringLiteral("Btn_Menu"));
-  Btn_Menu->SetBitmap(Picture(QStringLiteral("design_panel_menu")));
+  Btn_Menu->SetBitmap(FramePicture(QStringLiteral("design_panel_menu")));
   Btn_Menu->SetBitmapSize(16);
   Btn_Menu->SetArrowVisible(true);
   GetHintManager().SetHint(Btn_Menu, Msg(TFeskMessageID::msgDesignSystemLibrary));
   auto* searchBox = new TRect(Rect_Title, 0, 0xFFCCCCCC, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
   searchBox->setObjectName(QStringLiteral("Rectangle1"));
   auto* searchIcon = new QLabel(searchBox);
-  searchIcon->setPixmap(Picture(QStringLiteral("design_panel_search")));
+  searchIcon->setPixmap(FramePicture(QStringLiteral("design_panel_search")));
   searchIcon->setGeometry(3, 3, 22, 16);
   searchIcon->setAlignment(Qt::AlignCenter);
   Edt_Search = new QLineEdit(searchBox);
