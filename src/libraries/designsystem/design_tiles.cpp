@@ -145,7 +145,9 @@ void TCustomResource::mouseMoveEvent(QMouseEvent* event) {
   auto* form = dynamic_cast<TFeskForm*>(MainForm());
   if (!form) return;
   FDragged = true;
-  form->FMBeginDragDrop(this, GetDragBitmap(), 1, DesignDragData(FData->FLibID, FResID));
+  // The drop looks the resource up again: one that left the library meanwhile drops nothing.
+  const QString libID = FData->FLib ? FData->FLib->LibID() : FData->FLibID;
+  form->FMBeginDragDrop(this, GetDragBitmap(), 1, DesignDragData(libID, FResID));
 }
 
 void TCustomResource::mouseReleaseEvent(QMouseEvent* event) {
