@@ -105,6 +105,7 @@ void TSection::AppendRes(TResDataBase* res) {
 }
 
 void TSection::MeasureSize() {
+  FContent->resize(width(), FContent->height());
   const QList<TCustomResource*> tiles = Tiles();
   int h = 0;
   int x = 12;

@@ -303,7 +303,7 @@ void TFontStyleResource::MeasureSize() {
   const QFontMetricsF metrics(FontOfStyle(*d));
   const float textHeight = std::ceil(metrics.size(Qt::TextSingleLine, QStringLiteral("Pj")).height()) + d->FLineHeight;
   const int h = static_cast<int>(std::ceil(textHeight + 10 + 10));
-  resize(parentWidget() ? parentWidget()->width() : width(), h);
+  resize(width(), h);
   d->FMeasureHeight = h;
 }
 
@@ -466,10 +466,16 @@ void TSVGResource::ShowError() {
 
 void TSVGResource::LoadSource() {
   TImageResource::LoadSource();
-  if (FImageFileName.isEmpty() || !QFile::exists(FImageFileName) || FImg->HasText() || FErrorLabel->isVisible()) return;
+  if (FImageFileName.isEmpty() || !QFile::exists(FImageFileName) || FImg->HasText() || !FErrorLabel->isHidden()) return;
   QFile file(FImageFileName);
-  // An empty file is no SVG either: it shows the same text as a broken one.
-  if (!file.open(QIODevice::ReadOnly) || !FImg->Load(StripSvgSizeAttributes(file.readAll()))) {
+  bool loaded = false;
+  try {
+    // An empty file is no SVG either: it shows the same text as a broken one.
+    loaded = file.open(QIODevice::ReadOnly) && FImg->Load(StripSvgSizeAttributes(file.readAll()));
+  } catch (const std::exception&) {
+    loaded = false;
+  }
+  if (!loaded) {
     ShowError();
     return;
   }
@@ -479,7 +485,7 @@ void TSVGResource::LoadSource() {
 
 void TSVGResource::PlaceSvg() {
   auto* d = dynamic_cast<TImageResData*>(FData);
-  if (!d || !FImg->isVisible()) return;
+  if (!d || FImg->isHidden()) return;
   const double s = std::min(d->FSize.width(), d->FSize.height());
   const QRect area = FContent->PaddedRect();
   if (s > 0 && s < width() - 2 * FContent->Padding) {
@@ -504,13 +510,17 @@ void TSVGResource::paintEvent(QPaintEvent* event) {
 
 TCustomResource* CreateResourceTile(TResDataBase* data, QWidget* owner) {
   TCustomResource* tile = nullptr;
-  if (dynamic_cast<TColorResData*>(data)) tile = new TColorResource(owner);
-  else if (dynamic_cast<TFontStyleResData*>(data)) tile = new TFontStyleResource(owner);
-  else if (dynamic_cast<TBitmapResData*>(data)) tile = new TBitmapResource(owner);
-  else if (dynamic_cast<TSVGResData*>(data)) tile = new TSVGResource(owner);
-  else if (dynamic_cast<TGIFResData*>(data)) tile = new TGIFResource(owner);
-  else if (dynamic_cast<TComResData*>(data)) tile = new TComResource(owner);
-  if (tile) tile->SetData(data);
+  if (dynamic_cast<TColorResData*>(data)) tile = new TColorResource(nullptr);
+  else if (dynamic_cast<TFontStyleResData*>(data)) tile = new TFontStyleResource(nullptr);
+  else if (dynamic_cast<TBitmapResData*>(data)) tile = new TBitmapResource(nullptr);
+  else if (dynamic_cast<TSVGResData*>(data)) tile = new TSVGResource(nullptr);
+  else if (dynamic_cast<TGIFResData*>(data)) tile = new TGIFResource(nullptr);
+  else if (dynamic_cast<TComResData*>(data)) tile = new TComResource(nullptr);
+  if (!tile) return nullptr;
+  // The data comes first: a picture already cached loads only once the section
+  // has laid the tile out and asks for it.
+  tile->SetData(data);
+  tile->setParent(owner);
   return tile;
 }
 

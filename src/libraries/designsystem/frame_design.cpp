@@ -125,6 +125,7 @@ TFrameDesign::TFrameDesign(QWidget* parent) : QWidget(parent) {
   Scroll_Resource->setWidgetResizable(false);
   FResPanel = new TResPanel(nullptr);
   Scroll_Resource->setWidget(FResPanel);
+  FResPanel->show();
   Lay_NoRes = new QWidget(Lay_Middle);
   Lay_NoRes->hide();
   Lab_NoRes = new QLabel(Msg(TFeskMessageID::msgDesignSystemNoRes), Lay_NoRes);
