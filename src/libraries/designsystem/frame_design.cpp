@@ -17,6 +17,9 @@
 #include "foundation/message_strs.h"
 #include "foundation/resource_utils.h"
 #include "foundation/service_settings.h"
+#include "components/base/fesk_group.h"
+#include "core/page_worker_interfaces.h"
+#include "libraries/designsystem/design_dialogs.h"
 #include "libraries/designsystem/design_plugin_manager.h"
 #include "libraries/designsystem/design_presenter.h"
 #include "libraries/designsystem/design_sections.h"
@@ -356,13 +359,21 @@ void TFrameDesign::SetCurrentLib(TLibData* lib) {
 void TFrameDesign::SelectEntityType(TEntityType type) { FEntityBar->SetSelectedType(type); }
 
 void TFrameDesign::SelectColors(QList<quint32>& colors) {
-  // The colour selector is not part of the panel yet: nothing is picked.
   colors.clear();
+  IFeskPageWorker* worker = TDesignSystemPluginManager::I().PageWorker();
+  TFeskGroup* group = worker ? worker->GetActiveGroup() : nullptr;
+  if (!group || group->SelItems().size() != 1) return;
+  TForm_ColorSelector dialog;
+  dialog.SetSelCom(group->SelItems().first());
+  const int result = dialog.exec();
+  if (result == QDialog::Accepted || result == 6) colors = dialog.Colors();
 }
 
 void TFrameDesign::InputSectionRec(TSectionRec& rec) {
-  // The new-section form is not part of the panel yet: taken as cancelled.
   rec.SectionName.clear();
+  TForm_NewSection dialog;
+  const int result = dialog.exec();
+  if (result == QDialog::Accepted || result == 6) rec.SectionName = dialog.SectionRec().SectionName;
 }
 
 void TFrameDesign::AppendSection(TSectionData* section) { FResPanel->AppendSection(section); }
