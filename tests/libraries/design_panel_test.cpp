@@ -1,4 +1,6 @@
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -461,6 +463,27 @@ TEST_F(DesignFrameTest, SwitchingTheEntityScrollsToTheTop) {
   QTest::mouseClick(frame->EntityBar()->Items()[1], Qt::LeftButton);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(SectionNames(), (QStringList{QStringLiteral("Warm"), QStringLiteral("Cold")}));
+}
+
+}  // namespace
+}  // namespace tavlo::test
+
+namespace tavlo::test {
+namespace {
+
+TEST(DesignPanelTexts, NoEnglishOrJapaneseEntryOfTheDesignSystemHoldsAHanCharacter) {
+  const QString root = QDir::cleanPath(FixturePath(QStringLiteral("../..")));
+  for (const char* lang : {"en_US", "ja_JP"}) {
+    QFile table(root + QStringLiteral("/resources/language/language_%1.property").arg(QString::fromLatin1(lang)));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << lang;
+    int entries = 0;
+    for (const QString& line : QString::fromUtf8(table.readAll()).split(u'\n')) {
+      if (!line.startsWith(QStringLiteral("DesignSystem"))) continue;
+      ++entries;
+      for (QChar c : line) EXPECT_FALSE(c.script() == QChar::Script_Han) << lang << " " << line.toStdString();
+    }
+    EXPECT_GT(entries, 30) << lang;
+  }
 }
 
 }  // namespace
