@@ -50,6 +50,11 @@ void TDesignSystemPluginManager::ShowView(QObject* parent) {
       // Right-aligned, 5 below the button that opened it.
       const QPoint corner = host->mapFromGlobal(trigger->mapToGlobal(QPoint(trigger->width(), trigger->height())));
       position = QPointF(corner.x() - frame->width(), corner.y() + 5);
+      // A button at the window's bottom (the status bar) would hang the panel out of
+      // the window: it stands 5 above the button instead.
+      if (position.y() + frame->height() > host->height()) {
+        position.setY(std::max(0, corner.y() - trigger->height() - 5 - frame->height()));
+      }
     }
     frame->move(position.toPoint());
     GetAppOption().Design().LastPosition = position;

@@ -128,6 +128,10 @@ TFrameDesign::TFrameDesign(QWidget* parent) : QWidget(parent) {
   Scroll_Resource->setWidgetResizable(false);
   FResPanel = new TResPanel(nullptr);
   Scroll_Resource->setWidget(FResPanel);
+  QPalette white = Scroll_Resource->viewport()->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Scroll_Resource->viewport()->setPalette(white);
+  Scroll_Resource->viewport()->setAutoFillBackground(true);
   FResPanel->show();
   Lay_NoRes = new QWidget(Lay_Middle);
   Lay_NoRes->hide();
