@@ -83,10 +83,12 @@ TEST_F(DesignPanelWindowTest, TheStatusButtonOpensThePanelWithTheLibraryAndFollo
   ASSERT_NE(Frame(), nullptr);
   EXPECT_TRUE(Frame()->isVisible());
   EXPECT_EQ(Frame()->parentWidget(), win);
-  // First show without a stored place: right-aligned just below the button.
-  const QPoint buttonCorner = win->mapFromGlobal(button->mapToGlobal(QPoint(button->width(), button->height())));
-  EXPECT_EQ(Frame()->geometry().right() + 1, buttonCorner.x());
-  EXPECT_EQ(Frame()->y(), std::min(buttonCorner.y() + 5, win->rect().bottom() - 30));
+  // First show without a stored place: right-aligned with the status-bar button,
+  // standing 5 above it since below would leave the window.
+  const QPoint buttonTop = win->mapFromGlobal(button->mapToGlobal(QPoint(button->width(), 0)));
+  EXPECT_EQ(Frame()->geometry().right() + 1, buttonTop.x());
+  EXPECT_EQ(Frame()->geometry().bottom() + 1, buttonTop.y() - 5);
+  EXPECT_EQ(GetAppOption().Design().LastPosition, QPointF(Frame()->pos())) << "the place is stored";
 
   ASSERT_TRUE(WaitUntil([&] { return Tiles().size() == 1; })) << "the logo section shows its picture";
   auto* tile = qobject_cast<TBitmapResource*>(Tiles().front());

@@ -303,6 +303,27 @@ TEST_F(DesignPanelTest, TheEntityBarHasSixItemsAndTintsTheSelectedIcon) {
   EXPECT_EQ(changes, 1) << "selecting the selected type changes nothing";
 }
 
+TEST_F(DesignPanelTest, TheFirstShowHangsBelowATopRightTriggerAndAShrunkWindowPullsThePanelBack) {
+  QWidget window;
+  window.resize(1000, 700);
+  window.show();
+  QWidget trigger(&window);
+  trigger.setGeometry(1000 - 26, 0, 26, 26);
+  TDesignSystemPluginManager& manager = TDesignSystemPluginManager::I();
+  manager.SetTriggerControl(&trigger);
+  manager.ShowView(&window);
+  TFrameDesign* frame = manager.View();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->geometry().right() + 1, 1000);
+  EXPECT_EQ(frame->y(), 26 + 5);
+  manager.HideView();
+  frame->move(900, 650);
+  window.resize(600, 400);
+  manager.ShowView(&window);
+  EXPECT_EQ(frame->pos(), QPoint(600 - 30 - 1, 400 - 30 - 1)) << "back inside the client area less 30";
+  manager.SetTriggerControl(nullptr);
+}
+
 // The frame over the stand-in, signed in with no library, and given one by hand.
 class DesignFrameTest : public DesignPanelTest {
  protected:
