@@ -105,6 +105,9 @@ const std::vector<std::unique_ptr<TUserInfo>>& TUserManager::AllUsers() const {
 }
 
 QString TUserManager::CurrentUserEmail() const { return FCurrentUser ? FCurrentUser->Email() : QString(); }
+QString TUserManager::CurrentUserPasswordForSignIn() const {
+  return FCurrentUser ? FCurrentUser->Password() : QString();
+}
 QString TUserManager::CurrentUserNickName() const { return FCurrentUser ? FCurrentUser->NickName() : QString(); }
 QImage TUserManager::CurrentUserPicture() const { return FCurrentUser ? FCurrentUser->AvaterBitmap() : QImage(); }
 QString TUserManager::CurrentUserID() const { return FCurrentUser ? FCurrentUser->ID() : QString(); }

@@ -75,6 +75,7 @@ class TUserManager : public QObject, public IUserManager, public IUserInfoChange
   QImage CurrentUserPicture() const override;
   QString CurrentUserID() const override;
   int CurrentUserTeamRole() const override;
+  QString CurrentUserPasswordForSignIn() const override;
   QString CurrentUserCompanyName() const override;
   void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool sent)> done) override;
   void ShowUserInfo() override;

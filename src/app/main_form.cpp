@@ -1,6 +1,7 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_form_cloud.h"
 #include "app/main_actions.h"
@@ -66,6 +67,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 #include "foundation/user_manager.h"
+#include "libraries/designsystem/design_plugin_manager.h"
 #include "interactions/preview/text_input_manager.h"
 #include "platform/align_layout.h"
 #include "platform/alpha_color.h"
@@ -251,6 +253,8 @@ void TFrm_Main::BuildForm() {
   NewStatusButton(status, QStringLiteral("Btn_ExportFlowChart"), false);
   NewStatusButton(status, QStringLiteral("SBtn_PropPanel"), false);
   NewStatusButton(status, QStringLiteral("Btn_Setting"), false);
+  NewStatusButton(status, QStringLiteral("Btn_DesignHelper"), false);
+  NewStatusButton(status, QStringLiteral("Btn_Design"), true);
   auto* workStatus = new QLabel(status);
   workStatus->setObjectName(QStringLiteral("Lab_PageWokeStatus"));
   workStatus->setText(QStringLiteral("New project -  Start Main Screen"));
@@ -381,6 +385,7 @@ void TFrm_Main::InitServices() {
       if (FProjectManager == nullptr && shown_) ShowStartScreen(false);
       if (FFrameStartup != nullptr) FFrameStartup->DoUserLogin();
       if (FUserLibs != nullptr) FUserLibs->OnLoginStateChange();
+      if (FDesign != nullptr) FDesign->OnLoginStateChange();
     };
     events.OnUserInfoRefreshed = [this] { OnUserInfoRefreshed(); };
     events.OnBeforeLogout = [this] { return OnBeforeLogout(); };
@@ -737,6 +742,7 @@ void TFrm_Main::FormFocusChanged(QWidget*) {}
 void TFrm_Main::resizeEvent(QResizeEvent* event) {
   TFeskForm::resizeEvent(event);
   FormResize();
+  if (FDesign != nullptr) TDesignSystemPluginManager::I().AdjustPosition();
 }
 
 void TFrm_Main::FormResize() {
@@ -838,6 +844,7 @@ void TFrm_Main::SetPageWorker(IFeskPageWorker* worker, IPageWorkerLayer* layer) 
   FPageWorker = worker;
   FPageWorkerLayer = layer;
   GetMain().SetPageWorker(worker);
+  TDesignSystemPluginManager::I().SetPageWorker(worker);
 }
 
 void TFrm_Main::RepaintPageWorker() {

@@ -117,6 +117,7 @@ class TMainMindMap;
 class TMainExport;
 class TMainUserLibs;
 class TMainFormCloud;
+class TMainDesign;
 class TMainActions;
 struct TActionRuleState;
 
@@ -500,6 +501,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainExport* Export() const { return FExport; }
   // The user libraries' side of the window (main_form_user_libs.cpp), made with the actions.
   TMainUserLibs* UserLibs() const { return FUserLibs; }
+  // The design-system panel's side of the window (main_form_design.cpp).
+  TMainDesign* Design() const { return FDesign; }
   bool CanStartPreview() const { return FCanStartPreview; }
 
  private:
@@ -514,6 +517,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TMainMindMap* FMindMap = nullptr;      // child object
   TMainExport* FExport = nullptr;  // child object
   TMainUserLibs* FUserLibs = nullptr;  // child object
+  TMainDesign* FDesign = nullptr;  // child object
   struct TPreviewStatusData {
     bool FullScreen = false;
     bool ShowGuide = false;

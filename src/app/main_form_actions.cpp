@@ -27,6 +27,7 @@
 #include "app/main_form_flowchart.h"
 #include "app/main_form_team.h"
 #include "app/main_form_mind_map.h"
+#include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
@@ -251,6 +252,7 @@ void TFrm_Main::BindActionHandlers() {
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
   FUserLibs = new TMainUserLibs(*this);
+  FDesign = new TMainDesign(*this);
   BindAppExportActions(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {

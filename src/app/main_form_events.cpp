@@ -11,6 +11,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_manager.h"
 #include "app/multi_instance_manager.h"
@@ -410,6 +411,7 @@ void TFrm_Main::ReleaseServices() {
   }
   SaveAndFreeCacheManager();
   if (FUserLibs != nullptr) FUserLibs->Release();
+  if (FDesign != nullptr) FDesign->Release();
   if (FProjectManager != nullptr) {
     // The owner of the project frees it; nothing here may reach it any more.
     if (GetMain().ProjectManager() == FProjectManager) GetMain().SetProjectManager(nullptr);

@@ -39,6 +39,7 @@
 #include "core/dispatcher_messages.h"
 #include "core/page_links.h"
 #include "document/abstract_document.h"
+#include "libraries/designsystem/design_plugin_manager.h"
 #include "document/document_globals.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
@@ -189,9 +190,15 @@ void TFrm_Main::BindInsertPageWorkerEvents() {
 }
 
 void TMainManager::TopLayerDragOver(const TDragObject& AData, TDragOperation& AOperation) {
+  QString designLib, designRes;
+  if (ParseDesignDragData(AData.Data, designLib, designRes)) {
+    if (TDesignSystemPluginManager::I().FindResource(designLib, designRes) != nullptr) {
+      AOperation = TDragOperation::Copy;
+    }
+    return;
+  }
   auto* list = qobject_cast<TLSListBox*>(AData.Source);
   if (list == nullptr) return;
-  // Design-system resources join here once the design-system client exists.
   QWidget* drawer = FForm.ComDrawer();
   const bool fromLibrary = list->objectName() == QLatin1String("Lst_BasicComs") ||
                            (drawer != nullptr && drawer->isAncestorOf(list)) ||
@@ -222,6 +229,14 @@ void TMainManager::TopLayerDragDrop(const TDragObject& AData, QPointF APoint) {
   StopPageWorkerDragging();
   worker->HideTopLayer();
   const QPoint point = Rounded(TopLayerToActiveGroup(APoint));
+  // A design-system resource, resolved through the library the panel shows.
+  QString designLib, designRes;
+  if (ParseDesignDragData(AData.Data, designLib, designRes)) {
+    if (TResDataBase* res = TDesignSystemPluginManager::I().FindResource(designLib, designRes)) {
+      TDesignSystemPluginManager::I().CreateComByRes(*res, point);
+    }
+    return;
+  }
   QListWidgetItem* item = DraggedListItem(AData);
   if (item == nullptr) return;
   if (ItemData(item).contains(QStringLiteral("UserLibComID"))) {

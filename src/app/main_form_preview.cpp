@@ -10,6 +10,7 @@
 #include "app/main_manager.h"
 #include "app/open_editors.h"
 #include "app/panels/fesk_tree_view.h"
+#include "libraries/designsystem/design_plugin_manager.h"
 #include "app/panels/simple_project_tree.h"
 #include "app/link_drag_manager.h"
 #include "app/panels/prop_panel_container.h"
@@ -141,6 +142,7 @@ void TFrm_Main::StartPreview() {
   GetAppStatusManager().SetAppStatus(TFeskAppStatus::asPreview);
   GetPropStateManager().Close();
   if (QWidget* status = Control(QStringLiteral("Rect_StatusBar"))) status->hide();
+  TDesignSystemPluginManager::I().Preview(true);
   if (!IsViewerMode() && FProjectManager != nullptr && FProjectManager->GetDocument() != nullptr) {
     FProjectManager->GetDocument()->SetLastOpenPage(FFeskPageWorker->GetCurrentPage());
   }
@@ -233,6 +235,7 @@ void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
     status->resize(status->width(), kStatusBarHeight);
     status->show();
   }
+  TDesignSystemPluginManager::I().Preview(false);
   if (FIsFullScreen != FPreviewStattusData.FullScreen && FActions != nullptr) {
     Act_FullScreenExecute();
   }

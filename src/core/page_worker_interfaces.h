@@ -194,6 +194,8 @@ class IFeskPageWorker {
   virtual void WorkerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                QPointF point) = 0;
   virtual void ShowTopLayer() = 0;
+  // The end of a drag from a panel; editors without a top layer do nothing.
+  virtual void HideTopLayer() {}
   virtual void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                  QPointF point) = 0;
   // A press outside the curve adjuster, in the sender's coordinates.

@@ -564,7 +564,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // Moves the top layer over the scroll area's client part and shows it.
   void ShowTopLayer() override;
   // Hides it and ends the editor's hold on the mouse.
-  void HideTopLayer();
+  void HideTopLayer() override;
   // Passes a press (editor coordinates) on to the top layer.
   void TopLayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPointF point) override;

@@ -121,7 +121,8 @@ class THttpRequest : public TBaseRequest {
   void SetSignatureMode(TSignatureMode mode) { signatureMode_ = mode; }
   // The body of a POST or PUT.
   void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
-  // Services are peers on the network: a reply read into memory is capped.
+  // Services are peers on the network: a reply read into memory is capped
+  // (0 takes any size).
   static constexpr qint64 kDefaultMaxReplySize = 64LL * 1024 * 1024;
   qint64 MaxReplySize() const { return maxReplySize_; }
   void SetMaxReplySize(qint64 bytes) { maxReplySize_ = bytes; }

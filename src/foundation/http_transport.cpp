@@ -171,7 +171,8 @@ void THttpClientRequest::MakeRequest(IRequest& request) {
     if (bodyType_ == TBodyType::btFormUrlencoded) {
       headers->Add(QStringLiteral("Content-Type"),
                    QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
-    } else if (bodyType_ == TBodyType::btRaw) {
+    } else if (bodyType_ == TBodyType::btRaw && !headers->Contains(QStringLiteral("Content-Type"))) {
+      // A caller that names its body's type (with a charset) keeps it.
       headers->Add(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     }
     for (int i = 0; i < headers->GetCount(); ++i) {

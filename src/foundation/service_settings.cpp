@@ -86,6 +86,9 @@ void LoadServiceSettings() {
       read("PhotoSearchMethod", s.PhotoSearchMethod);
       read("PhotoSearchKey", s.PhotoSearchKey);
       read("PhotoReplyWrapper", s.PhotoReplyWrapper);
+      read("DesignApiBase", s.DesignApiBase);
+      read("DesignWebURL", s.DesignWebURL);
+      read("DesignHelpURL", s.DesignHelpURL);
     } catch (const std::exception&) {
       // An unreadable override leaves the defaults.
     }

@@ -49,6 +49,11 @@ struct TServiceSettings {
   QString PhotoSearchMethod;
   QString PhotoSearchKey;
   QString PhotoReplyWrapper;
+  // The design-system service: its API base, its web site (with its query) and
+  // its help page. Empty by default; while the API base is empty nothing is sent.
+  QString DesignApiBase;
+  QString DesignWebURL;
+  QString DesignHelpURL;
 
   static TServiceSettings Defaults();
 };

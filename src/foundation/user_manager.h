@@ -51,6 +51,10 @@ class IUserManager {
   virtual int CurrentUserTeamRole() const = 0;
   // The company the current user belongs to; empty while nobody is logged in.
   virtual QString CurrentUserCompanyName() const = 0;
+  // The current user's account password, for one sign-in to a service that
+  // shares the account (the design system); callers neither keep nor log it.
+  // Empty when not known.
+  virtual QString CurrentUserPasswordForSignIn() const { return QString(); }
   // Hands the feedback to the service; done runs on the main thread with
   // whether it was sent (never, while no account service is present).
   virtual void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool sent)> done) = 0;

@@ -41,6 +41,7 @@ class FakeUserManager final : public IUserManager {
   QString CurrentUserID() const override { return loggedIn_ ? userID : QString(); }
   int CurrentUserTeamRole() const override { return loggedIn_ ? teamRole : 0; }
   QString CurrentUserCompanyName() const override { return loggedIn_ ? companyName : QString(); }
+  QString CurrentUserPasswordForSignIn() const override { return loggedIn_ ? password : QString(); }
   // Keeps the feedback and answers with feedbackSent.
   void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool)> done) override {
     feedbacks.append(feedback);
@@ -64,6 +65,7 @@ class FakeUserManager final : public IUserManager {
   int teamRole = 0;
   int userInfoShown = 0;
   QString companyName;
+  QString password;  // the account password a sign-in to another service asks for
   QList<TUserFeedback> feedbacks;
   bool feedbackSent = false;
   QList<int> noticeLevels;

@@ -175,6 +175,12 @@ QList<StandInRequest> ServiceStandIn::RequestsTo(const QString& path) const {
   return found;
 }
 
+void ServiceStandIn::ReleaseFirstHeldReply() {
+  if (held_.isEmpty()) return;
+  const std::function<void()> send = held_.takeFirst();
+  send();
+}
+
 void ServiceStandIn::ReleaseHeldReplies() {
   const QList<std::function<void()>> held = std::move(held_);
   held_.clear();
@@ -216,11 +222,25 @@ bool ServiceStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket
     reply = responder.value()(recorded);
   } else if (it != replies_.constEnd()) {
     reply = it.value();
+  } else if (auto prefixed = PrefixResponderFor(recorded.path)) {
+    reply = prefixed(recorded);
   } else {
     reply = StandInReply::Text("not found", "text/plain", 404);
   }
   Respond(request, socket, reply);
   return true;
+}
+
+void ServiceStandIn::SetPrefixResponder(const QString& prefix,
+                                        std::function<StandInReply(const StandInRequest&)> responder) {
+  prefixResponders_.append({prefix, std::move(responder)});
+}
+
+std::function<StandInReply(const StandInRequest&)> ServiceStandIn::PrefixResponderFor(const QString& path) const {
+  for (const auto& [prefix, responder] : prefixResponders_) {
+    if (path.startsWith(prefix)) return responder;
+  }
+  return nullptr;
 }
 
 void ServiceStandIn::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

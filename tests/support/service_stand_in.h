@@ -94,6 +94,10 @@ class ServiceStandIn : public QAbstractHttpServer {
   // this kind wins over SetReply for the same path.
   void SetResponder(const QString& path, std::function<StandInReply(const StandInRequest&)> responder);
 
+  // Answers every path that starts with prefix and has no script of its own (a
+  // service with identifiers in its paths).
+  void SetPrefixResponder(const QString& prefix, std::function<StandInReply(const StandInRequest&)> responder);
+
   const QList<StandInRequest>& Requests() const { return requests_; }
   QList<StandInRequest> RequestsTo(const QString& path) const;
   void ClearRequests() { requests_.clear(); }
@@ -103,6 +107,8 @@ class ServiceStandIn : public QAbstractHttpServer {
   int PendingReplies() const { return pending_; }
   // Sends every held reply now (to clients still connected).
   void ReleaseHeldReplies();
+  // Sends the held reply that was held first (replies one at a time, in order).
+  void ReleaseFirstHeldReply();
   // Sends the next piece of every reply sent in pieces.
   void ReleaseNextPieces();
   // The pieces not sent yet.
@@ -119,6 +125,8 @@ class ServiceStandIn : public QAbstractHttpServer {
   quint16 port_ = 0;
   QMap<QString, StandInReply> replies_;
   QMap<QString, std::function<StandInReply(const StandInRequest&)>> responders_;
+  QList<QPair<QString, std::function<StandInReply(const StandInRequest&)>>> prefixResponders_;
+  std::function<StandInReply(const StandInRequest&)> PrefixResponderFor(const QString& path) const;
   QList<StandInRequest> requests_;
   int pending_ = 0;
   QList<std::function<void()>> held_;
