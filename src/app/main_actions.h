@@ -53,6 +53,7 @@ enum class TActionNeighbour : quint8 {
   WebPage,       // opens an address from the settings; an empty one disables it
   HtmlExport,
   TreeExport,
+  CloudPublish,  // publishing and the cloud project list
   Count
 };
 constexpr int kActionNeighbourCount = static_cast<int>(TActionNeighbour::Count);
@@ -292,8 +293,8 @@ inline constexpr std::array<TMainActionRow, kMainActionCount> kMainActionRows = 
     A("Act_ExportTree", M::msgExportProjectTree, 0, "Export", N::TreeExport).Dots().AsPlain(),
     // Personal cloud and team.
     A("Act_CloudProjectSync", M::msgCloudProjectSync, Ctrl | F5, "Clound", N::PersonalCloud).Dots(),
-    A("Act_CloudProjectShare", M::msgCloudRelease, 0, "Clound", N::PersonalCloud).Dots(),
-    A("Act_CloudProjectManage", M::msgMainOpenCloudProject, 0, "Clound", N::PersonalCloud).Dots(),
+    A("Act_CloudProjectShare", M::msgCloudRelease, 0, "Clound", N::CloudPublish).Dots(),
+    A("Act_CloudProjectManage", M::msgMainOpenCloudProject, 0, "Clound", N::CloudPublish).Dots(),
     A("Act_CloudProjectVersion", M::msgCloudProjectsVersion, 0, "Clound", N::PersonalCloud).Dots(),
     A("Act_CloudProjectHelp", M::msgCloudProjectHelp, 0, "Clound", N::PersonalCloud),
     A("Act_EnterpriseNew", M::msgEnterpriseActionProjectNew, 0, "Enterprise", N::Team).Dots(),

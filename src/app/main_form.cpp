@@ -1,6 +1,7 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/main_form_cloud.h"
 #include "app/main_actions.h"
 #include "app/dialogs/page_error_hint.h"
 #include "account/proxy_settings.h"
@@ -353,6 +354,7 @@ void TFrm_Main::AppInit() {
 }
 
 void TFrm_Main::InitSyncManager() {
+  if (FCloud == nullptr) FCloud = new TMainFormCloud(*this);
   auto* host = Control(QStringLiteral("Btn_SyncProject"));
   if (host == nullptr || FSyncStateBtn != nullptr) return;
   // Only a picture over the host's corner: clicks go to the host button.

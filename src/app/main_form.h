@@ -114,6 +114,7 @@ class TMainFlowChart;
 class TMainFormUpdate;
 class TMainMindMap;
 class TMainExport;
+class TMainFormCloud;
 class TMainActions;
 struct TActionRuleState;
 
@@ -258,6 +259,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   IPageWorkerLayer* FPageWorkerLayer = nullptr;
   QPointer<TFrame_ProjectPanel> FMainProjectPanel;
   TSyncButton* FSyncStateBtn = nullptr;  // owned by Btn_SyncProject
+  TMainFormCloud* FCloud = nullptr;      // child object
   QPointer<TFrame_LibButtonBar> FLibsButtonBar;
   QPointer<TFeskDrawerGroup> FFeskComDrawer;
   QPointer<QWidget> FPropLayout;

@@ -22,6 +22,7 @@
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_form_app_export.h"
+#include "app/main_form_cloud.h"
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/main_form_mind_map.h"
@@ -377,6 +378,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::UpdateCheck)] = FUpdates != nullptr && !IsViewerMode();
   s.MobilePreviewAvailable = GetFunctionModules().IsMobilePreviewAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
+  s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)] =
+      FCloud != nullptr && FCloud->IsAvailable() && !IsViewerMode() && GetUserManager().IsAvailable();
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].Neighbour == TActionNeighbour::WebPage && MainActionAddress(rows[i]).isEmpty()) {

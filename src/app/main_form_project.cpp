@@ -265,7 +265,7 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
         display->EnsurePageVisualArea(FFeskPageWorker->GetCurrentPage());
       }
       if (GetCurrentProjectType() == TFeskProjectType::ptPersonalProject) {
-        cloud.CheckSyncInfo(TCloudSyncTrigger::stOpen);
+        cloud.CheckSyncInfo(TSyncTrigger::stOpen);
       }
       TAppOption& option = GetAppOption();
       option.OpenProjectFilename = AFileName;
@@ -402,7 +402,7 @@ void TFrm_Main::ReleaseProjectManager() {
 
 void TFrm_Main::DoSyncPersonalProjectWhenClose() {
   if (GetCurrentProjectType() != TFeskProjectType::ptPersonalProject) return;
-  GetCloudProjectSyncManager().CheckSyncInfo(TCloudSyncTrigger::stClose, [this] { DoCloseProjectCallBack(); });
+  GetCloudProjectSyncManager().CheckSyncInfo(TSyncTrigger::stClose, [this] { DoCloseProjectCallBack(); });
 }
 
 void TFrm_Main::DoCloseProjectCallBack() {

@@ -21,8 +21,8 @@ namespace {
 class TNoCloudSyncManager final : public ICloudProjectSyncManager {
  public:
   bool IsAvailable() const override { return false; }
-  void CheckSyncInfo(TCloudSyncTrigger ATrigger, TCloseProjectCallBack ACallBack) override {
-    if (ATrigger == TCloudSyncTrigger::stClose && ACallBack) ACallBack();
+  void CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjectCallBack ACallBack) override {
+    if (ATrigger == TSyncTrigger::stClose && ACallBack) ACallBack();
   }
   void PublishProject() override {}
   void SetProjectManager(TProjectManager*) override {}
@@ -45,6 +45,8 @@ ICloudProjectSyncManager* g_cloudSync = nullptr;
 }  // namespace
 
 void SetCloudProjectSyncManager(ICloudProjectSyncManager* manager) { g_cloudSync = manager; }
+
+ICloudProjectSyncManager* RegisteredCloudProjectSyncManager() { return g_cloudSync; }
 
 ICloudProjectSyncManager& GetCloudProjectSyncManager() {
   static TNoCloudSyncManager none;

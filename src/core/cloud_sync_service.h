@@ -20,7 +20,7 @@ class IFeskPageWorker;
 class TProjectManager;
 
 // What asks for a synchronisation check.
-TAVLO_ENUM(TCloudSyncTrigger, stClose, stOpen, stPublish, stCustom)
+TAVLO_ENUM(TSyncTrigger, stClose, stOpen, stPublish, stCustom)
 
 // What to do once a close that waited for a synchronisation has happened.
 struct TCallBackParamWhenCloseProject {
@@ -43,7 +43,7 @@ class ICloudProjectSyncManager {
   virtual bool IsAvailable() const = 0;
   // Starts a check; with stClose, ACallBack runs on the main thread once the
   // synchronisation has finished (at once when there is nothing to do).
-  virtual void CheckSyncInfo(TCloudSyncTrigger ATrigger, TCloseProjectCallBack ACallBack = {}) = 0;
+  virtual void CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjectCallBack ACallBack = {}) = 0;
   virtual void PublishProject() = 0;
   // Whether PublishProject can reach a service; false without the cloud layer.
   virtual bool CanPublish() const { return false; }
@@ -63,6 +63,8 @@ class ICloudProjectSyncManager {
 
 // Not owned; nullptr removes it.
 void SetCloudProjectSyncManager(ICloudProjectSyncManager* manager);
+// The registered manager, or nullptr while none is.
+ICloudProjectSyncManager* RegisteredCloudProjectSyncManager();
 // The registered manager; until one is registered, one with nothing to
 // synchronise: never running, a close check calling back at once.
 ICloudProjectSyncManager& GetCloudProjectSyncManager();

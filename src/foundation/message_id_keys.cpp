@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1734];
-const char* const kMessageIDKeys[1734] = {
+extern const char* const kMessageIDKeys[1735];
+const char* const kMessageIDKeys[1735] = {
     "OK",
     "Cancel",
     "Yes",
@@ -184,6 +184,7 @@ const char* const kMessageIDKeys[1734] = {
     "CloudPulling",
     "CloudPushing",
     "CloudRelease",
+    "CloudResetLinkFailed",
     "CloudRemoveCloudProjectTips",
     "CloudResetURL",
     "CloudResetURLSucceedHint",

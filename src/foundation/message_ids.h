@@ -189,6 +189,7 @@ enum class TFeskMessageID : int {
   msgCloudPulling,
   msgCloudPushing,
   msgCloudRelease,
+  msgCloudResetLinkFailed,
   msgCloudRemoveCloudProjectTips,
   msgCloudResetURL,
   msgCloudResetURLSucceedHint,
@@ -1746,7 +1747,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1734;
+inline constexpr int kMessageIDCount = 1735;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

@@ -215,7 +215,7 @@ TEST_F(MainLifecycleTest, TheSaveQueryDecidesTheCloseAndOnlyASavedPersonalProjec
     TFrm_Main& form = ShownWindow();
     form.OpenProjectFromFile(path, true);
     ASSERT_NE(Manager(), nullptr);
-    EXPECT_EQ(cloud.checks, QList<TCloudSyncTrigger>{TCloudSyncTrigger::stOpen});
+    EXPECT_EQ(cloud.checks, QList<TSyncTrigger>{TSyncTrigger::stOpen});
     cloud.checks.clear();
     TFeskDocument* document = Manager()->GetDocument();
     document->AddPage(document->GetMainModule(), QStringLiteral("Extra"));
@@ -239,7 +239,7 @@ TEST_F(MainLifecycleTest, TheSaveQueryDecidesTheCloseAndOnlyASavedPersonalProjec
       EXPECT_NE(form.PageWorker(), nullptr);
       EXPECT_EQ(OpenFileSetting(), path);
     }
-    EXPECT_EQ(cloud.checks.contains(TCloudSyncTrigger::stClose), row.syncs);
+    EXPECT_EQ(cloud.checks.contains(TSyncTrigger::stClose), row.syncs);
     EXPECT_EQ(test::ReadFileBytes(path) != stored, row.saves);
     if (row.saves) {
       // Opened again, the file holds the added page.

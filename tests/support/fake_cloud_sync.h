@@ -19,9 +19,9 @@ class FakeCloudSync final : public ICloudProjectSyncManager {
   FakeCloudSync& operator=(const FakeCloudSync&) = delete;
 
   bool IsAvailable() const override { return true; }
-  void CheckSyncInfo(TCloudSyncTrigger ATrigger, TCloseProjectCallBack ACallBack) override {
+  void CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjectCallBack ACallBack) override {
     checks << ATrigger;
-    if (ATrigger != TCloudSyncTrigger::stClose) return;
+    if (ATrigger != TSyncTrigger::stClose) return;
     pending = std::move(ACallBack);
     if (!holdClose) Finish();
   }
@@ -43,7 +43,7 @@ class FakeCloudSync final : public ICloudProjectSyncManager {
   void UnLocked() override { locked = false; }
   TCallBackParamWhenCloseProject& CallBackParamWhenCloseProject() override { return params; }
 
-  QList<TCloudSyncTrigger> checks;
+  QList<TSyncTrigger> checks;
   bool holdClose = false;
   bool locked = false;
   int markedNew = 0;

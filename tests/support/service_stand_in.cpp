@@ -229,6 +229,17 @@ void ServiceStandIn::missingHandler(const QHttpServerRequest& request, QTcpSocke
 
 void ServiceStandIn::Respond(const QHttpServerRequest& request, QTcpSocket* socket,
                              const StandInReply& reply) {
+  if (reply.drop) {
+    socket->abort();
+    return;
+  }
+  if (reply.cutAfter >= 0) {
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Cut\r\nContent-Type: " + reply.contentType +
+                  "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" +
+                  reply.body.left(reply.cutAfter));
+    socket->disconnectFromHost();
+    return;
+  }
   auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
   const bool head = request.method() == QHttpServerRequest::Method::Head;
   QPointer<QTcpSocket> alive(socket);

@@ -56,6 +56,11 @@ struct StandInReply {
   // seen under way).
   int pieces = 1;
   QList<QPair<QByteArray, QByteArray>> headers;
+  // The connection is closed without an answer (a server that went away).
+  bool drop = false;
+  // With 0 or more: the head announces the whole body, this many bytes of it
+  // are sent and the connection is closed (a transfer cut short).
+  qsizetype cutAfter = -1;
 
   // A reply of the services' convention: {"code":..,"message":..,"payload":..}.
   // payloadJson is JSON text; empty leaves "payload" out.

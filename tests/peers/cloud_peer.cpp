@@ -1,0 +1,164 @@
+// The personal cloud from outside, offscreen: opens a project with a page
+// editor of its own and synchronises it against the service given.
+//   tavlo_cloud_peer sync PROJECT --api URL --token T [--trigger open|close|custom]
+//                    [--answers Yes,No,...] [--action upload|download] [--comment TEXT]
+// Modal dialogs are answered in order; every alert text and the end state are
+// printed. Exits 0 when the run ended, 1 with the error on standard error.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/startup.h"
+#include "cloud/cloud_progress_dialog.h"
+#include "cloud/cloud_state.h"
+#include "cloud/cloud_sync_manager.h"
+#include "document/fesk_document.h"
+#include "document/project_manager.h"
+#include "document/startup_registration.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
+#include "foundation/http_call.h"
+#include "foundation/http_request.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
+#include "support/fake_user_manager.h"
+#include "toolkit/alert_forms.h"
+
+namespace {
+
+using namespace tavlo;
+
+int Fail(const QString& AText) {
+  std::fputs((AText + u'\n').toUtf8().constData(), stderr);
+  return 1;
+}
+
+void Print(const QString& AText) {
+  std::fputs((AText + u'\n').toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+QString Option(const QStringList& AArgs, const QString& AName, const QString& ADefault = QString()) {
+  const qsizetype at = AArgs.indexOf(AName);
+  return at >= 0 && at + 1 < AArgs.size() ? AArgs.at(at + 1) : ADefault;
+}
+
+int AnswerCode(const QString& AWord) {
+  if (AWord.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0) return 6;
+  if (AWord.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0) return 7;
+  if (AWord.compare(QStringLiteral("Cancel"), Qt::CaseInsensitive) == 0) return 2;
+  return 1;
+}
+
+int Sync(const QStringList& AArgs) {
+  const QString project = AArgs.value(2);
+  const QString api = Option(AArgs, QStringLiteral("--api"));
+  if (api.isEmpty()) return Fail(QStringLiteral("--api is needed"));
+  GetServiceSettings().ApiBase = api;
+  TURLHelper::RefreshURLs();
+  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  test::FakeUserManager users;
+  users.LogIn(QStringLiteral("peer@example.org"));
+  const QString triggerName = Option(AArgs, QStringLiteral("--trigger"), QStringLiteral("custom"));
+  const TSyncTrigger trigger = triggerName == QLatin1String("open")    ? TSyncTrigger::stOpen
+                               : triggerName == QLatin1String("close") ? TSyncTrigger::stClose
+                                                                       : TSyncTrigger::stCustom;
+  QStringList answers = Option(AArgs, QStringLiteral("--answers")).split(u',', Qt::SkipEmptyParts);
+  const QString action = Option(AArgs, QStringLiteral("--action"), QStringLiteral("upload"));
+  const QString comment = Option(AArgs, QStringLiteral("--comment"));
+
+  QWidget window;
+  window.resize(1200, 800);
+  TProjectManager manager;
+  if (!manager.OpenProject(&window, nullptr, project, false)) return Fail("cannot open " + project);
+  TFeskPageWorkContainer container(&window);
+  container.resize(window.size());
+  window.show();
+  TFeskPageWorker worker(container.ScrollArea(), manager.GetDocument()->ProjectParam().Params,
+                         container.GetViewAreaSize());
+  container.SetWorker(&worker);
+
+  TCloudProjectSyncManager cloud;
+  SetCloudProjectSyncManager(&cloud);
+  cloud.SetProjectManager(&manager);
+  cloud.SetPageWorker(&worker);
+  bool ended = false;
+
+  // Answers the modal windows in order.
+  QTimer answerer;
+  answerer.setInterval(20);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto* dialog = qobject_cast<TForm_CloudProgress*>(modal)) {
+      if (dialog->Btn_Finish->isVisible()) {
+        Print(QStringLiteral("dialog: ") + dialog->Txt_SyncMsg->text());
+        dialog->Btn_Finish->click();
+        return;
+      }
+      QPushButton* wanted = action == QLatin1String("download") ? dialog->Btn_Download : dialog->Btn_Upload;
+      if (!wanted->isEnabled()) return;  // a transfer under way
+      if (!wanted->isVisible()) {
+        Print(QStringLiteral("dialog: no ") + action);
+        dialog->Btn_Cancel->click();
+        return;
+      }
+      dialog->Mmo_Comment->setPlainText(comment);
+      wanted->click();
+      return;
+    }
+    if (auto* dialog = qobject_cast<TFrmDialogBase*>(modal)) {
+      QStringList texts;
+      for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && label->isVisibleTo(dialog)) texts << label->text();
+      }
+      Print(QStringLiteral("alert: ") + texts.join(u'|'));
+      dialog->SetFormCanClose(true);
+      dialog->done(answers.isEmpty() ? 1 : AnswerCode(answers.takeFirst()));
+    }
+  });
+  answerer.start();
+  QTimer::singleShot(0, [&] {
+    try {
+      cloud.CheckSyncInfo(trigger, [&] { ended = true; });
+    } catch (const std::exception& e) {
+      Print(QStringLiteral("alert: ") + QString::fromUtf8(e.what()));
+      ended = true;
+    }
+  });
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (ended && !cloud.IsRuning() && QApplication::activeModalWidget() == nullptr) QApplication::exit(0);
+  });
+  watch.start();
+  QApplication::exec();
+  Print(QStringLiteral("state: ") + EnumNames<TCloudProjectState>().value(static_cast<int>(cloud.ProjectState())) +
+        QStringLiteral(" checked: ") + EnumNames<TCloudCheckedState>().value(static_cast<int>(cloud.CheckdState())) +
+        QStringLiteral(" cloudID: ") + TCloudStateManager::I().GetCloudIDBy(manager.GetID(), manager.GetName()));
+  SetCloudProjectSyncManager(nullptr);
+  container.SetWorker(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 3 || args.at(1) != QLatin1String("sync")) {
+    return Fail("usage: tavlo_cloud_peer sync PROJECT --api URL --token T [--trigger open|close|custom] "
+                "[--answers Yes,No,...] [--action upload|download] [--comment TEXT]");
+  }
+  app::InitialiseUnits();
+  InitRegisterClass();
+  if (!app::InitLanguage()) return Fail("no language table");
+  const int code = Sync(args);
+  app::FinaliseUnits();
+  return code;
+}

@@ -1,0 +1,251 @@
+#include "support/cloud_service_stand_in.h"
+
+#include <zip.h>
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavlo::test {
+
+namespace {
+
+QString Md5(const QByteArray& ABytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(ABytes, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QByteArray Field(const StandInRequest& ARequest, const QString& AName) {
+  for (const StandInPart& part : ARequest.Parts()) {
+    if (part.name == AName) return part.data;
+  }
+  for (const auto& [name, value] : ARequest.FormFields()) {
+    if (name == AName) return value.toUtf8();
+  }
+  return ARequest.QueryValue(AName).toUtf8();
+}
+
+QJsonArray Names(const QStringList& ANames) {
+  QJsonArray list;
+  for (const QString& name : ANames) list.append(QJsonObject{{QStringLiteral("name"), name}});
+  return list;
+}
+
+QStringList NamesOf(const QJsonObject& AIndex, const char* AKey) {
+  QStringList names;
+  for (const QJsonValue& item : AIndex.value(QLatin1String(AKey)).toArray()) {
+    names << item.toObject().value(QStringLiteral("name")).toString();
+  }
+  return names;
+}
+
+StandInReply JsonReply(const QJsonObject& AObject) {
+  return StandInReply::Text(QJsonDocument(AObject).toJson(QJsonDocument::Compact), "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+QByteArray StandInZip(const QList<QPair<QString, QByteArray>>& AEntries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* za = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_error_fini(&error);
+  zip_source_keep(target);
+  for (const auto& [name, bytes] : AEntries) {
+    void* copy = std::malloc(static_cast<size_t>(bytes.size()) + 1);
+    std::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+    zip_source_t* source = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+    zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+  }
+  zip_close(za);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  zip_source_stat(target, &st);
+  QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+  zip_source_open(target);
+  zip_source_read(target, out.data(), st.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  return out;
+}
+
+QList<QPair<QString, QByteArray>> StandInUnzip(const QByteArray& AZip) {
+  QList<QPair<QString, QByteArray>> entries;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(AZip.constData(), static_cast<zip_uint64_t>(AZip.size()), 0, &error);
+  zip_t* za = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  zip_error_fini(&error);
+  if (za == nullptr) {
+    if (source != nullptr) zip_source_free(source);
+    return entries;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    zip_file_t* file = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    if (st.size > 0) zip_fread(file, bytes.data(), st.size);
+    zip_fclose(file);
+    entries << qMakePair(QString::fromUtf8(st.name), bytes);
+  }
+  zip_discard(za);
+  return entries;
+}
+
+CloudServiceStandIn::CloudServiceStandIn(ServiceStandIn& AServer) : server_(AServer) {
+  server_.SetResponder(QStringLiteral("/v6/sync/preSync"), [this](const StandInRequest& r) { return PreSync(r); });
+  server_.SetResponder(QStringLiteral("/v6/sync/push"), [this](const StandInRequest& r) { return Push(r); });
+  server_.SetResponder(QStringLiteral("/v6/sync/pull"), [this](const StandInRequest& r) { return Pull(r); });
+  server_.SetResponder(QStringLiteral("/v6/sync/exists"), [this](const StandInRequest& r) { return Exists(r); });
+  server_.SetResponder(QStringLiteral("/v6/sync/revisions2"), [this](const StandInRequest& r) { return Revisions(r); });
+}
+
+CloudServiceStandIn::Project* CloudServiceStandIn::Find(const QString& ACloudID) {
+  auto it = projects_.find(ACloudID);
+  return it == projects_.end() ? nullptr : &it.value();
+}
+
+CloudServiceStandIn::Project* CloudServiceStandIn::FindByLocal(const QString& ALocalID) {
+  for (Project& project : projects_) {
+    if (project.localID == ALocalID) return &project;
+  }
+  return nullptr;
+}
+
+void CloudServiceStandIn::SetEntry(const QString& ACloudID, const QString& AName, const QByteArray& ABytes) {
+  Project* project = Find(ACloudID);
+  if (project == nullptr) return;
+  project->entries[AName] = ABytes;
+  project->history[AName].insert(Md5(ABytes));
+  project->revisions.append({QStringLiteral("changed elsewhere"), QDateTime::currentSecsSinceEpoch()});
+}
+
+StandInReply CloudServiceStandIn::PreSync(const StandInRequest& ARequest) {
+  const QString localID = QString::fromUtf8(Field(ARequest, QStringLiteral("id")));
+  const QJsonArray index = QJsonDocument::fromJson(Field(ARequest, QStringLiteral("index"))).array();
+  QStringList pushAdded, pushUpdated, pullAdded, pullUpdated, pullRemoved;
+  Project* project = FindByLocal(localID);
+  QSet<QString> local;
+  for (const QJsonValue& value : index) {
+    const QString name = value.toObject().value(QStringLiteral("name")).toString();
+    const QString md5 = value.toObject().value(QStringLiteral("MD5")).toString();
+    local.insert(name);
+    if (project == nullptr) {
+      pushAdded << name;
+    } else if (project->entries.contains(name)) {
+      const QString cloud = Md5(project->entries.value(name));
+      if (cloud == md5) continue;
+      if (project->history.value(name).contains(md5)) {
+        pullUpdated << name;
+      } else {
+        pushUpdated << name;
+      }
+    } else if (project->removed.contains(name) && project->history.value(name).contains(md5)) {
+      pullRemoved << name;
+    } else {
+      pushAdded << name;
+    }
+  }
+  if (project != nullptr) {
+    for (auto it = project->entries.cbegin(); it != project->entries.cend(); ++it) {
+      if (!local.contains(it.key())) pullAdded << it.key();
+    }
+  }
+  QJsonObject reply{{QStringLiteral("code"), 0}, {QStringLiteral("ID"), project ? project->cloudID : QString()}};
+  if (!pushAdded.isEmpty() || !pushUpdated.isEmpty()) {
+    reply.insert(QStringLiteral("push"),
+                 QJsonObject{{QStringLiteral("index"), QJsonObject{{QStringLiteral("added"), Names(pushAdded)},
+                                                                   {QStringLiteral("updated"), Names(pushUpdated)}}}});
+  } else {
+    reply.insert(QStringLiteral("push"), QJsonValue::Null);
+  }
+  if (!pullAdded.isEmpty() || !pullUpdated.isEmpty() || !pullRemoved.isEmpty()) {
+    reply.insert(QStringLiteral("pull"),
+                 QJsonObject{{QStringLiteral("index"), QJsonObject{{QStringLiteral("added"), Names(pullAdded)},
+                                                                   {QStringLiteral("updated"), Names(pullUpdated)},
+                                                                   {QStringLiteral("removed"), Names(pullRemoved)}}}});
+  } else {
+    reply.insert(QStringLiteral("pull"), QJsonValue::Null);
+  }
+  if (project != nullptr) {
+    reply.insert(QStringLiteral("latestVersionPageCount"), static_cast<int>(project->entries.size()));
+    if (!project->revisions.isEmpty()) {
+      reply.insert(QStringLiteral("latestVersionTime"), static_cast<double>(project->revisions.last().time));
+    }
+  }
+  return JsonReply(reply);
+}
+
+StandInReply CloudServiceStandIn::Push(const StandInRequest& ARequest) {
+  const QString localID = QString::fromUtf8(Field(ARequest, QStringLiteral("id")));
+  Project* project = FindByLocal(localID);
+  if (project == nullptr) {
+    const QString cloudID = QStringLiteral("C%1").arg(next_++);
+    Project created;
+    created.cloudID = cloudID;
+    created.localID = localID;
+    created.title = QString::fromUtf8(Field(ARequest, QStringLiteral("title")));
+    projects_.insert(cloudID, created);
+    project = Find(cloudID);
+  }
+  const QByteArray patch = Field(ARequest, QStringLiteral("patch"));
+  patches_ << patch;
+  QStringList names;
+  for (const auto& [name, bytes] : StandInUnzip(patch)) {
+    names << name;
+    project->entries[name] = bytes;
+    project->history[name].insert(Md5(bytes));
+    project->removed.remove(name);
+  }
+  pushed_ << names;
+  project->revisions.append({QString::fromUtf8(Field(ARequest, QStringLiteral("message"))),
+                             QDateTime::currentSecsSinceEpoch()});
+  return JsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("ID"), project->cloudID}});
+}
+
+StandInReply CloudServiceStandIn::Pull(const StandInRequest& ARequest) {
+  Project* project = FindByLocal(QString::fromUtf8(Field(ARequest, QStringLiteral("id"))));
+  if (project == nullptr) return StandInReply::Json(4, QStringLiteral("no such project"));
+  const QJsonObject index =
+      QJsonDocument::fromJson(Field(ARequest, QStringLiteral("diff"))).object().value(QStringLiteral("index")).toObject();
+  QList<QPair<QString, QByteArray>> entries;
+  for (const QString& name : NamesOf(index, "added") + NamesOf(index, "updated")) {
+    if (project->entries.contains(name)) entries << qMakePair(name, project->entries.value(name));
+  }
+  const QString file = QStringLiteral("/files/patch-%1.zip").arg(next_++);
+  const QByteArray zip = overridePatch_.isEmpty() ? StandInZip(entries) : overridePatch_;
+  files_.insert(file, zip);
+  server_.SetReply(file, StandInReply::Text(zip, "application/zip"));
+  return JsonReply({{QStringLiteral("code"), 0},
+                    {QStringLiteral("ID"), project->cloudID},
+                    {QStringLiteral("URL"), server_.BaseURL() + file}});
+}
+
+StandInReply CloudServiceStandIn::Exists(const StandInRequest& ARequest) {
+  Project* project = FindByLocal(QString::fromUtf8(Field(ARequest, QStringLiteral("id"))));
+  return JsonReply({{QStringLiteral("code"), 0},
+                    {QStringLiteral("exist"), project != nullptr},
+                    {QStringLiteral("ID"), project ? project->cloudID : QString()}});
+}
+
+StandInReply CloudServiceStandIn::Revisions(const StandInRequest& ARequest) {
+  Project* project = Find(ARequest.QueryValue(QStringLiteral("ID")));
+  QJsonArray list;
+  if (project != nullptr) {
+    for (auto it = project->revisions.crbegin(); it != project->revisions.crend(); ++it) {
+      list.append(QJsonObject{
+          {QStringLiteral("Message"), it->message},
+          {QStringLiteral("AddTime"), QDateTime::fromSecsSinceEpoch(it->time, QTimeZone::utc()).toString(Qt::ISODateWithMs)},
+          {QStringLiteral("URL"), server_.BaseURL() + QStringLiteral("/files/none.zip")},
+          {QStringLiteral("PreviewURL"), QStringLiteral("-")}});
+    }
+  }
+  return JsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("revisions"), list}});
+}
+
+}  // namespace tavlo::test
