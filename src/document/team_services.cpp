@@ -56,6 +56,22 @@ void ITeamServices::EnterprisePublishAndSync(TProjectManager*) {
   AnswerLater([] { ShowToast(UnavailableReply().Message, true, 0); });
 }
 
+void ITeamServices::NotifyReview(QObject* AOwner, const QString&, const QString&, const QString&, TReplyProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc(UnavailableReply()); });
+}
+
+void ITeamServices::GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc({}, UnavailableReply()); });
+}
+
+void ITeamServices::GetProjectMembers(QObject* AOwner, const QString&, TMembersProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc({}, UnavailableReply()); });
+}
+
+void ITeamServices::ResetCloudURL(QObject* AOwner, const QString&, TResetURLProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc(UnavailableReply(), {}, {}); });
+}
+
 ITeamServices& GetTeamServices() { return gTeamServices != nullptr ? *gTeamServices : DefaultTeamServices(); }
 
 void SetTeamServices(ITeamServices* AServices) { gTeamServices = AServices; }

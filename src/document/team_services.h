@@ -9,6 +9,8 @@
 
 #include "document/document_globals.h"
 
+class QObject;
+
 namespace tavlo {
 
 class TProjectManager;
@@ -17,6 +19,12 @@ class TProjectManager;
 struct TTeamReply {
   int Code = 0;
   QString Message;
+};
+
+// A member or contributor as the collaboration service lists them.
+struct TTeamMember {
+  QString Name;
+  QString Email;
 };
 
 class ITeamServices {
@@ -49,6 +57,21 @@ class ITeamServices {
   // Publishes the team project and synchronises it; without the service a
   // toast says it is not available.
   virtual void EnterprisePublishAndSync(TProjectManager* AManager);
+
+  // Review invitations and share links. Answers run on the main thread after
+  // the call has returned, and never once AOwner is gone.
+  using TReplyProc = std::function<void(const TTeamReply& AReply)>;
+  using TMembersProc = std::function<void(const QList<TTeamMember>& AMembers, const TTeamReply& AReply)>;
+  using TResetURLProc = std::function<void(const TTeamReply& AReply, const QString& AURL, const QString& AKey)>;
+  // Sends a review invitation; AEmails are joined by ",".
+  virtual void NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent,
+                            const QString& AEmails, TReplyProc AProc);
+  // The contributors the user added lately.
+  virtual void GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc);
+  // The members of a team project.
+  virtual void GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc);
+  // A new share link and view code for a published team project.
+  virtual void ResetCloudURL(QObject* AOwner, const QString& AProjectID, TResetURLProc AProc);
 };
 
 // The registered service, or the default one.
