@@ -25,6 +25,7 @@
 #include "foundation/save_file.h"
 #include "foundation/shell.h"
 #include "foundation/sys_utils.h"
+#include "interactions/preview/local_web_server_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
@@ -36,33 +37,33 @@ namespace {
 using M = TFeskMessageID;
 
 // The header columns and the row parts that follow their widths.
-struct TColumn {
+struct TCloudListColumn {
   const char* header;
   const char* layout;
   int width;
 };
-constexpr TColumn kColumns[] = {
+constexpr TCloudListColumn kCloudListColumns[] = {
     {"Rect_Name", "nameLay", 170},   {"Rect_Platform", "typeLay", 90},       {"Rect_Date", "dateLay", 130},
     {"Rect_URL", "urlLay", 230},     {"Rect_Key", "codeLay", 80},            {"Rect_SharePassword", "passwordLay", 90},
     {"Rect_State", "stateLay", 60},  {"Rect_Published", "publishLay", 140}, {"Rect_Action", "action", 130},
 };
 
-constexpr TFeskMessageID kHeaderTexts[] = {
+constexpr TFeskMessageID kCloudListHeaderTexts[] = {
     M::msgCloudPublishProjectName, M::msgCloudPublishProjectPlatform, M::msgCloudPublishLastUpdateDate,
     M::msgCloudShareURL,           M::msgCloudPublishMatchKey,        M::msgCloudSharePassword,
     M::msgCloudPublishState,       M::msgCloudPublishState,           M::msgCloudPublishState};
 
 // The small action buttons of a row: style name, glyph, tag, hint.
-struct TAction {
+struct TCloudRowAction {
   const char* name;
   const char* glyph;
   int tag;
 };
-constexpr TAction kActions[] = {{"check", "\u2197", 1},  {"review", "\u2709", 2},    {"key", "\u26BF", 3},
+constexpr TCloudRowAction kCloudRowActions[] = {{"check", "\u2197", 1},  {"review", "\u2709", 2},    {"key", "\u26BF", 3},
                                 {"copy", "\u29C9", 4},   {"download", "\u2B07", 5}, {"reversion", "\u231A", 6},
                                 {"remove", "\u2715", 7}};
 
-QString ActionHint(const QString& AName) {
+QString CloudRowActionHint(const QString& AName) {
   if (AName == QLatin1String("check")) return Msg(M::msgCloudViewProject).trimmed();
   if (AName == QLatin1String("review")) return Msg(M::msgEnterpriseProjectNotifyReview);
   if (AName == QLatin1String("key")) return Msg(M::msgCloudSharePasswordProtect);
@@ -73,19 +74,16 @@ QString ActionHint(const QString& AName) {
   return {};
 }
 
-bool HasShareLink(const TCloudProjectInfo& AInfo) { return AInfo.PublishedState && !AInfo.ShareURL.isEmpty(); }
+bool HasCloudShareLink(const TCloudProjectInfo& AInfo) { return AInfo.PublishedState && !AInfo.ShareURL.isEmpty(); }
 
 }  // namespace
 
-int CompareDottedVersions(const QString& ALeft, const QString& ARight) {
-  const QStringList left = ALeft.trimmed().split(QLatin1Char('.'));
-  const QStringList right = ARight.trimmed().split(QLatin1Char('.'));
-  for (qsizetype i = 0; i < qMax(left.size(), right.size()); ++i) {
-    const qlonglong a = i < left.size() ? left[i].trimmed().toLongLong() : 0;
-    const qlonglong b = i < right.size() ? right[i].trimmed().toLongLong() : 0;
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return 0;
+bool IsOldCloudProject(const QString& AVersion, const QString& APageVersion) {
+  const auto notAbove = [](const QString& AValue, const QString& ALimit) {
+    const auto order = CompareDottedVersions(AValue.trimmed(), ALimit);
+    return !order.has_value() || *order <= 0;
+  };
+  return notAbove(AVersion, QStringLiteral("2.0")) && notAbove(APageVersion, QStringLiteral("4.1"));
 }
 
 QString SafeProjectFileName(const QString& ATitle) {
@@ -115,11 +113,11 @@ TCloudProjectListBoxItem::TCloudProjectListBoxItem(const TCloudProjectInfo& AInf
   };
   const char* texts[] = {"name", "type", "date", "url", "code", "password"};
   for (int i = 0; i < 9; ++i) {
-    auto* lay = add(QLatin1String(kColumns[i].layout), new QWidget(this));
+    auto* lay = add(QLatin1String(kCloudListColumns[i].layout), new QWidget(this));
     auto* inner = new QHBoxLayout(lay);
     inner->setContentsMargins(8, 0, 4, 0);
     inner->setSpacing(2);
-    lay->setFixedWidth(i < AColWidths.size() ? AColWidths[i] : kColumns[i].width);
+    lay->setFixedWidth(i < AColWidths.size() ? AColWidths[i] : kCloudListColumns[i].width);
     row->addWidget(lay);
     if (i < 6) {
       auto* label = static_cast<QLabel*>(add(QLatin1String(texts[i]), new QLabel(lay)));
@@ -139,14 +137,14 @@ TCloudProjectListBoxItem::TCloudProjectListBoxItem(const TCloudProjectInfo& AInf
       });
       inner->addWidget(button);
     } else {
-      for (const TAction& action : kActions) {
+      for (const TCloudRowAction& action : kCloudRowActions) {
         if (action.tag == 1 && QLatin1String(action.name) != QLatin1String("check")) continue;
         auto* button = static_cast<QPushButton*>(
             add(QLatin1String(action.name), new QPushButton(QString::fromUtf8(action.glyph), lay)));
         button->setFixedSize(18, 22);
         button->setFlat(true);
         button->setAutoDefault(false);
-        button->setToolTip(ActionHint(QLatin1String(action.name)));
+        button->setToolTip(CloudRowActionHint(QLatin1String(action.name)));
         const int tag = action.tag;
         connect(button, &QPushButton::clicked, this, [this, tag] {
           if (OnActionClick) OnActionClick(this, tag);
@@ -199,7 +197,7 @@ QVariant TCloudProjectListBoxItem::StyleData(const QString& AName) const {
 
 void TCloudProjectListBoxItem::Refresh(bool ASelected) {
   const TCloudProjectInfo& info = CloudProjectInfo;
-  const bool shared = HasShareLink(info);
+  const bool shared = HasCloudShareLink(info);
   SetStyleData(QStringLiteral("name.text"), info.Name);
   SetStyleData(QStringLiteral("type.text"), GetEnumStr(info.platform));
   SetStyleData(QStringLiteral("date.text"), info.LastDate);
@@ -333,12 +331,12 @@ TFrm_CloudProjects::TFrm_CloudProjects(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   header->setContentsMargins(0, 0, 0, 0);
   header->setSpacing(0);
   for (int i = 0; i < 9; ++i) {
-    auto* cell = new QLabel(i < 7 ? Msg(kHeaderTexts[i]) : QString(), Rect_Header);
-    cell->setObjectName(QLatin1String(kColumns[i].header));
+    auto* cell = new QLabel(i < 7 ? Msg(kCloudListHeaderTexts[i]) : QString(), Rect_Header);
+    cell->setObjectName(QLatin1String(kCloudListColumns[i].header));
     cell->setContentsMargins(8, 0, 4, 0);
-    cell->setFixedWidth(kColumns[i].width);
+    cell->setFixedWidth(kCloudListColumns[i].width);
     header->addWidget(cell);
-    FColWidths << kColumns[i].width;
+    FColWidths << kCloudListColumns[i].width;
   }
   column->addWidget(Rect_Header);
 
@@ -565,8 +563,7 @@ void TFrm_CloudProjects::OnActionClick(TCloudProjectListBoxItem* ARow, int ATag)
 void TFrm_CloudProjects::DoPublishChange(TCloudProjectListBoxItem* ARow) {
   QPointer<TCloudProjectListBoxItem> row = ARow;
   const TCloudProjectInfo& info = ARow->CloudProjectInfo;
-  if (!info.PublishedState && CompareDottedVersions(info.Version, QStringLiteral("2.0")) <= 0 &&
-      CompareDottedVersions(info.PageVersion, QStringLiteral("4.1")) <= 0) {
+  if (!info.PublishedState && IsOldCloudProject(info.Version, info.PageVersion)) {
     TAlert::YesNoCanel(Msg(M::msgCloudProjectUpgradeTips), Msg(M::msgPrompt));
     const int answer = TAlert::ModalResult;
     if (row == nullptr) return;

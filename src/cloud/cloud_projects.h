@@ -27,9 +27,9 @@ namespace tavlo {
 
 class TPublishManager;
 
-// Compares two dotted version texts number by number ("10.0" is above "2.0");
-// a missing or non-numeric part counts as 0. Negative, zero or positive.
-int CompareDottedVersions(const QString& ALeft, const QString& ARight);
+// Whether publishing a project of these versions asks the upgrade question:
+// neither is above "2.0" / "4.1" as dotted numbers; an unreadable one is not above.
+bool IsOldCloudProject(const QString& AVersion, const QString& APageVersion);
 // A project title made a file name: no path separators, reserved characters or
 // leading dots; "project" when nothing is left.
 QString SafeProjectFileName(const QString& ATitle);

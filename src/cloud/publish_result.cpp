@@ -26,32 +26,32 @@ namespace {
 
 using M = TFeskMessageID;
 
-QPushButton* NewButton(QWidget* AParent, const char* AName, const QString& AText) {
+QPushButton* ResultButton(QWidget* AParent, const char* AName, const QString& AText) {
   auto* button = new QPushButton(AText, AParent);
   button->setObjectName(QLatin1String(AName));
   button->setAutoDefault(false);
   return button;
 }
 
-QLabel* NewLabel(QWidget* AParent, const char* AName, const QString& AText) {
+QLabel* ResultLabel(QWidget* AParent, const char* AName, const QString& AText) {
   auto* label = new QLabel(AText, AParent);
   label->setObjectName(QLatin1String(AName));
   return label;
 }
 
-QLineEdit* NewReadOnlyEdit(QWidget* AParent, const char* AName) {
+QLineEdit* ResultEdit(QWidget* AParent, const char* AName) {
   auto* edit = new QLineEdit(AParent);
   edit->setObjectName(QLatin1String(AName));
   edit->setReadOnly(true);
   return edit;
 }
 
-void CopyText(const QString& AText) {
+void CopyResultText(const QString& AText) {
   SetClipboardText(AText);
   TToast::ShowToast(Msg(M::msgCloudCopyURLSuccess));
 }
 
-QString HelpPage() { return GetServiceSettings().DocBase; }
+QString ResultHelpPage() { return GetServiceSettings().DocBase; }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ TPublishResultForm::TPublishResultForm(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   QWidget* content = ContentArea();
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 10, 20, 10);
-  Lab_Message = NewLabel(content, "Lab_Message", Msg(M::msgCloudPublishCompleted));
+  Lab_Message = ResultLabel(content, "Lab_Message", Msg(M::msgCloudPublishCompleted));
   QFont big = Lab_Message->font();
   big.setPointSizeF(big.pointSizeF() * 1.3);
   big.setBold(true);
@@ -84,7 +84,7 @@ TPublishResultForm::TPublishResultForm(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   FQRCode->setObjectName(QStringLiteral("QRCode"));
   FQRCode->setFixedSize(220, 220);
   qrColumn->addWidget(FQRCode, 0, Qt::AlignHCenter);
-  Lab_ScanApp = NewLabel(Lay_QRCode, "Lab_ScanApp", QString());
+  Lab_ScanApp = ResultLabel(Lay_QRCode, "Lab_ScanApp", QString());
   Lab_ScanApp->hide();
   qrColumn->addWidget(Lab_ScanApp);
   qrColumn->addStretch();
@@ -104,17 +104,17 @@ TPublishResultForm::TPublishResultForm(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   Lay_Key->setObjectName(QStringLiteral("Lay_Key"));
   auto* keyColumn = new QVBoxLayout(Lay_Key);
   keyColumn->setContentsMargins(0, 0, 0, 0);
-  Lab_Tips = NewLabel(Lay_Key, "Lab_Tips", Msg(M::msgCloudPublishAfterTips).trimmed());
+  Lab_Tips = ResultLabel(Lay_Key, "Lab_Tips", Msg(M::msgCloudPublishAfterTips).trimmed());
   Lab_Tips->setWordWrap(true);
   keyColumn->addWidget(Lab_Tips);
   auto* keyRow = new QHBoxLayout;
-  keyRow->addWidget(NewLabel(Lay_Key, "Lab_Key", Msg(M::msgCloudPublishMatchKey)));
-  Edt_Key = NewReadOnlyEdit(Lay_Key, "Edt_Key");
+  keyRow->addWidget(ResultLabel(Lay_Key, "Lab_Key", Msg(M::msgCloudPublishMatchKey)));
+  Edt_Key = ResultEdit(Lay_Key, "Edt_Key");
   keyRow->addWidget(Edt_Key, 1);
-  Btn_CopyKey = NewButton(Lay_Key, "Btn_CopyKey", Msg(M::msgCopy));
+  Btn_CopyKey = ResultButton(Lay_Key, "Btn_CopyKey", Msg(M::msgCopy));
   keyRow->addWidget(Btn_CopyKey);
   keyColumn->addLayout(keyRow);
-  Lbl_HelpLink = NewLabel(Lay_Key, "Lbl_HelpLink", Msg(M::msgCloudPublishClickHereToCheckHelp).trimmed());
+  Lbl_HelpLink = ResultLabel(Lay_Key, "Lbl_HelpLink", Msg(M::msgCloudPublishClickHereToCheckHelp).trimmed());
   Lbl_HelpLink->setStyleSheet(QStringLiteral("color: #F95555; text-decoration: underline;"));
   Lbl_HelpLink->setCursor(Qt::PointingHandCursor);
   Lbl_HelpLink->installEventFilter(this);
@@ -126,17 +126,17 @@ TPublishResultForm::TPublishResultForm(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   auto* urlColumn = new QVBoxLayout(Lay_URL);
   urlColumn->setContentsMargins(0, 0, 0, 0);
   auto* urlRow = new QHBoxLayout;
-  urlRow->addWidget(NewLabel(Lay_URL, "Lab_URL", Msg(M::msgCloudURL).trimmed()));
-  Edt_URL = NewReadOnlyEdit(Lay_URL, "Edt_URL");
+  urlRow->addWidget(ResultLabel(Lay_URL, "Lab_URL", Msg(M::msgCloudURL).trimmed()));
+  Edt_URL = ResultEdit(Lay_URL, "Edt_URL");
   urlRow->addWidget(Edt_URL, 1);
-  Btn_CopyURL = NewButton(Lay_URL, "Btn_CopyURL", Msg(M::msgCloudCopyURL).trimmed());
+  Btn_CopyURL = ResultButton(Lay_URL, "Btn_CopyURL", Msg(M::msgCloudCopyURL).trimmed());
   urlRow->addWidget(Btn_CopyURL);
   urlColumn->addLayout(urlRow);
   auto* actionRow = new QHBoxLayout;
-  Btn_ResetURL = NewButton(Lay_URL, "Btn_ResetURL", Msg(M::msgCloudResetURL));
-  Btn_ViewProject = NewButton(Lay_URL, "Btn_ViewProject", Msg(M::msgCloudViewProject).trimmed());
-  Btn_Settings = NewButton(Lay_URL, "Btn_Settings", Msg(M::msgExportHtmlPreviewOptions) + QStringLiteral("..."));
-  Btn_Notify = NewButton(Lay_URL, "Btn_Notify", Msg(M::msgEnterpriseProjectNotifyReview));
+  Btn_ResetURL = ResultButton(Lay_URL, "Btn_ResetURL", Msg(M::msgCloudResetURL));
+  Btn_ViewProject = ResultButton(Lay_URL, "Btn_ViewProject", Msg(M::msgCloudViewProject).trimmed());
+  Btn_Settings = ResultButton(Lay_URL, "Btn_Settings", Msg(M::msgExportHtmlPreviewOptions) + QStringLiteral("..."));
+  Btn_Notify = ResultButton(Lay_URL, "Btn_Notify", Msg(M::msgEnterpriseProjectNotifyReview));
   for (QPushButton* b : {Btn_ResetURL, Btn_ViewProject, Btn_Settings, Btn_Notify}) actionRow->addWidget(b);
   actionRow->addStretch();
   urlColumn->addLayout(actionRow);
@@ -146,18 +146,18 @@ TPublishResultForm::TPublishResultForm(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   column->addWidget(body, 1);
 
   auto* bottom = new QHBoxLayout;
-  Btn_Help = NewButton(content, "Btn_Help", Msg(M::msgHelp));
-  Btn_Close = NewButton(content, "Btn_Close", Msg(M::msgClose));
+  Btn_Help = ResultButton(content, "Btn_Help", Msg(M::msgHelp));
+  Btn_Close = ResultButton(content, "Btn_Close", Msg(M::msgClose));
   bottom->addWidget(Btn_Help);
   bottom->addStretch();
   bottom->addWidget(Btn_Close);
   column->addLayout(bottom);
 
-  connect(Btn_CopyKey, &QPushButton::clicked, this, [this] { CopyText(Edt_Key->text()); });
-  connect(Btn_CopyURL, &QPushButton::clicked, this, [this] { CopyText(Edt_URL->text()); });
+  connect(Btn_CopyKey, &QPushButton::clicked, this, [this] { CopyResultText(Edt_Key->text()); });
+  connect(Btn_CopyURL, &QPushButton::clicked, this, [this] { CopyResultText(Edt_URL->text()); });
   // A reply's address is opened only when it is a web or mail link.
   connect(Btn_ViewProject, &QPushButton::clicked, this, [this] { OpenURL(Edt_URL->text()); });
-  connect(Btn_Help, &QPushButton::clicked, this, [] { OpenURL(HelpPage()); });
+  connect(Btn_Help, &QPushButton::clicked, this, [] { OpenURL(ResultHelpPage()); });
   connect(Btn_ResetURL, &QPushButton::clicked, this, [this] { DoResetURL(); });
   connect(Btn_Settings, &QPushButton::clicked, this, [this] { DoSettings(); });
   connect(Btn_Notify, &QPushButton::clicked, this, [this] { DoNotify(); });

@@ -22,14 +22,14 @@ namespace {
 using M = TFeskMessageID;
 
 // Fills the one "%s" of a message; a "%" in the value stays as it is.
-QString Fill(M AID, const QString& AValue) {
+QString FillMessage(M AID, const QString& AValue) {
   QString text = Msg(AID);
   const qsizetype at = text.indexOf(QLatin1String("%s"));
   if (at >= 0) text.replace(at, 2, AValue);
   return text;
 }
 
-QStringList Emails(const QList<TTeamMember>& AMembers) {
+QStringList MemberEmails(const QList<TTeamMember>& AMembers) {
   QStringList list;
   for (const TTeamMember& member : AMembers) list << member.Email;
   return list;
@@ -109,9 +109,9 @@ void TSendReviewForm::keyPressEvent(QKeyEvent* AEvent) {
 }
 
 void TSendReviewForm::FillContent(const QString& ATitle, const QString& AURL, const QString& APassword) {
-  QString text = Fill(M::msgEnterpriseReviewTitle, ATitle) + QStringLiteral("\n\n") +
-                 Fill(M::msgEnterpriseReviewURL, AURL);
-  if (!APassword.isEmpty()) text += QLatin1Char('\n') + Fill(M::msgEnterpriseReviewPassword, APassword);
+  QString text = FillMessage(M::msgEnterpriseReviewTitle, ATitle) + QStringLiteral("\n\n") +
+                 FillMessage(M::msgEnterpriseReviewURL, AURL);
+  if (!APassword.isEmpty()) text += QLatin1Char('\n') + FillMessage(M::msgEnterpriseReviewPassword, APassword);
   Mmo_Content->setPlainText(text);
 }
 
@@ -131,7 +131,7 @@ void TSendReviewForm::LoadContributors() {
       ShowFailToast(AReply.Message);
       return;
     }
-    self->FillAddresses(Emails(AMembers));
+    self->FillAddresses(MemberEmails(AMembers));
   });
 }
 
@@ -179,7 +179,7 @@ void TFormSendReview::DoShow() {
     // A failed member list shows nothing.
     GetTeamServices().GetProjectMembers(this, FTeamProjectInfo->ID,
                                         [self](const QList<TTeamMember>& AMembers, const TTeamReply& AReply) {
-                                          if (self != nullptr && AReply.Code == 0) self->FillAddresses(Emails(AMembers));
+                                          if (self != nullptr && AReply.Code == 0) self->FillAddresses(MemberEmails(AMembers));
                                         });
     return;
   }

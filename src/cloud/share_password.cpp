@@ -21,13 +21,13 @@ namespace tavlo {
 
 namespace {
 using M = TFeskMessageID;
-constexpr int kOptionsMargin = 20;
-constexpr int kOptionsWidth = 480;
-constexpr int kOptionsHeight = 290;
-constexpr int kPasswordWidth = 500;
-constexpr int kPasswordHeight = 300;
+constexpr int kPublishOptionsMargin = 20;
+constexpr int kPublishOptionsWidth = 480;
+constexpr int kPublishOptionsHeight = 290;
+constexpr int kSharePasswordWidth = 500;
+constexpr int kSharePasswordHeight = 300;
 
-bool HasBlank(const QString& AText) {
+bool HasSharePasswordBlank(const QString& AText) {
   for (const QChar c : AText) {
     if (c.isSpace()) return true;
   }
@@ -35,19 +35,19 @@ bool HasBlank(const QString& AText) {
 }
 }  // namespace
 
-bool IsValidSharePassword(const QString& AText) { return AText.size() < 50 && !HasBlank(AText); }
+bool IsValidSharePassword(const QString& AText) { return AText.size() < 50 && !HasSharePasswordBlank(AText); }
 
 // ---- viewer options with the password ------------------------------------------------------
 
 TForm_PublishOptions::TForm_PublishOptions(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   setObjectName(QStringLiteral("Form_PublishOptions"));
   auto* layout = new QVBoxLayout(ContentArea());
-  layout->setContentsMargins(kOptionsMargin, kOptionsMargin, kOptionsMargin, kOptionsMargin);
+  layout->setContentsMargins(kPublishOptionsMargin, kPublishOptionsMargin, kPublishOptionsMargin, kPublishOptionsMargin);
   FOptionFrame = new TFrm_HtmlOptions(ContentArea(), GetAppOption().Preview().PreviewShellOS);
   layout->addWidget(FOptionFrame);
   FOptionFrame->SetIsOnline(true);
   SetTitle(Msg(M::msgCloudHtmlTitle));
-  SetContentSize(kOptionsWidth, kOptionsHeight);
+  SetContentSize(kPublishOptionsWidth, kPublishOptionsHeight);
   DoCreateInitia({TDialogButtonType::BtOk, TDialogButtonType::BtCancel},
                  {TDialogShortKeyType::StReturn, TDialogShortKeyType::StEscape}, false);
 }
@@ -94,7 +94,7 @@ void TForm_PublishOptions::Submit() {
   THtmlOptions options;
   GetHtmlOptions(options);
   const QString password = FOptionFrame->GetSharePassword().trimmed();
-  if (HasBlank(password)) {
+  if (HasSharePasswordBlank(password)) {
     TToast::ShowToast(Msg(M::msgCloudSharePasswordFormatError));
     return;
   }
@@ -161,7 +161,7 @@ TForm_SetSharePassword::TForm_SetSharePassword(QWidget* AOwner) : TFrm_Dialog(AO
   connect(Btn_OK, &QPushButton::clicked, this, [this] { Submit(); });
   SetEnterButton(Btn_OK);
   SetTitle(Msg(M::msgCloudSharePasswordProtect));
-  SetContentSize(kPasswordWidth, kPasswordHeight);
+  SetContentSize(kSharePasswordWidth, kSharePasswordHeight);
   DoCreateInitia({}, {TDialogShortKeyType::StReturn, TDialogShortKeyType::StEscape}, false);
 }
 
@@ -181,7 +181,7 @@ void TForm_SetSharePassword::Submit() {
   QString password = Edt_Password->text();
   if (!password.isEmpty()) {
     password = password.trimmed();
-    if (HasBlank(password)) {
+    if (HasSharePasswordBlank(password)) {
       TToast::ShowToast(Msg(M::msgCloudSharePasswordFormatError));
       return;
     }
