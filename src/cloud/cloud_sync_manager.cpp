@@ -14,6 +14,7 @@
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/errors.h"
+#include "foundation/http_call.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/user_manager.h"
@@ -79,9 +80,8 @@ bool TCloudProjectSyncManager::IsCheckTimerActive() const { return FCheckTimer->
 void TCloudProjectSyncManager::SetProjectManager(TProjectManager* AManager) {
   if (AManager == nullptr && FProjectManager != nullptr) FCheckTimer->Stop();
   FProjectManager = AManager;
-  if (AManager != nullptr) {
-    connect(AManager, &QObject::destroyed, this, [this] { FCheckTimer->Stop(); }, Qt::UniqueConnection);
-  }
+  disconnect(FProjectManagerGone);
+  if (AManager != nullptr) FProjectManagerGone = connect(AManager, &QObject::destroyed, this, [this] { FCheckTimer->Stop(); });
 }
 
 void TCloudProjectSyncManager::SetPageWorker(IFeskPageWorker* AWorker) {
@@ -89,6 +89,7 @@ void TCloudProjectSyncManager::SetPageWorker(IFeskPageWorker* AWorker) {
   FPageWorkerObject = dynamic_cast<QObject*>(AWorker);
   FCheckCount = 0;
   if (AWorker == nullptr) {
+    disconnect(FPageWorkerGone);
     FIsRuning = false;
     FProjectState = TCloudProjectState::cpsNone;
     return;
@@ -96,12 +97,13 @@ void TCloudProjectSyncManager::SetPageWorker(IFeskPageWorker* AWorker) {
   if (auto* worker = dynamic_cast<TFeskPageWorker*>(AWorker)) {
     FOpenProjectPlatform = worker->ProjectParams().FeskPlatform;
   }
+  disconnect(FPageWorkerGone);
   if (FPageWorkerObject != nullptr) {
-    connect(FPageWorkerObject.data(), &QObject::destroyed, this, [this] {
+    FPageWorkerGone = connect(FPageWorkerObject.data(), &QObject::destroyed, this, [this] {
       FPageWorker = nullptr;
       FIsRuning = false;
       FProjectState = TCloudProjectState::cpsNone;
-    }, Qt::UniqueConnection);
+    });
   }
 }
 
@@ -116,8 +118,9 @@ QString TCloudProjectSyncManager::ProjectTitle() const {
 }
 
 bool TCloudProjectSyncManager::IsLoggedIn() const {
+  // The service knows a user by the login token alone: without one nothing is sent.
   IUserManager& users = GetUserManager();
-  return users.IsAvailable() && users.CheckLogin(false);
+  return users.IsAvailable() && users.CheckLogin(false) && !GetHttpToken().isEmpty();
 }
 
 void TCloudProjectSyncManager::Defer(int AMilliseconds, std::function<void()> AProc) {
@@ -175,8 +178,9 @@ void TCloudProjectSyncManager::CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjec
     return;
   }
   // Nothing leaves the machine for nobody: without a login there is no cloud.
-  const bool loggedIn = ATrigger == T::stCustom ? (GetUserManager().IsAvailable() && GetUserManager().CheckLogin(true))
-                                                : IsLoggedIn();
+  const bool loggedIn = ATrigger == T::stCustom ? (GetUserManager().IsAvailable() && GetUserManager().CheckLogin(true) &&
+                                                 !GetHttpToken().isEmpty())
+                                              : IsLoggedIn();
   if (!loggedIn) {
     if (!FIsRuning && ATrigger != T::stPublish) DoCallBack();
     return;
@@ -389,7 +393,7 @@ void TCloudProjectSyncManager::DoPush(QObject* AOwner, TCloudProjectInfo& AProje
   const int pages = FProjectManager != nullptr && FProjectManager->GetDocument() != nullptr
                         ? FProjectManager->GetDocument()->GetAllPageCount()
                         : 0;
-  if (QFileInfo(patch).size() > kMaxPatchBytes || pages > kMaxPageCount) {
+  if (IsTooLarge(QFileInfo(patch).size(), pages)) {
     TAlert::YesNo(Msg(TFeskMessageID::msgCloudProjectIsTooLarge));
     if (TAlert::ModalResult != kModalYes) {
       DoCloseSyncProgressForm(kModalCancel, [this] { DoFinish(); });

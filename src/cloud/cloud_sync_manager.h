@@ -30,6 +30,10 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   static constexpr int kMaxPageCount = 200;
 
   explicit TCloudProjectSyncManager(QObject* AOwner = nullptr);
+  // Whether an upload of that patch size and page count asks first.
+  static bool IsTooLarge(qint64 APatchBytes, int APageCount) {
+    return APatchBytes > kMaxPatchBytes || APageCount > kMaxPageCount;
+  }
   ~TCloudProjectSyncManager() override;
 
   // ICloudProjectSyncManager
@@ -88,6 +92,8 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   bool IsLoggedIn() const;
 
   QPointer<QObject> FPageWorkerObject;
+  QMetaObject::Connection FPageWorkerGone;
+  QMetaObject::Connection FProjectManagerGone;
   IFeskPageWorker* FPageWorker = nullptr;
   QPointer<TProjectManager> FProjectManager;
   std::function<void()> FCallBack;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -106,6 +107,12 @@ class CloudSyncWindowTest : public test::ProjectTreeFixture, public test::MainWi
     AForm.activateWindow();
     QTest::keyClick(&AForm, Qt::Key_F5, Qt::ControlModifier);
   }
+  // Runs the command as the menu does, once the rules have enabled it.
+  static void TriggerWhenReady(TFrm_Main& AForm, const char* AName) {
+    QAction* action = AForm.Actions()->Action(AName);
+    ASSERT_TRUE(WaitUntil([&] { return action->isEnabled() && !AForm.Actions()->Suspended(); })) << AName;
+    action->trigger();
+  }
   void ScriptCheck(const QByteArray& ABody) {
     // A script wins over the cloud stand-in's own answer.
     services.SetResponder(QStringLiteral("/v6/sync/preSync"),
@@ -157,6 +164,75 @@ TEST_F(CloudSyncWindowTest, TheCheckAnswersEachReplyAsTheTableSays) {
       EXPECT_EQ(look->conflictIcon, c.conflictIcon);
       EXPECT_EQ(look->stateIcon, !c.conflictIcon);
       EXPECT_EQ(look->comment, c.buttons.contains(QStringLiteral("Btn_Upload")) && !c.conflictIcon);
+    }
+  }
+}
+
+TEST_F(CloudSyncWindowTest, AServerErrorPageAlertsTheTransportsText) {
+  TFrm_Main& form = OpenInWindow(Project(QStringLiteral("Shop")));
+  services.SetResponder(QStringLiteral("/v6/sync/preSync"), [](const StandInRequest&) {
+    return StandInReply::Text("<html><body>Internal error</body></html>", "text/html", 500);
+  });
+  ModalSteps steps;
+  steps.Answer(1);
+  PressSync(form);
+  ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+  ASSERT_EQ(steps.alerts.size(), 1);
+  EXPECT_FALSE(steps.alerts.first().isEmpty());
+  EXPECT_FALSE(steps.alerts.first().contains(QStringLiteral("<html>"))) << "the page itself is not shown";
+}
+
+// Publishing comes with its own issue; the check's publish rows run here with
+// a continuation of the test's own.
+TEST_F(CloudSyncWindowTest, APublishCheckUploadsAtOnceThenGoesOnAndAFailedOneStops) {
+  const QString path = Project(QStringLiteral("Shop"));
+  GetAppOption().IsPromptySyncWithOpenProject = false;
+  OpenInWindow(path);
+  ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
+  EXPECT_FALSE(cloud.CanPublish());
+  struct Case {
+    const char* name;
+    QByteArray check;
+    bool dialog;
+    QStringList alerts;
+    bool goesOn;
+  };
+  const Case cases[] = {
+      {"in step", R"({"code":0,"ID":"c1","push":null,"pull":null})", false, {}, true},
+      {"needs an upload", R"({"code":0,"ID":"c1","push":{"index":{"added":[{"name":"Main.tvlk"}]}},"pull":null})", true, {},
+       true},
+      {"refused", R"({"code":2,"message":"blocked"})", false, {QStringLiteral("blocked")}, false},
+  };
+  services.SetReply(QStringLiteral("/v6/sync/push"), StandInReply::Text(R"({"code":0,"ID":"c1"})", "application/json"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptCheck(c.check);
+    const int pushes = Sent("/v6/sync/push");
+    ModalSteps steps;
+    bool sawDialog = false;
+    bool commentShown = true;
+    if (c.dialog) {
+      // Auto start: the upload begins on show, and the dialog closes by itself.
+      steps.On<TForm_CloudProgress>([&](TForm_CloudProgress* d) {
+        sawDialog = true;
+        commentShown = d->Lay_Comment->isVisible() || d->Btn_Upload->isVisible();
+      });
+    }
+    for (int i = 0; i < c.alerts.size(); ++i) steps.Answer(1);
+    bool wentOn = false;
+    cloud.CheckSyncInfo(TSyncTrigger::stPublish, [&] { wentOn = true; });
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !cloud.IsRuning() && QApplication::activeModalWidget() == nullptr; }));
+    if (c.goesOn) {
+      ASSERT_TRUE(WaitUntil([&] { return wentOn; }));
+    } else {
+      test::DrainPostedEvents();
+      EXPECT_FALSE(wentOn);
+    }
+    EXPECT_EQ(steps.alerts, c.alerts);
+    EXPECT_EQ(sawDialog, c.dialog);
+    if (c.dialog) {
+      EXPECT_FALSE(commentShown) << "no comment box and no buttons with auto start";
+      EXPECT_EQ(Sent("/v6/sync/push"), pushes + 1);
     }
   }
 }
@@ -294,6 +370,14 @@ TEST_F(CloudSyncWindowTest, OpenAndCloseChecksMoveOnlyWhatTheirRowsSay) {
 }
 
 TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
+  // Patches are made in the temporary folder: this test's own, to see them go.
+  const QString temp = test::MakeTempFolder(QStringLiteral("patches"));
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.toUtf8());
+  struct TRestore {
+    QByteArray value;
+    ~TRestore() { qputenv("TMPDIR", value); }
+  } restore{oldTemp};
   CloudServiceStandIn cloud(services);
   const QString path = Project(QStringLiteral("Shop"));
   TFrm_Main& form = OpenInWindow(path);
@@ -314,6 +398,8 @@ TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
     EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Unable to sync. Please check the network connection and try again.")});
   }
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed";
+  EXPECT_GE(Sent("/v6/sync/push"), 1);
+  EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty()) << "the patch file is gone";
   EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_TRUE(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")).isEmpty());
 
@@ -382,18 +468,23 @@ TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {
   // that is gone alert that the project is new.
   QMenu* cloud = form.MainHotPopup()->findChild<QMenu*>(QStringLiteral("Mu_CloudProject_Hot"));
   ASSERT_NE(cloud, nullptr);
+  const QStringList wanted{"Act_CloudProjectSync", "Act_CloudProjectVersion", "Act_CloudProjectHelp"};
   QStringList enabled;
-  for (QAction* item : cloud->actions()) {
-    if (item->isEnabled()) enabled << item->objectName();
-  }
-  EXPECT_EQ(enabled, QStringList({"Act_CloudProjectSync", "Act_CloudProjectVersion", "Act_CloudProjectHelp"}));
-  form.Actions()->Action("Act_CloudProjectHelp")->trigger();
+  // The rules look again once the run has ended.
+  EXPECT_TRUE(WaitUntil([&] {
+    enabled.clear();
+    for (QAction* item : cloud->actions()) {
+      if (item->isEnabled()) enabled << item->objectName();
+    }
+    return enabled == wanted;
+  })) << enabled.join(u',').toStdString();
+  TriggerWhenReady(form, "Act_CloudProjectHelp");
   EXPECT_EQ(opened.size(), 1);
   ASSERT_TRUE(QFile::remove(path));
   {
     ModalSteps steps;
     steps.Answer(1);
-    form.Actions()->Action("Act_CloudProjectVersion")->trigger();
+    TriggerWhenReady(form, "Act_CloudProjectVersion");
     ASSERT_TRUE(WaitUntil([&] { return steps.Done(); }));
     EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Current project is a new one. Please save and then continue.")});
   }

@@ -6,6 +6,7 @@
 
 #include "cloud/cloud_data.h"
 #include "cloud/cloud_state.h"
+#include "cloud/cloud_sync_manager.h"
 #include "support/test_environment.h"
 
 namespace tavlo::test {
@@ -96,6 +97,17 @@ TEST_F(CloudStateTest, ADamagedFileKeepsTheRecordsBeforeTheDamage) {
   EXPECT_TRUE(manager.IsNeedPushWhenClosing(QStringLiteral("p1"), QStringLiteral("One")));
   EXPECT_EQ(manager.GetCloudIDBy(QStringLiteral("p2"), QStringLiteral("Two")), QStringLiteral("c2"));
   EXPECT_FALSE(manager.IsNeedPushWhenClosing(QStringLiteral("p2"), QStringLiteral("Two")));
+}
+
+TEST(CloudUploadSizeTest, ExactlyTheLimitsGoUpWithoutAQuestion) {
+  struct Case {
+    qint64 bytes;
+    int pages;
+    bool asks;
+  };
+  for (const Case& c : {Case{52428800, 200, false}, Case{52428801, 1, true}, Case{0, 201, true}, Case{0, 0, false}}) {
+    EXPECT_EQ(TCloudProjectSyncManager::IsTooLarge(c.bytes, c.pages), c.asks) << c.bytes << " bytes, " << c.pages << " pages";
+  }
 }
 
 }  // namespace
