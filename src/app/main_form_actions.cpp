@@ -380,6 +380,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
   s.Available[static_cast<size_t>(TActionNeighbour::Account)] = !IsViewerMode() && GetUserManager().IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)] =
       FCloud != nullptr && FCloud->IsAvailable() && !IsViewerMode() && GetUserManager().IsAvailable();
+  s.Available[static_cast<size_t>(TActionNeighbour::CloudPublish)] =
+      FPublish != nullptr && s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)];
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].Neighbour == TActionNeighbour::WebPage && MainActionAddress(rows[i]).isEmpty()) {
