@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "cloud/cloud_projects.h"
 #include "cloud/cloud_state.h"
 #include "cloud/publish_result.h"
+#include "core/editor_records.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "foundation/app_option.h"
@@ -174,6 +176,35 @@ TEST_F(PublishWindowTest, AFailedPublishAlertsItsTextAndANewRunCanStart) {
   RunFromCloudMenu(form, "Act_CloudProjectShare");
   ASSERT_TRUE(WaitUntil([&] { return steps.Done() && cloud.PublishCalls().size() == 2; }));
   EXPECT_EQ(cloud.PublishCalls(), QStringList({"publish:c1", "config:c1"}));
+}
+
+TEST_F(PublishWindowTest, TheSampleProjectShowsItsPublishedAddressAndSendsNothing) {
+  const QString demo = GetDemoFilename();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(demo).absolutePath()));
+  QFile::remove(demo);
+  ASSERT_TRUE(QFile::copy(MakeProject(QStringLiteral("DemoSource")), demo));
+  RegisterProjectTreeDisplay();
+  TFrm_Main& form = ShownWindow();
+  form.OpenProjectFromFile(demo, true);
+  ASSERT_NE(form.ProjectManager(), nullptr);
+  GetServiceSettings().PublishBase = QStringLiteral("https://run.example");
+  ModalSteps steps;
+  QString url, key;
+  steps.On<TFrm_PublishComplete>([&](TFrm_PublishComplete* d) {
+    url = d->Edt_URL->text();
+    key = d->CloudProjectInfo().key;
+    d->Btn_Close->click();
+  });
+  const int before = static_cast<int>(services.Requests().size());
+  RunFromCloudMenu(form, "Act_CloudProjectShare");
+  ASSERT_TRUE(WaitUntil([&] { return steps.Done() && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_EQ(url, QStringLiteral("https://run.example/demo/index.html"));
+  EXPECT_EQ(key, QStringLiteral("DEMO"));
+  test::DrainPostedEvents();
+  for (qsizetype i = before; i < services.Requests().size(); ++i) {
+    EXPECT_FALSE(services.Requests()[i].path.startsWith(QStringLiteral("/v6/sync"))) << services.Requests()[i].path.toStdString();
+  }
+  QFile::remove(demo);
 }
 
 TEST_F(PublishWindowTest, TheProjectListOpensTheDownloadedFileInTheWindow) {
