@@ -4,6 +4,7 @@
 #include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_form_cloud.h"
+#include "app/main_form_publish.h"
 #include "app/main_actions.h"
 #include "app/dialogs/page_error_hint.h"
 #include "account/proxy_settings.h"
@@ -360,6 +361,7 @@ void TFrm_Main::AppInit() {
 
 void TFrm_Main::InitSyncManager() {
   if (FCloud == nullptr) FCloud = new TMainFormCloud(*this);
+  if (FPublish == nullptr) FPublish = new TMainFormPublish(*this);
   auto* host = Control(QStringLiteral("Btn_SyncProject"));
   if (host == nullptr || FSyncStateBtn != nullptr) return;
   // Only a picture over the host's corner: clicks go to the host button.

@@ -118,6 +118,7 @@ class TMainExport;
 class TMainUserLibs;
 class TMainFormCloud;
 class TMainDesign;
+class TMainFormPublish;
 class TMainActions;
 struct TActionRuleState;
 
@@ -263,6 +264,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   QPointer<TFrame_ProjectPanel> FMainProjectPanel;
   TSyncButton* FSyncStateBtn = nullptr;  // owned by Btn_SyncProject
   TMainFormCloud* FCloud = nullptr;      // child object
+  TMainFormPublish* FPublish = nullptr;  // child object
   QPointer<TFrame_LibButtonBar> FLibsButtonBar;
   QPointer<TFeskDrawerGroup> FFeskComDrawer;
   QPointer<QWidget> FPropLayout;
@@ -300,6 +302,11 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   bool created_ = false;
   bool startScreenWanted_ = false;
   std::vector<platform::Subscription> subscriptions_;
+
+  // -- publishing --
+ public:
+  void Act_CloudProjectShareExecute();
+  void Act_CloudProjectManageExecute();
 
   // -- page editor --
  public:

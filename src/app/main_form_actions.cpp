@@ -391,6 +391,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
       FCloud != nullptr && FCloud->IsAvailable() && !IsViewerMode() && GetUserManager().IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Team)] = !IsViewerMode() && TMainTeam::CommandsAvailable();
   s.TeamSyncing = FTeam != nullptr && FTeam->IsSyncing();
+  s.Available[static_cast<size_t>(TActionNeighbour::CloudPublish)] =
+      FPublish != nullptr && s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)];
   const auto& rows = MainActionTable();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].Neighbour == TActionNeighbour::WebPage && MainActionAddress(rows[i]).isEmpty()) {

@@ -8,15 +8,18 @@
 #include "cloud/cloud_requests.h"
 #include "cloud/cloud_state.h"
 #include "cloud/cloud_support.h"
+#include "cloud/publish_manager.h"
 #include "core/editor_records.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "editor/page_worker.h"
+#include "export/html_options.h"
 #include "foundation/app_option.h"
 #include "foundation/errors.h"
 #include "foundation/http_call.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_settings.h"
 #include "foundation/user_manager.h"
 #include "platform/run_clock.h"
 #include "toolkit/alert.h"
@@ -69,6 +72,7 @@ bool IsDemoProject(const QString& AFileName) {
 }  // namespace
 
 TCloudProjectSyncManager::TCloudProjectSyncManager(QObject* AOwner) : QObject(AOwner) {
+  FPublishManager = new TPublishManager(this);
   FCheckTimer = new platform::TRunTimer(this);
   FCheckTimer->OnTimeout = [this] { OnCheckTimer(); };
 }
@@ -80,6 +84,10 @@ bool TCloudProjectSyncManager::IsCheckTimerActive() const { return FCheckTimer->
 void TCloudProjectSyncManager::SetProjectManager(TProjectManager* AManager) {
   if (AManager == nullptr && FProjectManager != nullptr) FCheckTimer->Stop();
   FProjectManager = AManager;
+  FPublishManager->SetProjectManager(AManager);
+  if (AManager != nullptr && AManager->GetDocument() != nullptr) {
+    FPublishManager->SetCurrentShellOS(AManager->GetDocument()->PreviewParam().ShellOS());
+  }
   disconnect(FProjectManagerGone);
   if (AManager != nullptr) FProjectManagerGone = connect(AManager, &QObject::destroyed, this, [this] { FCheckTimer->Stop(); });
 }
@@ -221,11 +229,62 @@ void TCloudProjectSyncManager::CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjec
       [this](const QString& AText) { OnSyncInfoFailed(AText); });
 }
 
-void TCloudProjectSyncManager::PublishProject() { CheckSyncInfo(T::stPublish); }
+void TCloudProjectSyncManager::PublishProject() {
+  CheckSyncInfo(T::stPublish, [this] {
+    FPublishManager->PublishProject(
+        MainForm(), FProjectInfo, false, [this](const QString& AText) { ShowSyncError(AText); },
+        [this](const json& AReply) { DoPublished(AReply); });
+  });
+}
+
+void TCloudProjectSyncManager::DoPublished(const json& AReply) {
+  FIsRuning = false;
+  FProjectInfo.key = StringMember(AReply, "Key");
+  FProjectInfo.Password = StringMember(AReply, "Password");
+  FProjectInfo.ShareURL = StringMember(AReply, "ShareURL");
+  FProjectInfo.PublishedState = true;
+  const TPreviewData& preview = GetAppOption().Preview();
+  THtmlOptions options;
+  options.Init(preview.PreviewShellOS, FOpenProjectPlatform);
+  const auto config = AReply.find("Config");
+  if (config != AReply.end() && config->is_object()) {
+    const auto flag = [&config](const char* AName, bool AValue) {
+      const auto it = config->find(AName);
+      return it != config->end() && it->is_boolean() ? it->get<bool>() : AValue;
+    };
+    options.ShowControlPanel = flag("showControlPanel", options.ShowControlPanel);
+    options.ShowQRCode = flag("showQRCode", options.ShowQRCode);
+    options.ShowIOSGuide = flag("iOSGuide", options.ShowIOSGuide);
+    options.IsShowAllPageNode = flag("isShowAllPageNode", options.IsShowAllPageNode);
+    options.IsShowPreviewTools = flag("isShowPreviewTools", options.IsShowPreviewTools);
+    options.LogoURL = StringMember(*config, "logo");
+  }
+  options.ShowInvitationInfo = false;
+  options.BackgroundColor = preview.PreviewBackgroundColor;
+  options.HintLinks = preview.IsHintLinksWhenClick;
+  options.ScrollRemarks = preview.IsScrollComments;
+  options.AlwayDisplayLink = preview.IsPreviewDisplayLinkArea;
+  options.DisplayLinkWhenMouseOver = preview.IsPreviewLinkAreaWhenHover;
+  options.DisplayRemarkWhenMouseOver = preview.IsPreviewDisplayRemark;
+  options.DisplayMarkupCom = preview.IsPreviewDisplayCommentComs;
+  options.DisplayRemarkFlag = preview.IsShowRemarkFlag;
+  TCloudRequest::SetConfig(MainForm(), FProjectInfo.ID, options.ToJSONString());
+  DoCloseSyncProgressForm(kModalOk, [this] { FPublishManager->ShowPublishCompleteForm(MainForm(), FProjectInfo); });
+}
 
 bool TCloudProjectSyncManager::ValidateLimit() {
   if (FIsRuning) return false;
-  if (IsDemoProject(FProjectManager->FileName())) return false;
+  if (IsDemoProject(FProjectManager->FileName())) {
+    if (FSyncTrigger == T::stPublish) {
+      // The sample project is published already, under the publish base.
+      TCloudProjectInfo demo;
+      demo.key = QStringLiteral("DEMO");
+      demo.platform = FOpenProjectPlatform;
+      demo.ShareURL = GetServiceSettings().PublishBase + QStringLiteral("/demo/index.html");
+      FPublishManager->ShowPublishCompleteForm(MainForm(), demo);
+    }
+    return false;
+  }
   // A project still being opened has nothing of its own to write back, and a
   // save in the middle of its open would run requests the open has parked.
   if (FSyncTrigger == T::stOpen) return !FProjectManager->CanSaveAs();

@@ -21,6 +21,7 @@ namespace tavlo {
 namespace platform {
 class TRunTimer;
 }
+class TPublishManager;
 
 class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager {
   Q_OBJECT
@@ -39,10 +40,9 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   // ICloudProjectSyncManager
   bool IsAvailable() const override { return true; }
   void CheckSyncInfo(TSyncTrigger ATrigger, TCloseProjectCallBack ACallBack = {}) override;
-  // Publishing itself comes with the publish manager; until then the check
-  // runs without a continuation.
+  // A check, then the publish request and the result dialog.
   void PublishProject() override;
-  bool CanPublish() const override { return false; }
+  bool CanPublish() const override { return IsLoggedIn(); }
   void SetProjectManager(TProjectManager* AManager) override;
   void SetPageWorker(IFeskPageWorker* AWorker) override;
   void MarkProjectStateToCreateNew() override { FProjectState = TCloudProjectState::cpsNone; }
@@ -58,6 +58,7 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
 
   // What the sync dialog calls.
   void DoPull(QObject* AOwner, TCloudProjectInfo& AProjectInfo);
+  TPublishManager* PublishManager() const { return FPublishManager; }
   void DoPush(QObject* AOwner, TCloudProjectInfo& AProjectInfo, const QString& AComment);
 
   TCloudProjectState ProjectState() const { return FProjectState; }
@@ -70,6 +71,7 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   TForm_CloudProgress* SyncProgressForm() const { return FSyncProgressForm; }
 
  private:
+  void DoPublished(const nlohmann::ordered_json& AReply);
   void DoCallBack();
   void DoFinish();
   void ShowSyncError(const QString& AText);
@@ -91,6 +93,7 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   QString ProjectTitle() const;
   bool IsLoggedIn() const;
 
+  TPublishManager* FPublishManager = nullptr;  // a child
   QPointer<QObject> FPageWorkerObject;
   QMetaObject::Connection FPageWorkerGone;
   QMetaObject::Connection FProjectManagerGone;

@@ -61,6 +61,21 @@ std::unique_ptr<ITeamProject> ITeamServices::CreateTeamProject(TProjectManager*)
 QString ITeamServices::TeamFilePath(TProjectManager*) { return {}; }
 
 void ITeamServices::EnterpriseUpdateToTeamFile(TProjectManager*, bool) {}
+void ITeamServices::NotifyReview(QObject* AOwner, const QString&, const QString&, const QString&, TReplyProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc(UnavailableReply()); });
+}
+
+void ITeamServices::GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc({}, UnavailableReply()); });
+}
+
+void ITeamServices::GetProjectMembers(QObject* AOwner, const QString&, TMembersProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc({}, UnavailableReply()); });
+}
+
+void ITeamServices::ResetCloudURL(QObject* AOwner, const QString&, TResetURLProc AProc) {
+  if (AProc) platform::CallLater(AOwner, 0, [AProc] { AProc(UnavailableReply(), {}, {}); });
+}
 
 ITeamServices& GetTeamServices() { return gTeamServices != nullptr ? *gTeamServices : DefaultTeamServices(); }
 

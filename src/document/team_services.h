@@ -11,6 +11,8 @@
 
 #include "document/document_globals.h"
 
+class QObject;
+
 namespace tavlo {
 
 class TProjectManager;
@@ -34,6 +36,12 @@ class ITeamProject {
 struct TTeamReply {
   int Code = 0;
   QString Message;
+};
+
+// A member or contributor as the collaboration service lists them.
+struct TTeamMember {
+  QString Name;
+  QString Email;
 };
 
 class ITeamServices {
@@ -75,6 +83,20 @@ class ITeamServices {
   // Turns the open project into a team project (AIsPrompt: ask first); the
   // default does nothing.
   virtual void EnterpriseUpdateToTeamFile(TProjectManager* AManager, bool AIsPrompt);
+  // Review invitations and share links. Answers run on the main thread after
+  // the call has returned, and never once AOwner is gone.
+  using TReplyProc = std::function<void(const TTeamReply& AReply)>;
+  using TMembersProc = std::function<void(const QList<TTeamMember>& AMembers, const TTeamReply& AReply)>;
+  using TResetURLProc = std::function<void(const TTeamReply& AReply, const QString& AURL, const QString& AKey)>;
+  // Sends a review invitation; AEmails are joined by ",".
+  virtual void NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent,
+                            const QString& AEmails, TReplyProc AProc);
+  // The contributors the user added lately.
+  virtual void GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc);
+  // The members of a team project.
+  virtual void GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc);
+  // A new share link and view code for a published team project.
+  virtual void ResetCloudURL(QObject* AOwner, const QString& AProjectID, TResetURLProc AProc);
 };
 
 // The registered service, or the default one.

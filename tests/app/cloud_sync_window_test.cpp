@@ -189,7 +189,7 @@ TEST_F(CloudSyncWindowTest, APublishCheckUploadsAtOnceThenGoesOnAndAFailedOneSto
   GetAppOption().IsPromptySyncWithOpenProject = false;
   OpenInWindow(path);
   ICloudProjectSyncManager& cloud = GetCloudProjectSyncManager();
-  EXPECT_FALSE(cloud.CanPublish());
+  EXPECT_TRUE(cloud.CanPublish()) << "a logged-in user can publish";
   struct Case {
     const char* name;
     QByteArray check;
@@ -468,7 +468,8 @@ TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {
   // that is gone alert that the project is new.
   QMenu* cloud = form.MainHotPopup()->findChild<QMenu*>(QStringLiteral("Mu_CloudProject_Hot"));
   ASSERT_NE(cloud, nullptr);
-  const QStringList wanted{"Act_CloudProjectSync", "Act_CloudProjectVersion", "Act_CloudProjectHelp"};
+  const QStringList wanted{"Act_CloudProjectSync", "Act_CloudProjectShare", "Act_CloudProjectManage",
+                           "Act_CloudProjectVersion", "Act_CloudProjectHelp"};
   QStringList enabled;
   // The rules look again once the run has ended.
   EXPECT_TRUE(WaitUntil([&] {

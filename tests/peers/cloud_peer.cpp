@@ -2,6 +2,8 @@
 // editor of its own and synchronises it against the service given.
 //   tavlo_cloud_peer sync PROJECT --api URL --token T [--trigger open|close|custom]
 //                    [--answers Yes,No,...] [--action upload|download] [--comment TEXT]
+//   tavlo_cloud_peer publish PROJECT --api URL --token T --qr OUT.png [--view]
+//   tavlo_cloud_peer list --api URL --token T
 // Modal dialogs are answered in order; every alert text and the end state are
 // printed. Exits 0 when the run ended, 1 with the error on standard error.
 #include <QApplication>
@@ -14,6 +16,12 @@
 
 #include "app/startup.h"
 #include "cloud/cloud_progress_dialog.h"
+#include "cloud/cloud_projects.h"
+#include "cloud/publish_result.h"
+#include "interactions/preview/qr_code.h"
+#include "foundation/shell.h"
+#include <QLineEdit>
+#include <QUrl>
 #include "cloud/cloud_state.h"
 #include "cloud/cloud_sync_manager.h"
 #include "document/fesk_document.h"
@@ -28,6 +36,7 @@
 #include "foundation/url_helper.h"
 #include "support/fake_user_manager.h"
 #include "toolkit/alert_forms.h"
+#include "toolkit/main_form.h"
 
 namespace {
 
@@ -146,11 +155,145 @@ int Sync(const QStringList& AArgs) {
   return 0;
 }
 
+// Publishes the project as the share command does; prints the share address,
+// view code and password, writes the result dialog's QR code to --qr and, with
+// --view, presses "View project" and prints whether the link left the program.
+int Publish(const QStringList& AArgs) {
+  const QString project = AArgs.value(2);
+  const QString api = Option(AArgs, QStringLiteral("--api"));
+  if (api.isEmpty()) return Fail(QStringLiteral("--api is needed"));
+  GetServiceSettings().ApiBase = api;
+  TURLHelper::RefreshURLs();
+  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  test::FakeUserManager users;
+  users.LogIn(QStringLiteral("peer@example.org"));
+  const QString qrFile = Option(AArgs, QStringLiteral("--qr"));
+  const bool view = AArgs.contains(QStringLiteral("--view"));
+  bool opened = false;
+  SetDesktopOpener([&opened](const QUrl&) {
+    opened = true;
+    return true;
+  });
+
+  QWidget window;
+  window.resize(1200, 800);
+  SetMainForm(&window);
+  TProjectManager manager;
+  if (!manager.OpenProject(&window, nullptr, project, false)) return Fail("cannot open " + project);
+  TFeskPageWorkContainer container(&window);
+  container.resize(window.size());
+  window.show();
+  TFeskPageWorker worker(container.ScrollArea(), manager.GetDocument()->ProjectParam().Params,
+                         container.GetViewAreaSize());
+  container.SetWorker(&worker);
+  TCloudProjectSyncManager cloud;
+  SetCloudProjectSyncManager(&cloud);
+  cloud.SetProjectManager(&manager);
+  cloud.SetPageWorker(&worker);
+  bool shown = false;
+  bool alerted = false;
+  QTimer answerer;
+  answerer.setInterval(20);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (qobject_cast<TForm_CloudProgress*>(modal) != nullptr) return;  // uploads by itself
+    if (auto* result = qobject_cast<TFrm_PublishComplete*>(modal)) {
+      Print(QStringLiteral("share: ") + result->Edt_URL->text());
+      Print(QStringLiteral("code: ") + result->CloudProjectInfo().key);
+      Print(QStringLiteral("password: ") + result->CloudProjectInfo().Password);
+      if (!qrFile.isEmpty() && !result->QRCode()->grab().toImage().save(qrFile)) Print(QStringLiteral("qr: not written"));
+      if (view) {
+        result->Btn_ViewProject->click();
+        Print(QStringLiteral("view: ") + (opened ? QStringLiteral("opened") : QStringLiteral("refused")));
+      }
+      shown = true;
+      result->Btn_Close->click();
+      return;
+    }
+    if (auto* dialog = qobject_cast<TFrmDialogBase*>(modal)) {
+      QStringList texts;
+      for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && label->isVisibleTo(dialog)) texts << label->text();
+      }
+      Print(QStringLiteral("alert: ") + texts.join(u'|'));
+      alerted = true;
+      dialog->SetFormCanClose(true);
+      dialog->done(1);
+    }
+  });
+  answerer.start();
+  QTimer::singleShot(0, [&] { cloud.PublishProject(); });
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() == nullptr && (shown || (alerted && !cloud.IsRuning()))) {
+      QApplication::exit(0);
+    }
+  });
+  QTimer::singleShot(0, [&] { watch.start(); });
+  QApplication::exec();
+  SetCloudProjectSyncManager(nullptr);
+  container.SetWorker(nullptr);
+  SetMainForm(nullptr);
+  return shown ? 0 : 1;
+}
+
+// Shows the cloud project list; prints one line per row with its texts, and
+// the message box's text when it shows.
+int List(const QStringList& AArgs) {
+  const QString api = Option(AArgs, QStringLiteral("--api"));
+  if (api.isEmpty()) return Fail(QStringLiteral("--api is needed"));
+  GetServiceSettings().ApiBase = api;
+  TURLHelper::RefreshURLs();
+  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  QWidget window;
+  window.resize(1300, 800);
+  SetMainForm(&window);
+  window.show();
+  QTimer answerer;
+  answerer.setInterval(20);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrm_CloudProjects*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || (dialog->Rows().isEmpty() && !dialog->Rect_Msg->isVisibleTo(dialog))) return;
+    for (TCloudProjectListBoxItem* row : dialog->Rows()) {
+      QStringList texts;
+      for (const char* part : {"name", "type", "date", "url", "code", "password", "btn"}) {
+        texts << row->StyleData(QLatin1String(part) + QStringLiteral(".text")).toString();
+      }
+      Print(QStringLiteral("row: ") + texts.join(u'|'));
+    }
+    if (dialog->Rect_Msg->isVisibleTo(dialog)) {
+      for (QLabel* label : {dialog->Lbl_Msg, dialog->Lab_NoProject}) {
+        if (label->isVisibleTo(dialog)) Print(QStringLiteral("message: ") + label->text());
+      }
+    }
+    dialog->Btn_Cancel->click();
+  });
+  answerer.start();
+  QTimer::singleShot(0, [] {
+    ShowPersonalCloudProjectList({});
+    QApplication::exit(0);
+  });
+  QApplication::exec();
+  SetMainForm(nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
+  const QString command = args.value(1);
+  if (command == QLatin1String("publish") || command == QLatin1String("list")) {
+    app::InitialiseUnits();
+    InitRegisterClass();
+    if (!app::InitLanguage()) return Fail("no language table");
+    const int code = command == QLatin1String("list") ? List(args) : Publish(args);
+    app::FinaliseUnits();
+    return code;
+  }
   if (args.size() < 3 || args.at(1) != QLatin1String("sync")) {
     return Fail("usage: tavlo_cloud_peer sync PROJECT --api URL --token T [--trigger open|close|custom] "
                 "[--answers Yes,No,...] [--action upload|download] [--comment TEXT]");

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace tavlo::test {
 
@@ -103,6 +104,7 @@ CloudServiceStandIn::CloudServiceStandIn(ServiceStandIn& AServer) : server_(ASer
   server_.SetResponder(QStringLiteral("/v6/sync/pull"), [this](const StandInRequest& r) { return Pull(r); });
   server_.SetResponder(QStringLiteral("/v6/sync/exists"), [this](const StandInRequest& r) { return Exists(r); });
   server_.SetResponder(QStringLiteral("/v6/sync/revisions2"), [this](const StandInRequest& r) { return Revisions(r); });
+  ServePublishing();
 }
 
 CloudServiceStandIn::Project* CloudServiceStandIn::Find(const QString& ACloudID) {
@@ -246,6 +248,116 @@ StandInReply CloudServiceStandIn::Revisions(const StandInRequest& ARequest) {
     }
   }
   return JsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("revisions"), list}});
+}
+
+// ---- publishing and the project list ---------------------------------------------------
+
+void CloudServiceStandIn::AddProject(const Project& AProject) {
+  projects_.insert(AProject.cloudID, AProject);
+  Project& project = projects_[AProject.cloudID];
+  for (auto it = project.entries.cbegin(); it != project.entries.cend(); ++it) {
+    project.history[it.key()].insert(Md5(it.value()));
+  }
+}
+
+QString CloudServiceStandIn::ShareURLOf(const Project& AProject) const {
+  return AProject.shareURL.isEmpty() ? server_.BaseURL() + QStringLiteral("/p/") + AProject.cloudID
+                                     : AProject.shareURL;
+}
+
+void CloudServiceStandIn::ServePublishing() {
+  // A scripted failure of that kind, or null.
+  const auto failure = [this](const QString& AKind) -> std::optional<StandInReply> {
+    if (!failures_.contains(AKind)) return std::nullopt;
+    return StandInReply::Json(5, failures_.value(AKind));
+  };
+  const auto idOf = [](const StandInRequest& r) { return QString::fromUtf8(Field(r, QStringLiteral("ID"))); };
+  server_.SetResponder(QStringLiteral("/v6/sync/publish"), [this, failure, idOf](const StandInRequest& r) {
+    publishCalls_ << QStringLiteral("publish:") + idOf(r);
+    if (auto f = failure(QStringLiteral("publish"))) return *f;
+    Project* project = Find(idOf(r));
+    if (project == nullptr) return StandInReply::Json(4, QStringLiteral("no such project"));
+    project->published = true;
+    if (project->key.isEmpty()) project->key = QStringLiteral("K") + project->cloudID;
+    QJsonObject reply{{QStringLiteral("code"), 0},
+                      {QStringLiteral("Key"), project->key},
+                      {QStringLiteral("Password"), project->password},
+                      {QStringLiteral("ShareURL"), ShareURLOf(*project)}};
+    const QJsonDocument config = QJsonDocument::fromJson(project->config);
+    if (config.isObject()) reply.insert(QStringLiteral("Config"), config.object());
+    return JsonReply(reply);
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/unpublish"), [this, failure, idOf](const StandInRequest& r) {
+    publishCalls_ << QStringLiteral("unpublish:") + idOf(r);
+    if (auto f = failure(QStringLiteral("publish"))) return *f;
+    if (Project* project = Find(idOf(r))) project->published = false;
+    return JsonReply({{QStringLiteral("code"), 0}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/config"), [this, failure, idOf](const StandInRequest& r) {
+    publishCalls_ << QStringLiteral("config:") + idOf(r);
+    if (auto f = failure(QStringLiteral("config"))) return *f;
+    if (Project* project = Find(idOf(r))) project->config = Field(r, QStringLiteral("config"));
+    return JsonReply({{QStringLiteral("code"), 0}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/setpassword"), [this, failure, idOf](const StandInRequest& r) {
+    const QString password = QString::fromUtf8(Field(r, QStringLiteral("password")));
+    publishCalls_ << QStringLiteral("password:") + idOf(r) + QLatin1Char(':') + password;
+    if (auto f = failure(QStringLiteral("password"))) return *f;
+    if (Project* project = Find(idOf(r))) project->password = password;
+    return JsonReply({{QStringLiteral("code"), 0}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/upload/image"), [this, failure](const StandInRequest&) {
+    publishCalls_ << QStringLiteral("upload");
+    if (auto f = failure(QStringLiteral("upload"))) return *f;
+    return JsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("URL"), server_.BaseURL() + QStringLiteral("/logo.png")}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/list"), [this, failure](const StandInRequest&) {
+    publishCalls_ << QStringLiteral("list");
+    if (auto f = failure(QStringLiteral("list"))) return *f;
+    QJsonArray list;
+    for (const Project& project : projects_) {
+      list.append(QJsonObject{{QStringLiteral("ID"), project.cloudID},
+                              {QStringLiteral("Title"), project.title},
+                              {QStringLiteral("Key"), project.key},
+                              {QStringLiteral("Published"), project.published},
+                              {QStringLiteral("Version"), project.version},
+                              {QStringLiteral("PageVersion"), project.pageVersion},
+                              {QStringLiteral("ShareURL"), project.published ? ShareURLOf(project) : QString()},
+                              {QStringLiteral("Password"), project.password},
+                              {QStringLiteral("Platform"), project.platform}});
+    }
+    return JsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("projects"), list}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/delete"), [this, failure, idOf](const StandInRequest& r) {
+    publishCalls_ << QStringLiteral("delete:") + idOf(r);
+    if (auto f = failure(QStringLiteral("delete"))) return *f;
+    projects_.remove(idOf(r));
+    return JsonReply({{QStringLiteral("code"), 0}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/download"), [this, failure, idOf](const StandInRequest& r) {
+    publishCalls_ << QStringLiteral("download:") + idOf(r);
+    if (auto f = failure(QStringLiteral("download"))) return *f;
+    Project* project = Find(idOf(r));
+    if (project == nullptr) return StandInReply::Json(4, QStringLiteral("no such project"));
+    QList<QPair<QString, QByteArray>> entries;
+    for (auto it = project->entries.cbegin(); it != project->entries.cend(); ++it) entries << qMakePair(it.key(), it.value());
+    const QString file = QStringLiteral("/files/project-%1.tvlp").arg(next_++);
+    StandInReply body = StandInReply::Text(StandInZip(entries), "application/octet-stream");
+    if (failures_.contains(QStringLiteral("file"))) body.cutAfter = 10;
+    server_.SetReply(file, body);
+    return JsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("URL"), server_.BaseURL() + file}});
+  });
+  server_.SetResponder(QStringLiteral("/v6/sync/resetshareinfo"), [this, failure, idOf](const StandInRequest& r) {
+    publishCalls_ << QStringLiteral("reset:") + idOf(r);
+    if (auto f = failure(QStringLiteral("reset"))) return *f;
+    Project* project = Find(idOf(r));
+    if (project == nullptr) return StandInReply::Json(4, QStringLiteral("no such project"));
+    project->key = QStringLiteral("R") + project->cloudID;
+    project->shareURL = server_.BaseURL() + QStringLiteral("/p/reset-") + project->cloudID;
+    return JsonReply({{QStringLiteral("code"), 0},
+                      {QStringLiteral("payload"), QJsonObject{{QStringLiteral("URL"), project->shareURL},
+                                                              {QStringLiteral("Key"), project->key}}}});
+  });
 }
 
 }  // namespace tavlo::test

@@ -33,6 +33,15 @@ class CloudServiceStandIn {
     QSet<QString> removed;                      // names the cloud dropped
     QList<Revision> revisions;                  // oldest first
     bool published = false;
+    // Publishing: what the list and the publish reply carry.
+    QString key;
+    QString password;
+    QString shareURL;  // empty: <base>/p/<cloud ID>
+    QString platform = QStringLiteral("MtMobile");
+    QString version = QStringLiteral("3.0");
+    QString pageVersion = QStringLiteral("5.0");
+    QString lastDate;
+    QByteArray config;  // the last "config" sent, as sent
   };
 
   // Serves the cloud paths of AServer (under its API base).
@@ -50,12 +59,32 @@ class CloudServiceStandIn {
   const QList<QStringList>& PushedEntries() const { return pushed_; }
   const QList<QByteArray>& Patches() const { return patches_; }
 
+  // Publishing and the project list. A project added here lists, publishes,
+  // downloads (as a ZIP of its entries) and deletes like a synchronised one.
+  void AddProject(const Project& AProject);
+  // The share address publishing gives when the project has none of its own.
+  QString ShareURLOf(const Project& AProject) const;
+  // Every publish path request in order: "publish:<id>", "unpublish:<id>",
+  // "config:<id>", "password:<id>:<password>", "upload", "list", "delete:<id>",
+  // "download:<id>", "reset:<id>".
+  const QStringList& PublishCalls() const { return publishCalls_; }
+  void ClearPublishCalls() { publishCalls_.clear(); }
+  // Makes the next requests of that call kind ("publish", "config", "password",
+  // "upload", "list", "delete", "download", "file", "reset") fail with code 5
+  // and the text; "file" drops the connection of the project download.
+  void FailOn(const QString& AKind, const QString& AText) { failures_.insert(AKind, AText); }
+  void ClearFailures() { failures_.clear(); }
+
  private:
   StandInReply PreSync(const StandInRequest& ARequest);
   StandInReply Push(const StandInRequest& ARequest);
   StandInReply Pull(const StandInRequest& ARequest);
   StandInReply Exists(const StandInRequest& ARequest);
   StandInReply Revisions(const StandInRequest& ARequest);
+  void ServePublishing();
+
+  QStringList publishCalls_;
+  QMap<QString, QString> failures_;
 
   ServiceStandIn& server_;
   QMap<QString, Project> projects_;

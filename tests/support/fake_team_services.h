@@ -60,6 +60,36 @@ class FakeTeamServices final : public ITeamServices {
     SetPagesLockRequestFlag(AManager, APagesID, false);
   }
 
+  // Reviews and share links: recorded ("review:<id>|<emails>|<content>",
+  // "contributors", "members:<id>", "reset:<id>") and answered later on AOwner.
+  void NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent, const QString& AEmails,
+                    TReplyProc AProc) override {
+    calls << QStringLiteral("review:") + AProjectID + QLatin1Char('|') + AEmails + QLatin1Char('|') + AContent;
+    QTimer::singleShot(0, AOwner != nullptr ? AOwner : &context_, [this, AProc] { AProc(reviewReply); });
+  }
+  void GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc) override {
+    calls << QStringLiteral("contributors");
+    QTimer::singleShot(0, AOwner != nullptr ? AOwner : &context_, [this, AProc] { AProc(contributors, contributorsReply); });
+  }
+  void GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) override {
+    calls << QStringLiteral("members:") + AProjectID;
+    QTimer::singleShot(0, AOwner != nullptr ? AOwner : &context_, [this, AProc] { AProc(members, membersReply); });
+  }
+  void ResetCloudURL(QObject* AOwner, const QString& AProjectID, TResetURLProc AProc) override {
+    calls << QStringLiteral("reset:") + AProjectID;
+    QTimer::singleShot(0, AOwner != nullptr ? AOwner : &context_,
+                       [this, AProc] { AProc(resetReply, resetURL, resetKey); });
+  }
+
+  QList<TTeamMember> contributors;
+  TTeamReply contributorsReply;
+  QList<TTeamMember> members;
+  TTeamReply membersReply;
+  TTeamReply reviewReply;
+  TTeamReply resetReply;
+  QString resetURL;
+  QString resetKey;
+
   QHash<QString, QString> titles;
   QHash<int, QString> authors;
   bool newVersion = false;

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "account/dialog_steps.h"
+#include "cloud/cloud_project_info_dialog.h"
+#include "cloud/cloud_projects.h"
+#include "foundation/http_call.h"
+#include "foundation/http_test_support.h"
+#include "foundation/language_manager.h"
+#include "foundation/option_types.h"
+#include "support/cloud_service_stand_in.h"
+#include "support/english_texts.h"
+#include "support/test_environment.h"
+#include "toolkit/alert_forms.h"
+#include "toolkit/main_form.h"
+#include "toolkit/prompt_windows.h"
+
+namespace tavlo::test {
+namespace {
+
+struct RowSeen {
+  QString name, url, code, password, button;
+  bool shareActions;
+  bool operator==(const RowSeen&) const = default;
+};
+
+RowSeen SeenRow(TCloudProjectListBoxItem* ARow) {
+  const auto text = [ARow](const char* AName) { return ARow->StyleData(QLatin1String(AName)).toString(); };
+  return {text("name.text"), text("url.text"), text("code.text"), text("password.text"), text("btn.text"),
+          ARow->StyleData(QStringLiteral("copy.enabled")).toBool() &&
+              ARow->StyleData(QStringLiteral("url.hittest")).toBool()};
+}
+
+class CloudProjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallMessageStrs(BuiltInTable(2));
+    RegisterOptionEnumStrings();
+    ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());  // fills the platform names
+    ASSERT_TRUE(server_.IsListening());
+    PointServicesAt(server_);
+    SetHttpToken(QStringLiteral("tok"));
+    main_.resize(1300, 800);
+    main_.show();
+    SetMainForm(&main_);
+    Add("c1", "Shop", true, "MtMobile", "pw");
+    Add("c2", "My shop", false, "MtWeb", QString());
+    Add("c3", "Blog", true, "MtWeb", QString());
+    Add("c4", "Old", false, "MtMobile", QString(), "2.0", "4.1");
+  }
+  void TearDown() override {
+    SetMainForm(nullptr);
+    SetHttpToken(QString());
+    FreeCloudProjectManager();
+    ForgetInstalledTexts();
+  }
+  void Add(const char* AID, const char* ATitle, bool APublished, const char* APlatform, const QString& APassword,
+           const char* AVersion = "3.0", const char* APageVersion = "5.0") {
+    CloudServiceStandIn::Project p;
+    p.cloudID = QLatin1String(AID);
+    p.title = QString::fromUtf8(ATitle);
+    p.published = APublished;
+    p.platform = QLatin1String(APlatform);
+    p.password = APassword;
+    p.key = APublished ? QStringLiteral("K") + p.cloudID : QString();
+    p.version = QLatin1String(AVersion);
+    p.pageVersion = QLatin1String(APageVersion);
+    p.entries.insert(QStringLiteral("project.xml"), "<project/>");
+    cloud_.AddProject(p);
+  }
+  static bool Listed(TFrm_CloudProjects* d) { return !d->Rows().isEmpty() || d->Rect_Msg->isVisibleTo(d); }
+  QString Share(const char* AID) const { return server_.BaseURL() + QStringLiteral("/p/") + QLatin1String(AID); }
+
+  ServiceStandIn server_;
+  CloudServiceStandIn cloud_{server_};
+  QWidget main_;
+};
+
+TEST_F(CloudProjectsTest, RowsShowThePublishStateAndTheSearchFindsTitlesInAnyCase) {
+  ModalSteps steps;
+  QList<RowSeen> rows;
+  QMap<QString, QStringList> found;
+  bool selectedOnlyActions = false;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        for (auto* row : d->Rows()) rows << SeenRow(row);
+        selectedOnlyActions = d->Rows()[0]->StyleData(QStringLiteral("action.visible")).toBool() &&
+                              !d->Rows()[1]->StyleData(QStringLiteral("action.visible")).toBool();
+        for (const char* search : {" sHoP ", "blog", "nothing", ""}) {
+          d->Edt_Search->setText(QString::fromUtf8(search));
+          EXPECT_TRUE(d->Tmr_Search->isActive());
+          d->OnSearchTimer();
+          QStringList names;
+          for (auto* row : d->Rows()) names << row->CloudProjectInfo.Name;
+          if (d->Lab_NoProject->isVisibleTo(d) && !d->Lbl_Msg->isVisibleTo(d)) names << QStringLiteral("<no result>");
+          found.insert(QString::fromUtf8(search), names);
+        }
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  const QList<RowSeen> expected = {
+      {"Shop", Share("c1"), "Kc1", "pw", "Unpublish", true},
+      {"My shop", "", "", "", "Publish and share", false},
+      {"Blog", Share("c3"), "", "", "Unpublish", true},
+      {"Old", "", "", "", "Publish and share", false},
+  };
+  EXPECT_EQ(rows, expected);
+  EXPECT_TRUE(selectedOnlyActions);
+  EXPECT_EQ(found.value(" sHoP "), QStringList({"Shop", "My shop"}));
+  EXPECT_EQ(found.value("blog"), QStringList({"Blog"}));
+  EXPECT_EQ(found.value("nothing"), QStringList({"<no result>"}));
+  EXPECT_EQ(found.value(""), QStringList({"Shop", "My shop", "Blog", "Old"}));
+}
+
+TEST_F(CloudProjectsTest, AFailedListShowsTheRetryLinkAndAClickAsksAgain) {
+  cloud_.FailOn(QStringLiteral("list"), QStringLiteral("down"));
+  ModalSteps steps;
+  bool link = false;
+  int rowsAfterRetry = 0;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        link = d->Lbl_Msg->isVisibleTo(d) && !d->Lab_NoProject->isVisibleTo(d);
+        cloud_.ClearFailures();
+        QTest::mouseClick(d->Lbl_Msg, Qt::LeftButton);
+        WaitUntil([d] { return !d->Rows().isEmpty(); });
+        rowsAfterRetry = static_cast<int>(d->Rows().size());
+        EXPECT_FALSE(d->Rect_Msg->isVisibleTo(d));
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  EXPECT_TRUE(link);
+  EXPECT_EQ(rowsAfterRetry, 4);
+  EXPECT_EQ(cloud_.PublishCalls(), QStringList({"list", "list"}));
+}
+
+TEST_F(CloudProjectsTest, PublishAndUnpublishFlipTheRowAndKeepTheOldAddressInTheRecord) {
+  ModalSteps steps;
+  RowSeen unpublished{}, published{};
+  QString keptURL;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        TCloudProjectListBoxItem* row = d->Rows()[0];
+        QTest::mouseClick(qobject_cast<QPushButton*>(row->Part(QStringLiteral("btn"))), Qt::LeftButton);
+        WaitUntil([row] { return !row->CloudProjectInfo.PublishedState; });
+        unpublished = SeenRow(row);
+        keptURL = row->CloudProjectInfo.ShareURL;
+        QTest::mouseClick(qobject_cast<QPushButton*>(row->Part(QStringLiteral("btn"))), Qt::LeftButton);
+        WaitUntil([row] { return row->CloudProjectInfo.PublishedState; });
+        published = SeenRow(row);
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  EXPECT_EQ(unpublished, (RowSeen{"Shop", "", "", "", "Publish and share", false}));
+  EXPECT_EQ(keptURL, Share("c1"));
+  EXPECT_EQ(published, (RowSeen{"Shop", Share("c1"), "Kc1", "pw", "Unpublish", true}));
+  EXPECT_EQ(cloud_.PublishCalls(), QStringList({"list", "unpublish:c1", "publish:c1"}));
+}
+
+TEST(CloudProjectVersions, TheUpgradeQuestionComparesDottedNumbers) {
+  struct Case {
+    const char* version;
+    const char* pageVersion;
+    bool asks;
+  };
+  const Case cases[] = {{"2.0", "4.1", true},   {"10.0", "4.1", false}, {"2.0", "10.0", false},
+                        {"1.9", "4.0", true},   {"2.0.1", "4.1", false}, {"", "", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOldCloudProject(QString::fromUtf8(c.version), QString::fromUtf8(c.pageVersion)), c.asks)
+        << c.version << " / " << c.pageVersion;
+  }
+}
+
+TEST_F(CloudProjectsTest, AnOldProjectAsksBeforePublishingAndCancelSendsNothing) {
+  ModalSteps steps;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        d->Lst_Project->setCurrentRow(3);
+        QTest::mouseClick(qobject_cast<QPushButton*>(d->Rows()[3]->Part(QStringLiteral("btn"))), Qt::LeftButton);
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  steps.Answer(2);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  ASSERT_EQ(steps.alerts.size(), 1);
+  EXPECT_TRUE(steps.alerts[0].startsWith(QStringLiteral("The cloud project that you are going to publish is too old.")));
+  EXPECT_EQ(cloud_.PublishCalls(), QStringList({"list"}));
+}
+
+TEST_F(CloudProjectsTest, DeleteNeedsTheWordAndSelectsTheNewLastRow) {
+  ModalSteps steps;
+  QStringList left;
+  int selected = -1;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        d->Lst_Project->setCurrentRow(3);
+        QTest::keyClick(d, Qt::Key_Delete);  // answered "remove": refused
+        QTest::keyClick(d, Qt::Key_Delete);  // answered "delete"
+        WaitUntil([d] { return d->Rows().size() == 3; });
+        for (auto* row : d->Rows()) left << row->CloudProjectInfo.Name;
+        selected = d->Lst_Project->currentRow();
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  for (const char* typed : {"remove", "Delete"}) {
+    steps.On<TFrm_Input>([typed](TFrm_Input* input) {
+      input->Edit()->setText(QString::fromUtf8(typed));
+      input->done(1);
+    });
+  }
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  EXPECT_EQ(left, QStringList({"Shop", "My shop", "Blog"}));
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(cloud_.PublishCalls(), QStringList({"list", "delete:c4"}));
+  EXPECT_EQ(cloud_.Find(QStringLiteral("c4")), nullptr);
+}
+
+TEST_F(CloudProjectsTest, ReturnWithoutARowDoesNothing) {
+  ModalSteps steps;
+  bool open = false;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        d->Lst_Project->clearSelection();
+        d->Lst_Project->setCurrentRow(-1);
+        QTest::keyClick(d, Qt::Key_Return);
+        QTest::keyClick(d, Qt::Key_Delete);
+        open = d->isVisible() && QApplication::activeModalWidget() == d;
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  EXPECT_TRUE(open);
+  EXPECT_EQ(cloud_.PublishCalls(), QStringList({"list"}));
+}
+
+TEST_F(CloudProjectsTest, ADownloadWritesTheFileAndHandsItBackAndADroppedOneLeavesNothing) {
+  struct Case {
+    const char* name;
+    bool drop;
+  };
+  for (const Case c : {Case{"whole", false}, Case{"dropped", true}}) {
+    SCOPED_TRACE(c.name);
+    cloud_.ClearFailures();
+    if (c.drop) cloud_.FailOn(QStringLiteral("file"), QString());
+    const QString folder = MakeTempFolder(QStringLiteral("dl"));
+    const QString target = folder + QStringLiteral("/Shop.tvlp");
+    ModalSteps steps;
+    QString proposed;
+    steps.On<TFrm_CloudProjects>(
+        [&](TFrm_CloudProjects* d) {
+          d->Lst_Project->setCurrentRow(0);
+          QTest::keyClick(d, Qt::Key_Return);
+        },
+        Listed);
+    steps.On<QFileDialog>([&](QFileDialog* f) {
+      proposed = QFileInfo(f->selectedFiles().value(0)).fileName();
+      f->setDirectory(folder);
+      f->selectFile(target);
+      static_cast<QDialog*>(f)->accept();
+    });
+    if (c.drop) {
+      steps.Answer(1);
+      steps.On<TFrm_CloudProjects>([](TFrm_CloudProjects* d) { d->Btn_Cancel->click(); },
+                                   [](TFrm_CloudProjects* d) { return d->Lst_Project->isEnabled(); });
+    } else {
+      steps.Answer(6);
+    }
+    QString handed;
+    ShowPersonalCloudProjectList([&](const QString& AFile) { handed = AFile; });
+    ASSERT_TRUE(steps.Done());
+    EXPECT_EQ(proposed, QStringLiteral("Shop.tvlp"));
+    if (c.drop) {
+      EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Failed to download.")});
+      EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+      EXPECT_TRUE(handed.isEmpty());
+    } else {
+      EXPECT_EQ(steps.alerts, QStringList{QStringLiteral("Downloaded. Open it now?")});
+      EXPECT_EQ(handed, target);
+      EXPECT_EQ(StandInUnzip(ReadFileBytes(target)).value(0).first, QStringLiteral("project.xml"));
+    }
+  }
+}
+
+TEST(CloudProjectFileNames, TitlesBecomeSafeFileNames) {
+  EXPECT_EQ(SafeProjectFileName(QStringLiteral("Shop")), QStringLiteral("Shop"));
+  EXPECT_EQ(SafeProjectFileName(QStringLiteral("../../etc/passwd")), QStringLiteral("etcpasswd"));
+  EXPECT_EQ(SafeProjectFileName(QStringLiteral("..")), QStringLiteral("project"));
+  EXPECT_FALSE(SafeProjectFileName(QStringLiteral("a\\b:c*?")).contains(QRegularExpression(QStringLiteral("[\\\\/:*?]"))));
+}
+
+}  // namespace
+}  // namespace tavlo::test
