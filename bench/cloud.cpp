@@ -22,34 +22,12 @@
 #include "cloud/cloud_patch.h"
 #include "support/against_floor.h"
 #include "support/process_memory.h"
+#include "support/zip_bytes.h"
 
 namespace {
 
 using namespace tavlo;
 using tavlo::bench::RunAgainstFloor;
-
-QByteArray Zip(const QList<QPair<QString, QByteArray>>& AEntries) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* za = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
-  zip_error_fini(&error);
-  zip_source_keep(target);
-  for (const auto& [name, bytes] : AEntries) {
-    zip_source_t* source = zip_source_buffer(za, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-    zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(za);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  zip_source_stat(target, &st);
-  QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-  zip_source_open(target);
-  zip_source_read(target, out.data(), st.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  return out;
-}
 
 struct Project {
   QTemporaryDir dir;
@@ -77,7 +55,7 @@ struct Project {
     }
     for (const auto& entry : entries) names << entry.first;
     this->entries = static_cast<int>(entries.size());
-    bytes = Zip(entries);
+    bytes = test::MakeZipBytes(entries);
     path = dir.path() + QStringLiteral("/bench.tvlp");
     Write();
   }
@@ -130,16 +108,8 @@ QByteArray CopyEntries(const QByteArray& ABytes, const QStringList& ANames) {
                  zip_source_zip(to, from, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED, 0, 0), 0);
   }
   zip_close(to);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  zip_source_stat(target, &st);
-  QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-  zip_source_open(target);
-  zip_source_read(target, out.data(), st.size);
-  zip_source_close(target);
-  zip_source_free(target);
   zip_discard(from);
-  return out;
+  return test::TakeZipSourceBytes(target);
 }
 
 void BM_FileIndex(benchmark::State& state) {
@@ -202,7 +172,7 @@ void BM_Merge100(benchmark::State& state) {
   for (const QString& name : names) {
     if (!name.contains(QLatin1String(kThumbnailFolderName))) entries << qMakePair(name, QByteArray("<page/>"));
   }
-  const QByteArray patch = Zip(entries);
+  const QByteArray patch = test::MakeZipBytes(entries);
   double peak = 0;
   RunAgainstFloor(
       state,

@@ -1,15 +1,13 @@
 #include "support/cloud_service_stand_in.h"
 
-#include <zip.h>
-
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
+
+#include "support/zip_bytes.h"
 
 namespace tavlo::test {
 
@@ -49,54 +47,9 @@ StandInReply JsonReply(const QJsonObject& AObject) {
 
 }  // namespace
 
-QByteArray StandInZip(const QList<QPair<QString, QByteArray>>& AEntries) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* za = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
-  zip_error_fini(&error);
-  zip_source_keep(target);
-  for (const auto& [name, bytes] : AEntries) {
-    void* copy = std::malloc(static_cast<size_t>(bytes.size()) + 1);
-    std::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
-    zip_source_t* source = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
-    zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(za);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  zip_source_stat(target, &st);
-  QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-  zip_source_open(target);
-  zip_source_read(target, out.data(), st.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  return out;
-}
+QByteArray StandInZip(const QList<QPair<QString, QByteArray>>& AEntries) { return MakeZipBytes(AEntries); }
 
-QList<QPair<QString, QByteArray>> StandInUnzip(const QByteArray& AZip) {
-  QList<QPair<QString, QByteArray>> entries;
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(AZip.constData(), static_cast<zip_uint64_t>(AZip.size()), 0, &error);
-  zip_t* za = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  zip_error_fini(&error);
-  if (za == nullptr) {
-    if (source != nullptr) zip_source_free(source);
-    return entries;
-  }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    zip_file_t* file = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-    if (st.size > 0) zip_fread(file, bytes.data(), st.size);
-    zip_fclose(file);
-    entries << qMakePair(QString::fromUtf8(st.name), bytes);
-  }
-  zip_discard(za);
-  return entries;
-}
+QList<QPair<QString, QByteArray>> StandInUnzip(const QByteArray& AZip) { return ReadZipBytes(AZip); }
 
 CloudServiceStandIn::CloudServiceStandIn(ServiceStandIn& AServer) : server_(AServer) {
   server_.SetResponder(QStringLiteral("/v6/sync/preSync"), [this](const StandInRequest& r) { return PreSync(r); });
