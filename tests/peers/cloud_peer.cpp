@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 #include "app/startup.h"
 #include "cloud/cloud_progress_dialog.h"
@@ -57,6 +58,55 @@ QString Option(const QStringList& AArgs, const QString& AName, const QString& AD
   return at >= 0 && at + 1 < AArgs.size() ? AArgs.at(at + 1) : ADefault;
 }
 
+// Points the service settings and token at --api and --token; false without --api.
+bool UseService(const QStringList& AArgs) {
+  const QString api = Option(AArgs, QStringLiteral("--api"));
+  if (api.isEmpty()) return false;
+  GetServiceSettings().ApiBase = api;
+  TURLHelper::RefreshURLs();
+  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  return true;
+}
+
+// The visible texts of an alert, "|" between them.
+QString AlertText(TFrmDialogBase* ADialog) {
+  QStringList texts;
+  for (QLabel* label : ADialog->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty() && label->isVisibleTo(ADialog)) texts << label->text();
+  }
+  return texts.join(u'|');
+}
+
+// A window with the project open in a page editor of its own and the cloud
+// manager working on it; the manager is unset again at the end.
+struct EditedProject {
+  QWidget window;
+  TProjectManager manager;
+  std::unique_ptr<TFeskPageWorkContainer> container;
+  std::unique_ptr<TFeskPageWorker> worker;
+  std::unique_ptr<TCloudProjectSyncManager> cloud;
+
+  EditedProject() { window.resize(1200, 800); }
+  ~EditedProject() {
+    if (cloud) SetCloudProjectSyncManager(nullptr);
+    if (container) container->SetWorker(nullptr);
+  }
+  bool Open(const QString& APath) {
+    if (!manager.OpenProject(&window, nullptr, APath, false)) return false;
+    container = std::make_unique<TFeskPageWorkContainer>(&window);
+    container->resize(window.size());
+    window.show();
+    worker = std::make_unique<TFeskPageWorker>(container->ScrollArea(), manager.GetDocument()->ProjectParam().Params,
+                                               container->GetViewAreaSize());
+    container->SetWorker(worker.get());
+    cloud = std::make_unique<TCloudProjectSyncManager>();
+    SetCloudProjectSyncManager(cloud.get());
+    cloud->SetProjectManager(&manager);
+    cloud->SetPageWorker(worker.get());
+    return true;
+  }
+};
+
 int AnswerCode(const QString& AWord) {
   if (AWord.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0) return 6;
   if (AWord.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0) return 7;
@@ -66,11 +116,7 @@ int AnswerCode(const QString& AWord) {
 
 int Sync(const QStringList& AArgs) {
   const QString project = AArgs.value(2);
-  const QString api = Option(AArgs, QStringLiteral("--api"));
-  if (api.isEmpty()) return Fail(QStringLiteral("--api is needed"));
-  GetServiceSettings().ApiBase = api;
-  TURLHelper::RefreshURLs();
-  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  if (!UseService(AArgs)) return Fail(QStringLiteral("--api is needed"));
   test::FakeUserManager users;
   users.LogIn(QStringLiteral("peer@example.org"));
   const QString triggerName = Option(AArgs, QStringLiteral("--trigger"), QStringLiteral("custom"));
@@ -81,21 +127,9 @@ int Sync(const QStringList& AArgs) {
   const QString action = Option(AArgs, QStringLiteral("--action"), QStringLiteral("upload"));
   const QString comment = Option(AArgs, QStringLiteral("--comment"));
 
-  QWidget window;
-  window.resize(1200, 800);
-  TProjectManager manager;
-  if (!manager.OpenProject(&window, nullptr, project, false)) return Fail("cannot open " + project);
-  TFeskPageWorkContainer container(&window);
-  container.resize(window.size());
-  window.show();
-  TFeskPageWorker worker(container.ScrollArea(), manager.GetDocument()->ProjectParam().Params,
-                         container.GetViewAreaSize());
-  container.SetWorker(&worker);
-
-  TCloudProjectSyncManager cloud;
-  SetCloudProjectSyncManager(&cloud);
-  cloud.SetProjectManager(&manager);
-  cloud.SetPageWorker(&worker);
+  EditedProject edited;
+  if (!edited.Open(project)) return Fail("cannot open " + project);
+  TCloudProjectSyncManager& cloud = *edited.cloud;
   bool ended = false;
 
   // Answers the modal windows in order.
@@ -122,11 +156,7 @@ int Sync(const QStringList& AArgs) {
       return;
     }
     if (auto* dialog = qobject_cast<TFrmDialogBase*>(modal)) {
-      QStringList texts;
-      for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && label->isVisibleTo(dialog)) texts << label->text();
-      }
-      Print(QStringLiteral("alert: ") + texts.join(u'|'));
+      Print(QStringLiteral("alert: ") + AlertText(dialog));
       dialog->SetFormCanClose(true);
       dialog->done(answers.isEmpty() ? 1 : AnswerCode(answers.takeFirst()));
     }
@@ -149,9 +179,8 @@ int Sync(const QStringList& AArgs) {
   QApplication::exec();
   Print(QStringLiteral("state: ") + EnumNames<TCloudProjectState>().value(static_cast<int>(cloud.ProjectState())) +
         QStringLiteral(" checked: ") + EnumNames<TCloudCheckedState>().value(static_cast<int>(cloud.CheckdState())) +
-        QStringLiteral(" cloudID: ") + TCloudStateManager::I().GetCloudIDBy(manager.GetID(), manager.GetName()));
-  SetCloudProjectSyncManager(nullptr);
-  container.SetWorker(nullptr);
+        QStringLiteral(" cloudID: ") +
+        TCloudStateManager::I().GetCloudIDBy(edited.manager.GetID(), edited.manager.GetName()));
   return 0;
 }
 
@@ -160,11 +189,7 @@ int Sync(const QStringList& AArgs) {
 // --view, presses "View project" and prints whether the link left the program.
 int Publish(const QStringList& AArgs) {
   const QString project = AArgs.value(2);
-  const QString api = Option(AArgs, QStringLiteral("--api"));
-  if (api.isEmpty()) return Fail(QStringLiteral("--api is needed"));
-  GetServiceSettings().ApiBase = api;
-  TURLHelper::RefreshURLs();
-  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  if (!UseService(AArgs)) return Fail(QStringLiteral("--api is needed"));
   test::FakeUserManager users;
   users.LogIn(QStringLiteral("peer@example.org"));
   const QString qrFile = Option(AArgs, QStringLiteral("--qr"));
@@ -175,21 +200,10 @@ int Publish(const QStringList& AArgs) {
     return true;
   });
 
-  QWidget window;
-  window.resize(1200, 800);
-  SetMainForm(&window);
-  TProjectManager manager;
-  if (!manager.OpenProject(&window, nullptr, project, false)) return Fail("cannot open " + project);
-  TFeskPageWorkContainer container(&window);
-  container.resize(window.size());
-  window.show();
-  TFeskPageWorker worker(container.ScrollArea(), manager.GetDocument()->ProjectParam().Params,
-                         container.GetViewAreaSize());
-  container.SetWorker(&worker);
-  TCloudProjectSyncManager cloud;
-  SetCloudProjectSyncManager(&cloud);
-  cloud.SetProjectManager(&manager);
-  cloud.SetPageWorker(&worker);
+  EditedProject edited;
+  SetMainForm(&edited.window);
+  if (!edited.Open(project)) return Fail("cannot open " + project);
+  TCloudProjectSyncManager& cloud = *edited.cloud;
   bool shown = false;
   bool alerted = false;
   QTimer answerer;
@@ -212,11 +226,7 @@ int Publish(const QStringList& AArgs) {
       return;
     }
     if (auto* dialog = qobject_cast<TFrmDialogBase*>(modal)) {
-      QStringList texts;
-      for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && label->isVisibleTo(dialog)) texts << label->text();
-      }
-      Print(QStringLiteral("alert: ") + texts.join(u'|'));
+      Print(QStringLiteral("alert: ") + AlertText(dialog));
       alerted = true;
       dialog->SetFormCanClose(true);
       dialog->done(1);
@@ -233,8 +243,6 @@ int Publish(const QStringList& AArgs) {
   });
   QTimer::singleShot(0, [&] { watch.start(); });
   QApplication::exec();
-  SetCloudProjectSyncManager(nullptr);
-  container.SetWorker(nullptr);
   SetMainForm(nullptr);
   return shown ? 0 : 1;
 }
@@ -242,11 +250,7 @@ int Publish(const QStringList& AArgs) {
 // Shows the cloud project list; prints one line per row with its texts, and
 // the message box's text when it shows.
 int List(const QStringList& AArgs) {
-  const QString api = Option(AArgs, QStringLiteral("--api"));
-  if (api.isEmpty()) return Fail(QStringLiteral("--api is needed"));
-  GetServiceSettings().ApiBase = api;
-  TURLHelper::RefreshURLs();
-  SetHttpToken(Option(AArgs, QStringLiteral("--token")));
+  if (!UseService(AArgs)) return Fail(QStringLiteral("--api is needed"));
   QWidget window;
   window.resize(1300, 800);
   SetMainForm(&window);
@@ -286,22 +290,18 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   const QString command = args.value(1);
-  if (command == QLatin1String("publish") || command == QLatin1String("list")) {
-    app::InitialiseUnits();
-    InitRegisterClass();
-    if (!app::InitLanguage()) return Fail("no language table");
-    const int code = command == QLatin1String("list") ? List(args) : Publish(args);
-    app::FinaliseUnits();
-    return code;
-  }
-  if (args.size() < 3 || args.at(1) != QLatin1String("sync")) {
+  const bool known = command == QLatin1String("publish") || command == QLatin1String("list") ||
+                     (command == QLatin1String("sync") && args.size() >= 3);
+  if (!known) {
     return Fail("usage: tavlo_cloud_peer sync PROJECT --api URL --token T [--trigger open|close|custom] "
                 "[--answers Yes,No,...] [--action upload|download] [--comment TEXT]");
   }
   app::InitialiseUnits();
   InitRegisterClass();
   if (!app::InitLanguage()) return Fail("no language table");
-  const int code = Sync(args);
+  const int code = command == QLatin1String("list")   ? List(args)
+                   : command == QLatin1String("sync") ? Sync(args)
+                                                      : Publish(args);
   app::FinaliseUnits();
   return code;
 }
