@@ -10,30 +10,17 @@ Download brings the merge error, and the file stays byte for byte with no
 Usage: cloud_window_check.py PROGRAM STAND_IN [SCREENSHOT_FOLDER]
 """
 
-import subprocess
-import sys
-from pathlib import Path
-
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-import xvfb_harness as xh  # noqa: E402
+import window_check_support as wc
+from window_check_support import xh
 
 
 def body(args):
-    xh.expect(len(args) in (2, 3), __doc__)
-    program_path, stand_in = (Path(a).resolve() for a in args[:2])
-    shots = Path(args[2]) if len(args) == 3 else None
+    program_path, stand_in, shots = wc.arguments(args, __doc__)
     with xh.Session() as session:
         # In a folder of its own, so "../x" would land in the session's root.
-        project = session.root / "projects" / "shop.tvlp"
-        project.parent.mkdir()
-        session.save_blank_project(program_path, project)
+        project = wc.blank_project(session, program_path)
         before = project.read_bytes()
-        server = subprocess.Popen([str(stand_in), "--user", "designer@example.org", "pw-1", "tok-x"],
-                                  stdout=subprocess.PIPE, env=session.environment(), text=True)
-        try:
-            api = server.stdout.readline().strip()
-            xh.expect(api.startswith("http://127.0.0.1:"), "the stand-in printed %r" % api)
-            session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini", "[services]\nApiBase=%s\n" % api)
+        with wc.stand_in_service(session, stand_in):
             program = session.start(program_path, [str(project)])
             window = program.find_window("^shop$")
             dialog = program.open_by_keys(window, ["ctrl+F5"], "^Upload$")
@@ -47,18 +34,11 @@ def body(args):
             program.close_window(window)
             xh.expect(program.wait_exit() == 0, "the program did not end with 0")
             xh.expect(project.read_bytes() == before, "the project file changed")
-        finally:
-            server.terminate()
-            server.wait(timeout=30)
         unsafe_pull(session, program_path, stand_in, project, before, shots)
 
 
 def unsafe_pull(session, program_path, stand_in, project, before, shots):
-    server = subprocess.Popen([str(stand_in), "--user", "designer@example.org", "pw-1", "tok-x", "--unsafe-pull"],
-                              stdout=subprocess.PIPE, env=session.environment(), text=True)
-    try:
-        api = server.stdout.readline().strip()
-        session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini", "[services]\nApiBase=%s\n" % api)
+    with wc.stand_in_service(session, stand_in, "--unsafe-pull"):
         program = session.start(program_path, [str(project)])
         window = program.find_window("^shop$")
         # The check on open finds cloud changes and offers the download.
@@ -80,9 +60,6 @@ def unsafe_pull(session, program_path, stand_in, project, before, shots):
         xh.expect(program.wait_exit() == 0, "the program did not end with 0")
         xh.expect(project.read_bytes() == before, "the project file changed")
         xh.expect(not (project.parent.parent / "x").exists(), "an entry was written outside the project")
-    finally:
-        server.terminate()
-        server.wait(timeout=30)
 
 
 xh.main(body)

@@ -9,28 +9,17 @@ Usage: publish_window_check.py PROGRAM STAND_IN [SCREENSHOT_FOLDER]
 """
 
 import subprocess
-import sys
 import time
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-import xvfb_harness as xh  # noqa: E402
+import window_check_support as wc
+from window_check_support import xh
 
 
 def body(args):
-    xh.expect(len(args) in (2, 3), __doc__)
-    program_path, stand_in = (Path(a).resolve() for a in args[:2])
-    shots = Path(args[2]) if len(args) == 3 else None
+    program_path, stand_in, shots = wc.arguments(args, __doc__)
     with xh.Session() as session:
-        project = session.root / "projects" / "shop.tvlp"
-        project.parent.mkdir()
-        session.save_blank_project(program_path, project)
-        server = subprocess.Popen([str(stand_in), "--user", "designer@example.org", "pw-1", "tok-x"],
-                                  stdout=subprocess.PIPE, env=session.environment(), text=True)
-        try:
-            api = server.stdout.readline().strip()
-            xh.expect(api.startswith("http://127.0.0.1:"), "the stand-in printed %r" % api)
-            session.write(session.XDG_DATA_HOME / "Tavlo2" / "services.ini", "[services]\nApiBase=%s\n" % api)
+        project = wc.blank_project(session, program_path)
+        with wc.stand_in_service(session, stand_in) as api:
             program = session.start(program_path, [str(project)])
             window = program.find_window("^shop$")
             main = xh.settled_screenshot(window, "the window to paint")
@@ -59,9 +48,6 @@ def body(args):
             program.send_keys(result, "Escape")
             xh.wait_until(lambda: result not in xh.visible_windows(), what="the result dialog to close")
             program.close_window(window)
-        finally:
-            server.terminate()
-            server.wait(timeout=30)
 
 
 xh.main(body)
