@@ -8,27 +8,17 @@ Usage: cloud_peer_check.py STAND_IN PEER PROJECT
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import zipfile
 
+from peer_check_support import environment, fail, run, stand_in_api
+
 THUMBS = '9A5BF20F-8912-4F74-9E2A-3A99ECE6F33E'
 
 
-def fail(text):
-    print('FAIL: ' + text)
-    sys.exit(1)
-
-
 def run_peer(peer, project, api, env, *extra):
-    args = [peer, 'sync', project, '--api', api, '--token', 'tok-peer'] + list(extra)
-    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=240)
-    print('$ ' + ' '.join(args[1:]))
-    print(done.stdout + done.stderr)
-    if done.returncode != 0:
-        fail('the peer exited with %d' % done.returncode)
-    return done.stdout
+    return run([peer, 'sync', project, '--api', api, '--token', 'tok-peer'] + list(extra), env)
 
 
 def add_entry(path, name, data):
@@ -46,50 +36,42 @@ def add_entry(path, name, data):
 def main():
     stand_in, peer, fixture = sys.argv[1:4]
     work = tempfile.mkdtemp(prefix='cloudpeer')
-    env = dict(os.environ)
-    env['XDG_DATA_HOME'] = os.path.join(work, 'data')
-    env['XDG_CONFIG_HOME'] = os.path.join(work, 'config')
-    env['QT_QPA_PLATFORM'] = 'offscreen'
+    env = environment(work)
     a = os.path.join(work, 'a', 'shop.tvlp')
     b = os.path.join(work, 'b', 'shop.tvlp')
     for path in (a, b):
         os.makedirs(os.path.dirname(path))
         shutil.copyfile(fixture, path)
-    server = subprocess.Popen([stand_in], stdout=subprocess.PIPE, text=True)
     try:
-        api = server.stdout.readline().strip()
-        if not api.startswith('http://127.0.0.1:'):
-            fail('the stand-in printed %r' % api)
-        out = run_peer(peer, a, api, env, '--action', 'upload', '--comment', 'first')
-        if 'dialog: Upload completed.' not in out:
-            fail('copy A did not go up')
-        add_entry(a, 'Config/extra.xml', '<extra/>')
-        out = run_peer(peer, a, api, env, '--action', 'upload', '--comment', 'second')
-        if 'dialog: Upload completed.' not in out:
-            fail('the change of copy A did not go up')
-        out = run_peer(peer, b, api, env, '--action', 'download')
-        if 'dialog: Download completed.' not in out:
-            fail('copy B did not come down')
-        with zipfile.ZipFile(b) as merged:
-            names = merged.namelist()
-            if merged.testzip() is not None:
-                fail('the merged file is damaged')
-            if merged.read('Config/extra.xml') != b'<extra/>':
-                fail('the cloud entry is missing from copy B: %s' % names)
-        with zipfile.ZipFile(fixture) as original:
-            kept = [n for n in original.namelist() if THUMBS not in n]
-        missing = [n for n in kept if n not in names]
-        if missing:
-            fail('local entries were removed: %s' % missing)
-        if any(THUMBS in n for n in names):
-            fail('a thumbnail entry is left: %s' % names)
-        out = run_peer(peer, b, api, env, '--action', 'download')
-        if 'alert: The cloud data is already up to date.' not in out:
-            fail('copy B is not in step after the merge')
-        print('1 passed, 0 failed')
+        with stand_in_api(stand_in) as api:
+            out = run_peer(peer, a, api, env, '--action', 'upload', '--comment', 'first')
+            if 'dialog: Upload completed.' not in out:
+                fail('copy A did not go up')
+            add_entry(a, 'Config/extra.xml', '<extra/>')
+            out = run_peer(peer, a, api, env, '--action', 'upload', '--comment', 'second')
+            if 'dialog: Upload completed.' not in out:
+                fail('the change of copy A did not go up')
+            out = run_peer(peer, b, api, env, '--action', 'download')
+            if 'dialog: Download completed.' not in out:
+                fail('copy B did not come down')
+            with zipfile.ZipFile(b) as merged:
+                names = merged.namelist()
+                if merged.testzip() is not None:
+                    fail('the merged file is damaged')
+                if merged.read('Config/extra.xml') != b'<extra/>':
+                    fail('the cloud entry is missing from copy B: %s' % names)
+            with zipfile.ZipFile(fixture) as original:
+                kept = [n for n in original.namelist() if THUMBS not in n]
+            missing = [n for n in kept if n not in names]
+            if missing:
+                fail('local entries were removed: %s' % missing)
+            if any(THUMBS in n for n in names):
+                fail('a thumbnail entry is left: %s' % names)
+            out = run_peer(peer, b, api, env, '--action', 'download')
+            if 'alert: The cloud data is already up to date.' not in out:
+                fail('copy B is not in step after the merge')
+            print('1 passed, 0 failed')
     finally:
-        server.terminate()
-        server.wait(timeout=30)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -12,19 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-
-def fail(text):
-    print('FAIL: ' + text)
-    sys.exit(1)
-
-
-def run(args, env):
-    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=240)
-    print('$ ' + ' '.join(args[1:]))
-    print(done.stdout + done.stderr)
-    if done.returncode != 0:
-        fail('the peer exited with %d' % done.returncode)
-    return done.stdout
+from peer_check_support import environment, fail, run, stand_in_api
 
 
 def value(out, key):
@@ -37,18 +25,11 @@ def value(out, key):
 def main():
     stand_in, peer, fixture = sys.argv[1:4]
     work = tempfile.mkdtemp(prefix='publishpeer')
-    env = dict(os.environ)
-    env['XDG_DATA_HOME'] = os.path.join(work, 'data')
-    env['XDG_CONFIG_HOME'] = os.path.join(work, 'config')
-    env['QT_QPA_PLATFORM'] = 'offscreen'
+    env = environment(work)
     project = os.path.join(work, 'shop.tvlp')
     shutil.copyfile(fixture, project)
     qr = os.path.join(work, 'qr.png')
-    server = subprocess.Popen([stand_in], stdout=subprocess.PIPE, text=True)
-    try:
-        api = server.stdout.readline().strip()
-        if not api.startswith('http://127.0.0.1:'):
-            fail('the stand-in printed %r' % api)
+    with stand_in_api(stand_in) as api:
         out = run([peer, 'publish', project, '--api', api, '--token', 'tok-peer', '--qr', qr, '--view'], env)
         share = value(out, 'share')
         if not share or not share.startswith('http://127.0.0.1:'):
@@ -67,9 +48,6 @@ def main():
         rows = [line for line in out.splitlines() if line.startswith('row: ')]
         if not any(share in row and row.endswith('|Unpublish') for row in rows):
             fail('the list does not show the project as published: %s' % rows)
-    finally:
-        server.terminate()
-        server.wait(timeout=30)
     print('OK')
 
 
