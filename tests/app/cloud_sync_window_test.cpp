@@ -15,6 +15,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "cloud_window_fixture.h"
 #include "cloud/cloud_progress_dialog.h"
 #include "cloud/cloud_state.h"
 #include "document/fesk_document.h"
@@ -67,28 +68,9 @@ DialogLook Look(TForm_CloudProgress* ADialog) {
 
 // The real main window with the real personal-cloud manager, against the
 // loopback stand-in of the project service.
-class CloudSyncWindowTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+class CloudSyncWindowTest : public CloudWindowFixture {
  protected:
-  void SetUp() override {
-    StartUnits();
-    ProjectTreeFixture::SetUp();
-    ASSERT_TRUE(services.IsListening());
-    test::PointServicesAt(services);
-    SetHttpToken(kToken);
-    TCloudStateManager::ResetInstance();
-    QFile::remove(TCloudStateManager::I().ConfigName());
-    TCloudStateManager::ResetInstance();
-  }
-  void TearDown() override {
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    ProjectTreeFixture::TearDown();
-    EndUnits();
-    SetHttpToken(QString());
-    TCloudStateManager::ResetInstance();
-    GetServiceSettings() = TServiceSettings::Defaults();
-    TURLHelper::RefreshURLs();
-  }
+  CloudSyncWindowTest() : CloudWindowFixture(kToken) {}
   QString Project(const QString& AName) {
     const QString path = MakeProject(AName);
     RegisterProjectTreeDisplay();
@@ -119,8 +101,6 @@ class CloudSyncWindowTest : public test::ProjectTreeFixture, public test::MainWi
                           [ABody](const StandInRequest&) { return StandInReply::Text(ABody, "application/json"); });
   }
   int Sent(const char* APath) const { return static_cast<int>(services.RequestsTo(QString::fromLatin1(APath)).size()); }
-
-  test::ServiceStandIn services;
 };
 
 TEST_F(CloudSyncWindowTest, TheCheckAnswersEachReplyAsTheTableSays) {

@@ -18,6 +18,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "cloud_window_fixture.h"
 #include "cloud/cloud_projects.h"
 #include "cloud/cloud_state.h"
 #include "cloud/publish_result.h"
@@ -56,28 +57,12 @@ QString ZbarRead(const QImage& AImage) {
 }
 
 // The real window, its publish and list commands, against the cloud stand-in.
-class PublishWindowTest : public test::ProjectTreeFixture, public test::MainWindowRig {
+class PublishWindowTest : public CloudWindowFixture {
  protected:
+  PublishWindowTest() : CloudWindowFixture(QStringLiteral("tok-publish")) {}
   void SetUp() override {
-    StartUnits();
-    ProjectTreeFixture::SetUp();
-    ASSERT_TRUE(services.IsListening());
-    test::PointServicesAt(services);
-    SetHttpToken(QStringLiteral("tok-publish"));
-    TCloudStateManager::ResetInstance();
-    QFile::remove(TCloudStateManager::I().ConfigName());
-    TCloudStateManager::ResetInstance();
+    CloudWindowFixture::SetUp();
     GetAppOption().IsPromptySyncWithOpenProject = false;
-  }
-  void TearDown() override {
-    window.reset();
-    GetMain().SetProjectManager(nullptr);
-    ProjectTreeFixture::TearDown();
-    EndUnits();
-    SetHttpToken(QString());
-    TCloudStateManager::ResetInstance();
-    GetServiceSettings() = TServiceSettings::Defaults();
-    TURLHelper::RefreshURLs();
   }
   // The command as its entry in the main menu's cloud submenu runs it.
   static void RunFromCloudMenu(TFrm_Main& AForm, const char* AName) {
@@ -89,7 +74,6 @@ class PublishWindowTest : public test::ProjectTreeFixture, public test::MainWind
     action->trigger();
   }
 
-  test::ServiceStandIn services;
   CloudServiceStandIn cloud{services};
 };
 
