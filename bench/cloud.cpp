@@ -94,9 +94,12 @@ void ReadAll(const QString& APath, bool AHash) {
   zip_discard(za);
 }
 
-// Copies the named entries (all when empty) as stored into a new archive in memory.
-QByteArray CopyEntries(const QByteArray& ABytes, const QStringList& ANames) {
-  zip_source_t* source = zip_source_buffer_create(ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0, nullptr);
+// Reads the file and copies its named entries (all when none), as stored, into a new archive in memory.
+QByteArray CopyEntries(const QString& APath, const QStringList& ANames) {
+  QFile file(APath);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = file.readAll();
+  zip_source_t* source = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, nullptr);
   zip_t* from = zip_open_from_source(source, ZIP_RDONLY, nullptr);
   zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, nullptr);
   zip_t* to = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
@@ -158,9 +161,7 @@ void BM_Patch100(benchmark::State& state) {
       [&] {
         QElapsedTimer timer;
         timer.start();
-        QFile file(project.path);
-        file.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(CopyEntries(file.readAll(), names));
+        benchmark::DoNotOptimize(CopyEntries(project.path, names));
         return Seconds(timer);
       });
 }
@@ -191,10 +192,7 @@ void BM_Merge100(benchmark::State& state) {
       [&] {
         QElapsedTimer timer;
         timer.start();
-        QFile file(project.path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray copy = CopyEntries(file.readAll(), {});
-        file.close();
+        const QByteArray copy = CopyEntries(project.path, {});
         QFile out(project.path + QStringLiteral(".copy"));
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(copy);
