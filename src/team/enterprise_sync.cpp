@@ -324,40 +324,37 @@ void TFeskEnterpriseSync::GetPagesLockInfo(QObject* AComponent, const QString& A
       [report] { report(nullptr, Failure(M::msgEnterpriseProjectGetLockInfoFailedHint)); });
 }
 
-void TFeskEnterpriseSync::LockPage(QObject* AComponent, const QString& AProjectSyncID, const QString& APagesID,
-                                   TPagesProc ACallBackProc) const {
-  auto report = [ACallBackProc, APagesID](const TEnterpriseCallBackInfo& AResult) {
-    if (ACallBackProc) ACallBackProc(APagesID, AResult);
+namespace {
+
+// Locking and unlocking pages differ only in the address and the failure text.
+void SendPageLock(QObject* AOwner, const QString& AURL, const QString& AProjectSyncID, const QString& APagesID,
+                  int ATimeout, M AFailure, const TFeskEnterpriseSync::TPagesProc& AProc) {
+  auto report = [AProc, APagesID](const TEnterpriseCallBackInfo& AResult) {
+    if (AProc) AProc(APagesID, AResult);
   };
-  if (!IsServiceConfigured()) {
-    AnswerSyncLater(AComponent, [report] { report(Unavailable()); });
+  if (!TFeskEnterpriseSync::IsServiceConfigured()) {
+    AnswerSyncLater(AOwner, [report] { report(Unavailable()); });
     return;
   }
   StartSyncCall(
-      AComponent, TURLHelper::EnterpriseURL().FProjectLockLock, THttpMethod::HmPOST,
-      {{QStringLiteral("id"), AProjectSyncID}, {QStringLiteral("pageIDs"), APagesID}}, FReadTimeout,
-      [report](const QString& AText) {
-        report(ParseSyncEnvelope(AText, M::msgEnterpriseProjectLockPageFailedHint).Result);
-      },
-      [report] { report(Failure(M::msgEnterpriseProjectLockPageFailedHint)); });
+      AOwner, AURL, THttpMethod::HmPOST,
+      {{QStringLiteral("id"), AProjectSyncID}, {QStringLiteral("pageIDs"), APagesID}}, ATimeout,
+      [report, AFailure](const QString& AText) { report(ParseSyncEnvelope(AText, AFailure).Result); },
+      [report, AFailure] { report(Failure(AFailure)); });
+}
+
+}  // namespace
+
+void TFeskEnterpriseSync::LockPage(QObject* AComponent, const QString& AProjectSyncID, const QString& APagesID,
+                                   TPagesProc ACallBackProc) const {
+  SendPageLock(AComponent, TURLHelper::EnterpriseURL().FProjectLockLock, AProjectSyncID, APagesID, FReadTimeout,
+               M::msgEnterpriseProjectLockPageFailedHint, ACallBackProc);
 }
 
 void TFeskEnterpriseSync::UnLockPage(QObject* AComponent, const QString& AProjectSyncID, const QString& APagesID,
                                      TPagesProc ACallBackProc) const {
-  auto report = [ACallBackProc, APagesID](const TEnterpriseCallBackInfo& AResult) {
-    if (ACallBackProc) ACallBackProc(APagesID, AResult);
-  };
-  if (!IsServiceConfigured()) {
-    AnswerSyncLater(AComponent, [report] { report(Unavailable()); });
-    return;
-  }
-  StartSyncCall(
-      AComponent, TURLHelper::EnterpriseURL().FProjectLockUnLock, THttpMethod::HmPOST,
-      {{QStringLiteral("id"), AProjectSyncID}, {QStringLiteral("pageIDs"), APagesID}}, FReadTimeout,
-      [report](const QString& AText) {
-        report(ParseSyncEnvelope(AText, M::msgEnterpriseProjectUnLockPageFailedHint).Result);
-      },
-      [report] { report(Failure(M::msgEnterpriseProjectUnLockPageFailedHint)); });
+  SendPageLock(AComponent, TURLHelper::EnterpriseURL().FProjectLockUnLock, AProjectSyncID, APagesID, FReadTimeout,
+               M::msgEnterpriseProjectUnLockPageFailedHint, ACallBackProc);
 }
 
 }  // namespace tavlo
