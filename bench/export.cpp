@@ -27,9 +27,6 @@
 #include <memory>
 
 #include "components/base/fesk_root_group.h"
-#include "editor/export_bitmap_util.h"
-#include "editor/export_options.h"
-#include "editor/page_cache.h"
 #include "document/project_manager.h"
 #include "document/startup_registration.h"
 #include "export/export_app_resource.h"
@@ -38,6 +35,7 @@
 #include "platform/control_bitmap.h"
 #include "support/page_editor_kinds.h"
 #include "support/phone_pages.h"
+#include "support/phone_project.h"
 
 namespace {
 
@@ -47,68 +45,9 @@ using tavlo::bench::TenComponents;
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
-// Opens a missed page in the phone editor and stores its picture.
-class TBenchAdapter : public ICacheAdapter {
- public:
-  TBenchAdapter(TFeskDocument* ADocument, TFeskPageWorker* AWorker) : FDocument(ADocument), FWorker(AWorker) {}
-  TFeskPage* GetPage(const QString& APageID) override { return FDocument->FindPageByID(APageID); }
-  std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override {
-    TFeskPage* page = GetPage(AQuery.FPageID);
-    if (page == nullptr || (FWorker->GetCurrentPage() != page && !FWorker->LoadPage(page, false, false))) return nullptr;
-    TExportOptions options;
-    options.Scale = AQuery.FScale;
-    options.SetIsTransparentBackground(AQuery.FTransparent);
-    options.IsIncludeDeviceShell = !AQuery.FOnlyContent;
-    options.IsIncludeBorderLine = AQuery.FIncludeBorder;
-    float scale = AQuery.FScale;
-    const QImage picture = TExportBitmapUtil::SnapBitmapWithImg(FWorker, options, scale);
-    std::unique_ptr<TFeskPageCache> entry = GetCacheManager()->CreatePageCache(page);
-    entry->Assign(AQuery);
-    entry->FActualScale = scale;
-    if (!entry->SetBitmap(picture)) return nullptr;
-    GetCacheManager()->AddCache(entry.get());
-    return entry;
-  }
-  QImage SnapComBitmap(TFeskComCache*) override { return {}; }
-
- private:
-  TFeskDocument* FDocument;
-  TFeskPageWorker* FWorker;
-};
-
-struct Project {
-  explicit Project(int APages) {
-    bench::RegisterPageEditorKinds();
-    document = std::make_unique<TFeskDocument>();
-    document->ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
-    container = std::make_unique<TFeskPageWorkContainer>();
-    container->resize(1280, 800);
-    container->show();
-    worker = std::make_unique<TFeskPageWorker>(container->ScrollArea(),
-                                               TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(kPhone)),
-                                               container->GetViewAreaSize());
-    container->SetWorker(worker.get());
-    for (int i = 0; i < APages; ++i) {
-      pages.append(bench::AddPlatformPage(*document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i),
-                                          TenComponents(i), kPhone));
-    }
-    adapter = std::make_unique<TBenchAdapter>(document.get(), worker.get());
-    GetCacheManager()->SetCacheAdapter(adapter.get());
-  }
-  ~Project() {
-    GetCacheManager()->SetCacheAdapter(nullptr);
-    worker.reset();
-  }
-  std::unique_ptr<TFeskDocument> document;
-  std::unique_ptr<TFeskPageWorkContainer> container;
-  std::unique_ptr<TFeskPageWorker> worker;
-  std::unique_ptr<TBenchAdapter> adapter;
-  QList<TFeskPage*> pages;
-};
-
 void BM_ImageExport(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Project project(count);
+  bench::PhoneProject project(count, TenComponents);
   double exporting = 0;
   double floor = 0;
   double maxStall = 0;
@@ -179,7 +118,7 @@ void BM_ViewerExport(benchmark::State& state) {
   // The project written by the program's own writer, then opened as a user opens it.
   const QString file = work.filePath(QStringLiteral("P.tvlp"));
   {
-    Project project(count);
+    bench::PhoneProject project(count, TenComponents);
     QByteArray stream;
     project.document->WriteFile(stream, file, true, true);
   }

@@ -23,88 +23,25 @@
 #include <memory>
 
 #include "document/fesk_document.h"
-#include "editor/export_bitmap_util.h"
-#include "editor/export_options.h"
-#include "editor/page_cache.h"
-#include "editor/page_work_container.h"
-#include "editor/page_work_scroll_area.h"
-#include "editor/page_worker.h"
 #include "export/fesk_printer.h"
 #include "export/sitemap/diagram.h"
 #include "platform/printer_service.h"
 #include "support/page_editor_kinds.h"
+#include "support/phone_project.h"
 
 namespace {
 
 using namespace tavlo;
 
-constexpr QSize kPhone(375, 667);
-
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
-class TBenchAdapter : public ICacheAdapter {
- public:
-  TBenchAdapter(TFeskDocument* ADocument, TFeskPageWorker* AWorker) : FDocument(ADocument), FWorker(AWorker) {}
-  TFeskPage* GetPage(const QString& APageID) override { return FDocument->FindPageByID(APageID); }
-  std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override {
-    TFeskPage* page = GetPage(AQuery.FPageID);
-    if (page == nullptr || (FWorker->GetCurrentPage() != page && !FWorker->LoadPage(page, false, false))) return nullptr;
-    TExportOptions options;
-    options.Scale = AQuery.FScale;
-    options.SetIsTransparentBackground(AQuery.FTransparent);
-    options.IsIncludeDeviceShell = !AQuery.FOnlyContent;
-    options.IsExportValidRect = AQuery.FIsEffectiveArea;
-    float scale = AQuery.FScale;
-    const QImage picture = TExportBitmapUtil::SnapBitmapWithImg(FWorker, options, scale);
-    std::unique_ptr<TFeskPageCache> entry = GetCacheManager()->CreatePageCache(page);
-    entry->Assign(AQuery);
-    entry->FActualScale = scale;
-    if (!entry->SetBitmap(picture)) return nullptr;
-    GetCacheManager()->AddCache(entry.get());
-    return entry;
-  }
-  QImage SnapComBitmap(TFeskComCache*) override { return {}; }
-
- private:
-  TFeskDocument* FDocument;
-  TFeskPageWorker* FWorker;
-};
-
-struct Project {
-  explicit Project(int APages) {
-    bench::RegisterPageEditorKinds();
-    document = std::make_unique<TFeskDocument>();
-    document->ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
-    container = std::make_unique<TFeskPageWorkContainer>();
-    container->resize(1280, 800);
-    container->show();
-    worker = std::make_unique<TFeskPageWorker>(container->ScrollArea(),
-                                               TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(kPhone)),
-                                               container->GetViewAreaSize());
-    container->SetWorker(worker.get());
-    const QByteArray shape =
-        R"(<controls><control controlID="s" controlTypeID="Shape" x="20" y="20" w="300" h="500" zOrder="0"/></controls>)";
-    for (int i = 0; i < APages; ++i) {
-      pages.append(
-          bench::AddPlatformPage(*document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i), shape, kPhone));
-    }
-    adapter = std::make_unique<TBenchAdapter>(document.get(), worker.get());
-    GetCacheManager()->SetCacheAdapter(adapter.get());
-  }
-  ~Project() {
-    GetCacheManager()->SetCacheAdapter(nullptr);
-    worker.reset();
-  }
-  std::unique_ptr<TFeskDocument> document;
-  std::unique_ptr<TFeskPageWorkContainer> container;
-  std::unique_ptr<TFeskPageWorker> worker;
-  std::unique_ptr<TBenchAdapter> adapter;
-  QList<TFeskPage*> pages;
-};
+QByteArray OneShape(int) {
+  return R"(<controls><control controlID="s" controlTypeID="Shape" x="20" y="20" w="300" h="500" zOrder="0"/></controls>)";
+}
 
 void BM_PrintToPdf(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Project project(count);
+  bench::PhoneProject project(count, OneShape);
   QTemporaryDir out;
   TPrinterService& service = GetPrinterService();
   service.SetActivePrinter(TPrinterService::PdfEntryName());

@@ -26,6 +26,7 @@
 #include "editor/overlays/shell_frame.h"
 #include "editor/page_worker.h"
 #include "editor/page_worker_content.h"
+#include "export/form_rows.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
@@ -44,21 +45,8 @@ const QString kFreezedWorker = QStringLiteral("isFreezedWorker");
 
 QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
-QWidget* Row(QWidget* AParent, const char* AName) {
-  auto* row = new QWidget(AParent);
-  row->setObjectName(QString::fromLatin1(AName));
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  return row;
-}
-
-template <typename T>
-T* Add(QWidget* ARow, T* AWidget, const char* AName) {
-  AWidget->setObjectName(QString::fromLatin1(AName));
-  ARow->layout()->addWidget(AWidget);
-  return AWidget;
-}
+using form_rows::Add;
+using form_rows::Row;
 
 QSpinBox* Spin(QWidget* ARow, const char* AName, int AMin, int AMax, int AStep, int AValue) {
   auto* spin = Add(ARow, new QSpinBox(ARow), AName);

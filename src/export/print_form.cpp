@@ -17,6 +17,7 @@
 
 #include "editor/page_worker.h"
 #include "export/fesk_printer.h"
+#include "export/form_rows.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/message_strs.h"
@@ -64,21 +65,8 @@ class TCharFilter : public QObject {
   QString FAllowed;
 };
 
-QWidget* Row(QWidget* AParent, const char* AName) {
-  auto* row = new QWidget(AParent);
-  row->setObjectName(QString::fromLatin1(AName));
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  return row;
-}
-
-template <typename T>
-T* Add(QWidget* ARow, T* AWidget, const char* AName) {
-  AWidget->setObjectName(QString::fromLatin1(AName));
-  ARow->layout()->addWidget(AWidget);
-  return AWidget;
-}
+using form_rows::Add;
+using form_rows::Row;
 
 QString MarginText(float AValue) { return QString::number(double(AValue), 'g', 6); }
 

@@ -188,40 +188,18 @@ void PagesAnswer(QObject* AOwner, int ATimeout, const QString& AText, M AFailure
 
 }  // namespace
 
-void TFeskEnterpriseSync::GetPages(QObject* AComponent, const QString& AProjectSyncID, const QString& AComments,
-                                   const QString& AChoose, int ABaseVersion, const QString& ADiffFilePath,
-                                   TDownloadProc ADownloadProc) const {
-  if (!IsServiceConfigured()) {
-    AnswerSyncLater(AComponent, [ADownloadProc] { if (ADownloadProc) ADownloadProc(nullptr, false, Unavailable()); });
-    return;
-  }
-  const int timeout = FReadTimeout;
-  QPointer<QObject> owner = AComponent;
-  StartSyncUpload(
-      AComponent, TURLHelper::URLs().FCoSyncPull,
-      {{QStringLiteral("id"), AProjectSyncID},
-       {QStringLiteral("message"), AComments},
-       {QStringLiteral("baseVersion"), QString::number(ABaseVersion)},
-       {QStringLiteral("choose"), AChoose},
-       {QStringLiteral("diff"), ADiffFilePath, true}},
-      timeout,
-      [owner, timeout, ADownloadProc](const QString& AText) {
-        PagesAnswer(owner.data(), timeout, AText, M::msgEnterpriseProjectGetPagesFailedHint, ADownloadProc);
-      },
-      [ADownloadProc] {
-        if (ADownloadProc) ADownloadProc(nullptr, false, Failure(M::msgEnterpriseProjectGetPagesFailedHint));
-      });
-}
+namespace {
 
-void TFeskEnterpriseSync::Merge(QObject* AComponent, const QString& AProjectSyncID, const QString& AComments,
-                                const QString& AChoose, int ABaseVersion, const QString& ADiffFilePath,
-                                const QString& APathFilePath, TDownloadProc ADownloadProc) const {
-  if (!IsServiceConfigured()) {
-    AnswerSyncLater(AComponent, [ADownloadProc] { if (ADownloadProc) ADownloadProc(nullptr, false, Unavailable()); });
+// The pull and the merge send the same form, the merge with the patch file when there is one.
+void SendPagesUpload(QObject* AOwner, const QString& AURL, const QString& AProjectSyncID, const QString& AComments,
+                     const QString& AChoose, int ABaseVersion, const QString& ADiffFilePath,
+                     const QString& APathFilePath, int ATimeout, M AFailure,
+                     const TFeskEnterpriseSync::TDownloadProc& ADownloadProc) {
+  if (!TFeskEnterpriseSync::IsServiceConfigured()) {
+    AnswerSyncLater(AOwner, [ADownloadProc] { if (ADownloadProc) ADownloadProc(nullptr, false, Unavailable()); });
     return;
   }
-  const int timeout = FReadTimeout;
-  QPointer<QObject> owner = AComponent;
+  QPointer<QObject> owner = AOwner;
   QList<TSyncField> fields = {{QStringLiteral("id"), AProjectSyncID},
                               {QStringLiteral("message"), AComments},
                               {QStringLiteral("baseVersion"), QString::number(ABaseVersion)},
@@ -229,13 +207,29 @@ void TFeskEnterpriseSync::Merge(QObject* AComponent, const QString& AProjectSync
                               {QStringLiteral("diff"), ADiffFilePath, true}};
   if (!APathFilePath.isEmpty()) fields.append({QStringLiteral("file"), APathFilePath, true});
   StartSyncUpload(
-      AComponent, TURLHelper::URLs().FCoSyncMerge, fields, timeout,
-      [owner, timeout, ADownloadProc](const QString& AText) {
-        PagesAnswer(owner.data(), timeout, AText, M::msgEnterpriseProjectMergeFailedHint, ADownloadProc);
+      AOwner, AURL, fields, ATimeout,
+      [owner, ATimeout, AFailure, ADownloadProc](const QString& AText) {
+        PagesAnswer(owner.data(), ATimeout, AText, AFailure, ADownloadProc);
       },
-      [ADownloadProc] {
-        if (ADownloadProc) ADownloadProc(nullptr, false, Failure(M::msgEnterpriseProjectMergeFailedHint));
+      [AFailure, ADownloadProc] {
+        if (ADownloadProc) ADownloadProc(nullptr, false, Failure(AFailure));
       });
+}
+
+}  // namespace
+
+void TFeskEnterpriseSync::GetPages(QObject* AComponent, const QString& AProjectSyncID, const QString& AComments,
+                                   const QString& AChoose, int ABaseVersion, const QString& ADiffFilePath,
+                                   TDownloadProc ADownloadProc) const {
+  SendPagesUpload(AComponent, TURLHelper::URLs().FCoSyncPull, AProjectSyncID, AComments, AChoose, ABaseVersion,
+                  ADiffFilePath, QString(), FReadTimeout, M::msgEnterpriseProjectGetPagesFailedHint, ADownloadProc);
+}
+
+void TFeskEnterpriseSync::Merge(QObject* AComponent, const QString& AProjectSyncID, const QString& AComments,
+                                const QString& AChoose, int ABaseVersion, const QString& ADiffFilePath,
+                                const QString& APathFilePath, TDownloadProc ADownloadProc) const {
+  SendPagesUpload(AComponent, TURLHelper::URLs().FCoSyncMerge, AProjectSyncID, AComments, AChoose, ABaseVersion,
+                  ADiffFilePath, APathFilePath, FReadTimeout, M::msgEnterpriseProjectMergeFailedHint, ADownloadProc);
 }
 
 void TFeskEnterpriseSync::Push(QObject* AComponent, const QString& AComments, const QString& AFilePath,
@@ -324,40 +318,37 @@ void TFeskEnterpriseSync::GetPagesLockInfo(QObject* AComponent, const QString& A
       [report] { report(nullptr, Failure(M::msgEnterpriseProjectGetLockInfoFailedHint)); });
 }
 
-void TFeskEnterpriseSync::LockPage(QObject* AComponent, const QString& AProjectSyncID, const QString& APagesID,
-                                   TPagesProc ACallBackProc) const {
-  auto report = [ACallBackProc, APagesID](const TEnterpriseCallBackInfo& AResult) {
-    if (ACallBackProc) ACallBackProc(APagesID, AResult);
+namespace {
+
+// Locking and unlocking pages differ only in the address and the failure text.
+void SendPageLock(QObject* AOwner, const QString& AURL, const QString& AProjectSyncID, const QString& APagesID,
+                  int ATimeout, M AFailure, const TFeskEnterpriseSync::TPagesProc& AProc) {
+  auto report = [AProc, APagesID](const TEnterpriseCallBackInfo& AResult) {
+    if (AProc) AProc(APagesID, AResult);
   };
-  if (!IsServiceConfigured()) {
-    AnswerSyncLater(AComponent, [report] { report(Unavailable()); });
+  if (!TFeskEnterpriseSync::IsServiceConfigured()) {
+    AnswerSyncLater(AOwner, [report] { report(Unavailable()); });
     return;
   }
   StartSyncCall(
-      AComponent, TURLHelper::EnterpriseURL().FProjectLockLock, THttpMethod::HmPOST,
-      {{QStringLiteral("id"), AProjectSyncID}, {QStringLiteral("pageIDs"), APagesID}}, FReadTimeout,
-      [report](const QString& AText) {
-        report(ParseSyncEnvelope(AText, M::msgEnterpriseProjectLockPageFailedHint).Result);
-      },
-      [report] { report(Failure(M::msgEnterpriseProjectLockPageFailedHint)); });
+      AOwner, AURL, THttpMethod::HmPOST,
+      {{QStringLiteral("id"), AProjectSyncID}, {QStringLiteral("pageIDs"), APagesID}}, ATimeout,
+      [report, AFailure](const QString& AText) { report(ParseSyncEnvelope(AText, AFailure).Result); },
+      [report, AFailure] { report(Failure(AFailure)); });
+}
+
+}  // namespace
+
+void TFeskEnterpriseSync::LockPage(QObject* AComponent, const QString& AProjectSyncID, const QString& APagesID,
+                                   TPagesProc ACallBackProc) const {
+  SendPageLock(AComponent, TURLHelper::EnterpriseURL().FProjectLockLock, AProjectSyncID, APagesID, FReadTimeout,
+               M::msgEnterpriseProjectLockPageFailedHint, ACallBackProc);
 }
 
 void TFeskEnterpriseSync::UnLockPage(QObject* AComponent, const QString& AProjectSyncID, const QString& APagesID,
                                      TPagesProc ACallBackProc) const {
-  auto report = [ACallBackProc, APagesID](const TEnterpriseCallBackInfo& AResult) {
-    if (ACallBackProc) ACallBackProc(APagesID, AResult);
-  };
-  if (!IsServiceConfigured()) {
-    AnswerSyncLater(AComponent, [report] { report(Unavailable()); });
-    return;
-  }
-  StartSyncCall(
-      AComponent, TURLHelper::EnterpriseURL().FProjectLockUnLock, THttpMethod::HmPOST,
-      {{QStringLiteral("id"), AProjectSyncID}, {QStringLiteral("pageIDs"), APagesID}}, FReadTimeout,
-      [report](const QString& AText) {
-        report(ParseSyncEnvelope(AText, M::msgEnterpriseProjectUnLockPageFailedHint).Result);
-      },
-      [report] { report(Failure(M::msgEnterpriseProjectUnLockPageFailedHint)); });
+  SendPageLock(AComponent, TURLHelper::EnterpriseURL().FProjectLockUnLock, AProjectSyncID, APagesID, FReadTimeout,
+               M::msgEnterpriseProjectUnLockPageFailedHint, ACallBackProc);
 }
 
 }  // namespace tavlo

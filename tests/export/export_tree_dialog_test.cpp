@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "alert_answerer.h"
 #include "export_fixture.h"
 #include "foundation/app_option.h"
 #include "foundation/shell.h"
@@ -21,28 +22,7 @@
 namespace tavlo::test {
 namespace {
 
-// Answers every alert, recording its texts.
-class Alerts {
- public:
-  Alerts() {
-    FPoll.setInterval(10);
-    QObject::connect(&FPoll, &QTimer::timeout, [this] {
-      auto* alert = qobject_cast<TFrmDialogBase*>(QApplication::activeModalWidget());
-      if (alert == nullptr || qobject_cast<TFrm_ExportTree*>(alert) != nullptr || !alert->isVisible()) return;
-      QStringList texts;
-      for (QLabel* label : alert->findChildren<QLabel*>())
-        if (!label->text().isEmpty()) texts << label->text();
-      Texts << texts.join(u'|');
-      alert->SetFormCanClose(true);
-      alert->done(1);
-    });
-    FPoll.start();
-  }
-  QStringList Texts;
-
- private:
-  QTimer FPoll;
-};
+using Alerts = AlertAnswerer<TFrm_ExportTree>;
 
 class ExportTreeDialog : public PhoneExportTest {
  protected:

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "alert_answerer.h"
 #include "export/fesk_printer.h"
 #include "export/print_form.h"
 #include "export/print_option.h"
@@ -325,28 +326,8 @@ TEST_F(PrintDialog, OkStoresTheSettingsAndAsksForThePdfFile) {
   EXPECT_FLOAT_EQ(data.MarginTop, 1.0f);
 }
 
-// Answers every alert the printer shows, recording its texts.
-class AlertAnswerer {
- public:
-  AlertAnswerer() {
-    FPoll.setInterval(10);
-    QObject::connect(&FPoll, &QTimer::timeout, [this] {
-      auto* alert = qobject_cast<TFrmDialogBase*>(QApplication::activeModalWidget());
-      if (alert == nullptr || qobject_cast<TPrintForm*>(alert) != nullptr || !alert->isVisible()) return;
-      QStringList texts;
-      for (QLabel* label : alert->findChildren<QLabel*>())
-        if (!label->text().isEmpty()) texts << label->text();
-      Texts << texts.join(u'|');
-      alert->SetFormCanClose(true);
-      alert->done(1);
-    });
-    FPoll.start();
-  }
-  QStringList Texts;
-
- private:
-  QTimer FPoll;
-};
+// Answers every alert the printer shows.
+using PrintAlerts = AlertAnswerer<TPrintForm>;
 
 TEST_F(PrintDialog, ABusyOrSilentPrinterAlerts) {
   const struct {
@@ -360,7 +341,7 @@ TEST_F(PrintDialog, ABusyOrSilentPrinterAlerts) {
   for (const auto& c : cases) {
     scope.Fake->Busy = c.busy;
     scope.Fake->Unreachable = c.unreachable;
-    AlertAnswerer alerts;
+    PrintAlerts alerts;
     QPointer<TFeskPrinter> printer = new TFeskPrinter(&phoneWorker);
     printer->ShowPrintForm(nullptr);
     EXPECT_EQ(alerts.Texts.size(), 1);
@@ -376,7 +357,7 @@ TEST_F(PrintDialog, ABusyOrSilentPrinterAlerts) {
   form.SetContents({PhoneRoot()});
   form.show();
   scope.Fake->Busy = true;
-  AlertAnswerer alerts;
+  PrintAlerts alerts;
   QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
   EXPECT_TRUE(WaitUntil([&] { return !alerts.Texts.isEmpty(); }));
   EXPECT_TRUE(alerts.Texts.value(0).contains("Printing now."));

@@ -115,6 +115,24 @@ TReplyProc Handle(TOnlineRequest callback, TRequestError fail, bool wholeReply, 
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
+// An upload's reply as its payload object (an empty one when it has none);
+// false once a bad reply or a refusal has gone to fail.
+bool UploadPayload(const QString& text, const TRequestError& fail, TDesignJson& payload) {
+  TDesignJson reply;
+  QString error;
+  if (!ParseReply(text, reply, error)) {
+    if (fail) fail(error);
+    return false;
+  }
+  if (ReplyCode(reply) != 0) {
+    if (fail) fail(JsonText(reply, "message"));
+    return false;
+  }
+  payload = Payload(reply);
+  if (!payload.is_object()) payload = TDesignJson::object();
+  return true;
+}
+
 // A multipart upload of one file field; the file is deleted on every outcome.
 void Upload(QObject* owner, const QString& path, const QString& token, const QString& file,
             std::function<void(const QString& text)> done, std::function<void()> failed) {
@@ -248,18 +266,8 @@ void TDesignUtils::UploadImageFile(QObject* owner, const QString& token, const T
   Upload(
       owner, QStringLiteral("/v1/uploadFiles"), token, file,
       [item, size, callback, failure](const QString& text) {
-        TDesignJson reply;
-        QString error;
-        if (!ParseReply(text, reply, error)) {
-          if (failure) failure(error);
-          return;
-        }
-        if (ReplyCode(reply) != 0) {
-          if (failure) failure(JsonText(reply, "message"));
-          return;
-        }
-        TDesignJson payload = Payload(reply);
-        if (!payload.is_object()) payload = TDesignJson::object();
+        TDesignJson payload;
+        if (!UploadPayload(text, failure, payload)) return;
         payload["dimensions"] = Dimensions(item.Width, item.Height);
         payload["extension"] = ".png";
         payload["fileName"] = ToUtf8(item.PictureFile);
@@ -290,18 +298,8 @@ void TDesignUtils::UploadSourceFiles(QObject* owner, const QString& token, const
     Upload(
         guard.data(), QStringLiteral("/v1/uploadComponentFiles"), token, package,
         [item, fileName, thumbURL, size, callback, failure](const QString& text) {
-          TDesignJson reply;
-          QString error;
-          if (!ParseReply(text, reply, error)) {
-            if (failure) failure(error);
-            return;
-          }
-          if (ReplyCode(reply) != 0) {
-            if (failure) failure(JsonText(reply, "message"));
-            return;
-          }
-          TDesignJson payload = Payload(reply);
-          if (!payload.is_object()) payload = TDesignJson::object();
+          TDesignJson payload;
+          if (!UploadPayload(text, failure, payload)) return;
           const QString packageURL = JsonText(payload, "URL");
           payload["fileName"] = ToUtf8(fileName);
           payload["thumbURL"] = ToUtf8(thumbURL);
