@@ -13,6 +13,7 @@
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
 #include "support/test_environment.h"
+#include "foundation/file_size_limit.h"
 
 namespace tavlo::test {
 namespace {
@@ -31,25 +32,6 @@ json Removed(const QStringList& ANames) {
   for (const QString& name : ANames) list.push_back({{"name", name.toStdString()}});
   return list;
 }
-
-// Keeps writes of this process below a size, so a replace fails part-way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t ABytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{ABytes, old_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
-};
 
 class CloudPatchTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "document/recent_projects.h"
 #include "foundation/errors.h"
 #include "project_manager_fixture.h"
+#include "foundation/file_size_limit.h"
 
 namespace tavlo::test {
 namespace {
@@ -27,26 +28,6 @@ namespace {
 using M = TFeskMessageID;
 
 QString SavingText(M id) { return MessageStrs()[id]; }
-
-// Lowers the file-size limit of the process for its lifetime: a write past it
-// fails with EFBIG instead of killing the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{bytes, old_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
-};
 
 QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
