@@ -499,7 +499,6 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TFeskPreviewController* PreviewController() const;
   // The flow-chart screen's opener (main_form_flowchart.cpp), made with the actions.
   TMainFlowChart* FlowChart() const { return FFlowChart; }
-  TMainTeam* Team() const { return FTeam; }
   // The update check and the installer kept for after the close.
   TMainFormUpdate* Updates() const { return FUpdates; }
   // The mind map's opener (main_form_mind_map.cpp), made with the actions.

@@ -499,7 +499,7 @@ void TLsComboColorBox::DoColorChanged(TAlphaColor AColor) {
     FGradientWorker->SetGradientColor(AColor);
     FGradient = FGradientWorker->Gradient();
   } else {
-    // The start stop is the selected one until the drop-down exists.
+    // The drop-down is made on its first opening; before it, the colour is the start stop.
     FGradient.Color = AColor;
   }
   SyncSubControls(nullptr, AColor, true);
