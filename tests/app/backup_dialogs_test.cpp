@@ -217,7 +217,7 @@ TEST_F(BackupDialogs, APersonalRestoreAsksForOkThenAFileNameAndOpensTheFile) {
   EXPECT_TRUE(labels[0].startsWith(QStringLiteral("Are you sure you want to restore project \"Beta\" from backup?")));
   EXPECT_TRUE(labels[0].contains(QStringLiteral("02/01/2020 08:05:09")));
   ASSERT_TRUE(WaitUntil([&] { return form.ProjectManager() != nullptr; }));
-  EXPECT_EQ(QFileInfo(form.ProjectManager()->FileName()), QFileInfo(target + QStringLiteral(".tvlp")));
+  EXPECT_EQ(QFileInfo(form.ProjectManager()->FileName()).absoluteFilePath(), target + QStringLiteral(".tvlp"));
 }
 
 TEST_F(BackupDialogs, ADamagedBackupAlertsAndKeepsItsRow) {

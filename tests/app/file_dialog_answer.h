@@ -26,7 +26,7 @@ class FileDialogAnswer {
       // The dialog may take a few turns to move to the file's folder (its
       // model loads folders on a thread); accept once it names the file.
       QStringList chosen = dialog->selectedFiles();
-      if (chosen.isEmpty() || QFileInfo(chosen.first()) != QFileInfo(file)) {
+      if (!Names(dialog, chosen, file)) {
         // A row its model selected meanwhile wins over the typed name: the
         // name typed alone, as a user would, then names the file.
         if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) list->clearSelection();
@@ -36,7 +36,7 @@ class FileDialogAnswer {
       // A time limit, not a count of turns: on a loaded machine the folder
       // model takes longer than any fixed number of polls.
       if (!waiting_.isValid()) waiting_.start();
-      if ((chosen.isEmpty() || QFileInfo(chosen.first()) != QFileInfo(file)) && !waiting_.hasExpired(kMaxWaitMs))
+      if (!Names(dialog, chosen, file) && !waiting_.hasExpired(kMaxWaitMs))
         return;
       answered_ = true;
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
@@ -46,6 +46,15 @@ class FileDialogAnswer {
   bool Answered() const { return answered_; }
 
  private:
+  // By path, not QFileInfo equality: two files that do not exist yet compare
+  // equal there, whatever their names.
+  static bool Names(const QFileDialog* dialog, const QStringList& chosen, const QString& file) {
+    if (chosen.isEmpty()) return false;
+    const QString got = QFileInfo(chosen.first()).absoluteFilePath();
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    return got == wanted || (QFileInfo(file).suffix().isEmpty() && !dialog->defaultSuffix().isEmpty() &&
+                             got == wanted + u'.' + dialog->defaultSuffix());
+  }
   static constexpr qint64 kMaxWaitMs = 20000;
   QTimer timer_;
   QElapsedTimer waiting_;
