@@ -20,6 +20,7 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
+#include "support/team_admin_stand_in.h"
 
 namespace tavlo::test {
 
@@ -48,6 +49,7 @@ class TeamServiceStandIn : public ServiceStandIn {
       SetResponder(api + name, [this, name](const StandInRequest& r) { return Answer(name, r); });
     }
     SetResponder(QStringLiteral("/files"), [this](const StandInRequest& r) { return File(r); });
+    admin.Install(*this, users, projects);
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -59,6 +61,8 @@ class TeamServiceStandIn : public ServiceStandIn {
   QHash<QString, TeamStandInUser> users;
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
+  // Members, groups, the project list and contributors (team_admin_stand_in.h).
+  TeamAdminSection<QHash<QString, TeamStandInUser>, QMap<QString, TeamStandInProject>> admin;
 
   // Entries of a container, by name.
   static QMap<QString, QByteArray> Entries(QByteArray container) {
