@@ -20,6 +20,7 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
+#include "support/team_project_calls.h"
 
 namespace tavlo::test {
 
@@ -37,6 +38,7 @@ struct TeamStandInProject {
   int version = 1;
   int owner = 0;
   QStringList messages;  // the revision comments, in order
+  TeamStandInShare share;
 };
 
 class TeamServiceStandIn : public ServiceStandIn {
@@ -48,6 +50,7 @@ class TeamServiceStandIn : public ServiceStandIn {
       SetResponder(api + name, [this, name](const StandInRequest& r) { return Answer(name, r); });
     }
     SetResponder(QStringLiteral("/files"), [this](const StandInRequest& r) { return File(r); });
+    projectCalls.Install(*this);
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -59,6 +62,7 @@ class TeamServiceStandIn : public ServiceStandIn {
   QHash<QString, TeamStandInUser> users;
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
+  TeamProjectCalls projectCalls;
 
   // Entries of a container, by name.
   static QMap<QString, QByteArray> Entries(QByteArray container) {
@@ -241,6 +245,7 @@ class TeamServiceStandIn : public ServiceStandIn {
     }
     entries[TFeskDocument::kIndexEntry] = WritePageXml(index);
     project.container = Container(entries);
+    TeamProjectCalls::Stored(project.share, 1, user.name, user.email, project.messages.last(), project.container);
     projects[project.syncID] = project;
     return StandInReply::Json(0, {}, Json({{QStringLiteral("indexURL"), Serve(entries[TFeskDocument::kIndexEntry])},
                                            {QStringLiteral("projectID"), project.syncID}}));
@@ -277,7 +282,7 @@ class TeamServiceStandIn : public ServiceStandIn {
                                            {QStringLiteral("index"), QString()}}));
   }
 
-  StandInReply Merge(TeamStandInProject& project, const TeamStandInUser&, const StandInRequest& r) {
+  StandInReply Merge(TeamStandInProject& project, const TeamStandInUser& user, const StandInRequest& r) {
     const QJsonObject diff = QJsonDocument::fromJson(Part(r, QStringLiteral("diff"))).object();
     const QByteArray patchBytes = Part(r, QStringLiteral("file"));
     QMap<QString, QByteArray> server = Entries(project.container);
@@ -323,6 +328,7 @@ class TeamServiceStandIn : public ServiceStandIn {
     project.container = Container(server);
     project.version = version;
     project.messages << QString::fromUtf8(Part(r, QStringLiteral("message")));
+    TeamProjectCalls::Stored(project.share, version, user.name, user.email, project.messages.last(), project.container);
     // Pages the caller still lacks (a conflict taken as "theirs") come back as a patch.
     const QStringList lacking = Ids(diff, "page", "local", {"add", "update"}) + Ids(diff, "master", "local", {"add", "update"});
     if (!lacking.isEmpty()) {
