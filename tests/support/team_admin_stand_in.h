@@ -1,14 +1,15 @@
 #pragma once
 
 // The team administration part of the team stand-in: members of teams with
-// their roles and groups, company records, invitation links, the project list,
-// contributors, recent contacts and the names a user gives them. Included by
-// team_service_stand_in.h after its user and project records.
+// their roles and groups, company records, invitation links, the project list
+// with the project downloads, contributors in both reply shapes, and the names
+// a user gives contacts. Publish state and contributors live in each project's
+// share record (team_project_calls.h); recent contacts there too.
 //
 // Role rules: only an owner or administrator of a team manages its members,
 // groups and company record; only the project's owner, or an owner or
-// administrator of the project's team, adds or removes contributors, hands the
-// project over or removes it.
+// administrator of the project's team, adds or removes contributors or hands
+// the project over.
 
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +20,8 @@
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -30,33 +33,32 @@ namespace tavlo::test {
 struct TeamAdminProject {
   QString title;
   QString platform = QStringLiteral("MtMobile");
-  bool published = false;
-  QString key;
-  QString password;
-  QString shareURL;
   int team = 1;
   QDateTime updated = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
-  QList<int> contributors;  // user IDs besides the owner, in the order added
 };
 
 template <typename TUsers, typename TProjects>
 class TeamAdminSection {
  public:
-  QMap<QString, TeamAdminProject> listed;      // by sync ID
+  QMap<QString, TeamAdminProject> listed;      // by sync ID; uploads without an entry list their index's name
   QMap<int, QMap<int, QString>> groups;        // team -> group ID -> name
   QHash<int, int> memberGroup;                 // user ID -> group ID
   QMap<int, QPair<QString, QString>> companies;  // team -> name, home page
-  QHash<int, QList<int>> contacts;             // user ID -> people added lately
   QHash<int, QHash<QString, QString>> names;   // user ID -> e-mail -> name given
   QStringList phones;                          // numbers a code went to
   QMap<QString, QStringList> libShares;        // library ID -> e-mails
+  // The project file download answers this instead, when set (a cut transfer).
+  std::optional<StandInReply> fileReply;
+  // The title an uploaded container names (set by the team stand-in).
+  std::function<QString(const QByteArray& AContainer)> TitleOf;
   int nextMember = 1000;
   int nextGroup = 1;
 
-  void Install(ServiceStandIn& AServer, TUsers& AUsers, TProjects& AProjects) {
+  void Install(ServiceStandIn& AServer, TUsers& AUsers, TProjects& AProjects, QHash<QString, QStringList>& AContacts) {
     server = &AServer;
     users = &AUsers;
     projects = &AProjects;
+    contacts = &AContacts;
     auto on = [this](const char* path, StandInReply (TeamAdminSection::*handler)(const StandInRequest&)) {
       server->SetResponder(QStringLiteral("/v6") + QLatin1String(path),
                            [this, handler](const StandInRequest& r) { return (this->*handler)(r); });
@@ -75,26 +77,33 @@ class TeamAdminSection {
     on("/group/removegroup", &TeamAdminSection::RemoveGroup);
     on("/user/setgroup", &TeamAdminSection::SetGroup);
     on("/user/sendcode", &TeamAdminSection::SendCode);
-    on("/user/contacts", &TeamAdminSection::Contacts);
     on("/user/updatecontractname", &TeamAdminSection::SetName);
     on("/coproject/list", &TeamAdminSection::List);
     on("/coprojectsync/contributors", &TeamAdminSection::Contributors);
     on("/coprojectsync/addcontributor", &TeamAdminSection::AddContributor);
     on("/coprojectsync/removecontributor", &TeamAdminSection::RemoveContributor);
     on("/coprojectsync/updateowner", &TeamAdminSection::UpdateOwner);
-    on("/coprojectsync/remove", &TeamAdminSection::RemoveProject);
+    on("/coprojectsync/download", &TeamAdminSection::DownloadURL);
+    server->SetResponder(QStringLiteral("/teamfile"), [this](const StandInRequest& r) { return File(r); });
     on("/lib/SharedUsers", &TeamAdminSection::LibUsers);
     on("/lib/share", &TeamAdminSection::LibShare);
     on("/lib/unshare", &TeamAdminSection::LibUnshare);
   }
 
-  // A project on the service: its container (may be empty) and its list entry.
+  // A project on the service: its container (may be empty) and its list
+  // entry; the owner is its first contributor.
   void AddProject(const QString& syncID, int owner, const TeamAdminProject& entry, const QByteArray& container = {}) {
     auto& project = (*projects)[syncID];
     project.syncID = syncID;
     project.owner = owner;
     if (!container.isEmpty()) project.container = container;
+    if (const User* u = ById(owner); u != nullptr && !project.share.contributors.contains(u->email))
+      project.share.contributors.prepend(u->email);
     listed[syncID] = entry;
+  }
+  void AddContributor(const QString& syncID, const QString& email) {
+    QStringList& list = (*projects)[syncID].share.contributors;
+    if (!list.contains(email)) list << email;
   }
   // A member of a team without a token of its own (nobody signs in as them).
   int AddMember(const QString& name, const QString& email, int team, const QString& role) {
@@ -142,11 +151,17 @@ class TeamAdminSection {
   static bool Manages(const User& u, int team) {
     return u.team == team && (u.role == QLatin1String("owner") || u.role == QLatin1String("admin"));
   }
+  int TeamOf(const QString& id) const {
+    if (listed.contains(id)) return listed.value(id).team;
+    for (const User& u : *users)
+      if (u.id == projects->value(id).owner) return u.team;
+    return 0;
+  }
   bool ManagesProject(const User& u, const QString& id) const {
-    return projects->value(id).owner == u.id || Manages(u, listed.value(id).team);
+    return projects->value(id).owner == u.id || Manages(u, TeamOf(id));
   }
   bool Sees(const User& u, const QString& id) const {
-    return ManagesProject(u, id) || listed.value(id).contributors.contains(u.id);
+    return ManagesProject(u, id) || projects->value(id).share.contributors.contains(u.email);
   }
   static int RoleNumber(const QString& role) {
     static const QStringList words{"owner", "admin", "member", "guest"};
@@ -290,47 +305,69 @@ class TeamAdminSection {
   }
 
   // Projects and contributors.
-  QJsonObject Contributor(const User& caller, const User& u, bool owner) const {
-    return {{"id", u.id},
-            {"name", NameFor(caller, u)},
-            {"email", u.email},
-            {"role", owner ? QStringLiteral("owner") : QStringLiteral("contributor")}};
-  }
   StandInReply List(const StandInRequest& r) {
     const User* c = Caller(r);
     if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
     QJsonArray list;
-    for (auto it = listed.begin(); it != listed.end(); ++it) {
-      if (!projects->contains(it.key()) || !Sees(*c, it.key())) continue;
-      const TeamAdminProject& p = it.value();
+    for (auto it = projects->begin(); it != projects->end(); ++it) {
+      if (!Sees(*c, it.key())) continue;
+      TeamAdminProject p = listed.value(it.key());
+      if (!listed.contains(it.key()) && TitleOf) p.title = TitleOf(it.value().container);
+      const auto& share = it.value().share;
       list << QJsonObject{{"ID", it.key()},
                           {"Title", p.title},
                           {"UpdateTime", p.updated.toString(Qt::ISODate)},
                           {"Platform", p.platform},
-                          {"ShareURL", p.published ? p.shareURL : QString()},
-                          {"Key", p.published ? p.key : QString()},
-                          {"Password", p.password},
-                          {"Published", p.published},
-                          {"UsreID", (*projects)[it.key()].owner},
-                          {"IsMine", (*projects)[it.key()].owner == c->id},
-                          {"teamID", p.team}};
+                          {"ShareURL", share.published ? share.shareURL : QString()},
+                          {"Key", share.published ? share.key : QString()},
+                          {"Password", share.password},
+                          {"Published", share.published},
+                          {"UsreID", it.value().owner},
+                          {"IsMine", it.value().owner == c->id},
+                          {"teamID", TeamOf(it.key())}};
     }
     return Ok(list);
   }
-  // The sync calls' client (it sends "clientversion") reads a plain array; the
-  // administration client reads "contributors" and "teamID".
+  // The sync calls' client (it sends "clientversion") reads a plain array with
+  // the roles "owner" and "member"; the administration client reads
+  // "contributors" (roles "owner" and "contributor") and "teamID".
   StandInReply Contributors(const StandInRequest& r) {
     const User* c = Caller(r);
     const QString id = Field(r, "id");
     if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
-    if (!listed.contains(id)) return NoProject();
-    if (!Sees(*c, id)) return NotAllowed();
+    if (!projects->contains(id)) return NoProject();
+    if (!Sees(*c, id)) return Refuse(403, QStringLiteral("You are not a contributor of this project."));
+    const bool plain = r.QueryNames().contains(QStringLiteral("clientversion"));
+    const int owner = (*projects)[id].owner;
     QJsonArray list;
-    if (User* owner = ById((*projects)[id].owner)) list << Contributor(*c, *owner, true);
-    for (int member : listed[id].contributors)
-      if (User* u = ById(member)) list << Contributor(*c, *u, false);
-    if (r.QueryNames().contains(QStringLiteral("clientversion"))) return Ok(list);
-    return Ok(QJsonObject{{"contributors", list}, {"teamID", listed[id].team}});
+    for (const QString& email : (*projects)[id].share.contributors) {
+      const User* u = ByEmail(email);
+      if (u == nullptr) {
+        list << QJsonObject{{"email", email}};
+        continue;
+      }
+      const QString other = plain ? QStringLiteral("member") : QStringLiteral("contributor");
+      list << QJsonObject{{"id", u->id},
+                          {"email", u->email},
+                          {"name", plain ? u->name : NameFor(*c, *u)},
+                          {"role", u->id == owner ? QStringLiteral("owner") : other}};
+    }
+    if (plain) return Ok(list);
+    return Ok(QJsonObject{{"contributors", list}, {"teamID", TeamOf(id)}});
+  }
+  StandInReply DownloadURL(const StandInRequest& r) {
+    const User* c = Caller(r);
+    const QString id = Field(r, "ID");
+    if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
+    if (!projects->contains(id)) return NoProject();
+    if (!Sees(*c, id)) return NotAllowed();
+    return Ok(server->BaseURL() + QStringLiteral("/teamfile?id=") + id);
+  }
+  StandInReply File(const StandInRequest& r) {
+    if (fileReply) return *fileReply;
+    const QString id = r.QueryValue(QStringLiteral("id"));
+    if (!projects->contains(id)) return StandInReply::Text("gone", "text/plain", 404);
+    return StandInReply::Text((*projects)[id].container, "application/octet-stream");
   }
   static QStringList Emails(const StandInRequest& r) {
     QString text = Field(r, "emails");
@@ -341,22 +378,17 @@ class TeamAdminSection {
     const User* c = Caller(r);
     const QString id = Field(r, "id");
     if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
-    if (!listed.contains(id)) return NoProject();
+    if (!projects->contains(id)) return NoProject();
     if (!ManagesProject(*c, id)) return NotAllowed();
     const QStringList emails = Emails(r);
     if (emails.isEmpty()) return Refuse(5, QStringLiteral("No e-mail given."));
-    QList<int> found;
+    for (const QString& email : emails)
+      if (ByEmail(email) == nullptr) return Refuse(7, QStringLiteral("No user with this e-mail address."));
     for (const QString& email : emails) {
-      const User* u = ByEmail(email);
-      if (u == nullptr) return Refuse(4, QStringLiteral("No account with the e-mail %1.").arg(email));
-      found << u->id;
-    }
-    for (int member : found) {
-      if (member != (*projects)[id].owner && !listed[id].contributors.contains(member))
-        listed[id].contributors << member;
-      QList<int>& recent = contacts[c->id];
-      recent.removeAll(member);
-      recent.prepend(member);
+      AddContributor(id, email);
+      QStringList& recent = (*contacts)[c->email];
+      recent.removeAll(email);
+      recent.prepend(email);
     }
     return Ok();
   }
@@ -364,43 +396,25 @@ class TeamAdminSection {
     const User* c = Caller(r);
     const QString id = Field(r, "id");
     if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
-    if (!listed.contains(id)) return NoProject();
+    if (!projects->contains(id)) return NoProject();
     if (!ManagesProject(*c, id)) return NotAllowed();
+    QStringList& list = (*projects)[id].share.contributors;
     for (const QString& email : Emails(r))
-      if (const User* u = ByEmail(email)) listed[id].contributors.removeAll(u->id);
+      if (!list.contains(email)) return Refuse(8, QStringLiteral("Not a contributor."));
+    for (const QString& email : Emails(r)) list.removeAll(email);
     return Ok();
   }
   StandInReply UpdateOwner(const StandInRequest& r) {
     const User* c = Caller(r);
     const QString id = Field(r, "id");
     if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
-    if (!listed.contains(id)) return NoProject();
+    if (!projects->contains(id)) return NoProject();
     if (!ManagesProject(*c, id)) return NotAllowed();
     const User* u = ById(Field(r, "userID").toInt());
     if (u == nullptr) return Refuse(4, QStringLiteral("No such member."));
-    const int before = (*projects)[id].owner;
     (*projects)[id].owner = u->id;
-    listed[id].contributors.removeAll(u->id);
-    if (!listed[id].contributors.contains(before)) listed[id].contributors.prepend(before);
+    AddContributor(id, u->email);
     return Ok();
-  }
-  StandInReply RemoveProject(const StandInRequest& r) {
-    const User* c = Caller(r);
-    const QString id = Field(r, "id");
-    if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
-    if (!listed.contains(id)) return NoProject();
-    if (!ManagesProject(*c, id)) return Refuse(3, QStringLiteral("Only the project's owner may delete it."));
-    listed.remove(id);
-    projects->remove(id);
-    return Ok();
-  }
-  StandInReply Contacts(const StandInRequest& r) {
-    const User* c = Caller(r);
-    if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
-    QJsonArray list;
-    for (int member : contacts.value(c->id))
-      if (User* u = ById(member)) list << QJsonObject{{"id", u->id}, {"name", NameFor(*c, *u)}, {"email", u->email}};
-    return Ok(list);
   }
   StandInReply SetName(const StandInRequest& r) {
     const User* c = Caller(r);
@@ -438,6 +452,7 @@ class TeamAdminSection {
   ServiceStandIn* server = nullptr;
   TUsers* users = nullptr;
   TProjects* projects = nullptr;
+  QHash<QString, QStringList>* contacts = nullptr;
 };
 
 }  // namespace tavlo::test

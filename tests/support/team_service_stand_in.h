@@ -21,6 +21,7 @@
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
 #include "support/team_admin_stand_in.h"
+#include "support/team_project_calls.h"
 
 namespace tavlo::test {
 
@@ -38,6 +39,7 @@ struct TeamStandInProject {
   int version = 1;
   int owner = 0;
   QStringList messages;  // the revision comments, in order
+  TeamStandInShare share;
 };
 
 class TeamServiceStandIn : public ServiceStandIn {
@@ -49,7 +51,14 @@ class TeamServiceStandIn : public ServiceStandIn {
       SetResponder(api + name, [this, name](const StandInRequest& r) { return Answer(name, r); });
     }
     SetResponder(QStringLiteral("/files"), [this](const StandInRequest& r) { return File(r); });
-    admin.Install(*this, users, projects);
+    projectCalls.Install(*this);
+    admin.Install(*this, users, projects, projectCalls.contacts);
+    admin.TitleOf = [](const QByteArray& container) {
+      if (container.isEmpty()) return QString();
+      pugi::xml_document index;
+      TFeskDocument::ParseIndex(index, Entries(container).value(TFeskDocument::kIndexEntry));
+      return QString::fromUtf8(index.document_element().attribute("name").value());
+    };
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -61,6 +70,7 @@ class TeamServiceStandIn : public ServiceStandIn {
   QHash<QString, TeamStandInUser> users;
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
+  TeamProjectCalls projectCalls;
   // Members, groups, the project list and contributors (team_admin_stand_in.h).
   TeamAdminSection<QHash<QString, TeamStandInUser>, QMap<QString, TeamStandInProject>> admin;
 
@@ -245,6 +255,7 @@ class TeamServiceStandIn : public ServiceStandIn {
     }
     entries[TFeskDocument::kIndexEntry] = WritePageXml(index);
     project.container = Container(entries);
+    TeamProjectCalls::Stored(project.share, 1, user.name, user.email, project.messages.last(), project.container);
     projects[project.syncID] = project;
     return StandInReply::Json(0, {}, Json({{QStringLiteral("indexURL"), Serve(entries[TFeskDocument::kIndexEntry])},
                                            {QStringLiteral("projectID"), project.syncID}}));
@@ -281,7 +292,7 @@ class TeamServiceStandIn : public ServiceStandIn {
                                            {QStringLiteral("index"), QString()}}));
   }
 
-  StandInReply Merge(TeamStandInProject& project, const TeamStandInUser&, const StandInRequest& r) {
+  StandInReply Merge(TeamStandInProject& project, const TeamStandInUser& user, const StandInRequest& r) {
     const QJsonObject diff = QJsonDocument::fromJson(Part(r, QStringLiteral("diff"))).object();
     const QByteArray patchBytes = Part(r, QStringLiteral("file"));
     QMap<QString, QByteArray> server = Entries(project.container);
@@ -327,6 +338,7 @@ class TeamServiceStandIn : public ServiceStandIn {
     project.container = Container(server);
     project.version = version;
     project.messages << QString::fromUtf8(Part(r, QStringLiteral("message")));
+    TeamProjectCalls::Stored(project.share, version, user.name, user.email, project.messages.last(), project.container);
     // Pages the caller still lacks (a conflict taken as "theirs") come back as a patch.
     const QStringList lacking = Ids(diff, "page", "local", {"add", "update"}) + Ids(diff, "master", "local", {"add", "update"});
     if (!lacking.isEmpty()) {

@@ -99,7 +99,7 @@ class AdministrationClientTest : public AdministrationClientFixture {
     test::TeamAdminProject shop;
     shop.title = QStringLiteral("Shop");
     server.admin.AddProject(QStringLiteral("p1"), 1, shop);
-    server.admin.listed[QStringLiteral("p1")].contributors << 2;
+    server.admin.AddContributor(QStringLiteral("p1"), QStringLiteral("bob@t.example"));
     Start(server.ApiBase(), QStringLiteral("tok+admin&="));
   }
   test::TeamServiceStandIn server;
@@ -256,7 +256,7 @@ TEST_F(AdministrationClientTest, TheServiceRefusesMembersWhoMayNotManageAndItsMe
     EXPECT_EQ(r->text, "You are not allowed to do this.");
     EXPECT_EQ(r->calls, 1);
   }
-  EXPECT_EQ(server.admin.listed["p1"].contributors, QList<int>{2});
+  EXPECT_EQ(server.projects["p1"].share.contributors, QStringList({"ada@t.example", "bob@t.example"}));
 }
 
 // Scripted replies on a plain stand-in: how replies are read.

@@ -38,7 +38,7 @@ class TeamManagerTest : public test::ProjectManagerFixture {
     test::TeamAdminProject shop;
     shop.title = QStringLiteral("Shop");
     server.admin.AddProject(QStringLiteral("s1"), 11, shop);
-    server.admin.listed[QStringLiteral("s1")].contributors << 22;
+    server.admin.AddContributor(QStringLiteral("s1"), QStringLiteral("bo@t.example"));
     SetHttpToken(QStringLiteral("tok-ann"));
     TTeamManager::ResetInstance();
     owner = std::make_unique<QObject>();
