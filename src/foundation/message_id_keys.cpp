@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1736];
-const char* const kMessageIDKeys[1736] = {
+extern const char* const kMessageIDKeys[1738];
+const char* const kMessageIDKeys[1738] = {
     "OK",
     "Cancel",
     "Yes",
@@ -586,6 +586,7 @@ const char* const kMessageIDKeys[1736] = {
     "EnterpriseMemberAddFailedHint",
     "EnterpriseMemberCancelManagerFailedHint",
     "EnterpriseMemberCancelManagerSucceedHint",
+    "EnterpriseMemberCountInfo",
     "EnterpriseMemberGetInviteLinkFailedHint",
     "EnterpriseMemberGetListFailedHint",
     "EnterpriseMemberInvite",
@@ -618,6 +619,7 @@ const char* const kMessageIDKeys[1736] = {
     "EnterpriseProjectCanNotEdit",
     "EnterpriseProjectChangeOwner",
     "EnterpriseProjectChangeOwnerFailedHint",
+    "EnterpriseProjectChangeOwnerQuery",
     "EnterpriseProjectChangeOwnerSucceedHint",
     "EnterpriseProjectCheckHint",
     "EnterpriseProjectCheckSyncInfoFailedHint",

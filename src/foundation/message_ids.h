@@ -591,6 +591,7 @@ enum class TFeskMessageID : int {
   msgEnterpriseMemberAddFailedHint,
   msgEnterpriseMemberCancelManagerFailedHint,
   msgEnterpriseMemberCancelManagerSucceedHint,
+  msgEnterpriseMemberCountInfo,
   msgEnterpriseMemberGetInviteLinkFailedHint,
   msgEnterpriseMemberGetListFailedHint,
   msgEnterpriseMemberInvite,
@@ -623,6 +624,7 @@ enum class TFeskMessageID : int {
   msgEnterpriseProjectCanNotEdit,
   msgEnterpriseProjectChangeOwner,
   msgEnterpriseProjectChangeOwnerFailedHint,
+  msgEnterpriseProjectChangeOwnerQuery,
   msgEnterpriseProjectChangeOwnerSucceedHint,
   msgEnterpriseProjectCheckHint,
   msgEnterpriseProjectCheckSyncInfoFailedHint,
@@ -1748,7 +1750,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1736;
+inline constexpr int kMessageIDCount = 1738;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

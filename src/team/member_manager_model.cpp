@@ -101,3 +101,23 @@ void TEnterpriseMemberManagerModel::RequestGetInvitationLink(TTextProc ASuccess,
 }
 
 }  // namespace tavlo
+
+namespace tavlo {
+
+QString FillTextMarks(const QString& AText, const QStringList& AArgs) {
+  QString out;
+  qsizetype next = 0;
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const bool mark = AText[i] == QLatin1Char('%') && i + 1 < AText.size() &&
+                      (AText[i + 1] == QLatin1Char('s') || AText[i + 1] == QLatin1Char('d'));
+    if (mark && next < AArgs.size()) {
+      out += AArgs[next++];
+      ++i;
+    } else {
+      out += AText[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace tavlo

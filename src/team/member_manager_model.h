@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "account/enterprise_types.h"
@@ -60,5 +61,12 @@ TUserInfo* CurrentTeamUser();
 // ID is no number.
 qint32 CurrentTeamUserID();
 bool SameMember(const TEnterpriseMember& A, const TEnterpriseMember& B);
+
+}  // namespace tavlo
+
+namespace tavlo {
+
+// Fills the "%s" and "%d" marks of a language text in order.
+QString FillTextMarks(const QString& AText, const QStringList& AArgs);
 
 }  // namespace tavlo

@@ -181,6 +181,12 @@ void ServiceStandIn::ReleaseFirstHeldReply() {
   send();
 }
 
+void ServiceStandIn::ReleaseLastHeldReply() {
+  if (held_.isEmpty()) return;
+  const std::function<void()> send = held_.takeLast();
+  send();
+}
+
 void ServiceStandIn::ReleaseHeldReplies() {
   const QList<std::function<void()>> held = std::move(held_);
   held_.clear();

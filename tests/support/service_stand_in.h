@@ -109,6 +109,8 @@ class ServiceStandIn : public QAbstractHttpServer {
   void ReleaseHeldReplies();
   // Sends the held reply that was held first (replies one at a time, in order).
   void ReleaseFirstHeldReply();
+  // Sends the held reply that was held last (replies out of order).
+  void ReleaseLastHeldReply();
   // Sends the next piece of every reply sent in pieces.
   void ReleaseNextPieces();
   // The pieces not sent yet.

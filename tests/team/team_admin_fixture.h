@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "account/user_info.h"
@@ -18,6 +24,7 @@
 #include "foundation/url_helper.h"
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
+#include "toolkit/prompt_windows.h"
 
 namespace tavlo::test {
 
@@ -37,6 +44,43 @@ inline const QList<TeamPerson>& TeamPeople() {
                                         {"tok-cy", 4, "Cy", "cy@t.example", 1, "guest"},
                                         {"tok-dee", 5, "Dee", "dee@t.example", 2, "member"}};
   return people;
+}
+
+// Runs AAnswer on the next modal dialog that opens other than AExcept (the
+// dialog under test, itself shown modal so toasts land on it).
+class NextOtherDialog {
+ public:
+  NextOtherDialog(QWidget* AExcept, std::function<void(QDialog*)> AAnswer) : FExcept(AExcept) {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, AAnswer] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog == FExcept || !dialog->isVisible() || FAnswered) return;
+      FAnswered = true;
+      FTimer.stop();
+      AAnswer(dialog);
+    });
+    FTimer.start();
+  }
+  bool Answered() const { return FAnswered; }
+
+ private:
+  QPointer<QWidget> FExcept;
+  QTimer FTimer;
+  bool FAnswered = false;
+};
+
+// The texts of the toasts showing now, and closes them.
+inline QStringList TakeToasts() {
+  QStringList texts;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* toast = qobject_cast<TToast*>(widget);
+    if (toast != nullptr && !toast->property("taken").toBool()) {
+      toast->setProperty("taken", true);
+      texts << toast->Label()->text();
+      toast->deleteLater();
+    }
+  }
+  return texts;
 }
 
 class TeamAdminFixture : public ::testing::Test {
@@ -77,6 +121,8 @@ class TeamAdminFixture : public ::testing::Test {
       account::GetUserManager().SetCurrentUser(&user);
     }
   }
+
+ public:
   static QStringList Emails(const QList<TEnterpriseMember>& AMembers) {
     QStringList emails;
     for (const TEnterpriseMember& m : AMembers) emails << m.FEmail;
@@ -94,6 +140,7 @@ class TeamAdminFixture : public ::testing::Test {
     return m;
   }
 
+ protected:
   TeamServiceStandIn server;
 };
 
