@@ -7,7 +7,9 @@
 // share record (team_project_calls.h); recent contacts there too.
 //
 // Role rules: only an owner or administrator of a team manages its members,
-// groups and company record; only the project's owner, or an owner or
+// groups and company record; an owner changes and removes anyone but himself
+// and gives roles below owner; an administrator changes, moves and removes
+// members and guests only and gives only "member" or "guest"; only the project's owner, or an owner or
 // administrator of the project's team, adds or removes contributors or hands
 // the project over.
 
@@ -227,7 +229,11 @@ class TeamAdminSection {
     User* u = ById(Field(r, "userID").toInt());
     if (c == nullptr || !Manages(*c, c->team)) refusal = NotAllowed();
     else if (u == nullptr || u->team != c->team) refusal = Refuse(4, QStringLiteral("No such member."));
-    else if (u->role == QLatin1String("owner") && c->role != QLatin1String("owner")) refusal = NotAllowed();
+    else if (u->id == c->id) refusal = NotAllowed();
+    // An administrator changes, moves and removes members and guests only.
+    else if (c->role == QLatin1String("admin") && u->role != QLatin1String("member") &&
+             u->role != QLatin1String("guest"))
+      refusal = NotAllowed();
     else return u;
     return nullptr;
   }
@@ -245,6 +251,7 @@ class TeamAdminSection {
     static const QStringList words{"owner", "admin", "member", "guest"};
     const int roleNumber = Field(r, "role").toInt();
     if (roleNumber < 1 || roleNumber > 4) return Refuse(6, QStringLiteral("Unknown role."));
+    if (roleNumber <= RoleNumber(Caller(r)->role)) return NotAllowed();
     u->name = Field(r, "name");
     u->role = words[roleNumber - 1];
     return Ok();
@@ -255,6 +262,8 @@ class TeamAdminSection {
     if (u == nullptr) return refusal;
     const QString role = Field(r, "role");
     if (RoleNumber(role) == 0) return Refuse(6, QStringLiteral("Unknown role."));
+    // Roles below one's own: an owner gives "admin", "member" or "guest", an administrator "member" or "guest".
+    if (RoleNumber(role) <= RoleNumber(Caller(r)->role)) return NotAllowed();
     u->role = role;
     return Ok();
   }
@@ -262,6 +271,7 @@ class TeamAdminSection {
     StandInReply refusal;
     User* u = Target(r, refusal);
     if (u == nullptr) return refusal;
+    if (Caller(r)->role != QLatin1String("owner")) return NotAllowed();
     u->role = QStringLiteral("admin");
     return Ok();
   }

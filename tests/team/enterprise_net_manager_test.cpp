@@ -84,13 +84,13 @@ TEnterpriseMember Member(int AID, const QString& AEmail, TEnterpriseRole ARole =
   return m;
 }
 
-// Against the team stand-in with its role rules: an administrator of team 1.
+// Against the team stand-in with its role rules: the owner of team 1 (an administrator may not make administrators).
 class AdministrationClientTest : public AdministrationClientFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.IsListening());
     server.AddUser(QStringLiteral("tok+admin&="), {1, QStringLiteral("Ada"), QStringLiteral("ada@t.example"), 1,
-                                                    QStringLiteral("admin")});
+                                                    QStringLiteral("owner")});
     server.AddUser(QStringLiteral("tok-bob"), {2, QStringLiteral("Bob"), QStringLiteral("bob@t.example"), 1,
                                                QStringLiteral("member")});
     server.AddUser(QStringLiteral("tok-cy"), {3, QStringLiteral("Cy"), QStringLiteral("cy@t.example"), 1,
@@ -223,7 +223,7 @@ TEST_F(AdministrationClientTest, EachOperationSendsItsMethodPathQueryAndFormInOr
   test::DrainPostedEvents();
   EXPECT_EQ(outcomes["GetMemberList"].members.size(), 3);
   EXPECT_EQ(outcomes["GetMemberList"].members[0].FEmail, "ada@t.example");
-  EXPECT_EQ(outcomes["GetMemberList"].members[0].FRole, TEnterpriseRole::erAdmin);
+  EXPECT_EQ(outcomes["GetMemberList"].members[0].FRole, TEnterpriseRole::erOwner);
   const TEnterpriseMember added = outcomes["AddMember"].member;
   EXPECT_EQ(added.FRole, TEnterpriseRole::erGuest);
   EXPECT_EQ(added.FPassword, "pw 0");
