@@ -17,6 +17,7 @@
 
 #include "account/user_info.h"
 #include "account/user_manager.h"
+#include "foundation/enum_str_manager.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
@@ -96,6 +97,7 @@ class TeamAdminFixture : public ::testing::Test {
     GetServiceSettings() = TServiceSettings::Defaults();
     GetServiceSettings().ApiBase = server.ApiBase();
     ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
+    RegisterAccountEnumTexts(EnumStrManager());
     TURLHelper::RefreshURLs();
   }
   void TearDown() override {
