@@ -26,6 +26,7 @@
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/main_form_team.h"
+#include "app/main_form_team_members.h"
 #include "app/main_form_mind_map.h"
 #include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
@@ -249,6 +250,7 @@ void TFrm_Main::BindActionHandlers() {
   BindPreviewActions();
   FFlowChart = new TMainFlowChart(*this);
   FTeam = new TMainTeam(*this);
+  new TMainTeamMembers(*this);
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
   FUserLibs = new TMainUserLibs(*this);
