@@ -121,6 +121,7 @@ void TFrm_EnterpriseGroupInfoDlg::InitGroups(const QList<TEnterpriseGroupInfo>& 
   for (const TEnterpriseGroupInfo& group : AGroups) {
     auto* item = new QListWidgetItem(group.FGroupName, Lst_Members);
     item->setData(Qt::UserRole, group.FGroupID);
+    item->setSizeHint(QSize(0, 28));
   }
   Lst_Members->setUpdatesEnabled(true);
   Edt_Add->clear();

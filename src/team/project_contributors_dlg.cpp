@@ -122,7 +122,7 @@ TFrm_EnterpriseProjectContributors::TFrm_EnterpriseProjectContributors(QWidget* 
 
   DoCreateInitia({}, TDialogShortKeyTypes{TDialogShortKeyType::StEscape}, false);
   SetEnterButton(nullptr);
-  SetContentSize(520, 480);
+  SetContentSize(580, 480);
   SetTitle(Msg(M::msgEnterpriseProjectContributors));
   Lab_Prompt->setText(Msg(M::msgEnterpriseProjectContributorsInputUserEmailPrompt));
   Lab_Prompt->adjustSize();
