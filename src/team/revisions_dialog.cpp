@@ -296,15 +296,16 @@ void TFormTeamProjectRevisions::SaveRevision(const TProjectHistoryVersionInfo& A
       });
 }
 
+bool SaveDownloadedRevision(const QByteArray& AStream, const QString& AFileName) {
+  // An error page or a cut-short body is no project: nothing is written.
+  if (!TProjectManager::ValidateFileFormat(AStream)) return false;
+  const std::optional<QByteArray> personal = TBackupManager::TeamProjectExportPersonal(AStream, true);
+  return personal && SaveFileAtomically(AFileName, *personal);
+}
+
 void TFormTeamProjectRevisions::Downloaded(const QByteArray& AStream, const QString& AFileName) {
   Pb_Progress->hide();
-  // An error page or a cut-short body is no project: nothing is written.
-  if (!TProjectManager::ValidateFileFormat(AStream)) {
-    ShowFailToast(Msg(M::msgRequestFileDownloadError));
-    return;
-  }
-  const std::optional<QByteArray> personal = TBackupManager::TeamProjectExportPersonal(AStream, true);
-  if (!personal || !SaveFileAtomically(AFileName, *personal)) {
+  if (!SaveDownloadedRevision(AStream, AFileName)) {
     ShowFailToast(Msg(M::msgRequestFileDownloadError));
     return;
   }

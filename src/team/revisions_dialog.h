@@ -18,6 +18,11 @@ class QPushButton;
 
 namespace tavlo {
 
+// Writes a downloaded revision to AFileName as a personal project with a new
+// ID, atomically; false, and nothing written, when the bytes are no project
+// container or the conversion or the write fails.
+bool SaveDownloadedRevision(const QByteArray& AStream, const QString& AFileName);
+
 // One row's look: revision, date, creator, comment and, while selected, the
 // save and copy buttons.
 class TFrameHistoryItemRender : public QWidget {
