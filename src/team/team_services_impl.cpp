@@ -5,6 +5,7 @@
 #include "foundation/logger.h"
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
+#include "team/enterprise_net_manager.h"
 #include "team/project_helper.h"
 #include "team/sync_manager.h"
 #include "team/team_json.h"
@@ -121,16 +122,31 @@ void TTeamServices::ResetCloudURL(QObject* AOwner, const QString& AProjectID, TR
   });
 }
 
+void TTeamServices::GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) {
+  GetEnterpriseNetManager().GetProjectMembers(
+      AOwner, AProjectID,
+      [AProc](const QList<TEnterpriseMember>& AMembers, int) {
+        QList<TTeamMember> members;
+        for (const TEnterpriseMember& member : AMembers) members.append({member.FName, member.FEmail});
+        if (AProc) AProc(members, {});
+      },
+      [AProc](const QString& AMessage) {
+        if (AProc) AProc({}, {1, AMessage});
+      });
+}
+
 void RegisterTeamServices() {
   std::unique_ptr<TTeamServices>& services = RegisteredTeamServices();
   if (!services) services = std::make_unique<TTeamServices>();
   SetTeamServices(services.get());
+  SetMobilePhoneCodeRequest(&GetEnterpriseNetManager());
 }
 
 void UnRegisterTeamServices() {
   std::unique_ptr<TTeamServices>& services = RegisteredTeamServices();
   if (services && &GetTeamServices() == services.get()) SetTeamServices(nullptr);
   services.reset();
+  if (&GetMobilePhoneCodeRequest() == &GetEnterpriseNetManager()) SetMobilePhoneCodeRequest(nullptr);
 }
 
 }  // namespace tavlo

@@ -29,6 +29,7 @@ class TTeamServices final : public ITeamServices {
                     TReplyProc AProc) override;
   void GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc) override;
   void ResetCloudURL(QObject* AOwner, const QString& AProjectID, TResetURLProc AProc) override;
+  void GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) override;
 
   // The team object of a manager made while these services were registered.
   static TProjectHelper* HelperOf(TProjectManager* AManager);

@@ -20,6 +20,7 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
+#include "support/team_admin_stand_in.h"
 #include "support/team_project_calls.h"
 
 namespace tavlo::test {
@@ -51,6 +52,13 @@ class TeamServiceStandIn : public ServiceStandIn {
     }
     SetResponder(QStringLiteral("/files"), [this](const StandInRequest& r) { return File(r); });
     projectCalls.Install(*this);
+    admin.Install(*this, users, projects, projectCalls.contacts);
+    admin.TitleOf = [](const QByteArray& container) {
+      if (container.isEmpty()) return QString();
+      pugi::xml_document index;
+      TFeskDocument::ParseIndex(index, Entries(container).value(TFeskDocument::kIndexEntry));
+      return QString::fromUtf8(index.document_element().attribute("name").value());
+    };
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -63,6 +71,8 @@ class TeamServiceStandIn : public ServiceStandIn {
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
   TeamProjectCalls projectCalls;
+  // Members, groups, the project list and contributors (team_admin_stand_in.h).
+  TeamAdminSection<QHash<QString, TeamStandInUser>, QMap<QString, TeamStandInProject>> admin;
 
   // Entries of a container, by name.
   static QMap<QString, QByteArray> Entries(QByteArray container) {
