@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@
 #include "team/sync_manager.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/toolkit_types.h"
+
+static void InitRevisionPictures() { Q_INIT_RESOURCE(revisions_pictures); }
 
 namespace tavlo {
 
@@ -37,14 +40,17 @@ QLabel* NewLabel(QWidget* AParent, const char* AName, const QString& AText = QSt
   return label;
 }
 
-QPushButton* NewButton(QWidget* AParent, const char* AName, const QString& AGlyph, const QString& AHint,
+QPushButton* NewButton(QWidget* AParent, const char* AName, const QString& APicture, const QString& AHint,
                        QWidget*& ALayout, const char* ALayoutName) {
+  static const bool pictures = (InitRevisionPictures(), true);
+  Q_UNUSED(pictures);
   ALayout = new QWidget(AParent);
   ALayout->setObjectName(QLatin1String(ALayoutName));
   auto* row = new QHBoxLayout(ALayout);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* button = new QPushButton(AGlyph, ALayout);
+  auto* button = new QPushButton(ALayout);
   button->setObjectName(QLatin1String(AName));
+  button->setIcon(QIcon(APicture));
   button->setToolTip(AHint);
   button->setFixedSize(28, 24);
   button->setAutoDefault(false);
@@ -71,12 +77,13 @@ TFrameHistoryItemRender::TFrameHistoryItemRender(QWidget* AParent) : QWidget(APa
   Lab_Comment->setWordWrap(true);
   for (QLabel* label : {Lab_Version, Lab_Date, Lab_Owner, Lab_Comment})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Btn_Copy = NewButton(this, "Btn_Copy", QStringLiteral("\u29C9"), Msg(M::msgCopy), Lay_Copy, "Lay_Copy");
-  Btn_Download = NewButton(this, "Btn_Download", QStringLiteral("\u2B07"), Msg(M::msgEnterpriseProjectHistoryRevert),
-                           Lay_Download, "Lay_Download");
+  Btn_Copy = NewButton(this, "Btn_Copy", QStringLiteral(":/team/revision_copy.svg"), Msg(M::msgCopy), Lay_Copy,
+                       "Lay_Copy");
+  Btn_Download = NewButton(this, "Btn_Download", QStringLiteral(":/team/revision_download.svg"),
+                           Msg(M::msgEnterpriseProjectHistoryRevert), Lay_Download, "Lay_Download");
   row->addWidget(Lab_Version);
-  row->addWidget(Lab_Owner);
   row->addWidget(Lab_Date);
+  row->addWidget(Lab_Owner);
   row->addWidget(Lab_Comment, 1);
   row->addWidget(Lay_Copy);
   row->addWidget(Lay_Download);
@@ -159,10 +166,10 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
   Lab_Date = NewLabel(Lay_Header, "Lab_Date", Msg(M::msgCloudProjectSyncTime));
   Lab_Owner = NewLabel(Lay_Header, "Lab_Owner", Msg(M::msgEnterpriseProjectOwner));
   Lab_Comment = NewLabel(Lay_Header, "Lab_Comment", Msg(M::msgCloudProjectComment));
-  // The rows follow the heads' widths: revision, creator, date.
+  // The rows follow the heads' widths.
   header->addWidget(head("Head_Version", Lab_Version, 80));
-  header->addWidget(head("Head_Owner", Lab_Owner, 120));
   header->addWidget(head("Head_Date", Lab_Date, 140));
+  header->addWidget(head("Head_Owner", Lab_Owner, 120));
   header->addWidget(head("Head_Comment", Lab_Comment, 0), 1);
   column->addWidget(Lay_Header);
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -162,6 +163,12 @@ TEST_F(TeamRevisionsWindowTest, ASavedRevisionFromTheTeamMenuOpensAsAPersonalPro
     QListWidget* list = dialog->Lst_Version;
     const QRect rect = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    // Run under an X server with TAVLO_SHOT_DIR set, the dialog as the screen shows it is kept.
+    if (const QString shots = qEnvironmentVariable("TAVLO_SHOT_DIR"); !shots.isEmpty()) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      QApplication::processEvents();
+      dialog->screen()->grabWindow(0).save(shots + QStringLiteral("/team_revisions.png"));
+    }
     test::FileDialogAnswer answer(saved);
     QTest::mouseClick(dialog->Rows()[1]->ItemRender()->Btn_Download, Qt::LeftButton);
   });

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -125,6 +126,8 @@ TEST_F(RevisionsDialogTest, RowsAreNumberedByPlaceAndOnlyTheSelectedRowOffersIts
     EXPECT_EQ(Row(i)->Lab_Version->text(), QString::number(3 - i));
     EXPECT_EQ(Row(i)->Lab_Comment->text(), QStringLiteral("comment %1").arg(3 - i));
     EXPECT_EQ(Row(i)->Lab_Owner->text(), QStringLiteral("Ann"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(Row(i)->Lab_Date->text()).hasMatch())
+        << Row(i)->Lab_Date->text().toStdString();
     EXPECT_FALSE(Row(i)->Lay_Download->isVisible());
   }
   EXPECT_EQ(Row(0)->Lab_Version->width(), dialog->findChild<QWidget*>(QStringLiteral("Head_Version"))->width());
