@@ -33,7 +33,7 @@ constexpr int kColumnMargin = 4;  // left and right of every column label
 constexpr TAlphaColor kBubbleBorder = 0xFFFACF4E;
 constexpr TAlphaColor kBubbleFill = 0xFF725603;
 
-QLabel* NewLabel(QWidget* AParent, const char* AName, const QString& AText = QString()) {
+QLabel* NewRevisionLabel(QWidget* AParent, const char* AName, const QString& AText = QString()) {
   auto* label = new QLabel(AText, AParent);
   label->setObjectName(QLatin1String(AName));
   label->setContentsMargins(kColumnMargin, 0, kColumnMargin, 0);
@@ -70,10 +70,10 @@ TFrameHistoryItemRender::TFrameHistoryItemRender(QWidget* AParent) : QWidget(APa
   setMouseTracking(true);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 8, 4);
-  Lab_Version = NewLabel(this, "Lab_Version");
-  Lab_Date = NewLabel(this, "Lab_Date");
-  Lab_Owner = NewLabel(this, "Lab_Owner");
-  Lab_Comment = NewLabel(this, "Lab_Comment");
+  Lab_Version = NewRevisionLabel(this, "Lab_Version");
+  Lab_Date = NewRevisionLabel(this, "Lab_Date");
+  Lab_Owner = NewRevisionLabel(this, "Lab_Owner");
+  Lab_Comment = NewRevisionLabel(this, "Lab_Comment");
   Lab_Comment->setWordWrap(true);
   for (QLabel* label : {Lab_Version, Lab_Date, Lab_Owner, Lab_Comment})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -162,10 +162,10 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
     if (AWidth > 0) box->setFixedWidth(AWidth);
     return box;
   };
-  Lab_Version = NewLabel(Lay_Header, "Lab_Version", Msg(M::msgCloudProjectVersion));
-  Lab_Date = NewLabel(Lay_Header, "Lab_Date", Msg(M::msgCloudProjectSyncTime));
-  Lab_Owner = NewLabel(Lay_Header, "Lab_Owner", Msg(M::msgEnterpriseProjectOwner));
-  Lab_Comment = NewLabel(Lay_Header, "Lab_Comment", Msg(M::msgCloudProjectComment));
+  Lab_Version = NewRevisionLabel(Lay_Header, "Lab_Version", Msg(M::msgCloudProjectVersion));
+  Lab_Date = NewRevisionLabel(Lay_Header, "Lab_Date", Msg(M::msgCloudProjectSyncTime));
+  Lab_Owner = NewRevisionLabel(Lay_Header, "Lab_Owner", Msg(M::msgEnterpriseProjectOwner));
+  Lab_Comment = NewRevisionLabel(Lay_Header, "Lab_Comment", Msg(M::msgCloudProjectComment));
   // The rows follow the heads' widths.
   header->addWidget(head("Head_Version", Lab_Version, 80));
   header->addWidget(head("Head_Date", Lab_Date, 140));

@@ -236,7 +236,9 @@ TEST_F(MemberManagerDialogTest, EachRoleGetsItsActionsAndEditors) {
     Select(*dlg, 4);
     EXPECT_EQ(Items(dlg->RoleBox()), c.roleBoxOnGuest);
     EXPECT_EQ(dlg->GroupBox() != nullptr, c.groupBoxOnGuest);
-    if (dlg->RoleBox() != nullptr) EXPECT_EQ(dlg->RoleBox()->currentText(), QStringLiteral("Guest"));
+    if (dlg->RoleBox() != nullptr) {
+      EXPECT_EQ(dlg->RoleBox()->currentText(), QStringLiteral("Guest"));
+    }
     if (dlg->GroupBox() != nullptr) {
       EXPECT_EQ(Items(dlg->GroupBox()), (QStringList{"None", "Design", "Sales"}));
       EXPECT_EQ(dlg->GroupBox()->currentText(), QStringLiteral("None"));
