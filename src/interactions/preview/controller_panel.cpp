@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -55,11 +56,8 @@ TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) :
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#Frame_PreviewControllerPanel { background: #F2F2F2; border-right: 1px solid #B4B4B4; }"));
   resize(kWidth, height());
+  ApplyOptionFixes();
   TPreviewData& option = GetAppOption().Preview();
-  if (!option.IsCorrectDisplayLinkArea) {
-    option.IsHintLinksWhenClick = false;
-    option.IsCorrectDisplayLinkArea = true;
-  }
 
   btn_HideList = new QToolButton(this);
   btn_HideList->setObjectName(QStringLiteral("btn_HideList"));
@@ -154,7 +152,6 @@ TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) :
     RunConfigChange();
   });
 
-  if (option.PreviewBackgroundColor == 0xFF707070) option.PreviewBackgroundColor = 0xFFC4C4C4;
   Lay_colorList = new QWidget(Lay_option);
   Lay_colorList->setObjectName(QStringLiteral("Lay_colorList"));
   Lay_colorList->resize(kWidth - 2 * kPanelPad, 16);
@@ -232,6 +229,60 @@ TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) :
 }
 
 TFrame_PreviewControllerPanel::~TFrame_PreviewControllerPanel() = default;
+
+void TFrame_PreviewControllerPanel::ApplyOptionFixes() {
+  TPreviewData& option = GetAppOption().Preview();
+  if (!option.IsCorrectDisplayLinkArea) {
+    option.IsHintLinksWhenClick = false;
+    option.IsCorrectDisplayLinkArea = true;
+  }
+  if (option.PreviewBackgroundColor == 0xFF707070) option.PreviewBackgroundColor = 0xFFC4C4C4;
+}
+
+void TFrame_PreviewControllerPanel::ResetForReuse() {
+  FOnRunConfigChange = nullptr;
+  FOnProjectTreeLoaded = nullptr;
+  FOnPositionChange = nullptr;
+  FOnOpenPageChange = nullptr;
+  FOnZoomChange = nullptr;
+  FOnRefreshZoomIndex = nullptr;
+  FOnSwitchShow = nullptr;
+  FFloatAni->stop();
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setDown(false);
+  // The tree shows one project's pages; the next preview makes its own.
+  if (FTree) {
+    QWidget* tree = FTree->Widget();
+    FTree.reset();
+    delete tree;
+  }
+  FProjectManager = nullptr;
+  FPage = nullptr;
+  move(0, 0);
+  ApplyOptionFixes();
+  const TPreviewData& option = GetAppOption().Preview();
+  const std::pair<QCheckBox*, bool> checks[] = {
+      {Chk_ShowLinks, option.IsPreviewDisplayLinkArea},
+      {Chk_ShowLinksWhenHovered, option.IsPreviewLinkAreaWhenHover},
+      {Chk_HintLinks, option.IsHintLinksWhenClick},
+      {Chk_ShowRemarkFlag, option.IsShowRemarkFlag},
+      {Chk_ShowRemark, option.IsPreviewDisplayRemark},
+      {Chk_ShowCommentComs, option.IsPreviewDisplayCommentComs},
+      {Chk_ScrollComments, option.IsScrollComments},
+      {Chk_ShowAllPages, GetAppOption().ExportData().IsHtmlShowAllPageNode},
+  };
+  for (const auto& [box, value] : checks) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(value);
+  }
+  {
+    const QSignalBlocker quiet(Cmb_ShellDrawMode);
+    Cmb_ShellDrawMode->setCurrentIndex(Ord(option.PreviewShellDrawMode));
+  }
+  const auto changed = std::exchange(LsComboColorBox1->OnChanged, nullptr);
+  LsComboColorBox1->SetColor(option.PreviewBackgroundColor);
+  LsComboColorBox1->OnChanged = changed;
+  UpdateEnabledStates();
+}
 
 QCheckBox* TFrame_PreviewControllerPanel::AddCheck(const char* AName, const QString& ACaption, bool AValue) {
   auto* box = new QCheckBox(ACaption, Lay_option);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <utility>
 
 #include "document/document_globals.h"
 #include "foundation/app_option.h"
@@ -109,6 +110,7 @@ TFrame_navigateBar::TFrame_navigateBar(QWidget* AParent) : QFrame(AParent) {
   row->setSpacing(0);
 
   const bool viewer = IsViewerMode();
+  FForViewer = viewer;
   QToolButton* toggle = AddButton(QStringLiteral("Btn_TogglePanel"), QStringLiteral("panel"),
                                   Text(TFeskMessageID::msgPreviewControlPanel) + QStringLiteral("( W )"));
   connect(toggle, &QToolButton::clicked, this, [this] {
@@ -173,6 +175,23 @@ TFrame_navigateBar::TFrame_navigateBar(QWidget* AParent) : QFrame(AParent) {
 }
 
 TFrame_navigateBar::~TFrame_navigateBar() = default;
+
+void TFrame_navigateBar::ResetForReuse() {
+  FOnNavigate = nullptr;
+  FOnCopySelText = nullptr;
+  FOnCopyAllText = nullptr;
+  FOnExitPreview = nullptr;
+  FOnShowControllerPanel = nullptr;
+  FOnDisplayPageRemark = nullptr;
+  FOnFullScreenChange = nullptr;
+  if (std::exchange(FIsDrag, false)) Rect_Titlebar->releaseMouse();
+  // A press that ended the last preview never saw its release.
+  for (QToolButton* button : std::as_const(FButtons)) button->setDown(false);
+  FIsExpanded = GetAppOption().Preview().IsControllerQuickToolbarExpanded;
+  ApplySize();
+  SetIsFullScreen(false);
+  show();
+}
 
 QToolButton* TFrame_navigateBar::AddButton(const QString& AName, const QString& APicture, const QString& AHint) {
   auto* button = new QToolButton(Lay_Center);

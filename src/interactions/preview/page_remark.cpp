@@ -52,6 +52,14 @@ TFrm_PageRemark::TFrm_PageRemark(QWidget* AParent) : QFrame(AParent) {
 
 TFrm_PageRemark::~TFrm_PageRemark() = default;
 
+void TFrm_PageRemark::ResetForReuse() {
+  FOnPositionChanged = nullptr;
+  FOnClose = nullptr;
+  FAni->stop();
+  FIsShow = false;
+  hide();
+}
+
 int TFrm_PageRemark::ParentRight() const { return parentWidget() != nullptr ? parentWidget()->width() : 0; }
 
 void TFrm_PageRemark::InitBounds() {
