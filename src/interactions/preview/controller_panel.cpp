@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -53,8 +54,8 @@ const QList<TAlphaColor>& TFrame_PreviewControllerPanel::SwatchColors() {
 
 TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) : QFrame(AParent) {
   setObjectName(QStringLiteral("Frame_PreviewControllerPanel"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#Frame_PreviewControllerPanel { background: #F2F2F2; border-right: 1px solid #B4B4B4; }"));
+  // Painted here, not by a style sheet: a style sheet makes every move into
+  // the next preview's controller polish the whole panel again.
   resize(kWidth, height());
   ApplyOptionFixes();
   TPreviewData& option = GetAppOption().Preview();
@@ -337,6 +338,12 @@ void TFrame_PreviewControllerPanel::resizeEvent(QResizeEvent* event) {
   const int top = Lay_option->y() + Lay_option->height();
   Lay_Project->setGeometry(5, top + 5, kWidth - 10, std::max(0, height() - top - 10));
   if (FTree) FTree->Widget()->setGeometry(0, 0, Lay_Project->width(), Lay_Project->height());
+}
+
+void TFrame_PreviewControllerPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0xF2, 0xF2, 0xF2));
+  painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor(0xB4, 0xB4, 0xB4));
 }
 
 void TFrame_PreviewControllerPanel::SetProjectName(const QString& AName) { Lab_ProjectTitle->setText(AName); }

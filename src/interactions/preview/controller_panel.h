@@ -112,6 +112,7 @@ class TFrame_PreviewControllerPanel : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void UpdateEnabledStates();

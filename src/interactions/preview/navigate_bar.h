@@ -51,6 +51,7 @@ class TFrame_navigateBar : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QToolButton* AddButton(const QString& AName, const QString& APicture, const QString& AHint);

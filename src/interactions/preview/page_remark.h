@@ -38,6 +38,9 @@ class TFrm_PageRemark : public QFrame {
   // The close button's press.
   std::function<void()> FOnClose;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void SlideTo(int AX);
   int ParentRight() const;
