@@ -175,7 +175,6 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
 
   Lst_Version = new QListWidget(content);
   Lst_Version->setObjectName(QStringLiteral("Lst_Version"));
-  Lst_Version->setProperty("styleLookup", QStringLiteral("listboxInvertstyle"));
   Lst_Version->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   Lst_Version->setMouseTracking(true);
   Lst_Version->viewport()->setMouseTracking(true);
