@@ -41,7 +41,7 @@ QLabel* NewRevisionLabel(QWidget* AParent, const char* AName, const QString& ATe
 }
 
 QPushButton* NewRevisionButton(QWidget* AParent, const char* AName, const QString& APicture, const QString& AHint,
-                       QWidget*& ALayout, const char* ALayoutName) {
+                               QWidget*& ALayout, const char* ALayoutName) {
   static const bool pictures = (InitRevisionPictures(), true);
   Q_UNUSED(pictures);
   ALayout = new QWidget(AParent);
@@ -75,10 +75,10 @@ TFrameHistoryItemRender::TFrameHistoryItemRender(QWidget* AParent) : QWidget(APa
   Lab_Comment->setWordWrap(true);
   for (QLabel* label : {Lab_Version, Lab_Date, Lab_Owner, Lab_Comment})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Btn_Copy = NewRevisionButton(this, "Btn_Copy", QStringLiteral(":/team/revision_copy.svg"), Msg(RevisionsMsg::msgCopy), Lay_Copy,
-                       "Lay_Copy");
+  Btn_Copy = NewRevisionButton(this, "Btn_Copy", QStringLiteral(":/team/revision_copy.svg"), Msg(RevisionsMsg::msgCopy),
+                               Lay_Copy, "Lay_Copy");
   Btn_Download = NewRevisionButton(this, "Btn_Download", QStringLiteral(":/team/revision_download.svg"),
-                           Msg(RevisionsMsg::msgEnterpriseProjectHistoryRevert), Lay_Download, "Lay_Download");
+                                   Msg(RevisionsMsg::msgEnterpriseProjectHistoryRevert), Lay_Download, "Lay_Download");
   row->addWidget(Lab_Version);
   row->addWidget(Lab_Date);
   row->addWidget(Lab_Owner);
