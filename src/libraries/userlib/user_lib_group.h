@@ -27,6 +27,10 @@ struct TUserLibPrompts {
   std::function<QString()> ChoosePackage;
   // Picks picture files to import; empty when cancelled.
   std::function<QStringList()> ChoosePictures;
+  // Picks the ".fskl" file a library is exported to (the library's name offered); empty when cancelled.
+  std::function<QString(const QString&)> ChooseExportFile;
+  // Asks a yes/no question; true for yes.
+  std::function<bool(const QString&)> Confirm;
 };
 // The prompts in force (toasts, alerts and file dialogs by default).
 TUserLibPrompts& UserLibPrompts();
