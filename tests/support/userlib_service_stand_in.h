@@ -76,6 +76,7 @@ class UserLibServiceStandIn {
     on("/lib/SharedUsers", &UserLibServiceStandIn::SharedUsers);
     on("/lib/share", &UserLibServiceStandIn::Share);
     on("/lib/unshare", &UserLibServiceStandIn::Unshare);
+    on("/team/members", &UserLibServiceStandIn::TeamMembers);
     server_.SetPrefixResponder(QStringLiteral("/files/"), [this](const StandInRequest& r) { return Files(r); });
   }
 
@@ -410,6 +411,17 @@ class UserLibServiceStandIn {
     if (const Account* a = ByID(Field(r, "userID"))) emails << a->email;
     for (const QString& email : emails) lib->shares.removeAll(email);
     return Ok();
+  }
+
+  // Every account is one team's member (the member picker lists them).
+  StandInReply TeamMembers(const StandInRequest& r) {
+    if (Caller(r) == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
+    QJsonArray list;
+    for (const Account& a : accounts_)
+      list << QJsonObject{{QStringLiteral("id"), a.id.toInt()}, {QStringLiteral("name"), a.name},
+                          {QStringLiteral("email"), a.email}, {QStringLiteral("teamRole"), QStringLiteral("member")}};
+    return Json(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("message"), QString()},
+                            {QStringLiteral("payload"), list}});
   }
 
   StandInReply Files(const StandInRequest& r) {
