@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/message_strs.h"
 #include "libraries/userlib/user_lib_asset.h"
@@ -401,6 +402,9 @@ TFrm_UserLibManagerDlg::TFrm_UserLibManagerDlg(QWidget* AOwner) : TFrm_Dialog(AO
   FScrollContent = new QWidget;
   FScrollContent->setObjectName(QStringLiteral("ScrollContent_Libs"));
   FScrollBox->setWidget(FScrollContent);
+  // The list is white inside its grey border.
+  FScrollContent->setObjectName(QStringLiteral("ScrollContent_Libs"));
+  FScrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox_Libs > QWidget, QWidget#ScrollContent_Libs { background: white; }"));
   rectLayout->addWidget(FScrollBox);
   FLabNoLibs = new QLabel(rect);
   FLabNoLibs->setObjectName(QStringLiteral("Lab_NoLibs"));
@@ -472,13 +476,14 @@ void TFrm_UserLibManagerDlg::InitUserLibs() {
       item->ShowShade = [this](bool AOn) { SetBusy(AOn); };
       item->OnDeleteProc = [this](const QString& AName) { ItemDeleted(AName); };
       item->setObjectName(QStringLiteral("Item_%1").arg(FUserLibItemCount));
+      item->setFixedWidth(std::max(kItemWidth, FScrollBox->viewport()->width()));
       item->move(0, kItemHeight * FUserLibItemCount);
       item->show();
       FUserLibItemList << item;
       ++FUserLibItemCount;
     }
   }
-  FScrollContent->resize(kItemWidth, kItemHeight * FUserLibItemCount);
+  FScrollContent->resize(std::max(kItemWidth, FScrollBox->viewport()->width()), kItemHeight * FUserLibItemCount);
   ShowListOrHint();
 }
 

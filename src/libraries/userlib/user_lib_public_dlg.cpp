@@ -220,6 +220,9 @@ TFrm_PublicLibManagerDlg::TFrm_PublicLibManagerDlg(QWidget* AOwner) : TFrm_Dialo
   FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FScrollContent = new QWidget;
   FScrollBox->setWidget(FScrollContent);
+  // The list is white inside its grey border.
+  FScrollContent->setObjectName(QStringLiteral("ScrollContent_Download"));
+  FScrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox_Download > QWidget, QWidget#ScrollContent_Download { background: white; }"));
   listLayout->addWidget(FScrollBox);
   FLabNoLibs = new QLabel(FLayListbox);
   FLabNoLibs->setObjectName(QStringLiteral("Lab_NoLibs"));
