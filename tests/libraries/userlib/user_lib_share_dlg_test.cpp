@@ -1,5 +1,6 @@
 // The share dialog of a published library against the stand-in: the shared
 // accounts, adding by e-mail, the member picker, removing ticked members.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

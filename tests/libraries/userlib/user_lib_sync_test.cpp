@@ -1,5 +1,6 @@
 // The library service client against the stand-in over 127.0.0.1: two copies
 // of one account meet, conflicts settle, faults leave nothing half done.
+#include <QCoreApplication>
 #include <QFile>
 
 #include "libraries/userlib/user_lib_com_asset.h"
