@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -83,10 +85,6 @@ TFeskUserLibSync* Sync() { return GetUserLibManager().UserLibSync(); }
 
 TFrame_UserLibItem::TFrame_UserLibItem(QWidget* AOwner) : QWidget(AOwner) {
   setFixedSize(kItemWidth, kItemHeight);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-  setPalette(palette);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 10, 10, 20);
   row->setSpacing(12);
@@ -392,6 +390,7 @@ TFrm_UserLibManagerDlg::TFrm_UserLibManagerDlg(QWidget* AOwner) : TFrm_Dialog(AO
   listLayout->setContentsMargins(0, 0, 0, 0);
   auto* rect = new QWidget(FLayUserLibs);
   rect->setObjectName(QStringLiteral("Rect_Scroll"));
+  rect->setAttribute(Qt::WA_StyledBackground, true);
   rect->setStyleSheet(QStringLiteral("QWidget#Rect_Scroll { background: white; border: 1px solid #999999; }"));
   auto* rectLayout = new QVBoxLayout(rect);
   rectLayout->setContentsMargins(1, 1, 1, 1);
@@ -404,7 +403,10 @@ TFrm_UserLibManagerDlg::TFrm_UserLibManagerDlg(QWidget* AOwner) : TFrm_Dialog(AO
   FScrollBox->setWidget(FScrollContent);
   // The list is white inside its grey border.
   FScrollContent->setObjectName(QStringLiteral("ScrollContent_Libs"));
-  FScrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox_Libs > QWidget, QWidget#ScrollContent_Libs { background: white; }"));
+  FScrollContent->setAttribute(Qt::WA_StyledBackground, true);
+  FScrollContent->setStyleSheet(QStringLiteral("QWidget#ScrollContent_Libs { background: white; }"));
+  FScrollBox->viewport()->setAttribute(Qt::WA_StyledBackground, true);
+  FScrollBox->viewport()->setStyleSheet(QStringLiteral("QWidget#qt_scrollarea_viewport { background: white; }"));
   rectLayout->addWidget(FScrollBox);
   FLabNoLibs = new QLabel(rect);
   FLabNoLibs->setObjectName(QStringLiteral("Lab_NoLibs"));
@@ -414,6 +416,7 @@ TFrm_UserLibManagerDlg::TFrm_UserLibManagerDlg(QWidget* AOwner) : TFrm_Dialog(AO
   listLayout->addWidget(rect, 0, 0);
   FRectSyncHint = new QWidget(FLayUserLibs);
   FRectSyncHint->setObjectName(QStringLiteral("Rect_SyncHint"));
+  FRectSyncHint->setAttribute(Qt::WA_StyledBackground, true);
   FRectSyncHint->setStyleSheet(QStringLiteral("background: rgba(176, 176, 176, 102);"));
   FRectSyncHint->hide();
   listLayout->addWidget(FRectSyncHint, 0, 0);
@@ -519,6 +522,13 @@ void TFrm_UserLibManagerDlg::ItemDeleted(const QString& AName) {
     manager.BuildLibrary(true, QString());
     manager.SetIsNeedBuildLibrary(false);
   }
+}
+
+// The grey card with a 10-high white strip below it, between the items.
+void TFrame_UserLibItem::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  painter.fillRect(QRect(0, 0, width(), height() - 10), QColor(0xF0, 0xF0, 0xF0));
 }
 
 }  // namespace tavlo

@@ -51,6 +51,9 @@ class TFrame_UserLibItem final : public QWidget {
   void Btn_SyncClick();
   void Chk_LibShowChange();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void ShowDetails();
   void SetControlsState();

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTimer>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "foundation/message_strs.h"
@@ -42,10 +44,6 @@ QLabel* LinkLabel(QWidget* AParent, const char* AName) {
 
 TFrame_PublicLibItem::TFrame_PublicLibItem(QWidget* AOwner) : QWidget(AOwner) {
   setFixedSize(480, kPublicItemHeight);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-  setPalette(palette);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 10, 10, 20);
   row->setSpacing(12);
@@ -211,6 +209,7 @@ TFrm_PublicLibManagerDlg::TFrm_PublicLibManagerDlg(QWidget* AOwner) : TFrm_Dialo
   grid->setContentsMargins(0, 0, 0, 0);
   FLayListbox = new QWidget(FLayPublicLibs);
   FLayListbox->setObjectName(QStringLiteral("Lay_Listbox"));
+  FLayListbox->setAttribute(Qt::WA_StyledBackground, true);
   FLayListbox->setStyleSheet(QStringLiteral("QWidget#Lay_Listbox { background: white; border: 1px solid #999999; }"));
   auto* listLayout = new QVBoxLayout(FLayListbox);
   listLayout->setContentsMargins(1, 1, 1, 1);
@@ -222,7 +221,10 @@ TFrm_PublicLibManagerDlg::TFrm_PublicLibManagerDlg(QWidget* AOwner) : TFrm_Dialo
   FScrollBox->setWidget(FScrollContent);
   // The list is white inside its grey border.
   FScrollContent->setObjectName(QStringLiteral("ScrollContent_Download"));
-  FScrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox_Download > QWidget, QWidget#ScrollContent_Download { background: white; }"));
+  FScrollContent->setAttribute(Qt::WA_StyledBackground, true);
+  FScrollContent->setStyleSheet(QStringLiteral("QWidget#ScrollContent_Download { background: white; }"));
+  FScrollBox->viewport()->setAttribute(Qt::WA_StyledBackground, true);
+  FScrollBox->viewport()->setStyleSheet(QStringLiteral("QWidget#qt_scrollarea_viewport { background: white; }"));
   listLayout->addWidget(FScrollBox);
   FLabNoLibs = new QLabel(FLayListbox);
   FLabNoLibs->setObjectName(QStringLiteral("Lab_NoLibs"));
@@ -232,6 +234,7 @@ TFrm_PublicLibManagerDlg::TFrm_PublicLibManagerDlg(QWidget* AOwner) : TFrm_Dialo
   grid->addWidget(FLayListbox, 0, 0);
   FRectSyncHint = new QWidget(FLayPublicLibs);
   FRectSyncHint->setObjectName(QStringLiteral("Rect_SyncHint"));
+  FRectSyncHint->setAttribute(Qt::WA_StyledBackground, true);
   FRectSyncHint->setStyleSheet(QStringLiteral("background: rgba(176, 176, 176, 102);"));
   FRectSyncHint->hide();
   grid->addWidget(FRectSyncHint, 0, 0);
@@ -311,6 +314,13 @@ void TFrm_PublicLibManagerDlg::SetBusy(bool AOn) {
   FLayListbox->setEnabled(!AOn);
   FRectSyncHint->setVisible(AOn);
   if (AOn) FRectSyncHint->raise();
+}
+
+// The grey card with a 10-high white strip below it, between the items.
+void TFrame_PublicLibItem::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  painter.fillRect(QRect(0, 0, width(), height() - 10), QColor(0xF0, 0xF0, 0xF0));
 }
 
 }  // namespace tavlo

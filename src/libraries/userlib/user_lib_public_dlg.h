@@ -42,6 +42,7 @@ class TFrame_PublicLibItem final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ShowItem();

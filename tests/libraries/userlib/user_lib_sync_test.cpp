@@ -369,5 +369,45 @@ TEST_F(UserLibSyncTest, SharingReportsTheAccounts) {
   EXPECT_EQ(info.ServerMessage, Msg(TFeskMessageID::msgEnterpriseLibShareFailedHint));
 }
 
+TEST_F(UserLibSyncTest, SyncAnswers) {
+  const QString kit = PublishKit();
+  // Nothing to exchange: the library is read again and the service's message reported.
+  ASSERT_TRUE(a.group->MarkLibModified(kit));
+  TUserLibSyncCallBackInfo info = SyncOne(a, kit);
+  EXPECT_EQ(info.Code, 0);
+  EXPECT_EQ(info.ServerMessage, QStringLiteral("synced"));
+  EXPECT_FALSE(QFileInfo::exists(a.group->FindLib(kit)->GetUploadPatchPath()));
+  EXPECT_TRUE(server.RequestsTo(QStringLiteral("/v6/lib/patch")).isEmpty());
+  EXPECT_EQ(IndexAttr(a, kit, "ismotified"), QStringLiteral("False"));
+  EXPECT_EQ(IndexAttr(a, kit, "version"), QStringLiteral("2"));
+  EXPECT_EQ(LiveNames(a.group->FindLib(kit)), (QStringList{"One", "Three", "Two"}));
+  // Gone from the cloud during a sync: marked as for a check.
+  ASSERT_TRUE(a.group->MarkLibModified(kit));
+  libs.SetFault(QStringLiteral("/v6/lib/sync"), StandInReply::Json(404, QStringLiteral("gone")));
+  info = SyncOne(a, kit);
+  EXPECT_EQ(info.Code, 404);
+  EXPECT_EQ(IndexAttr(a, kit, "isclouddeleted"), QStringLiteral("True"));
+  EXPECT_TRUE(QFileInfo::exists(a.group->FindLib(kit)->GetIndexPath()));
+  // An answer that cannot be applied reports once, with the failure text.
+  libs.SetFault(QStringLiteral("/v6/lib/sync"), StandInReply::Json(0, QStringLiteral("odd")));
+  info = SyncOne(a, kit);
+  EXPECT_EQ(info.Code, 1);
+  EXPECT_EQ(info.ServerMessage, QStringLiteral("Failed to sync."));
+}
+
+TEST_F(UserLibSyncTest, APublicLibraryWithoutThumbnailGetsNoFile) {
+  UserLibServiceStandIn::Library bare;
+  bare.cloudID = QStringLiteral("bare1");
+  bare.ownerEmail = QStringLiteral("c@d.e");
+  bare.isPublic = true;
+  libs.AddLibrary(bare);
+  const TUserLibSyncCallBackInfo info = Run([&](TUserLibSyncCallBack p) { a.sync->GetAllPublicLibInfo(nullptr, p); });
+  EXPECT_EQ(info.Code, 0);
+  EXPECT_EQ(a.group->UserLibList().size(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(server.RequestsTo(QStringLiteral("/files/thumb/bare1.png")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(PublicLibThumbFile(QStringLiteral("bare1"))));
+}
+
 }  // namespace
 }  // namespace tavlo::test
