@@ -4,11 +4,39 @@
 #include <QFile>
 
 #include "libraries/userlib/user_lib_com_asset.h"
+#include "libraries/python_zip.h"
 #include "support/log_lines.h"
 #include "user_lib_sync_fixture.h"
 
 namespace tavlo::test {
 namespace {
+
+// Entry names of ZIP bytes as Python's zipfile reads them, sorted.
+QStringList PythonZipNames(const QByteArray& AZip) {
+  const QString path = MakeTempFolder(QStringLiteral("body")) + QStringLiteral("/body.zip");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(AZip);
+  file.close();
+  QStringList names = RunPython(QStringLiteral("import sys, zipfile\n"
+                                               "for n in zipfile.ZipFile(sys.argv[1]).namelist(): print(n)"),
+                                {path})
+                          .split(u'\n', Qt::SkipEmptyParts);
+  names.sort();
+  return names;
+}
+
+// Every name is "index.xml", "thumb.png", "thumbs/<one name>", "images/<one name>" or a source at the root.
+void ExpectPackageNames(const QStringList& ANames) {
+  EXPECT_TRUE(ANames.contains(QStringLiteral("index.xml")));
+  for (const QString& name : ANames) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(name.endsWith(QLatin1String(".zip")));
+    const QStringList parts = name.split(u'/');
+    EXPECT_TRUE(parts.size() == 1 || (parts.size() == 2 && (parts[0] == QLatin1String("thumbs") ||
+                                                             parts[0] == QLatin1String("images"))));
+  }
+}
 
 QStringList ComponentFiles(const QString& AFolder) {
   QStringList rows = TreeHash(AFolder);
@@ -31,6 +59,15 @@ TEST_F(UserLibSyncTest, TwoCopiesMeetAndAConflictSettlesOnBoth) {
   EXPECT_EQ(LiveNames(libB), (QStringList{"One", "Three", "Two"}));
   EXPECT_EQ(ComponentFiles(libB->GetPath()), ComponentFiles(a.group->FindLib(kitA)->GetPath()));
   EXPECT_EQ(IndexAttr(b, kitB, "isneeddownload"), QStringLiteral("False"));
+  // From outside: the published package and the package B downloaded.
+  const auto published = server.RequestsTo(QStringLiteral("/v6/lib/upload"));
+  ASSERT_EQ(published.size(), 1);
+  const QStringList publishedNames = PythonZipNames(UserLibServiceStandIn::FilePart(published[0]));
+  ExpectPackageNames(publishedNames);
+  EXPECT_EQ(publishedNames.filter(QStringLiteral("thumbs/")).size(), 3);
+  EXPECT_EQ(publishedNames.filter(QStringLiteral("images/")).size(), 3);
+  ASSERT_FALSE(libs.Served().isEmpty());
+  ExpectPackageNames(PythonZipNames(libs.Served().last()));
 
   // A adds X; B renames Two to Two' and adds Z.
   TFeskUserLibAsset* libA = a.group->FindLib(kitA);
@@ -56,6 +93,8 @@ TEST_F(UserLibSyncTest, TwoCopiesMeetAndAConflictSettlesOnBoth) {
   EXPECT_EQ(IndexAttr(a, kitA, "version"), QString::number(libs.Find(libA->UserLibInfo().FLibID)->version));
   EXPECT_FALSE(QFileInfo::exists(libA->GetUploadPatchPath()));
   EXPECT_FALSE(QFileInfo::exists(libB->GetUploadPatchPath()));
+  for (const StandInRequest& patch : server.RequestsTo(QStringLiteral("/v6/lib/patch")))
+    ExpectPackageNames(PythonZipNames(UserLibServiceStandIn::FilePart(patch)));
 }
 
 TEST_F(UserLibSyncTest, RequestsCarryThePartsFieldsAndNoLogLineHoldsTheToken) {
