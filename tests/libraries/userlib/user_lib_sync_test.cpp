@@ -186,6 +186,27 @@ TEST_F(UserLibSyncTest, APublishThatCannotBePackedSendsNothing) {
   EXPECT_TRUE(server.RequestsTo(QStringLiteral("/v6/lib/upload")).isEmpty());
 }
 
+// The transport keeps no body of a failed exchange, so every failed upload
+// reports the client's own text.
+TEST_F(UserLibSyncTest, AFailedPublishReportsTheFailureTextAndKeepsNoPackage) {
+  TFeskUserLibAsset* kit = a.group->CreateLib(QStringLiteral("Kit"), QString());
+  ASSERT_NE(kit, nullptr);
+  const QString guid = kit->ID();
+  const QList<QPair<StandInReply, QPair<int, QString>>> rows{
+      {StandInReply::Text(R"({"code":5,"message":"quota"})", "application/json", 500), {1, QStringLiteral("Failed to upload.")}},
+      {StandInReply::Text("<html>oops</html>", "text/html", 500), {1, QStringLiteral("Failed to upload.")}},
+  };
+  for (const auto& [reply, expected] : rows) {
+    SCOPED_TRACE(expected.second.toStdString());
+    libs.SetFault(QStringLiteral("/v6/lib/upload"), reply);
+    const TUserLibSyncCallBackInfo info = Run([&](TUserLibSyncCallBack p) { a.sync->PublishUserLib(guid, p); });
+    EXPECT_EQ(info.Code, expected.first);
+    EXPECT_EQ(info.ServerMessage, expected.second);
+    EXPECT_FALSE(QFileInfo::exists(kit->GetPath() + QStringLiteral("/templib.zip")));
+    EXPECT_EQ(IndexAttr(a, guid, "share"), QStringLiteral("False"));
+  }
+}
+
 TEST_F(UserLibSyncTest, AListWithoutLibsMarksNothingAndAnEmptyListMarksSharedLibrariesDeleted) {
   const QString kit = PublishKit();
   libs.SetFault(QStringLiteral("/v6/lib/list"), StandInReply::Json(0, QStringLiteral("odd")));
