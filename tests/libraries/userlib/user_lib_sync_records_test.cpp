@@ -113,6 +113,27 @@ TEST_F(UserLibRecordsTest, ThePatchPackageHoldsWhatTheAnswerAsksFor) {
   EXPECT_EQ(names[3], one->ID() + QStringLiteral(".xml"));
 }
 
+TEST_F(UserLibRecordsTest, APatchCarriesOnlyPicturesOfTheLibrary) {
+  TFeskUserLibAsset* kit = Kit();
+  const QString outside = a.root + QStringLiteral("/secret.png");
+  Write(outside, "secret");
+  Write(kit->GetPath() + QStringLiteral("/images/sub/deep.png"), "deep");
+  // The source names pictures outside the library and below a sub-folder of "images".
+  QFile source(one->SourcePath());
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QByteArray xml = source.readAll();
+  source.close();
+  xml.replace("</control>", "<URL>images/../../secret.png</URL><URL>" + outside.toUtf8() +
+                                "</URL><URL>images/sub/deep.png</URL></control>");
+  Write(one->SourcePath(), xml);
+  ASSERT_TRUE(a.group->AfterGetUserLibSyncInfoComplete(kit->ID(), QStringLiteral("2"), {one->ID()}, {},
+                                                       QStringLiteral("<lib/>")));
+  const QStringList names = PythonNames(kit->GetUploadPatchPath());
+  EXPECT_EQ(names.filter(QStringLiteral("images/")).size(), 1) << names.join(u',').toStdString();
+  EXPECT_FALSE(names.contains(QStringLiteral("images/secret.png")));
+  EXPECT_FALSE(names.contains(QStringLiteral("images/deep.png")));
+}
+
 TEST_F(UserLibRecordsTest, APatchAddsNoComponentTwiceAndNeverReplacesTheLibraryThumbnail) {
   TFeskUserLibAsset* kit = Kit();
   const QString oneID = one->ID();  // a merge reloads the components
