@@ -8,7 +8,8 @@ account's library folder: "Kit" at version 1, published, with "Btn". The
 program opens a blank project, Ctrl+Tab twice shows the "My libraries" pane,
 a click on its sync button synchronises: "Extra" arrives, the account index
 holds the new version. A click on its manager button opens the manager dialog,
-kept as a screenshot. Then a stand-in whose sync answer's patch holds "../x":
+kept as a screenshot, and the globe button the public libraries dialog with
+another account's "Icons" and its fetched thumbnail. Then a stand-in whose sync answer's patch holds "../x":
 the sync ends with an alert, the library folder is byte for byte as before
 and no "x" lies outside it.
 """
@@ -102,7 +103,9 @@ def pane_buttons(window):
                 sync_x = sync_right - 6
                 manager_marks = [sx for sx in marks if sx < sync_x - 14]
                 xh.expect(manager_marks, "no manager button left of the sync button")
-                return (max(manager_marks) - 7, centre_y), (sync_x, centre_y)
+                menu_x = left + 13
+                subscribe = (menu_x + (menu_x - sync_x), centre_y)
+                return (max(manager_marks) - 7, centre_y), (sync_x, centre_y), subscribe
     raise AssertionError("the pane's menu button was not found")
 
 
@@ -120,7 +123,7 @@ def body(args):
         project.parent.mkdir()
         session.save_blank_project(program_path, project)
         folder, kit = write_account(session, png)
-        with stand_in(session, stand_in_path, "--kit", "lib1"):
+        with stand_in(session, stand_in_path, "--kit", "lib1", "--public"):
             program = session.start(program_path, [str(project)])
             window = program.find_window("^P$")
             program.send_keys(window, "ctrl+Tab")
@@ -130,7 +133,7 @@ def body(args):
             if shots is not None:
                 shots.mkdir(parents=True, exist_ok=True)
                 pane.save(shots / "userlib_sync_pane.png")
-            manager, sync = pane_buttons(window)
+            manager, sync, subscribe = pane_buttons(window)
             program.click(window, *sync)
             xh.wait_until(lambda: (kit / "EXTRA-1.xml").exists() and index_attr(folder, "ismotified") == "False",
                           what="Extra to arrive and the sync to end")
@@ -144,6 +147,15 @@ def body(args):
                 shot.save(shots / "userlib_manager_dialog.png")
             program.send_keys(dialog, "Escape")
             xh.wait_until(lambda: dialog not in xh.visible_windows(), what="the manager dialog to close")
+            # The public libraries: "Icons" of another account, its thumbnail fetched.
+            program.click(window, *subscribe)
+            dialog = program.find_window("^Subscribe$")
+            xh.wait_until(lambda: xh.find_colour(dialog, (0xE0, 0x20, 0x20)), what="the fetched thumbnail")
+            shot = xh.settled_screenshot(dialog, "the public libraries dialog to paint")
+            if shots is not None:
+                shot.save(shots / "userlib_public_dialog.png")
+            program.send_keys(dialog, "Escape")
+            xh.wait_until(lambda: dialog not in xh.visible_windows(), what="the public libraries dialog to close")
             program.close_window(window)
             xh.expect(program.wait_exit() == 0, "the program did not end with 0")
         before = tree(kit)
@@ -153,7 +165,7 @@ def body(args):
             program.send_keys(window, "ctrl+Tab")
             program.send_keys(window, "ctrl+Tab")
             xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the Kit drawer's thumbnail")
-            manager, sync = pane_buttons(window)
+            manager, sync, subscribe = pane_buttons(window)
             program.click(window, *sync)
             alert = program.find_window("^Prompt$")
             if shots is not None:

@@ -1,12 +1,15 @@
 // The library stand-in as a process of its own: prints its API base address on
 // the first line and serves until it is ended.
-//   tavlo_userlib_stand_in --user EMAIL PASSWORD TOKEN [--kit CLOUD_ID] [--unsafe-patch]
+//   tavlo_userlib_stand_in --user EMAIL PASSWORD TOKEN [--kit CLOUD_ID] [--public] [--unsafe-patch]
 // --user stores that user as the last one logged in (in the data root of
 // XDG_DATA_HOME, as the program would) and answers the login with it. --kit
 // holds the user's library "Kit" under that cloud identifier at version 2 with
-// the component "Extra". With --unsafe-patch every sync answers a patch that
+// the component "Extra". --public adds the public library "Icons" of another
+// account, with a red thumbnail. With --unsafe-patch every sync answers a patch that
 // holds an entry named "../x".
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <cstdio>
 
 #include "account/user_info.h"
@@ -56,6 +59,23 @@ int main(int argc, char** argv) {
                      "<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\">"
                      "<control controlTypeID=\"Button\"><caption>Extra</caption></control></ComponentLib>");
     libs.AddLibrary(lib);
+  }
+  if (args.contains(QStringLiteral("--public"))) {
+    libs.AddAccount(QStringLiteral("tok-other"), {QStringLiteral("8"), QStringLiteral("icons@example.org"), QStringLiteral("Ike")});
+    test::UserLibServiceStandIn::Library icons;
+    icons.cloudID = QStringLiteral("pub1");
+    icons.ownerEmail = QStringLiteral("icons@example.org");
+    icons.isPublic = true;
+    icons.rootAttrs = {{QStringLiteral("name"), QStringLiteral("Icons")},
+                       {QStringLiteral("description"), QStringLiteral("Arrows+and+signs")}};
+    QImage red(100, 100, QImage::Format_ARGB32);
+    red.fill(QColor(0xE0, 0x20, 0x20));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    icons.files.insert(QStringLiteral("thumb.png"), png);
+    libs.AddLibrary(icons);
   }
   if (args.contains(QStringLiteral("--unsafe-patch"))) {
     const QByteArray answer = "{\"code\":0,\"message\":\"synced\",\"toUpload\":[],\"toDelete\":[],"
