@@ -13,6 +13,10 @@
 #include "libraries/userlib/user_lib_manager_dlg.h"
 #include "libraries/userlib/user_lib_panel.h"
 #include "libraries/userlib/user_lib_public_dlg.h"
+#include "libraries/userlib/user_lib_share_dlg.h"
+#include "foundation/enum_str_manager.h"
+#include "account/enterprise_types.h"
+#include "toolkit/list_box.h"
 #include "libraries/userlib/user_lib_sync.h"
 #include "libraries/userlib/user_lib_sync_all.h"
 #include "support/next_dialog.h"
@@ -232,6 +236,30 @@ TEST_F(UserLibDialogsTest, SyncAllPassesOverUnsharedPublicAndVanishedLibraries) 
   EXPECT_EQ(toasts.last(), QStringLiteral("Libraries have been synchronized successfully."));
   const auto uploads = server.RequestsTo(QStringLiteral("/v6/lib/upload"));
   EXPECT_EQ(uploads.size(), 1);
+}
+
+TEST_F(UserLibDialogsTest, AnItemsShareButtonOpensTheShareDialogAndTheCountFollows) {
+  RegisterAccountEnumTexts(EnumStrManager());
+  EnumStrManager().RegisterEnumStrings();
+  TFeskUserLibAsset* own = Group()->CreateLib(QStringLiteral("Own"), QString());
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(Run([&](TUserLibSyncCallBack p) { GetUserLibManager().UserLibSync()->PublishUserLib(own->ID(), p); }).Code, 0);
+  libs.Find(own->UserLibInfo().FLibID)->shares << QStringLiteral("c@d.e");
+  auto dialog = Manager();
+  ASSERT_EQ(dialog->Items().size(), 1);
+  TFrame_UserLibItem* item = dialog->Items().first();
+  int rows = -1;
+  NextDialog share([&](QDialog* ADialog) {
+    auto* shareDlg = qobject_cast<TFrm_EnterpriseLibShareDlg*>(ADialog);
+    ASSERT_NE(shareDlg, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !shareDlg->IsBusy(); }));
+    rows = shareDlg->Lst_User()->count();
+    ADialog->reject();
+  });
+  QTest::mouseClick(item->Btn_Share(), Qt::LeftButton);
+  ASSERT_TRUE(share.Answered());
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(item->Lab_Sharecount()->text(), QStringLiteral("1 shares"));
 }
 
 }  // namespace
