@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     tavlo::test::TeamStandInUser user;
     user.id = parts[1].toInt();
     user.name = parts[2];
-    if (parts.size() > 3) user.role = parts[3];
     user.email = parts[2].toLower() + QStringLiteral("@example.org");
+    if (parts.size() > 3) user.role = parts[3];
     service.AddUser(parts[0], user);
   }
   std::printf("port %d\n", service.Port());
