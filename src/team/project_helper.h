@@ -36,6 +36,11 @@ class ITeamSyncUi {
   virtual bool AskTooLarge(const QString& AText) = 0;
   virtual void Alert(const QString& AText) = 0;
   virtual void Toast(const QString& AText) = 0;
+  // An OK prompt with the "do not ask again" box (and a help link when given);
+  // AAskAgain is false afterwards when the box was ticked.
+  virtual void PromptOk(const QString& AText, const QString& AHelpText, const QString& AHelpURL, bool& AAskAgain);
+  // A Yes/No question with that box; true for Yes.
+  virtual bool PromptYesNo(const QString& AText, bool& AAskAgain);
 };
 
 // Not owned; nullptr goes back to the desktop's dialogs.
@@ -59,6 +64,24 @@ class TProjectHelper : public QObject, public ITeamProject {
   bool IsStateCheckPending() const { return FStateCheckPending; }
   void EnterpriseCheckNewVersion(TFeskEnterpriseSync::TNewVersionProc ACallBackProc);
 
+  // Page locks. Without a procedure the answers go into the page tree; page
+  // IDs travel joined by ",".
+  void EnterpriseGetPagesLockInfo(TFeskEnterpriseSync::TLockListProc ACallBackProc = {});
+  void EnterpriseLockPages(const QString& APagesID, TFeskEnterpriseSync::TPagesProc ACallBackProc = {});
+  void EnterpriseUnLockPages(const QString& APagesID);
+  void SetPagesLockRequest(const QString& APagesID);
+  void FreePagesLockRequest(const QString& APagesID);
+
+  // Turns the open personal project into a team project in the copies folder;
+  // the personal file stays as it was. AIsAlert: asked by the user (questions
+  // and the veil).
+  void EnterpriseUpdateToTeamFile(bool AIsAlert);
+  // A personal project made from a team project container: team data gone,
+  // the project ID renewed when AIsRestID. A personal container comes back as
+  // it is; anything that is no project container gives nothing.
+  static std::optional<QByteArray> TeamProjectExportPersonalProject(const QByteArray& ATeamProjectStream,
+                                                                    bool AIsRestID);
+
   TFeskEnterpriseSync& EnterpriseSyncClient() { return FEnterpriseSync; }
   bool IsVeilShown() const { return FVeilShown; }
   TFullScreenAlertWindow* Veil() const;
@@ -71,6 +94,14 @@ class TProjectHelper : public QObject, public ITeamProject {
   void EnterpriseShowAlert(const QString& AHint);
   void EnterpriseHideAlert();
   void EnterprisePush(TPublishProc APublishProc);
+  // Locks every visible page after the first upload, without a prompt.
+  void AfterPush();
+  // The lock list into the page tree: first nobody holds a page, then each lock.
+  void ApplyPagesLockInfo(const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult);
+  // The listed nodes of the page tree become the user's.
+  void SetPagesLockIsMine(const QString& APagesID);
+  // After a failed conversion: the personal project again, from its file.
+  void ReopenPersonalProject(const QString& AFileName);
   void AfterPushIndex(const QString& ASyncID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult);
   void EnterpriseCheck(TPublishProc APublishProc);
   void EnterpriseAfterCheckComplete(const TSyncCheckInfo& AInfo, const QString& AFilePath,

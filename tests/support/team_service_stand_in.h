@@ -20,6 +20,7 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
+#include "support/team_lock_stand_in.h"
 
 namespace tavlo::test {
 
@@ -48,6 +49,17 @@ class TeamServiceStandIn : public ServiceStandIn {
       SetResponder(api + name, [this, name](const StandInRequest& r) { return Answer(name, r); });
     }
     SetResponder(QStringLiteral("/files"), [this](const StandInRequest& r) { return File(r); });
+    locks.Install(
+        *this,
+        [this](const QString& token) -> std::optional<TeamLockCaller> {
+          if (!users.contains(token)) return std::nullopt;
+          const TeamStandInUser& user = users[token];
+          return TeamLockCaller{{user.id, user.name, user.email}, user.role == QLatin1String("guest")};
+        },
+        [this](const QString& syncID) -> std::optional<QByteArray> {
+          if (!projects.contains(syncID)) return std::nullopt;
+          return Entries(projects[syncID].container).value(TFeskDocument::kIndexEntry);
+        });
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -59,6 +71,7 @@ class TeamServiceStandIn : public ServiceStandIn {
   QHash<QString, TeamStandInUser> users;
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
+  TeamLockBook locks;
 
   // Entries of a container, by name.
   static QMap<QString, QByteArray> Entries(QByteArray container) {
@@ -215,6 +228,9 @@ class TeamServiceStandIn : public ServiceStandIn {
       if (op == QLatin1String("check")) return Check(project, r);
       if (op == QLatin1String("pull")) return Pull(project, r);
       if (user.role == QLatin1String("guest")) return Refuse(3, QStringLiteral("Guests may not change the project."));
+      const QJsonObject diff = QJsonDocument::fromJson(Part(r, QStringLiteral("diff"))).object();
+      if (auto held = locks.RefuseMerge(id, user.id, Ids(diff, "page", "remote", {"add", "update", "remove"})))
+        return *held;
       return Merge(project, user, r);
     } catch (const std::exception& e) {
       return Refuse(9, QString::fromUtf8(e.what()));

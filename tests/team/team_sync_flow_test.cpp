@@ -117,6 +117,9 @@ class TeamSyncFlowTest : public test::ProjectManagerFixture {
     ASSERT_FALSE(managerA->GetDocument()->EnterpriseParams().SyncID.isEmpty()) << ui.toasts.join(u'|').toStdString();
     home = managerA->GetDocument()->GetMainModule()->FindNodeByID(PageID(*managerA, QStringLiteral("Home")))->ID();
     second = PageID(*managerA, QStringLiteral("Second"));
+    // The upload locked every page for A; these turns need them free.
+    ASSERT_TRUE(test::WaitUntil([&] { return server.locks.holders.value(managerA->GetDocument()->EnterpriseParams().SyncID).size() == 2; }));
+    server.locks.holders.clear();
   }
   // B's copy of A's file, opened.
   void CopyForB() {
