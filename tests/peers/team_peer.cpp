@@ -1,9 +1,13 @@
 // A team member's program without a window, for checks from outside:
-//   team_peer new TITLE --user ID
+//   team_peer new TITLE --user ID [--personal PATH]
 //   team_peer sync PROJECT --api URL --token T --user ID [--answers mine|theirs|cancel]
 //   team_peer edit PROJECT --page TITLE --text X
+//   team_peer lock PROJECT --page TITLE --api URL --token T --user ID
+//   team_peer unlock PROJECT [--page TITLE] --api URL --token T --user ID
+//   team_peer convert PERSONAL_PROJECT --user ID
 // The data root is XDG_DATA_HOME. Prints the sync dialog's lines ("dialog ..."),
-// alerts and toasts, the end states and the file's SHA-256.
+// alerts, toasts and prompts, the end states, the holders of locked pages
+// ("holder TITLE USERID") and the file's SHA-256.
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -67,6 +71,13 @@ class PeerUi final : public ITeamSyncUi {
   bool AskTooLarge(const QString&) override { return FAnswer != QLatin1String("cancel"); }
   void Alert(const QString& AText) override { Say(QStringLiteral("alert ") + AText); }
   void Toast(const QString& AText) override { Say(QStringLiteral("toast ") + AText); }
+  void PromptOk(const QString& AText, const QString&, const QString&, bool&) override {
+    Say(QStringLiteral("prompt ") + AText.section(QStringLiteral("\r\n"), 0, 0));
+  }
+  bool PromptYesNo(const QString& AText, bool&) override {
+    Say(QStringLiteral("question ") + AText.section(QStringLiteral("\r\n"), 0, 0));
+    return FAnswer != QLatin1String("cancel");
+  }
 
  private:
   QString FAnswer;
@@ -108,7 +119,14 @@ int main(int argc, char** argv) {
   test::FakeProjectDisplays displays;
   const QString command = args[0];
   test::FakeProjectEvents events;
+  test::FakeProjectManagerDialogs dialogs;
+  const QString personal = Option(args, QStringLiteral("--personal"));
+  if (command == QLatin1String("new") && !personal.isEmpty()) {
+    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+    dialogs.saveNames.push_back(personal);
+  }
   auto manager = std::make_unique<TProjectManager>();
+  manager->SetDialogs(&dialogs);
   manager->Events()->RegisterEvents(&events);
   if (command == QLatin1String("new")) {
     if (!manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)))) return 1;
@@ -136,11 +154,38 @@ int main(int argc, char** argv) {
     Say(QStringLiteral("alert no page ") + title);
     return 1;
   }
-  if (command != QLatin1String("sync")) return 2;
   auto* helper = TTeamServices::HelperOf(manager.get());
+  if (command == QLatin1String("convert")) {
+    const QString personal = manager->FileName();
+    helper->EnterpriseUpdateToTeamFile(false);
+    if (manager->FileName() == personal || !manager->GetIsTeamProject()) {
+      Say(QStringLiteral("alert not converted"));
+      return 1;
+    }
+    SayFile(manager->FileName());
+    return 0;
+  }
+  if (command == QLatin1String("lock") || command == QLatin1String("unlock")) {
+    const QString title = Option(args, QStringLiteral("--page"));
+    QStringList ids;
+    for (TFeskPage* page : manager->GetDocument()->GetAllPages())
+      if (title.isEmpty() || page->Title() == title) ids << page->ID();
+    if (ids.isEmpty()) {
+      Say(QStringLiteral("alert no page ") + title);
+      return 1;
+    }
+    if (command == QLatin1String("lock")) helper->EnterpriseLockPages(ids.join(QLatin1Char(',')));
+    else helper->EnterpriseUnLockPages(ids.join(QLatin1Char(',')));
+    const bool answered = Wait([&] { return GetNetworkServiceGroup().Count() == 0; });
+    for (TFeskPage* page : manager->GetDocument()->GetAllPages())
+      if (ids.contains(page->ID())) Say(QStringLiteral("holder %1 %2").arg(page->Title()).arg(page->LockEidtorInfo().UserID));
+    return answered ? 0 : 1;
+  }
+  if (command != QLatin1String("sync")) return 2;
   helper->EnterpriseSync(nullptr, {});
   const bool ended = Wait([&] {
-    return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
+    return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending() &&
+           GetNetworkServiceGroup().Count() == 0;
   });
   Say(QStringLiteral("state %1 %2 veil=%3")
           .arg(manager->SyncState() == TEnterpriseProjectSyncState::psNone ? "psNone" : "psNeedSync",
