@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QMap>
 #include <functional>
 #include <optional>
@@ -62,6 +63,8 @@ class TeamLockBook {
 
   // The holder of each page, by project.
   QMap<QString, QMap<QString, TeamLockHolder>> holders;
+  // Answers the operation ("getlocks", "lock", ...) with this reply instead; nothing changes.
+  QHash<QString, StandInReply> overrides;
 
  private:
   static QString Field(const StandInRequest& r, const QString& name) {
@@ -83,6 +86,7 @@ class TeamLockBook {
   }
 
   StandInReply Answer(const QString& op, const StandInRequest& r) {
+    if (overrides.contains(op)) return overrides[op];
     const std::optional<TeamLockCaller> caller = caller_ ? caller_(r.QueryValue(QStringLiteral("Token"))) : std::nullopt;
     if (!caller) return StandInReply::Json(401, QStringLiteral("Please sign in again."));
     const QString syncID = Field(r, QStringLiteral("id"));
