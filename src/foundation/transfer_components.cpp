@@ -76,6 +76,7 @@ void TFileDownload::Download(const QString& url, const QString& fileName,
   auto* request = new TFileDownloader(url);
   request->SetSavePath(fileName);
   request->SetDownloaderSaveType(TDownloaderSaveType::dmMemoryCache);
+  request->SetAutoRename(AutoRename);
   request->AddParameter(QStringLiteral("clientversion"), GetServiceSettings().ClientVersion);
   request->OnCompleteProc = [this, request, success] {
     DeleteAtExit release(this);

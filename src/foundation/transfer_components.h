@@ -44,6 +44,10 @@ class TFileDownload : public QObject {
                 std::function<void(const QString&)> success,
                 std::function<void(const QString&)> fail, std::function<void(int)> progress);
 
+  // Off: a target that cannot be replaced fails the download instead of
+  // writing "name(n).ext" beside it.
+  bool AutoRename = true;
+
  private:
   QPointer<TDownloader> download_;
 };

@@ -39,11 +39,11 @@ class TeamLockBook {
 
   static constexpr int kHeldCode = 4;
 
-  // Answers getlocks, lock, freelock and freeall under /v6/coprojectlock/.
+  // Answers getlocks, lock and freelock under /v6/coprojectlock/.
   void Install(ServiceStandIn& AServer, CallerOf ACaller, IndexOf AIndex) {
     caller_ = std::move(ACaller);
     index_ = std::move(AIndex);
-    for (const char* op : {"getlocks", "lock", "freelock", "freeall"}) {
+    for (const char* op : {"getlocks", "lock", "freelock"}) {
       const QString name = QString::fromLatin1(op);
       AServer.SetResponder(QStringLiteral("/v6/coprojectlock/") + name,
                            [this, name](const StandInRequest& r) { return Answer(name, r); });
@@ -101,10 +101,6 @@ class TeamLockBook {
                                  {QStringLiteral("name"), it->name},
                                  {QStringLiteral("email"), it->email}});
       return StandInReply::Json(0, {}, QJsonDocument(QJsonObject{{QStringLiteral("locks"), locks}}).toJson(QJsonDocument::Compact));
-    }
-    if (op == QLatin1String("freeall")) {
-      for (auto it = book.begin(); it != book.end();) it = it->id == caller->who.id ? book.erase(it) : std::next(it);
-      return StandInReply::Json(0);
     }
     const QStringList ids = Field(r, QStringLiteral("pageIDs")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (op == QLatin1String("lock")) {

@@ -21,6 +21,7 @@
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
 #include "support/team_lock_stand_in.h"
+#include "support/team_project_calls.h"
 
 namespace tavlo::test {
 
@@ -38,6 +39,7 @@ struct TeamStandInProject {
   int version = 1;
   int owner = 0;
   QStringList messages;  // the revision comments, in order
+  TeamStandInShare share;
 };
 
 class TeamServiceStandIn : public ServiceStandIn {
@@ -60,6 +62,7 @@ class TeamServiceStandIn : public ServiceStandIn {
           if (!projects.contains(syncID)) return std::nullopt;
           return Entries(projects[syncID].container).value(TFeskDocument::kIndexEntry);
         });
+    projectCalls.Install(*this);
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -72,6 +75,7 @@ class TeamServiceStandIn : public ServiceStandIn {
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
   TeamLockBook locks;
+  TeamProjectCalls projectCalls;
 
   // Entries of a container, by name.
   static QMap<QString, QByteArray> Entries(QByteArray container) {
@@ -257,6 +261,7 @@ class TeamServiceStandIn : public ServiceStandIn {
     }
     entries[TFeskDocument::kIndexEntry] = WritePageXml(index);
     project.container = Container(entries);
+    TeamProjectCalls::Stored(project.share, 1, user.name, user.email, project.messages.last(), project.container);
     projects[project.syncID] = project;
     return StandInReply::Json(0, {}, Json({{QStringLiteral("indexURL"), Serve(entries[TFeskDocument::kIndexEntry])},
                                            {QStringLiteral("projectID"), project.syncID}}));
@@ -293,7 +298,7 @@ class TeamServiceStandIn : public ServiceStandIn {
                                            {QStringLiteral("index"), QString()}}));
   }
 
-  StandInReply Merge(TeamStandInProject& project, const TeamStandInUser&, const StandInRequest& r) {
+  StandInReply Merge(TeamStandInProject& project, const TeamStandInUser& user, const StandInRequest& r) {
     const QJsonObject diff = QJsonDocument::fromJson(Part(r, QStringLiteral("diff"))).object();
     const QByteArray patchBytes = Part(r, QStringLiteral("file"));
     QMap<QString, QByteArray> server = Entries(project.container);
@@ -339,6 +344,7 @@ class TeamServiceStandIn : public ServiceStandIn {
     project.container = Container(server);
     project.version = version;
     project.messages << QString::fromUtf8(Part(r, QStringLiteral("message")));
+    TeamProjectCalls::Stored(project.share, version, user.name, user.email, project.messages.last(), project.container);
     // Pages the caller still lacks (a conflict taken as "theirs") come back as a patch.
     const QStringList lacking = Ids(diff, "page", "local", {"add", "update"}) + Ids(diff, "master", "local", {"add", "update"});
     if (!lacking.isEmpty()) {
