@@ -140,7 +140,9 @@ TEST_F(TeamConversionTest, ATeamStreamExportsAsAPersonalProject) {
     const auto before = test::TeamServiceStandIn::Entries(team);
     const auto after = test::TeamServiceStandIn::Entries(*result);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-      if (it.key() != TFeskDocument::kIndexEntry) EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+      if (it.key() != TFeskDocument::kIndexEntry) {
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+      }
   }
   SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
   const QByteArray personalProject = test::ReadAll(MakeProject(QStringLiteral("Plain")));
