@@ -43,6 +43,7 @@ TMainTeam::TMainTeam(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
   actions.Bind(QStringLiteral("Act_EnterpriseSyncExecute"), [this] { Act_EnterpriseSyncExecute(); });
   actions.Bind(QStringLiteral("Act_EnterpriseNewExecute"), [this] { Act_EnterpriseNewExecute(); });
   actions.Bind(QStringLiteral("Act_EnterpriseHelpExecute"), [this] { Act_EnterpriseHelpExecute(); });
+  actions.Bind(QStringLiteral("Act_EnterpriseShareExecute"), [this] { Act_EnterpriseShareExecute(); });
   actions.Bind(QStringLiteral("Act_EnterpriseUpdateToTeamFileExecute"),
                [this] { Act_EnterpriseUpdateToTeamFileExecute(); });
 }
@@ -61,9 +62,7 @@ bool TMainTeam::IsSyncing() const {
   return manager != nullptr && manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoSync;
 }
 
-void TMainTeam::Act_EnterpriseSyncExecute() {
-  TProjectManager* manager = FForm.ProjectManager();
-  if (!IsTeamOpen(manager) || manager->TeamProject() == nullptr || IsSyncing()) return;
+void TMainTeam::EndGroupEditing() {
   // Group editing ends first, so the synchronised pages hold what is shown.
   if (IFeskPageWorker* worker = FForm.PageWorker()) {
     for (TFeskGroup* group = worker->GetActiveGroup();
@@ -73,7 +72,21 @@ void TMainTeam::Act_EnterpriseSyncExecute() {
       if (worker->GetActiveGroup() == group) break;
     }
   }
+}
+
+void TMainTeam::Act_EnterpriseSyncExecute() {
+  TProjectManager* manager = FForm.ProjectManager();
+  if (!IsTeamOpen(manager) || manager->TeamProject() == nullptr || IsSyncing()) return;
+  EndGroupEditing();
   manager->TeamProject()->EnterpriseSync(manager, {});
+  FForm.RequestActionsUpdate();
+}
+
+void TMainTeam::Act_EnterpriseShareExecute() {
+  TProjectManager* manager = FForm.ProjectManager();
+  if (!IsTeamOpen(manager) || IsSyncing()) return;
+  EndGroupEditing();
+  GetTeamServices().EnterprisePublishAndSync(manager);
   FForm.RequestActionsUpdate();
 }
 

@@ -32,6 +32,8 @@ class TMainTeam : public QObject {
   void Act_EnterpriseSyncExecute();
   void Act_EnterpriseNewExecute();
   void Act_EnterpriseHelpExecute();
+  // Publishes the open team project, synchronising it first when needed.
+  void Act_EnterpriseShareExecute();
   // Turns the open personal project into a team project.
   void Act_EnterpriseUpdateToTeamFileExecute();
   // A synchronisation of the open team project is running.
@@ -44,6 +46,8 @@ class TMainTeam : public QObject {
   bool ContinueCloseProject(bool ASavedOrUnchanged);
 
  private:
+  void EndGroupEditing();
+
   TFrm_Main& FForm;
 };
 

@@ -17,6 +17,7 @@
 #include "document/project_file.h"
 #include "document/project_manager.h"
 #include "document/project_manager_factory.h"
+#include "cloud/publish_result.h"
 #include "core/enum_names.h"
 #include "document/project_default_strategy.h"
 #include "document/upgrade_xml.h"
@@ -33,6 +34,7 @@
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
 #include "team/enterprise_sync_dialog.h"
+#include "team/sync_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
@@ -142,6 +144,15 @@ void ITeamSyncUi::PromptOk(const QString& AText, const QString& AHelpText, const
 bool ITeamSyncUi::PromptYesNo(const QString& AText, bool& AAskAgain) {
   return TAlert::PromptAgain({TDialogButtonType::BtYes, TDialogButtonType::BtNo}, AText, AAskAgain, QString(),
                              QString(), QString()) == modal::mrYes;
+}
+
+void ITeamSyncUi::ShowPublishResult(TProjectManager* AManager, const TPublishProjectParam& AParam) {
+  TFrm_ReleaseAlert::Show(AManager, AParam,
+                          [](const THtmlOptions& AOptions, const QString& AProjectID, const QString& APassword,
+                             TForm_ShareOptions::TSuccessProc ASuccess, TForm_ShareOptions::TFailProc AFail) {
+                            TSyncManager::SubmitHTMLConfigByCurrentProject(AOptions, AProjectID, APassword,
+                                                                           std::move(ASuccess), std::move(AFail));
+                          });
 }
 
 void SetTeamSyncUi(ITeamSyncUi* AUi) { gTeamSyncUi = AUi; }
@@ -807,6 +818,50 @@ std::optional<QByteArray> TProjectHelper::TeamProjectExportPersonalProject(const
     TLogger::GetInstance().Error(QStringLiteral("Team project export failed: ") + QString::fromUtf8(e.what()));
     return std::nullopt;
   }
+}
+
+// --- publishing -------------------------------------------------------------
+
+void TProjectHelper::EnterprisePublishAndSync() {
+  if (FManager->GetDocument() == nullptr || FPublishInfo) return;
+  if (FManager->SyncState() == TEnterpriseProjectSyncState::psNeedSync) {
+    // The publish step runs only when the synchronisation succeeded.
+    EnterpriseSync(nullptr, [this] { EnterprisePublish(); });
+    return;
+  }
+  EnterprisePublish();
+}
+
+void TProjectHelper::EnterprisePublish() {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr || FPublishInfo) return;
+  FPublishInfo = std::make_unique<TProjectInfo>();
+  FPublishInfo->FID = document->EnterpriseParams().SyncID;
+  FPublishInfo->SetIsPublished(false);
+  FPublishInfo->FPlatform = document->ProjectParam().Params.FeskPlatform;
+  EnterpriseShowAlert(Msg(M::msgEnterpriseProjectPublishHint));
+  TSyncManager::PublishedProject(
+      this, FPublishInfo.get(),
+      [this](TProjectInfo* AProject) {
+        // The project info goes with this answer.
+        const std::unique_ptr<TProjectInfo> info = std::move(FPublishInfo);
+        EnterpriseHideAlert();
+        if (AProject == nullptr) return;
+        TPublishProjectParam param;
+        param.ID = AProject->FID;
+        param.Key = AProject->Key();
+        param.URL = AProject->ShareURL();
+        param.ShareURL = AProject->ShareURL();
+        param.Password = AProject->Password();
+        param.Platform = AProject->FPlatform;
+        param.IsTeamProject = true;
+        GetTeamSyncUi().ShowPublishResult(FManager, param);
+      },
+      [this](const QString& AText, TProjectInfo*) {
+        const std::unique_ptr<TProjectInfo> info = std::move(FPublishInfo);
+        EnterpriseHideAlert();
+        GetTeamSyncUi().Toast(AText);
+      });
 }
 
 }  // namespace tavlo

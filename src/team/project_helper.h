@@ -20,6 +20,8 @@ namespace tavlo {
 
 class TFullScreenAlertWindow;
 class TProjectManager;
+class TProjectInfo;
+struct TPublishProjectParam;
 
 // What the synchronisation shows; the desktop's dialogs unless replaced.
 class ITeamSyncUi {
@@ -41,6 +43,9 @@ class ITeamSyncUi {
   virtual void PromptOk(const QString& AText, const QString& AHelpText, const QString& AHelpURL, bool& AAskAgain);
   // A Yes/No question with that box; true for Yes.
   virtual bool PromptYesNo(const QString& AText, bool& AAskAgain);
+  // The publish result dialog of a team project; its settings go to the
+  // service's configuration of the project.
+  virtual void ShowPublishResult(TProjectManager* AManager, const TPublishProjectParam& AParam);
 };
 
 // Not owned; nullptr goes back to the desktop's dialogs.
@@ -72,6 +77,10 @@ class TProjectHelper : public QObject, public ITeamProject {
   void SetPagesLockRequest(const QString& APagesID);
   void FreePagesLockRequest(const QString& APagesID);
 
+  // Publishes the project on the service, synchronising first when the
+  // project has changes to send; the result dialog shows where it lives.
+  void EnterprisePublishAndSync();
+
   // Turns the open personal project into a team project in the copies folder;
   // the personal file stays as it was. AIsAlert: asked by the user (questions
   // and the veil).
@@ -100,6 +109,7 @@ class TProjectHelper : public QObject, public ITeamProject {
   void ApplyPagesLockInfo(const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult);
   // The listed nodes of the page tree become the user's.
   void SetPagesLockIsMine(const QString& APagesID);
+  void EnterprisePublish();
   // After a failed conversion: the personal project again, from its file.
   void ReopenPersonalProject(const QString& AFileName);
   void AfterPushIndex(const QString& ASyncID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult);
@@ -130,6 +140,8 @@ class TProjectHelper : public QObject, public ITeamProject {
   QPointer<QObject> FComponent;
   bool FHasComponent = false;
   bool FStateCheckPending = false;
+  // The project being published, until the answer.
+  std::unique_ptr<TProjectInfo> FPublishInfo;
 };
 
 }  // namespace tavlo

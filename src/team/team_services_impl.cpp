@@ -93,6 +93,11 @@ void TTeamServices::EnterpriseUnLockPages(TProjectManager* AManager, const QStri
   helper->EnterpriseUnLockPages(APagesID);
 }
 
+void TTeamServices::EnterprisePublishAndSync(TProjectManager* AManager) {
+  if (TProjectHelper* helper = HelperOf(AManager)) helper->EnterprisePublishAndSync();
+  else ITeamServices::EnterprisePublishAndSync(AManager);
+}
+
 void TTeamServices::EnterpriseUpdateToTeamFile(TProjectManager* AManager, bool AIsPrompt) {
   if (TProjectHelper* helper = HelperOf(AManager)) helper->EnterpriseUpdateToTeamFile(AIsPrompt);
 }

@@ -24,6 +24,7 @@ class TTeamServices final : public ITeamServices {
   void EnterpriseUnLockPages(TProjectManager* AManager, const QString& APagesID) override;
   void FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) override;
   void EnterpriseUpdateToTeamFile(TProjectManager* AManager, bool AIsPrompt) override;
+  void EnterprisePublishAndSync(TProjectManager* AManager) override;
   std::unique_ptr<ITeamProject> CreateTeamProject(TProjectManager* AManager) override;
   QString TeamFilePath(TProjectManager* AManager) override;
 
