@@ -5,9 +5,11 @@
 //   team_peer lock PROJECT --page TITLE --api URL --token T --user ID
 //   team_peer unlock PROJECT [--page TITLE] --api URL --token T --user ID
 //   team_peer convert PERSONAL_PROJECT --user ID
+//   team_peer publish PROJECT --api URL --token T --user ID
 // The data root is XDG_DATA_HOME. Prints the sync dialog's lines ("dialog ..."),
 // alerts, toasts and prompts, the end states, the holders of locked pages
-// ("holder TITLE USERID") and the file's SHA-256.
+// ("holder TITLE USERID"), the publish result ("published ID KEY URL") and
+// the file's SHA-256.
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "cloud/publish_result.h"
 #include "core/editor_records.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
@@ -73,6 +76,9 @@ class PeerUi final : public ITeamSyncUi {
   void Toast(const QString& AText) override { Say(QStringLiteral("toast ") + AText); }
   void PromptOk(const QString& AText, const QString&, const QString&, bool&) override {
     Say(QStringLiteral("prompt ") + AText.section(QStringLiteral("\r\n"), 0, 0));
+  }
+  void ShowPublishResult(TProjectManager*, const TPublishProjectParam& AParam) override {
+    Say(QStringLiteral("published %1 %2 %3").arg(AParam.ID, AParam.Key, AParam.ShareURL));
   }
   bool PromptYesNo(const QString& AText, bool&) override {
     Say(QStringLiteral("question ") + AText.section(QStringLiteral("\r\n"), 0, 0));
@@ -180,6 +186,15 @@ int main(int argc, char** argv) {
     for (TFeskPage* page : manager->GetDocument()->GetAllPages())
       if (ids.contains(page->ID())) Say(QStringLiteral("holder %1 %2").arg(page->Title()).arg(page->LockEidtorInfo().UserID));
     return answered ? 0 : 1;
+  }
+  if (command == QLatin1String("publish")) {
+    helper->EnterprisePublishAndSync();
+    const bool ended = Wait([&] {
+      return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone &&
+             !helper->IsStateCheckPending() && GetNetworkServiceGroup().Count() == 0;
+    });
+    Say(QStringLiteral("state veil=%1").arg(helper->IsVeilShown() ? "shown" : "hidden"));
+    return ended ? 0 : 1;
   }
   if (command != QLatin1String("sync")) return 2;
   helper->EnterpriseSync(nullptr, {});

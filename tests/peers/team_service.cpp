@@ -1,5 +1,5 @@
 // The team synchronisation stand-in as a process, for checks from outside:
-//   team_service TOKEN:ID:NAME[:ROLE] ...
+//   team_service TOKEN:ID:NAME[:ROLE] ...  (e-mail: name@example.org)
 // Prints "port <n>" once it listens on 127.0.0.1, then serves until its
 // standard input closes. Each request prints "request <path>".
 
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     tavlo::test::TeamStandInUser user;
     user.id = parts[1].toInt();
     user.name = parts[2];
+    user.email = parts[2].toLower() + QStringLiteral("@example.org");
     if (parts.size() > 3) user.role = parts[3];
     service.AddUser(parts[0], user);
   }

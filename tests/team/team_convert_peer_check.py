@@ -5,7 +5,7 @@ Usage: team_convert_peer_check.py TEAM_SERVICE TEAM_PEER
 
 A makes a personal project, converts it into a team copy and uploads that;
 B gets a copy and asks for the lock of Home, which A holds since the upload:
-the refusal names A. Python's zipfile: the personal file is byte for byte as
+the refusal names A; B may not publish it, A may. Python's zipfile: the personal file is byte for byte as
 it was and holds no team data, the team copy holds "enterprise".
 """
 
@@ -87,6 +87,13 @@ def main():
         expect("holder Home 0" in lines, "B holds nothing")
         expect(not any(line.startswith("prompt") for line in lines), "no start-of-editing prompt after a refusal")
         expect(personal.read_bytes() == before, "the personal file is still unchanged")
+
+        code, lines = run(peer, b, "publish", str(copy_b), "--api", api, "--token", "tb", "--user", "22")
+        expect("toast You are not a contributor of this project." in lines, "B may not publish A's project")
+        code, lines = run(peer, a, "publish", str(uploaded), "--api", api, "--token", "ta", "--user", "11")
+        published = value(lines, "published")
+        expect(code == 0 and published is not None and published.startswith("s1 "), "A publishes and sees where it lives")
+        expect(value(lines, "state") == "veil=hidden", "the veil is gone")
     finally:
         service.stdin.close()
         try:
