@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <QFile>
+#include <QLineEdit>
 
 #include "app/main_actions.h"
 #include "app/main_facade.h"
@@ -19,6 +21,7 @@
 #include "document/fesk_document.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
+#include "cloud/publish_result.h"
 #include "editor/lock_layer.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
@@ -27,6 +30,7 @@
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
+#include "file_dialog_answer.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/team_service_stand_in.h"
@@ -288,6 +292,56 @@ TEST_F(TeamLocksWindowTest, TheMainMenuUpgradesAPersonalProjectIntoATeamCopy) {
   ASSERT_TRUE(test::WaitUntil([&] { return !upgrade->isVisible(); })) << "a team project is upgraded already";
   QAction* sync = form.Actions()->Action("Act_EnterpriseSync");
   ASSERT_TRUE(test::WaitUntil([&] { return sync->isEnabled(); })) << "the team commands are on by themselves";
+}
+
+// Publishing from the team submenu: the result dialog shows where it lives.
+TEST_F(TeamLocksWindowTest, TheTeamSubmenuPublishesAndTheResultDialogShowsWhereItLives) {
+  const QString path = UploadedTeamFile();
+  TFrm_Main& form = Open(path);
+  QAction* share = form.Actions()->Action("Act_EnterpriseShare");
+  auto* teamMenu = form.findChild<QMenu*>(QStringLiteral("Mu_TeamProjectHot"));
+  ASSERT_NE(teamMenu, nullptr);
+  ASSERT_TRUE(teamMenu->actions().contains(share));
+  ASSERT_TRUE(test::WaitUntil([&] { return share->isEnabled(); }));
+  QString shownURL, shownKey;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrm_ReleaseAlert*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    shownURL = dialog->ShareURL();
+    if (auto* key = dialog->findChild<QLineEdit*>(QStringLiteral("Edt_Key"))) shownKey = key->text();
+    dialog->SetFormCanClose(true);
+    dialog->done(modal::mrOk);
+  });
+  answer.start();
+  share->activate(QAction::Trigger);
+  ASSERT_TRUE(test::WaitUntil([&] { return !shownURL.isEmpty(); }));
+  answer.stop();
+  const test::TeamStandInShare& published = server.projects[syncID].share;
+  EXPECT_TRUE(published.published);
+  EXPECT_EQ(shownURL, published.shareURL);
+  EXPECT_EQ(shownKey, published.key);
+  EXPECT_FALSE(TTeamServices::HelperOf(form.ProjectManager())->IsVeilShown());
+}
+
+// The export menu writes the team project as a personal project file.
+TEST_F(TeamLocksWindowTest, TheExportMenuWritesAPersonalProjectFile) {
+  const QString path = UploadedTeamFile();
+  TFrm_Main& form = Open(path);
+  QAction* exportTVLP = form.Actions()->Action("Act_EnterpriseExportTVLP");
+  auto* exports = form.findChild<QMenu*>(QStringLiteral("Mu_Export"));
+  ASSERT_NE(exports, nullptr);
+  ASSERT_TRUE(exports->actions().contains(exportTVLP));
+  ASSERT_TRUE(test::WaitUntil([&] { return exportTVLP->isEnabled() && exportTVLP->isVisible(); }));
+  const QString target = folder + QStringLiteral("/Exported.tvlp");
+  test::FileDialogAnswer file(target);
+  exportTVLP->activate(QAction::Trigger);
+  ASSERT_TRUE(test::WaitUntil([&] { return file.Answered() && QFile::exists(target); }, 30000));
+  ASSERT_TRUE(test::WaitUntil([&] { return GetNetworkServiceGroup().Count() == 0; }));
+  const QByteArray bytes = FileBytes(target);
+  EXPECT_TRUE(TProjectManager::ValidateFileFormat(bytes));
+  EXPECT_FALSE(TProjectManager::ValidateEnterpriseFileFormat(bytes)) << "no team data in the personal file";
 }
 
 }  // namespace
