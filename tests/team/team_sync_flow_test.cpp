@@ -249,8 +249,9 @@ TEST_F(TeamSyncFlowTest, ATeamCopyTakesItsNameOnSaveAndAReloadChecksTheStateLate
   server.ClearRequests();
   managerA->ReloadProjectThrowException(false);
   EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 0) << "the check comes later";
-  ASSERT_TRUE(server.WaitForRequests(1));
-  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size(), 1);
+  // The locks are read first, then the check goes out.
+  ASSERT_TRUE(test::WaitUntil([&] { return server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size() == 1; }));
+  EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectlock/getlocks")).size(), 1);
 }
 
 }  // namespace
