@@ -3,7 +3,8 @@ service run as its own process (team_service) and members driven by team_peer.
 
 Locks: Ann uploads "Team" and hands its page Second to Bo. The program, signed
 in as Ann, opens her copy: the tree shows Home as hers (green lock) and Second
-as Bo's (red lock). A click on Home's lock icon gives the page back (the
+as Bo's (red lock); Bo's page, opened, stays covered by the lock layer, whose
+panel a click brings up. A click on Home's lock icon gives the page back (the
 end-of-editing prompt), a second click takes it again (the start-of-editing
 prompt, its picture kept); Bo's lock of Home is then refused naming Ann.
 
@@ -26,6 +27,9 @@ import xvfb_harness as xh  # noqa: E402
 MINE = (60, 179, 113)
 OTHERS = (240, 77, 77)
 BADGE = (253, 236, 236)
+# The lock layer's panel shows its lock in this colour while another member holds the page.
+HELD_PANEL_ICON = (253, 84, 2)
+PAGE_AREA = (580, 350)
 
 
 @contextlib.contextmanager
@@ -105,6 +109,15 @@ def locks(session, program_path, api, peer_program, shots):
     wait_colour(window, OTHERS, "Second's red lock, Bo's")
     if shots is not None:
         xh.settled_screenshot(window, "the window to paint").save(shots / "team_locks_window.png")
+
+    # Bo's page opened: a click on it shows the lock layer's panel, its lock orange.
+    second = wait_colour(window, OTHERS, "Second's red lock")
+    program.click(window, second[0] - 150, second[1])
+    program.click(window, *PAGE_AREA)
+    wait_colour(window, HELD_PANEL_ICON, "the lock layer's panel over Bo's page")
+    if shots is not None:
+        xh.settled_screenshot(window, "the window to paint").save(shots / "team_page_held_by_other.png")
+    program.click(window, home[0] - 150, home[1])
 
     program.click(window, *home)
     answer_prompt(program, "the end-of-editing prompt", None, None)
