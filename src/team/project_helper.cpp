@@ -687,6 +687,15 @@ void TProjectHelper::EnterpriseUnLockPages(const QString& APagesID) {
       });
 }
 
+void TProjectHelper::EnterpriseFreeUserAllLockPages(bool AIsNeedGetLockInfo) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr || document->EnterpriseParams().SyncID.isEmpty()) return;
+  TSyncManager::FreeUserAllLockPages(this, document->EnterpriseParams().SyncID,
+                                     [this, AIsNeedGetLockInfo](const TEnterpriseCallBackInfo& AInfo) {
+                                       if (AIsNeedGetLockInfo && AInfo.Code == 0) EnterpriseGetPagesLockInfo();
+                                     });
+}
+
 void TProjectHelper::AfterPush() {
   TFeskDocument* document = FManager->GetDocument();
   if (document == nullptr) return;

@@ -74,6 +74,9 @@ class TProjectHelper : public QObject, public ITeamProject {
   void EnterpriseGetPagesLockInfo(TFeskEnterpriseSync::TLockListProc ACallBackProc = {});
   void EnterpriseLockPages(const QString& APagesID, TFeskEnterpriseSync::TPagesProc ACallBackProc = {});
   void EnterpriseUnLockPages(const QString& APagesID);
+  // Frees every lock the user holds in this project; with AIsNeedGetLockInfo
+  // the locks are read again after a success.
+  void EnterpriseFreeUserAllLockPages(bool AIsNeedGetLockInfo);
   void SetPagesLockRequest(const QString& APagesID);
   void FreePagesLockRequest(const QString& APagesID);
 

@@ -54,7 +54,9 @@ class TeamLocksTest : public TeamMembersFixture {
   static QString FormValue(const test::StandInRequest& ARequest, const QString& AName) {
     for (const auto& [key, value] : ARequest.FormFields())
       if (key == AName) return value;
-    return {};
+    for (const test::StandInPart& part : ARequest.Parts())
+      if (part.name == AName) return QString::fromUtf8(part.data);
+    return ARequest.QueryValue(AName);
   }
 };
 
@@ -184,6 +186,21 @@ TEST_F(TeamLocksTest, AMergeOfAPageHeldByAnotherIsRefusedAndTheFileKeepsItsBytes
   EXPECT_EQ(managerB->SyncState(), TEnterpriseProjectSyncState::psNeedSync);
   EXPECT_EQ(server.projects.first().version, version);
   EXPECT_FALSE(Helper(*managerB)->IsVeilShown());
+}
+
+// Freeing all of the user's locks: one request, then the locks are read again.
+TEST_F(TeamLocksTest, FreeingAllLocksReadsThemAgainAfterASuccess) {
+  UploadShop();
+  for (const bool readAgain : {false, true}) {
+    SCOPED_TRACE(readAgain ? "read again" : "not read");
+    server.ClearRequests();
+    Helper(*managerA)->EnterpriseFreeUserAllLockPages(readAgain);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetNetworkServiceGroup().Count() == 0; }));
+    const QList<test::StandInRequest> frees = server.RequestsTo(QStringLiteral("/v6/coprojectlock/freeall"));
+    ASSERT_EQ(frees.size(), 1);
+    EXPECT_EQ(FormValue(frees.front(), QStringLiteral("id")), managerA->GetDocument()->EnterpriseParams().SyncID);
+    EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectlock/getlocks")).size(), readAgain ? 1 : 0);
+  }
 }
 
 // With nobody signed in, a page nobody holds is nobody's to edit.
