@@ -5,6 +5,7 @@
 #include "foundation/logger.h"
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
+#include "team/enterprise_net_manager.h"
 #include "team/project_helper.h"
 #include "toolkit/prompt_windows.h"
 
@@ -124,11 +125,25 @@ QString TTeamServices::TeamFilePath(TProjectManager* AManager) {
   }
 }
 
+void TTeamServices::GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) {
+  GetEnterpriseNetManager().GetProjectMembers(
+      AOwner, AProjectID,
+      [AProc](const QList<TEnterpriseMember>& AMembers, int) {
+        QList<TTeamMember> members;
+        for (const TEnterpriseMember& member : AMembers) members.append({member.FName, member.FEmail});
+        if (AProc) AProc(members, {});
+      },
+      [AProc](const QString& AMessage) {
+        if (AProc) AProc({}, {1, AMessage});
+      });
+}
+
 void RegisterTeamServices() {
   std::unique_ptr<TTeamServices>& services = RegisteredTeamServices();
   if (!services) services = std::make_unique<TTeamServices>();
   SetTeamServices(services.get());
   TBackupManager::SetTeamProjectExportProc(&TProjectHelper::TeamProjectExportPersonalProject);
+  SetMobilePhoneCodeRequest(&GetEnterpriseNetManager());
 }
 
 void UnRegisterTeamServices() {
@@ -138,6 +153,7 @@ void UnRegisterTeamServices() {
     TBackupManager::SetTeamProjectExportProc({});
   }
   services.reset();
+  if (&GetMobilePhoneCodeRequest() == &GetEnterpriseNetManager()) SetMobilePhoneCodeRequest(nullptr);
 }
 
 }  // namespace tavlo

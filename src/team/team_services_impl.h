@@ -27,6 +27,7 @@ class TTeamServices final : public ITeamServices {
   void EnterprisePublishAndSync(TProjectManager* AManager) override;
   std::unique_ptr<ITeamProject> CreateTeamProject(TProjectManager* AManager) override;
   QString TeamFilePath(TProjectManager* AManager) override;
+  void GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) override;
 
   // The team object of a manager made while these services were registered.
   static TProjectHelper* HelperOf(TProjectManager* AManager);

@@ -21,6 +21,7 @@
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
 #include "support/team_lock_stand_in.h"
+#include "support/team_admin_stand_in.h"
 #include "support/team_project_calls.h"
 
 namespace tavlo::test {
@@ -63,6 +64,13 @@ class TeamServiceStandIn : public ServiceStandIn {
           return Entries(projects[syncID].container).value(TFeskDocument::kIndexEntry);
         });
     projectCalls.Install(*this);
+    admin.Install(*this, users, projects, projectCalls.contacts);
+    admin.TitleOf = [](const QByteArray& container) {
+      if (container.isEmpty()) return QString();
+      pugi::xml_document index;
+      TFeskDocument::ParseIndex(index, Entries(container).value(TFeskDocument::kIndexEntry));
+      return QString::fromUtf8(index.document_element().attribute("name").value());
+    };
   }
 
   void AddUser(const QString& token, const TeamStandInUser& user) { users[token] = user; }
@@ -76,6 +84,8 @@ class TeamServiceStandIn : public ServiceStandIn {
   QHash<QString, StandInReply> overrides;
   TeamLockBook locks;
   TeamProjectCalls projectCalls;
+  // Members, groups, the project list and contributors (team_admin_stand_in.h).
+  TeamAdminSection<QHash<QString, TeamStandInUser>, QMap<QString, TeamStandInProject>> admin;
 
   // Entries of a container, by name.
   static QMap<QString, QByteArray> Entries(QByteArray container) {
