@@ -20,8 +20,8 @@
 #include "document/page_document.h"
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
-#include "support/team_lock_stand_in.h"
 #include "support/team_admin_stand_in.h"
+#include "support/team_lock_stand_in.h"
 #include "support/team_project_calls.h"
 
 namespace tavlo::test {
