@@ -557,6 +557,8 @@ void TProjectHelper::EnterpriseCheckProjectSyncState() {
   TFeskDocument* document = FManager->GetDocument();
   if (document == nullptr) return;
   if (document->EnterpriseParams().SyncID.isEmpty() || FManager->CanSaveAs()) {
+    // Never uploaded: every page is the user's (no request), or nothing could be edited.
+    if (document->EnterpriseParams().SyncID.isEmpty()) EnterpriseGetPagesLockInfo();
     NotifyState(true);
     return;
   }

@@ -289,6 +289,13 @@ TEST_F(TeamLocksWindowTest, TheMainMenuUpgradesAPersonalProjectIntoATeamCopy) {
   EXPECT_TRUE(form.ProjectManager()->FileName().endsWith(QStringLiteral("_.tvlt")));
   EXPECT_EQ(FileBytes(personal), before);
   EXPECT_FALSE(TTeamServices::HelperOf(form.ProjectManager())->IsVeilShown());
+  // Never uploaded: every page is the user's to edit, the work area uncovered.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    for (TFeskPage* page : form.ProjectManager()->GetDocument()->GetAllPages())
+      if (page->LockEidtorInfo().UserID != 11) return false;
+    return true;
+  }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !form.PageWorkContainer()->ScrollArea()->LockLayer()->IsLocked(); }));
   ASSERT_TRUE(test::WaitUntil([&] { return !upgrade->isVisible(); })) << "a team project is upgraded already";
   QAction* sync = form.Actions()->Action("Act_EnterpriseSync");
   ASSERT_TRUE(test::WaitUntil([&] { return sync->isEnabled(); })) << "the team commands are on by themselves";
