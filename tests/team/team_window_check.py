@@ -7,6 +7,7 @@ as Bo's (red lock); Bo's page, opened, stays covered by the lock layer, whose
 panel a click brings up. A click on Home's lock icon gives the page back (the
 end-of-editing prompt), a second click takes it again (the start-of-editing
 prompt, its picture kept); Bo's lock of Home is then refused naming Ann.
+The team submenu's "Publish and share..." shows where the project lives.
 
 Sync: with the check answered by an HTML page, a click on the sync button
 (its badge shows the changes to send) brings the alert, and the file stays as
@@ -30,6 +31,10 @@ BADGE = (253, 236, 236)
 # The lock layer's panel shows its lock in this colour while another member holds the page.
 HELD_PANEL_ICON = (253, 84, 2)
 PAGE_AREA = (580, 350)
+# Where the menus stand in a window of the program's start size, with the test fonts.
+MAIN_MENU_BUTTON = (18, 25)
+TEAM_SUBMENU = (90, 148)
+PUBLISH_ENTRY = (381, 214)
 
 
 @contextlib.contextmanager
@@ -128,6 +133,21 @@ def locks(session, program_path, api, peer_program, shots):
 
     code, lines = peer(session, peer_program, bo_root, "lock", str(bo_copy), "--page", "Home", *bo)
     xh.expect('toast "Home" is being edited by Ann.' in lines, "Bo's lock of Home is refused naming Ann")
+
+    # In step with the service: the team submenu publishes at once.
+    shown = xh.settled_screenshot(window, "the window to paint")
+    program.click(window, *MAIN_MENU_BUTTON)
+    shown = xh.wait_screen_change(window, shown, "the main menu to open")
+    program.click(window, *TEAM_SUBMENU)
+    xh.wait_screen_change(window, shown, "the team submenu to open")
+    program.click(window, *PUBLISH_ENTRY)
+    result = program.find_window("^Prompt$")
+    shot = xh.settled_screenshot(result, "the publish result to paint")
+    xh.expect(shot.width > 400 and shot.height > 200, "the publish result is %dx%d" % (shot.width, shot.height))
+    if shots is not None:
+        shot.save(shots / "team_publish_result.png")
+    program.send_keys(result, "Escape")
+    xh.wait_until(lambda: result not in xh.visible_windows(), what="the publish result to close")
     close_declining(program, window)
     return copy
 
