@@ -24,7 +24,7 @@ MINE = (60, 179, 113)
 # Where the menus stand in a window of the program's start size, with the test fonts.
 MAIN_MENU_BUTTON = (18, 25)
 TEAM_SUBMENU = (90, 148)
-UPGRADE_ENTRY = (425, 236)
+UPGRADE_ENTRY = (425, 258)
 # The Yes button of the question, in the question's own window.
 YES_BUTTON = (458, 237)
 
@@ -56,7 +56,9 @@ def body(args):
             program.click(window, *MAIN_MENU_BUTTON)
             shown = xh.wait_screen_change(window, shown, "the main menu to open")
             program.click(window, *TEAM_SUBMENU)
-            xh.wait_screen_change(window, shown, "the team submenu to open")
+            shown = xh.wait_screen_change(window, shown, "the team submenu to open")
+            if shots is not None:
+                shown.save(shots / "team_upgrade_menu.png")
             program.click(window, *UPGRADE_ENTRY)
             question = program.find_window("^Prompt$")
             shot = xh.settled_screenshot(question, "the question to paint")
