@@ -136,7 +136,9 @@ void TFrm_Main::StartPreview() {
   TAutoFitManager::I().Hide();
   if (FLinkDragManager != nullptr) FLinkDragManager->HideLinkTargetIndicator();
   FCanStartPreview = false;
-  FFeskPageWorker->SavePageComsData(true);
+  // The controller's start writes the page; the groups are left first, as
+  // that write would, before the selection goes.
+  FFeskPageWorker->EndEditAllGroup();
   if (TFeskGroup* active = FFeskPageWorker->GetActiveGroup()) active->SelNone(true);
   if (FPreviewController != nullptr) return;
   GetAppStatusManager().SetAppStatus(TFeskAppStatus::asPreview);

@@ -25,23 +25,23 @@ static void InitRevisionPictures() { Q_INIT_RESOURCE(revisions_pictures); }
 
 namespace tavlo {
 
-namespace revisions_ui {
+namespace {
 
-using M = TFeskMessageID;
+using RevisionsMsg = TFeskMessageID;
 
-constexpr int kColumnMargin = 4;  // left and right of every column label
-constexpr TAlphaColor kBubbleBorder = 0xFFFACF4E;
-constexpr TAlphaColor kBubbleFill = 0xFF725603;
+constexpr int kRevisionColumnMargin = 4;  // left and right of every column label
+constexpr TAlphaColor kRevisionBubbleBorder = 0xFFFACF4E;
+constexpr TAlphaColor kRevisionBubbleFill = 0xFF725603;
 
-QLabel* NewLabel(QWidget* AParent, const char* AName, const QString& AText = QString()) {
+QLabel* NewRevisionLabel(QWidget* AParent, const char* AName, const QString& AText = QString()) {
   auto* label = new QLabel(AText, AParent);
   label->setObjectName(QLatin1String(AName));
-  label->setContentsMargins(kColumnMargin, 0, kColumnMargin, 0);
+  label->setContentsMargins(kRevisionColumnMargin, 0, kRevisionColumnMargin, 0);
   return label;
 }
 
-QPushButton* NewButton(QWidget* AParent, const char* AName, const QString& APicture, const QString& AHint,
-                       QWidget*& ALayout, const char* ALayoutName) {
+QPushButton* NewRevisionButton(QWidget* AParent, const char* AName, const QString& APicture, const QString& AHint,
+                               QWidget*& ALayout, const char* ALayoutName) {
   static const bool pictures = (InitRevisionPictures(), true);
   Q_UNUSED(pictures);
   ALayout = new QWidget(AParent);
@@ -59,9 +59,7 @@ QPushButton* NewButton(QWidget* AParent, const char* AName, const QString& APict
   return button;
 }
 
-}  // namespace revisions_ui
-
-using namespace revisions_ui;
+}  // namespace
 
 // ---- one row ----------------------------------------------------------------------------
 
@@ -70,17 +68,17 @@ TFrameHistoryItemRender::TFrameHistoryItemRender(QWidget* AParent) : QWidget(APa
   setMouseTracking(true);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 8, 4);
-  Lab_Version = NewLabel(this, "Lab_Version");
-  Lab_Date = NewLabel(this, "Lab_Date");
-  Lab_Owner = NewLabel(this, "Lab_Owner");
-  Lab_Comment = NewLabel(this, "Lab_Comment");
+  Lab_Version = NewRevisionLabel(this, "Lab_Version");
+  Lab_Date = NewRevisionLabel(this, "Lab_Date");
+  Lab_Owner = NewRevisionLabel(this, "Lab_Owner");
+  Lab_Comment = NewRevisionLabel(this, "Lab_Comment");
   Lab_Comment->setWordWrap(true);
   for (QLabel* label : {Lab_Version, Lab_Date, Lab_Owner, Lab_Comment})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Btn_Copy = NewButton(this, "Btn_Copy", QStringLiteral(":/team/revision_copy.svg"), Msg(M::msgCopy), Lay_Copy,
-                       "Lay_Copy");
-  Btn_Download = NewButton(this, "Btn_Download", QStringLiteral(":/team/revision_download.svg"),
-                           Msg(M::msgEnterpriseProjectHistoryRevert), Lay_Download, "Lay_Download");
+  Btn_Copy = NewRevisionButton(this, "Btn_Copy", QStringLiteral(":/team/revision_copy.svg"), Msg(RevisionsMsg::msgCopy),
+                               Lay_Copy, "Lay_Copy");
+  Btn_Download = NewRevisionButton(this, "Btn_Download", QStringLiteral(":/team/revision_download.svg"),
+                                   Msg(RevisionsMsg::msgEnterpriseProjectHistoryRevert), Lay_Download, "Lay_Download");
   row->addWidget(Lab_Version);
   row->addWidget(Lab_Date);
   row->addWidget(Lab_Owner);
@@ -120,7 +118,7 @@ void TFrameHistoryItemRender::SetIsSelected(bool AValue) {
 
 void TFrameHistoryItemRender::DoMouseEnter(const QPoint& APos) {
   if (!FHistoryVersion.Comments.isEmpty() && Lab_Comment->geometry().contains(APos)) {
-    TPromptMessage::ShowPrompt(Lab_Comment, FHistoryVersion.Comments, kBubbleFill, kBubbleBorder);
+    TPromptMessage::ShowPrompt(Lab_Comment, FHistoryVersion.Comments, kRevisionBubbleFill, kRevisionBubbleBorder);
   } else {
     TPromptMessage::HidePrompt();
   }
@@ -162,10 +160,10 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
     if (AWidth > 0) box->setFixedWidth(AWidth);
     return box;
   };
-  Lab_Version = NewLabel(Lay_Header, "Lab_Version", Msg(M::msgCloudProjectVersion));
-  Lab_Date = NewLabel(Lay_Header, "Lab_Date", Msg(M::msgCloudProjectSyncTime));
-  Lab_Owner = NewLabel(Lay_Header, "Lab_Owner", Msg(M::msgEnterpriseProjectOwner));
-  Lab_Comment = NewLabel(Lay_Header, "Lab_Comment", Msg(M::msgCloudProjectComment));
+  Lab_Version = NewRevisionLabel(Lay_Header, "Lab_Version", Msg(RevisionsMsg::msgCloudProjectVersion));
+  Lab_Date = NewRevisionLabel(Lay_Header, "Lab_Date", Msg(RevisionsMsg::msgCloudProjectSyncTime));
+  Lab_Owner = NewRevisionLabel(Lay_Header, "Lab_Owner", Msg(RevisionsMsg::msgEnterpriseProjectOwner));
+  Lab_Comment = NewRevisionLabel(Lay_Header, "Lab_Comment", Msg(RevisionsMsg::msgCloudProjectComment));
   // The rows follow the heads' widths.
   header->addWidget(head("Head_Version", Lab_Version, 80));
   header->addWidget(head("Head_Date", Lab_Date, 140));
@@ -175,7 +173,6 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
 
   Lst_Version = new QListWidget(content);
   Lst_Version->setObjectName(QStringLiteral("Lst_Version"));
-  Lst_Version->setProperty("styleLookup", QStringLiteral("listboxInvertstyle"));
   Lst_Version->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   Lst_Version->setMouseTracking(true);
   Lst_Version->viewport()->setMouseTracking(true);
@@ -189,7 +186,7 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
   Pb_Progress->setObjectName(QStringLiteral("Pb_Progress"));
   Pb_Progress->setRange(0, 100);
   Pb_Progress->hide();
-  Btn_Cancel = new QPushButton(Msg(M::msgCancel), bottom);
+  Btn_Cancel = new QPushButton(Msg(RevisionsMsg::msgCancel), bottom);
   Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
   Btn_Cancel->setAutoDefault(false);
   bottomRow->addWidget(Pb_Progress, 1);
@@ -199,7 +196,7 @@ TFormTeamProjectRevisions::TFormTeamProjectRevisions(QWidget* AOwner) : TFrm_Dia
   connect(Btn_Cancel, &QPushButton::clicked, this, [this] { done(modal::mrCancel); });
   connect(Lst_Version, &QListWidget::currentRowChanged, this, [this] { SelectionChanged(); });
 
-  SetTitle(Msg(M::msgCloudProjectRevisionTitle));
+  SetTitle(Msg(RevisionsMsg::msgCloudProjectRevisionTitle));
   SetFormWidth(700);
   SetFormHeight(430);
   DoCreateInitia({}, {TDialogShortKeyType::StEscape}, false);
@@ -313,7 +310,7 @@ bool SaveDownloadedRevision(const QByteArray& AStream, const QString& AFileName)
 void TFormTeamProjectRevisions::Downloaded(const QByteArray& AStream, const QString& AFileName) {
   Pb_Progress->hide();
   if (!SaveDownloadedRevision(AStream, AFileName)) {
-    ShowFailToast(Msg(M::msgRequestFileDownloadError));
+    ShowFailToast(Msg(RevisionsMsg::msgRequestFileDownloadError));
     return;
   }
   const auto downloaded = FOnDownloaded;
@@ -324,7 +321,7 @@ void TFormTeamProjectRevisions::Downloaded(const QByteArray& AStream, const QStr
 void TFormTeamProjectRevisions::CopyPreview(const TProjectHistoryVersionInfo& AInfo) {
   if (AInfo.PreviewURL.isEmpty()) return;
   SetClipboardText(AInfo.PreviewURL);
-  TToast::ShowToast(Msg(M::msgCloudCopyURLSuccess));
+  TToast::ShowToast(Msg(RevisionsMsg::msgCloudCopyURLSuccess));
 }
 
 }  // namespace tavlo

@@ -11,22 +11,21 @@
 #include "foundation/transfer_components.h"
 #include "foundation/url_helper.h"
 #include "platform/main_thread.h"
-#include "toolkit/main_form.h"
 #include "team/enterprise_sync.h"
 #include "team/revisions_dialog.h"
 #include "team/team_json.h"
+#include "toolkit/main_form.h"
 
 namespace tavlo {
 
-// Named, so that the unity build keeps these apart from other files' helpers.
-namespace sync_calls {
+namespace {
 
 using team_json::json;
 
-QString Unavailable() { return QString::fromUtf8(kTeamServiceUnavailable); }
+QString CallsUnavailable() { return QString::fromUtf8(kTeamServiceUnavailable); }
 
 // Runs AAnswer on a later turn unless AOwner is gone by then.
-void AnswerLater(QObject* AOwner, std::function<void()> AAnswer) {
+void AnswerCallLater(QObject* AOwner, std::function<void()> AAnswer) {
   QPointer<QObject> owner = AOwner;
   platform::CallLater(nullptr, 0, [owner, AAnswer = std::move(AAnswer), hadOwner = AOwner != nullptr] {
     if (hadOwner && owner.isNull()) return;
@@ -35,31 +34,35 @@ void AnswerLater(QObject* AOwner, std::function<void()> AAnswer) {
 }
 
 // Whether a request may go out; otherwise AFail hears "not available" later.
-bool ServiceOr(QObject* AOwner, const std::function<void(const QString&)>& AFail) {
+bool ServiceOrFail(QObject* AOwner, const std::function<void(const QString&)>& AFail) {
   if (TFeskEnterpriseSync::IsServiceConfigured()) return true;
-  AnswerLater(AOwner, [AFail] {
-    if (AFail) AFail(Unavailable());
+  AnswerCallLater(AOwner, [AFail] {
+    if (AFail) AFail(CallsUnavailable());
   });
   return false;
 }
 
-enum class TMethod { Get, Post };
+enum class TCallMethod { Get, Post };
 
-void Call(QObject* AOwner, const QString& AURL, TMethod AMethod, const THeaderParams& AParams,
-          std::function<void(const json&)> ASuccess, std::function<void(const QString&)> AFail) {
-  if (!ServiceOr(AOwner, AFail)) return;
+void StartCall(QObject* AOwner, const QString& AURL, TCallMethod AMethod, const THeaderParams& AParams,
+               std::function<void(const json&)> ASuccess, std::function<void(const QString&)> AFail) {
+  if (!ServiceOrFail(AOwner, AFail)) return;
   auto* call = new THTTP(AOwner, AURL, AParams);
   call->OnSuccess = std::move(ASuccess);
   call->OnFail = std::move(AFail);
-  if (AMethod == TMethod::Get) call->Get();
-  else call->Post();
+  if (AMethod == TCallMethod::Get)
+    call->Get();
+  else
+    call->Post();
 }
 
-THeaderParam Param(const char* AKey, const QString& AValue) { return MakeHeaderParam(QString::fromLatin1(AKey), AValue); }
+THeaderParam CallParam(const char* AKey, const QString& AValue) {
+  return MakeHeaderParam(QString::fromLatin1(AKey), AValue);
+}
 
 // One record per element of the array "payload"; nullopt without "payload".
 template <typename T>
-std::optional<QList<T>> ListOf(const json& AReply) {
+std::optional<QList<T>> RecordsOf(const json& AReply) {
   const json* payload = team_json::Find(AReply, "payload");
   if (payload == nullptr) return std::nullopt;
   QList<T> list;
@@ -68,32 +71,32 @@ std::optional<QList<T>> ListOf(const json& AReply) {
   return list;
 }
 
-void DoChangeSharePassword(QObject* AOwner, const QString& AProjectID, const QString& APassword,
-                           TSyncManager::TNotifyProc ASuccess, TSyncManager::TFailProc AFail) {
-  Call(AOwner, TURLHelper::TeamURL().FProjectSetSharePassword, TMethod::Post,
-       {Param("id", AProjectID), Param("password", APassword)},
-       [ASuccess](const json&) {
-         if (ASuccess) ASuccess();
-       },
-       AFail);
+void PostSharePassword(QObject* AOwner, const QString& AProjectID, const QString& APassword,
+                       TSyncManager::TNotifyProc ASuccess, TSyncManager::TFailProc AFail) {
+  StartCall(
+      AOwner, TURLHelper::TeamURL().FProjectSetSharePassword, TCallMethod::Post,
+      {CallParam("id", AProjectID), CallParam("password", APassword)},
+      [ASuccess](const json&) {
+        if (ASuccess) ASuccess();
+      },
+      AFail);
 }
 
-}  // namespace sync_calls
-
-using namespace sync_calls;
+}  // namespace
 
 void TSyncManager::GetProjectDownloadURL(QObject* AOwner, const QString& ASavePath, const TProjectInfo& AProject,
                                          TDownloadURLProc ASuccess, TFailProc AFail) {
-  Call(AOwner, TURLHelper::TeamURL().FProjectDownloadByID, TMethod::Get, {Param("ID", AProject.FID)},
-       [ASuccess, ASavePath](const json& AReply) {
-         if (ASuccess) ASuccess(team_json::Text(AReply, "payload"), ASavePath);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::TeamURL().FProjectDownloadByID, TCallMethod::Get, {CallParam("ID", AProject.FID)},
+      [ASuccess, ASavePath](const json& AReply) {
+        if (ASuccess) ASuccess(team_json::Text(AReply, "payload"), ASavePath);
+      },
+      AFail);
 }
 
-void TSyncManager::DownladProject(QObject* AOwner, const QString& AFileName, const QString& AURL,
-                                  TFileProc ASuccess, TProgressProc AProgress, TFailProc AFail) {
-  if (!ServiceOr(AOwner, AFail)) return;
+void TSyncManager::DownladProject(QObject* AOwner, const QString& AFileName, const QString& AURL, TFileProc ASuccess,
+                                  TProgressProc AProgress, TFailProc AFail) {
+  if (!ServiceOrFail(AOwner, AFail)) return;
   auto* download = new TFileDownload(AOwner);
   // A "name(1)" copy would break the names of team copies.
   download->AutoRename = false;
@@ -104,44 +107,46 @@ void TSyncManager::PublishedProject(QObject* AOwner, TProjectInfo* AProject, TPr
                                     TProjectFailProc AFail) {
   const bool wasPublished = AProject->IsPublished();
   const TURLHelper::TTeamURL& urls = TURLHelper::TeamURL();
-  Call(AOwner, wasPublished ? urls.FProjectUnPublishe : urls.FProjectPublishe, TMethod::Post,
-       {Param("id", AProject->FID)},
-       [AProject, ASuccess, wasPublished](const json& AReply) {
-         AProject->SetIsPublished(!wasPublished);
-         AProject->SetKey(team_json::Text(AReply, "Key"));
-         AProject->SetShareURL(team_json::Text(AReply, "ShareURL"));
-         AProject->SetPassword(team_json::Text(AReply, "Password"));
-         AProject->FQRCodeURL = team_json::Text(AReply, "URL");
-         if (ASuccess) ASuccess(AProject);
-       },
-       [AProject, AFail](const QString& AText) {
-         if (AFail) AFail(AText, AProject);
-       });
+  StartCall(
+      AOwner, wasPublished ? urls.FProjectUnPublishe : urls.FProjectPublishe, TCallMethod::Post,
+      {CallParam("id", AProject->FID)},
+      [AProject, ASuccess, wasPublished](const json& AReply) {
+        AProject->SetIsPublished(!wasPublished);
+        AProject->SetKey(team_json::Text(AReply, "Key"));
+        AProject->SetShareURL(team_json::Text(AReply, "ShareURL"));
+        AProject->SetPassword(team_json::Text(AReply, "Password"));
+        AProject->FQRCodeURL = team_json::Text(AReply, "URL");
+        if (ASuccess) ASuccess(AProject);
+      },
+      [AProject, AFail](const QString& AText) {
+        if (AFail) AFail(AText, AProject);
+      });
 }
 
 void TSyncManager::ChangeSharePassword(QObject* AOwner, const TProjectInfo& AProject, const QString& APassword,
                                        TNotifyProc ASuccess, TFailProc AFail) {
-  DoChangeSharePassword(AOwner, AProject.FID, APassword, std::move(ASuccess), std::move(AFail));
+  PostSharePassword(AOwner, AProject.FID, APassword, std::move(ASuccess), std::move(AFail));
 }
 
-void TSyncManager::RemoveCloudProject(QObject* AOwner, TProjectInfo* AProject, TProjectProc ASuccess,
-                                      TFailProc AFail) {
-  Call(AOwner, TURLHelper::TeamURL().FProjectDelete, TMethod::Post, {Param("id", AProject->FID)},
-       [AProject, ASuccess](const json&) {
-         if (ASuccess) ASuccess(AProject);
-       },
-       AFail);
+void TSyncManager::RemoveCloudProject(QObject* AOwner, TProjectInfo* AProject, TProjectProc ASuccess, TFailProc AFail) {
+  StartCall(
+      AOwner, TURLHelper::TeamURL().FProjectDelete, TCallMethod::Post, {CallParam("id", AProject->FID)},
+      [AProject, ASuccess](const json&) {
+        if (ASuccess) ASuccess(AProject);
+      },
+      AFail);
 }
 
 void TSyncManager::GetProjectHistoryVersion(QObject* AOwner, const QString& AProjectID, TRevisionsProc ASuccess,
                                             TFailProc AFail) {
-  Call(AOwner, TURLHelper::TeamURL().FProjectRevisions, TMethod::Get, {Param("ID", AProjectID)},
-       [ASuccess](const json& AReply) {
-         const QList<TProjectHistoryVersionInfo> versions =
-             ListOf<TProjectHistoryVersionInfo>(AReply).value_or(QList<TProjectHistoryVersionInfo>());
-         if (ASuccess) ASuccess(versions);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::TeamURL().FProjectRevisions, TCallMethod::Get, {CallParam("ID", AProjectID)},
+      [ASuccess](const json& AReply) {
+        const QList<TProjectHistoryVersionInfo> versions =
+            RecordsOf<TProjectHistoryVersionInfo>(AReply).value_or(QList<TProjectHistoryVersionInfo>());
+        if (ASuccess) ASuccess(versions);
+      },
+      AFail);
 }
 
 void TSyncManager::ShowProjectHistoryVersion(const QString& AProjectID, const QString& AProjectName,
@@ -161,7 +166,7 @@ void TSyncManager::ShowProjectHistoryVersion(const QString& AProjectID, const QS
 
 void TSyncManager::DownloadRevision(QObject* AOwner, const QString& ASavePath, const QString& AURL,
                                     TStreamProc ASuccess, TProgressProc AProgress, TFailProc AFail) {
-  if (!ServiceOr(AOwner, AFail)) return;
+  if (!ServiceOrFail(AOwner, AFail)) return;
   auto* download = new TMemoryDownloader(AOwner);
   download->Download(
       AURL,
@@ -173,120 +178,128 @@ void TSyncManager::DownloadRevision(QObject* AOwner, const QString& ASavePath, c
 
 void TSyncManager::NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent,
                                 const QString& AEmails, TReplyProc ASuccess, TFailProc AFail) {
-  Call(AOwner, TURLHelper::TeamURL().FReviewNotify, TMethod::Post,
-       {Param("id", AProjectID), Param("content", AContent), Param("emails", AEmails)},
-       [ASuccess](const json& AReply) {
-         if (ASuccess) ASuccess(AReply);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::TeamURL().FReviewNotify, TCallMethod::Post,
+      {CallParam("id", AProjectID), CallParam("content", AContent), CallParam("emails", AEmails)},
+      [ASuccess](const json& AReply) {
+        if (ASuccess) ASuccess(AReply);
+      },
+      AFail);
 }
 
 void TSyncManager::SetHTMLConfig(QObject* AOwner, const QString& AProjectID, const QString& ASharePassword,
                                  const THtmlOptions& AOptions, TNotifyProc ASuccess, TFailProc AFail) {
-  if (!ServiceOr(AOwner, AFail)) return;
+  if (!ServiceOrFail(AOwner, AFail)) return;
   QPointer<QObject> owner = AOwner;
   const bool hadOwner = AOwner != nullptr;
   auto* upload = new TFileUpload(AOwner);
-  upload->Upload(
-      TURLHelper::TeamURL().FUploadHTMLIcon, {MakeHeaderParam(QStringLiteral("file"), AOptions.BrowserIcon, 1)},
-      [owner, hadOwner, AProjectID, ASharePassword, AOptions, ASuccess, AFail](const json& AReply) {
-        if (hadOwner && owner.isNull()) return;
-        THtmlOptions options = AOptions;
-        options.LogoURL = team_json::Text(AReply, "URL");
-        Call(owner.data(), TURLHelper::TeamURL().FProjectOnlineConfig, TMethod::Post,
-             {Param("ID", AProjectID), Param("config", options.ToJSONString())},
-             [owner, AProjectID, ASharePassword, ASuccess, AFail](const json&) {
-               DoChangeSharePassword(owner.data(), AProjectID, ASharePassword, ASuccess, AFail);
-             },
-             AFail);
-      },
-      AFail, {});
+  upload->Upload(TURLHelper::TeamURL().FUploadHTMLIcon,
+                 {MakeHeaderParam(QStringLiteral("file"), AOptions.BrowserIcon, 1)},
+                 [owner, hadOwner, AProjectID, ASharePassword, AOptions, ASuccess, AFail](const json& AReply) {
+                   if (hadOwner && owner.isNull()) return;
+                   THtmlOptions options = AOptions;
+                   options.LogoURL = team_json::Text(AReply, "URL");
+                   StartCall(
+                       owner.data(), TURLHelper::TeamURL().FProjectOnlineConfig, TCallMethod::Post,
+                       {CallParam("ID", AProjectID), CallParam("config", options.ToJSONString())},
+                       [owner, AProjectID, ASharePassword, ASuccess, AFail](const json&) {
+                         PostSharePassword(owner.data(), AProjectID, ASharePassword, ASuccess, AFail);
+                       },
+                       AFail);
+                 },
+                 AFail, {});
 }
 
 void TSyncManager::SubmitHTMLConfigByCurrentProject(const THtmlOptions& AOptions, const QString& AProjectID,
-                                                    const QString& APassword, TNotifyProc ASuccess,
-                                                    TFailProc AFail) {
+                                                    const QString& APassword, TNotifyProc ASuccess, TFailProc AFail) {
   SetHTMLConfig(nullptr, AProjectID, APassword, AOptions, std::move(ASuccess), std::move(AFail));
 }
 
 void TSyncManager::GetContributorsInfo(QObject* AOwner, const QString& ASyncID, TMembersProc ASuccess,
                                        TFailProc AFail) {
-  Call(AOwner, TURLHelper::EnterpriseURL().FProjectContributors, TMethod::Get, {Param("id", ASyncID)},
-       [ASuccess](const json& AReply) {
-         const std::optional<QList<TEnterpriseMemberInfo>> members = ListOf<TEnterpriseMemberInfo>(AReply);
-         if (ASuccess) ASuccess(members ? &*members : nullptr);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::EnterpriseURL().FProjectContributors, TCallMethod::Get, {CallParam("id", ASyncID)},
+      [ASuccess](const json& AReply) {
+        const std::optional<QList<TEnterpriseMemberInfo>> members = RecordsOf<TEnterpriseMemberInfo>(AReply);
+        if (ASuccess) ASuccess(members ? &*members : nullptr);
+      },
+      AFail);
 }
 
 void TSyncManager::GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc ASuccess, TFailProc AFail) {
-  Call(AOwner, TURLHelper::URLs().FUserContacts, TMethod::Get, {},
-       [ASuccess](const json& AReply) {
-         const std::optional<QList<TEnterpriseMemberInfo>> members = ListOf<TEnterpriseMemberInfo>(AReply);
-         if (ASuccess) ASuccess(members ? &*members : nullptr);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::URLs().FUserContacts, TCallMethod::Get, {},
+      [ASuccess](const json& AReply) {
+        const std::optional<QList<TEnterpriseMemberInfo>> members = RecordsOf<TEnterpriseMemberInfo>(AReply);
+        if (ASuccess) ASuccess(members ? &*members : nullptr);
+      },
+      AFail);
 }
 
 void TSyncManager::AddProjectContributor(QObject* AOwner, const QString& ASyncID, const QString& AEmail,
                                          TEmailProc ASuccess, TFailProc AFail) {
-  Call(AOwner, TURLHelper::EnterpriseURL().FProjectAddContributor, TMethod::Post,
-       {Param("id", ASyncID), Param("email", AEmail)},
-       [ASuccess, AEmail](const json&) {
-         if (ASuccess) ASuccess(AEmail);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::EnterpriseURL().FProjectAddContributor, TCallMethod::Post,
+      {CallParam("id", ASyncID), CallParam("email", AEmail)},
+      [ASuccess, AEmail](const json&) {
+        if (ASuccess) ASuccess(AEmail);
+      },
+      AFail);
 }
 
 void TSyncManager::RemoveProjectContributor(QObject* AOwner, const QString& ASyncID, const QString& AEmail,
                                             TEmailProc ASuccess, TFailProc AFail) {
-  Call(AOwner, TURLHelper::EnterpriseURL().FProjectRemoveContributor, TMethod::Post,
-       {Param("id", ASyncID), Param("email", AEmail)},
-       [ASuccess, AEmail](const json&) {
-         if (ASuccess) ASuccess(AEmail);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::EnterpriseURL().FProjectRemoveContributor, TCallMethod::Post,
+      {CallParam("id", ASyncID), CallParam("email", AEmail)},
+      [ASuccess, AEmail](const json&) {
+        if (ASuccess) ASuccess(AEmail);
+      },
+      AFail);
 }
 
 void TSyncManager::FreeUserAllLockPages(QObject* AOwner, const QString& ASyncID, TCallBackProc ACallBack) {
-  Call(AOwner, TURLHelper::EnterpriseURL().FProjectLockFree, TMethod::Post, {Param("id", ASyncID)},
-       [ACallBack](const json& AReply) {
-         if (ACallBack) ACallBack({static_cast<qint32>(team_json::Int(AReply, "code")), QString()});
-       },
-       [ACallBack](const QString& AText) {
-         if (ACallBack) ACallBack({1, AText});
-       });
+  StartCall(
+      AOwner, TURLHelper::EnterpriseURL().FProjectLockFree, TCallMethod::Post, {CallParam("id", ASyncID)},
+      [ACallBack](const json& AReply) {
+        if (ACallBack) ACallBack({static_cast<qint32>(team_json::Int(AReply, "code")), QString()});
+      },
+      [ACallBack](const QString& AText) {
+        if (ACallBack) ACallBack({1, AText});
+      });
 }
 
 void TSyncManager::ResetCloudURL(QObject* AOwner, const QString& ASyncID, TResetURLProc ACallBack) {
-  Call(AOwner, TURLHelper::EnterpriseURL().FResetCloudURL, TMethod::Post, {Param("ID", ASyncID)},
-       [ACallBack](const json& AReply) {
-         TCloudProjectResetURLCallBackInfo info;
-         info.Code = 0;
-         info.ServerMessage = team_json::Text(AReply, "message");
-         const json& payload = team_json::Object(AReply, "payload");
-         info.URL = team_json::Text(payload, "URL");
-         info.Key = team_json::Text(payload, "key");
-         if (ACallBack) ACallBack(info);
-       },
-       [ACallBack](const QString& AText) {
-         TCloudProjectResetURLCallBackInfo info;
-         info.Code = 1;
-         info.ServerMessage = AText;
-         if (ACallBack) ACallBack(info);
-       });
+  StartCall(
+      AOwner, TURLHelper::EnterpriseURL().FResetCloudURL, TCallMethod::Post, {CallParam("ID", ASyncID)},
+      [ACallBack](const json& AReply) {
+        TCloudProjectResetURLCallBackInfo info;
+        info.Code = 0;
+        info.ServerMessage = team_json::Text(AReply, "message");
+        const json& payload = team_json::Object(AReply, "payload");
+        info.URL = team_json::Text(payload, "URL");
+        info.Key = team_json::Text(payload, "key");
+        if (ACallBack) ACallBack(info);
+      },
+      [ACallBack](const QString& AText) {
+        TCloudProjectResetURLCallBackInfo info;
+        info.Code = 1;
+        info.ServerMessage = AText;
+        if (ACallBack) ACallBack(info);
+      });
 }
 
 void TSyncManager::LoadProjectInfoList(QObject* AOwner, TProjectListProc ASuccess, TFailProc AFail) {
-  Call(AOwner, TURLHelper::EnterpriseURL().FProjectList, TMethod::Get, {},
-       [ASuccess](const json& AReply) {
-         if (!ASuccess) return;
-         std::vector<std::unique_ptr<TProjectInfo>> projects;
-         if (const json* payload = team_json::Find(AReply, "payload"); payload != nullptr && payload->is_array())
-           for (const json& item : *payload) projects.push_back(TProjectInfo::ParseFromJSON(item));
-         ASuccess(projects);
-       },
-       AFail);
+  StartCall(
+      AOwner, TURLHelper::EnterpriseURL().FProjectList, TCallMethod::Get, {},
+      [ASuccess](const json& AReply) {
+        if (!ASuccess) return;
+        std::vector<std::unique_ptr<TProjectInfo>> projects;
+        if (const json* payload = team_json::Find(AReply, "payload"); payload != nullptr && payload->is_array())
+          for (const json& item : *payload) projects.push_back(TProjectInfo::ParseFromJSON(item));
+        ASuccess(projects);
+      },
+      AFail);
 }
 
 }  // namespace tavlo

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -34,6 +35,7 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/worker_params.h"
 #include "foundation/app_option.h"
 #include "foundation/runtime_options.h"
 #include "interactions/page_view.h"
@@ -324,6 +326,57 @@ TEST_F(PreviewWindowTest, F5RightAfterLeavingAPreviewStartsTheNext) {
   EXPECT_TRUE(Controller()->isVisible());
   EndByEscape();
   EXPECT_EQ(Controller(), nullptr);
+}
+
+// The panels of an ended preview serve the next one, showing what new ones
+// would: the settings as they are now, one page tree, the bar shown, and
+// their buttons working on the new preview. The viewer's bar has its own buttons.
+TEST_F(PreviewWindowTest, TheNextPreviewTakesThePanelsOfTheLastAsNew) {
+  ASSERT_NE(OpenPages(), nullptr);
+  TPreviewData& option = GetAppOption().Preview();
+  option.IsPreviewDisplayLinkArea = false;
+  option.IsShowControllerPanel = true;
+  StartRunning();
+  const QPointer<TFrame_PreviewControllerPanel> panel = Controller()->LeftPanel();
+  const QPointer<TFrame_navigateBar> bar = Controller()->NavigateBar();
+  panel->Chk_ShowLinks->click();
+  ASSERT_TRUE(Worker()->Params()->IsDisplayLinkArea());
+  EndByEscape();
+  ASSERT_EQ(Controller(), nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->isVisible());
+
+  option.IsPreviewDisplayLinkArea = false;
+  option.IsShowRemarkFlag = !option.IsShowRemarkFlag;
+  StartRunning();
+  ASSERT_EQ(Controller()->LeftPanel(), panel.data());
+  ASSERT_EQ(Controller()->NavigateBar(), bar.data());
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->x(), 0);
+  EXPECT_FALSE(panel->Chk_ShowLinks->isChecked()) << "the setting changed after the last preview";
+  EXPECT_EQ(panel->Chk_ShowRemarkFlag->isChecked(), option.IsShowRemarkFlag);
+  EXPECT_FALSE(Worker()->Params()->IsDisplayLinkArea());
+  EXPECT_EQ(panel->findChildren<QTreeWidget*>().size(), 1) << "the last preview's page tree is gone";
+  ASSERT_NE(panel->Tree(), nullptr);
+  EXPECT_TRUE(panel->Tree()->Widget()->isVisible());
+  EXPECT_TRUE(bar->isVisible()) << "the end of the last preview hid it";
+  EXPECT_FALSE(Controller()->PageRemark()->IsShow());
+  panel->Chk_ShowLinks->click();
+  EXPECT_TRUE(Worker()->Params()->IsDisplayLinkArea()) << "the box works on this preview";
+  QToolButton* exit = bar->Button(QStringLiteral("Btn_Exit"));
+  ASSERT_TRUE(exit != nullptr && exit->isVisible());
+  QTest::mouseClick(exit, Qt::LeftButton);
+  timeline->Advance(10);
+  EXPECT_EQ(Controller(), nullptr) << "the exit button ends this preview";
+  EXPECT_FALSE(Worker()->GetIsPreview());
+
+  SetViewerMode(true);
+  Key(Qt::Key_F5);
+  ASSERT_NE(Controller(), nullptr);
+  timeline->Advance(1000);
+  EXPECT_NE(Controller()->NavigateBar(), bar.data());
+  EXPECT_TRUE(Controller()->NavigateBar()->Button(QStringLiteral("Btn_Exit"))->isHidden());
+  EXPECT_FALSE(Controller()->NavigateBar()->Button(QStringLiteral("Btn_FullScreen"))->isHidden());
 }
 
 // The same on the window's own timers: Escape, then F5 at once, many times

@@ -6,7 +6,8 @@ A new phone project is saved as P0.tvlp and rewritten as P.tvlp with two
 pages: on page 1 a blue shape linked to page 2 (slide left, 300 ms), on page 2
 a red shape that fills the page. The program opens P.tvlp; F5 starts the
 preview; a click on the blue shape's centre brings page 2 (red shows); Left
-brings page 1 back (blue shows); Escape ends the preview. The window closes
+brings page 1 back (blue shows); Escape ends the preview. F5 starts it again
+and the click brings page 2 again. The window closes
 with code 0 and P.tvlp is byte for byte as it was.
 """
 
@@ -87,6 +88,18 @@ def body(args):
         program.send_keys(window, "Left")
         xh.wait_until(lambda: xh.find_colour(window, BLUE) and not xh.find_colour(window, RED),
                       what="page 1 again after Left")
+        program.send_keys(window, "Escape")
+        time.sleep(1.0)
+        if shots is not None:
+            xh.screenshot(window).save(shots / "preview_left.png")
+        # The next preview takes the panels of the last.
+        program.send_keys(window, "F5")
+        xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the blue shape in the second preview")
+        time.sleep(1.2)
+        if shots is not None:
+            xh.screenshot(window).save(shots / "preview_again.png")
+        program.click(window, *xh.find_colour(window, BLUE))
+        xh.wait_until(lambda: xh.find_colour(window, RED), what="page 2 after the click in the second preview")
         program.send_keys(window, "Escape")
         time.sleep(1.0)
         program.close_window(window)

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -168,6 +169,10 @@ TEST_F(TeamRevisionsWindowTest, ASavedRevisionFromTheTeamMenuOpensAsAPersonalPro
       EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
       QApplication::processEvents();
       dialog->screen()->grabWindow(0).save(shots + QStringLiteral("/team_revisions.png"));
+      QLabel* comment = dialog->Rows()[0]->ItemRender()->Lab_Comment;
+      QTest::mouseMove(list->viewport(), comment->mapTo(list->viewport(), QPoint(10, comment->height() / 2)));
+      QApplication::processEvents();
+      dialog->screen()->grabWindow(0).save(shots + QStringLiteral("/team_revisions_bubble.png"));
     }
     test::FileDialogAnswer answer(saved);
     QTest::mouseClick(dialog->Rows()[1]->ItemRender()->Btn_Download, Qt::LeftButton);

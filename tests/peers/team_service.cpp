@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
     user.name = parts[2];
     user.email = parts[2].toLower() + QStringLiteral("@example.org");
     if (parts.size() > 3) user.role = parts[3];
-    user.email = parts[2].toLower() + QStringLiteral("@example.org");
     service.AddUser(parts[0], user);
   }
   std::printf("port %d\n", service.Port());

@@ -61,6 +61,12 @@ class TeamLockBook {
     return std::nullopt;
   }
 
+  // Every lock AUserID holds in the project goes (the service's "free all").
+  void FreeAll(const QString& ASyncID, int AUserID) {
+    QMap<QString, TeamLockHolder>& book = holders[ASyncID];
+    for (auto it = book.begin(); it != book.end();) it = it->id == AUserID ? book.erase(it) : std::next(it);
+  }
+
   // The holder of each page, by project.
   QMap<QString, QMap<QString, TeamLockHolder>> holders;
   // Answers the operation ("getlocks", "lock", ...) with this reply instead; nothing changes.

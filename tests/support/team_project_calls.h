@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "support/service_stand_in.h"
 
@@ -54,6 +55,8 @@ class TeamProjectCalls {
   QList<TeamStandInNotice> notices;
   QList<QByteArray> icons;
   QList<int> freedAll;  // user IDs that freed all their locks
+  // Told of every accepted "free all": the lock records are kept elsewhere.
+  std::function<void(const QString& syncID, int userID)> onFreeAll;
 
   // A stored upload or merge: one revision; the first uploader becomes a contributor.
   static void Stored(TeamStandInShare& share, int version, const QString& authorName, const QString& authorEmail,
@@ -148,8 +151,9 @@ class TeamProjectCalls {
       });
     });
     on(QStringLiteral("/v6/coprojectlock/freeall"), [this](Host& h, const StandInRequest& r) {
-      return OnProject(h, r, [&](auto& user, auto&) {
+      return OnProject(h, r, [&](auto& user, auto& p) {
         freedAll << user.id;
+        if (onFreeAll) onFreeAll(p.syncID, user.id);
         return StandInReply::Json(0);
       });
     });

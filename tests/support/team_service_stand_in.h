@@ -64,6 +64,7 @@ class TeamServiceStandIn : public ServiceStandIn {
           return Entries(projects[syncID].container).value(TFeskDocument::kIndexEntry);
         });
     projectCalls.Install(*this);
+    projectCalls.onFreeAll = [this](const QString& syncID, int userID) { locks.FreeAll(syncID, userID); };
     admin.Install(*this, users, projects, projectCalls.contacts);
     admin.TitleOf = [](const QByteArray& container) {
       if (container.isEmpty()) return QString();

@@ -27,6 +27,7 @@
 #include "support/fake_project_displays.h"
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
+#include "support/unwritable_folder.h"
 #include "team/revisions_dialog.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
@@ -239,6 +240,18 @@ TEST_F(RevisionsDialogTest, NothingIsWrittenForAnHtmlPageACutDownloadOrAFailedCo
       if (auto* toast = qobject_cast<TToast*>(widget)) toast->deleteLater();
     test::DrainPostedEvents();
   }
+}
+
+TEST_F(RevisionsDialogTest, ARevisionTheFolderRefusesIsNotWrittenAndTheOldFileStays) {
+  const QString target = folder + QStringLiteral("/Plan.tvlp");
+  test::WriteFileBytes(target, "older bytes");
+  {
+    test::UnwritableFolder guard(folder);
+    if (!guard.Refuses()) GTEST_SKIP() << "this file system lets the folder be written";
+    EXPECT_FALSE(SaveDownloadedRevision(TeamContainer("3"), target));
+  }
+  EXPECT_EQ(test::ReadFileBytes(target), QByteArray("older bytes"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plan.tvlp")});
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ TEST_F(TeamLocksTest, FreeingAllLocksReadsThemAgainAfterASuccess) {
     ASSERT_EQ(frees.size(), 1);
     EXPECT_EQ(FormValue(frees.front(), QStringLiteral("id")), managerA->GetDocument()->EnterpriseParams().SyncID);
     EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectlock/getlocks")).size(), readAgain ? 1 : 0);
+    EXPECT_TRUE(ServerHolders().isEmpty());
   }
+  EXPECT_EQ(Holder(*managerA, home), 0) << "read again: nobody holds Home";
 }
 
 // With nobody signed in, a page nobody holds is nobody's to edit.

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -52,14 +54,11 @@ const QList<TAlphaColor>& TFrame_PreviewControllerPanel::SwatchColors() {
 
 TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) : QFrame(AParent) {
   setObjectName(QStringLiteral("Frame_PreviewControllerPanel"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#Frame_PreviewControllerPanel { background: #F2F2F2; border-right: 1px solid #B4B4B4; }"));
+  // Painted here, not by a style sheet: a style sheet makes every move into
+  // the next preview's controller polish the whole panel again.
   resize(kWidth, height());
+  ApplyOptionFixes();
   TPreviewData& option = GetAppOption().Preview();
-  if (!option.IsCorrectDisplayLinkArea) {
-    option.IsHintLinksWhenClick = false;
-    option.IsCorrectDisplayLinkArea = true;
-  }
 
   btn_HideList = new QToolButton(this);
   btn_HideList->setObjectName(QStringLiteral("btn_HideList"));
@@ -154,7 +153,6 @@ TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) :
     RunConfigChange();
   });
 
-  if (option.PreviewBackgroundColor == 0xFF707070) option.PreviewBackgroundColor = 0xFFC4C4C4;
   Lay_colorList = new QWidget(Lay_option);
   Lay_colorList->setObjectName(QStringLiteral("Lay_colorList"));
   Lay_colorList->resize(kWidth - 2 * kPanelPad, 16);
@@ -233,6 +231,60 @@ TFrame_PreviewControllerPanel::TFrame_PreviewControllerPanel(QWidget* AParent) :
 
 TFrame_PreviewControllerPanel::~TFrame_PreviewControllerPanel() = default;
 
+void TFrame_PreviewControllerPanel::ApplyOptionFixes() {
+  TPreviewData& option = GetAppOption().Preview();
+  if (!option.IsCorrectDisplayLinkArea) {
+    option.IsHintLinksWhenClick = false;
+    option.IsCorrectDisplayLinkArea = true;
+  }
+  if (option.PreviewBackgroundColor == 0xFF707070) option.PreviewBackgroundColor = 0xFFC4C4C4;
+}
+
+void TFrame_PreviewControllerPanel::ResetForReuse() {
+  FOnRunConfigChange = nullptr;
+  FOnProjectTreeLoaded = nullptr;
+  FOnPositionChange = nullptr;
+  FOnOpenPageChange = nullptr;
+  FOnZoomChange = nullptr;
+  FOnRefreshZoomIndex = nullptr;
+  FOnSwitchShow = nullptr;
+  FFloatAni->stop();
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setDown(false);
+  // The tree shows one project's pages; the next preview makes its own.
+  if (FTree) {
+    QWidget* tree = FTree->Widget();
+    FTree.reset();
+    delete tree;
+  }
+  FProjectManager = nullptr;
+  FPage = nullptr;
+  move(0, 0);
+  ApplyOptionFixes();
+  const TPreviewData& option = GetAppOption().Preview();
+  const std::pair<QCheckBox*, bool> checks[] = {
+      {Chk_ShowLinks, option.IsPreviewDisplayLinkArea},
+      {Chk_ShowLinksWhenHovered, option.IsPreviewLinkAreaWhenHover},
+      {Chk_HintLinks, option.IsHintLinksWhenClick},
+      {Chk_ShowRemarkFlag, option.IsShowRemarkFlag},
+      {Chk_ShowRemark, option.IsPreviewDisplayRemark},
+      {Chk_ShowCommentComs, option.IsPreviewDisplayCommentComs},
+      {Chk_ScrollComments, option.IsScrollComments},
+      {Chk_ShowAllPages, GetAppOption().ExportData().IsHtmlShowAllPageNode},
+  };
+  for (const auto& [box, value] : checks) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(value);
+  }
+  {
+    const QSignalBlocker quiet(Cmb_ShellDrawMode);
+    Cmb_ShellDrawMode->setCurrentIndex(Ord(option.PreviewShellDrawMode));
+  }
+  const auto changed = std::exchange(LsComboColorBox1->OnChanged, nullptr);
+  LsComboColorBox1->SetColor(option.PreviewBackgroundColor);
+  LsComboColorBox1->OnChanged = changed;
+  UpdateEnabledStates();
+}
+
 QCheckBox* TFrame_PreviewControllerPanel::AddCheck(const char* AName, const QString& ACaption, bool AValue) {
   auto* box = new QCheckBox(ACaption, Lay_option);
   box->setObjectName(QString::fromLatin1(AName));
@@ -286,6 +338,12 @@ void TFrame_PreviewControllerPanel::resizeEvent(QResizeEvent* event) {
   const int top = Lay_option->y() + Lay_option->height();
   Lay_Project->setGeometry(5, top + 5, kWidth - 10, std::max(0, height() - top - 10));
   if (FTree) FTree->Widget()->setGeometry(0, 0, Lay_Project->width(), Lay_Project->height());
+}
+
+void TFrame_PreviewControllerPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0xF2, 0xF2, 0xF2));
+  painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor(0xB4, 0xB4, 0xB4));
 }
 
 void TFrame_PreviewControllerPanel::SetProjectName(const QString& AName) { Lab_ProjectTitle->setText(AName); }

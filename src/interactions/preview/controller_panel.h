@@ -62,6 +62,9 @@ class TFrame_PreviewControllerPanel : public QFrame {
   void SetShellOS(TShellOS AValue);
   void InitSelectShellOS();
   void SetControllerPanelVisible(bool AVisible);
+  // Back to what a new panel shows, for the next preview: its choices read
+  // again from the preview settings, no page tree, no handlers.
+  void ResetForReuse();
 
   bool GetIsShowLinkHotArea() const;
   bool GetIsShowLinkHotAreaWihthHover() const;
@@ -109,6 +112,7 @@ class TFrame_PreviewControllerPanel : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void UpdateEnabledStates();
@@ -116,6 +120,7 @@ class TFrame_PreviewControllerPanel : public QFrame {
   void Restack();
   void RunConfigChange();
   void LoadTree();
+  void ApplyOptionFixes();
   QCheckBox* AddCheck(const char* AName, const QString& ACaption, bool AValue);
 
   TFeskPlatform FPlatform = TFeskPlatform::MtMobile;

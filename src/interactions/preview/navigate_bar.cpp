@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <utility>
 
 #include "document/document_globals.h"
 #include "foundation/app_option.h"
@@ -20,7 +21,33 @@ constexpr int kNavButtonMargin = 4;
 
 QString Text(TFeskMessageID id) { return MessageStrs()[id]; }
 
+// A button that shows its picture alone: no frame, no background.
+class TIconButton final : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QSize size = iconSize().boundedTo(this->size());
+    const QRect place(QPoint((width() - size.width() + 1) / 2, (height() - size.height() + 1) / 2), size);
+    icon().paint(&painter, place, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  }
+};
+
 }  // namespace
+
+void TFrame_navigateBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0, 0, 0, 48));
+  const QColor edge(255, 255, 255, 128);
+  painter.fillRect(QRect(0, 0, width(), 1), edge);
+  painter.fillRect(QRect(0, height() - 1, width(), 1), edge);
+  // The sides cross the top and bottom lines, as a style sheet's border does.
+  painter.fillRect(QRect(0, 0, 1, height()), edge);
+  painter.fillRect(QRect(width() - 1, 0, 1, height()), edge);
+  painter.fillRect(Rect_Titlebar->geometry(), QColor(0, 0, 0, 128));
+}
 
 QPixmap TFrame_navigateBar::Picture(const QString& AName, int ASize) {
   QPixmap pixmap(ASize, ASize);
@@ -90,15 +117,12 @@ QPixmap TFrame_navigateBar::Picture(const QString& AName, int ASize) {
 
 TFrame_navigateBar::TFrame_navigateBar(QWidget* AParent) : QFrame(AParent) {
   setObjectName(QStringLiteral("Frame_navigateBar"));
-  setStyleSheet(QStringLiteral(
-      "#Frame_navigateBar { background: rgba(0,0,0,48); border: 1px solid rgba(255,255,255,128); }"
-      "#Rect_Titlebar { background: rgba(0,0,0,128); }"
-      "QToolButton { border: none; background: transparent; }"));
+  // Painted here, not by a style sheet: a style sheet makes every move into
+  // the next preview's controller polish the whole bar again.
   Rect_Titlebar = new QWidget(this);
   Rect_Titlebar->setObjectName(QStringLiteral("Rect_Titlebar"));
-  Rect_Titlebar->setAttribute(Qt::WA_StyledBackground);
   Rect_Titlebar->installEventFilter(this);
-  Btn_Sys = new QToolButton(Rect_Titlebar);
+  Btn_Sys = new TIconButton(Rect_Titlebar);
   Btn_Sys->setObjectName(QStringLiteral("Btn_Sys"));
   Btn_Sys->setIconSize(QSize(11, 11));
   connect(Btn_Sys, &QToolButton::clicked, this, [this] { ToggleExpanded(); });
@@ -109,6 +133,7 @@ TFrame_navigateBar::TFrame_navigateBar(QWidget* AParent) : QFrame(AParent) {
   row->setSpacing(0);
 
   const bool viewer = IsViewerMode();
+  FForViewer = viewer;
   QToolButton* toggle = AddButton(QStringLiteral("Btn_TogglePanel"), QStringLiteral("panel"),
                                   Text(TFeskMessageID::msgPreviewControlPanel) + QStringLiteral("( W )"));
   connect(toggle, &QToolButton::clicked, this, [this] {
@@ -174,8 +199,25 @@ TFrame_navigateBar::TFrame_navigateBar(QWidget* AParent) : QFrame(AParent) {
 
 TFrame_navigateBar::~TFrame_navigateBar() = default;
 
+void TFrame_navigateBar::ResetForReuse() {
+  FOnNavigate = nullptr;
+  FOnCopySelText = nullptr;
+  FOnCopyAllText = nullptr;
+  FOnExitPreview = nullptr;
+  FOnShowControllerPanel = nullptr;
+  FOnDisplayPageRemark = nullptr;
+  FOnFullScreenChange = nullptr;
+  if (std::exchange(FIsDrag, false)) Rect_Titlebar->releaseMouse();
+  // A press that ended the last preview never saw its release.
+  for (QToolButton* button : std::as_const(FButtons)) button->setDown(false);
+  FIsExpanded = GetAppOption().Preview().IsControllerQuickToolbarExpanded;
+  ApplySize();
+  SetIsFullScreen(false);
+  show();
+}
+
 QToolButton* TFrame_navigateBar::AddButton(const QString& AName, const QString& APicture, const QString& AHint) {
-  auto* button = new QToolButton(Lay_Center);
+  auto* button = new TIconButton(Lay_Center);
   button->setObjectName(AName);
   button->setFixedSize(kNavButtonWidth, 28);
   button->setIconSize(QSize(24, 24));

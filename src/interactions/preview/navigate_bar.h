@@ -33,6 +33,11 @@ class TFrame_navigateBar : public QFrame {
   QToolButton* Button(const QString& AName) const;
   // The bar's width when collapsed.
   int CollapsedWidth() const;
+  // Built for the viewer (a full-screen button) or the editor (an exit button).
+  bool IsForViewer() const { return FForViewer; }
+  // Back to what a new bar shows, for the next preview: shown, not full
+  // screen, no handlers.
+  void ResetForReuse();
   // The bar's pictures (24 px, the two 11 px ones for Btn_Sys); drawn here.
   static QPixmap Picture(const QString& AName, int ASize);
 
@@ -46,6 +51,7 @@ class TFrame_navigateBar : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QToolButton* AddButton(const QString& AName, const QString& APicture, const QString& AHint);
@@ -62,6 +68,7 @@ class TFrame_navigateBar : public QFrame {
   bool FIsExpanded = true;
   bool FIsFullScreen = false;
   bool FIsDrag = false;
+  bool FForViewer = false;
   QPoint FDragPos;
 };
 

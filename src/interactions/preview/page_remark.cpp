@@ -1,6 +1,7 @@
 #include "interactions/preview/page_remark.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -12,8 +13,8 @@ namespace tavlo {
 
 TFrm_PageRemark::TFrm_PageRemark(QWidget* AParent) : QFrame(AParent) {
   setObjectName(QStringLiteral("Frm_PageRemark"));
-  setAutoFillBackground(true);
-  setStyleSheet(QStringLiteral("#Frm_PageRemark { background: #F2F2F2; border-left: 1px solid #B4B4B4; }"));
+  // Painted here, not by a style sheet: a style sheet makes every move into
+  // the next preview's controller polish the whole panel again.
   Lab_Remark = new QLabel(MessageStrs()[TFeskMessageID::msgPagePropertyRemark], this);
   Lab_Remark->setObjectName(QStringLiteral("Lab_Remark"));
   QFont bold = Lab_Remark->font();
@@ -51,6 +52,20 @@ TFrm_PageRemark::TFrm_PageRemark(QWidget* AParent) : QFrame(AParent) {
 }
 
 TFrm_PageRemark::~TFrm_PageRemark() = default;
+
+void TFrm_PageRemark::ResetForReuse() {
+  FOnPositionChanged = nullptr;
+  FOnClose = nullptr;
+  FAni->stop();
+  FIsShow = false;
+  hide();
+}
+
+void TFrm_PageRemark::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0xF2, 0xF2, 0xF2));
+  painter.fillRect(QRect(0, 0, 1, height()), QColor(0xB4, 0xB4, 0xB4));
+}
 
 int TFrm_PageRemark::ParentRight() const { return parentWidget() != nullptr ? parentWidget()->width() : 0; }
 

@@ -28,6 +28,8 @@ class TFrm_PageRemark : public QFrame {
   void ShowPageRemark(bool UseAnimation);
   void HidePageRemark();
   bool IsShow() const { return FIsShow; }
+  // Hidden and still, without handlers, for the next preview.
+  void ResetForReuse();
   QPlainTextEdit* Memo() const { return Memo_Remark; }
   QToolButton* CloseButton() const { return LSSpeedButton1; }
   QVariantAnimation* Ani() const { return FAni; }
@@ -35,6 +37,9 @@ class TFrm_PageRemark : public QFrame {
   std::function<void()> FOnPositionChanged;
   // The close button's press.
   std::function<void()> FOnClose;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void SlideTo(int AX);

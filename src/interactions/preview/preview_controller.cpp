@@ -85,6 +85,43 @@ void ForEachCom(TFeskGroup* AGroup, const std::function<void(TFeskComponent*)>& 
   for (TFeskComponent* com : all) AStep(com);
 }
 
+// The panels of the last preview, kept hidden in its window for the next
+// start: making them anew cost more than the rest of a start.
+class TKeptPanels final : public QWidget {
+ public:
+  explicit TKeptPanels(QWidget* AOwner) : QWidget(AOwner) {
+    setObjectName(Name());
+    hide();
+  }
+  static QString Name() { return QStringLiteral("KeptPreviewPanels"); }
+  // The owner's store; made when AMake and there is none.
+  static TKeptPanels* Of(QWidget* AOwner, bool AMake) {
+    if (AOwner == nullptr) return nullptr;
+    auto* kept = static_cast<TKeptPanels*>(AOwner->findChild<QWidget*>(Name(), Qt::FindDirectChildrenOnly));
+    if (kept == nullptr && AMake) kept = new TKeptPanels(AOwner);
+    return kept;
+  }
+  // The kept widget, now a child of AParent; null when none is kept.
+  template <class T>
+  static T* Take(QPointer<T>& AKept, QWidget* AParent) {
+    T* widget = std::exchange(AKept, nullptr);
+    if (widget != nullptr) widget->setParent(AParent);
+    return widget;
+  }
+  template <class T>
+  void Keep(QPointer<T>& ASlot, T* AWidget) {
+    if (AWidget == nullptr) return;
+    AWidget->ResetForReuse();
+    AWidget->setParent(this);
+    delete ASlot.data();
+    ASlot = AWidget;
+  }
+
+  QPointer<TFrame_PreviewControllerPanel> LeftPanel;
+  QPointer<TFrame_navigateBar> NavigateBar;
+  QPointer<TFrm_PageRemark> PageRemark;
+};
+
 }  // namespace
 
 TFeskPreviewController::TFeskPreviewController(QWidget* AOwner) : QWidget(AOwner) {
@@ -109,11 +146,24 @@ TFeskPreviewController::~TFeskPreviewController() {
   // It gives back what it holds; the scene outlives the preview.
   delete FCommontLayer.data();
   delete FRemarkLayer;
+  // Made with the controller: the window may be going (its store then went first or goes after).
+  if (auto* kept = static_cast<TKeptPanels*>(FKeptPanels.data())) {
+    kept->Keep(kept->LeftPanel, std::exchange(FLeftPanel, nullptr));
+    kept->Keep(kept->NavigateBar, std::exchange(FNavigateBar, nullptr));
+    kept->Keep(kept->PageRemark, std::exchange(FPageRemark, nullptr));
+  }
 }
 
 void TFeskPreviewController::doCreateChildren() {
   TPreviewData& option = GetAppOption().Preview();
-  FLeftPanel = new TFrame_PreviewControllerPanel(this);
+  TKeptPanels* kept = TKeptPanels::Of(parentWidget(), true);
+  FKeptPanels = kept;
+  FLeftPanel = kept != nullptr ? TKeptPanels::Take(kept->LeftPanel, this) : nullptr;
+  if (FLeftPanel != nullptr) {
+    FLeftPanel->ResetForReuse();
+  } else {
+    FLeftPanel = new TFrame_PreviewControllerPanel(this);
+  }
   FLeftPanel->setVisible(option.IsShowControllerPanel);
   FLeftPanel->FOnRunConfigChange = [this] { ApplyRunConfig(); };
   FLeftPanel->FOnProjectTreeLoaded = [this](IPreviewPageTree* tree) {
@@ -131,7 +181,17 @@ void TFeskPreviewController::doCreateChildren() {
     SkipPage(page);
   };
 
-  FNavigateBar = new TFrame_navigateBar(this);
+  FNavigateBar = kept != nullptr ? TKeptPanels::Take(kept->NavigateBar, this) : nullptr;
+  // The viewer's bar has other buttons.
+  if (FNavigateBar != nullptr && FNavigateBar->IsForViewer() != IsViewerMode()) {
+    delete FNavigateBar;
+    FNavigateBar = nullptr;
+  }
+  if (FNavigateBar != nullptr) {
+    FNavigateBar->ResetForReuse();
+  } else {
+    FNavigateBar = new TFrame_navigateBar(this);
+  }
   FNavigateBar->FOnShowControllerPanel = [this] { ToggleControllerPanel(); };
   FNavigateBar->FOnExitPreview = [this] { Stop(); };
   FNavigateBar->FOnNavigate = [this](TNavigateType type) { doNavigate(type); };
@@ -157,7 +217,12 @@ void TFeskPreviewController::doCreateChildren() {
   if (at.y() + barH > clientH) at.setY(clientH - barH);
   FNavigateBar->move(at);
 
-  FPageRemark = new TFrm_PageRemark(this);
+  FPageRemark = kept != nullptr ? TKeptPanels::Take(kept->PageRemark, this) : nullptr;
+  if (FPageRemark != nullptr) {
+    FPageRemark->ResetForReuse();
+  } else {
+    FPageRemark = new TFrm_PageRemark(this);
+  }
   FPageRemark->FOnPositionChanged = [this] {
     LayoutPageWorker(true, false);
     LayoutCommentLayer();

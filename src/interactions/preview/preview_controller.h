@@ -164,6 +164,8 @@ class TFeskPreviewController : public QWidget {
   bool FHitTest = false;
   bool FHooked = false;
   bool FIsFreeing = false;
+  // Where the panels wait for the next preview when this one is freed.
+  QPointer<QWidget> FKeptPanels;
 };
 
 }  // namespace tavlo

@@ -80,6 +80,17 @@ class TFeskUserLibAsset final : public IUserLibComTarget {
   // window, stopping when the library is full. True when any was handed on.
   bool ImportPictureFiles(const QStringList& AFiles, const std::function<void(const QString&)>& AProc);
 
+  // Writes the whole library to the ZIP file APath (".zip" files left out,
+  // deeper folders flattened); false with APath deleted on failure.
+  bool CompressLib(const QString& APath) const;
+  // Applies the deletions in order (false at the first that fails or names no
+  // component), then builds "upload.zip" of the listed components.
+  bool AfterGetUserLibSyncInfoComplete(const QStringList& ADeleteFileNames, const QStringList& AUploadFileNames);
+  // Saves ANewIndex as the library index; false when it is no XML or cannot be saved.
+  bool AfterUploadUserLibPatchComplete(const QString& ANewIndex);
+  // Merges a patch package; false (nothing written) when it is refused.
+  bool AfterDownloadUserLibPatch(const QByteArray& AStream);
+
   // IUserLibComTarget: the folder exists and the library may be modified.
   bool IsAvailable() const override;
   bool AddComEntry(const TFeskUserLibComAssetEntry& AEntry) override;
@@ -98,6 +109,7 @@ class TFeskUserLibAsset final : public IUserLibComTarget {
 
  private:
   void ReadComponents();
+  void BuildPatchPackage(const QStringList& AUploadFileNames);
   void TakeOff(TFeskUserLibComAsset* AComAsset);
 
   QList<TFeskUserLibComAsset*> FAssetList;  // owned

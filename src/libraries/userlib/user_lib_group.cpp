@@ -52,6 +52,18 @@ TUserLibPrompts DefaultPrompts() {
     if (dialog.exec() != QDialog::Accepted) return QStringList();
     return dialog.selectedFiles();
   };
+  prompts.ChooseExportFile = [](const QString& AName) {
+    QFileDialog dialog(MainForm(), QString(), AName, QStringLiteral("Tavlo LibFile(*.fskl)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("fskl"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  };
+  prompts.Confirm = [](const QString& AText) {
+    TAlert::YesNo(AText, Msg(TFeskMessageID::msgPrompt));
+    return TAlert::ModalResult == 6 || TAlert::ModalResult == 1;
+  };
   return prompts;
 }
 

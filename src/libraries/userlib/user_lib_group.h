@@ -7,10 +7,12 @@
 #include <QString>
 #include <functional>
 
+#include "libraries/userlib/user_lib_sync_types.h"
 #include "libraries/userlib/user_lib_types.h"
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 namespace tavlo {
@@ -25,6 +27,10 @@ struct TUserLibPrompts {
   std::function<QString()> ChoosePackage;
   // Picks picture files to import; empty when cancelled.
   std::function<QStringList()> ChoosePictures;
+  // Picks the ".fskl" file a library is exported to (the library's name offered); empty when cancelled.
+  std::function<QString(const QString&)> ChooseExportFile;
+  // Asks a yes/no question; true for yes.
+  std::function<bool(const QString&)> Confirm;
 };
 // The prompts in force (toasts, alerts and file dialogs by default).
 TUserLibPrompts& UserLibPrompts();
@@ -65,6 +71,35 @@ class TFeskUserLibGroup {
   TFeskUserLibAsset* ImportLib();
   TFeskUserLibAsset* ImportLibFile(const QString& AFileName);
 
+  // What the library service's answers mean for the libraries. Each takes the
+  // local identifier first and is false, with nothing changed, when the
+  // library, the account index or a file write fails.
+  bool AfterPublishComplete(const QString& ALibGuid, const QString& ALibID, const QString& ALibVersion);
+  bool AfterUnpublishUserLibComplete(const QString& ALibGuid);
+  bool AfterCheckSyncInfo(const QString& ALibGuid, TUserLibCloudState AState);
+  bool AfterCheckLocalPublicLib(const QString& ALibGuid, TUserLibCloudState AState);
+  bool AfterCheckDownloadPublicLibComplete(const QString& ALibGuid);
+  bool AfterRemovePublicLibComplete(const QString& ALibGuid);
+  bool AfterGetShareUsersComplete(const QString& ALibGuid, int AUserCount);
+  // Unpacks a downloaded package through a complete staging folder: a refused
+  // or damaged package leaves the library folder as it was.
+  bool AfterDownloadUserLibComplete(const QString& ALibGuid, const QByteArray& AStream);
+  // The library index becomes ANewIndex, then version, "ismotified" and
+  // "isthumbmotified" are written: the exchange's last step.
+  bool AfterUploadUserLibPatchComplete(const QString& ALibGuid, const QString& AVersion, const QString& ANewIndex);
+  // Applies the deletions and builds "upload.zip". The library stays marked
+  // modified with its old version until CommitUserLibSync or the patch upload
+  // ends the exchange, so a chain that stops is repeated by the next sync.
+  bool AfterGetUserLibSyncInfoComplete(const QString& ALibGuid, const QString& AVersion,
+                                       const QStringList& AUploadFileNames, const QStringList& ADeleteFileNames,
+                                       const QString& ANewIndex);
+  // The new library index, name, description, version and "ismotified" False.
+  bool CommitUserLibSync(const QString& ALibGuid, const QString& AVersion, const QString& ANewIndex);
+  bool AfterGetAllCloudUserLibInfoComplete(const QList<TFeskUserLibSyncInfo>& ALibInfoList);
+  bool AfterGetAllPublicLibInfoComplete(const QList<TFeskPublicLibInfo>& ALibInfoList);
+  // Writes "templib.zip" into the library folder; its path, empty on failure.
+  QString CompressLib(const QString& ALibGuid);
+
   const QList<TFeskUserLibAsset*>& UserLibList() const { return FUserLibList; }
   const QList<TFeskUserLibAsset*>& ShowUserLibList() const { return FShowUserList; }
   bool IsTestMode() const { return FIsTestMode; }
@@ -74,6 +109,12 @@ class TFeskUserLibGroup {
   bool EnsureIndex() const;
   void RebuildIndex(const QString& APath);
   static void SortByName(QList<TFeskUserLibAsset*>& AList);
+  // Loads the account index, lets AChange edit the library's element and saves;
+  // false when any step fails.
+  bool ChangeLibNode(const QString& ALibGuid, const std::function<void(pugi::xml_node&)>& AChange);
+  bool MarkCloudDeleted(TFeskUserLibAsset* ALib);
+  bool RecordCloudLib(TFeskUserLibAsset* ALib, const TFeskUserLibSyncInfo& AInfo);
+  bool RecordPublicLib(TFeskUserLibAsset* ALib, const TFeskPublicLibInfo& AInfo, bool AKeepShow, bool ANeedDownload);
 
   QList<TFeskUserLibAsset*> FUserLibList;  // owned
   QList<TFeskUserLibAsset*> FShowUserList;

@@ -11,6 +11,7 @@
 #include "libraries/userlib/user_lib_dialogs.h"
 #include "libraries/userlib/user_lib_group.h"
 #include "libraries/userlib/user_lib_panel.h"
+#include "libraries/userlib/user_lib_sync.h"
 
 namespace tavlo {
 
@@ -43,9 +44,18 @@ void TFeskUserLibEvent::DispatchAddComToLibEvent(TFeskUserLibAsset* ALib, const 
 void TFeskUserLibEvent::DispatchImportImageToLibEvent(TFeskUserLibAsset* ALib) const {
   if (OnImportImageToLibEvent) OnImportImageToLibEvent(ALib);
 }
+void TFeskUserLibEvent::DispatchLibManagerChangeEvent() const {
+  if (OnLibManagerChangeEvent) OnLibManagerChangeEvent();
+}
+void TFeskUserLibEvent::DispatchPublicLibChangeEvent(const QString& ALibGuid, TPublicLibItemChangeState AState) const {
+  if (OnPublicLibChangeEvent) OnPublicLibChangeEvent(ALibGuid, AState);
+}
 
 TFeskUserLibManager::TFeskUserLibManager()
-    : FUserLibGroup(std::make_unique<TFeskUserLibGroup>(false)), FEvent(std::make_unique<TFeskUserLibEvent>()) {
+    : FUserLibGroup(std::make_unique<TFeskUserLibGroup>(false)),
+      FEvent(std::make_unique<TFeskUserLibEvent>()),
+      FUserLibSync(std::make_unique<TFeskUserLibSync>()) {
+  FUserLibSync->SetManager(this);
   RunAddComDialog = [](TFrm_AddComToLibDlg& ADialog) { return ADialog.exec(); };
 }
 
@@ -58,6 +68,7 @@ bool TFeskUserLibManager::Load(const QString& ALoginEmail) {
   if (!ManagerSignedIn() || ALoginEmail == FCurrentEmail) return false;
   FUserLibGroup->Clear();
   FUserLibGroup->Load();
+  FUserLibSync->SetUserLibGroup(FUserLibGroup.get());
   FCurrentEmail = ALoginEmail;
   return true;
 }

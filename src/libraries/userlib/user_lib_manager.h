@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "libraries/userlib/user_lib_sync_types.h"
+
 class QObject;
 class QWidget;
 
@@ -18,6 +20,7 @@ class TFeskUserLibAsset;
 class TFeskUserLibComAsset;
 class TFeskUserLibGroup;
 class TFrm_AddComToLibDlg;
+class TFeskUserLibSync;
 
 // What the manager asks of the side panel.
 class IUserLibDisplay {
@@ -36,6 +39,8 @@ class TFeskUserLibEvent {
   std::function<void(QObject*, TFeskUserLibComAsset*)> OnComEndDragEvent;
   std::function<void(TFeskUserLibAsset*, const QString&)> OnAddComToLib;
   std::function<void(TFeskUserLibAsset*)> OnImportImageToLibEvent;
+  std::function<void()> OnLibManagerChangeEvent;
+  std::function<void(const QString&, TPublicLibItemChangeState)> OnPublicLibChangeEvent;
 
   void DispatchSearchEvent(TFeskUserLibComAsset* AAsset) const;
   void DispatchDbClickEvent(TFeskUserLibComAsset* AAsset) const;
@@ -43,6 +48,8 @@ class TFeskUserLibEvent {
   void DispatchEndDragEvent(QObject* ASender, TFeskUserLibComAsset* AAsset) const;
   void DispatchAddComToLibEvent(TFeskUserLibAsset* ALib, const QString& AComName) const;
   void DispatchImportImageToLibEvent(TFeskUserLibAsset* ALib) const;
+  void DispatchLibManagerChangeEvent() const;
+  void DispatchPublicLibChangeEvent(const QString& ALibGuid, TPublicLibItemChangeState AState) const;
 };
 
 class TFeskUserLibManager {
@@ -54,6 +61,8 @@ class TFeskUserLibManager {
 
   TFeskUserLibGroup* UserLibGroup() const { return FUserLibGroup.get(); }
   TFeskUserLibEvent& Event() { return *FEvent; }
+  // The library service client, given the group at every Load.
+  TFeskUserLibSync* UserLibSync() const { return FUserLibSync.get(); }
 
   // Loads the libraries of the signed-in account; false (nothing read) when
   // nobody is signed in or that e-mail is loaded already.
@@ -84,6 +93,7 @@ class TFeskUserLibManager {
  private:
   std::unique_ptr<TFeskUserLibGroup> FUserLibGroup;
   std::unique_ptr<TFeskUserLibEvent> FEvent;
+  std::unique_ptr<TFeskUserLibSync> FUserLibSync;
   QPointer<QWidget> FParentPanel;
   QPointer<QWidget> FUserLibDisplay;
   QString FCurrentEmail;

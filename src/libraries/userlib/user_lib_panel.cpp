@@ -26,6 +26,9 @@
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "libraries/userlib/user_lib_dialogs.h"
 #include "libraries/userlib/user_lib_group.h"
+#include "libraries/userlib/user_lib_manager_dlg.h"
+#include "libraries/userlib/user_lib_public_dlg.h"
+#include "libraries/userlib/user_lib_sync_all.h"
 #include "toolkit/drawer.h"
 #include "toolkit/main_form.h"
 #include "toolkit/search_edit.h"
@@ -248,6 +251,44 @@ void TUserLibGrid::contextMenuEvent(QContextMenuEvent* event) {
 
 // The panel
 
+namespace {
+
+// The panel's drawn glyphs: manager (a gear-like ring), sync (two arcs) and
+// public libraries (a globe).
+TLSSpeedButton* NewPanelButton(QWidget* AParent, const char* AName, char AKind) {
+  auto* button = new TLSSpeedButton(AParent);
+  button->setObjectName(QLatin1String(AName));
+  button->setFixedSize(26, 26);
+  QPixmap glyph(16, 16);
+  glyph.fill(Qt::transparent);
+  {
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1.6));
+    if (AKind == 'm') {
+      p.drawEllipse(QRectF(4, 4, 8, 8));
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(QPointF(8 + 4 * std::cos(a), 8 + 4 * std::sin(a)), QPointF(8 + 6.5 * std::cos(a), 8 + 6.5 * std::sin(a)));
+      }
+    } else if (AKind == 's') {
+      p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 150 * 16);
+      p.drawArc(QRectF(2.5, 2.5, 11, 11), 210 * 16, 150 * 16);
+      p.drawLine(QPointF(2.5, 8), QPointF(1, 5.5));
+      p.drawLine(QPointF(13.5, 8), QPointF(15, 10.5));
+    } else {
+      p.drawEllipse(QRectF(2, 2, 12, 12));
+      p.drawEllipse(QRectF(5.5, 2, 5, 12));
+      p.drawLine(2, 8, 14, 8);
+    }
+  }
+  button->SetBitmapSize(16);
+  button->SetBitmap(glyph);
+  return button;
+}
+
+}  // namespace
+
 TFrame_UserLibs::TFrame_UserLibs(QWidget* AOwner) : QWidget(AOwner) {
   setObjectName(QStringLiteral("Frame_UserLibs"));
   Fill(this, kPanelFill);
@@ -289,7 +330,17 @@ TFrame_UserLibs::TFrame_UserLibs(QWidget* AOwner) : QWidget(AOwner) {
   FBtnMenu->SetBitmapSize(16);
   FBtnMenu->SetBitmap(bars);
   FBtnMenu->OnClick = [this](QObject*) { Btn_MenuClick(); };
+  FBtnManager = NewPanelButton(edit, "Btn_Manager", 'm');
+  FBtnManager->OnClick = [this](QObject*) { Btn_ManagerClick(); };
+  FBtnSync = NewPanelButton(edit, "Btn_Sync", 's');
+  FBtnSync->OnClick = [this](QObject*) { Btn_SyncClick(); };
+  FBtnSubscribe = NewPanelButton(edit, "Btn_Subscribe", 'p');
+  FBtnSubscribe->OnClick = [this](QObject*) { Btn_SubscribeClick(); };
+  FSyncAll = new TUserLibSyncAll(this);
+  editLayout->addWidget(FBtnManager);
+  editLayout->addWidget(FBtnSync);
   editLayout->addWidget(FBtnMenu);
+  editLayout->addWidget(FBtnSubscribe);
   layout->addWidget(edit);
   FScrollBox = new QScrollArea(this);
   FScrollBox->setObjectName(QStringLiteral("ScrollBox_Coms"));
@@ -342,6 +393,9 @@ void TFrame_UserLibs::InitStringResource() {
   MenuItem_ImportImages->setText(Msg(TFeskMessageID::msgImportImage) + QStringLiteral("..."));
   MenuItem_DisplayLib->setText(Msg(TFeskMessageID::msgUserLibShowUserLib));
   MenuItem_EditLibInfo->setText(Msg(TFeskMessageID::msgEdit));
+  FBtnManager->setToolTip(Msg(TFeskMessageID::msgUserLibManageUserLibs));
+  FBtnSync->setToolTip(Msg(TFeskMessageID::msgUserLibSync));
+  FBtnSubscribe->setToolTip(Msg(TFeskMessageID::msgUserLibDownloadPublicLibs));
 }
 
 void TFrame_UserLibs::DoObserverNotify(TMessage*) { InitStringResource(); }
@@ -563,6 +617,48 @@ void TFrame_UserLibs::Pop_UserLibPopup() {
   MenuItem_EditLibInfo->setEnabled(open != nullptr);
   MenuItem_DisplayLib->setEnabled(open != nullptr);
   MenuItem_DisplayLib->setChecked(open != nullptr && open->UserLibInfo().IsShow());
+}
+
+void TFrame_UserLibs::Btn_ManagerClick() {
+  TFeskUserLibManager& manager = GetUserLibManager();
+  if (!manager.CheckUserLibsAvailable()) {
+    if (UserLibPrompts().Alert) UserLibPrompts().Alert(Msg(TFeskMessageID::msgUserLibLoadErrorHint));
+    return;
+  }
+  if (manager.IsShowManagerDlg()) return;
+  manager.SetIsShowManagerDlg(true);
+  {
+    TFrm_UserLibManagerDlg dialog(MainForm() != nullptr ? MainForm() : window());
+    dialog.SetUserLibGroup(manager.UserLibGroup());
+    dialog.exec();
+  }
+  manager.SetIsShowManagerDlg(false);
+  if (manager.IsNeedBuildLibrary()) manager.BuildLibrary(true, QString());
+  manager.SetIsNeedBuildLibrary(false);
+}
+
+void TFrame_UserLibs::Btn_SubscribeClick() {
+  TFeskUserLibManager& manager = GetUserLibManager();
+  if (!manager.CheckUserLibsAvailable()) {
+    if (UserLibPrompts().Alert) UserLibPrompts().Alert(Msg(TFeskMessageID::msgUserLibLoadErrorHint));
+    return;
+  }
+  if (FIsShowPublicDlg) return;
+  FIsShowPublicDlg = true;
+  {
+    TFrm_PublicLibManagerDlg dialog(MainForm() != nullptr ? MainForm() : window());
+    dialog.SetUserLibGroup(manager.UserLibGroup());
+    dialog.exec();
+  }
+  FIsShowPublicDlg = false;
+  if (manager.IsNeedBuildLibrary()) manager.BuildLibrary(true, QString());
+  manager.SetIsNeedBuildLibrary(false);
+}
+
+void TFrame_UserLibs::Btn_SyncClick() {
+  if (!FSyncAll->Start(&GetUserLibManager()) && !FSyncAll->IsRunning()) {
+    if (UserLibPrompts().Toast) UserLibPrompts().Toast(Msg(TFeskMessageID::msgUserLibSyncFailedHint));
+  }
 }
 
 void TFrame_UserLibs::Btn_MenuClick() {

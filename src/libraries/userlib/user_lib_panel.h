@@ -30,6 +30,7 @@ class TFeskUserLibGroup;
 class TFrame_UserLibs;
 class TLSSpeedButton;
 class TLsSearchEdit;
+class TUserLibSyncAll;
 
 // The search entries of every shown library's components, in one flat list
 // made at each build.
@@ -124,6 +125,10 @@ class TFrame_UserLibs final : public QWidget, public IUserLibDisplay, public IOb
 
   TLsSearchEdit* Edt_SearchComs() const { return FSearch; }
   TLSSpeedButton* Btn_Menu() const { return FBtnMenu; }
+  TLSSpeedButton* Btn_Manager() const { return FBtnManager; }
+  TLSSpeedButton* Btn_Sync() const { return FBtnSync; }
+  TLSSpeedButton* Btn_Subscribe() const { return FBtnSubscribe; }
+  TUserLibSyncAll* SyncAll() const { return FSyncAll; }
   QScrollArea* ScrollBox_Coms() const { return FScrollBox; }
   TFeskDrawerGroup* UserLibDrawer() const { return FUserLibDrawer; }
   QMenu* Pop_MyLib() const { return FPopMyLib; }
@@ -172,6 +177,9 @@ class TFrame_UserLibs final : public QWidget, public IUserLibDisplay, public IOb
   void EditLibInfo();
   void DisplayLib();
   void Btn_MenuClick();
+  void Btn_ManagerClick();
+  void Btn_SyncClick();
+  void Btn_SubscribeClick();
 
   TSearchAdapter FSearchAdapter;
   TFeskUserLibGroup* FUserLibGroup = nullptr;
@@ -184,6 +192,11 @@ class TFrame_UserLibs final : public QWidget, public IUserLibDisplay, public IOb
   QLabel* FTitle = nullptr;
   TLsSearchEdit* FSearch = nullptr;
   TLSSpeedButton* FBtnMenu = nullptr;
+  TLSSpeedButton* FBtnManager = nullptr;
+  TLSSpeedButton* FBtnSync = nullptr;
+  TLSSpeedButton* FBtnSubscribe = nullptr;
+  TUserLibSyncAll* FSyncAll = nullptr;
+  bool FIsShowPublicDlg = false;
   QScrollArea* FScrollBox = nullptr;
   QMenu* FPopMyLib = nullptr;
   QMenu* FPopUserLib = nullptr;
