@@ -116,7 +116,9 @@ void TFrm_Main::CreateMainMenus() {
   add(team, "Act_EnterpriseNew");
   add(team, "Act_EnterpriseProjects");
   add(team, "Act_EnterpriseSync");
+  add(team, "Act_EnterpriseShare");
   add(team, "Act_EnterpriseRevision");
+  add(team, "Act_EnterpriseUpdateToTeamFile");
   add(team, "Act_EnterpriseHelp");
   QMenu* cloud = NewMainSubMenu(Pop_MainHot, "Mu_CloudProject_Hot");
   for (const char* name : {"Act_CloudProjectSync", "Act_CloudProjectShare", "Act_CloudProjectManage",
@@ -132,6 +134,8 @@ void TFrm_Main::CreateMainMenus() {
   static constexpr const char* kExportActionNames[] = {"Act_ExportImages", "Act_ExportHtml", "Act_ExportApp",
                                                        "Act_ExportTree"};
   for (const char* name : kExportActionNames) add(exports, name);
+  exports->addSeparator()->setObjectName(QStringLiteral("Mu_Sp_ProjectExportMP"));
+  add(exports, "Act_EnterpriseExportTVLP");
   add(Pop_MainHot, "Act_PrintCurrentPage");
   Pop_MainHot->addSeparator();
   add(Pop_MainHot, "Act_Display_Setting");

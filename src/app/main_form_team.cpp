@@ -6,6 +6,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/panels/project_panel.h"
 #include "core/page_worker_interfaces.h"
 #include "components/base/fesk_group.h"
 #include "document/document_globals.h"
@@ -16,9 +17,12 @@
 #include "foundation/message_strs.h"
 #include "foundation/shell.h"
 #include "foundation/url_helper.h"
+#include "foundation/user_manager.h"
 #include "platform/main_thread.h"
 #include "properties/sync_button.h"
 #include "toolkit/alert.h"
+#include "team/enterprise_sync.h"
+#include "team/team_services_impl.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo::app {
@@ -39,9 +43,17 @@ TMainTeam::TMainTeam(TFrm_Main& AForm) : QObject(&AForm), FForm(AForm) {
   actions.Bind(QStringLiteral("Act_EnterpriseSyncExecute"), [this] { Act_EnterpriseSyncExecute(); });
   actions.Bind(QStringLiteral("Act_EnterpriseNewExecute"), [this] { Act_EnterpriseNewExecute(); });
   actions.Bind(QStringLiteral("Act_EnterpriseHelpExecute"), [this] { Act_EnterpriseHelpExecute(); });
+  actions.Bind(QStringLiteral("Act_EnterpriseShareExecute"), [this] { Act_EnterpriseShareExecute(); });
+  actions.Bind(QStringLiteral("Act_EnterpriseUpdateToTeamFileExecute"),
+               [this] { Act_EnterpriseUpdateToTeamFileExecute(); });
 }
 
-bool TMainTeam::CommandsAvailable() { return gTeamCommandsAvailable; }
+bool TMainTeam::CommandsAvailable() {
+  if (IsViewerMode()) return false;
+  if (gTeamCommandsAvailable) return true;
+  return dynamic_cast<TTeamServices*>(&GetTeamServices()) != nullptr && TFeskEnterpriseSync::IsServiceConfigured() &&
+         GetUserManager().IsAvailable();
+}
 
 void TMainTeam::SetCommandsAvailable(bool AValue) { gTeamCommandsAvailable = AValue; }
 
@@ -50,9 +62,7 @@ bool TMainTeam::IsSyncing() const {
   return manager != nullptr && manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoSync;
 }
 
-void TMainTeam::Act_EnterpriseSyncExecute() {
-  TProjectManager* manager = FForm.ProjectManager();
-  if (!IsTeamOpen(manager) || manager->TeamProject() == nullptr || IsSyncing()) return;
+void TMainTeam::EndGroupEditing() {
   // Group editing ends first, so the synchronised pages hold what is shown.
   if (IFeskPageWorker* worker = FForm.PageWorker()) {
     for (TFeskGroup* group = worker->GetActiveGroup();
@@ -62,7 +72,21 @@ void TMainTeam::Act_EnterpriseSyncExecute() {
       if (worker->GetActiveGroup() == group) break;
     }
   }
+}
+
+void TMainTeam::Act_EnterpriseSyncExecute() {
+  TProjectManager* manager = FForm.ProjectManager();
+  if (!IsTeamOpen(manager) || manager->TeamProject() == nullptr || IsSyncing()) return;
+  EndGroupEditing();
   manager->TeamProject()->EnterpriseSync(manager, {});
+  FForm.RequestActionsUpdate();
+}
+
+void TMainTeam::Act_EnterpriseShareExecute() {
+  TProjectManager* manager = FForm.ProjectManager();
+  if (!IsTeamOpen(manager) || IsSyncing()) return;
+  EndGroupEditing();
+  GetTeamServices().EnterprisePublishAndSync(manager);
   FForm.RequestActionsUpdate();
 }
 
@@ -75,6 +99,17 @@ void TMainTeam::Act_EnterpriseHelpExecute() {
   query.removeAllQueryItems(QStringLiteral("sid"));
   url.setQuery(query);
   OpenURL(url.toString());
+}
+
+void TMainTeam::Act_EnterpriseUpdateToTeamFileExecute() {
+  TProjectManager* manager = FForm.ProjectManager();
+  if (manager == nullptr || manager->GetDocument() == nullptr || IsTeamOpen(manager)) return;
+  GetTeamServices().EnterpriseUpdateToTeamFile(manager, true);
+  // The reload made a new page tree; a team project also gets its sync button.
+  if (FForm.ProjectManager() != manager) return;
+  if (TFrame_ProjectPanel* panel = FForm.MainProjectPanel()) panel->AfterCreateProjectAction();
+  AfterCreateProject();
+  FForm.RequestActionsUpdate();
 }
 
 void TMainTeam::AfterCreateProject() {

@@ -2,7 +2,8 @@
 
 // The window's team commands: synchronising the open team project (menu,
 // Ctrl+F5 and the sync button), a new team project, the team help page, the
-// quiet state check after an open, and the questions when a team project closes.
+// upgrade of a personal project, the quiet state check after an open, and the
+// questions when a team project closes.
 
 #include <QObject>
 
@@ -22,13 +23,19 @@ class TMainTeam : public QObject {
   // Binds the team actions' handlers.
   explicit TMainTeam(TFrm_Main& AForm);
 
-  // Whether the team commands are offered (the window's Team neighbour).
+  // Whether the team commands are offered (the window's Team neighbour):
+  // outside viewer mode, with the team services registered and configured and
+  // an account service. Tests may switch them on regardless.
   static bool CommandsAvailable();
   static void SetCommandsAvailable(bool AValue);
 
   void Act_EnterpriseSyncExecute();
   void Act_EnterpriseNewExecute();
   void Act_EnterpriseHelpExecute();
+  // Publishes the open team project, synchronising it first when needed.
+  void Act_EnterpriseShareExecute();
+  // Turns the open personal project into a team project.
+  void Act_EnterpriseUpdateToTeamFileExecute();
   // A synchronisation of the open team project is running.
   bool IsSyncing() const;
   // After a project was created or opened: the sync button follows the team
@@ -39,6 +46,8 @@ class TMainTeam : public QObject {
   bool ContinueCloseProject(bool ASavedOrUnchanged);
 
  private:
+  void EndGroupEditing();
+
   TFrm_Main& FForm;
 };
 

@@ -50,7 +50,8 @@ void TDocumentNotify::NotifyNodeLockChange(TFeskAbstractNode* ANode) {
   tree->UpdateItemLockInfo(ANode);
   TFeskPage* openPage = tree->GetCurrentOpenPage();
   if (openPage == nullptr || openPage->ID() != ANode->ID()) return;
-  const bool isCanEdit = LoggedInUserIDAsInt() == ANode->LockEidtorInfo().UserID;
+  // A page nobody holds is nobody's, also while nobody is signed in.
+  const bool isCanEdit = ANode->IsLockedEditor();
   platform::MessageBus::Default().Publish(TFeskPageLockedMessage(isCanEdit));
 }
 

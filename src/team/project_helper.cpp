@@ -4,26 +4,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
+#include <QUrlQuery>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "cloud/publish_result.h"
 #include "core/document_interfaces.h"
+#include "core/enum_names.h"
 #include "document/backup_manager.h"
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
 #include "document/page_document.h"
+#include "document/project_default_strategy.h"
 #include "document/project_file.h"
 #include "document/project_manager.h"
 #include "document/project_manager_factory.h"
+#include "document/upgrade_xml.h"
 #include "foundation/app_folders.h"
+#include "foundation/app_option.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
+#include "foundation/local_clock.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/sys_utils.h"
+#include "foundation/url_helper.h"
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
 #include "team/enterprise_sync_dialog.h"
+#include "team/sync_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
@@ -54,6 +64,17 @@ class TDesktopTeamSyncUi final : public ITeamSyncUi {
   void Alert(const QString& AText) override { TAlert::Ok(AText); }
   void Toast(const QString& AText) override { TToast::ShowToast(AText); }
 };
+
+// The team help page needs no sign-in: the token stays out of the address.
+QString TeamHelpURL() {
+  QUrl url(TURLHelper::EnterpriseURL().FTeamHelpURL);
+  QUrlQuery query(url);
+  query.removeAllQueryItems(QStringLiteral("sid"));
+  url.setQuery(query);
+  return url.toString();
+}
+
+QStringList SplitIDs(const QString& APagesID) { return APagesID.split(QLatin1Char(','), Qt::SkipEmptyParts); }
 
 ITeamSyncUi* gTeamSyncUi = nullptr;
 
@@ -114,6 +135,24 @@ void SetContainerSyncID(QByteArray& AContainer, const QString& ASyncID) {
 }
 
 }  // namespace
+
+void ITeamSyncUi::PromptOk(const QString& AText, const QString& AHelpText, const QString& AHelpURL, bool& AAskAgain) {
+  TAlert::PromptAgain({TDialogButtonType::BtOk}, AText, AAskAgain, AHelpText, AHelpURL, QString());
+}
+
+bool ITeamSyncUi::PromptYesNo(const QString& AText, bool& AAskAgain) {
+  return TAlert::PromptAgain({TDialogButtonType::BtYes, TDialogButtonType::BtNo}, AText, AAskAgain, QString(),
+                             QString(), QString()) == modal::mrYes;
+}
+
+void ITeamSyncUi::ShowPublishResult(TProjectManager* AManager, const TPublishProjectParam& AParam) {
+  TFrm_ReleaseAlert::Show(AManager, AParam,
+                          [](const THtmlOptions& AOptions, const QString& AProjectID, const QString& APassword,
+                             TForm_ShareOptions::TSuccessProc ASuccess, TForm_ShareOptions::TFailProc AFail) {
+                            TSyncManager::SubmitHTMLConfigByCurrentProject(AOptions, AProjectID, APassword,
+                                                                           std::move(ASuccess), std::move(AFail));
+                          });
+}
 
 void SetTeamSyncUi(ITeamSyncUi* AUi) { gTeamSyncUi = AUi; }
 
@@ -285,6 +324,7 @@ void TProjectHelper::AfterPushIndex(const QString& ASyncID, const QByteArray* AS
     EndSync(false);
     if (publish) publish();
     else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectPushSucceedHint));
+    AfterPush();
   } catch (const std::exception& e) {
     TLogger::GetInstance().Error(QStringLiteral("EnterprisePush update main.tvlk Failed. ") + QString::fromUtf8(e.what()));
     EndSync(true, Msg(M::msgEnterpriseProjectSyncFailedHint));
@@ -305,6 +345,7 @@ void TProjectHelper::EnterpriseCheck(TPublishProc APublishProc) {
     EndSync(false);
     return;
   }
+  EnterpriseGetPagesLockInfo();
   EnterpriseShowAlert(Msg(M::msgEnterpriseProjectCheckHint));
   FManager->PauseBackups();
   FWork = std::make_unique<TSyncWork>();
@@ -333,6 +374,7 @@ void TProjectHelper::EnterpriseAfterCheckComplete(const TSyncCheckInfo& AInfo, c
   if (AResult.Code == 2) {
     NotifyState(false);
     EndSync(false);
+    EnterpriseGetPagesLockInfo();
     if (APublishProc) APublishProc();
     else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectSyncSucceedHint));
     if (!APublishProc) ContinueClose(false);
@@ -499,6 +541,7 @@ void TProjectHelper::AfterMerge(const QByteArray* AStream, bool AIsIndexFile, co
   FManager->ReloadProjectThrowException(false);
   NotifyState(false);
   EndSync(false);
+  EnterpriseGetPagesLockInfo();
   if (publish) publish();
   else GetTeamSyncUi().Toast(Msg(M::msgEnterpriseProjectSyncSucceedHint));
 }
@@ -513,11 +556,14 @@ void TProjectHelper::EnterpriseCheckProjectSyncState() {
   TFeskDocument* document = FManager->GetDocument();
   if (document == nullptr) return;
   if (document->EnterpriseParams().SyncID.isEmpty() || FManager->CanSaveAs()) {
+    // Never uploaded: every page is the user's (no request), or nothing could be edited.
+    if (document->EnterpriseParams().SyncID.isEmpty()) EnterpriseGetPagesLockInfo();
     NotifyState(true);
     return;
   }
   // A synchronisation under way answers for itself.
   if (FWork) return;
+  EnterpriseGetPagesLockInfo();
   FManager->PauseBackups();
   QString copy;
   try {
@@ -545,6 +591,287 @@ void TProjectHelper::EnterpriseCheckNewVersion(TFeskEnterpriseSync::TNewVersionP
   const QString id = document != nullptr ? document->EnterpriseParams().SyncID : QString();
   const int version = document != nullptr ? document->EnterpriseParams().SyncVersion : 0;
   FEnterpriseSync.CheckNewVersion(this, id, version, std::move(ACallBackProc));
+}
+
+// --- page locks -------------------------------------------------------------
+
+void TProjectHelper::SetPagesLockRequest(const QString& APagesID) { SetPagesLockRequestFlag(FManager, APagesID, true); }
+
+void TProjectHelper::FreePagesLockRequest(const QString& APagesID) {
+  SetPagesLockRequestFlag(FManager, APagesID, false);
+}
+
+void TProjectHelper::SetPagesLockIsMine(const QString& APagesID) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  TFeskAbstractNode* root = document->GetMainModule();
+  for (const QString& id : SplitIDs(APagesID))
+    if (TFeskAbstractNode* node = root->FindNodeByID(id); node != nullptr && node != root) node->SetLockInfoIsMine();
+}
+
+void TProjectHelper::EnterpriseGetPagesLockInfo(TFeskEnterpriseSync::TLockListProc ACallBackProc) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  const QString syncID = document->EnterpriseParams().SyncID;
+  if (syncID.isEmpty()) {
+    // Never uploaded: nobody else can hold a page.
+    for (TFeskAbstractNode* node : document->GetMainModule()->GetAllVisibleNodes(false)) node->SetLockInfoIsMine();
+    return;
+  }
+  if (!ACallBackProc)
+    ACallBackProc = [this](const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult) {
+      ApplyPagesLockInfo(ALocks, AResult);
+    };
+  FEnterpriseSync.GetPagesLockInfo(this, syncID, std::move(ACallBackProc));
+}
+
+void TProjectHelper::ApplyPagesLockInfo(const QList<TEnterprisePageLockInfo>* ALocks,
+                                        const TEnterpriseCallBackInfo& AResult) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  TFeskAbstractNode* root = document->GetMainModule();
+  for (TFeskAbstractNode* node : root->GetAllVisibleNodes(false)) node->SetDefaultLockInfo(true);
+  if (AResult.Code != 0 || ALocks == nullptr) return;
+  for (const TEnterprisePageLockInfo& lock : *ALocks)
+    if (TFeskAbstractNode* node = root->FindNodeByID(lock.PageID); node != nullptr && node != root)
+      node->SetLockEidtorInfo(lock);
+}
+
+void TProjectHelper::EnterpriseLockPages(const QString& APagesID, TFeskEnterpriseSync::TPagesProc ACallBackProc) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  SetPagesLockRequest(APagesID);
+  if (!ACallBackProc)
+    ACallBackProc = [this](const QString& AIDs, const TEnterpriseCallBackInfo& AResult) {
+      if (AResult.Code != 0) {
+        GetTeamSyncUi().Toast(AResult.ServerMessage);
+      } else {
+        SetPagesLockIsMine(AIDs);
+        // A synchronisation under way keeps its veil.
+        if (!FWork) EnterpriseHideAlert();
+        TAppOption& option = GetAppOption();
+        if (option.IsPromptLockPage) {
+          bool askAgain = true;
+          GetTeamSyncUi().PromptOk(Msg(M::msgEnterpriseProjectHelperPageStartEditHint), {}, {}, askAgain);
+          option.IsPromptLockPage = askAgain;
+          option.Save();
+        }
+      }
+      FreePagesLockRequest(AIDs);
+    };
+  FEnterpriseSync.LockPage(this, document->EnterpriseParams().SyncID, APagesID, std::move(ACallBackProc));
+}
+
+void TProjectHelper::EnterpriseUnLockPages(const QString& APagesID) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  SetPagesLockRequest(APagesID);
+  FEnterpriseSync.UnLockPage(
+      this, document->EnterpriseParams().SyncID, APagesID,
+      [this](const QString& AIDs, const TEnterpriseCallBackInfo& AResult) {
+        if (AResult.Code != 0) {
+          GetTeamSyncUi().Toast(AResult.ServerMessage);
+        } else if (TFeskDocument* current = FManager->GetDocument()) {
+          TFeskAbstractNode* root = current->GetMainModule();
+          for (const QString& id : SplitIDs(AIDs))
+            if (TFeskAbstractNode* node = root->FindNodeByID(id); node != nullptr && node != root)
+              node->SetDefaultLockInfo(true);
+          TAppOption& option = GetAppOption();
+          if (option.IsPromptUnLockPage) {
+            bool askAgain = true;
+            GetTeamSyncUi().PromptOk(Msg(M::msgEnterpriseProjectHelperPageEndEditHint), {}, {}, askAgain);
+            option.IsPromptUnLockPage = askAgain;
+            option.Save();
+          }
+        }
+        FreePagesLockRequest(AIDs);
+      });
+}
+
+void TProjectHelper::EnterpriseFreeUserAllLockPages(bool AIsNeedGetLockInfo) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr || document->EnterpriseParams().SyncID.isEmpty()) return;
+  TSyncManager::FreeUserAllLockPages(this, document->EnterpriseParams().SyncID,
+                                     [this, AIsNeedGetLockInfo](const TEnterpriseCallBackInfo& AInfo) {
+                                       if (AIsNeedGetLockInfo && AInfo.Code == 0) EnterpriseGetPagesLockInfo();
+                                     });
+}
+
+void TProjectHelper::AfterPush() {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  QStringList ids;
+  for (const TFeskAbstractNode* node : document->GetMainModule()->GetAllVisibleNodes(false)) ids << node->ID();
+  if (ids.isEmpty()) return;
+  EnterpriseLockPages(ids.join(QLatin1Char(',')), [this](const QString& AIDs, const TEnterpriseCallBackInfo& AResult) {
+    if (AResult.Code != 0) {
+      GetTeamSyncUi().Toast(AResult.ServerMessage);
+    } else {
+      SetPagesLockIsMine(AIDs);
+      if (!FWork) EnterpriseHideAlert();
+    }
+    FreePagesLockRequest(AIDs);
+  });
+}
+
+// --- conversion -------------------------------------------------------------
+
+void TProjectHelper::ReopenPersonalProject(const QString& AFileName) {
+  SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+  if (FManager->FileName() != AFileName) FManager->SetFileName(AFileName, false);
+  // The document in memory carries team data: the file alone is what counts.
+  FManager->ReloadProjectThrowException(false);
+}
+
+void TProjectHelper::EnterpriseUpdateToTeamFile(bool AIsAlert) {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr) return;
+  if (FManager->CanSaveAs()) {
+    GetTeamSyncUi().Toast(Msg(M::msgCloudSyncIsNewProjectAlert));
+    return;
+  }
+  TAppOption& option = GetAppOption();
+  if (AIsAlert) {
+    if (option.IsPromptUpdateToTeamFile) {
+      bool askAgain = true;
+      if (!GetTeamSyncUi().PromptYesNo(Msg(M::msgEnterpriseProjectHelperProjectUpdateToTeamFileHint), askAgain)) return;
+      option.IsPromptUpdateToTeamFile = askAgain;
+      option.Save();
+    }
+    EnterpriseShowAlert(Msg(M::msgEnterpriseProjectHelperProjectUpdatingHint));
+  }
+  if (FManager->CanSave() && !FManager->Save()) {
+    EnterpriseHideAlert();
+    return;
+  }
+  const QString personalFile = FManager->FileName();
+  bool saved = false;
+  try {
+    const QDateTime now = LocalNow();
+    TFeskEnterpriseParam& team = document->EnterpriseParams();
+    team.Author = LoggedInUserIDAsInt();
+    team.SyncID.clear();
+    team.SyncVersion = 0;
+    team.IsModified = true;
+    team.CreateTime = now;
+    const std::function<void(TFeskAbstractNode*)> reset = [&](TFeskAbstractNode* ANode) {
+      for (TFeskAbstractNode* node : ANode->AllNodeItems()) {
+        node->SetCreateDate(now);
+        node->SetAuthor(team.Author);
+        node->SetModifiedDate(now);
+        node->SetIsDeleted(false);
+        node->SetIsDataModified(true);
+        node->SetSyncVersion(0);
+        node->SetLastEditor(node->Author());
+        reset(node);
+      }
+    };
+    reset(document->GetMainModule());
+    reset(document->GetMasterModule());
+    document->ProjectParam().ID = GetGUID();
+    document->ProjectParam().ProjectType = TFeskProjectType::ptTeamProject;
+    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
+    document->SetIsModified(true);
+    saved = FManager->SaveAs() && FManager->FileName() != personalFile;
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("Upgrade to a team project failed: ") + QString::fromUtf8(e.what()));
+    GetTeamSyncUi().Alert(QString::fromUtf8(e.what()));
+  }
+  if (!saved) {
+    // Nothing of the team data may reach the personal file with a later Save.
+    EnterpriseHideAlert();
+    try {
+      ReopenPersonalProject(personalFile);
+    } catch (const std::exception& e) {
+      TLogger::GetInstance().Error(QStringLiteral("Reopening the personal project failed: ") +
+                                   QString::fromUtf8(e.what()));
+    }
+    return;
+  }
+  EnterpriseHideAlert();
+  FManager->ReloadProject();
+  if (AIsAlert && option.IsPromptUpdateToTeamFileSucceed) {
+    bool askAgain = true;
+    GetTeamSyncUi().PromptOk(Msg(M::msgEnterpriseProjectHelperProjectUpdateSucceedHint),
+                             Msg(M::msgEnterpriseProjectHelperKnowMore), TeamHelpURL(), askAgain);
+    option.IsPromptUpdateToTeamFileSucceed = askAgain;
+    option.Save();
+  }
+}
+
+std::optional<QByteArray> TProjectHelper::TeamProjectExportPersonalProject(const QByteArray& ATeamProjectStream,
+                                                                           bool AIsRestID) {
+  if (ATeamProjectStream.isEmpty()) return std::nullopt;
+  if (!TProjectManager::ValidateEnterpriseFileFormat(ATeamProjectStream)) {
+    if (TProjectManager::ValidateFileFormat(ATeamProjectStream)) return ATeamProjectStream;
+    return std::nullopt;
+  }
+  try {
+    // Only the index carries team data; the pages stay byte for byte.
+    QByteArray result = ATeamProjectStream;
+    TProjectDefaultDocumentStrategy zip;
+    zip.BeforeSave(result, TDocumentOpenMode::omReadWrite);
+    QByteArray bytes;
+    zip.LoadResource(TFeskDocument::kIndexEntry, bytes);
+    pugi::xml_document index;
+    TFeskDocument::ParseIndex(index, bytes);
+    pugi::xml_node root = index.document_element();
+    if (AIsRestID) upgrade::SetAttr(root, "ID", GetGUID());
+    upgrade::SetAttr(root.child("params").child("projectParam"), "projectType",
+                     EnumToName(TFeskProjectType::ptPersonalProject));
+    upgrade::RemoveChildren(root, "enterprise");
+    zip.AddResource(TFeskDocument::kIndexEntry, WritePageXml(index));
+    zip.AfterSave();
+    if (!TProjectManager::ValidateFileFormat(result)) return std::nullopt;
+    return result;
+  } catch (const std::exception& e) {
+    TLogger::GetInstance().Error(QStringLiteral("Team project export failed: ") + QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+}
+
+// --- publishing -------------------------------------------------------------
+
+void TProjectHelper::EnterprisePublishAndSync() {
+  if (FManager->GetDocument() == nullptr || FPublishInfo) return;
+  if (FManager->SyncState() == TEnterpriseProjectSyncState::psNeedSync) {
+    // The publish step runs only when the synchronisation succeeded.
+    EnterpriseSync(nullptr, [this] { EnterprisePublish(); });
+    return;
+  }
+  EnterprisePublish();
+}
+
+void TProjectHelper::EnterprisePublish() {
+  TFeskDocument* document = FManager->GetDocument();
+  if (document == nullptr || FPublishInfo) return;
+  FPublishInfo = std::make_unique<TProjectInfo>();
+  FPublishInfo->FID = document->EnterpriseParams().SyncID;
+  FPublishInfo->SetIsPublished(false);
+  FPublishInfo->FPlatform = document->ProjectParam().Params.FeskPlatform;
+  EnterpriseShowAlert(Msg(M::msgEnterpriseProjectPublishHint));
+  TSyncManager::PublishedProject(
+      this, FPublishInfo.get(),
+      [this](TProjectInfo* AProject) {
+        // The project info goes with this answer.
+        const std::unique_ptr<TProjectInfo> info = std::move(FPublishInfo);
+        EnterpriseHideAlert();
+        if (AProject == nullptr) return;
+        TPublishProjectParam param;
+        param.ID = AProject->FID;
+        param.Key = AProject->Key();
+        param.URL = AProject->ShareURL();
+        param.ShareURL = AProject->ShareURL();
+        param.Password = AProject->Password();
+        param.Platform = AProject->FPlatform;
+        param.IsTeamProject = true;
+        GetTeamSyncUi().ShowPublishResult(FManager, param);
+      },
+      [this](const QString& AText, TProjectInfo*) {
+        const std::unique_ptr<TProjectInfo> info = std::move(FPublishInfo);
+        EnterpriseHideAlert();
+        GetTeamSyncUi().Toast(AText);
+      });
 }
 
 }  // namespace tavlo

@@ -20,6 +20,8 @@ namespace tavlo {
 
 class TFullScreenAlertWindow;
 class TProjectManager;
+class TProjectInfo;
+struct TPublishProjectParam;
 
 // What the synchronisation shows; the desktop's dialogs unless replaced.
 class ITeamSyncUi {
@@ -36,6 +38,14 @@ class ITeamSyncUi {
   virtual bool AskTooLarge(const QString& AText) = 0;
   virtual void Alert(const QString& AText) = 0;
   virtual void Toast(const QString& AText) = 0;
+  // An OK prompt with the "do not ask again" box (and a help link when given);
+  // AAskAgain is false afterwards when the box was ticked.
+  virtual void PromptOk(const QString& AText, const QString& AHelpText, const QString& AHelpURL, bool& AAskAgain);
+  // A Yes/No question with that box; true for Yes.
+  virtual bool PromptYesNo(const QString& AText, bool& AAskAgain);
+  // The publish result dialog of a team project; its settings go to the
+  // service's configuration of the project.
+  virtual void ShowPublishResult(TProjectManager* AManager, const TPublishProjectParam& AParam);
 };
 
 // Not owned; nullptr goes back to the desktop's dialogs.
@@ -59,6 +69,31 @@ class TProjectHelper : public QObject, public ITeamProject {
   bool IsStateCheckPending() const { return FStateCheckPending; }
   void EnterpriseCheckNewVersion(TFeskEnterpriseSync::TNewVersionProc ACallBackProc);
 
+  // Page locks. Without a procedure the answers go into the page tree; page
+  // IDs travel joined by ",".
+  void EnterpriseGetPagesLockInfo(TFeskEnterpriseSync::TLockListProc ACallBackProc = {});
+  void EnterpriseLockPages(const QString& APagesID, TFeskEnterpriseSync::TPagesProc ACallBackProc = {});
+  void EnterpriseUnLockPages(const QString& APagesID);
+  // Frees every lock the user holds in this project; with AIsNeedGetLockInfo
+  // the locks are read again after a success.
+  void EnterpriseFreeUserAllLockPages(bool AIsNeedGetLockInfo);
+  void SetPagesLockRequest(const QString& APagesID);
+  void FreePagesLockRequest(const QString& APagesID);
+
+  // Publishes the project on the service, synchronising first when the
+  // project has changes to send; the result dialog shows where it lives.
+  void EnterprisePublishAndSync();
+
+  // Turns the open personal project into a team project in the copies folder;
+  // the personal file stays as it was. AIsAlert: asked by the user (questions
+  // and the veil).
+  void EnterpriseUpdateToTeamFile(bool AIsAlert);
+  // A personal project made from a team project container: team data gone,
+  // the project ID renewed when AIsRestID. A personal container comes back as
+  // it is; anything that is no project container gives nothing.
+  static std::optional<QByteArray> TeamProjectExportPersonalProject(const QByteArray& ATeamProjectStream,
+                                                                    bool AIsRestID);
+
   TFeskEnterpriseSync& EnterpriseSyncClient() { return FEnterpriseSync; }
   bool IsVeilShown() const { return FVeilShown; }
   TFullScreenAlertWindow* Veil() const;
@@ -71,6 +106,15 @@ class TProjectHelper : public QObject, public ITeamProject {
   void EnterpriseShowAlert(const QString& AHint);
   void EnterpriseHideAlert();
   void EnterprisePush(TPublishProc APublishProc);
+  // Locks every visible page after the first upload, without a prompt.
+  void AfterPush();
+  // The lock list into the page tree: first nobody holds a page, then each lock.
+  void ApplyPagesLockInfo(const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult);
+  // The listed nodes of the page tree become the user's.
+  void SetPagesLockIsMine(const QString& APagesID);
+  void EnterprisePublish();
+  // After a failed conversion: the personal project again, from its file.
+  void ReopenPersonalProject(const QString& AFileName);
   void AfterPushIndex(const QString& ASyncID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult);
   void EnterpriseCheck(TPublishProc APublishProc);
   void EnterpriseAfterCheckComplete(const TSyncCheckInfo& AInfo, const QString& AFilePath,
@@ -99,6 +143,8 @@ class TProjectHelper : public QObject, public ITeamProject {
   QPointer<QObject> FComponent;
   bool FHasComponent = false;
   bool FStateCheckPending = false;
+  // The project being published, until the answer.
+  std::unique_ptr<TProjectInfo> FPublishInfo;
 };
 
 }  // namespace tavlo

@@ -1,6 +1,7 @@
 #include "team/team_services_impl.h"
 
 #include "cloud/cloud_data.h"
+#include "document/backup_manager.h"
 #include "document/fesk_document.h"
 #include "foundation/logger.h"
 #include "platform/main_thread.h"
@@ -53,19 +54,56 @@ void TTeamServices::EnterpriseCheckNewVersion(TProjectManager* AManager, TNewVer
   });
 }
 
-void TTeamServices::EnterpriseGetPagesLockInfo(TProjectManager*, TLockListProc AProc) {
-  if (AProc) platform::CallLater(nullptr, 0, [AProc] { AProc({}, LocksUnavailable()); });
+void TTeamServices::EnterpriseGetPagesLockInfo(TProjectManager* AManager, TLockListProc AProc) {
+  TProjectHelper* helper = HelperOf(AManager);
+  if (helper == nullptr) {
+    if (AProc) platform::CallLater(nullptr, 0, [AProc] { AProc({}, LocksUnavailable()); });
+    return;
+  }
+  if (!AProc) {
+    helper->EnterpriseGetPagesLockInfo();
+    return;
+  }
+  helper->EnterpriseGetPagesLockInfo(
+      [AProc](const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult) {
+        AProc(ALocks != nullptr ? *ALocks : QList<TEnterprisePageLockInfo>(), TeamReplyOf(AResult));
+      });
 }
 
-void TTeamServices::EnterpriseLockPages(TProjectManager*, const QString& APagesID, TLockPagesProc AProc) {
-  platform::CallLater(nullptr, 0, [AProc, APagesID] {
-    if (AProc) AProc(APagesID, LocksUnavailable());
-    else TToast::ShowToast(LocksUnavailable().Message);
+void TTeamServices::EnterpriseLockPages(TProjectManager* AManager, const QString& APagesID, TLockPagesProc AProc) {
+  TProjectHelper* helper = HelperOf(AManager);
+  if (helper == nullptr) {
+    platform::CallLater(nullptr, 0, [AProc, APagesID] {
+      if (AProc) AProc(APagesID, LocksUnavailable());
+      else TToast::ShowToast(LocksUnavailable().Message);
+    });
+    return;
+  }
+  if (!AProc) {
+    helper->EnterpriseLockPages(APagesID);
+    return;
+  }
+  helper->EnterpriseLockPages(APagesID, [AProc](const QString& AIDs, const TEnterpriseCallBackInfo& AResult) {
+    AProc(AIDs, TeamReplyOf(AResult));
   });
 }
 
-void TTeamServices::EnterpriseUnLockPages(TProjectManager*, const QString&) {
-  platform::CallLater(nullptr, 0, [] { TToast::ShowToast(LocksUnavailable().Message); });
+void TTeamServices::EnterpriseUnLockPages(TProjectManager* AManager, const QString& APagesID) {
+  TProjectHelper* helper = HelperOf(AManager);
+  if (helper == nullptr) {
+    platform::CallLater(nullptr, 0, [] { TToast::ShowToast(LocksUnavailable().Message); });
+    return;
+  }
+  helper->EnterpriseUnLockPages(APagesID);
+}
+
+void TTeamServices::EnterprisePublishAndSync(TProjectManager* AManager) {
+  if (TProjectHelper* helper = HelperOf(AManager)) helper->EnterprisePublishAndSync();
+  else ITeamServices::EnterprisePublishAndSync(AManager);
+}
+
+void TTeamServices::EnterpriseUpdateToTeamFile(TProjectManager* AManager, bool AIsPrompt) {
+  if (TProjectHelper* helper = HelperOf(AManager)) helper->EnterpriseUpdateToTeamFile(AIsPrompt);
 }
 
 void TTeamServices::FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) {
@@ -139,12 +177,16 @@ void RegisterTeamServices() {
   std::unique_ptr<TTeamServices>& services = RegisteredTeamServices();
   if (!services) services = std::make_unique<TTeamServices>();
   SetTeamServices(services.get());
+  TBackupManager::SetTeamProjectExportProc(&TProjectHelper::TeamProjectExportPersonalProject);
   SetMobilePhoneCodeRequest(&GetEnterpriseNetManager());
 }
 
 void UnRegisterTeamServices() {
   std::unique_ptr<TTeamServices>& services = RegisteredTeamServices();
-  if (services && &GetTeamServices() == services.get()) SetTeamServices(nullptr);
+  if (services && &GetTeamServices() == services.get()) {
+    SetTeamServices(nullptr);
+    TBackupManager::SetTeamProjectExportProc({});
+  }
   services.reset();
   if (&GetMobilePhoneCodeRequest() == &GetEnterpriseNetManager()) SetMobilePhoneCodeRequest(nullptr);
 }

@@ -2,7 +2,7 @@
 
 // The team layer's answers to the rest of the program: titles of team copies,
 // the team object of each project manager, the copy path, the newer-version
-// check. Page locks still answer as the default does.
+// check, page locks and the conversion to a team project.
 
 #include <QList>
 #include <QPointer>
@@ -23,6 +23,8 @@ class TTeamServices final : public ITeamServices {
   void EnterpriseLockPages(TProjectManager* AManager, const QString& APagesID, TLockPagesProc AProc) override;
   void EnterpriseUnLockPages(TProjectManager* AManager, const QString& APagesID) override;
   void FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) override;
+  void EnterpriseUpdateToTeamFile(TProjectManager* AManager, bool AIsPrompt) override;
+  void EnterprisePublishAndSync(TProjectManager* AManager) override;
   std::unique_ptr<ITeamProject> CreateTeamProject(TProjectManager* AManager) override;
   QString TeamFilePath(TProjectManager* AManager) override;
   void NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent, const QString& AEmails,

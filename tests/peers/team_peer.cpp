@@ -1,10 +1,16 @@
 // A team member's program without a window, for checks from outside:
-//   team_peer new TITLE --user ID
+//   team_peer new TITLE --user ID [--personal PATH]
 //   team_peer sync PROJECT --api URL --token T --user ID [--answers mine|theirs|cancel]
 //   team_peer edit PROJECT --page TITLE --text X
+//   team_peer lock PROJECT --page TITLE --api URL --token T --user ID
+//   team_peer unlock PROJECT [--page TITLE] --api URL --token T --user ID
+//   team_peer convert PERSONAL_PROJECT --user ID
+//   team_peer publish PROJECT --api URL --token T --user ID
 //   team_peer revisions PROJECT --api URL --token T [--save N --to FILE]
 // The data root is XDG_DATA_HOME. Prints the sync dialog's lines ("dialog ..."),
-// alerts and toasts, the end states and the file's SHA-256.
+// alerts, toasts and prompts, the end states, the holders of locked pages
+// ("holder TITLE USERID"), the publish result ("published ID KEY URL") and
+// the file's SHA-256.
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -13,6 +19,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cloud/publish_result.h"
 #include "core/editor_records.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
@@ -74,6 +81,16 @@ class PeerUi final : public ITeamSyncUi {
   bool AskTooLarge(const QString&) override { return FAnswer != QLatin1String("cancel"); }
   void Alert(const QString& AText) override { Say(QStringLiteral("alert ") + AText); }
   void Toast(const QString& AText) override { Say(QStringLiteral("toast ") + AText); }
+  void PromptOk(const QString& AText, const QString&, const QString&, bool&) override {
+    Say(QStringLiteral("prompt ") + AText.section(QStringLiteral("\r\n"), 0, 0));
+  }
+  void ShowPublishResult(TProjectManager*, const TPublishProjectParam& AParam) override {
+    Say(QStringLiteral("published %1 %2 %3").arg(AParam.ID, AParam.Key, AParam.ShareURL));
+  }
+  bool PromptYesNo(const QString& AText, bool&) override {
+    Say(QStringLiteral("question ") + AText.section(QStringLiteral("\r\n"), 0, 0));
+    return FAnswer != QLatin1String("cancel");
+  }
 
  private:
   QString FAnswer;
@@ -154,7 +171,14 @@ int main(int argc, char** argv) {
   test::FakeProjectDisplays displays;
   const QString command = args[0];
   test::FakeProjectEvents events;
+  test::FakeProjectManagerDialogs dialogs;
+  const QString personal = Option(args, QStringLiteral("--personal"));
+  if (command == QLatin1String("new") && !personal.isEmpty()) {
+    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+    dialogs.saveNames.push_back(personal);
+  }
   auto manager = std::make_unique<TProjectManager>();
+  manager->SetDialogs(&dialogs);
   manager->Events()->RegisterEvents(&events);
   if (command == QLatin1String("new")) {
     if (!manager->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000)))) return 1;
@@ -183,11 +207,47 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (command == QLatin1String("revisions")) return Revisions(*manager, args);
-  if (command != QLatin1String("sync")) return 2;
   auto* helper = TTeamServices::HelperOf(manager.get());
+  if (command == QLatin1String("convert")) {
+    const QString personal = manager->FileName();
+    helper->EnterpriseUpdateToTeamFile(false);
+    if (manager->FileName() == personal || !manager->GetIsTeamProject()) {
+      Say(QStringLiteral("alert not converted"));
+      return 1;
+    }
+    SayFile(manager->FileName());
+    return 0;
+  }
+  if (command == QLatin1String("lock") || command == QLatin1String("unlock")) {
+    const QString title = Option(args, QStringLiteral("--page"));
+    QStringList ids;
+    for (TFeskPage* page : manager->GetDocument()->GetAllPages())
+      if (title.isEmpty() || page->Title() == title) ids << page->ID();
+    if (ids.isEmpty()) {
+      Say(QStringLiteral("alert no page ") + title);
+      return 1;
+    }
+    if (command == QLatin1String("lock")) helper->EnterpriseLockPages(ids.join(QLatin1Char(',')));
+    else helper->EnterpriseUnLockPages(ids.join(QLatin1Char(',')));
+    const bool answered = Wait([&] { return GetNetworkServiceGroup().Count() == 0; });
+    for (TFeskPage* page : manager->GetDocument()->GetAllPages())
+      if (ids.contains(page->ID())) Say(QStringLiteral("holder %1 %2").arg(page->Title()).arg(page->LockEidtorInfo().UserID));
+    return answered ? 0 : 1;
+  }
+  if (command == QLatin1String("publish")) {
+    helper->EnterprisePublishAndSync();
+    const bool ended = Wait([&] {
+      return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone &&
+             !helper->IsStateCheckPending() && GetNetworkServiceGroup().Count() == 0;
+    });
+    Say(QStringLiteral("state veil=%1").arg(helper->IsVeilShown() ? "shown" : "hidden"));
+    return ended ? 0 : 1;
+  }
+  if (command != QLatin1String("sync")) return 2;
   helper->EnterpriseSync(nullptr, {});
   const bool ended = Wait([&] {
-    return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
+    return manager->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending() &&
+           GetNetworkServiceGroup().Count() == 0;
   });
   Say(QStringLiteral("state %1 %2 veil=%3")
           .arg(manager->SyncState() == TEnterpriseProjectSyncState::psNone ? "psNone" : "psNeedSync",

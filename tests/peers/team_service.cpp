@@ -1,5 +1,10 @@
 // The team synchronisation stand-in as a process, for checks from outside:
-//   team_service TOKEN:ID:NAME[:ROLE] ...
+//   team_service TOKEN:ID:NAME[:ROLE] ...  (e-mail: name@example.org)
+// With --login EMAIL PASSWORD TOKEN it first stores that user as the last one
+// logged in (in the data root of XDG_DATA_HOME, as the program would) and
+// answers the login with it, so a program started afterwards is logged in;
+// --broken-check answers every check with an HTML page; so does the service
+// after a line "broken-check" on its standard input, until a line "whole".
 // Prints "port <n>" once it listens on 127.0.0.1, then serves until its
 // standard input closes. Each request prints "request <path>".
 
@@ -8,15 +13,45 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "account/user_info.h"
+#include "account/user_profile.h"
+#include "app/startup.h"
 #include "document/project_manager_factory.h"
+#include "support/account_replies.h"
 #include "support/team_service_stand_in.h"
+
+namespace {
+
+void BreakCheck(tavlo::test::TeamServiceStandIn& AService) {
+  AService.Override(QStringLiteral("check"), tavlo::test::StandInReply::Text("<html>Service down</html>", "text/html", 200));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   tavlo::TProjectManagerFactory::RegisterFactoryClass<tavlo::TProjectDefaultFactory>();
   tavlo::test::TeamServiceStandIn service;
   if (!service.IsListening()) return 2;
-  for (const QString& argument : app.arguments().mid(1)) {
+  QStringList arguments = app.arguments().mid(1);
+  if (const qsizetype login = arguments.indexOf(QStringLiteral("--login")); login >= 0 && login + 3 < arguments.size()) {
+    const QString email = arguments.at(login + 1);
+    const QString token = arguments.at(login + 3);
+    tavlo::app::InitialiseUnits();
+    auto profile = tavlo::TAppOptionBase::Create<tavlo::TUserProfile>();
+    tavlo::TUserInfo info;
+    info.SetEmail(email);
+    info.SetPassword(arguments.at(login + 2));
+    info.SetSID(token);
+    profile->SetLastUser(&info);
+    profile->Save();
+    service.SetResponder(QStringLiteral("/v6/user/login"), [email, token](const tavlo::test::StandInRequest&) {
+      return tavlo::test::AccountUser(email, token).Reply();
+    });
+    arguments.remove(login, 4);
+  }
+  if (arguments.removeAll(QStringLiteral("--broken-check")) > 0) BreakCheck(service);
+  for (const QString& argument : arguments) {
     const QStringList parts = argument.split(QLatin1Char(':'));
     if (parts.size() < 3) return 2;
     tavlo::test::TeamStandInUser user;
@@ -31,7 +66,15 @@ int main(int argc, char** argv) {
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
     char buffer[256];
-    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) app.quit();
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+      app.quit();
+      return;
+    }
+    // A line "broken-check" breaks the check, "whole" mends it.
+    const QByteArray line = QByteArray(buffer, static_cast<qsizetype>(got)).trimmed();
+    if (line == "broken-check") BreakCheck(service);
+    if (line == "whole") service.ClearOverrides();
   });
   return app.exec();
 }

@@ -21,6 +21,7 @@
 #include "document/project_manager_factory.h"
 #include "support/service_stand_in.h"
 #include "support/team_admin_stand_in.h"
+#include "support/team_lock_stand_in.h"
 #include "support/team_project_calls.h"
 
 namespace tavlo::test {
@@ -51,7 +52,19 @@ class TeamServiceStandIn : public ServiceStandIn {
       SetResponder(api + name, [this, name](const StandInRequest& r) { return Answer(name, r); });
     }
     SetResponder(QStringLiteral("/files"), [this](const StandInRequest& r) { return File(r); });
+    locks.Install(
+        *this,
+        [this](const QString& token) -> std::optional<TeamLockCaller> {
+          if (!users.contains(token)) return std::nullopt;
+          const TeamStandInUser& user = users[token];
+          return TeamLockCaller{{user.id, user.name, user.email}, user.role == QLatin1String("guest")};
+        },
+        [this](const QString& syncID) -> std::optional<QByteArray> {
+          if (!projects.contains(syncID)) return std::nullopt;
+          return Entries(projects[syncID].container).value(TFeskDocument::kIndexEntry);
+        });
     projectCalls.Install(*this);
+    projectCalls.onFreeAll = [this](const QString& syncID, int userID) { locks.FreeAll(syncID, userID); };
     admin.Install(*this, users, projects, projectCalls.contacts);
     admin.TitleOf = [](const QByteArray& container) {
       if (container.isEmpty()) return QString();
@@ -70,6 +83,7 @@ class TeamServiceStandIn : public ServiceStandIn {
   QHash<QString, TeamStandInUser> users;
   QMap<QString, TeamStandInProject> projects;
   QHash<QString, StandInReply> overrides;
+  TeamLockBook locks;
   TeamProjectCalls projectCalls;
   // Members, groups, the project list and contributors (team_admin_stand_in.h).
   TeamAdminSection<QHash<QString, TeamStandInUser>, QMap<QString, TeamStandInProject>> admin;
@@ -229,6 +243,9 @@ class TeamServiceStandIn : public ServiceStandIn {
       if (op == QLatin1String("check")) return Check(project, r);
       if (op == QLatin1String("pull")) return Pull(project, r);
       if (user.role == QLatin1String("guest")) return Refuse(3, QStringLiteral("Guests may not change the project."));
+      const QJsonObject diff = QJsonDocument::fromJson(Part(r, QStringLiteral("diff"))).object();
+      if (auto held = locks.RefuseMerge(id, user.id, Ids(diff, "page", "remote", {"add", "update", "remove"})))
+        return *held;
       return Merge(project, user, r);
     } catch (const std::exception& e) {
       return Refuse(9, QString::fromUtf8(e.what()));

@@ -4,7 +4,8 @@ as a process and two team_peer programs, each with its own data root.
 Usage: team_peer_check.py TEAM_SERVICE TEAM_PEER
 
 A makes "Shop" and uploads it (the push dialog, "Upload successfully.", the
-copy renamed with its sync ID); B gets a copy; A edits Home, B edits Second;
+copy renamed with its sync ID); B gets a copy; A frees Second and B locks it;
+A edits Home, B edits Second;
 A, B and A synchronise. Python's zipfile then finds the same page entries in
 both files, each page changed since the upload, and a guest's upload is refused with the file left as it was.
 """
@@ -79,6 +80,11 @@ def main():
         file_g.parent.mkdir(parents=True)
         shutil.copyfile(file_a, file_g)
 
+        # The upload locked every page for A: A gives Second back and B takes it.
+        code, lines = run(peer, a, "unlock", file_a, "--page", "Second", "--api", api, "--token", "ta", "--user", "11")
+        expect(code == 0 and "holder Second 0" in lines, "A gives Second back")
+        code, lines = run(peer, b, "lock", str(file_b), "--page", "Second", "--api", api, "--token", "tb", "--user", "22")
+        expect(code == 0 and "holder Second 22" in lines, "B takes Second")
         expect(run(peer, a, "edit", file_a, "--page", "Home", "--text", "A was here")[0] == 0, "A edits")
         expect(run(peer, b, "edit", str(file_b), "--page", "Second", "--text", "B was here")[0] == 0, "B edits")
         for root, path, token, user in ((a, file_a, "ta", "11"), (b, str(file_b), "tb", "22"), (a, file_a, "ta", "11")):
