@@ -459,12 +459,17 @@ void TComStyleLibraryManager::RemoveLibrary(QObject* AOwner, const TLibraryRec& 
       });
 }
 
+TFullScreenAlertWindow* TComStyleLibraryManager::Veil() const {
+  return qobject_cast<TFullScreenAlertWindow*>(FPrompt.data());
+}
+
 void TComStyleLibraryManager::SyncAll() {
   if (!FPrompt) {
-    FPrompt = new TFullScreenAlertWindow(MainForm());
-    FPrompt->show();
-    FPrompt->raise();
-    FPrompt->SetPrompt(QString(), Msg(TFeskMessageID::msgComStyleLibrarySyncCheck));
+    auto* veil = new TFullScreenAlertWindow(MainForm());
+    FPrompt = veil;
+    veil->show();
+    veil->raise();
+    veil->SetPrompt(QString(), Msg(TFeskMessageID::msgComStyleLibrarySyncCheck));
   }
   FCloudManager->SyncAllLibs(
       [this] {
@@ -481,8 +486,8 @@ void TComStyleLibraryManager::SyncAll() {
         TAlert::Ok(AError);
       },
       [this](const QString& AName) {
-        if (!FPrompt) return;
-        FPrompt->SetPrompt(Msg(TFeskMessageID::msgUserLibSyncHint), AName);
+        if (!Veil()) return;
+        Veil()->SetPrompt(Msg(TFeskMessageID::msgUserLibSyncHint), AName);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       });
 }

@@ -69,7 +69,7 @@ class TComStyleLibraryManager : public IObserver {
   void SyncLibrary(QObject* AOwner, TLibraryRec& ALibRec, TFail AFail, TIDs ASuccess);
   TComStyleLibraryCloudManager& CloudManager() { return *FCloudManager; }
   // The veil while all libraries synchronise; none otherwise.
-  TFullScreenAlertWindow* Veil() const { return FPrompt.data(); }
+  TFullScreenAlertWindow* Veil() const;
   // "Now" for the name of a library made when none remains (tests fix it).
   void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
 
@@ -112,7 +112,7 @@ class TComStyleLibraryManager : public IObserver {
   QPointer<TUserManager> FUserManager;
   QString FDefaultPackageFile;
   std::unique_ptr<TComStyleLibraryCloudManager> FCloudManager;
-  QPointer<TFullScreenAlertWindow> FPrompt;
+  QPointer<QObject> FPrompt;  // a TFullScreenAlertWindow
   std::function<QDateTime()> FClock;
 };
 
