@@ -36,19 +36,22 @@ bool Answer(bool AAllowed, bool AIsAlertPrompt, TFeskMessageID ARefusal) {
 void SetPermissionAccess(IPermissionAccess* AAccess) {
   g_access = AAccess;
   if (AAccess == nullptr) return;
-  AAccess->SetUserRoleInfo(GetAccessManager().UserRole());
-  AAccess->SetUserProjectRoleInfo(GetAccessManager().UserProjectRole());
+  // A role nobody set is no role: the start values would hand out owner rights.
+  if (GetAccessManager().IsUserRoleSet()) AAccess->SetUserRoleInfo(GetAccessManager().UserRole());
+  if (GetAccessManager().IsUserProjectRoleSet()) AAccess->SetUserProjectRoleInfo(GetAccessManager().UserProjectRole());
 }
 
 bool IsPermissionAccessRegistered() { return g_access != nullptr; }
 
 void TAccessManager::SetUserRoleInfo(TEnterpriseRole ARole) {
   FUserRole = ARole;
+  FUserRoleSet = true;
   Access().SetUserRoleInfo(ARole);
 }
 
 void TAccessManager::SetUserProjectRoleInfo(TEnterpriseProjectRole ARole) {
   FProjectRole = ARole;
+  FProjectRoleSet = true;
   Access().SetUserProjectRoleInfo(ARole);
 }
 

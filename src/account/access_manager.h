@@ -31,6 +31,9 @@ class TAccessManager {
   void SetUserProjectRoleInfo(TEnterpriseProjectRole ARole);
   TEnterpriseRole UserRole() const { return FUserRole; }
   TEnterpriseProjectRole UserProjectRole() const { return FProjectRole; }
+  // Whether a role was set; a checker registered later is told only these.
+  bool IsUserRoleSet() const { return FUserRoleSet; }
+  bool IsUserProjectRoleSet() const { return FProjectRoleSet; }
 
   bool HaveTeamPermission(TOperationName AOperation, bool AIsAlertPrompt);
   bool HaveTeamPermisionToOther(TEnterpriseRole AToRole, TOperationName AOperation, bool AIsAlertPrompt);
@@ -45,6 +48,8 @@ class TAccessManager {
   // The roles are kept here too, so a checker registered later starts from them.
   TEnterpriseRole FUserRole = TEnterpriseRole::erOwner;
   TEnterpriseProjectRole FProjectRole = TEnterpriseProjectRole::prMember;
+  bool FUserRoleSet = false;
+  bool FProjectRoleSet = false;
 };
 
 TAccessManager& GetAccessManager();

@@ -26,6 +26,7 @@
 #include "app/main_form_export.h"
 #include "app/main_form_flowchart.h"
 #include "app/main_form_team.h"
+#include "app/main_form_team_revisions.h"
 #include "app/main_form_mind_map.h"
 #include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
@@ -254,6 +255,7 @@ void TFrm_Main::BindActionHandlers() {
   FUserLibs = new TMainUserLibs(*this);
   FDesign = new TMainDesign(*this);
   BindAppExportActions(*this);
+  BindTeamRevisionActions(*this);
   const auto& rows = MainActionTable();
   for (const TMainActionRow& row : rows) {
     if (row.Neighbour != TActionNeighbour::WebPage) continue;

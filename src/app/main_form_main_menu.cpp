@@ -116,6 +116,7 @@ void TFrm_Main::CreateMainMenus() {
   add(team, "Act_EnterpriseNew");
   add(team, "Act_EnterpriseProjects");
   add(team, "Act_EnterpriseSync");
+  add(team, "Act_EnterpriseRevision");
   add(team, "Act_EnterpriseHelp");
   QMenu* cloud = NewMainSubMenu(Pop_MainHot, "Mu_CloudProject_Hot");
   for (const char* name : {"Act_CloudProjectSync", "Act_CloudProjectShare", "Act_CloudProjectManage",

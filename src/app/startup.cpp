@@ -59,6 +59,7 @@
 #include "libraries/stylelib/style_library_manager.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
+#include "team/permission_manager.h"
 #include "team/team_services_impl.h"
 #include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
@@ -163,6 +164,7 @@ void FinaliseUnits() {
   TComStyleLibraryManager::Reset();
   // [team services]
   UnRegisterTeamServices();
+  UnRegisterEnterprisePermissions();
   // [user manager: the profile is saved]
   account::FreeUserManager();
   RegisterDisplayClass({});
@@ -213,6 +215,7 @@ TStartResult ApplicationStart() {
   if (!GetAppRunMode()) return TStartResult::Halt;
   // [team services: outside the viewer mode]
   if (!IsViewerMode()) RegisterTeamServices();
+  if (!IsViewerMode()) RegisterEnterprisePermissions();
   if (CheckAndOpenExternalProject()) return TStartResult::HandedOver;
   return TStartResult::RunWindow;
 }

@@ -4,13 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/cloud_data.h"
+#include "core/function_modules.h"
 #include "document/team_services.h"
 #include "export/html_options.h"
 #include "foundation/http_call.h"
 #include "foundation/transfer_components.h"
 #include "foundation/url_helper.h"
 #include "platform/main_thread.h"
+#include "toolkit/main_form.h"
 #include "team/enterprise_sync.h"
+#include "team/revisions_dialog.h"
 #include "team/team_json.h"
 
 namespace tavlo {
@@ -139,6 +142,21 @@ void TSyncManager::GetProjectHistoryVersion(QObject* AOwner, const QString& APro
          if (ASuccess) ASuccess(versions);
        },
        AFail);
+}
+
+void TSyncManager::ShowProjectHistoryVersion(const QString& AProjectID, const QString& AProjectName,
+                                             TFileProc ADownloaded) {
+  TFormTeamProjectRevisions dialog(MainForm());
+  dialog.SetProjectID(AProjectID);
+  dialog.SetProjectName(AProjectName);
+  dialog.FOnDownloaded = [ADownloaded](const QString& AFileName) {
+    // After the dialog has gone: the file opens like any project.
+    platform::CallLater(nullptr, 5, [ADownloaded, AFileName] {
+      if (ADownloaded) ADownloaded(AFileName);
+      GetFunctionModules().UpdateMobilePreviewWebServerStatus();
+    });
+  };
+  dialog.ShowModal();
 }
 
 void TSyncManager::DownloadRevision(QObject* AOwner, const QString& ASavePath, const QString& AURL,

@@ -66,6 +66,10 @@ class TSyncManager {
   // The revisions, newest first.
   static void GetProjectHistoryVersion(QObject* AOwner, const QString& AProjectID, TRevisionsProc ASuccess,
                                        TFailProc AFail);
+  // Shows the revision dialog modally; ADownloaded receives a saved revision's
+  // file name a moment after the dialog closed, then the phone preview hears of it.
+  static void ShowProjectHistoryVersion(const QString& AProjectID, const QString& AProjectName,
+                                        TFileProc ADownloaded);
   // Downloads a revision into memory; ASavePath is handed back unchanged.
   static void DownloadRevision(QObject* AOwner, const QString& ASavePath, const QString& AURL, TStreamProc ASuccess,
                                TProgressProc AProgress, TFailProc AFail);

@@ -1,11 +1,14 @@
 #include "team/team_services_impl.h"
 
+#include "cloud/cloud_data.h"
 #include "document/fesk_document.h"
 #include "foundation/logger.h"
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
 #include "team/enterprise_net_manager.h"
 #include "team/project_helper.h"
+#include "team/sync_manager.h"
+#include "team/team_json.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo {
@@ -85,6 +88,38 @@ QString TTeamServices::TeamFilePath(TProjectManager* AManager) {
     TLogger::GetInstance().Error(QStringLiteral("No team copy path: ") + QString::fromUtf8(e.what()));
     return {};
   }
+}
+
+void TTeamServices::NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent,
+                                 const QString& AEmails, TReplyProc AProc) {
+  TSyncManager::NotifyReview(
+      AOwner, AProjectID, AContent, AEmails,
+      [AProc](const nlohmann::ordered_json& AReply) {
+        if (AProc) AProc({0, team_json::Text(AReply, "message")});
+      },
+      [AProc](const QString& AText) {
+        if (AProc) AProc({1, AText});
+      });
+}
+
+void TTeamServices::GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc) {
+  TSyncManager::GetRecentAddContributorsInfo(
+      AOwner,
+      [AProc](const QList<TEnterpriseMemberInfo>* AMembers) {
+        QList<TTeamMember> members;
+        if (AMembers != nullptr)
+          for (const TEnterpriseMemberInfo& member : *AMembers) members.append({member.FName, member.FEmail});
+        if (AProc) AProc(members, {});
+      },
+      [AProc](const QString& AText) {
+        if (AProc) AProc({}, {1, AText});
+      });
+}
+
+void TTeamServices::ResetCloudURL(QObject* AOwner, const QString& AProjectID, TResetURLProc AProc) {
+  TSyncManager::ResetCloudURL(AOwner, AProjectID, [AProc](const TCloudProjectResetURLCallBackInfo& AInfo) {
+    if (AProc) AProc({AInfo.Code, AInfo.ServerMessage}, AInfo.URL, AInfo.Key);
+  });
 }
 
 void TTeamServices::GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) {

@@ -25,6 +25,10 @@ class TTeamServices final : public ITeamServices {
   void FreePagesLockRequest(TProjectManager* AManager, const QString& APagesID) override;
   std::unique_ptr<ITeamProject> CreateTeamProject(TProjectManager* AManager) override;
   QString TeamFilePath(TProjectManager* AManager) override;
+  void NotifyReview(QObject* AOwner, const QString& AProjectID, const QString& AContent, const QString& AEmails,
+                    TReplyProc AProc) override;
+  void GetRecentAddContributorsInfo(QObject* AOwner, TMembersProc AProc) override;
+  void ResetCloudURL(QObject* AOwner, const QString& AProjectID, TResetURLProc AProc) override;
   void GetProjectMembers(QObject* AOwner, const QString& AProjectID, TMembersProc AProc) override;
 
   // The team object of a manager made while these services were registered.

@@ -2,6 +2,7 @@
 //   team_peer new TITLE --user ID
 //   team_peer sync PROJECT --api URL --token T --user ID [--answers mine|theirs|cancel]
 //   team_peer edit PROJECT --page TITLE --text X
+//   team_peer revisions PROJECT --api URL --token T [--save N --to FILE]
 // The data root is XDG_DATA_HOME. Prints the sync dialog's lines ("dialog ..."),
 // alerts and toasts, the end states and the file's SHA-256.
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <optional>
 
 #include "core/editor_records.h"
 #include "document/document_globals.h"
@@ -20,11 +22,16 @@
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
+#include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "support/fake_project_displays.h"
 #include "support/fake_project_events.h"
+#include "document/backup_manager.h"
+#include "document/team_index_info.h"
 #include "team/project_helper.h"
+#include "team/revisions_dialog.h"
+#include "team/sync_manager.h"
 #include "team/team_services_impl.h"
 
 namespace {
@@ -85,6 +92,38 @@ void SayFile(const QString& APath) {
   Say(QStringLiteral("sha256 ") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
 }
 
+// Lists the revisions as the revision dialog numbers them ("revision N AUTHOR
+// COMMENT", newest first); with --save N writes that one as --to.
+int Revisions(TProjectManager& AManager, const QStringList& AArgs) {
+  std::optional<QList<TProjectHistoryVersionInfo>> versions;
+  std::optional<QString> failure;
+  TSyncManager::GetProjectHistoryVersion(
+      nullptr, AManager.GetDocument()->EnterpriseParams().SyncID,
+      [&](const QList<TProjectHistoryVersionInfo>& AList) { versions = AList; },
+      [&](const QString& AText) { failure = AText; });
+  if (!Wait([&] { return versions || failure; }) || failure) {
+    Say(QStringLiteral("toast ") + failure.value_or(QStringLiteral("no answer")));
+    return 1;
+  }
+  for (qsizetype i = 0; i < versions->size(); ++i)
+    Say(QStringLiteral("revision %1 %2 %3").arg(versions->size() - i).arg((*versions)[i].Owner, (*versions)[i].Comments));
+  const int number = Option(AArgs, QStringLiteral("--save")).toInt();
+  if (number <= 0) return 0;
+  if (number > versions->size()) return 2;
+  const QString target = Option(AArgs, QStringLiteral("--to"));
+  std::optional<QByteArray> bytes;
+  TSyncManager::DownloadRevision(
+      nullptr, target, (*versions)[versions->size() - number].DownloadURL,
+      [&](const QByteArray& AStream, const QString&) { bytes = AStream; }, {},
+      [&](const QString& AText) { failure = AText; });
+  if (!Wait([&] { return bytes || failure; }) || failure || !SaveDownloadedRevision(*bytes, target)) {
+    Say(QStringLiteral("toast ") + failure.value_or(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]));
+    return 1;
+  }
+  SayFile(target);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +139,13 @@ int main(int argc, char** argv) {
   SetHttpToken(Option(args, QStringLiteral("--token")));
   PeerUser user(Option(args, QStringLiteral("--user")));
   SetDocumentUserInfo(&user);
+  // The conversion of team files, through the team layer's registration
+  // point; the team services put their own in place when they register one.
+  TBackupManager::SetTeamProjectExportProc([](const QByteArray& AStream, bool) -> std::optional<QByteArray> {
+    QByteArray personal = AStream;
+    if (!ClearStreamIndexTeamInfo(personal)) return std::nullopt;
+    return personal;
+  });
   RegisterTeamServices();
   PeerUi ui(Option(args, QStringLiteral("--answers"), QStringLiteral("mine")));
   SetTeamSyncUi(&ui);
@@ -136,6 +182,7 @@ int main(int argc, char** argv) {
     Say(QStringLiteral("alert no page ") + title);
     return 1;
   }
+  if (command == QLatin1String("revisions")) return Revisions(*manager, args);
   if (command != QLatin1String("sync")) return 2;
   auto* helper = TTeamServices::HelperOf(manager.get());
   helper->EnterpriseSync(nullptr, {});

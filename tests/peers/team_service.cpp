@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     user.id = parts[1].toInt();
     user.name = parts[2];
     if (parts.size() > 3) user.role = parts[3];
+    user.email = parts[2].toLower() + QStringLiteral("@example.org");
     service.AddUser(parts[0], user);
   }
   std::printf("port %d\n", service.Port());

@@ -52,6 +52,8 @@ class TeamAdminSection {
   // The title an uploaded container names (set by the team stand-in).
   std::function<QString(const QByteArray& AContainer)> TitleOf;
   int nextMember = 1000;
+  // Paths (such as "/team/members") whose replies wait for ReleaseHeldReplies().
+  QSet<QString> hold;
   int nextGroup = 1;
 
   void Install(ServiceStandIn& AServer, TUsers& AUsers, TProjects& AProjects, QHash<QString, QStringList>& AContacts) {
@@ -60,8 +62,12 @@ class TeamAdminSection {
     projects = &AProjects;
     contacts = &AContacts;
     auto on = [this](const char* path, StandInReply (TeamAdminSection::*handler)(const StandInRequest&)) {
-      server->SetResponder(QStringLiteral("/v6") + QLatin1String(path),
-                           [this, handler](const StandInRequest& r) { return (this->*handler)(r); });
+      const QString name = QLatin1String(path);
+      server->SetResponder(QStringLiteral("/v6") + name, [this, handler, name](const StandInRequest& r) {
+        StandInReply reply = (this->*handler)(r);
+        reply.held = reply.held || hold.contains(name);
+        return reply;
+      });
     };
     on("/team/members", &TeamAdminSection::Members);
     on("/team/createmember", &TeamAdminSection::CreateMember);

@@ -21,6 +21,7 @@
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
 #include "team/sync_manager.h"
+#include "team/team_services_impl.h"
 
 namespace tavlo {
 namespace {
@@ -491,6 +492,49 @@ TEST_F(SyncManagerTest, WithoutATeamServiceEveryCallAnswersNotAvailable) {
   for (const Answer* a : {&password, &revisions, &config}) EXPECT_EQ(a->text, QString::fromUtf8(kTeamServiceUnavailable));
   EXPECT_EQ(freed->Code, 1);
   EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(SyncManagerTest, TheTeamServicesAnswerTheSharingCallsForReal) {
+  RegisterTeamServices();
+  ITeamServices& services = GetTeamServices();
+  std::optional<TTeamReply> reset, notify, contacts;
+  QString url, key;
+  QList<TTeamMember> people;
+  services.ResetCloudURL(owner.get(), QStringLiteral("s1"), [&](const TTeamReply& AReply, const QString& AURL, const QString& AKey) {
+    reset = AReply;
+    url = AURL;
+    key = AKey;
+  });
+  services.NotifyReview(owner.get(), QStringLiteral("s1"), QStringLiteral("please look"), QStringLiteral("b@t.test"),
+                        [&](const TTeamReply& AReply) { notify = AReply; });
+  server.projectCalls.contacts[QStringLiteral("a@t.test")] = QStringList{QStringLiteral("c@t.test"), QStringLiteral("b@t.test")};
+  services.GetRecentAddContributorsInfo(owner.get(), [&](const QList<TTeamMember>& AMembers, const TTeamReply& AReply) {
+    contacts = AReply;
+    people = AMembers;
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return reset && notify && contacts; }));
+  UnRegisterTeamServices();
+  EXPECT_EQ(reset->Code, 0);
+  EXPECT_EQ(key, QStringLiteral("Ks1r1"));
+  EXPECT_EQ(url, server.BaseURL() + QStringLiteral("/share/s1r1"));
+  EXPECT_EQ(notify->Code, 0);
+  ASSERT_EQ(server.projectCalls.notices.size(), 1);
+  EXPECT_EQ(server.projectCalls.notices[0].content, QStringLiteral("please look"));
+  EXPECT_EQ(server.projectCalls.notices[0].emails, QStringLiteral("b@t.test"));
+  EXPECT_EQ(contacts->Code, 0);
+  ASSERT_EQ(people.size(), 2);
+  EXPECT_EQ(people[0].Name, QStringLiteral("Cid"));
+  EXPECT_EQ(people[1].Email, QStringLiteral("b@t.test"));
+
+  // A refusal reaches the caller with the service's message.
+  SetHttpToken(QStringLiteral("tB"));
+  RegisterTeamServices();
+  notify.reset();
+  GetTeamServices().NotifyReview(owner.get(), QStringLiteral("s1"), {}, {}, [&](const TTeamReply& AReply) { notify = AReply; });
+  ASSERT_TRUE(test::WaitUntil([&] { return notify.has_value(); }));
+  UnRegisterTeamServices();
+  EXPECT_EQ(notify->Code, 1);
+  EXPECT_EQ(notify->Message, QStringLiteral("You are not a contributor of this project."));
 }
 
 }  // namespace
