@@ -74,14 +74,15 @@ class StyleSyncTest : public ::testing::Test {
     service.SetAccount(QStringLiteral("tok-secret-1"), kMe);
     users.LogIn(kMe);
     account = MakeTempFolder(QStringLiteral("acct")) + u'/';
-    index = std::make_unique<TStyleLibraryIndex>(account);
-    cloud = std::make_unique<TComStyleLibraryCloudManager>(index.get());
+    ownIndex = std::make_unique<TStyleLibraryIndex>(account);
+    index = ownIndex.get();
+    cloud = std::make_unique<TComStyleLibraryCloudManager>(index);
     owner = std::make_unique<QObject>();
   }
   void TearDown() override {
     owner.reset();
     cloud.reset();
-    index.reset();
+    ownIndex.reset();
     WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });
     SetHttpToken(QString());
     GetServiceSettings() = TServiceSettings::Defaults();
@@ -128,7 +129,7 @@ class StyleSyncTest : public ::testing::Test {
   // Runs one exchange; returns the failure text, empty on completion.
   QString RunOne(const TLibraryRec& ARec, TLibSyncType AType, bool ADelete = false) {
     auto* manager = new TLibrarySyncManager(owner.get());
-    manager->SetLibraryIndex(index.get());
+    manager->SetLibraryIndex(index);
     TLibraryRec copy = ARec;
     copy.SyncType = AType;
     manager->SetLibRec(&copy);
@@ -171,7 +172,8 @@ class StyleSyncTest : public ::testing::Test {
   StyleLibServiceStandIn service{server};
   FakeUserManager users;
   QString account;
-  std::unique_ptr<TStyleLibraryIndex> index;
+  std::unique_ptr<TStyleLibraryIndex> ownIndex;
+  TStyleLibraryIndex* index = nullptr;
   std::unique_ptr<TComStyleLibraryCloudManager> cloud;
   std::unique_ptr<QObject> owner;
   QStringList progress;

@@ -398,12 +398,13 @@ TEST_F(StyleSyncTest, TwoCopiesConvergeByteForByte) {
   auto cloudB = std::make_unique<TComStyleLibraryCloudManager>(indexB.get());
   const QString brand = AddLocal(QStringLiteral("Brand"), {"s1", "s2"}).ID;
   EXPECT_EQ(SyncAll(), QStringLiteral("Sync successfully."));
+  TStyleLibraryIndex* indexA = index;
   const auto syncB = [&] {
-    std::swap(index, indexB);
+    index = indexB.get();
     std::swap(cloud, cloudB);
     account = index->LibraryPath();
     EXPECT_EQ(SyncAll(), QStringLiteral("Sync successfully."));
-    std::swap(index, indexB);
+    index = indexA;
     std::swap(cloud, cloudB);
     account = accountA;
   };
@@ -439,9 +440,9 @@ TEST_F(StyleSyncTest, TwoCopiesConvergeByteForByte) {
   EXPECT_EQ(files(accountA + brand + QStringLiteral("/styles")), files(indexB->LibraryPath() + brandB + QStringLiteral("/styles")));
   EXPECT_EQ(files(accountA + brand + QStringLiteral("/thumbs")), files(indexB->LibraryPath() + brandB + QStringLiteral("/thumbs")));
   EXPECT_EQ(Styles(brand), (QStringList{"s2 sync", "s3 sync"}));
-  std::swap(index, indexB);
+  index = indexB.get();
   EXPECT_EQ(Styles(brandB), (QStringList{"s2 sync", "s3 sync"}));
-  std::swap(index, indexB);
+  index = indexA;
 }
 
 }  // namespace
