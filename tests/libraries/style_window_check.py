@@ -2,13 +2,14 @@
 style library service run as its own process: the logged-in user presses the
 style panel's sync button; the service's library "Brand" comes down and the
 result alert says "Sync successfully.". Then a service whose package index
-root "id" is "../x": the sync reports the failure and the account folder stays
-as it was, with nothing written beside it. The list dialog's picture is kept
+root "id" is "../x": the library comes down under a new identifier of its own
+and nothing is written beside the account folder. The list dialog's picture is kept
 for the developer.
 
 Usage: style_window_check.py PROGRAM STAND_IN [SCREENSHOT_FOLDER]
 """
 
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -58,10 +59,9 @@ def sync_once(session, program_path, project, stand_in, shots, name, manager_sho
     server = run_service(session, stand_in, *extra)
     try:
         program = session.start(program_path, [str(project)])
-        window = program.find_window("^shop$")
-        # A placed button is selected: the property page shows the style panel.
-        program.click(window, 590, 400)
-        xh.place_from_search(program, window, "Button")
+        window = program.find_window("^styled$")
+        # Selecting the project's button shows the style panel on the property page.
+        program.click(window, 468, 184)
         x, y = xh.wait_until(lambda: try_sync_button(window), what="the style panel's bar")
         program.click(window, x, y)
         alert = program.find_window("^Prompt$")
@@ -77,9 +77,6 @@ def sync_once(session, program_path, project, stand_in, shots, name, manager_sho
             program.send_keys(dialog, "Escape")
             xh.wait_until(lambda: dialog not in xh.visible_windows(), what="the list dialog to close")
         program.close_window(window)
-        # The placed button is an unsaved change: the close asks to save it; No.
-        question = program.find_window("^Prompt$")
-        program.send_keys(question, "Escape")
         xh.expect(program.wait_exit() == 0, "the program did not end with 0")
     finally:
         server.terminate()
@@ -91,7 +88,10 @@ def body(args):
     if shots is not None:
         shots.mkdir(parents=True, exist_ok=True)
     with xh.Session() as session:
-        project = wc.blank_project(session, program_path)
+        blank = wc.blank_project(session, program_path)
+        project = blank.with_name("styled.tvlp")
+        xh.add_page_controls(blank, project, '<control controlID="B1" controlTypeID="Button" x="24" y="24" '
+                                              'w="120" h="48" zOrder="0"/>')
         libraries = session.XDG_DATA_HOME / "Tavlo2" / "comStyleLibrarys"
         sync_once(session, program_path, project, stand_in, shots, "style_sync_alert.png",
                   shots / "style_list_dialog.png" if shots is not None else None, "--library", "Brand")
@@ -99,10 +99,15 @@ def body(args):
         xh.expect(len(accounts) == 1, "account folders: %r" % accounts)
         index = (accounts[0] / "index.xml").read_text(encoding="utf-8")
         xh.expect('name="Brand"' in index, "the library did not come down: %s" % index)
-        before = tree(libraries)
         sync_once(session, program_path, project, stand_in, shots, "style_sync_refused.png", None,
                   "--library", "Evil", "--root-id", "../x")
         after = tree(libraries)
+        # A fresh service holds only the refused library: it came under a new
+        # identifier of its own (the libraries the service lost went, as
+        # unmodified ones do).
+        folders = sorted({e[0].split("/")[1] for e in after if e[0].count("/") == 3 and e[0].endswith("styles/s1.xml")})
+        xh.expect(len(folders) == 1, "library folders with the style: %r" % folders)
+        xh.expect(re.fullmatch(r"[0-9a-f-]{36}", folders[0]) is not None, "its folder is %r" % folders[0])
         xh.expect(not (libraries / "x").exists() and not (accounts[0].parent.parent / "x").exists(),
                   "an entry was written outside the account folder")
         index = (accounts[0] / "index.xml").read_text(encoding="utf-8")

@@ -152,8 +152,12 @@ class StyleLibServiceStandIn {
     const pugi::xml_node root = doc.document_element();
     if (!root) return false;
     ORootID = QString::fromUtf8(root.attribute("id").value());
-    OName = QUrl::fromPercentEncoding(root.attribute("name").value());
-    ODescription = QUrl::fromPercentEncoding(root.attribute("description").value());
+    // The program writes these texts form-encoded: "+" stands for a blank.
+    const auto decode = [](const char* AText) {
+      return QUrl::fromPercentEncoding(QByteArray(AText).replace('+', ' '));
+    };
+    OName = decode(root.attribute("name").value());
+    ODescription = decode(root.attribute("description").value());
     for (pugi::xml_node child : root.children()) {
       std::ostringstream out;
       child.print(out, "", pugi::format_raw);

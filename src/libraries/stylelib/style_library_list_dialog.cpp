@@ -49,7 +49,8 @@ QToolButton* RowButton(QWidget* AParent, const char* AName) {
   auto* button = new QToolButton(AParent);
   button->setObjectName(QString::fromLatin1(AName));
   button->setAutoRaise(true);
-  button->setFixedSize(48, 24);
+  button->setFixedHeight(24);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
 }
 
