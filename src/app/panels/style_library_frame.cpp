@@ -18,6 +18,7 @@
 #include "foundation/language_manager.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "libraries/stylelib/style_library_list_dialog.h"
 #include "libraries/stylelib/style_library_manager.h"
 #include "platform/message_bus.h"
 #include "toolkit/alert.h"
@@ -40,6 +41,46 @@ QRectF StyleTilePictureRect(const QSizeF& APicture, const QRectF& AArea) {
   QRectF rect(QPointF(0, 0), size);
   rect.moveCenter(AArea.center());
   return rect;
+}
+
+enum class TBarGlyph { Sync, Add, Manager };
+
+// The bar's small buttons draw their own 16-pixel pictures.
+QIcon BarGlyph(TBarGlyph AGlyph) {
+  QPixmap pixmap(32, 32);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0xFF666666), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  switch (AGlyph) {
+    case TBarGlyph::Sync: {
+      const QRectF circle(3, 3, 10, 10);
+      painter.drawArc(circle, 30 * 16, 150 * 16);
+      painter.drawArc(circle, 210 * 16, 150 * 16);
+      painter.drawPolyline(QPolygonF{QPointF(12.5, 2.5), QPointF(12.8, 5.6), QPointF(9.8, 5.9)});
+      painter.drawPolyline(QPolygonF{QPointF(3.5, 13.5), QPointF(3.2, 10.4), QPointF(6.2, 10.1)});
+      break;
+    }
+    case TBarGlyph::Add:
+      painter.drawLine(QPointF(8, 3), QPointF(8, 13));
+      painter.drawLine(QPointF(3, 8), QPointF(13, 8));
+      break;
+    case TBarGlyph::Manager:
+      for (const double y : {4.0, 8.0, 12.0}) painter.drawLine(QPointF(3, y), QPointF(13, y));
+      break;
+  }
+  return QIcon(pixmap);
+}
+
+QToolButton* NewBarButton(QWidget* AParent, const char* AName, int AWidth, TBarGlyph AGlyph) {
+  auto* button = new QToolButton(AParent);
+  button->setObjectName(QString::fromLatin1(AName));
+  button->setAutoRaise(true);
+  button->setFixedSize(AWidth, 24);
+  button->setIconSize(QSize(16, 16));
+  button->setIcon(BarGlyph(AGlyph));
+  return button;
 }
 
 }  // namespace
@@ -134,6 +175,13 @@ TFrameComStyleLibrary::TFrameComStyleLibrary(QWidget* AParent) : QWidget(AParent
   FCmbLibrary = new QComboBox(FLaySetting);
   FCmbLibrary->setObjectName(QStringLiteral("Cmb_Library"));
   connect(FCmbLibrary, &QComboBox::currentIndexChanged, this, [this](int index) { LibraryChosen(index); });
+  FBtnSync = NewBarButton(FLaySetting, "Btn_Sync", 22, TBarGlyph::Sync);
+  FBtnAddLibrary = NewBarButton(FLaySetting, "Btn_AddLibrary", 24, TBarGlyph::Add);
+  FBtnManager = NewBarButton(FLaySetting, "Btn_Manager", 22, TBarGlyph::Manager);
+  connect(FBtnSync, &QToolButton::clicked, this, [this] { FPresenter->Cloud(); });
+  connect(FBtnAddLibrary, &QToolButton::clicked, this, [this] { Btn_AddLibraryClick(); });
+  connect(FBtnManager, &QToolButton::clicked, this, [this] { Btn_ManagerClick(); });
+  SetHints();
   FLstStyles = new QScrollArea(this);
   FLstStyles->setObjectName(QStringLiteral("Lst_Styles"));
   FLstStyles->setFrameShape(QFrame::NoFrame);
@@ -158,12 +206,46 @@ TFrameComStyleLibrary::~TFrameComStyleLibrary() {
 }
 
 void TFrameComStyleLibrary::DoObserverNotify(TMessage*) {
+  SetHints();
   if (!FIsFirstLoaded) RefreshLibraries();
+}
+
+void TFrameComStyleLibrary::SetHints() {
+  FBtnSync->setToolTip(Msg(TFeskMessageID::msgUserLibSync));
+  FBtnManager->setToolTip(Msg(TFeskMessageID::msgUserLibManageUserLibs));
+  FBtnAddLibrary->setToolTip(Msg(TFeskMessageID::msgComStyleLibraryInfoNew));
+}
+
+void TFrameComStyleLibrary::Btn_AddLibraryClick() {
+  TFormComStyleLibraryInfo info(window());
+  const int result = info.exec();
+  if (result != modal::mrOk && result != modal::mrYes) return;
+  if (std::unique_ptr<TLibraryRec> rec = info.Lib()) {
+    try {
+      FPresenter->CreateNewLibrary(*rec);
+    } catch (const std::exception&) {
+      // Logged by the manager.
+    }
+  }
+}
+
+void TFrameComStyleLibrary::Btn_ManagerClick() {
+  TFormComStyleLibrarys dialog(window());
+  dialog.exec();
 }
 
 void TFrameComStyleLibrary::resizeEvent(QResizeEvent*) {
   FLaySetting->setGeometry(0, 0, width(), kStyleBarHeight);
-  FCmbLibrary->setGeometry(6, 2, std::max(0, width() - 12), kStyleBarHeight - 4);
+  // The combo, then the sync, new-library and manager buttons at the right.
+  const int buttonTop = (kStyleBarHeight - 24) / 2;
+  int right = width() - 10;
+  for (QToolButton* button : {FBtnManager, FBtnAddLibrary, FBtnSync}) {
+    if (!button->isVisibleTo(FLaySetting)) continue;
+    right -= button->width();
+    button->move(right, buttonTop);
+    right -= 2;
+  }
+  FCmbLibrary->setGeometry(6, 2, std::max(0, right - 6 - 4), kStyleBarHeight - 4);
   FLstStyles->setGeometry(0, kStyleBarHeight + 1, width(), std::max(0, height() - kStyleBarHeight - 1 - kStyleBottomStrip));
   LayoutTiles();
   update();
@@ -278,8 +360,10 @@ void TFrameComStyleLibrary::RefreshLibraries() {
 }
 
 void TFrameComStyleLibrary::UpdateButtons() {
-  // The library, manager and synchronisation buttons come with the style
-  // service; the panel has none of them yet.
+  FBtnManager->setVisible(FPresenter->CanSupportManagerLib());
+  FBtnAddLibrary->setVisible(FPresenter->CanSupportAddLib());
+  FBtnSync->setVisible(FPresenter->CanSupportSync());
+  resizeEvent(nullptr);
 }
 
 void TFrameComStyleLibrary::LibraryChosen(int AIndex) {

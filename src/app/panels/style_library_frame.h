@@ -103,6 +103,9 @@ class TFrameComStyleLibrary : public QWidget, public IComStyleLibraryView, publi
   // The floating thumbnail on the main window; none before the first hover.
   QFrame* ThumbControl() const { return FThumbCtl; }
   TComStyleLibraryPresenter& Presenter() { return *FPresenter; }
+  QToolButton* SyncButton() const { return FBtnSync; }
+  QToolButton* AddLibraryButton() const { return FBtnAddLibrary; }
+  QToolButton* ManagerButton() const { return FBtnManager; }
 
   // From the tiles.
   void HoverItem(TComStyleListBoxItem* AItem);
@@ -122,9 +125,15 @@ class TFrameComStyleLibrary : public QWidget, public IComStyleLibraryView, publi
   void HideThumb();
   void DoRemove(TComStyleEntry* AEntry);
   void LibraryChosen(int AIndex);
+  void SetHints();
+  void Btn_AddLibraryClick();
+  void Btn_ManagerClick();
 
   QWidget* FLaySetting = nullptr;
   QComboBox* FCmbLibrary = nullptr;
+  QToolButton* FBtnSync = nullptr;
+  QToolButton* FBtnAddLibrary = nullptr;
+  QToolButton* FBtnManager = nullptr;
   QScrollArea* FLstStyles = nullptr;
   QWidget* FListContent = nullptr;
   QStringList FLibraryIDs;  // per combo entry; empty for all styles

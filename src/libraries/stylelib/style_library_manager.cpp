@@ -1,5 +1,6 @@
 #include "libraries/stylelib/style_library_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +21,12 @@
 #include "foundation/save_file.h"
 #include "foundation/sys_utils.h"
 #include "foundation/user_manager.h"
+#include "libraries/stylelib/style_cloud_manager.h"
 #include "libraries/stylelib/style_library_utils.h"
 #include "libraries/common/lib_archive.h"
 #include "toolkit/alert.h"
+#include "toolkit/main_form.h"
+#include "toolkit/prompt_windows.h"
 
 namespace tavlo {
 
@@ -64,12 +68,14 @@ void TComStyleLibraryManager::Reset() { StyleManagerInstance().reset(); }
 TComStyleLibraryManager* TComStyleLibraryManager::Existing() { return StyleManagerInstance().get(); }
 
 TComStyleLibraryManager::TComStyleLibraryManager()
-    : FLibraryIndex(std::make_unique<TStyleLibraryIndex>(GetComStyleLibraryPath())) {
+    : FLibraryIndex(std::make_unique<TStyleLibraryIndex>(GetComStyleLibraryPath())),
+      FCloudManager(std::make_unique<TComStyleLibraryCloudManager>(FLibraryIndex.get())) {
   RegistePropMap();
   WatchUserManager();
 }
 
 TComStyleLibraryManager::~TComStyleLibraryManager() {
+  delete FPrompt.data();
   if (FUserManager) FUserManager->Observable().UnRegObserver(this);
 }
 
@@ -438,6 +444,84 @@ void TComStyleLibraryManager::ApplyStyle2Com(const QList<TFeskComponent*>& AComs
     StyleLog().Error(QStringLiteral("TComStyleLibraryManager.ApplyStyle2Com : ") + StyleWhatText(error));
   }
   AStyle->Clear();
+}
+
+}  // namespace tavlo
+
+namespace tavlo {
+
+void TComStyleLibraryManager::RemoveLibrary(QObject* AOwner, const TLibraryRec& ALibRec, TFail AFail, TIDs ASuccess) {
+  FCloudManager->DeleteCloudLib(
+      AOwner, ALibRec, std::move(AFail), [this, ASuccess](const QString& ALocalID, const QString& ACloudID) {
+        ReloadAfterSync(false);
+        Announce(TComStyleLibraryActionType::atChangeLibrary);
+        if (ASuccess) ASuccess(ALocalID, ACloudID);
+      });
+}
+
+TFullScreenAlertWindow* TComStyleLibraryManager::Veil() const {
+  return qobject_cast<TFullScreenAlertWindow*>(FPrompt.data());
+}
+
+void TComStyleLibraryManager::SyncAll() {
+  if (!FPrompt) {
+    auto* veil = new TFullScreenAlertWindow(MainForm());
+    FPrompt = veil;
+    veil->show();
+    veil->raise();
+    veil->SetPrompt(QString(), Msg(TFeskMessageID::msgComStyleLibrarySyncCheck));
+  }
+  FCloudManager->SyncAllLibs(
+      [this] {
+        try {
+          FLibraryIndex->Save();
+        } catch (const std::exception& error) {
+          StyleLog().Error(QStringLiteral("TComStyleLibraryManager.SyncAll : ") + StyleWhatText(error));
+        }
+        ReloadAfterSync(true);
+        delete FPrompt.data();
+      },
+      [this](const QString& AError) {
+        delete FPrompt.data();
+        TAlert::Ok(AError);
+      },
+      [this](const QString& AName) {
+        if (!Veil()) return;
+        Veil()->SetPrompt(Msg(TFeskMessageID::msgUserLibSyncHint), AName);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      });
+}
+
+void TComStyleLibraryManager::SyncLibrary(QObject* AOwner, TLibraryRec& ALibRec, TFail AFail, TIDs ASuccess) {
+  FCloudManager->SyncLib(AOwner, ALibRec, std::move(AFail), [this, ASuccess](const QString& ALocalID, const QString& ACloudID) {
+    try {
+      FLibraryIndex->Load();
+    } catch (const std::exception& error) {
+      StyleLog().Error(QStringLiteral("TComStyleLibraryManager.SyncLibrary : ") + StyleWhatText(error));
+    }
+    if (FCurrentLibrary && (FCurrentLibrary->IsAll() || FCurrentLibrary->ID() == ALocalID)) {
+      SelectLibrary(FCurrentLibrary->ID());
+    }
+    Announce(TComStyleLibraryActionType::atChangeLibrary);
+    if (ASuccess) ASuccess(ALocalID, ACloudID);
+  });
+}
+
+void TComStyleLibraryManager::ReloadAfterSync(bool AAnnounce) {
+  if (FLibraryIndex->Count() == 0) {
+    const QDateTime now = FClock ? FClock() : LocalNow();
+    TLibraryRec rec;
+    rec.Name = Msg(TFeskMessageID::msgComStyleLibraryInfoNew) + QLatin1Char(' ') +
+               now.toString(QStringLiteral("MMddyyyyhhmmss"));
+    AddLibrary(rec);
+  }
+  const QString current = FCurrentLibrary ? FCurrentLibrary->ID() : QString();
+  if (!current.isEmpty() && FLibraryIndex->ItemByID(current) == nullptr) {
+    SwitchLibrary(FLibraryIndex->Items(0)->ID);
+    return;
+  }
+  SelectLibrary(current);
+  if (AAnnounce) Announce(TComStyleLibraryActionType::atChangeLibrary);
 }
 
 }  // namespace tavlo

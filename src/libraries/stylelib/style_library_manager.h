@@ -5,9 +5,12 @@
 // applies styles, adds libraries, and tells its listeners of every change.
 // Main thread only.
 
+#include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,7 +19,9 @@
 
 namespace tavlo {
 
+class TComStyleLibraryCloudManager;
 class TFeskComponent;
+class TFullScreenAlertWindow;
 class TLibArchive;
 class TUndoManager;
 class TUserManager;
@@ -55,6 +60,19 @@ class TComStyleLibraryManager : public IObserver {
   // One undo step for all components; failures are logged, not raised.
   void ApplyStyle2Com(const QList<TFeskComponent*>& AComs, TComStyleEntry* AStyle);
 
+  using TFail = std::function<void(const QString& AError)>;
+  using TIDs = std::function<void(const QString& ALocalID, const QString& ACloudID)>;
+  // Deletes the library, in the cloud first when it has a cloud identifier.
+  void RemoveLibrary(QObject* AOwner, const TLibraryRec& ALibRec, TFail AFail, TIDs ASuccess);
+  // All libraries of the account with the service, under a veil.
+  void SyncAll();
+  void SyncLibrary(QObject* AOwner, TLibraryRec& ALibRec, TFail AFail, TIDs ASuccess);
+  TComStyleLibraryCloudManager& CloudManager() { return *FCloudManager; }
+  // The veil while all libraries synchronise; none otherwise.
+  TFullScreenAlertWindow* Veil() const;
+  // "Now" for the name of a library made when none remains (tests fix it).
+  void SetClock(std::function<QDateTime()> AClock) { FClock = std::move(AClock); }
+
   TStyleLibraryIndex& LibraryIndex() { return *FLibraryIndex; }
   TStyleLibrary* CurrentLibrary() const { return FCurrentLibrary.get(); }
   const QString& CurrentUser() const { return FCurrentUser; }
@@ -81,6 +99,7 @@ class TComStyleLibraryManager : public IObserver {
   // The defaults, or the index rebuilt from library folders that lost it.
   void EnsureLibraries(const QString& AFolder);
   void InstallDefaultLibraries(const QString& AFolder);
+  void ReloadAfterSync(bool AAnnounce);
   bool DoExtractStyle(const QString& AFolder, const TLibArchive& APackage, const QString& AOldID,
                       const QString& ANewID);
 
@@ -92,6 +111,9 @@ class TComStyleLibraryManager : public IObserver {
   bool FIsLoaded = false;
   QPointer<TUserManager> FUserManager;
   QString FDefaultPackageFile;
+  std::unique_ptr<TComStyleLibraryCloudManager> FCloudManager;
+  QPointer<QObject> FPrompt;  // a TFullScreenAlertWindow
+  std::function<QDateTime()> FClock;
 };
 
 }  // namespace tavlo

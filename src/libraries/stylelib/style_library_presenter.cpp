@@ -85,6 +85,8 @@ void TComStyleLibraryPresenter::SwitchLibrary(const QString& ALibraryID) {
 
 void TComStyleLibraryPresenter::CreateNewLibrary(TLibraryRec& ALib) { TComStyleLibraryManager::I().AddLibrary(ALib); }
 
+void TComStyleLibraryPresenter::Cloud() { TComStyleLibraryManager::I().SyncAll(); }
+
 bool TComStyleLibraryPresenter::CanSupportAddLib() { return StylePermissionAllowed(TOperationName::soComStyleLibAdd); }
 bool TComStyleLibraryPresenter::CanSupportAddStyle() { return StylePermissionAllowed(TOperationName::soComStyleAdd); }
 bool TComStyleLibraryPresenter::CanSupportManagerLib() { return StylePermissionAllowed(TOperationName::soComStyleLibManager); }

@@ -47,6 +47,8 @@ class TComStyleLibraryPresenter : public mvp_new::TMvpPresenter {
   void RemoveStyle(TComStyleEntry* AStyle);
   void SwitchLibrary(const QString& ALibraryID);
   void CreateNewLibrary(TLibraryRec& ALib);
+  // Synchronises all libraries with the service.
+  void Cloud();
 
   // Personal libraries allow everything; with a team checker its answer holds.
   bool CanSupportAddLib();
