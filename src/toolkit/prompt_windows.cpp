@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
@@ -392,6 +394,142 @@ QImage WindowSnapshot(QWidget* AHost) {
   return AHost->grab().toImage();
 }
 
+// Takes what a painter draws as a list of pictures and their places, as long
+// as that is all it draws (opaque source-over pictures at whole-unit places
+// without a transform); anything else spoils the record.
+class TDrawRecorder final : public QPaintDevice, QPaintEngine {
+ public:
+  struct Draw {
+    QImage image;
+    QPixmap pixmap;
+    QRectF target;
+    QRectF source;
+  };
+
+  TDrawRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  ~TDrawRecorder() override = default;
+
+  QPaintEngine* paintEngine() const override { return const_cast<TDrawRecorder*>(this); }
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return QPaintEngine::User; }
+  void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+    if (Plain(r, sr)) draws.push_back({QImage(), pm, r, sr});
+  }
+  void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override {
+    if (Plain(r, sr)) draws.push_back({image, QPixmap(), r, sr});
+  }
+  void drawPath(const QPainterPath&) override { spoiled = true; }
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override { spoiled = true; }
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { spoiled = true; }
+  void drawTextItem(const QPointF&, const QTextItem&) override { spoiled = true; }
+
+  std::vector<Draw> draws;
+  bool spoiled = false;
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 1 << 15;
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return QPaintDevice::metric(metric);
+    }
+  }
+
+ private:
+  bool Plain(const QRectF& r, const QRectF& sr) {
+    const QPainter* p = painter();
+    const bool whole = r.topLeft() == r.topLeft().toPoint();
+    if (p == nullptr || !p->combinedTransform().isIdentity() || p->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p->opacity() != 1 || p->hasClipping() || !whole) {
+      spoiled = true;
+      return false;
+    }
+    (void)sr;
+    return true;
+  }
+};
+
+// The box's drop shadow. Qt blurs the box's picture on every paint; here the
+// pictures it draws (the blurred shadow, then the box) are kept while the box
+// looks the same and drawn again in the same order at the box's new place, so
+// the pixels are those of the blur.
+class TKeptDropShadow final : public QGraphicsDropShadowEffect {
+ public:
+  explicit TKeptDropShadow(QWidget* box) : QGraphicsDropShadowEffect(box), box_(box) {}
+  // What the box shows; a change makes the next paint blur again.
+  std::function<QString()> Look;
+  int Blurs() const { return blurs_; }
+
+ protected:
+  void draw(QPainter* painter) override {
+    const QTransform world = painter->worldTransform();
+    const QPointF shift(world.dx(), world.dy());
+    if (world.type() > QTransform::TxTranslate || shift != QPointF(shift.toPoint()) || painter->device() == nullptr) {
+      QGraphicsDropShadowEffect::draw(painter);
+      return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QString look = Look ? Look() : QString();
+    if (draws_.empty() || ratio != ratio_ || look != look_ || box_->size() != size_) {
+      TDrawRecorder recorder;
+      {
+        QPainter record(&recorder);
+        QGraphicsDropShadowEffect::draw(&record);
+      }
+      ++blurs_;
+      draws_.clear();
+      if (recorder.spoiled) {
+        // Not a plain list of pictures: draw as Qt does, keep nothing.
+        QGraphicsDropShadowEffect::draw(painter);
+        return;
+      }
+      for (auto& d : recorder.draws) d.target.translate(-shift);
+      draws_ = std::move(recorder.draws);
+      ratio_ = ratio;
+      look_ = look;
+      size_ = box_->size();
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    for (const auto& d : draws_) {
+      if (!d.image.isNull()) {
+        painter->drawImage(d.target.translated(shift), d.image, d.source);
+      } else {
+        painter->drawPixmap(d.target.translated(shift), d.pixmap, d.source);
+      }
+    }
+    painter->restore();
+  }
+
+  void sourceChanged(ChangeFlags flags) override {
+    draws_.clear();
+    QGraphicsDropShadowEffect::sourceChanged(flags);
+  }
+
+ private:
+  QWidget* box_;
+  std::vector<TDrawRecorder::Draw> draws_;
+  qreal ratio_ = 0;
+  QString look_;
+  QSize size_;
+  int blurs_ = 0;
+};
+
 }  // namespace
 
 TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
@@ -409,7 +547,8 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
   box_->setObjectName(QStringLiteral("AlertBox"));
   box_->setAttribute(Qt::WA_StyledBackground);
   box_->setStyleSheet(QStringLiteral("#AlertBox { background: rgba(250, 207, 78, 236); border: 1px solid #FACF4E; }"));
-  auto* shadow = new QGraphicsDropShadowEffect(box_);
+  auto* shadow = new TKeptDropShadow(box_);
+  shadow_ = shadow;
   shadow->setOffset(0, 3);
   shadow->setBlurRadius(6);
   shadow->setColor(QColor(0, 0, 0, RoundHalfEvenInt(0.3 * 255)));
@@ -440,6 +579,12 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
   connect(stopBtn_, &QPushButton::clicked, this, [this] {
     if (OnCancel) OnCancel();
   });
+  shadow->Look = [this] {
+    const QString button = stopBtn_->isVisible()
+                               ? QStringLiteral("%1%2%3%4").arg(stopBtn_->underMouse()).arg(stopBtn_->isDown()).arg(stopBtn_->hasFocus()).arg(stopBtn_->text())
+                               : QString();
+    return infoTitle_->text() + QChar(0) + promptDetail_->text() + QChar(0) + button;
+  };
   box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
   stopBtn_->move(box_->width() - 10 - 10 - stopBtn_->width(), box_->height() - 10 - stopBtn_->height());
   show();
@@ -458,6 +603,11 @@ void TFullScreenAlertWindow::SetPrompt(const QString& PromptTitle, const QString
   infoTitle_->setText(PromptTitle);
   promptDetail_->setText(Info);
   update();
+}
+
+int TFullScreenAlertWindow::ShadowBlurs() const {
+  const auto* kept = dynamic_cast<const TKeptDropShadow*>(shadow_.data());
+  return kept != nullptr ? kept->Blurs() : 0;
 }
 
 void TFullScreenAlertWindow::SetCanCancel(bool Value) {

@@ -10,6 +10,7 @@
 #include "toolkit/callout_rectangle.h"
 #include "toolkit/toolkit_types.h"
 
+class QGraphicsEffect;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
@@ -136,6 +137,9 @@ class TFullScreenAlertWindow : public QWidget {
   QLabel* PromptDetail() const { return promptDetail_; }
   QPushButton* StopButton() const { return stopBtn_; }
   QWidget* Box() const { return box_; }
+  // How often the box's shadow has been blurred; a repaint of an unchanged box
+  // at a new place does not blur it again.
+  int ShadowBlurs() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -146,6 +150,7 @@ class TFullScreenAlertWindow : public QWidget {
   QLabel* infoTitle_ = nullptr;
   QPushButton* stopBtn_ = nullptr;
   QWidget* box_ = nullptr;
+  QPointer<QGraphicsEffect> shadow_;
   QImage backgroundBitmap_;
   // The snapshot scaled to the veil's size under the fill, made once per size:
   // a repaint copies it instead of scaling the snapshot again.
