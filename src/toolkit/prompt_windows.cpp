@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "foundation/message_strs.h"
@@ -464,6 +465,21 @@ class TDrawRecorder final : public QPaintDevice, QPaintEngine {
   }
 };
 
+// The pictures the box's drop shadow drew last, for the box's look, size and
+// pixel ratio; shared by all veils, which mostly show the same box again.
+struct TKeptShadowPictures {
+  std::vector<TDrawRecorder::Draw> draws;
+  qreal ratio = 0;
+  QString look;
+  QSize size;
+  int blurs = 0;
+};
+
+TKeptShadowPictures& KeptShadowPictures() {
+  static TKeptShadowPictures kept;
+  return kept;
+}
+
 // The box's drop shadow. Qt blurs the box's picture on every paint; here the
 // pictures it draws (the blurred shadow, then the box) are kept while the box
 // looks the same and drawn again in the same order at the box's new place, so
@@ -473,7 +489,6 @@ class TKeptDropShadow final : public QGraphicsDropShadowEffect {
   explicit TKeptDropShadow(QWidget* box) : QGraphicsDropShadowEffect(box), box_(box) {}
   // What the box shows; a change makes the next paint blur again.
   std::function<QString()> Look;
-  int Blurs() const { return blurs_; }
 
  protected:
   void draw(QPainter* painter) override {
@@ -485,28 +500,29 @@ class TKeptDropShadow final : public QGraphicsDropShadowEffect {
     }
     const qreal ratio = painter->device()->devicePixelRatio();
     const QString look = Look ? Look() : QString();
-    if (draws_.empty() || ratio != ratio_ || look != look_ || box_->size() != size_) {
+    TKeptShadowPictures& kept = KeptShadowPictures();
+    if (kept.draws.empty() || ratio != kept.ratio || look != kept.look || box_->size() != kept.size) {
       TDrawRecorder recorder;
       {
         QPainter record(&recorder);
         QGraphicsDropShadowEffect::draw(&record);
       }
-      ++blurs_;
-      draws_.clear();
+      ++kept.blurs;
+      kept.draws.clear();
       if (recorder.spoiled) {
         // Not a plain list of pictures: draw as Qt does, keep nothing.
         QGraphicsDropShadowEffect::draw(painter);
         return;
       }
       for (auto& d : recorder.draws) d.target.translate(-shift);
-      draws_ = std::move(recorder.draws);
-      ratio_ = ratio;
-      look_ = look;
-      size_ = box_->size();
+      kept.draws = std::move(recorder.draws);
+      kept.ratio = ratio;
+      kept.look = look;
+      kept.size = box_->size();
     }
     painter->save();
     painter->setWorldTransform(QTransform());
-    for (const auto& d : draws_) {
+    for (const auto& d : kept.draws) {
       if (!d.image.isNull()) {
         painter->drawImage(d.target.translated(shift), d.image, d.source);
       } else {
@@ -516,18 +532,8 @@ class TKeptDropShadow final : public QGraphicsDropShadowEffect {
     painter->restore();
   }
 
-  void sourceChanged(ChangeFlags flags) override {
-    draws_.clear();
-    QGraphicsDropShadowEffect::sourceChanged(flags);
-  }
-
  private:
   QWidget* box_;
-  std::vector<TDrawRecorder::Draw> draws_;
-  qreal ratio_ = 0;
-  QString look_;
-  QSize size_;
-  int blurs_ = 0;
 };
 
 }  // namespace
@@ -548,7 +554,6 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
   box_->setAttribute(Qt::WA_StyledBackground);
   box_->setStyleSheet(QStringLiteral("#AlertBox { background: rgba(250, 207, 78, 236); border: 1px solid #FACF4E; }"));
   auto* shadow = new TKeptDropShadow(box_);
-  shadow_ = shadow;
   shadow->setOffset(0, 3);
   shadow->setBlurRadius(6);
   shadow->setColor(QColor(0, 0, 0, RoundHalfEvenInt(0.3 * 255)));
@@ -583,7 +588,8 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
     const QString button = stopBtn_->isVisible()
                                ? QStringLiteral("%1%2%3%4").arg(stopBtn_->underMouse()).arg(stopBtn_->isDown()).arg(stopBtn_->hasFocus()).arg(stopBtn_->text())
                                : QString();
-    return infoTitle_->text() + QChar(0) + promptDetail_->text() + QChar(0) + button;
+    return infoTitle_->font().key() + QChar(0) + infoTitle_->text() + QChar(0) + promptDetail_->font().key() + QChar(0) +
+           promptDetail_->text() + QChar(0) + button;
   };
   box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
   stopBtn_->move(box_->width() - 10 - 10 - stopBtn_->width(), box_->height() - 10 - stopBtn_->height());
@@ -605,10 +611,7 @@ void TFullScreenAlertWindow::SetPrompt(const QString& PromptTitle, const QString
   update();
 }
 
-int TFullScreenAlertWindow::ShadowBlurs() const {
-  const auto* kept = dynamic_cast<const TKeptDropShadow*>(shadow_.data());
-  return kept != nullptr ? kept->Blurs() : 0;
-}
+int TFullScreenAlertWindow::ShadowBlurs() { return KeptShadowPictures().blurs; }
 
 void TFullScreenAlertWindow::SetCanCancel(bool Value) {
   canCancel_ = Value;
@@ -624,12 +627,23 @@ void TFullScreenAlertWindow::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (veiled_.size() != pixels || veiled_.devicePixelRatio() != ratio) {
+    if (std::exchange(paintedPixels_, pixels) != pixels) {
+      // The first paint at a size is often the only one (a window going full
+      // screen passes through its old size): draw straight, keep nothing.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QRectF(rect()), backgroundBitmap_);
+      painter.fillRect(rect(), ToQColor(fill_));
+      return;
+    }
     veiled_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     veiled_.setDevicePixelRatio(ratio);
-    veiled_.fill(Qt::transparent);
     QPainter veil(&veiled_);
     veil.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The snapshot covers every pixel: copying it equals drawing it over a
+    // cleared picture, without clearing first.
+    veil.setCompositionMode(QPainter::CompositionMode_Source);
     veil.drawImage(QRectF(rect()), backgroundBitmap_);
+    veil.setCompositionMode(QPainter::CompositionMode_SourceOver);
     veil.fillRect(rect(), ToQColor(fill_));
   }
   painter.drawImage(QPointF(0, 0), veiled_);

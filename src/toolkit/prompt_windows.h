@@ -10,7 +10,6 @@
 #include "toolkit/callout_rectangle.h"
 #include "toolkit/toolkit_types.h"
 
-class QGraphicsEffect;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
@@ -137,9 +136,9 @@ class TFullScreenAlertWindow : public QWidget {
   QLabel* PromptDetail() const { return promptDetail_; }
   QPushButton* StopButton() const { return stopBtn_; }
   QWidget* Box() const { return box_; }
-  // How often the box's shadow has been blurred; a repaint of an unchanged box
-  // at a new place does not blur it again.
-  int ShadowBlurs() const;
+  // How often a veil's box shadow has been blurred in this process; an unchanged
+  // box drawn again, at any place or in another veil, is not blurred again.
+  static int ShadowBlurs();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -150,11 +149,13 @@ class TFullScreenAlertWindow : public QWidget {
   QLabel* infoTitle_ = nullptr;
   QPushButton* stopBtn_ = nullptr;
   QWidget* box_ = nullptr;
-  QPointer<QGraphicsEffect> shadow_;
   QImage backgroundBitmap_;
   // The snapshot scaled to the veil's size under the fill, made once per size:
   // a repaint copies it instead of scaling the snapshot again.
   QImage veiled_;
+  // The size in pixels of the last paint: the veiled picture is kept from the
+  // second paint at one size on.
+  QSize paintedPixels_;
   TAlphaColor fill_ = 0xB0000000;
   bool canCancel_ = false;
 };

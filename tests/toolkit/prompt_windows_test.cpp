@@ -203,21 +203,20 @@ TEST_F(PromptWindows, VeilShowsTheWindowAsItWasUnderItsFill) {
 }
 
 // The box keeps the pictures of its shadow while it looks the same: moved to
-// the middle of a resized window it is not blurred again, a new text or the
-// Cancel button blurs it once more, and every picture equals the one Qt's own
-// drop shadow paints.
+// the middle of a resized window, or shown by the next veil, it is not blurred
+// again; a new text or the Cancel button blurs it once more. Every picture
+// equals the one Qt's own drop shadow paints.
 TEST_F(PromptWindows, VeilBoxShadowIsBlurredOncePerLookWithQtsPixels) {
   auto* label = new QLabel(QStringLiteral("Main window content"), &window);
   label->move(30, 30);
   label->show();
   window.repaint();
-  TFullScreenAlertWindow veil(&window);
-  veil.SetPrompt(QStringLiteral("Loading..."), QString());
+  const QString title = QStringLiteral("Loading the kept shadow...");
   struct Step {
     QSize size;
     QString detail;
     bool cancel;
-    int blurs;
+    int blurs;  // since the veil stood
   };
   const Step steps[] = {
       {QSize(800, 600), QString(), false, 1},
@@ -226,26 +225,39 @@ TEST_F(PromptWindows, VeilBoxShadowIsBlurredOncePerLookWithQtsPixels) {
       {QSize(641, 401), QStringLiteral("Page 2 of 4"), false, 2},
       {QSize(900, 700), QStringLiteral("Page 2 of 4"), true, 3},
   };
-  const auto apply = [&](const Step& step) {
+  const auto apply = [&](TFullScreenAlertWindow& veil, const Step& step) {
     window.resize(step.size);
-    veil.SetPrompt(QStringLiteral("Loading..."), step.detail);
+    veil.SetPrompt(title, step.detail);
     veil.SetCanCancel(step.cancel);
+    // Lays the box out for its new text.
+    QCoreApplication::sendPostedEvents();
     return window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   };
   std::vector<QImage> kept;
-  for (const Step& step : steps) {
-    kept.push_back(apply(step));
-    EXPECT_EQ(veil.ShadowBlurs(), step.blurs) << step.size.width() << "x" << step.size.height();
+  {
+    TFullScreenAlertWindow veil(&window);
+    const int first = TFullScreenAlertWindow::ShadowBlurs();
+    for (const Step& step : steps) {
+      kept.push_back(apply(veil, step));
+      EXPECT_EQ(TFullScreenAlertWindow::ShadowBlurs() - first, step.blurs) << step.size.width() << "x" << step.size.height();
+    }
   }
+  // The next veil takes the same snapshot of the window.
+  window.resize(steps[0].size);
+  window.repaint();
+  TFullScreenAlertWindow next(&window);
+  const int before = TFullScreenAlertWindow::ShadowBlurs();
+  apply(next, steps[4]);
+  EXPECT_EQ(TFullScreenAlertWindow::ShadowBlurs(), before) << "the next veil with the same box";
   // The same steps with Qt's drop shadow as the oracle.
   auto* plain = new QGraphicsDropShadowEffect;
   plain->setOffset(0, 3);
   plain->setBlurRadius(6);
   plain->setColor(QColor(0, 0, 0, 76));
-  veil.Box()->setGraphicsEffect(plain);
+  next.Box()->setGraphicsEffect(plain);
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
-    const QImage expected = apply(steps[i]);
+    const QImage expected = apply(next, steps[i]);
     ASSERT_EQ(kept[i].size(), expected.size());
     int differing = 0;
     for (int y = 0; y < expected.height(); ++y) {
