@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
@@ -392,6 +395,147 @@ QImage WindowSnapshot(QWidget* AHost) {
   return AHost->grab().toImage();
 }
 
+// Takes what a painter draws as a list of pictures and their places, as long
+// as that is all it draws (opaque source-over pictures at whole-unit places
+// without a transform); anything else spoils the record.
+class TDrawRecorder final : public QPaintDevice, QPaintEngine {
+ public:
+  struct Draw {
+    QImage image;
+    QPixmap pixmap;
+    QRectF target;
+    QRectF source;
+  };
+
+  TDrawRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  ~TDrawRecorder() override = default;
+
+  QPaintEngine* paintEngine() const override { return const_cast<TDrawRecorder*>(this); }
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return QPaintEngine::User; }
+  void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+    if (Plain(r, sr)) draws.push_back({QImage(), pm, r, sr});
+  }
+  void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override {
+    if (Plain(r, sr)) draws.push_back({image, QPixmap(), r, sr});
+  }
+  void drawPath(const QPainterPath&) override { spoiled = true; }
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override { spoiled = true; }
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { spoiled = true; }
+  void drawTextItem(const QPointF&, const QTextItem&) override { spoiled = true; }
+
+  std::vector<Draw> draws;
+  bool spoiled = false;
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 1 << 15;
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return QPaintDevice::metric(metric);
+    }
+  }
+
+ private:
+  bool Plain(const QRectF& r, const QRectF& sr) {
+    const QPainter* p = painter();
+    const bool whole = r.topLeft() == r.topLeft().toPoint();
+    if (p == nullptr || !p->combinedTransform().isIdentity() || p->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p->opacity() != 1 || p->hasClipping() || !whole) {
+      spoiled = true;
+      return false;
+    }
+    (void)sr;
+    return true;
+  }
+};
+
+// The pictures the box's drop shadow drew last, for the box's look, size and
+// pixel ratio; shared by all veils, which mostly show the same box again.
+struct TKeptShadowPictures {
+  std::vector<TDrawRecorder::Draw> draws;
+  qreal ratio = 0;
+  QString look;
+  QSize size;
+  int blurs = 0;
+};
+
+TKeptShadowPictures& KeptShadowPictures() {
+  static TKeptShadowPictures kept;
+  return kept;
+}
+
+// The box's drop shadow. Qt blurs the box's picture on every paint; here the
+// pictures it draws (the blurred shadow, then the box) are kept while the box
+// looks the same and drawn again in the same order at the box's new place, so
+// the pixels are those of the blur.
+class TKeptDropShadow final : public QGraphicsDropShadowEffect {
+ public:
+  explicit TKeptDropShadow(QWidget* box) : QGraphicsDropShadowEffect(box), box_(box) {}
+  // What the box shows; a change makes the next paint blur again.
+  std::function<QString()> Look;
+
+ protected:
+  void draw(QPainter* painter) override {
+    const QTransform world = painter->worldTransform();
+    const QPointF shift(world.dx(), world.dy());
+    if (world.type() > QTransform::TxTranslate || shift != QPointF(shift.toPoint()) || painter->device() == nullptr) {
+      QGraphicsDropShadowEffect::draw(painter);
+      return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QString look = Look ? Look() : QString();
+    TKeptShadowPictures& kept = KeptShadowPictures();
+    if (kept.draws.empty() || ratio != kept.ratio || look != kept.look || box_->size() != kept.size) {
+      TDrawRecorder recorder;
+      {
+        QPainter record(&recorder);
+        QGraphicsDropShadowEffect::draw(&record);
+      }
+      ++kept.blurs;
+      kept.draws.clear();
+      if (recorder.spoiled) {
+        // Not a plain list of pictures: draw as Qt does, keep nothing.
+        QGraphicsDropShadowEffect::draw(painter);
+        return;
+      }
+      for (auto& d : recorder.draws) d.target.translate(-shift);
+      kept.draws = std::move(recorder.draws);
+      kept.ratio = ratio;
+      kept.look = look;
+      kept.size = box_->size();
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    for (const auto& d : kept.draws) {
+      if (!d.image.isNull()) {
+        painter->drawImage(d.target.translated(shift), d.image, d.source);
+      } else {
+        painter->drawPixmap(d.target.translated(shift), d.pixmap, d.source);
+      }
+    }
+    painter->restore();
+  }
+
+ private:
+  QWidget* box_;
+};
+
 }  // namespace
 
 TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
@@ -409,7 +553,7 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
   box_->setObjectName(QStringLiteral("AlertBox"));
   box_->setAttribute(Qt::WA_StyledBackground);
   box_->setStyleSheet(QStringLiteral("#AlertBox { background: rgba(250, 207, 78, 236); border: 1px solid #FACF4E; }"));
-  auto* shadow = new QGraphicsDropShadowEffect(box_);
+  auto* shadow = new TKeptDropShadow(box_);
   shadow->setOffset(0, 3);
   shadow->setBlurRadius(6);
   shadow->setColor(QColor(0, 0, 0, RoundHalfEvenInt(0.3 * 255)));
@@ -440,6 +584,13 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
   connect(stopBtn_, &QPushButton::clicked, this, [this] {
     if (OnCancel) OnCancel();
   });
+  shadow->Look = [this] {
+    const QString button = stopBtn_->isVisible()
+                               ? QStringLiteral("%1%2%3%4").arg(stopBtn_->underMouse()).arg(stopBtn_->isDown()).arg(stopBtn_->hasFocus()).arg(stopBtn_->text())
+                               : QString();
+    return infoTitle_->font().key() + QChar(0) + infoTitle_->text() + QChar(0) + promptDetail_->font().key() + QChar(0) +
+           promptDetail_->text() + QChar(0) + button;
+  };
   box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
   stopBtn_->move(box_->width() - 10 - 10 - stopBtn_->width(), box_->height() - 10 - stopBtn_->height());
   show();
@@ -460,6 +611,8 @@ void TFullScreenAlertWindow::SetPrompt(const QString& PromptTitle, const QString
   update();
 }
 
+int TFullScreenAlertWindow::ShadowBlurs() { return KeptShadowPictures().blurs; }
+
 void TFullScreenAlertWindow::SetCanCancel(bool Value) {
   canCancel_ = Value;
   stopBtn_->setVisible(Value);
@@ -474,12 +627,23 @@ void TFullScreenAlertWindow::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (veiled_.size() != pixels || veiled_.devicePixelRatio() != ratio) {
+    if (std::exchange(paintedPixels_, pixels) != pixels) {
+      // The first paint at a size is often the only one (a window going full
+      // screen passes through its old size): draw straight, keep nothing.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QRectF(rect()), backgroundBitmap_);
+      painter.fillRect(rect(), ToQColor(fill_));
+      return;
+    }
     veiled_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     veiled_.setDevicePixelRatio(ratio);
-    veiled_.fill(Qt::transparent);
     QPainter veil(&veiled_);
     veil.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The snapshot covers every pixel: copying it equals drawing it over a
+    // cleared picture, without clearing first.
+    veil.setCompositionMode(QPainter::CompositionMode_Source);
     veil.drawImage(QRectF(rect()), backgroundBitmap_);
+    veil.setCompositionMode(QPainter::CompositionMode_SourceOver);
     veil.fillRect(rect(), ToQColor(fill_));
   }
   painter.drawImage(QPointF(0, 0), veiled_);

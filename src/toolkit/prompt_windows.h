@@ -136,6 +136,9 @@ class TFullScreenAlertWindow : public QWidget {
   QLabel* PromptDetail() const { return promptDetail_; }
   QPushButton* StopButton() const { return stopBtn_; }
   QWidget* Box() const { return box_; }
+  // How often a veil's box shadow has been blurred in this process; an unchanged
+  // box drawn again, at any place or in another veil, is not blurred again.
+  static int ShadowBlurs();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -150,6 +153,9 @@ class TFullScreenAlertWindow : public QWidget {
   // The snapshot scaled to the veil's size under the fill, made once per size:
   // a repaint copies it instead of scaling the snapshot again.
   QImage veiled_;
+  // The size in pixels of the last paint: the veiled picture is kept from the
+  // second paint at one size on.
+  QSize paintedPixels_;
   TAlphaColor fill_ = 0xB0000000;
   bool canCancel_ = false;
 };

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "platform/message_bus.h"
 #include "support/test_environment.h"
@@ -197,6 +199,71 @@ TEST_F(PromptWindows, VeilShowsTheWindowAsItWasUnderItsFill) {
       }
       EXPECT_EQ(differing, 0) << "pass " << pass;
     }
+  }
+}
+
+// The box keeps the pictures of its shadow while it looks the same: moved to
+// the middle of a resized window, or shown by the next veil, it is not blurred
+// again; a new text or the Cancel button blurs it once more. Every picture
+// equals the one Qt's own drop shadow paints.
+TEST_F(PromptWindows, VeilBoxShadowIsBlurredOncePerLookWithQtsPixels) {
+  auto* label = new QLabel(QStringLiteral("Main window content"), &window);
+  label->move(30, 30);
+  label->show();
+  window.repaint();
+  const QString title = QStringLiteral("Loading the kept shadow...");
+  struct Step {
+    QSize size;
+    QString detail;
+    bool cancel;
+    int blurs;  // since the veil stood
+  };
+  const Step steps[] = {
+      {QSize(800, 600), QString(), false, 1},
+      {QSize(1280, 800), QString(), false, 1},
+      {QSize(641, 401), QString(), false, 1},
+      {QSize(641, 401), QStringLiteral("Page 2 of 4"), false, 2},
+      {QSize(900, 700), QStringLiteral("Page 2 of 4"), true, 3},
+  };
+  const auto apply = [&](TFullScreenAlertWindow& veil, const Step& step) {
+    window.resize(step.size);
+    veil.SetPrompt(title, step.detail);
+    veil.SetCanCancel(step.cancel);
+    // Lays the box out for its new text.
+    QCoreApplication::sendPostedEvents();
+    return window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  std::vector<QImage> kept;
+  {
+    TFullScreenAlertWindow veil(&window);
+    const int first = TFullScreenAlertWindow::ShadowBlurs();
+    for (const Step& step : steps) {
+      kept.push_back(apply(veil, step));
+      EXPECT_EQ(TFullScreenAlertWindow::ShadowBlurs() - first, step.blurs) << step.size.width() << "x" << step.size.height();
+    }
+  }
+  // The next veil takes the same snapshot of the window.
+  window.resize(steps[0].size);
+  window.repaint();
+  TFullScreenAlertWindow next(&window);
+  const int before = TFullScreenAlertWindow::ShadowBlurs();
+  apply(next, steps[4]);
+  EXPECT_EQ(TFullScreenAlertWindow::ShadowBlurs(), before) << "the next veil with the same box";
+  // The same steps with Qt's drop shadow as the oracle.
+  auto* plain = new QGraphicsDropShadowEffect;
+  plain->setOffset(0, 3);
+  plain->setBlurRadius(6);
+  plain->setColor(QColor(0, 0, 0, 76));
+  next.Box()->setGraphicsEffect(plain);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const QImage expected = apply(next, steps[i]);
+    ASSERT_EQ(kept[i].size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) differing += kept[i].pixel(x, y) != expected.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
   }
 }
 
