@@ -16,6 +16,7 @@
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "foundation/http_call.h"
+#include "foundation/http_request.h"
 #include "foundation/logger.h"
 #include "foundation/save_file.h"
 #include "foundation/sys_utils.h"

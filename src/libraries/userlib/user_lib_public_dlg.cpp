@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QVBoxLayout>
 
