@@ -187,6 +187,8 @@ TFrm_EnterpriseContributorsDlg::TFrm_EnterpriseContributorsDlg(QWidget* AOwner) 
           [this](const QString& AText) { Lab_Prompt->setVisible(AText.isEmpty()); });
   connect(Lst_Members, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   connect(Lst_Members, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { EditSelected(); });
+  Edt_UserEmail->installEventFilter(this);
+  Lst_Members->installEventFilter(this);
   SetEnterButton(nullptr);
   SetContentSize(460, 480);
   DoCreateInitia({}, {TDialogShortKeyType::StEscape}, false);
@@ -335,15 +337,28 @@ void TFrm_EnterpriseContributorsDlg::keyPressEvent(QKeyEvent* AEvent) {
   TFrm_Dialog::keyPressEvent(AEvent);
 }
 
-void TFrm_EnterpriseContributorsDlg::keyReleaseEvent(QKeyEvent* AEvent) {
+bool TFrm_EnterpriseContributorsDlg::EnterReleased(QKeyEvent* AEvent) {
   const bool pressedHere = FIsKeyPressed;
   FIsKeyPressed = false;
-  if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) && pressedHere && IsMine() &&
-      !AEvent->isAutoRepeat()) {
-    AddByEmail();
-    return;
-  }
+  if ((AEvent->key() != Qt::Key_Return && AEvent->key() != Qt::Key_Enter) || !pressedHere || !IsMine() ||
+      AEvent->isAutoRepeat())
+    return false;
+  AddByEmail();
+  return true;
+}
+
+void TFrm_EnterpriseContributorsDlg::keyReleaseEvent(QKeyEvent* AEvent) {
+  if (EnterReleased(AEvent)) return;
   TFrm_Dialog::keyReleaseEvent(AEvent);
+}
+
+bool TFrm_EnterpriseContributorsDlg::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // The edit and the list take the keys before the dialog sees them.
+  if (AWatched == Edt_UserEmail || AWatched == Lst_Members) {
+    if (AEvent->type() == QEvent::KeyPress) FIsKeyPressed = true;
+    if (AEvent->type() == QEvent::KeyRelease && EnterReleased(static_cast<QKeyEvent*>(AEvent))) return true;
+  }
+  return TFrm_Dialog::eventFilter(AWatched, AEvent);
 }
 
 // ---- latest added ----------------------------------------------------------------------------

@@ -83,9 +83,12 @@ class TFrm_EnterpriseContributorsDlg : public TFrm_Dialog {
   void showEvent(QShowEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   bool IsMine() const;
+  // Enter released after it was pressed inside the dialog adds the address.
+  bool EnterReleased(QKeyEvent* AEvent);
   void SelectionChanged();
   void AddByEmail();
   void RemoveSelected();
