@@ -459,11 +459,13 @@ TEST_F(ProjectListTest, TheServerListFailingKeepsTheLocalRowsAndToasts) {
     ModalSteps steps;
     QStringList titles;
     QString toast;
+    bool usable = false;
     steps.On<D>(
         [&](D* d) {
           ASSERT_TRUE(test::WaitUntil([d] { return !ToastText(d).isEmpty(); }));
           titles = Titles(d);
           toast = ToastText(d);
+          usable = d->Btn_Refresh->isEnabled() && d->Lst_Project->isEnabled() && !d->Lay_Modal->isVisible();
           d->Btn_Close->click();
         },
         [](D* d) { return !d->IsBusy(); });
@@ -471,6 +473,7 @@ TEST_F(ProjectListTest, TheServerListFailingKeepsTheLocalRowsAndToasts) {
     ASSERT_TRUE(steps.Done());
     EXPECT_EQ(titles, QStringList({"Draft", "Sketch"}));
     EXPECT_FALSE(toast.isEmpty());
+    EXPECT_TRUE(usable);
     if (QByteArray(reply).startsWith('{')) {
       EXPECT_EQ(toast, "Service down.");
     }
