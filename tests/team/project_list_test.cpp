@@ -451,8 +451,12 @@ TEST_F(ProjectListTest, AMembersRowOfAnothersProjectCannotDeleteItAndTheServiceH
 }
 
 TEST_F(ProjectListTest, TheServerListFailingKeepsTheLocalRowsAndToasts) {
-  for (const char* reply : {"{\"code\":9,\"message\":\"Service down.\"}", "<html>no json</html>"}) {
+  for (const char* reply : {"{\"code\":9,\"message\":\"Service down.\"}", "<html>no json</html>", "no service"}) {
     SCOPED_TRACE(reply);
+    if (QByteArray(reply) == "no service") {
+      GetServiceSettings().ApiBase = QStringLiteral("https://api.example/v6");
+      TURLHelper::RefreshURLs();
+    }
     server.SetResponder(QStringLiteral("/v6/coproject/list"), [reply](const test::StandInRequest&) {
       return test::StandInReply::Text(reply, "application/json");
     });
@@ -476,6 +480,9 @@ TEST_F(ProjectListTest, TheServerListFailingKeepsTheLocalRowsAndToasts) {
     EXPECT_TRUE(usable);
     if (QByteArray(reply).startsWith('{')) {
       EXPECT_EQ(toast, "Service down.");
+    }
+    if (QByteArray(reply) == "no service") {
+      EXPECT_EQ(toast, "The collaboration service is not available.");
     }
   }
 }
