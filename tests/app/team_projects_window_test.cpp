@@ -19,6 +19,7 @@
 #include "app/panels/startup_frame.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
+#include "foundation/app_option.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
@@ -194,6 +195,8 @@ TEST_F(TeamProjectsWindowTest, MembersLoadAfterTheOpenShowFromTheWindowAndTheOpe
   ASSERT_NE(form.ProjectManager()->FileName(), path);
   EXPECT_EQ(TTeamManager::Instance().OpenProjectFileName(), form.ProjectManager()->FileName());
 
+  // Closing asks nothing more: the question about synchronising first has its own tests.
+  GetAppOption().IsPromptSyncWithClose = false;
   QAction* close = form.Actions()->Action("Act_ProjectClose");
   ASSERT_TRUE(test::WaitUntil([&] { return close->isEnabled() && !form.Actions()->Suspended(); }));
   close->trigger();
