@@ -112,6 +112,7 @@ class TFrame_ProjectPanel;
 class TLinkAniLayer;
 class TMainFlowChart;
 class TMainTeam;
+class TMainTeamProjects;
 class TMainFormUpdate;
 class TMainMindMap;
 class TMainExport;
@@ -519,6 +520,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   QPointer<TFeskPreviewController> FPreviewController;
   TMainFlowChart* FFlowChart = nullptr;  // child object
   TMainTeam* FTeam = nullptr;  // child object
+  TMainTeamProjects* FTeamProjects = nullptr;  // child object
   TMainFormUpdate* FUpdates = nullptr;   // child object
   TMainMindMap* FMindMap = nullptr;      // child object
   TMainExport* FExport = nullptr;  // child object

@@ -28,6 +28,7 @@
 #include "app/main_form_team.h"
 #include "app/main_form_team_members.h"
 #include "app/main_form_team_revisions.h"
+#include "app/main_form_team_projects.h"
 #include "app/main_form_mind_map.h"
 #include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
@@ -252,6 +253,7 @@ void TFrm_Main::BindActionHandlers() {
   FFlowChart = new TMainFlowChart(*this);
   FTeam = new TMainTeam(*this);
   new TMainTeamMembers(*this);
+  FTeamProjects = new TMainTeamProjects(*this);
   FMindMap = new TMainMindMap(*this);
   FExport = new TMainExport(*this);
   FUserLibs = new TMainUserLibs(*this);
@@ -395,6 +397,8 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
       FCloud != nullptr && FCloud->IsAvailable() && !IsViewerMode() && GetUserManager().IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Team)] = !IsViewerMode() && TMainTeam::CommandsAvailable();
   s.TeamSyncing = FTeam != nullptr && FTeam->IsSyncing();
+  s.Available[static_cast<size_t>(TActionNeighbour::TeamProjects)] =
+      FTeamProjects != nullptr && TMainTeamProjects::IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::CloudPublish)] =
       FPublish != nullptr && s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)];
   const auto& rows = MainActionTable();

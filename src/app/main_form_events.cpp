@@ -12,6 +12,7 @@
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/main_form_design.h"
+#include "app/main_form_team_projects.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_manager.h"
 #include "app/multi_instance_manager.h"
@@ -171,8 +172,7 @@ void TFrm_Main::DoProjectAfterSaveAs(const QString& AOldFilename) {
   TAppOption& option = GetAppOption();
   option.OpenProjectFilename = current;
   option.Save();
-  // The team projects' manager remembers the new file here once team
-  // projects exist.
+  if (FTeamProjects != nullptr) FTeamProjects->FileNameChanged();
 }
 
 void TFrm_Main::DoProjectMasterMouseEvent(QObject*, TMasterMouseEvent AMouseEvent) {
@@ -261,6 +261,7 @@ void TFrm_Main::DoProjectReloadEvent(TProjectReloadEvent AReloadEvent) {
   BindSyncControls();
   UpdateCaption();
   if (FProjectManager != nullptr) FProjectManager->SetCloseProc(nullptr);
+  if (FTeamProjects != nullptr) FTeamProjects->AfterReload();
 }
 
 void TFrm_Main::DoProjectClearCurrentPageEvent() {

@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "core/interactive_manager.h"
 #include "app/main_form_team.h"
+#include "app/main_form_team_projects.h"
 #include "app/multi_instance_manager.h"
 #include "app/open_editors.h"
 #include "app/panels/project_panel.h"
@@ -308,6 +309,7 @@ void TFrm_Main::AfterCreateProject() {
   ApplyLibsPanelLimits();
   BindSyncControls();
   if (FTeam != nullptr) FTeam->AfterCreateProject();
+  if (FTeamProjects != nullptr) FTeamProjects->AfterCreateProject();
 }
 
 void TFrm_Main::ShowProjectLayout() {
@@ -374,6 +376,7 @@ bool TFrm_Main::DoNormalCloseProject(bool ASavedOrUnchanged) {
       TAppOption& settings = GetAppOption();
       settings.OpenProjectFilename.clear();
       settings.Save();
+      if (form->FTeamProjects != nullptr) form->FTeamProjects->AfterCloseProject();
       form->RequestActionsUpdate();
     }
   } after{this, fileName};

@@ -108,6 +108,8 @@ TFrameProjectItemRender::TFrameProjectItemRender(QWidget* AParent) : QFrame(APar
     SetTag(columns[i], i);
     row->addWidget(columns[i], columns[i] == Lay_Action ? 1 : 0);
   }
+  // Room the columns leave goes to the end, never between them.
+  row->addStretch(1);
   for (QAbstractButton* button : {static_cast<QAbstractButton*>(Btn_Publish), static_cast<QAbstractButton*>(Btn_Setting),
                                   static_cast<QAbstractButton*>(Btn_Copy), static_cast<QAbstractButton*>(Btn_Download),
                                   static_cast<QAbstractButton*>(Btn_HistoryVersion), static_cast<QAbstractButton*>(Btn_Del),

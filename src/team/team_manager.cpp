@@ -8,8 +8,13 @@
 #include "document/project_manager.h"
 #include "foundation/errors.h"
 #include "foundation/http_call.h"
+#include "foundation/http_request.h"
 #include "foundation/url_helper.h"
+#include "team/contributors_dialog.h"
 #include "team/enterprise_net_manager.h"
+#include "team/project_list_dialog.h"
+#include "team/sync_manager.h"
+#include "toolkit/main_form.h"
 #include "team/team_records.h"
 
 namespace tavlo {
@@ -55,9 +60,29 @@ bool TTeamManager::IsOpenProject(const QString& ASyncID, const QString& ALocalPa
   return CanonicalOrPlain(ALocalPath) == CanonicalOrPlain(FOpenProjectFileName);
 }
 
+void TTeamManager::ShowTeamProjectList(TFileProc ADownloadSuccess) {
+  QString chosen;
+  {
+    TFormTeamProjectList dialog(nullptr);
+    dialog.FOnOpenDownloadProject = [&chosen](const QString& AFileName) { chosen = AFileName; };
+    dialog.ShowModal();
+  }
+  if (!chosen.isEmpty() && ADownloadSuccess) ADownloadSuccess(chosen);
+}
+
+void TTeamManager::LoadProjectInfoList(QObject* AOwner, TProjectListProc ASuccess, TFailProc AFail) {
+  TSyncManager::LoadProjectInfoList(AOwner, std::move(ASuccess), std::move(AFail));
+}
+
 void TTeamManager::EnterpriseContributors(QObject* AOwner, const TProjectInfo& AProjectInfo, bool AIsShowDlg,
                                           TProjectManager* AProjectManager) {
-  if (AIsShowDlg) return;
+  if (AIsShowDlg) {
+    TFrm_EnterpriseContributorsDlg dialog(MainForm());
+    dialog.SetProjectInfo(&AProjectInfo);
+    dialog.SetProjectManager(AProjectManager);
+    dialog.ShowModal();
+    return;
+  }
   if (AProjectManager != nullptr && AProjectManager->GetDocument() != nullptr)
     GetContributors(AOwner, AProjectInfo.FID, AProjectManager);
 }

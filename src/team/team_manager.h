@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/document_params.h"
 
@@ -22,6 +23,7 @@ class TTeamManager {
   using TFileProc = std::function<void(const QString& AFileName)>;
   using TMemberProc = std::function<void(const TEnterpriseMemberInfo& AMember)>;
   using TFailProc = std::function<void(const QString& AMessage)>;
+  using TProjectListProc = std::function<void(std::vector<std::unique_ptr<TProjectInfo>>& AProjects)>;
 
   // Raises "TTeamManager is singleton" while the instance exists.
   TTeamManager();
@@ -42,6 +44,12 @@ class TTeamManager {
   // Whether AProject is the open team project: the same sync ID, or without
   // one, the same file (compared by its canonical path).
   bool IsOpenProject(const QString& ASyncID, const QString& ALocalPath) const;
+
+  // Shows the team project list modally; after it closed, ADownloadSuccess
+  // receives the file the user chose (never while the dialog is open).
+  void ShowTeamProjectList(TFileProc ADownloadSuccess);
+  // The user's team projects from the service; the receiver takes them over.
+  void LoadProjectInfoList(QObject* AOwner, TProjectListProc ASuccess, TFailProc AFail);
 
   // With AIsShowDlg the project members dialog, modal over the main form;
   // otherwise, when AProjectManager holds a document, the quiet contributor load.
