@@ -54,7 +54,6 @@ enum class TActionNeighbour : quint8 {
   HtmlExport,
   TreeExport,
   CloudPublish,  // publishing and the cloud project list
-  TeamProjects,  // the team project list and project members
   Count
 };
 constexpr int kActionNeighbourCount = static_cast<int>(TActionNeighbour::Count);
@@ -299,11 +298,11 @@ inline constexpr std::array<TMainActionRow, kMainActionCount> kMainActionRows = 
     A("Act_CloudProjectVersion", M::msgCloudProjectsVersion, 0, "Clound", N::PersonalCloud).Dots(),
     A("Act_CloudProjectHelp", M::msgCloudProjectHelp, 0, "Clound", N::PersonalCloud),
     A("Act_EnterpriseNew", M::msgEnterpriseActionProjectNew, 0, "Enterprise", N::Team).Dots(),
-    A("Act_EnterpriseProjects", M::msgMainOpenTeamProject, 0, "Enterprise", N::TeamProjects).Dots(),
+    A("Act_EnterpriseProjects", M::msgMainOpenTeamProject, 0, "Enterprise", N::Team).Dots(),
     A("Act_EnterpriseSync", M::msgEnterpriseActionProjectSync, 0, "Enterprise", N::Team),
     A("Act_EnterpriseShare", M::msgEnterpriseActionShare, 0, "Enterprise", N::Team),
     A("Act_EnterpriseRevision", M::msgEnterpriseActionRevision, 0, "Enterprise", N::Team),
-    A("Act_EnterpriseContributors", M::msgEnterpriseActionProjectContributorManager, 0, "Enterprise", N::TeamProjects),
+    A("Act_EnterpriseContributors", M::msgEnterpriseActionProjectContributorManager, 0, "Enterprise", N::Team),
     A("Act_EnterpriseExportTVLP", M::msgEnterpriseActionProjectExportPersionalFile, 0, "Enterprise", N::Team),
     A("Act_EnterpriseUpdateToTeamFile", M::msgEnterpriseActionUpdateToTeamFile, 0, "Enterprise", N::Team),
     A("Act_EnterpriseMember", M::msgEnterpriseTeamManagerHint, 0, "Enterprise", N::Team),

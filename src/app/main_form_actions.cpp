@@ -397,8 +397,6 @@ TActionRuleState TFrm_Main::ActionRuleState() const {
       FCloud != nullptr && FCloud->IsAvailable() && !IsViewerMode() && GetUserManager().IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::Team)] = !IsViewerMode() && TMainTeam::CommandsAvailable();
   s.TeamSyncing = FTeam != nullptr && FTeam->IsSyncing();
-  s.Available[static_cast<size_t>(TActionNeighbour::TeamProjects)] =
-      FTeamProjects != nullptr && TMainTeamProjects::IsAvailable();
   s.Available[static_cast<size_t>(TActionNeighbour::CloudPublish)] =
       FPublish != nullptr && s.Available[static_cast<size_t>(TActionNeighbour::PersonalCloud)];
   const auto& rows = MainActionTable();

@@ -39,8 +39,6 @@ TMainTeamProjects::TMainTeamProjects(TFrm_Main& AForm) : QObject(&AForm), FForm(
   actions.Bind(QStringLiteral("Act_EnterpriseContributorsExecute"), [this] { Act_EnterpriseContributorsExecute(); });
 }
 
-bool TMainTeamProjects::IsAvailable() { return !IsViewerMode(); }
-
 void TMainTeamProjects::Act_EnterpriseProjectsExecute() {
   QPointer<TFrm_Main> form = &FForm;
   TTeamManager::Instance().ShowTeamProjectList([form](const QString& AFileName) {

@@ -19,7 +19,6 @@ class TMainTeamProjects : public QObject {
   explicit TMainTeamProjects(TFrm_Main& AForm);
 
   // Offered outside the viewer; without a team service the list says so.
-  static bool IsAvailable();
 
   void Act_EnterpriseProjectsExecute();
   void Act_EnterpriseContributorsExecute();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "account/access_manager.h"
+#include "account/user_manager.h"
 #include "cloud/send_review.h"
 #include "core/editor_messages.h"
 #include "foundation/clipboard.h"
@@ -22,6 +23,7 @@
 #include "platform/main_thread.h"
 #include "platform/message_bus.h"
 #include "team/enterprise_file_manager.h"
+#include "team/project_contributors_dlg.h"
 #include "team/project_list_item.h"
 #include "team/project_list_password.h"
 #include "team/sync_manager.h"
@@ -344,9 +346,15 @@ void TFormTeamProjectList::DoProjectAction(TProjectInfo* AProject, TSyncProjectA
       form.ShowModal();
       break;
     }
-    case A::paHistory:
+    case A::paHistory: {
+      QPointer<TFormTeamProjectList> self(this);
+      TSyncManager::ShowProjectHistoryVersion(AProject->FID, AProject->FTitle, [self](const QString& AFileName) {
+        if (self != nullptr) self->FinishOpen(AFileName);
+      });
+      break;
+    }
     case A::paTeam:
-      // The revisions and the contributors dialog are not part of the program yet.
+      ShowContributors(AProject);
       break;
   }
 }
@@ -408,6 +416,23 @@ void TFormTeamProjectList::Open(TProjectInfo* AProject) {
             failed);
       },
       failed);
+}
+
+void TFormTeamProjectList::ShowContributors(TProjectInfo* AProject) {
+  TEnterpriseProjectInfo info;
+  info.FServerID = AProject->FID;
+  info.FTitle = AProject->FTitle;
+  info.FIsMine = AProject->IsMine();
+  info.FTeamID = AProject->FTeamID;
+  TFrm_EnterpriseProjectContributors dialog(this);
+  QPointer<TFormTeamProjectList> self(this);
+  dialog.FOnChangeOwner = [self](qint32 AOwner) {
+    TProjectListBoxItem* row = self != nullptr ? self->SelectedRow() : nullptr;
+    if (row == nullptr || row->ProjectInfo() == nullptr) return;
+    row->ProjectInfo()->SetIsMine(AOwner != 0 && QString::number(AOwner) == GetUserManager().CurrentUserID());
+  };
+  dialog.SetProjectInfo(info);
+  dialog.ShowModal();
 }
 
 void TFormTeamProjectList::FinishOpen(const QString& AFileName) {

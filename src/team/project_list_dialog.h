@@ -72,6 +72,7 @@ class TFormTeamProjectList : public TFrm_Dialog {
   void Filter();
   void Open(TProjectInfo* AProject);
   void FinishOpen(const QString& AFileName);
+  void ShowContributors(TProjectInfo* AProject);
   void Delete(TProjectInfo* AProject);
   void DeleteLocalPart(TProjectInfo* AProject);
   void Publish(TProjectInfo* AProject);

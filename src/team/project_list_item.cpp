@@ -199,9 +199,8 @@ void TFrameProjectItemRender::Refresh() {
   Btn_Review->setEnabled(published && Allowed(TOperationName::soProjectNotify));
   Btn_Publish->setEnabled(synced && Allowed(TOperationName::soProjectPublish));
   Btn_Setting->setEnabled(published && Allowed(TOperationName::soProjectPassword));
-  // The revisions and the contributors dialog are not part of the program yet.
-  Btn_HistoryVersion->setEnabled(false);
-  Btn_Team->setEnabled(false);
+  Btn_HistoryVersion->setEnabled(synced && Allowed(TOperationName::soProjectRevision));
+  Btn_Team->setEnabled(synced);
 }
 
 void TFrameProjectItemRender::RaiseAction(TSyncProjectAction AAction) {

@@ -27,6 +27,7 @@
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_permission_access.h"
+#include "app/main_form_team.h"
 #include "support/team_service_stand_in.h"
 #include "team/contributors_dialog.h"
 #include "team/project_helper.h"
@@ -62,6 +63,7 @@ class TeamProjectsWindowTest : public test::ProjectTreeFixture, public test::Mai
     RegisterTeamServices();
     SetTeamSyncUi(&ui);
     TTeamManager::ResetInstance();
+    TMainTeam::SetCommandsAvailable(true);
     const QSet<TOperationName> all{TOperationName::soProjectOpen, TOperationName::soProjectRemove,
                                    TOperationName::soProjectCopyURL};
     permissions.project[TEnterpriseProjectRole::prOwner] = all;
@@ -71,6 +73,7 @@ class TeamProjectsWindowTest : public test::ProjectTreeFixture, public test::Mai
     GetMain().SetProjectManager(nullptr);
     test::WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });
     TTeamManager::ResetInstance();
+    TMainTeam::SetCommandsAvailable(false);
     SetTeamSyncUi(nullptr);
     UnRegisterTeamServices();
     SetHttpToken(QString());

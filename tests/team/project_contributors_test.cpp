@@ -38,7 +38,7 @@ QList<int> Ids(const QList<TEnterpriseMember>& AMembers) {
   return ids;
 }
 
-class RecordingView final : public IEnterpriseProjectContributorsView {
+class ContributorsRecordingView final : public IEnterpriseProjectContributorsView {
  public:
   void RefreshMemberList(const QList<TEnterpriseMember>& AMembers) override { Log("refresh", AMembers); }
   void AddMembers(const QList<TEnterpriseMember>& AMembers) override { Log("add", AMembers); }
@@ -117,7 +117,7 @@ TEST_F(ContributorsFixture, OwnershipChecksNeedAKnownNonZeroIdAndTheReadTeamIdCo
   for (const Case& c : cases) {
     LogInAs(1);
     account::GetUserManager().CurrentUser()->SetID(QLatin1String(c.userID));
-    RecordingView view;
+    ContributorsRecordingView view;
     TEnterpriseProjectContributorsPresenter presenter(&view);
     presenter.SetProjectInfo(Shop(c.owner, c.isMine));
     EXPECT_EQ(presenter.CheckPermission(TOperationName::soProjectMemberInvite), c.owns)
@@ -128,7 +128,7 @@ TEST_F(ContributorsFixture, OwnershipChecksNeedAKnownNonZeroIdAndTheReadTeamIdCo
   permissions.team[TEnterpriseRole::erAdmin] = {TOperationName::soProjectMemberInvite};
   LogInAs(2);
   GetAccessManager().SetUserRoleInfo(TEnterpriseRole::erAdmin);
-  RecordingView view;
+  ContributorsRecordingView view;
   TEnterpriseProjectContributorsPresenter presenter(&view);
   presenter.SetProjectInfo(Shop());
   EXPECT_FALSE(presenter.CheckPermission(TOperationName::soProjectMemberInvite));
@@ -141,7 +141,7 @@ TEST_F(ContributorsFixture, OwnershipChecksNeedAKnownNonZeroIdAndTheReadTeamIdCo
 
 TEST_F(ContributorsFixture, PresenterChangesTheModelOnlyOnSuccessInReplyOrder) {
   LogInAs(1);
-  RecordingView view;
+  ContributorsRecordingView view;
   TEnterpriseProjectContributorsPresenter presenter(&view);
   presenter.SetProjectInfo(Shop());
   presenter.GetMemberList();
@@ -191,7 +191,7 @@ TEST_F(ContributorsFixture, PresenterChangesTheModelOnlyOnSuccessInReplyOrder) {
 
 TEST_F(ContributorsFixture, AGuestContributorAddingPastTheDialogIsRefusedAndTheListStays) {
   LogInAs(4);
-  RecordingView view;
+  ContributorsRecordingView view;
   TEnterpriseProjectContributorsPresenter presenter(&view);
   presenter.SetProjectInfo(Shop());
   presenter.GetMemberList();

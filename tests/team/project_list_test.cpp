@@ -37,7 +37,9 @@
 #include "team/enterprise_file_manager.h"
 #include "team/project_list_dialog.h"
 #include "team/project_list_item.h"
+#include "team/project_contributors_dlg.h"
 #include "team/project_list_password.h"
+#include "team/revisions_dialog.h"
 #include "team/team_manager.h"
 #include "toolkit/alert_forms.h"
 #include "toolkit/main_form.h"
@@ -526,6 +528,47 @@ TEST_F(ProjectListTest, TheSharePasswordTakesFiftyCharactersWithoutBlanksAndTheR
   EXPECT_EQ(Requests("/coprojectsync/setpassword"), 1);
   EXPECT_EQ(server.projects[QStringLiteral("s1")].share.password, QString(50, QLatin1Char('b')));
   EXPECT_EQ(rowPassword, QString(50, QLatin1Char('b')));
+}
+
+}  // namespace
+}  // namespace tavlo
+
+namespace tavlo {
+namespace {
+
+// A synced row's contributors and revisions buttons open their dialogs for
+// that project; a copy never uploaded offers neither.
+TEST_F(ProjectListTest, ASyncedRowOpensItsContributorsAndRevisionsAndALocalRowOffersNeither) {
+  ModalSteps steps;
+  bool localTeam = true;
+  bool localHistory = true;
+  QString contributorsOf;
+  bool revisionsShown = false;
+  Run(
+      [&](D* d) {
+        localTeam = Row(d, "Sketch")->ItemRender()->Btn_Team->isEnabled();
+        localHistory = Row(d, "Sketch")->ItemRender()->Btn_HistoryVersion->isEnabled();
+        Select(d, "Shop");
+        QTest::mouseClick(Row(d, "Shop")->ItemRender()->Btn_Team, Qt::LeftButton);
+        QTest::mouseClick(Row(d, "Shop")->ItemRender()->Btn_HistoryVersion, Qt::LeftButton);
+        d->Btn_Close->click();
+      },
+      steps, [&](ModalSteps& s) {
+        s.On<TFrm_EnterpriseProjectContributors>([&](TFrm_EnterpriseProjectContributors* c) {
+          contributorsOf = c->Presenter().GetProjectInfo().FServerID;
+          c->done(0);
+        });
+        s.On<TFormTeamProjectRevisions>([&](TFormTeamProjectRevisions* r) {
+          // Closed once it asked the service for this project's revisions.
+          revisionsShown = test::WaitUntil([&] { return Requests("/coprojectsync/revisions") == 1; });
+          r->done(0);
+        });
+      });
+  ASSERT_TRUE(steps.Done());
+  EXPECT_FALSE(localTeam);
+  EXPECT_FALSE(localHistory);
+  EXPECT_EQ(contributorsOf, QStringLiteral("s1"));
+  EXPECT_TRUE(revisionsShown);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "team/invite_member_dlg.h"
 #include "team/member_manager_dlg.h"
 #include "team_admin_fixture.h"
+#include "toolkit/list_box.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/toolkit_types.h"
 
