@@ -63,6 +63,8 @@ QString RequestErrorText(THttpError error) {
 THTTP::THTTP(QObject* owner, const QString& url, const THeaderParams& params)
     : QObject(owner != nullptr ? owner : MainFormObject()), url_(url), params_(params) {}
 
+THttpRequest* THTTP::Request() const { return request_.data(); }
+
 THTTP::~THTTP() {
   isDisposed_ = true;
   if (!request_.isNull()) request_->Cancel();

@@ -60,7 +60,7 @@ class THTTP : public QObject {
   TSignatureMode SignatureMode = TSignatureMode::smNone;
   bool ShowIndicator = true;
 
-  THttpRequest* Request() const { return request_.data(); }
+  THttpRequest* Request() const;
 
  private:
   void DoExecute(THttpMethod method);
