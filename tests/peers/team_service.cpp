@@ -10,7 +10,8 @@
 // A user given with a role who is the one logged in gets that team role in the
 // login reply. Input lines: "members" prints "member <id> <name> <role> <team>"
 // a line each, then "members end"; "members-without-payload" answers the
-// member list with a success that has no "payload".
+// member list with a success that has no "payload"; "list-not-json" answers
+// the project list with an HTML page.
 
 #include <QCoreApplication>
 #include <QSet>
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
       if (line == "members-without-payload")
         service.SetResponder(QStringLiteral("/v6/team/members"), [](const tavlo::test::StandInRequest&) {
           return tavlo::test::StandInReply::Json(0, {});
+        });
+      if (line == "list-not-json")
+        service.SetResponder(QStringLiteral("/v6/coproject/list"), [](const tavlo::test::StandInRequest&) {
+          return tavlo::test::StandInReply::Text("<html>Service down</html>", "text/html", 200);
         });
     }
   });
