@@ -204,7 +204,7 @@ TEST_F(ContributorsFixture, AGuestContributorAddingPastTheDialogIsRefusedAndTheL
   EXPECT_EQ(StandInContributors(), (QStringList{"ann@t.example", "bob@t.example", "cy@t.example"}));
 }
 
-class ContributorsDialogTest : public ContributorsFixture {
+class ProjectContributorsDialogTest : public ContributorsFixture {
  protected:
   std::unique_ptr<TFrm_EnterpriseProjectContributors> Open(const TEnterpriseProjectInfo& AInfo) {
     auto dlg = std::make_unique<TFrm_EnterpriseProjectContributors>();
@@ -230,7 +230,7 @@ class ContributorsDialogTest : public ContributorsFixture {
   QList<qint32> owners;
 };
 
-TEST_F(ContributorsDialogTest, TicksDecideWhichActionsAreEnabled) {
+TEST_F(ProjectContributorsDialogTest, TicksDecideWhichActionsAreEnabled) {
   LogInAs(1);
   auto dlg = Open(Shop());
   ASSERT_EQ(Rows(*dlg), (QStringList{"ann@t.example *", "bob@t.example", "cy@t.example"}));
@@ -252,7 +252,7 @@ TEST_F(ContributorsDialogTest, TicksDecideWhichActionsAreEnabled) {
   }
 }
 
-TEST_F(ContributorsDialogTest, ANonOwnerWithoutRightsGetsNoInputAndNoTicks) {
+TEST_F(ProjectContributorsDialogTest, ANonOwnerWithoutRightsGetsNoInputAndNoTicks) {
   LogInAs(3);
   auto dlg = Open(Shop());
   EXPECT_TRUE(dlg->Lay_Input->isHidden());
@@ -261,7 +261,7 @@ TEST_F(ContributorsDialogTest, ANonOwnerWithoutRightsGetsNoInputAndNoTicks) {
   EXPECT_TRUE(GetSelectedMembers(*dlg->Lst_Members).isEmpty());
 }
 
-TEST_F(ContributorsDialogTest, AnEmailIsTrimmedAndCheckedBeforeItIsSent) {
+TEST_F(ProjectContributorsDialogTest, AnEmailIsTrimmedAndCheckedBeforeItIsSent) {
   LogInAs(1);
   auto dlg = Open(Shop());
   test::TakeToasts();
@@ -285,7 +285,7 @@ TEST_F(ContributorsDialogTest, AnEmailIsTrimmedAndCheckedBeforeItIsSent) {
   EXPECT_TRUE(dlg->Edt_UserEmail->text().isEmpty());
 }
 
-TEST_F(ContributorsDialogTest, RemovingTwoDeletesBothRowsAndCountsAgain) {
+TEST_F(ProjectContributorsDialogTest, RemovingTwoDeletesBothRowsAndCountsAgain) {
   LogInAs(1);
   auto dlg = Open(Shop());
   ClickRow(*dlg, 1);
@@ -298,7 +298,7 @@ TEST_F(ContributorsDialogTest, RemovingTwoDeletesBothRowsAndCountsAgain) {
   EXPECT_FALSE(dlg->Btn_Remove->isEnabled());
 }
 
-TEST_F(ContributorsDialogTest, TransferGoesToTheTickedRowAfterAYesNamingIt) {
+TEST_F(ProjectContributorsDialogTest, TransferGoesToTheTickedRowAfterAYesNamingIt) {
   LogInAs(1);
   auto dlg = Open(Shop());
   ClickRow(*dlg, 1);                         // Bob ticked
@@ -324,7 +324,7 @@ TEST_F(ContributorsDialogTest, TransferGoesToTheTickedRowAfterAYesNamingIt) {
   EXPECT_FALSE(dlg->Presenter().GetProjectInfo().FIsMine);
 }
 
-TEST_F(ContributorsDialogTest, ThePickerOffersTheTeamWithoutContributorsAndAddsThePicked) {
+TEST_F(ProjectContributorsDialogTest, ThePickerOffersTheTeamWithoutContributorsAndAddsThePicked) {
   LogInAs(1);
   auto dlg = Open(Shop());
   QStringList offered;
@@ -349,7 +349,7 @@ TEST_F(ContributorsDialogTest, ThePickerOffersTheTeamWithoutContributorsAndAddsT
   EXPECT_TRUE(dlg->findChildren<TFrm_EnterpriseSelectMemberDlg*>().isEmpty());
 }
 
-TEST_F(ContributorsDialogTest, ADialogClosedWhileReadingIsCalledBackByNothing) {
+TEST_F(ProjectContributorsDialogTest, ADialogClosedWhileReadingIsCalledBackByNothing) {
   LogInAs(1);
   server.admin.hold << QStringLiteral("/coprojectsync/contributors");
   auto dlg = std::make_unique<TFrm_EnterpriseProjectContributors>();
