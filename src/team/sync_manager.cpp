@@ -8,6 +8,7 @@
 #include "document/team_services.h"
 #include "export/html_options.h"
 #include "foundation/http_call.h"
+#include "foundation/message_strs.h"
 #include "foundation/transfer_components.h"
 #include "foundation/url_helper.h"
 #include "platform/main_thread.h"
@@ -290,16 +291,20 @@ void TSyncManager::ResetCloudURL(QObject* AOwner, const QString& ASyncID, TReset
 }
 
 void TSyncManager::LoadProjectInfoList(QObject* AOwner, TProjectListProc ASuccess, TFailProc AFail) {
-  StartCall(
-      AOwner, TURLHelper::EnterpriseURL().FProjectList, TCallMethod::Get, {},
-      [ASuccess](const json& AReply) {
-        if (!ASuccess) return;
-        std::vector<std::unique_ptr<TProjectInfo>> projects;
-        if (const json* payload = team_json::Find(AReply, "payload"); payload != nullptr && payload->is_array())
-          for (const json& item : *payload) projects.push_back(TProjectInfo::ParseFromJSON(item));
-        ASuccess(projects);
-      },
-      AFail);
+  if (!ServiceOrFail(AOwner, AFail)) return;
+  auto* call = new THTTP(AOwner, TURLHelper::EnterpriseURL().FProjectList, {});
+  call->OnSuccess = [ASuccess](const json& AReply) {
+    if (!ASuccess) return;
+    std::vector<std::unique_ptr<TProjectInfo>> projects;
+    if (const json* payload = team_json::Find(AReply, "payload"); payload != nullptr && payload->is_array())
+      for (const json& item : *payload) projects.push_back(TProjectInfo::ParseFromJSON(item));
+    ASuccess(projects);
+  };
+  // An unreadable reply (code -2) fails with the list's own text, not the parser's.
+  call->OnErrorCode = [AFail](const QString& AText, int ACode) {
+    if (AFail) AFail(ACode == -2 ? MessageStrs()[TFeskMessageID::msgEnterpriseProjectGetListFailedHint] : AText);
+  };
+  call->Get();
 }
 
 }  // namespace tavlo

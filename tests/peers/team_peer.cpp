@@ -7,10 +7,15 @@
 //   team_peer convert PERSONAL_PROJECT --user ID
 //   team_peer publish PROJECT --api URL --token T --user ID
 //   team_peer revisions PROJECT --api URL --token T [--save N --to FILE]
+//   team_peer list --api URL --token T --user ID
+//   team_peer fetch SYNCID --api URL --token T --user ID
 // The data root is XDG_DATA_HOME. Prints the sync dialog's lines ("dialog ..."),
 // alerts, toasts and prompts, the end states, the holders of locked pages
 // ("holder TITLE USERID"), the publish result ("published ID KEY URL") and
-// the file's SHA-256.
+// the file's SHA-256. The list prints a line per project, its texts apart by
+// tabs ("project ID TITLE PLATFORM UPDATED mine|shared published|unpublished
+// KEY PASSWORD URL"), then "projects N"; fetch writes the project's copy into
+// the team copies folder under the name the project list gives it.
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -21,6 +26,7 @@
 
 #include "cloud/publish_result.h"
 #include "core/editor_records.h"
+#include "core/enum_names.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
@@ -36,6 +42,7 @@
 #include "support/fake_project_events.h"
 #include "document/backup_manager.h"
 #include "document/team_index_info.h"
+#include "team/enterprise_file_manager.h"
 #include "team/project_helper.h"
 #include "team/revisions_dialog.h"
 #include "team/sync_manager.h"
@@ -141,6 +148,60 @@ int Revisions(TProjectManager& AManager, const QStringList& AArgs) {
   return 0;
 }
 
+std::optional<std::vector<std::unique_ptr<TProjectInfo>>> LoadList() {
+  std::optional<std::vector<std::unique_ptr<TProjectInfo>>> projects;
+  std::optional<QString> failure;
+  TSyncManager::LoadProjectInfoList(
+      nullptr, [&](std::vector<std::unique_ptr<TProjectInfo>>& AList) { projects = std::move(AList); },
+      [&](const QString& AText) { failure = AText; });
+  if (!Wait([&] { return projects || failure; }) || failure) {
+    Say(QStringLiteral("toast ") + failure.value_or(QStringLiteral("no answer")));
+    return std::nullopt;
+  }
+  return projects;
+}
+
+int List() {
+  const auto projects = LoadList();
+  if (!projects) return 1;
+  for (const auto& p : *projects)
+    Say(QStringList{QStringLiteral("project"), p->FID, p->FTitle, EnumToName(p->FPlatform),
+                    p->FLastUpdatTime.toUTC().toString(Qt::ISODate), p->IsMine() ? "mine" : "shared",
+                    p->IsPublished() ? "published" : "unpublished", p->Key(), p->Password(), p->ShareURL()}
+            .join(QLatin1Char('\t')));
+  Say(QStringLiteral("projects %1").arg(projects->size()));
+  return 0;
+}
+
+// Downloads the project as the project list does: its download address first, then the file.
+int Fetch(const QString& AID) {
+  auto projects = LoadList();
+  if (!projects) return 1;
+  const auto found = std::find_if(projects->begin(), projects->end(), [&](const auto& p) { return p->FID == AID; });
+  if (found == projects->end() || !TEnterpriseFileManager::IsSafeID(AID)) {
+    Say(QStringLiteral("alert no project ") + AID);
+    return 1;
+  }
+  const QString target = GetEnterpriseFileManager().GetFileFolder() + QLatin1Char('/') +
+                         TEnterpriseFileManager::EscapeTitle((*found)->FTitle) + QStringLiteral("__") + AID +
+                         QStringLiteral(".tvlt");
+  std::optional<QString> written;
+  std::optional<QString> failure;
+  const auto fail = [&](const QString& AText) { failure = AText; };
+  TSyncManager::GetProjectDownloadURL(
+      nullptr, target, **found,
+      [&](const QString& AURL, const QString& ASavePath) {
+        TSyncManager::DownladProject(nullptr, ASavePath, AURL, [&](const QString& AFile) { written = AFile; }, {}, fail);
+      },
+      fail);
+  if (!Wait([&] { return written || failure; }) || failure) {
+    Say(QStringLiteral("toast ") + failure.value_or(QStringLiteral("no answer")));
+    return 1;
+  }
+  SayFile(*written);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +233,8 @@ int main(int argc, char** argv) {
   const QString command = args[0];
   test::FakeProjectEvents events;
   test::FakeProjectManagerDialogs dialogs;
+  if (command == QLatin1String("list")) return List();
+  if (command == QLatin1String("fetch")) return Fetch(args[1]);
   const QString personal = Option(args, QStringLiteral("--personal"));
   if (command == QLatin1String("new") && !personal.isEmpty()) {
     SetCurrentProjectType(TFeskProjectType::ptPersonalProject);

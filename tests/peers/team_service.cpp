@@ -7,9 +7,16 @@
 // after a line "broken-check" on its standard input, until a line "whole".
 // Prints "port <n>" once it listens on 127.0.0.1, then serves until its
 // standard input closes. Each request prints "request <path>".
+// A user given with a role who is the one logged in gets that team role in the
+// login reply. Input lines: "members" prints "member <id> <name> <role> <team>"
+// a line each, then "members end"; "members-without-payload" answers the
+// member list with a success that has no "payload"; "list-not-json" answers
+// the project list with an HTML page.
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,6 +33,15 @@ void BreakCheck(tavlo::test::TeamServiceStandIn& AService) {
   AService.Override(QStringLiteral("check"), tavlo::test::StandInReply::Text("<html>Service down</html>", "text/html", 200));
 }
 
+void PrintMembers(const tavlo::test::TeamServiceStandIn& AService) {
+  QList<tavlo::test::TeamStandInUser> users = AService.users.values();
+  std::sort(users.begin(), users.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  for (const auto& user : users)
+    std::printf("member %d %s %s %d\n", user.id, qPrintable(user.name), qPrintable(user.role), user.team);
+  std::printf("members end\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +50,7 @@ int main(int argc, char** argv) {
   tavlo::test::TeamServiceStandIn service;
   if (!service.IsListening()) return 2;
   QStringList arguments = app.arguments().mid(1);
+  QSet<QString> explicitRoles;  // tokens of users given with a role
   if (const qsizetype login = arguments.indexOf(QStringLiteral("--login")); login >= 0 && login + 3 < arguments.size()) {
     const QString email = arguments.at(login + 1);
     const QString token = arguments.at(login + 3);
@@ -45,8 +62,15 @@ int main(int argc, char** argv) {
     info.SetSID(token);
     profile->SetLastUser(&info);
     profile->Save();
-    service.SetResponder(QStringLiteral("/v6/user/login"), [email, token](const tavlo::test::StandInRequest&) {
-      return tavlo::test::AccountUser(email, token).Reply();
+    service.SetResponder(QStringLiteral("/v6/user/login"), [email, token, &service, &explicitRoles](const tavlo::test::StandInRequest&) {
+      tavlo::test::AccountUser user(email, token);
+      if (const auto it = service.users.constFind(token); it != service.users.constEnd() && !it->role.isEmpty() &&
+                                                           explicitRoles.contains(token)) {
+        user.teamRole = it->role;
+        user.teamID = it->team;
+        user.name = it->name;
+      }
+      return user.Reply();
     });
     arguments.remove(login, 4);
   }
@@ -58,7 +82,10 @@ int main(int argc, char** argv) {
     user.id = parts[1].toInt();
     user.name = parts[2];
     user.email = parts[2].toLower() + QStringLiteral("@example.org");
-    if (parts.size() > 3) user.role = parts[3];
+    if (parts.size() > 3) {
+      user.role = parts[3];
+      explicitRoles.insert(parts[0]);
+    }
     service.AddUser(parts[0], user);
   }
   std::printf("port %d\n", service.Port());
@@ -72,9 +99,20 @@ int main(int argc, char** argv) {
       return;
     }
     // A line "broken-check" breaks the check, "whole" mends it.
-    const QByteArray line = QByteArray(buffer, static_cast<qsizetype>(got)).trimmed();
-    if (line == "broken-check") BreakCheck(service);
-    if (line == "whole") service.ClearOverrides();
+    for (const QByteArray& raw : QByteArray(buffer, static_cast<qsizetype>(got)).split('\n')) {
+      const QByteArray line = raw.trimmed();
+      if (line == "broken-check") BreakCheck(service);
+      if (line == "whole") service.ClearOverrides();
+      if (line == "members") PrintMembers(service);
+      if (line == "members-without-payload")
+        service.SetResponder(QStringLiteral("/v6/team/members"), [](const tavlo::test::StandInRequest&) {
+          return tavlo::test::StandInReply::Json(0, {});
+        });
+      if (line == "list-not-json")
+        service.SetResponder(QStringLiteral("/v6/coproject/list"), [](const tavlo::test::StandInRequest&) {
+          return tavlo::test::StandInReply::Text("<html>Service down</html>", "text/html", 200);
+        });
+    }
   });
   return app.exec();
 }

@@ -486,6 +486,9 @@ TEST_F(ProjectListTest, TheServerListFailingKeepsTheLocalRowsAndToasts) {
     if (QByteArray(reply) == "no service") {
       EXPECT_EQ(toast, "The collaboration service is not available.");
     }
+    if (QByteArray(reply).startsWith('<')) {
+      EXPECT_EQ(toast, "Failed to get project list.");
+    }
   }
 }
 
