@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVariant>
 
@@ -40,11 +41,28 @@ QWidget* NewLay(QWidget* AParent, const char* AName) {
   return lay;
 }
 
+// The style's own pictures: a symbol glyph shows as an empty box where no
+// installed font has it.
+QStyle::StandardPixmap ActionPixmap(A AAction) {
+  switch (AAction) {
+    case A::paTeam: return QStyle::SP_DirHomeIcon;
+    case A::paPassword: return QStyle::SP_FileDialogDetailedView;
+    case A::paCopyURL: return QStyle::SP_FileLinkIcon;
+    case A::paDownload: return QStyle::SP_ArrowDown;
+    case A::paHistory: return QStyle::SP_BrowserReload;
+    case A::paRemove: return QStyle::SP_TrashIcon;
+    case A::paReview: return QStyle::SP_MessageBoxInformation;
+    default: return QStyle::SP_FileIcon;
+  }
+}
+
 QToolButton* NewActionButton(QWidget* AParent, const char* AName, const char* AGlyph, A AAction,
                              const QString& AHint) {
   auto* button = new QToolButton(AParent);
   button->setObjectName(QLatin1String(AName));
   button->setText(QString::fromUtf8(AGlyph));
+  button->setIcon(button->style()->standardIcon(ActionPixmap(AAction)));
+  button->setIconSize(QSize(16, 16));
   button->setAutoRaise(true);
   button->setFixedSize(24, 24);
   button->setToolTip(AHint);

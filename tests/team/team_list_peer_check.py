@@ -10,7 +10,6 @@ Ann's `team_peer list` prints both projects, a row each with its texts;
 the sync ID. A list the service refuses prints the refusal and no rows.
 """
 
-import os
 import shutil
 import subprocess
 import sys
@@ -19,29 +18,7 @@ import threading
 import zipfile
 from pathlib import Path
 
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
-
-
-def run(peer, root, *args):
-    env = dict(os.environ, XDG_DATA_HOME=str(root), XDG_CONFIG_HOME=str(root / "config"), QT_QPA_PLATFORM="offscreen")
-    done = subprocess.run([peer, *args], env=env, capture_output=True, text=True, timeout=300)
-    print(f"$ team_peer {' '.join(args)}\n" + done.stdout + done.stderr)
-    return done.returncode, done.stdout.splitlines()
-
-
-def value(lines, key):
-    for line in lines:
-        if line.startswith(key + " "):
-            return line[len(key) + 1:]
-    return None
+from team_peer_common import fail, expect, run, value
 
 
 def rows(lines):

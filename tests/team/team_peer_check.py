@@ -10,7 +10,6 @@ A, B and A synchronise. Python's zipfile then finds the same page entries in
 both files, each page changed since the upload, and a guest's upload is refused with the file left as it was.
 """
 
-import os
 import shutil
 import subprocess
 import sys
@@ -18,30 +17,7 @@ import tempfile
 import zipfile
 from pathlib import Path
 
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
-
-
-def run(peer, root, *args):
-    env = dict(os.environ, XDG_DATA_HOME=str(root), XDG_CONFIG_HOME=str(root / "config"), QT_QPA_PLATFORM="offscreen")
-    done = subprocess.run([peer, *args], env=env, capture_output=True, text=True, timeout=300)
-    lines = done.stdout.splitlines()
-    print(f"$ team_peer {' '.join(args)}\n" + done.stdout + done.stderr)
-    return done.returncode, lines
-
-
-def value(lines, key):
-    for line in lines:
-        if line.startswith(key + " "):
-            return line[len(key) + 1:]
-    return None
+from team_peer_common import fail, expect, run, value
 
 
 def pages(path):

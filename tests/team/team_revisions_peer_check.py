@@ -10,7 +10,6 @@ holding the pages of the upload, while the team file keeps its team data. B,
 who is no contributor, is refused the list.
 """
 
-import os
 import re
 import shutil
 import subprocess
@@ -19,34 +18,7 @@ import tempfile
 import zipfile
 from pathlib import Path
 
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def expect(condition, message):
-    if not condition:
-        fail(message)
-
-
-def run(peer, root, *args):
-    env = dict(os.environ, XDG_DATA_HOME=str(root), XDG_CONFIG_HOME=str(root / "config"), QT_QPA_PLATFORM="offscreen")
-    done = subprocess.run([peer, *args], env=env, capture_output=True, text=True, timeout=300)
-    print(f"$ team_peer {' '.join(args)}\n" + done.stdout + done.stderr)
-    return done.returncode, done.stdout.splitlines()
-
-
-def value(lines, key):
-    for line in lines:
-        if line.startswith(key + " "):
-            return line[len(key) + 1:]
-    return None
-
-
-def index(path):
-    with zipfile.ZipFile(path) as archive:
-        return archive.read("Main.tvlk").decode("utf-8-sig")
+from team_peer_common import expect, fail, index, run, value
 
 
 def project_id(text):
@@ -84,10 +56,10 @@ def main():
         listed = [line.split()[1] for line in lines if line.startswith("revision ")]
         expect(listed == ["2", "1"], "the revisions come newest first, numbered by place")
         expect(value(lines, "file") == str(saved), "the saved file is told")
-        saved_index = index(saved)
+        saved_index = index(saved).decode("utf-8-sig")
         expect("<enterprise" not in saved_index, "the saved revision holds no team data")
-        expect("<enterprise" in index(team_file), "the team file keeps its team data")
-        expect(project_id(saved_index) and project_id(saved_index) != project_id(index(team_file)),
+        expect(b"<enterprise" in index(team_file), "the team file keeps its team data")
+        expect(project_id(saved_index) and project_id(saved_index) != project_id(index(team_file).decode("utf-8-sig")),
                "the saved revision has a new project ID")
         with zipfile.ZipFile(saved) as archive:
             saved_pages = {n: archive.read(n) for n in archive.namelist() if n.endswith(".tvlb")}
