@@ -160,6 +160,17 @@ def body(args):
                 xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
             xh._xdotool("mouseup", "1")
             program.send_keys(window, "ctrl+s")
+
+            def saved():
+                try:
+                    entries = xh.read_project(project)
+                    return 'controlTypeID="Image"' in entries[xh.page_entry(entries)].decode("utf-8-sig")
+                except Exception:  # the file is being replaced
+                    return False
+
+            # Closed only once the save has landed: a close that overtakes the
+            # key on a loaded machine would ask whether to save.
+            xh.wait_until(saved, what="the project saved with the picture")
             program.close_window(window)
             xh.expect(program.wait_exit() == 0, "the program did not end with 0")
 
