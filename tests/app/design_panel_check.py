@@ -151,15 +151,6 @@ def body(args):
             if shots is not None:
                 shots.mkdir(parents=True, exist_ok=True)
                 panel.save(shots / "design_panel.png")
-            # Drag the tile onto the page, well left of the panel.
-            xh._xdotool("mousemove", "--window", str(window), "--sync", str(tile[0]), str(tile[1]))
-            xh._xdotool("mousedown", "1")
-            for step in range(1, 11):
-                x = tile[0] - step * (tile[0] - 300) // 10
-                y = tile[1] + step * (250 - tile[1]) // 10
-                xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
-            xh._xdotool("mouseup", "1")
-            program.send_keys(window, "ctrl+s")
 
             def saved():
                 try:
@@ -168,9 +159,24 @@ def body(args):
                 except Exception:  # the file is being replaced
                     return False
 
-            # Closed only once the save has landed: a close that overtakes the
-            # key on a loaded machine would ask whether to save.
-            xh.wait_until(saved, what="the project saved with the picture")
+            # Drag the tile onto the page, well left of the panel, and save. On a
+            # loaded machine a drag can end before it began: the saved file tells,
+            # and the drag is made again. The close waits for the save, which it
+            # could otherwise overtake and meet a save question.
+            for attempt in range(3):
+                xh._xdotool("mousemove", "--window", str(window), "--sync", str(tile[0]), str(tile[1]))
+                xh._xdotool("mousedown", "1")
+                for step in range(1, 11):
+                    x = tile[0] - step * (tile[0] - 300) // 10
+                    y = tile[1] + step * (250 - tile[1]) // 10
+                    xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+                xh._xdotool("mouseup", "1")
+                program.send_keys(window, "ctrl+s")
+                try:
+                    xh.wait_until(saved, timeout=30, what="the project saved with the picture")
+                    break
+                except xh.CheckFailed:
+                    xh.expect(attempt < 2, "three drags and saves left no picture in the file")
             program.close_window(window)
             xh.expect(program.wait_exit() == 0, "the program did not end with 0")
 
