@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/message_strs.h"
+#include "team/busy_bar.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/toolkit_types.h"
 
@@ -63,12 +64,7 @@ TFrm_EnterpriseGroupInfoDlg::TFrm_EnterpriseGroupInfoDlg(QWidget* AOwner) : TFrm
   actionLayout->addStretch(1);
   layout->addWidget(action);
 
-  AniIndicator_Progress = new QProgressBar(ContentArea());
-  AniIndicator_Progress->setObjectName(QStringLiteral("AniIndicator_Progress"));
-  AniIndicator_Progress->setRange(0, 0);
-  AniIndicator_Progress->setTextVisible(false);
-  AniIndicator_Progress->setFixedHeight(4);
-  AniIndicator_Progress->hide();
+  AniIndicator_Progress = NewBusyBar(ContentArea());
   outer->addWidget(AniIndicator_Progress);
   auto* bottom = new QWidget(ContentArea());
   bottom->setObjectName(QStringLiteral("Lay_Bottom"));

@@ -11,6 +11,7 @@
 #include "account/member_list_item.h"
 #include "core/input_validators.h"
 #include "foundation/message_strs.h"
+#include "team/busy_bar.h"
 #include "team/member_manager_model.h"
 #include "team/select_member_dlg.h"
 #include "toolkit/alert.h"
@@ -93,12 +94,7 @@ TFrm_EnterpriseProjectContributors::TFrm_EnterpriseProjectContributors(QWidget* 
   inputLayout->addWidget(Btn_Add);
   layout->addWidget(Lay_Input);
 
-  AniIndicator_Progress = new QProgressBar(ContentArea());
-  AniIndicator_Progress->setObjectName(QStringLiteral("AniIndicator_Progress"));
-  AniIndicator_Progress->setRange(0, 0);
-  AniIndicator_Progress->setTextVisible(false);
-  AniIndicator_Progress->setFixedHeight(4);
-  AniIndicator_Progress->hide();
+  AniIndicator_Progress = NewBusyBar(ContentArea());
   outer->addWidget(AniIndicator_Progress);
   // Outside the busy layer: the dialog can always be closed, which drops its requests.
   auto* buttons = new QWidget(ContentArea());

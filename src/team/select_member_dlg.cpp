@@ -8,6 +8,7 @@
 
 #include "account/member_list_item.h"
 #include "foundation/message_strs.h"
+#include "team/busy_bar.h"
 #include "team/member_manager_model.h"
 #include "toolkit/list_box.h"
 #include "toolkit/toolkit_types.h"
@@ -41,12 +42,7 @@ TFrm_EnterpriseSelectMemberDlg::TFrm_EnterpriseSelectMemberDlg(QWidget* AOwner) 
   Lab_Hint->setStyleSheet(QStringLiteral("color: #E0403A;"));
   Lab_Hint->hide();
   layout->addWidget(Lab_Hint);
-  AniIndicator_Progress = new QProgressBar(Lay_Background);
-  AniIndicator_Progress->setObjectName(QStringLiteral("AniIndicator_Progress"));
-  AniIndicator_Progress->setRange(0, 0);
-  AniIndicator_Progress->setTextVisible(false);
-  AniIndicator_Progress->setFixedHeight(4);
-  AniIndicator_Progress->hide();
+  AniIndicator_Progress = NewBusyBar(Lay_Background);
   layout->addWidget(AniIndicator_Progress);
 
   auto* buttons = new QWidget(Lay_Background);
