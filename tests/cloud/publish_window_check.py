@@ -9,10 +9,12 @@ Usage: publish_window_check.py PROGRAM STAND_IN [SCREENSHOT_FOLDER]
 """
 
 import subprocess
-import time
 
 import window_check_support as wc
 from window_check_support import xh
+
+# Publish and share, in the cloud submenu that opens beside the main menu.
+PUBLISH_ENTRY = (340, 192)
 
 
 def body(args):
@@ -30,12 +32,12 @@ def body(args):
             program.click(window, 18, 25)
             # The cloud submenu, then its second entry, publish and share.
             # The menu shows under its button; its cloud row opens the submenu.
-            xh.wait_screen_change(window, main, what="the main menu to open")
+            menu = xh.wait_screen_change(window, main, what="the main menu to open")
             program.click(window, 45, 170)
-            time.sleep(1)  # the submenu's open delay, a Qt style constant
+            submenu = xh.wait_point_change(window, menu, PUBLISH_ENTRY, what="the cloud submenu to open")
             if shots is not None:
-                xh.screenshot(window).save(shots / "publish_cloud_menu.png")
-            program.click(window, 340, 192)
+                submenu.save(shots / "publish_cloud_menu.png")
+            program.click(window, *PUBLISH_ENTRY)
             result = program.find_window("^Prompt$")
             shot = xh.settled_screenshot(result, "the result dialog to paint")
             if shots is not None:

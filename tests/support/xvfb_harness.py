@@ -411,6 +411,22 @@ def wait_screen_change(window, before, what="the window to change"):
     return settled_screenshot(window, what=what)
 
 
+def wait_point_change(window, before, point, what="the spot to change", reach=3):
+    """Waits until the pixels around point differ from the screenshot before
+    (a submenu has covered the spot, not just a row lit under the pointer),
+    then until the window has settled; returns that picture."""
+    x0, y0 = point
+
+    def spot(picture):
+        return [picture.pixel(x, y)
+                for y in range(max(0, y0 - reach), min(picture.height, y0 + reach + 1))
+                for x in range(max(0, x0 - reach), min(picture.width, x0 + reach + 1))]
+
+    old = spot(before)
+    wait_until(lambda: spot(screenshot(window)) != old, what=what)
+    return settled_screenshot(window, what=what)
+
+
 def find_colour(window, rgb, step=3, least=20):
     """The centre of the pixels of that colour in a screenshot of the window
     (every step-th pixel looked at), or None when fewer than least show it."""

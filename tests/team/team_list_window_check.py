@@ -53,7 +53,7 @@ def open_list(program, window):
     program.click(window, *MAIN_MENU_BUTTON)
     shown = xh.wait_screen_change(window, shown, "the main menu to open")
     program.click(window, *TEAM_SUBMENU)
-    xh.wait_screen_change(window, shown, "the team submenu to open")
+    xh.wait_point_change(window, shown, OPEN_ENTRY, "the team submenu to open")
     program.click(window, *OPEN_ENTRY)
     return program.find_window("^My collaboration projects$")
 

@@ -56,7 +56,7 @@ def body(args):
             program.click(window, *MAIN_MENU_BUTTON)
             shown = xh.wait_screen_change(window, shown, "the main menu to open")
             program.click(window, *TEAM_SUBMENU)
-            shown = xh.wait_screen_change(window, shown, "the team submenu to open")
+            shown = xh.wait_point_change(window, shown, UPGRADE_ENTRY, "the team submenu to open")
             if shots is not None:
                 shown.save(shots / "team_upgrade_menu.png")
             program.click(window, *UPGRADE_ENTRY)

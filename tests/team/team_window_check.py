@@ -139,7 +139,7 @@ def locks(session, program_path, api, peer_program, shots):
     program.click(window, *MAIN_MENU_BUTTON)
     shown = xh.wait_screen_change(window, shown, "the main menu to open")
     program.click(window, *TEAM_SUBMENU)
-    xh.wait_screen_change(window, shown, "the team submenu to open")
+    xh.wait_point_change(window, shown, PUBLISH_ENTRY, "the team submenu to open")
     program.click(window, *PUBLISH_ENTRY)
     result = program.find_window("^Prompt$")
     shot = xh.settled_screenshot(result, "the publish result to paint")
