@@ -75,7 +75,7 @@ class PageToolsWindowTest : public test::WindowReachFixture {
   // A window large enough to show the whole test page.
   bool RoomyView() {
     win->resize(1800, 1000);
-    const bool roomy = test::WaitUntil([&] { return Viewport()->width() > 500 && Viewport()->height() > 400; }, 5000);
+    const bool roomy = test::WaitUntil([&] { return Viewport()->width() > 500 && Viewport()->height() > 400; });
     if (!roomy) ADD_FAILURE() << Viewport()->width() << " x " << Viewport()->height();
     return roomy;
   }

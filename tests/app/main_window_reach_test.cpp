@@ -352,7 +352,7 @@ TEST_F(WindowReachTest, ThePagesResizeEdgesShowTheResizeCursors) {
       const QPoint at = Reveal(worker, probe.at);
       ASSERT_TRUE(Viewport()->rect().contains(at)) << at.x() << "," << at.y();
       MoveOver(at);
-      EXPECT_TRUE(test::WaitUntil([&] { return Viewport()->cursor().shape() == probe.shape; }, 2000))
+      EXPECT_TRUE(test::WaitUntil([&] { return Viewport()->cursor().shape() == probe.shape; }))
           << Viewport()->cursor().shape();
     }
   }
@@ -374,7 +374,7 @@ TEST_F(WindowReachTest, DraggingThePageEdgeRefreshesTheSidePanelsPageSize) {
   const QRectF pad = worker->ShellFrame()->FramePadding();
   const QPoint edge = Reveal(worker, QPointF(pad.left() + 100, worker->Height() - pad.height() / 2));
   MoveOver(edge);
-  ASSERT_TRUE(test::WaitUntil([&] { return Viewport()->cursor().shape() == Qt::SizeVerCursor; }, 2000));
+  ASSERT_TRUE(test::WaitUntil([&] { return Viewport()->cursor().shape() == Qt::SizeVerCursor; }));
   const QPoint at = Viewport()->mapTo(win, edge);
   QTest::mousePress(win->windowHandle(), Qt::LeftButton, {}, at);
   for (int step = 1; step <= 4; ++step) QTest::mouseMove(win->windowHandle(), at + QPoint(0, 20 * step));

@@ -115,8 +115,8 @@ TEST_F(MindMapWindowTest, KeysAndRenamesOnTheMapReachTheProject) {
   OpenMap();
   ClickNode("C");
   Key(Qt::Key_Return);
-  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page") != nullptr; }, 3000)) << "Enter makes a page";
-  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page")->IsEditTitle(); }, 3000)) << "its editor opens";
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page") != nullptr; })) << "Enter makes a page";
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page")->IsEditTitle(); })) << "its editor opens";
   QLineEdit* editor = OpenEditor();
   ASSERT_NE(editor, nullptr) << "the new page's editor opens";
   QTest::keyClicks(editor, QStringLiteral("Zed"));

@@ -131,7 +131,7 @@ TEST_F(TeamMembersWindowTest, TheTeamButtonOpensTeamManagementListingTheTeam) {
   form.OpenProjectFromFile(local, true);  // the toolbar shows with a project
   QWidget* button = form.findChild<QWidget*>(QStringLiteral("Btn_Enterprise"));
   ASSERT_NE(button, nullptr);
-  ASSERT_TRUE(test::WaitUntil([&] { return button->isVisible() && button->isEnabled(); }, 5000))
+  ASSERT_TRUE(test::WaitUntil([&] { return button->isVisible() && button->isEnabled(); }))
       << "the toolbar's team button";
   QString title;
   QStringList rows;

@@ -94,7 +94,7 @@ class TableEditorTest : public FrameDragTest {
     Press(at, {}, Qt::RightButton);
     QMap<QString, bool> entries;
     QMenu* menu = Overlay()->PopupMenu();
-    if (!WaitUntil([&] { return menu->isVisible(); }, 3000)) {
+    if (!WaitUntil([&] { return menu->isVisible(); })) {
       ADD_FAILURE() << "the menu does not open";
       Release(at, {}, Qt::RightButton);
       return entries;
@@ -111,7 +111,7 @@ class TableEditorTest : public FrameDragTest {
     } else {
       QTest::keyClick(menu, Qt::Key_Escape);
     }
-    EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }));
     Release(at, {}, Qt::RightButton);
     return entries;
   }
@@ -176,9 +176,9 @@ TEST_F(TableEditorTest, TheOnlySelectedHeaderShowsAMenuButtonThatOpensTheMenu) {
   Move(button);
   Press(button);
   QMenu* menu = Overlay()->PopupMenu();
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 3000)) << "the column menu opens";
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the column menu opens";
   QTest::keyClick(menu, Qt::Key_Escape);
-  EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }));
   Release(button);
   EXPECT_EQ(SelectedSlots(), before);
 }
