@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "foundation/app_folders.h"
@@ -452,6 +453,69 @@ TEST_F(LanPreviewServerTest, SixteenHeldConnectionsTurnTheNextAwayUntilTheyClose
   held.clear();
   EXPECT_TRUE(QTest::qWaitFor([&] { return (server->ConnectionCount()) == (0); }, 10000));
   EXPECT_EQ(HttpGet(server->GetRoot() + u'/').status, 200);
+}
+
+TEST_F(LanPreviewServerTest, ACopyLargerThanTheSocketBuffersReachesASlowPeerWholeOrFreesTheSlotOfOneThatLeaves) {
+  // Far more than the server's send buffer and the peer's window hold together,
+  // so the server waits for room many times. Each word holds its own index, so
+  // a lost, doubled or shifted piece shows.
+  QByteArray project(32 << 20, Qt::Uninitialized);
+  for (quint32 i = 0; i < quint32(project.size() / 4); ++i) std::memcpy(project.data() + 4 * i, &i, 4);
+  Serve(QStringLiteral("P9"), QStringLiteral("Name"), project);
+  const QByteArray request = "GET /" + Token().toLatin1() +
+                             "/mobilepreview HTTP/1.1\r\nHost: a\r\nReferer: Tavlo\r\nConnection: close\r\n\r\n";
+  const struct {
+    const char* what;
+    qint64 leaveAfter;  // body bytes after which the peer goes away; -1 reads to the end
+  } cases[] = {{"reads in small pieces to the end", -1}, {"goes away mid-file", 12 << 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTcpSocket peer;
+    peer.setReadBufferSize(16 << 10);
+    QByteArray head;
+    bool headDone = false;
+    qint64 body = 0;
+    bool same = true;
+    bool ended = false;
+    QObject::connect(&peer, &QTcpSocket::connected, &peer, [&] {
+      peer.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 << 10);
+      peer.write(request);
+    });
+    QObject::connect(&peer, &QTcpSocket::readyRead, &peer, [&] {
+      while (!ended && peer.bytesAvailable() > 0) {
+        QByteArray chunk = peer.read(4 << 10);
+        if (!headDone) {
+          head += chunk;
+          const qsizetype end = head.indexOf("\r\n\r\n");
+          if (end < 0) continue;
+          chunk = head.mid(end + 4);
+          head.truncate(end + 4);
+          headDone = true;
+        }
+        same = same && body + chunk.size() <= project.size() &&
+               std::memcmp(chunk.constData(), project.constData() + body, size_t(chunk.size())) == 0;
+        body += chunk.size();
+        if (c.leaveAfter >= 0 && body >= c.leaveAfter) {
+          ended = true;
+          peer.abort();
+        }
+      }
+    });
+    QObject::connect(&peer, &QTcpSocket::disconnected, &peer, [&] { ended = true; });
+    peer.connectToHost(QHostAddress::LocalHost, server->Getport());
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 200 ")) << head.left(200).toStdString();
+    EXPECT_TRUE(same) << "the body differs from the file by byte " << body;
+    if (c.leaveAfter < 0) {
+      EXPECT_EQ(body, project.size());
+    } else {
+      EXPECT_LT(body, project.size());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return server->ConnectionCount() == 0; }));
+  }
+  const HttpAnswer after = HttpGet(server->GetSecretRoot() + QStringLiteral("/mobilepreview"), "Tavlo");
+  EXPECT_EQ(after.status, 200);
+  EXPECT_TRUE(after.body == project) << "got " << after.body.size() << " bytes";
 }
 
 TEST_F(LanPreviewServerTest, AnIdleConnectionIsClosed) {

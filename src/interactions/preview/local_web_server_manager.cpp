@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <sys/sendfile.h>
-#include <unistd.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 
@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -181,9 +182,16 @@ class TLocalWebConnection : public QObject {
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TLocalWebConnection::Drop);
     connect(FSocket, &QTcpSocket::readyRead, this, &TLocalWebConnection::Process);
-    connect(FSocket, &QTcpSocket::bytesWritten, this, &TLocalWebConnection::Pump);
+    connect(FSocket, &QTcpSocket::bytesWritten, this, [this] {
+      FInBytesWritten = true;
+      Pump();
+      FInBytesWritten = false;
+    });
     connect(FSocket, &QTcpSocket::disconnected, this, &TLocalWebConnection::Drop);
     connect(FSocket, &QTcpSocket::errorOccurred, this, &TLocalWebConnection::Drop);
+    FWritable.setSocket(FSocket->socketDescriptor());
+    FWritable.setEnabled(false);
+    connect(&FWritable, &QSocketNotifier::activated, this, &TLocalWebConnection::Pump);
     FTimer.start(FListener->FIdleMs);
   }
   ~TLocalWebConnection() override { Release(); }
@@ -192,9 +200,9 @@ class TLocalWebConnection : public QObject {
   enum class TState { Waiting, Head, Sending, Closed };
   // A file goes out in rounds of this much before other connections get a turn.
   static constexpr qint64 kSendRound = 8 << 20;
-  // What goes through the socket's own buffer when the system's is full, so
-  // that the socket reports when it drains.
-  static constexpr qint64 kWakePiece = 16 << 10;
+  // The system's send buffer asked for while a file goes out: fewer waits for
+  // the peer to drain it. Kernel memory, not ours.
+  static constexpr int kFileSendBuffer = 4 << 20;
 
   void Process() {
     while (FState == TState::Waiting || FState == TState::Head) {
@@ -278,6 +286,11 @@ class TLocalWebConnection : public QObject {
     if (!headOnly) out += response.Body;
     FSocket->write(out);
     if (!headOnly && response.File != nullptr && length > 0) {
+      if (!FBigBuffer) {
+        FBigBuffer = true;
+        const int size = kFileSendBuffer;
+        ::setsockopt(static_cast<int>(FSocket->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+      }
       FFile = std::move(response.File);
       FFileOffset = 0;
       FFileEnd = length;
@@ -289,6 +302,7 @@ class TLocalWebConnection : public QObject {
 
   // Moves the response on whenever the socket drains; ends it when all is out.
   void Pump() {
+    FWritable.setEnabled(false);
     if (FState != TState::Sending) return;
     FTimer.start(FListener->FIdleMs);
     if (FSocket->bytesToWrite() > 0) return;
@@ -327,12 +341,14 @@ class TLocalWebConnection : public QObject {
       }
       if (sent < 0 && errno == EINTR) continue;
       if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        QByteArray piece(static_cast<qsizetype>(std::min(FFileEnd - FFileOffset, kWakePiece)), Qt::Uninitialized);
-        const ssize_t got = ::pread(file, piece.data(), static_cast<size_t>(piece.size()), static_cast<off_t>(FFileOffset));
-        if (got <= 0) break;
-        piece.truncate(got);
-        FFileOffset += got;
-        FSocket->write(piece);
+        // Wait for room. The socket turns its own write watch off only after
+        // bytesWritten returns, and some event dispatchers keep one watch per
+        // descriptor: from inside that signal, look again on the next turn.
+        if (FInBytesWritten) {
+          QMetaObject::invokeMethod(this, &TLocalWebConnection::Pump, Qt::QueuedConnection);
+        } else {
+          FWritable.setEnabled(true);
+        }
         return false;
       }
       // The file shrank or the peer went: the reply cannot be whole.
@@ -356,6 +372,8 @@ class TLocalWebConnection : public QObject {
     FDropped = true;
     FState = TState::Closed;
     FTimer.stop();
+    // Before the descriptor closes, so that nothing watches a reused number.
+    FWritable.setEnabled(false);
     FFile.reset();
     Release();
     FSocket->abort();
@@ -367,11 +385,14 @@ class TLocalWebConnection : public QObject {
   QString FPeer;
   QByteArray FHead;
   QTimer FTimer;
+  QSocketNotifier FWritable{QSocketNotifier::Write};
   TState FState = TState::Waiting;
   std::unique_ptr<QFile> FFile;
   qint64 FFileOffset = 0;
   qint64 FFileEnd = 0;
   bool FCloseAfter = false;
+  bool FBigBuffer = false;
+  bool FInBytesWritten = false;
   bool FReleased = false;
   bool FDropped = false;
 };
