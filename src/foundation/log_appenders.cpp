@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <algorithm>
 #include <cerrno>
 
 namespace tavlo {
@@ -33,8 +32,8 @@ namespace {
 // One appending write per line, so the line lands whole at the end of the file
 // whoever else writes to it. Appending writes at an offset (which they ignore) skip
 // the lock on the shared file position that plain writes take in turn.
-bool WriteWhole(int fd, const QByteArray& bytes) {
-  iovec part{const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size())};
+bool WriteWhole(int fd, QByteArrayView bytes) {
+  iovec part{const_cast<char*>(bytes.data()), static_cast<size_t>(bytes.size())};
   // Kernels without per-write flags get a plain write: the file is opened for
   // appending all the same.
   static std::atomic<bool> plainOnly{false};
@@ -72,8 +71,9 @@ bool IsLinked(int fd) {
 
 }  // namespace
 
-void TQueuePrintWriter::DoPrint(const QString& message) {
-  QByteArray bytes = message.toUtf8();
+void TQueuePrintWriter::DoPrint(const QString& message) { DoPrintUtf8(message.toUtf8()); }
+
+void TQueuePrintWriter::DoPrintUtf8(QByteArrayView bytes) {
   // The usual case: the file is open, so threads write side by side.
   const int fd = fd_.load(std::memory_order_acquire);
   if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && IsLinked(fd)) {
@@ -82,7 +82,7 @@ void TQueuePrintWriter::DoPrint(const QString& message) {
     return;
   }
   std::lock_guard guard(lock_);
-  queue_.push_back(std::move(bytes));
+  queue_.push_back(bytes.toByteArray());
   WriteQueue();
 }
 
@@ -137,10 +137,24 @@ std::unique_ptr<TAbstractPrintWriter> TFileAppender::CreatePrintWriter() {
 }
 
 void TFileAppender::DoAppend(const TLoggingEvent* event) {
-  // As Println, in the room the format leaves for the line end.
-  QString line = GetFormat()->Format(event);
-  line += QLatin1StringView("\r\n");
-  writer_->Print(line);
+  // A thread builds its lines in one buffer that keeps its room from line to line;
+  // a format that logs while it formats gets one of its own.
+  thread_local QByteArray buffer;
+  thread_local bool inUse = false;
+  QByteArray spare;
+  QByteArray& line = inUse ? spare : buffer;
+  const bool mine = !inUse;
+  inUse = true;
+  struct TRelease {
+    bool mine;
+    ~TRelease() {
+      if (mine) inUse = false;
+    }
+  } release{mine};
+  line.resize(0);
+  CurrentFormat()->AppendUtf8(event, line);
+  line.append("\r\n", 2);
+  writer_->PrintUtf8(line);
 }
 
 namespace {

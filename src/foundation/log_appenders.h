@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,8 @@ class TAppender : public IAppender {
 
  protected:
   virtual void DoAppend(const TLoggingEvent* event) = 0;
+  // Without GetFormat's copy, whose count all threads would share.
+  const ILoggingFormat* CurrentFormat() const { return format_.get(); }
 
  private:
   QString name_;
@@ -45,9 +48,12 @@ class TAbstractPrintWriter {
   virtual ~TAbstractPrintWriter() = default;
   void Print(const QString& message) { DoPrint(message); }
   void Println(const QString& message) { Print(message + QStringLiteral("\r\n")); }
+  // Text already in UTF-8.
+  void PrintUtf8(QByteArrayView bytes) { DoPrintUtf8(bytes); }
 
  protected:
   virtual void DoPrint(const QString& message) = 0;
+  virtual void DoPrintUtf8(QByteArrayView bytes) { DoPrint(QString::fromUtf8(bytes)); }
 };
 
 // Appends each line to a file at once. The file stays open in append mode and each
@@ -65,6 +71,7 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
 
  protected:
   void DoPrint(const QString& message) override;
+  void DoPrintUtf8(QByteArrayView bytes) override;
 
  private:
   void WriteQueue();

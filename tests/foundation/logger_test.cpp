@@ -88,6 +88,28 @@ TEST(LogFormat, EachLineCarriesItsOwnMomentInARow) {
   }
 }
 
+// The line a file gets is the text line in UTF-8, byte for byte, whatever the
+// message holds (a surrogate without its pair included) and whatever the moment.
+TEST(LogFormat, Utf8LineIsTheTextLineEncoded) {
+  TNormalFileFormat format;
+  const char16_t lone[][4] = {{0xD800, u'a', 0}, {u'a', 0xDC00, 0}, {u'x', 0xD83D, 0}, {0xD83D, 0xD83D, 0xDE00, 0}};
+  QStringList messages = {QString(), QStringLiteral("plain"), QStringLiteral("héllo 中文 \U0001F600 ÿ߿ࠀ\uFFFF"),
+                          QStringLiteral("two\r\nlines\t\0end")};
+  for (const auto& units : lone) messages << QString::fromUtf16(units);
+  const QDateTime moments[] = {QDateTime(QDate(2018, 11, 20), QTime(9, 5, 3)),
+                               QDateTime(QDate(12000, 6, 15), QTime(8, 30, 0), Qt::UTC)};
+  for (const QDateTime& moment : moments) {
+    for (const QString& message : messages) {
+      TLoggingEvent event(TLevel::Warn(), message);
+      event.SetStartTime(moment);
+      event.SetPID(-42);
+      QByteArray bytes("kept ");
+      format.AppendUtf8(&event, bytes);
+      EXPECT_EQ(bytes, QByteArray("kept ") + format.Format(&event).toUtf8()) << message.toStdString();
+    }
+  }
+}
+
 TEST(LogLevels, OrderingAndEquality) {
   EXPECT_FALSE(TLevel::Info()->Equal(nullptr));
   EXPECT_TRUE(TLevel::Info()->Equal(TLevel::Info()));
@@ -229,6 +251,30 @@ TEST_F(LoggerTest, AppenderChangesReachTheNextLineAndAnAppenderMayLogThroughAnot
   EXPECT_EQ(seen->lines, QStringList{QStringLiteral("one")});
   EXPECT_EQ(relayed->lines, (QStringList{QStringLiteral("relayed one"), QStringLiteral("relayed two")}));
   EXPECT_TRUE(ReadAll(RootFile()).endsWith(QStringLiteral("Info: two\r\n")));
+}
+
+// A format may log through another logger while it builds its line: each line
+// still comes out whole in its own file.
+TEST_F(LoggerTest, AFormatThatLogsWhileItFormatsLeavesBothLinesWhole) {
+  class Chatty : public TNormalFileFormat {
+   public:
+    void AppendUtf8(const TLoggingEvent* event, QByteArray& out) const override {
+      out += '[';
+      TLogger::GetInstance(QStringLiteral("Aside")).Info(QStringLiteral("aside ") + event->Msg());
+      TNormalFileFormat::AppendUtf8(event, out);
+      out += ']';
+    }
+  };
+  TLogger& root = TLogger::GetInstance();
+  root.GetAppender(Today() + QStringLiteral(".log"))->SetFormat(std::make_shared<Chatty>());
+  root.Info(QStringLiteral("héllo"));
+  const QString text = ReadAll(RootFile());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Info: héllo\\]\\r\\n$"))
+                  .match(text)
+                  .hasMatch())
+      << text.toStdString();
+  const QString aside = ReadAll(logDir_ + QLatin1Char('/') + Today() + QStringLiteral("_Aside.log"));
+  EXPECT_TRUE(aside.endsWith(QStringLiteral(" Info: aside héllo\r\n"))) << aside.toStdString();
 }
 
 TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
