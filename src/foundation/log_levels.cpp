@@ -1,6 +1,7 @@
 #include "foundation/log_levels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -120,15 +121,22 @@ QLatin1StringView StampOf(const QDateTime& time, char* spare) {
   return QLatin1StringView(stamp, static_cast<qsizetype>(sizeof stamp));
 }
 
-// As QString::toUtf8, which writes '?' for a surrogate without its pair.
-void AppendUtf8Of(QStringView text, QByteArray& out) {
-  const qsizetype start = out.size();
-  // At most three bytes a code unit: a pair of two makes four.
-  out.resize(start + 3 * text.size());
-  char* at = out.data() + start;
+// As QString::toUtf8, which writes '?' for a surrogate without its pair; at most
+// three bytes a code unit (a pair of two makes four).
+char* EncodeUtf8(QStringView text, char* at) {
   const char16_t* from = text.utf16();
   const char16_t* const end = from + text.size();
   while (from < end) {
+    // Runs of ASCII, four code units a time.
+    while (end - from >= 4) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, from, sizeof four);
+      if ((four & 0xff80ff80ff80ff80u) != 0) break;
+      for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(from[i]);
+      at += 4;
+      from += 4;
+    }
+    if (from == end) break;
     const char16_t unit = *from++;
     if (unit < 0x80) {
       *at++ = static_cast<char>(unit);
@@ -149,7 +157,7 @@ void AppendUtf8Of(QStringView text, QByteArray& out) {
       *at++ = '?';
     }
   }
-  out.resize(at - out.constData());
+  return at;
 }
 
 }  // namespace
@@ -179,13 +187,19 @@ void TNormalFileFormat::AppendUtf8(const TLoggingEvent* event, QByteArray& out) 
   if (event == nullptr) return;
   char spare[64];
   const QLatin1StringView stamp = StampOf(event->StartTime(), spare);
-  char pid[16];
-  const int pidLength = event->PID() != 0 ? WritePid(event->PID(), pid) : 0;
-  out.append(pid, pidLength);
-  out.append(stamp.data(), stamp.size());
-  AppendUtf8Of(event->Level()->ToString(), out);
-  out.append(": ", 2);
-  AppendUtf8Of(event->Msg(), out);
+  const QString& level = event->Level()->ToString();
+  const QString& message = event->Msg();
+  // Sized once for the longest the line can be, then cut to what was written.
+  const qsizetype start = out.size();
+  out.resize(start + 16 + stamp.size() + 3 * (level.size() + message.size()) + 2);
+  char* at = out.data() + start;
+  if (event->PID() != 0) at += WritePid(event->PID(), at);
+  at = std::copy(stamp.begin(), stamp.end(), at);
+  at = EncodeUtf8(level, at);
+  *at++ = ':';
+  *at++ = ' ';
+  at = EncodeUtf8(message, at);
+  out.resize(at - out.constData());
 }
 
 }  // namespace tavlo
