@@ -1,5 +1,7 @@
 #include "foundation/log_appenders.h"
 
+#include "foundation/removal_watch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +78,7 @@ void TQueuePrintWriter::DoPrint(const QString& message) { DoPrintUtf8(message.to
 void TQueuePrintWriter::DoPrintUtf8(QByteArrayView bytes) {
   // The usual case: the file is open, so threads write side by side.
   const int fd = fd_.load(std::memory_order_acquire);
-  if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && IsLinked(fd)) {
+  if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && Unremoved(fd)) {
     // A line that cannot be written is dropped; the next one opens the file again.
     if (!WriteWhole(fd, bytes)) reopen_.store(true, std::memory_order_relaxed);
     return;
@@ -91,6 +93,27 @@ void TQueuePrintWriter::CloseFile() {
   if (fd >= 0) ::close(fd);
 }
 
+bool TQueuePrintWriter::Unremoved(int fd) const {
+  const TRemovalWatch* watch = watch_.load(std::memory_order_acquire);
+  return (watch != nullptr && watch->Untouched()) || IsLinked(fd);
+}
+
+void TQueuePrintWriter::WatchOpenFile(int fd) {
+  // Each watch stays mapped until the writer goes; a file removed this often is
+  // checked line by line instead.
+  constexpr size_t kMostWatches = 64;
+  // Only once the descriptor's number leads to the new file: a thread still
+  // asking the old watch, which closing it may mislead, writes there.
+  watch_.store(nullptr, std::memory_order_release);
+  if (!watches_.empty()) watches_.back()->Stop();
+  if (watches_.size() >= kMostWatches) return;
+  std::unique_ptr<TRemovalWatch> watch = TRemovalWatch::Start(fd);
+  // A removal before the watch began went unseen by it.
+  if (watch == nullptr || !IsLinked(fd)) return;
+  watch_.store(watch.get(), std::memory_order_release);
+  watches_.push_back(std::move(watch));
+}
+
 bool TQueuePrintWriter::EnsureOpen() {
   const int fd = fd_.load(std::memory_order_relaxed);
   if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && IsLinked(fd)) return true;
@@ -103,6 +126,7 @@ bool TQueuePrintWriter::EnsureOpen() {
   reopen_.store(false, std::memory_order_relaxed);
   if (fd < 0) {
     fd_.store(opened, std::memory_order_release);
+    WatchOpenFile(opened);
     return true;
   }
   // The new file takes the old one's number at once, so a thread writing
@@ -112,7 +136,9 @@ bool TQueuePrintWriter::EnsureOpen() {
     result = ::dup2(opened, fd);
   } while (result < 0 && (errno == EINTR || errno == EBUSY));
   ::close(opened);
-  return result >= 0;
+  if (result < 0) return false;
+  WatchOpenFile(fd);
+  return true;
 }
 
 void TQueuePrintWriter::WriteQueue() {

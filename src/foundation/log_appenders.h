@@ -15,6 +15,8 @@
 
 namespace tavlo {
 
+class TRemovalWatch;
+
 class IAppender {
  public:
   virtual ~IAppender() = default;
@@ -61,7 +63,9 @@ class TAbstractPrintWriter {
 // sharing the file never interleave with ours. Threads write side by side without a
 // lock: the descriptor's number never changes once open, since a file opened anew
 // takes the old one's place under the same number. A file deleted behind our back
-// is created anew. A line that cannot be written is dropped without notice.
+// is created anew: a watch on the open file tells of a removal without a system
+// call per line where it can, the file's link count otherwise. A line that cannot
+// be written is dropped without notice.
 class TQueuePrintWriter : public TAbstractPrintWriter {
  public:
   explicit TQueuePrintWriter(QString filename);
@@ -77,11 +81,19 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
   void WriteQueue();
   bool EnsureOpen();
   void CloseFile();
+  // Whether the open file still has a name, so a line written to it can be found.
+  bool Unremoved(int fd) const;
+  void WatchOpenFile(int fd);
 
   std::mutex lock_;
   std::atomic<int> fd_{-1};
   // Set when a write failed: the next line opens the file again.
   std::atomic<bool> reopen_{false};
+  // The open file's watch, if it has one.
+  std::atomic<const TRemovalWatch*> watch_{nullptr};
+  // Every watch begun, the current one last: a thread may still be asking an
+  // older one, so they stay readable until the writer goes.
+  std::vector<std::unique_ptr<TRemovalWatch>> watches_;
   std::deque<QByteArray> queue_;
   QString filename_;
 };

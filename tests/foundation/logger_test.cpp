@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -291,6 +293,44 @@ TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
   other.close();
   writer.Println(QStringLiteral("last"));
   EXPECT_EQ(ReadAll(path), QStringLiteral("after removal\r\nother\r\nlast\r\n"));
+}
+
+// Removals one after another, made by the writing thread, by another thread that
+// ends before the next line, by another process or by a file moved into its place:
+// each next line lands in the file then under the name, also once the file has
+// been removed more often than is watched.
+TEST(LogWriter, EachOfManyRemovalsIsSeenByTheNextLine) {
+  const QString path = test::MakeTempFolder() + QStringLiteral("/day.log");
+  TQueuePrintWriter writer(path);
+  writer.Println(QStringLiteral("line 0"));
+  for (int i = 1; i <= 70; ++i) {
+    QString before;
+    switch (i % 4) {
+      case 0:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+      case 1: {
+        std::thread remover([&path] { EXPECT_TRUE(QFile::remove(path)); });
+        remover.join();
+        break;
+      }
+      case 2:
+        ASSERT_EQ(QProcess::execute(QStringLiteral("rm"), {path}), 0);
+        break;
+      default: {
+        before = QStringLiteral("moved in\r\n");
+        QFile other(path + QStringLiteral(".new"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(before.toUtf8());
+        other.close();
+        ASSERT_EQ(std::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+      }
+    }
+    const QString line = QStringLiteral("line %1").arg(i);
+    writer.Println(line);
+    ASSERT_EQ(ReadAll(path), before + line + QStringLiteral("\r\n")) << i;
+  }
 }
 
 TEST(LogWriter, TwoProcessesSharingAFileLeaveOnlyWholeLines) {
