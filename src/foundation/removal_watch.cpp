@@ -3,6 +3,8 @@
 #include <linux/io_uring.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -43,6 +45,10 @@ bool OnArmingThread(const std::function<void()>& job) {
     shared->pid = ::getpid();
     try {
       std::thread([shared] {
+        // Signals are for the program's own threads.
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
         std::unique_lock guard(shared->lock);
         for (;;) {
           shared->changed.wait(guard, [shared] { return shared->job != nullptr; });
