@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -20,6 +21,9 @@
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include <QDir>
+#include <QFile>
 
 namespace tavlo {
 
@@ -100,7 +104,28 @@ void* MapRing(int ring, unsigned long size, unsigned long long offset) {
 }  // namespace
 
 std::unique_ptr<TRemovalWatch> TRemovalWatch::Start(int fd) {
-  if (fd < 0 || !IsLocalFileSystem(fd)) return nullptr;
+  if (fd < 0 || !IsLocalFileSystem(fd) || !KernelRaisesFlag()) return nullptr;
+  return Arm(fd);
+}
+
+// The flag is what this kernel does, not what it promises: once per process a
+// scratch file is watched and removed, and the watch is used only if that showed.
+bool TRemovalWatch::KernelRaisesFlag() {
+  static const bool raises = [] {
+    std::string name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tavlo-watch-XXXXXX")).toStdString();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    const std::unique_ptr<TRemovalWatch> probe = Arm(fd);
+    const bool quietBefore = probe != nullptr && probe->Untouched();
+    ::unlink(name.c_str());
+    const bool seen = probe != nullptr && !probe->Untouched();
+    ::close(fd);
+    return quietBefore && seen;
+  }();
+  return raises;
+}
+
+std::unique_ptr<TRemovalWatch> TRemovalWatch::Arm(int fd) {
   std::unique_ptr<TRemovalWatch> watch(new TRemovalWatch);
   bool armed = false;
   const bool ran = OnArmingThread([&] {

@@ -30,6 +30,8 @@ class TRemovalWatch {
 
  private:
   TRemovalWatch() = default;
+  static std::unique_ptr<TRemovalWatch> Arm(int fd);
+  static bool KernelRaisesFlag();
 
   int ring_ = -1;
   int notify_ = -1;
