@@ -1,5 +1,7 @@
 #include "foundation/log_appenders.h"
 
+#include "foundation/removal_watch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <algorithm>
 #include <cerrno>
 
@@ -33,8 +34,8 @@ namespace {
 // One appending write per line, so the line lands whole at the end of the file
 // whoever else writes to it. Appending writes at an offset (which they ignore) skip
 // the lock on the shared file position that plain writes take in turn.
-bool WriteWhole(int fd, const QByteArray& bytes) {
-  iovec part{const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size())};
+bool WriteWhole(int fd, QByteArrayView bytes) {
+  iovec part{const_cast<char*>(bytes.data()), static_cast<size_t>(bytes.size())};
   // Kernels without per-write flags get a plain write: the file is opened for
   // appending all the same.
   static std::atomic<bool> plainOnly{false};
@@ -72,23 +73,45 @@ bool IsLinked(int fd) {
 
 }  // namespace
 
-void TQueuePrintWriter::DoPrint(const QString& message) {
-  QByteArray bytes = message.toUtf8();
+void TQueuePrintWriter::DoPrint(const QString& message) { DoPrintUtf8(message.toUtf8()); }
+
+void TQueuePrintWriter::DoPrintUtf8(QByteArrayView bytes) {
   // The usual case: the file is open, so threads write side by side.
   const int fd = fd_.load(std::memory_order_acquire);
-  if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && IsLinked(fd)) {
+  if (fd >= 0 && !reopen_.load(std::memory_order_relaxed) && Unremoved(fd)) {
     // A line that cannot be written is dropped; the next one opens the file again.
     if (!WriteWhole(fd, bytes)) reopen_.store(true, std::memory_order_relaxed);
     return;
   }
   std::lock_guard guard(lock_);
-  queue_.push_back(std::move(bytes));
+  queue_.push_back(bytes.toByteArray());
   WriteQueue();
 }
 
 void TQueuePrintWriter::CloseFile() {
   const int fd = fd_.exchange(-1);
   if (fd >= 0) ::close(fd);
+}
+
+bool TQueuePrintWriter::Unremoved(int fd) const {
+  const TRemovalWatch* watch = watch_.load(std::memory_order_acquire);
+  return (watch != nullptr && watch->Untouched()) || IsLinked(fd);
+}
+
+void TQueuePrintWriter::WatchOpenFile(int fd) {
+  // Each watch stays mapped until the writer goes; a file removed this often is
+  // checked line by line instead.
+  constexpr size_t kMostWatches = 64;
+  // Only once the descriptor's number leads to the new file: a thread still
+  // asking the old watch, which closing it may mislead, writes there.
+  watch_.store(nullptr, std::memory_order_release);
+  if (!watches_.empty()) watches_.back()->Stop();
+  if (watches_.size() >= kMostWatches) return;
+  std::unique_ptr<TRemovalWatch> watch = TRemovalWatch::Start(fd);
+  // A removal before the watch began went unseen by it.
+  if (watch == nullptr || !IsLinked(fd)) return;
+  watch_.store(watch.get(), std::memory_order_release);
+  watches_.push_back(std::move(watch));
 }
 
 bool TQueuePrintWriter::EnsureOpen() {
@@ -103,6 +126,7 @@ bool TQueuePrintWriter::EnsureOpen() {
   reopen_.store(false, std::memory_order_relaxed);
   if (fd < 0) {
     fd_.store(opened, std::memory_order_release);
+    WatchOpenFile(opened);
     return true;
   }
   // The new file takes the old one's number at once, so a thread writing
@@ -112,7 +136,9 @@ bool TQueuePrintWriter::EnsureOpen() {
     result = ::dup2(opened, fd);
   } while (result < 0 && (errno == EINTR || errno == EBUSY));
   ::close(opened);
-  return result >= 0;
+  if (result < 0) return false;
+  WatchOpenFile(fd);
+  return true;
 }
 
 void TQueuePrintWriter::WriteQueue() {
@@ -137,10 +163,24 @@ std::unique_ptr<TAbstractPrintWriter> TFileAppender::CreatePrintWriter() {
 }
 
 void TFileAppender::DoAppend(const TLoggingEvent* event) {
-  // As Println, in the room the format leaves for the line end.
-  QString line = GetFormat()->Format(event);
-  line += QLatin1StringView("\r\n");
-  writer_->Print(line);
+  // A thread builds its lines in one buffer that keeps its room from line to line;
+  // a format that logs while it formats gets one of its own.
+  thread_local QByteArray buffer;
+  thread_local bool inUse = false;
+  QByteArray spare;
+  QByteArray& line = inUse ? spare : buffer;
+  const bool mine = !inUse;
+  inUse = true;
+  struct TRelease {
+    bool mine;
+    ~TRelease() {
+      if (mine) inUse = false;
+    }
+  } release{mine};
+  line.resize(0);
+  CurrentFormat()->AppendUtf8(event, line);
+  line.append("\r\n", 2);
+  writer_->PrintUtf8(line);
 }
 
 namespace {

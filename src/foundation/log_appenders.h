@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "foundation/log_levels.h"
 
 namespace tavlo {
+
+class TRemovalWatch;
 
 class IAppender {
  public:
@@ -34,6 +37,8 @@ class TAppender : public IAppender {
 
  protected:
   virtual void DoAppend(const TLoggingEvent* event) = 0;
+  // Without GetFormat's copy, whose count all threads would share.
+  const ILoggingFormat* CurrentFormat() const { return format_.get(); }
 
  private:
   QString name_;
@@ -45,9 +50,12 @@ class TAbstractPrintWriter {
   virtual ~TAbstractPrintWriter() = default;
   void Print(const QString& message) { DoPrint(message); }
   void Println(const QString& message) { Print(message + QStringLiteral("\r\n")); }
+  // Text already in UTF-8.
+  void PrintUtf8(QByteArrayView bytes) { DoPrintUtf8(bytes); }
 
  protected:
   virtual void DoPrint(const QString& message) = 0;
+  virtual void DoPrintUtf8(QByteArrayView bytes) { DoPrint(QString::fromUtf8(bytes)); }
 };
 
 // Appends each line to a file at once. The file stays open in append mode and each
@@ -55,7 +63,9 @@ class TAbstractPrintWriter {
 // sharing the file never interleave with ours. Threads write side by side without a
 // lock: the descriptor's number never changes once open, since a file opened anew
 // takes the old one's place under the same number. A file deleted behind our back
-// is created anew. A line that cannot be written is dropped without notice.
+// is created anew: a watch on the open file tells of a removal without a system
+// call per line where it can, the file's link count otherwise. A line that cannot
+// be written is dropped without notice.
 class TQueuePrintWriter : public TAbstractPrintWriter {
  public:
   explicit TQueuePrintWriter(QString filename);
@@ -65,16 +75,25 @@ class TQueuePrintWriter : public TAbstractPrintWriter {
 
  protected:
   void DoPrint(const QString& message) override;
+  void DoPrintUtf8(QByteArrayView bytes) override;
 
  private:
   void WriteQueue();
   bool EnsureOpen();
   void CloseFile();
+  // Whether the open file still has a name, so a line written to it can be found.
+  bool Unremoved(int fd) const;
+  void WatchOpenFile(int fd);
 
   std::mutex lock_;
   std::atomic<int> fd_{-1};
   // Set when a write failed: the next line opens the file again.
   std::atomic<bool> reopen_{false};
+  // The open file's watch, if it has one.
+  std::atomic<const TRemovalWatch*> watch_{nullptr};
+  // Every watch begun, the current one last: a thread may still be asking an
+  // older one, so they stay readable until the writer goes.
+  std::vector<std::unique_ptr<TRemovalWatch>> watches_;
   std::deque<QByteArray> queue_;
   QString filename_;
 };

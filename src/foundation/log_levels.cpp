@@ -1,5 +1,7 @@
 #include "foundation/log_levels.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -96,45 +98,108 @@ int WritePid(qint32 pid, char* out) {
   return length;
 }
 
-}  // namespace
-
-QString TNormalFileFormat::Format(const TLoggingEvent* event) const {
-  if (event == nullptr) return {};
-  // Fixed picture "yyyy-MM-dd HH:mm:ss", never the locale's: the file is read by people
-  // and tools alike. Written by hand since every line pays for it; a thread's
-  // lines of one second share their stamp.
+// "yyyy-MM-dd HH:mm:ss " of the moment, never in the locale's picture: the file is
+// read by people and tools alike. Written by hand since every line pays for it; a
+// thread's lines of one second share their stamp. `spare` (64 bytes) holds the
+// stamps of years the hand-written one cannot show.
+QLatin1StringView StampOf(const QDateTime& time, char* spare) {
   thread_local qint64 stampSecond = std::numeric_limits<qint64>::min();
   thread_local char stamp[20];
-  const QDateTime& time = event->StartTime();
   const qint64 ms = time.toMSecsSinceEpoch();
   const qint64 second = (ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000)) + time.offsetFromUtc();
   if (second != stampSecond) {
-    if (WriteStamp(second, stamp)) {
-      stampSecond = second;
-    } else {
+    if (!WriteStamp(second, stamp)) {
+      stampSecond = std::numeric_limits<qint64>::min();
       const QDate date = time.date();
       const QTime clock = time.time();
-      char text[64];
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d ", date.year(), date.month(), date.day(),
-                    clock.hour(), clock.minute(), clock.second());
-      stampSecond = std::numeric_limits<qint64>::min();
-      QString line = event->PID() != 0 ? QString::number(event->PID()) + QLatin1Char(' ') : QString();
-      return line + QLatin1StringView(text) + event->Level()->ToString() + QLatin1StringView(": ") + event->Msg();
+      const int length = std::snprintf(spare, 64, "%04d-%02d-%02d %02d:%02d:%02d ", date.year(), date.month(),
+                                       date.day(), clock.hour(), clock.minute(), clock.second());
+      return QLatin1StringView(spare, std::clamp(length, 0, 63));
+    }
+    stampSecond = second;
+  }
+  return QLatin1StringView(stamp, static_cast<qsizetype>(sizeof stamp));
+}
+
+// As QString::toUtf8, which writes '?' for a surrogate without its pair; at most
+// three bytes a code unit (a pair of two makes four).
+char* EncodeUtf8(QStringView text, char* at) {
+  const char16_t* from = text.utf16();
+  const char16_t* const end = from + text.size();
+  while (from < end) {
+    // Runs of ASCII, four code units a time.
+    while (end - from >= 4) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, from, sizeof four);
+      if ((four & 0xff80ff80ff80ff80u) != 0) break;
+      for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(from[i]);
+      at += 4;
+      from += 4;
+    }
+    if (from == end) break;
+    const char16_t unit = *from++;
+    if (unit < 0x80) {
+      *at++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      *at++ = static_cast<char>(0xc0 | (unit >> 6));
+      *at++ = static_cast<char>(0x80 | (unit & 0x3f));
+    } else if (!QChar::isSurrogate(unit)) {
+      *at++ = static_cast<char>(0xe0 | (unit >> 12));
+      *at++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3f));
+      *at++ = static_cast<char>(0x80 | (unit & 0x3f));
+    } else if (QChar::isHighSurrogate(unit) && from < end && QChar::isLowSurrogate(*from)) {
+      const char32_t code = QChar::surrogateToUcs4(unit, *from++);
+      *at++ = static_cast<char>(0xf0 | (code >> 18));
+      *at++ = static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+      *at++ = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+      *at++ = static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+      *at++ = '?';
     }
   }
+  return at;
+}
+
+}  // namespace
+
+void ILoggingFormat::AppendUtf8(const TLoggingEvent* event, QByteArray& out) const { out += Format(event).toUtf8(); }
+
+QString TNormalFileFormat::Format(const TLoggingEvent* event) const {
+  if (event == nullptr) return {};
+  char spare[64];
+  const QLatin1StringView stamp = StampOf(event->StartTime(), spare);
   char pid[16];
   const int pidLength = event->PID() != 0 ? WritePid(event->PID(), pid) : 0;
   const QString& level = event->Level()->ToString();
   const QString& message = event->Msg();
   QString line;
   // Room for the line end the file adds.
-  line.reserve(pidLength + static_cast<qsizetype>(sizeof stamp) + level.size() + 2 + message.size() + 2);
+  line.reserve(pidLength + stamp.size() + level.size() + 2 + message.size() + 2);
   line += QLatin1StringView(pid, pidLength);
-  line += QLatin1StringView(stamp, static_cast<qsizetype>(sizeof stamp));
+  line += stamp;
   line += level;
   line += QLatin1StringView(": ");
   line += message;
   return line;
+}
+
+void TNormalFileFormat::AppendUtf8(const TLoggingEvent* event, QByteArray& out) const {
+  if (event == nullptr) return;
+  char spare[64];
+  const QLatin1StringView stamp = StampOf(event->StartTime(), spare);
+  const QString& level = event->Level()->ToString();
+  const QString& message = event->Msg();
+  // Sized once for the longest the line can be, then cut to what was written.
+  const qsizetype start = out.size();
+  out.resize(start + 16 + stamp.size() + 3 * (level.size() + message.size()) + 2);
+  char* at = out.data() + start;
+  if (event->PID() != 0) at += WritePid(event->PID(), at);
+  at = std::copy(stamp.begin(), stamp.end(), at);
+  at = EncodeUtf8(level, at);
+  *at++ = ':';
+  *at++ = ' ';
+  at = EncodeUtf8(message, at);
+  out.resize(at - out.constData());
 }
 
 }  // namespace tavlo

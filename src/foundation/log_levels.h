@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <exception>
@@ -57,6 +58,8 @@ class ILoggingFormat {
  public:
   virtual ~ILoggingFormat() = default;
   virtual QString Format(const TLoggingEvent* event) const = 0;
+  // Format's line in UTF-8, appended to `out`.
+  virtual void AppendUtf8(const TLoggingEvent* event, QByteArray& out) const;
   virtual QString GetHeader() const = 0;
   virtual QString GetFooter() const = 0;
 };
@@ -71,6 +74,8 @@ class TLoggingFormat : public ILoggingFormat {
 class TNormalFileFormat : public TLoggingFormat {
  public:
   QString Format(const TLoggingEvent* event) const override;
+  // Written straight into `out`: every line pays for this.
+  void AppendUtf8(const TLoggingEvent* event, QByteArray& out) const override;
 };
 
 }  // namespace tavlo

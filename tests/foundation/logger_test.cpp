@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -85,6 +87,28 @@ TEST(LogFormat, EachLineCarriesItsOwnMomentInARow) {
                                            moment.time().second());
     EXPECT_EQ(format.Format(&event), QStringLiteral("-42 ") + date + QStringLiteral(" Debug: m"))
         << moment.toString(Qt::ISODateWithMs).toStdString();
+  }
+}
+
+// The line a file gets is the text line in UTF-8, byte for byte, whatever the
+// message holds (a surrogate without its pair included) and whatever the moment.
+TEST(LogFormat, Utf8LineIsTheTextLineEncoded) {
+  TNormalFileFormat format;
+  const char16_t lone[][4] = {{0xD800, u'a', 0}, {u'a', 0xDC00, 0}, {u'x', 0xD83D, 0}, {0xD83D, 0xD83D, 0xDE00, 0}};
+  QStringList messages = {QString(), QStringLiteral("plain"), QStringLiteral("héllo 中文 \U0001F600 ÿ߿ࠀ\uFFFF"),
+                          QStringLiteral("two\r\nlines\t\0end")};
+  for (const auto& units : lone) messages << QString::fromUtf16(units);
+  const QDateTime moments[] = {QDateTime(QDate(2018, 11, 20), QTime(9, 5, 3)),
+                               QDateTime(QDate(12000, 6, 15), QTime(8, 30, 0), Qt::UTC)};
+  for (const QDateTime& moment : moments) {
+    for (const QString& message : messages) {
+      TLoggingEvent event(TLevel::Warn(), message);
+      event.SetStartTime(moment);
+      event.SetPID(-42);
+      QByteArray bytes("kept ");
+      format.AppendUtf8(&event, bytes);
+      EXPECT_EQ(bytes, QByteArray("kept ") + format.Format(&event).toUtf8()) << message.toStdString();
+    }
   }
 }
 
@@ -231,6 +255,30 @@ TEST_F(LoggerTest, AppenderChangesReachTheNextLineAndAnAppenderMayLogThroughAnot
   EXPECT_TRUE(ReadAll(RootFile()).endsWith(QStringLiteral("Info: two\r\n")));
 }
 
+// A format may log through another logger while it builds its line: each line
+// still comes out whole in its own file.
+TEST_F(LoggerTest, AFormatThatLogsWhileItFormatsLeavesBothLinesWhole) {
+  class Chatty : public TNormalFileFormat {
+   public:
+    void AppendUtf8(const TLoggingEvent* event, QByteArray& out) const override {
+      out += '[';
+      TLogger::GetInstance(QStringLiteral("Aside")).Info(QStringLiteral("aside ") + event->Msg());
+      TNormalFileFormat::AppendUtf8(event, out);
+      out += ']';
+    }
+  };
+  TLogger& root = TLogger::GetInstance();
+  root.GetAppender(Today() + QStringLiteral(".log"))->SetFormat(std::make_shared<Chatty>());
+  root.Info(QStringLiteral("héllo"));
+  const QString text = ReadAll(RootFile());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Info: héllo\\]\\r\\n$"))
+                  .match(text)
+                  .hasMatch())
+      << text.toStdString();
+  const QString aside = ReadAll(logDir_ + QLatin1Char('/') + Today() + QStringLiteral("_Aside.log"));
+  EXPECT_TRUE(aside.endsWith(QStringLiteral(" Info: aside héllo\r\n"))) << aside.toStdString();
+}
+
 TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
   const QString path = test::MakeTempFolder() + QStringLiteral("/day.log");
   TQueuePrintWriter writer(path);
@@ -245,6 +293,44 @@ TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
   other.close();
   writer.Println(QStringLiteral("last"));
   EXPECT_EQ(ReadAll(path), QStringLiteral("after removal\r\nother\r\nlast\r\n"));
+}
+
+// Removals one after another, made by the writing thread, by another thread that
+// ends before the next line, by another process or by a file moved into its place:
+// each next line lands in the file then under the name, also once the file has
+// been removed more often than is watched.
+TEST(LogWriter, EachOfManyRemovalsIsSeenByTheNextLine) {
+  const QString path = test::MakeTempFolder() + QStringLiteral("/day.log");
+  TQueuePrintWriter writer(path);
+  writer.Println(QStringLiteral("line 0"));
+  for (int i = 1; i <= 70; ++i) {
+    QString before;
+    switch (i % 4) {
+      case 0:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+      case 1: {
+        std::thread remover([&path] { EXPECT_TRUE(QFile::remove(path)); });
+        remover.join();
+        break;
+      }
+      case 2:
+        ASSERT_EQ(QProcess::execute(QStringLiteral("rm"), {path}), 0);
+        break;
+      default: {
+        before = QStringLiteral("moved in\r\n");
+        QFile other(path + QStringLiteral(".new"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(before.toUtf8());
+        other.close();
+        ASSERT_EQ(std::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+      }
+    }
+    const QString line = QStringLiteral("line %1").arg(i);
+    writer.Println(line);
+    ASSERT_EQ(ReadAll(path), before + line + QStringLiteral("\r\n")) << i;
+  }
 }
 
 TEST(LogWriter, TwoProcessesSharingAFileLeaveOnlyWholeLines) {
