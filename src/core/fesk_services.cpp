@@ -5,8 +5,10 @@
 namespace tavlo {
 
 std::vector<IServiceBase*>& TFeskServices::List() {
-  static std::vector<IServiceBase*> list;
-  return list;
+  // Never destroyed: services held by other static objects unregister at exit,
+  // after this list's turn to end would have come.
+  static auto* const list = new std::vector<IServiceBase*>;
+  return *list;
 }
 
 bool TFeskServices::RegisterService(IServiceBase* service, int index) {

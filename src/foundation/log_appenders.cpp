@@ -162,19 +162,35 @@ std::unique_ptr<TAbstractPrintWriter> TFileAppender::CreatePrintWriter() {
   return std::make_unique<TQueuePrintWriter>(filename_);
 }
 
+namespace {
+
+// Set when this thread's line buffer has been destroyed: the main thread's
+// thread-local objects end before the static ones, whose destructors may still
+// log. A plain flag stays readable until the thread itself is gone.
+thread_local bool lineBufferGone = false;
+
+struct TLineBuffer {
+  QByteArray bytes;
+  bool inUse = false;
+  ~TLineBuffer() { lineBufferGone = true; }
+};
+
+thread_local TLineBuffer lineBuffer;
+
+}  // namespace
+
 void TFileAppender::DoAppend(const TLoggingEvent* event) {
   // A thread builds its lines in one buffer that keeps its room from line to line;
-  // a format that logs while it formats gets one of its own.
-  thread_local QByteArray buffer;
-  thread_local bool inUse = false;
+  // a format that logs while it formats, or a line logged after the buffer's
+  // end, gets one of its own.
   QByteArray spare;
-  QByteArray& line = inUse ? spare : buffer;
-  const bool mine = !inUse;
-  inUse = true;
+  const bool mine = !lineBufferGone && !lineBuffer.inUse;
+  QByteArray& line = mine ? lineBuffer.bytes : spare;
+  if (mine) lineBuffer.inUse = true;
   struct TRelease {
     bool mine;
     ~TRelease() {
-      if (mine) inUse = false;
+      if (mine) lineBuffer.inUse = false;
     }
   } release{mine};
   line.resize(0);
@@ -193,10 +209,14 @@ std::uint64_t NextGeneration() {
 // The list this thread last read, known by its generation. It is replaced only
 // outside a reading: a line logged while an appender writes one reads the
 // collection's list itself.
+// As the line buffer: set once this thread's kept list has been destroyed.
+thread_local bool readListGone = false;
+
 struct TReadList {
   std::uint64_t generation = 0;
   std::shared_ptr<const TAppendersCollection::TList> list;
   bool reading = false;
+  ~TReadList() { readListGone = true; }
 };
 
 thread_local TReadList readList;
@@ -220,12 +240,12 @@ void TAppendersCollection::Change(const std::function<bool(TList&)>& change) {
 }
 
 void TAppendersCollection::ForEach(const std::function<void(IAppender&)>& fn) const {
-  TReadList& mine = readList;
-  if (mine.reading) {
+  if (readListGone || readList.reading) {
     const std::shared_ptr<const TList> list = List();
     for (const auto& item : *list) fn(*item);
     return;
   }
+  TReadList& mine = readList;
   if (mine.generation != generation_.load(std::memory_order_acquire)) {
     std::lock_guard guard(lock_);
     mine.list = items_;

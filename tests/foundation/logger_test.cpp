@@ -279,6 +279,26 @@ TEST_F(LoggerTest, AFormatThatLogsWhileItFormatsLeavesBothLinesWhole) {
   EXPECT_TRUE(aside.endsWith(QStringLiteral(" Info: aside héllo\r\n"))) << aside.toStdString();
 }
 
+// A thread's own objects end before the line it logs last: here one whose
+// destructor logs ends after the logger's per-thread buffer and list (made later,
+// so ended earlier), as static objects logging on the main thread at exit do.
+TEST_F(LoggerTest, ALineLoggedAfterTheThreadsLogStateHasEndedIsWrittenWhole) {
+  std::thread([] {
+    struct TLogsAtEnd {
+      ~TLogsAtEnd() { TLogger::GetInstance().Info(QStringLiteral("at the thread's end")); }
+    };
+    thread_local TLogsAtEnd atEnd;
+    static_cast<void>(&atEnd);
+    TLogger::GetInstance().Info(QStringLiteral("while running"));
+  }).join();
+  const QString text = ReadAll(RootFile());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Info: while running\\r\\n"
+                                                "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Info: at the thread's end\\r\\n$"))
+                  .match(text)
+                  .hasMatch())
+      << text.toStdString();
+}
+
 TEST(LogWriter, AFileRemovedBetweenLinesIsCreatedAnew) {
   const QString path = test::MakeTempFolder() + QStringLiteral("/day.log");
   TQueuePrintWriter writer(path);
