@@ -13,7 +13,6 @@ with code 0 and P.tvlp is byte for byte as it was.
 
 import re
 import sys
-import time
 import uuid
 import xml.etree.ElementTree as ET
 from pathlib import Path
@@ -23,6 +22,7 @@ import xvfb_harness as xh  # noqa: E402
 
 BLUE = (0x22, 0x66, 0xCC)
 RED = (0xCC, 0x33, 0x22)
+TOOL_BAR_HEIGHT = 48
 
 
 def argb(rgb):
@@ -59,6 +59,27 @@ def two_pages(source, target):
                          lambda text: text.replace("</pages>", node + "</pages>"))
 
 
+def tool_bar(picture):
+    """The pixels of the editor's tool bar along the window's top; the preview hides it."""
+    return picture.data[:picture.width * 4 * TOOL_BAR_HEIGHT]
+
+
+def revealed(window, editor, what):
+    """The preview's settled picture once its veil has lifted: the veil tints
+    the blue shape, the lifted one shows it untinted without the editor's tool
+    bar. Presses before that are not taken."""
+    xh.wait_picture(window, lambda shot: tool_bar(shot) != tool_bar(editor) and xh.colour_centre(shot, BLUE), what)
+    shown = xh.settled_screenshot(window, what=what)
+    xh.expect(xh.colour_centre(shown, BLUE) is not None, "the blue shape went away")
+    return shown
+
+
+def back_in_editor(window, editor, what):
+    """The settled picture once the editor's tool bar shows again."""
+    xh.wait_picture(window, lambda shot: tool_bar(shot) == tool_bar(editor), what)
+    return xh.settled_screenshot(window, what=what)
+
+
 def body(args):
     xh.expect(len(args) in (1, 2), __doc__)
     program_path = Path(args[0])
@@ -71,37 +92,33 @@ def body(args):
 
         program = session.start(program_path, [p])
         window = program.find_window("^P$")
-        time.sleep(0.5)  # the page is drawn once the window shows
+        xh.wait_picture(window, lambda shot: xh.colour_centre(shot, BLUE), "the page to paint the blue shape")
+        editor = xh.settled_screenshot(window, what="the page to finish painting")
         program.send_keys(window, "F5")
-        xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the blue shape in the preview")
-        time.sleep(1.2)  # the veil lifts after a second and the window settles
-        blue = xh.find_colour(window, BLUE)
-        xh.expect(blue is not None, "the blue shape went away")
+        shown = revealed(window, editor, "the preview's veil to lift")
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "preview_page_1.png")
-        program.click(window, *blue)
+            shown.save(shots / "preview_page_1.png")
+        program.click(window, *xh.colour_centre(shown, BLUE))
         xh.wait_until(lambda: xh.find_colour(window, RED), what="page 2 after the click")
         if shots is not None:
-            time.sleep(0.5)
-            xh.screenshot(window).save(shots / "preview_page_2.png")
+            xh.settled_screenshot(window, what="page 2 to finish painting").save(shots / "preview_page_2.png")
         program.send_keys(window, "Left")
         xh.wait_until(lambda: xh.find_colour(window, BLUE) and not xh.find_colour(window, RED),
                       what="page 1 again after Left")
         program.send_keys(window, "Escape")
-        time.sleep(1.0)
+        left = back_in_editor(window, editor, "the preview to end")
         if shots is not None:
-            xh.screenshot(window).save(shots / "preview_left.png")
+            left.save(shots / "preview_left.png")
         # The next preview takes the panels of the last.
         program.send_keys(window, "F5")
-        xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the blue shape in the second preview")
-        time.sleep(1.2)
+        shown = revealed(window, editor, "the second preview's veil to lift")
         if shots is not None:
-            xh.screenshot(window).save(shots / "preview_again.png")
-        program.click(window, *xh.find_colour(window, BLUE))
+            shown.save(shots / "preview_again.png")
+        program.click(window, *xh.colour_centre(shown, BLUE))
         xh.wait_until(lambda: xh.find_colour(window, RED), what="page 2 after the click in the second preview")
         program.send_keys(window, "Escape")
-        time.sleep(1.0)
+        back_in_editor(window, editor, "the second preview to end")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing P.tvlp did not end with 0")
         xh.expect(p.read_bytes() == before, "the preview changed P.tvlp")

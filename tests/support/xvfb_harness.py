@@ -44,6 +44,7 @@ raises CheckFailed; main() then prints the message and each program's output
 and exits with 1.
 """
 
+import array
 import json
 import os
 import re
@@ -404,6 +405,11 @@ def settled_screenshot(window, what="the window to finish painting"):
     return wait_until(same, what=what)
 
 
+def wait_picture(window, condition, what="the window to show a state"):
+    """The first screenshot of window for which condition(picture) is true."""
+    return wait_until(lambda: (lambda shot: shot if condition(shot) else None)(screenshot(window)), what=what)
+
+
 def wait_screen_change(window, before, what="the window to change"):
     """Waits until the window shows something other than the screenshot
     before, then until it has settled again; returns that picture."""
@@ -415,6 +421,12 @@ def wait_point_change(window, before, point, what="the spot to change", reach=3)
     """Waits until the pixels around point differ from the screenshot before
     (a submenu has covered the spot, not just a row lit under the pointer),
     then until the window has settled; returns that picture."""
+    wait_until(lambda: point_changed(before, screenshot(window), point, reach), what=what)
+    return settled_screenshot(window, what=what)
+
+
+def point_changed(before, after, point, reach=3):
+    """Whether the pixels within reach of point differ between two pictures."""
     x0, y0 = point
 
     def spot(picture):
@@ -422,15 +434,27 @@ def wait_point_change(window, before, point, what="the spot to change", reach=3)
                 for y in range(max(0, y0 - reach), min(picture.height, y0 + reach + 1))
                 for x in range(max(0, x0 - reach), min(picture.width, x0 + reach + 1))]
 
-    old = spot(before)
-    wait_until(lambda: spot(screenshot(window)) != old, what=what)
-    return settled_screenshot(window, what=what)
+    return spot(before) != spot(after)
+
+
+def colour_count(picture, rgb):
+    """How many pixels of the picture show exactly the colour rgb."""
+    pixels = bytearray(picture.data)
+    pixels[3::4] = bytes(len(pixels) // 4)  # the unused byte of each pixel
+    words = array.array("I")
+    expect(words.itemsize == 4, "array code I is not 4 bytes wide here")
+    words.frombytes(pixels)
+    return words.count(int.from_bytes(bytes((rgb[2], rgb[1], rgb[0], 0)), sys.byteorder))
 
 
 def find_colour(window, rgb, step=3, least=20):
     """The centre of the pixels of that colour in a screenshot of the window
     (every step-th pixel looked at), or None when fewer than least show it."""
-    picture = screenshot(window)
+    return colour_centre(screenshot(window), rgb, step, least)
+
+
+def colour_centre(picture, rgb, step=3, least=20):
+    """find_colour() on a picture already taken."""
     xs, ys = [], []
     for y in range(0, picture.height, step):
         for x in range(0, picture.width, step):
