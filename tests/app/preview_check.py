@@ -22,7 +22,6 @@ import xvfb_harness as xh  # noqa: E402
 
 BLUE = (0x22, 0x66, 0xCC)
 RED = (0xCC, 0x33, 0x22)
-TOOL_BAR_HEIGHT = 48
 
 
 def argb(rgb):
@@ -59,27 +58,6 @@ def two_pages(source, target):
                          lambda text: text.replace("</pages>", node + "</pages>"))
 
 
-def tool_bar(picture):
-    """The pixels of the editor's tool bar along the window's top; the preview hides it."""
-    return picture.data[:picture.width * 4 * TOOL_BAR_HEIGHT]
-
-
-def revealed(window, editor, what):
-    """The preview's settled picture once its veil has lifted: the veil tints
-    the blue shape, the lifted one shows it untinted without the editor's tool
-    bar. Presses before that are not taken."""
-    xh.wait_picture(window, lambda shot: tool_bar(shot) != tool_bar(editor) and xh.colour_centre(shot, BLUE), what)
-    shown = xh.settled_screenshot(window, what=what)
-    xh.expect(xh.colour_centre(shown, BLUE) is not None, "the blue shape went away")
-    return shown
-
-
-def back_in_editor(window, editor, what):
-    """The settled picture once the editor's tool bar shows again."""
-    xh.wait_picture(window, lambda shot: tool_bar(shot) == tool_bar(editor), what)
-    return xh.settled_screenshot(window, what=what)
-
-
 def body(args):
     xh.expect(len(args) in (1, 2), __doc__)
     program_path = Path(args[0])
@@ -95,7 +73,7 @@ def body(args):
         xh.wait_picture(window, lambda shot: xh.colour_centre(shot, BLUE), "the page to paint the blue shape")
         editor = xh.settled_screenshot(window, what="the page to finish painting")
         program.send_keys(window, "F5")
-        shown = revealed(window, editor, "the preview's veil to lift")
+        shown = xh.preview_shown(window, editor, BLUE)
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
             shown.save(shots / "preview_page_1.png")
@@ -107,18 +85,18 @@ def body(args):
         xh.wait_until(lambda: xh.find_colour(window, BLUE) and not xh.find_colour(window, RED),
                       what="page 1 again after Left")
         program.send_keys(window, "Escape")
-        left = back_in_editor(window, editor, "the preview to end")
+        left = xh.editor_back(window, editor)
         if shots is not None:
             left.save(shots / "preview_left.png")
         # The next preview takes the panels of the last.
         program.send_keys(window, "F5")
-        shown = revealed(window, editor, "the second preview's veil to lift")
+        shown = xh.preview_shown(window, editor, BLUE, "the second preview's veil to lift")
         if shots is not None:
             shown.save(shots / "preview_again.png")
         program.click(window, *xh.colour_centre(shown, BLUE))
         xh.wait_until(lambda: xh.find_colour(window, RED), what="page 2 after the click in the second preview")
         program.send_keys(window, "Escape")
-        back_in_editor(window, editor, "the second preview to end")
+        xh.editor_back(window, editor, "the second preview to end")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing P.tvlp did not end with 0")
         xh.expect(p.read_bytes() == before, "the preview changed P.tvlp")

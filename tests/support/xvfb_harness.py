@@ -466,6 +466,31 @@ def colour_centre(picture, rgb, step=3, least=20):
     return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
 
 
+# The main window's tool bar: its top rows, which a preview hides.
+TOOL_BAR_HEIGHT = 48
+
+
+def _tool_bar(picture):
+    return picture.data[:picture.width * 4 * TOOL_BAR_HEIGHT]
+
+
+def preview_shown(window, editor, rgb, what="the preview's veil to lift"):
+    """The settled picture of a preview started from the editor's picture, once
+    its veil has lifted: the veil tints rgb (a colour of the page), the lifted
+    one shows it as it is and the editor's tool bar has gone. The preview takes
+    no press before that."""
+    wait_picture(window, lambda shot: _tool_bar(shot) != _tool_bar(editor) and colour_centre(shot, rgb), what)
+    shown = settled_screenshot(window, what=what)
+    expect(colour_centre(shown, rgb) is not None, f"the colour {rgb} went away from the preview")
+    return shown
+
+
+def editor_back(window, editor, what="the preview to end"):
+    """The settled picture once the window shows the editor picture's tool bar again."""
+    wait_picture(window, lambda shot: _tool_bar(shot) == _tool_bar(editor), what)
+    return settled_screenshot(window, what=what)
+
+
 def read_project(path):
     """The entries of a project file (a ZIP archive): name -> bytes."""
     with zipfile.ZipFile(path) as archive:
@@ -600,12 +625,30 @@ def log_in_through_peer(session, peer_path, api_base, secret, email, password):
     expect(f"current {email}" in peer.stdout, f"the peer did not log in: {peer.stdout}{peer.stderr}")
 
 
+def open_menu(program, window, point, what="the menu", resend=10.0):
+    """Clicks point in window until a new window of the program shows, the
+    menu the click opens, and returns its ids: keys meant for a menu must not
+    reach the window under it. A click the window did not take yet (a project
+    still opening) is made again; one made while a late menu was showing
+    closes it, and the next opens it again."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        shown = program_windows()
+        program.click(window, *point)
+        left = deadline - time.monotonic()
+        try:
+            return wait_until(lambda: program_windows() - shown, timeout=max(1.0, min(resend, left)), what=what)
+        except CheckFailed:
+            if time.monotonic() >= deadline or not program.running():
+                raise
+
+
 def export_from_menu(program, window, button, downs, dialog_title, package):
     """Opens the export menu by a click on `button`, picks the item `downs`
     steps down, confirms the dialog titled `dialog_title` with Return, waits
     for `package` and answers the closing alert. Returns the dialog's
     screenshot, taken once it painted."""
-    program.click(window, *button)
+    open_menu(program, window, button, "the export menu")
     program.send_keys(window, *(["Down"] * downs), "Return")
     dialog = program.find_window(dialog_title)
     shot = settled_screenshot(dialog, what="the export dialog to paint")
