@@ -407,7 +407,11 @@ def settled_screenshot(window, what="the window to finish painting"):
 
 def wait_picture(window, condition, what="the window to show a state"):
     """The first screenshot of window for which condition(picture) is true."""
-    return wait_until(lambda: (lambda shot: shot if condition(shot) else None)(screenshot(window)), what=what)
+    def met():
+        shot = screenshot(window)
+        return shot if condition(shot) else None
+
+    return wait_until(met, what=what)
 
 
 def wait_screen_change(window, before, what="the window to change"):
