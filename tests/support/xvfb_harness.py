@@ -118,26 +118,31 @@ class Program:
 
     def find_window(self, name_regex, timeout=TIMEOUT):
         """The id of the first mapped window whose title matches name_regex."""
-        search = subprocess.Popen(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--name", name_regex],
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            text=True,
-        )
-        try:
-            wait_until(lambda: search.poll() is not None or not self.running(), timeout,
-                       f"a window named /{name_regex}/")
-            if search.poll() is None:
-                raise CheckFailed(f"{self.name} ended with {self.process.returncode} "
-                                  f"before a window named /{name_regex}/ appeared")
-            ids = search.stdout.read().split()
-            expect(search.returncode == 0 and ids, f"no window named /{name_regex}/")
-            return int(ids[0])
-        finally:
-            if search.poll() is None:
-                search.kill()
-            search.wait()
-            search.stdout.close()
+        deadline = time.monotonic() + timeout
+        while True:
+            search = subprocess.Popen(
+                ["xdotool", "search", "--sync", "--onlyvisible", "--name", name_regex],
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                text=True,
+            )
+            try:
+                wait_until(lambda: search.poll() is not None or not self.running(),
+                           max(0.0, deadline - time.monotonic()), f"a window named /{name_regex}/")
+                if search.poll() is None:
+                    raise CheckFailed(f"{self.name} ended with {self.process.returncode} "
+                                      f"before a window named /{name_regex}/ appeared")
+                ids = search.stdout.read().split()
+                if search.returncode == 0 and ids:
+                    return int(ids[0])
+                error = search.stderr.read()
+            finally:
+                if search.poll() is None:
+                    search.kill()
+                search.wait()
+                search.stdout.close()
+                search.stderr.close()
+            expect(_X_ERROR in error, f"no window named /{name_regex}/: {error.strip()}")
 
     def send_keys(self, window, *keys):
         """Focuses window, then types keys (xdotool key names such as Return)."""
@@ -328,12 +333,24 @@ class Session:
         return False
 
 
+# xdotool's search ends with this error, as if nothing matched, when a window
+# goes away while it reads it (a menu or pop-up closing): the search is made again.
+_X_ERROR = "X Error of failed request"
+
+
+def search_windows(*criteria):
+    """The ids of the windows `xdotool search` finds by criteria."""
+    def searched():
+        result = subprocess.run(["xdotool", "search", *criteria], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+        return None if _X_ERROR in result.stderr else [{int(word) for word in result.stdout.split()}]
+
+    return wait_until(searched, what=f"xdotool search {' '.join(criteria)} without an X error")[0]
+
+
 def visible_windows(name_regex="."):
     """The ids of the mapped windows whose title matches name_regex."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                            timeout=TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
+    return search_windows("--onlyvisible", "--name", name_regex)
 
 
 class Picture:
@@ -535,9 +552,7 @@ def add_page_controls(source, target, controls, more_entries=None, edit_index=No
 
 def program_windows():
     """The identifiers of the program's visible windows, its pop-ups included."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, timeout=TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
+    return search_windows("--onlyvisible", "--class", "tavlo")
 
 
 def place_from_search(program, window, kind_name):
