@@ -44,14 +44,16 @@ def body(args):
         window = program.find_window("^Tavlo$")
         program.new_project(window)
         program.send_keys(window, "ctrl+Tab")
+        shown = xh.program_windows()
         program.send_keys(window, "slash")
         program.type_text(window, "alarm")
-        program.send_keys(window, "Down")
-        program.send_keys(window, "Return")
+        # The search runs a moment after the last key: Down and Return before its
+        # results show would find no list to act on.
+        results = xh.wait_until(lambda: xh.program_windows() - shown, what="the icon search results")
+        xh._xdotool("key", "Down", "Return")
+        xh.wait_until(lambda: not (xh.program_windows() & results), what="the icon search results to close")
         if len(args) == 2:
-            import time
-            time.sleep(1)
-            xh.screenshot(window).save(args[1])
+            xh.settled_screenshot(window, what="the icon to paint").save(args[1])
         program.save_as(window, target)
         program.wait_title(window, "I")
         program.close_window(window)

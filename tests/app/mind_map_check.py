@@ -32,6 +32,12 @@ TRASH_BUTTON = (187, 17)
 # A point of the trash list's left edge, drawn in GREY.
 TRASH_EDGE = (141, 200)
 GREY = (0xB9, 0xB9, 0xB9)
+# The selected text of a title editor; a blinking caret shows 14 pixels of it.
+SELECTION = (48, 140, 198)
+EDITOR_LEAST = 60
+# The yellow of the rename callout, and how much of it shows at least.
+CALLOUT = (0xFA, 0xCF, 0x4E)
+CALLOUT_LEAST = 2000
 
 
 def page_id(number):
@@ -114,21 +120,26 @@ def body(args):
         program.click(window, *TRASH_BUTTON)
         xh.wait_until(lambda: xh.screenshot(window).pixel(*TRASH_EDGE) != GREY, what="the trash list to hide")
 
+        # A title editor opens with its text selected: the selection's pixels tell it open.
+        base = xh.colour_count(xh.settled_screenshot(window, what="the map to settle"), SELECTION)
         program.send_keys(window, "Return")
-        xh.time.sleep(1)
+        xh.wait_picture(window, lambda shot: xh.colour_count(shot, SELECTION) >= base + EDITOR_LEAST,
+                        "the new page's title editor to open")
         program.type_text(window, "Zed")
         program.send_keys(window, "Return")
         named = xh.settled_screenshot(window, what="the new page to be named")
         keep(named, "mind_map_zed.png")
 
         program.send_keys(window, "F2")
-        xh.time.sleep(0.5)
+        xh.wait_picture(window, lambda shot: xh.colour_count(shot, SELECTION) >= base + EDITOR_LEAST,
+                        "the title editor to open again")
         program.send_keys(window, "ctrl+a")
         program.type_text(window, "a.b")
         program.send_keys(window, "Return")
-        refused = xh.settled_screenshot(window, what="the callout to show")
+        # The callout stays 3.5 s, far longer than a poll takes.
+        refused = xh.wait_picture(window, lambda shot: xh.colour_count(shot, CALLOUT) >= CALLOUT_LEAST,
+                                  "the rename callout of a refused title")
         keep(refused, "mind_map_refused.png")
-        xh.expect(refused.data != named.data, "a refused title shows no callout")
 
         program.send_keys(window, "Escape")
         xh.wait_screen_change(window, refused, what="the mind map to close")

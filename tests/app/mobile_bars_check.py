@@ -11,7 +11,6 @@ at the bottom, 375 wide.
 """
 
 import re
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
@@ -42,25 +41,18 @@ def as_phone(source, target):
             new.writestr(info, data)
 
 
-def program_windows():
-    """Every mapped window of the program, pop-ups included."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, timeout=xh.TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
-
-
 def add_by_search(program, window, name):
     """Opens the component search with "/", types the name and, once the result
     list shows, takes its first row with Enter."""
     # The search keeps the focus after a choice: a click beside the page hands it back to the page.
     program.click(window, 840, 400)
-    before = program_windows()
+    before = xh.program_windows()
     program.send_keys(window, "slash")
     program.type_text(window, name)
-    popup = xh.wait_until(lambda: program_windows() - before, what=f"the search results for {name!r}")
+    popup = xh.wait_until(lambda: xh.program_windows() - before, what=f"the search results for {name!r}")
     # Focusing the main window again would close the result list: the key goes where the focus is.
     xh._xdotool("key", "Return")
-    xh.wait_until(lambda: not (program_windows() & popup), what=f"the search results for {name!r} to close")
+    xh.wait_until(lambda: not (xh.program_windows() & popup), what=f"the search results for {name!r} to close")
 
 
 def body(args):

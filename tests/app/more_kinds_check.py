@@ -16,7 +16,6 @@ GIF's plain path is no picture key of the project, which clears it on open.
 import json
 import re
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -49,9 +48,8 @@ def body(args):
         program = session.start(program_path, [k1])
         window = program.find_window("^K1$")
         if shots is not None:
-            time.sleep(1)  # the page paints once the window shows
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "more_kinds_page.png")
+            xh.settled_screenshot(window, what="the page to paint its components").save(shots / "more_kinds_page.png")
         program.save_as(window, k, keys=("ctrl+shift+s",))
         program.wait_title(window, "K")
         program.close_window(window)

@@ -52,20 +52,6 @@ def dismiss_prompt(program, what):
     xh.wait_until(lambda: prompt not in xh.visible_windows(), what=f"the {what} alert to close")
 
 
-def follow_link(program, window):
-    """Clicks the green button once the preview shows it; true once the
-    indigo bar of the linked page shows (a click under the opening veil is
-    lost, so it is repeated)."""
-    at = xh.find_colour(window, GREEN)
-    if at is None:
-        return False
-    program.click(window, *at)
-    try:
-        return xh.wait_until(lambda: xh.find_colour(window, INDIGO), timeout=2, what="the linked page")
-    except xh.CheckFailed:
-        return False
-
-
 def body(args):
     xh.expect(len(args) in (2, 3), __doc__)
     program_path, shipped = Path(args[0]).resolve(), Path(args[1])
@@ -100,22 +86,18 @@ def body(args):
         log = "".join(f.read_text(errors="replace") for f in (session.XDG_DATA_HOME / "Tavlo2" / "logs").glob("*"))
         xh.expect(f"Not a project file. Filename: {bad}" in log, "the refused file is not in the log")
 
+        editor = xh.settled_screenshot(window, "the demo to paint")
         program.send_keys(window, "F5")
-        xh.wait_until(lambda: follow_link(program, window), what="the demo's link to be followed in preview")
+        shown = xh.preview_shown(window, editor, GREEN)
+        program.click(window, *xh.colour_centre(shown, GREEN))
+        xh.wait_until(lambda: xh.find_colour(window, INDIGO), what="the demo's link to be followed in preview")
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
             xh.settled_screenshot(window).save(shots / "demo_preview.png")
         program.send_keys(window, "Escape")
-
-        def closed():
-            # The window refuses to close until the preview has ended.
-            program.close_window(window)
-            try:
-                return xh.wait_until(lambda: not program.running(), timeout=2, what="the program to end")
-            except xh.CheckFailed:
-                return False
-
-        xh.wait_until(closed, what="the program to end after the preview")
+        # The window refuses to close until the preview has ended.
+        xh.editor_back(window, editor)
+        program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing the demo did not end with 0")
 
 

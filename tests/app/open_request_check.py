@@ -4,15 +4,14 @@ Usage: open_request_check.py PROGRAM
 
 A saved project P.tvlp; the program starts without it, then a client writes
 "open <P.tvlp>\\n" to the program's own socket and the window takes the title
-"P"; a request naming a missing file leaves it so. A click on the first page
-of the project tree, Ctrl+C, Ctrl+V and Ctrl+S save a file with a second page
-of a new ID and another title right after the first.
+"P"; a request naming a missing file is logged as dropped and leaves it so. A
+click on the first page of the project tree, Ctrl+C, Ctrl+V and Ctrl+S save a
+file with a second page of a new ID and another title right after the first.
 """
 
 import os
 import socket
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -21,8 +20,8 @@ import xvfb_harness as xh  # noqa: E402
 
 # The page tree's first page, in a window of the program's own start size.
 TREE_FIRST_PAGE = (60, 116)
-# How long a dropped request is given to show an effect it must not have.
-SETTLE_S = 2
+# The log line of a request the program refuses, once it has handled it.
+DROPPED_MISSING = "open request dropped: no such regular file"
 
 
 def send_request(session, program, request):
@@ -37,6 +36,12 @@ def send_request(session, program, request):
             return client.recv(16)
         except OSError:
             return b""
+
+
+def logged(session, text):
+    """Whether one of the program's log files holds text."""
+    logs = session.XDG_DATA_HOME / "Tavlo2" / "logs"
+    return any(text in log.read_text(errors="replace") for log in logs.glob("*.log"))
 
 
 def pages(path):
@@ -61,7 +66,8 @@ def body(args):
         missing = session.root / "Missing.tvlp"
         answer = send_request(session, program, b"open " + bytes(missing) + b"\n")
         xh.expect(answer == b"ok\n", f"the request for a missing file was answered {answer!r}")
-        time.sleep(SETTLE_S)
+        # The answer comes before the request is handled; the log line after.
+        xh.wait_until(lambda: logged(session, DROPPED_MISSING), what="the request for a missing file to be dropped")
         xh.expect(program.window_title(window) == "Tavlo",
                   f"a missing file changed the title to {program.window_title(window)!r}")
 

@@ -7,7 +7,7 @@ A new project is saved as O0.tvlp; its page then gets a Button "Login" with
 one link area, an Image, a group of three shapes and a Timer, and the project
 two more pages, "Two" beside the first and "Three" inside a folder; it is
 written as O1.tvlp, which the program saves as O.tvlp. O.tvlp is opened, the
-Button's outline row clicked, clicked again a second later, "Hero" typed and
+Button's outline row clicked, clicked again a moment later, "Hero" typed and
 Return pressed; the Button's link bar is then dragged with the mouse onto
 "Two" in the project tree and the project saved with Ctrl+S. The saved Button
 is captioned "Hero" and its link aims at the page "Two".
@@ -30,6 +30,11 @@ PAGE_ORIGIN = (384, 136)
 LOGIN_ROW = (985, 620)
 TWO_ROW = (50, 140)
 EDITOR_END = (1150, 620)
+# A spot of the page no control covers.
+EMPTY_PAGE = (PAGE_ORIGIN[0] + 200, PAGE_ORIGIN[1] + 300)
+# How long a second click that opens the name editor takes to show it, at most;
+# a longer wait only makes the pair again.
+EDITOR_WAIT_S = 10
 # The handle of a single link sits 2 above the area, 4 in from its right; 13 square.
 BAR = (PAGE_ORIGIN[0] + BUTTON[0] + BUTTON[2] - 4 - 13 // 2 - 1, PAGE_ORIGIN[1] + BUTTON[1] - 2 - 13 // 2 - 1)
 CONTROLS = (
@@ -99,6 +104,34 @@ def saved_button(path):
     raise xh.CheckFailed(f"{path.name} holds no Button 'login'")
 
 
+def open_name_editor(program, window, shown, attempts=5):
+    """Clicks the Button's row, then again a moment later: the name editor opens.
+
+    The program takes a second click 0.4 to 2 s after the first, timed as it
+    handles them. The first has been handled once its row shows selected; the
+    second is sent 0.6 s after that. A loaded machine may handle it too late:
+    then a click on the empty page deselects the row, which also shows the
+    second click handled, and the pair is made again."""
+    for attempt in range(1, attempts + 1):
+        program.click(window, *LOGIN_ROW)
+        xh.wait_point_change(window, shown, LOGIN_ROW, what="the Button's row to be selected")
+        # Pacing, not a wait for the program: the interval is what is checked.
+        time.sleep(0.6)
+        # The pointer is still on the row: the click alone, nothing in between.
+        xh._xdotool("click", "1")
+        # The name editor covers the row's right end with white.
+        try:
+            xh.wait_until(lambda: xh.screenshot(window).pixel(*EDITOR_END) == (255, 255, 255),
+                          timeout=EDITOR_WAIT_S, what="the name editor to open")
+            return
+        except xh.CheckFailed:
+            if attempt == attempts:
+                raise
+        program.click(window, *EMPTY_PAGE)
+        xh.wait_until(lambda: not xh.point_changed(shown, xh.screenshot(window), LOGIN_ROW),
+                      what="the Button's row to be deselected")
+
+
 def body(args):
     xh.expect(len(args) in (1, 2), __doc__)
     program_path = Path(args[0])
@@ -115,21 +148,7 @@ def body(args):
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
             shown.save(shots / "outline_link_opened.png")
-        # A click on the Button's row, a second one a second later: the name opens.
-        program.click(window, *LOGIN_ROW)
-        first = time.monotonic()
-        xh.wait_screen_change(window, shown, what="the Button's row to be selected")
-        # The rename takes a second click 0.4 to 2 s after the first: not a wait
-        # for the program, the interval is what is checked.
-        gap = time.monotonic() - first
-        xh.expect(gap < 1.5, f"the selection took {gap:.1f} s to show; the second click would come too late")
-        time.sleep(1.0 - min(gap, 1.0))
-        # The pointer is still on the row: the click alone, nothing in between.
-        xh._xdotool("click", "1")
-        # The name editor covers the row's right end with white; a click into it
-        # gives it the keyboard at once (its own focus comes a moment later).
-        xh.wait_until(lambda: xh.screenshot(window).pixel(*EDITOR_END) == (255, 255, 255),
-                      what="the name editor to open")
+        open_name_editor(program, window, shown)
         program.click(window, *EDITOR_END)
         program.send_keys(window, "ctrl+a")
         program.type_text(window, "Hero")

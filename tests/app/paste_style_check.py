@@ -12,7 +12,6 @@ Ctrl+S write the controls of the first save again, byte for byte.
 
 import re
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -22,6 +21,8 @@ import xvfb_harness as xh  # noqa: E402
 # Page point (0, 0) in a window of the program's own start size.
 PAGE_ORIGIN = (384, 136)
 STYLE = {"color": "4281558681", "borderColor": "4279312947", "radius": "12"}
+# The fill of "color" on the screen.
+COLOUR = (0x33, 0x66, 0x99)
 
 
 def shape(control_id, z, x, y, styled=False):
@@ -59,12 +60,14 @@ def body(args):
 
         program = session.start(program_path, [c1])
         window = program.find_window("^P1$")
-        time.sleep(0.5)  # the page is drawn once the window shows
-        program.click(window, *on_window(40, 40))
-        time.sleep(0.3)
+        source = on_window(40, 40)
+        xh.wait_until(lambda: xh.screenshot(window).pixel(*source) == COLOUR, what="the page to paint the source")
+        page = xh.settled_screenshot(window, what="the page to finish painting")
+        program.click(window, *source)
+        selected = xh.wait_screen_change(window, page, what="the source to be selected")
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "paste_style_source.png")
+            selected.save(shots / "paste_style_source.png")
         program.send_keys(window, "Right", "Left")
         save(program, window, c1)
         first = controls_text(c1)
@@ -75,10 +78,12 @@ def body(args):
             program.click(window, *on_window(x, y))
             xh._xdotool("keyup", "shift")
         program.send_keys(window, "ctrl+shift+v")
-        time.sleep(0.3)
+        targets = [on_window(240, 40), on_window(40, 200)]
+        xh.wait_picture(window, lambda shot: all(shot.pixel(*t) == COLOUR for t in targets),
+                        "the targets to show the pasted colour")
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "paste_style.png")
+            xh.settled_screenshot(window, what="the pasted style to paint").save(shots / "paste_style.png")
         save(program, window, c1)
         page = ET.fromstring(controls_text(c1))
         found = {c.get("controlID"): c for c in page.iter("control")}

@@ -13,7 +13,6 @@ with code 0 and P.tvlp is byte for byte as it was.
 
 import re
 import sys
-import time
 import uuid
 import xml.etree.ElementTree as ET
 from pathlib import Path
@@ -71,37 +70,33 @@ def body(args):
 
         program = session.start(program_path, [p])
         window = program.find_window("^P$")
-        time.sleep(0.5)  # the page is drawn once the window shows
+        xh.wait_picture(window, lambda shot: xh.colour_centre(shot, BLUE), "the page to paint the blue shape")
+        editor = xh.settled_screenshot(window, what="the page to finish painting")
         program.send_keys(window, "F5")
-        xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the blue shape in the preview")
-        time.sleep(1.2)  # the veil lifts after a second and the window settles
-        blue = xh.find_colour(window, BLUE)
-        xh.expect(blue is not None, "the blue shape went away")
+        shown = xh.preview_shown(window, editor, BLUE)
         if shots is not None:
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "preview_page_1.png")
-        program.click(window, *blue)
+            shown.save(shots / "preview_page_1.png")
+        program.click(window, *xh.colour_centre(shown, BLUE))
         xh.wait_until(lambda: xh.find_colour(window, RED), what="page 2 after the click")
         if shots is not None:
-            time.sleep(0.5)
-            xh.screenshot(window).save(shots / "preview_page_2.png")
+            xh.settled_screenshot(window, what="page 2 to finish painting").save(shots / "preview_page_2.png")
         program.send_keys(window, "Left")
         xh.wait_until(lambda: xh.find_colour(window, BLUE) and not xh.find_colour(window, RED),
                       what="page 1 again after Left")
         program.send_keys(window, "Escape")
-        time.sleep(1.0)
+        left = xh.editor_back(window, editor)
         if shots is not None:
-            xh.screenshot(window).save(shots / "preview_left.png")
+            left.save(shots / "preview_left.png")
         # The next preview takes the panels of the last.
         program.send_keys(window, "F5")
-        xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the blue shape in the second preview")
-        time.sleep(1.2)
+        shown = xh.preview_shown(window, editor, BLUE, "the second preview's veil to lift")
         if shots is not None:
-            xh.screenshot(window).save(shots / "preview_again.png")
-        program.click(window, *xh.find_colour(window, BLUE))
+            shown.save(shots / "preview_again.png")
+        program.click(window, *xh.colour_centre(shown, BLUE))
         xh.wait_until(lambda: xh.find_colour(window, RED), what="page 2 after the click in the second preview")
         program.send_keys(window, "Escape")
-        time.sleep(1.0)
+        xh.editor_back(window, editor, "the second preview to end")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing P.tvlp did not end with 0")
         xh.expect(p.read_bytes() == before, "the preview changed P.tvlp")

@@ -172,12 +172,10 @@ def body(args):
         xh.wait_until(lambda: current.exists() and pdf_facts(current)[0] == 1, what="the current page's PDF")
 
         # The export button's menu: its last entry is the page tree.
-        def tree_dialog():
-            program.click(window, *EXPORT_BUTTON)
-            xh._xdotool("key", "Up")
-            xh._xdotool("key", "Return")
-            return xh.visible_windows("^Export project tree$")
-        dialog = next(iter(xh.wait_until(tree_dialog, what="the page-tree dialog")))
+        xh.open_menu(program, window, EXPORT_BUTTON, "the export menu")
+        xh._xdotool("key", "Up")
+        xh._xdotool("key", "Return")
+        dialog = program.find_window("^Export project tree$")
         keep(xh.settled_screenshot(dialog, what="the page-tree dialog to paint"), "export_tree_dialog.png")
         program.send_keys(dialog, "Down")
         keep(xh.settled_screenshot(dialog, what="the mind map to paint"), "export_tree_mind_map.png")

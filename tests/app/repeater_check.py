@@ -12,7 +12,6 @@ file again and saves it as another: that file holds the same.
 """
 
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -97,11 +96,12 @@ def body(args):
         xh._xdotool("key", "Return")
         xh.wait_until(lambda: not (xh.program_windows() & prompt), what="the prompt to close")
         xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+        editing = xh.settled_screenshot(window, what="the item to open for editing")
         program.send_keys(window, "b")
         if shots is not None:
-            time.sleep(0.5)  # the items paint their new buttons
+            added = xh.wait_point_change(window, editing, (x, y), what="the items to paint their new buttons")
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "repeater_editing.png")
+            added.save(shots / "repeater_editing.png")
         before = r1.read_bytes()
         program.send_keys(window, "Escape", "Escape", "ctrl+s")
         xh.wait_until(lambda: r1.read_bytes() != before, what="the save of R1.tvlp")

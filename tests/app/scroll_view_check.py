@@ -13,7 +13,6 @@ value of the project is as it was.
 
 import re
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -66,15 +65,16 @@ def body(args):
 
         program = session.start(program_path, [s])
         window = program.find_window("^S$")
-        time.sleep(0.5)  # the page is drawn once the window shows
+        shown = xh.settled_screenshot(window, what="the page to paint the scroll view")
         x, y = OVER_PAGE
         xh.double_click(window, x, y)
         xh._xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+        opened = xh.wait_screen_change(window, shown, what="the scroll view's panel to open")
         program.send_keys(window, "b")
+        added = xh.wait_point_change(window, opened, (x, y), what="the page to paint the new button")
         if shots is not None:
-            time.sleep(0.5)  # the page paints the new button
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "scroll_view_editing.png")
+            added.save(shots / "scroll_view_editing.png")
         saved_once = s.read_bytes()
         program.send_keys(window, "Escape", "Escape", "ctrl+s")
         xh.wait_until(lambda: s.read_bytes() != saved_once, what="the save of S.tvlp")

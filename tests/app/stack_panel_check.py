@@ -12,7 +12,6 @@ panels are as they were.
 """
 
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -101,8 +100,7 @@ def body(args):
         program.send_keys(window, "Escape", "Escape", "Escape", "ctrl+s")
         xh.wait_until(lambda: k.read_bytes() != saved_once, what="the save of K.tvlp")
         if shots is not None:
-            time.sleep(0.3)
-            xh.screenshot(window).save(shots / "stack_panel_left.png")
+            xh.settled_screenshot(window, what="the left panel to paint").save(shots / "stack_panel_left.png")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "closing K.tvlp did not end with 0")
 

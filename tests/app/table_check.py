@@ -12,7 +12,6 @@ rows and both texts. Ctrl+Z twice and Ctrl+S give 3 rows without "Q2".
 """
 
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -80,24 +79,31 @@ def body(args):
         xh.place_from_search(program, window, "Table")
         # Polled on settled pictures: a loaded machine may paint the placed table
         # late, and a half-painted one gives a wrong box.
-        left, top, _right, bottom = xh.wait_until(lambda: new_dividers(before, xh.settled_screenshot(window)),
-                                                 what="the placed table's dividers")
+        def placed_table():
+            shot = xh.settled_screenshot(window)
+            box = new_dividers(before, shot)
+            return (box, shot) if box else None
+
+        (left, top, _right, bottom), placed = xh.wait_until(placed_table, what="the placed table's dividers")
         # Three rows of 30: the dividers reach from the table's top to its bottom
         # (its right may lie beyond the canvas).
         zoom = (bottom - top + 1) / 90
         first = (left + int(90 * zoom), top + int(15 * zoom))
+        # The header of row 2, left of the table: shown in cell mode only.
+        row_2 = (left - int(28 * zoom), top + int(45 * zoom))
         program.click(window, *first)
-        time.sleep(0.3)
-        program.click(window, *first)
-        time.sleep(0.3)
+        clicked = xh.wait_screen_change(window, placed, what="the table to take the click")
+        if not xh.point_changed(placed, clicked, row_2):
+            program.click(window, *first)
+        cells = xh.wait_point_change(window, placed, row_2, what="the table's row headers (cell mode)")
         program.type_text(window, "Q1")
         program.send_keys(window, "Tab")
         program.type_text(window, "Q2")
         program.send_keys(window, "ctrl+Return")
-        time.sleep(0.3)
-        # The header of row 2, left of the table.
+        # Ctrl+Return takes the text and selects the cell below, in row 2.
+        xh.wait_point_change(window, cells, row_2, what="the typed cells to be taken and row 2 selected")
         shown = xh.program_windows()
-        program.click(window, left - int(28 * zoom), top + int(45 * zoom), button=3)
+        program.click(window, *row_2, button=3)
         menu = xh.wait_until(lambda: xh.program_windows() - shown, what="the row menu")
         xh._xdotool("key", "Down", "Down", "Return")
         xh.wait_until(lambda: not (xh.program_windows() & menu), what="the row menu to close")

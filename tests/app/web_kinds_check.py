@@ -15,7 +15,6 @@ the project's page first.
 import json
 import re
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 from urllib.parse import unquote_plus
@@ -63,9 +62,8 @@ def body(args):
         program = session.start(program_path, [w1])
         window = program.find_window("^W1$")
         if shots is not None:
-            time.sleep(1.0)  # the page paints its components
             shots.mkdir(parents=True, exist_ok=True)
-            xh.screenshot(window).save(shots / "web_kinds_page.png")
+            xh.settled_screenshot(window, what="the page to paint its components").save(shots / "web_kinds_page.png")
         program.save_as(window, w, keys=("ctrl+shift+s",))
         program.wait_title(window, "W")
         program.close_window(window)

@@ -44,6 +44,7 @@ raises CheckFailed; main() then prints the message and each program's output
 and exits with 1.
 """
 
+import array
 import json
 import os
 import re
@@ -117,26 +118,31 @@ class Program:
 
     def find_window(self, name_regex, timeout=TIMEOUT):
         """The id of the first mapped window whose title matches name_regex."""
-        search = subprocess.Popen(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--name", name_regex],
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            text=True,
-        )
-        try:
-            wait_until(lambda: search.poll() is not None or not self.running(), timeout,
-                       f"a window named /{name_regex}/")
-            if search.poll() is None:
-                raise CheckFailed(f"{self.name} ended with {self.process.returncode} "
-                                  f"before a window named /{name_regex}/ appeared")
-            ids = search.stdout.read().split()
-            expect(search.returncode == 0 and ids, f"no window named /{name_regex}/")
-            return int(ids[0])
-        finally:
-            if search.poll() is None:
-                search.kill()
-            search.wait()
-            search.stdout.close()
+        deadline = time.monotonic() + timeout
+        while True:
+            search = subprocess.Popen(
+                ["xdotool", "search", "--sync", "--onlyvisible", "--name", name_regex],
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                text=True,
+            )
+            try:
+                wait_until(lambda: search.poll() is not None or not self.running(),
+                           max(0.0, deadline - time.monotonic()), f"a window named /{name_regex}/")
+                if search.poll() is None:
+                    raise CheckFailed(f"{self.name} ended with {self.process.returncode} "
+                                      f"before a window named /{name_regex}/ appeared")
+                ids = search.stdout.read().split()
+                if search.returncode == 0 and ids:
+                    return int(ids[0])
+                error = search.stderr.read()
+            finally:
+                if search.poll() is None:
+                    search.kill()
+                search.wait()
+                search.stdout.close()
+                search.stderr.close()
+            expect(_X_ERROR in error, f"no window named /{name_regex}/: {error.strip()}")
 
     def send_keys(self, window, *keys):
         """Focuses window, then types keys (xdotool key names such as Return)."""
@@ -327,12 +333,24 @@ class Session:
         return False
 
 
+# xdotool's search ends with this error, as if nothing matched, when a window
+# goes away while it reads it (a menu or pop-up closing): the search is made again.
+_X_ERROR = "X Error of failed request"
+
+
+def search_windows(*criteria):
+    """The ids of the windows `xdotool search` finds by criteria."""
+    def searched():
+        result = subprocess.run(["xdotool", "search", *criteria], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+        return None if _X_ERROR in result.stderr else [{int(word) for word in result.stdout.split()}]
+
+    return wait_until(searched, what=f"xdotool search {' '.join(criteria)} without an X error")[0]
+
+
 def visible_windows(name_regex="."):
     """The ids of the mapped windows whose title matches name_regex."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                            timeout=TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
+    return search_windows("--onlyvisible", "--name", name_regex)
 
 
 class Picture:
@@ -404,6 +422,15 @@ def settled_screenshot(window, what="the window to finish painting"):
     return wait_until(same, what=what)
 
 
+def wait_picture(window, condition, what="the window to show a state"):
+    """The first screenshot of window for which condition(picture) is true."""
+    def met():
+        shot = screenshot(window)
+        return shot if condition(shot) else None
+
+    return wait_until(met, what=what)
+
+
 def wait_screen_change(window, before, what="the window to change"):
     """Waits until the window shows something other than the screenshot
     before, then until it has settled again; returns that picture."""
@@ -415,6 +442,12 @@ def wait_point_change(window, before, point, what="the spot to change", reach=3)
     """Waits until the pixels around point differ from the screenshot before
     (a submenu has covered the spot, not just a row lit under the pointer),
     then until the window has settled; returns that picture."""
+    wait_until(lambda: point_changed(before, screenshot(window), point, reach), what=what)
+    return settled_screenshot(window, what=what)
+
+
+def point_changed(before, after, point, reach=3):
+    """Whether the pixels within reach of point differ between two pictures."""
     x0, y0 = point
 
     def spot(picture):
@@ -422,15 +455,27 @@ def wait_point_change(window, before, point, what="the spot to change", reach=3)
                 for y in range(max(0, y0 - reach), min(picture.height, y0 + reach + 1))
                 for x in range(max(0, x0 - reach), min(picture.width, x0 + reach + 1))]
 
-    old = spot(before)
-    wait_until(lambda: spot(screenshot(window)) != old, what=what)
-    return settled_screenshot(window, what=what)
+    return spot(before) != spot(after)
+
+
+def colour_count(picture, rgb):
+    """How many pixels of the picture show exactly the colour rgb."""
+    pixels = bytearray(picture.data)
+    pixels[3::4] = bytes(len(pixels) // 4)  # the unused byte of each pixel
+    words = array.array("I")
+    expect(words.itemsize == 4, "array code I is not 4 bytes wide here")
+    words.frombytes(pixels)
+    return words.count(int.from_bytes(bytes((rgb[2], rgb[1], rgb[0], 0)), sys.byteorder))
 
 
 def find_colour(window, rgb, step=3, least=20):
     """The centre of the pixels of that colour in a screenshot of the window
     (every step-th pixel looked at), or None when fewer than least show it."""
-    picture = screenshot(window)
+    return colour_centre(screenshot(window), rgb, step, least)
+
+
+def colour_centre(picture, rgb, step=3, least=20):
+    """find_colour() on a picture already taken."""
     xs, ys = [], []
     for y in range(0, picture.height, step):
         for x in range(0, picture.width, step):
@@ -440,6 +485,31 @@ def find_colour(window, rgb, step=3, least=20):
     if len(xs) < least:
         return None
     return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+# The main window's tool bar: its top rows, which a preview hides.
+TOOL_BAR_HEIGHT = 48
+
+
+def _tool_bar(picture):
+    return picture.data[:picture.width * 4 * TOOL_BAR_HEIGHT]
+
+
+def preview_shown(window, editor, rgb, what="the preview's veil to lift"):
+    """The settled picture of a preview started from the editor's picture, once
+    its veil has lifted: the veil tints rgb (a colour of the page), the lifted
+    one shows it as it is and the editor's tool bar has gone. The preview takes
+    no press before that."""
+    wait_picture(window, lambda shot: _tool_bar(shot) != _tool_bar(editor) and colour_centre(shot, rgb), what)
+    shown = settled_screenshot(window, what=what)
+    expect(colour_centre(shown, rgb) is not None, f"the colour {rgb} went away from the preview")
+    return shown
+
+
+def editor_back(window, editor, what="the preview to end"):
+    """The settled picture once the window shows the editor picture's tool bar again."""
+    wait_picture(window, lambda shot: _tool_bar(shot) == _tool_bar(editor), what)
+    return settled_screenshot(window, what=what)
 
 
 def read_project(path):
@@ -482,9 +552,7 @@ def add_page_controls(source, target, controls, more_entries=None, edit_index=No
 
 def program_windows():
     """The identifiers of the program's visible windows, its pop-ups included."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tavlo"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True, timeout=TIMEOUT)
-    return {int(word) for word in result.stdout.split()}
+    return search_windows("--onlyvisible", "--class", "tavlo")
 
 
 def place_from_search(program, window, kind_name):
@@ -576,12 +644,30 @@ def log_in_through_peer(session, peer_path, api_base, secret, email, password):
     expect(f"current {email}" in peer.stdout, f"the peer did not log in: {peer.stdout}{peer.stderr}")
 
 
+def open_menu(program, window, point, what="the menu", resend=10.0):
+    """Clicks point in window until a new window of the program shows, the
+    menu the click opens, and returns its ids: keys meant for a menu must not
+    reach the window under it. A click the window did not take yet (a project
+    still opening) is made again; one made while a late menu was showing
+    closes it, and the next opens it again."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        shown = program_windows()
+        program.click(window, *point)
+        left = deadline - time.monotonic()
+        try:
+            return wait_until(lambda: program_windows() - shown, timeout=max(1.0, min(resend, left)), what=what)
+        except CheckFailed:
+            if time.monotonic() >= deadline or not program.running():
+                raise
+
+
 def export_from_menu(program, window, button, downs, dialog_title, package):
     """Opens the export menu by a click on `button`, picks the item `downs`
     steps down, confirms the dialog titled `dialog_title` with Return, waits
     for `package` and answers the closing alert. Returns the dialog's
     screenshot, taken once it painted."""
-    program.click(window, *button)
+    open_menu(program, window, button, "the export menu")
     program.send_keys(window, *(["Down"] * downs), "Return")
     dialog = program.find_window(dialog_title)
     shot = settled_screenshot(dialog, what="the export dialog to paint")
