@@ -445,37 +445,40 @@ bool TSetTablePropCommand::DoExecute() {
   TableData->SetVariantProperty(PropName, PropValue);
   TableData->SetPropertyEnable(PropName, true);
   TTableGrid* grid = TableGrid();
-  for (int r = 0; r < grid->RowCount(); ++r) grid->GetRow(r)->SetPropertyEnable(PropName, false);
-  for (int c = 0; c < grid->ColCount(); ++c) grid->GetCol(c)->SetPropertyEnable(PropName, false);
+  const TBaseDataEnable::TEnableFlag flag = TBaseDataEnable::EnableFlagOf(PropName);
+  for (int r = 0; r < grid->RowCount(); ++r) grid->GetRow(r)->SetPropertyEnable(flag, false);
+  for (int c = 0; c < grid->ColCount(); ++c) grid->GetCol(c)->SetPropertyEnable(flag, false);
   for (int r = 0; r < grid->RowCount(); ++r) {
     for (int c = 0; c < grid->ColCount(); ++c) {
-      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, c)) cell->SetPropertyEnable(PropName, false);
+      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, c)) cell->SetPropertyEnable(flag, false);
     }
   }
   return true;
 }
 
 bool TSetRowPropCommand::DoExecute() {
+  const TBaseDataEnable::TEnableFlag flag = TBaseDataEnable::EnableFlagOf(PropName);
   for (int index : MultiIndexList) {
     TRowData* row = TableGrid()->GetRow(index);
     if (row == nullptr) continue;
     row->SetVariantProperty(PropName, PropValue, TopIndex);
     row->SetPropertyEnable(PropName, true);
     for (int c = 0; c < TableGrid()->ColCount(); ++c) {
-      if (TCellWrapper* cell = FDataDaoFacade->GetCell(index, c)) cell->SetPropertyEnable(PropName, false);
+      if (TCellWrapper* cell = FDataDaoFacade->GetCell(index, c)) cell->SetPropertyEnable(flag, false);
     }
   }
   return true;
 }
 
 bool TSetColPropCommand::DoExecute() {
+  const TBaseDataEnable::TEnableFlag flag = TBaseDataEnable::EnableFlagOf(PropName);
   for (int index : MultiIndexList) {
     TColData* col = TableGrid()->GetCol(index);
     if (col == nullptr) continue;
     col->SetVariantProperty(PropName, PropValue, TopIndex);
     col->SetPropertyEnable(PropName, true);
     for (int r = 0; r < TableGrid()->RowCount(); ++r) {
-      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, index)) cell->SetPropertyEnable(PropName, false);
+      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, index)) cell->SetPropertyEnable(flag, false);
     }
   }
   return true;
