@@ -108,10 +108,11 @@ void TMatrixCellsMap::PlaceCells() {
 }
 
 void TMatrixCellsMap::FillEmptySlots() {
+  const QString family = TCellWrapper::DefaultFontFamily();
   for (int r = 0; r < FMatrix.size(); ++r) {
     for (int c = 0; c < FMatrix[r].size(); ++c) {
       if (FMatrix[r][c] != nullptr) continue;
-      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c), family);
       FMatrix[r][c] = cell.get();
       AddCurrent(std::move(cell));
     }
@@ -119,10 +120,11 @@ void TMatrixCellsMap::FillEmptySlots() {
 }
 
 void TMatrixCellsMap::FillEmptySlots(const QRect& AIndexBounds) {
+  const QString family = TCellWrapper::DefaultFontFamily();
   for (int r = AIndexBounds.top(); r <= AIndexBounds.bottom(); ++r) {
     for (int c = AIndexBounds.left(); c <= AIndexBounds.right(); ++c) {
       if (FMatrix[r][c] != nullptr) continue;
-      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c), family);
       FMatrix[r][c] = cell.get();
       AddCurrent(std::move(cell));
     }

@@ -381,7 +381,9 @@ void TColData::SaveToXML(pugi::xml_node ANode) {
 
 // TCellData
 
-TCellData::TCellData() : FFontFamily(ComModelManager().GetFontFamily()) {
+TCellData::TCellData() : TCellData(TCellWrapper::DefaultFontFamily()) {}
+
+TCellData::TCellData(const QString& AFontFamily) : FFontFamily(AFontFamily) {
   // New cells share one map until they set a value of their own; it holds
   // the family already, so setting it again would change nothing.
   static QHash<QString, QVariant> cellMap;
@@ -449,8 +451,9 @@ void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
     const char* Prefix;
     TCellLine* Line;
   };
-  const TSide sides[] = {
-      {"left", &LeftBorderLine}, {"top", &TopBorderLine}, {"right", &RightBorderLine}, {"bottom", &BottomBorderLine}};
+  // Lines read before keep the sides this read leaves out.
+  TLegacyLines lines = FLegacyLines != nullptr ? *FLegacyLines : TLegacyLines{};
+  const TSide sides[] = {{"left", &lines[0]}, {"top", &lines[1]}, {"right", &lines[2]}, {"bottom", &lines[3]}};
   IsOldVersion = false;
   for (const TSide& side : sides) {
     const QString prefix = QString::fromLatin1(side.Prefix);
@@ -478,6 +481,7 @@ void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
       IsOldVersion = true;
     }
   }
+  if (IsOldVersion || FLegacyLines != nullptr) FLegacyLines = std::make_unique<TLegacyLines>(lines);
 }
 
 void TCellData::ReadFromXML(pugi::xml_node ANode) {
@@ -515,7 +519,13 @@ void TCellData::PasteTextFrom(const TCellData* AOtherCell) {
 
 // TCellWrapper
 
-TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange) : FGridDao(AGridDao) {
+TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange)
+    : TCellWrapper(AGridDao, ARowRange, AColRange, DefaultFontFamily()) {}
+
+QString TCellWrapper::DefaultFontFamily() { return ComModelManager().GetFontFamily(); }
+
+TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily)
+    : TCellData(AFontFamily), FGridDao(AGridDao) {
   const int lastRow = std::min(ARowRange.y(), FGridDao->RowCount() - 1);
   for (int i = std::max(0, ARowRange.x()); i <= lastRow; ++i) AddRow(FGridDao->GetRow(i));
   const int lastCol = std::min(AColRange.y(), FGridDao->ColCount() - 1);
@@ -691,11 +701,12 @@ bool TCellWrapper::CompareWith(const QString& APropName, const TCellWrapper* AOt
 
 TCellLine TCellWrapper::GetCellLine(TPosDirection Direction) const {
   if (IsOldVersion) {
+    const TLegacyLines lines = FLegacyLines != nullptr ? *FLegacyLines : TLegacyLines{};
     switch (Direction) {
-      case TPosDirection::DtLeft: return LeftBorderLine;
-      case TPosDirection::DtUp: return TopBorderLine;
-      case TPosDirection::DtRight: return RightBorderLine;
-      case TPosDirection::DtDown: return BottomBorderLine;
+      case TPosDirection::DtLeft: return lines[0];
+      case TPosDirection::DtUp: return lines[1];
+      case TPosDirection::DtRight: return lines[2];
+      case TPosDirection::DtDown: return lines[3];
     }
   }
   TCellLine line;

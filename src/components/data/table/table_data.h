@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVarLengthArray>
+#include <array>
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
@@ -186,6 +187,8 @@ class TCellData : public TBaseDataEnable {
   using TTextNotify = std::function<void(TCellData*)>;
 
   TCellData();
+  // AFontFamily: the default family now, taken once for many new cells.
+  explicit TCellData(const QString& AFontFamily);
   ~TCellData() override;
 
   using TBaseData::SetVariantProperty;
@@ -206,10 +209,10 @@ class TCellData : public TBaseDataEnable {
   bool FCanTriggerNotify = true;
   float FTextHeight = 30;
   bool IsOldVersion = false;
-  TCellLine LeftBorderLine;
-  TCellLine TopBorderLine;
-  TCellLine RightBorderLine;
-  TCellLine BottomBorderLine;
+  // The left, top, right and bottom lines a legacy cell stored; held only
+  // once read, as most cells never have them.
+  using TLegacyLines = std::array<TCellLine, 4>;
+  std::unique_ptr<TLegacyLines> FLegacyLines;
 
  protected:
   void NotifyTextChange();
@@ -229,6 +232,10 @@ class TCellData : public TBaseDataEnable {
 class TCellWrapper : public TCellData {
  public:
   TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange);
+  // AFontFamily: as TCellData's.
+  TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily);
+  // The family a new cell takes.
+  static QString DefaultFontFamily();
 
   QVariant GetVariantProperty(const QString& APropName) const override;
   void ResetIndexBounds();
