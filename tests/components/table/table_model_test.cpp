@@ -103,6 +103,35 @@ TEST_F(TableModel, ARowFontFamilyReachesOnlyCellsCreatedLater) {
   EXPECT_EQ(T().cell(1, 3)->GetFontFamily(), initial);
 }
 
+// A cell reads its font only when asked, yet it has the family that was the
+// default when it was made, not the one of when it is first asked.
+TEST_F(TableModel, ACellKeepsTheDefaultFamilyItWasMadeWith) {
+  ComModelManager().Init(TFeskComponentSkinType::McSketch);
+  ComModelManager().SetSketchFontFamily(QStringLiteral("Serif"));
+  ASSERT_EQ(TCellWrapper::DefaultFontFamily(), "Serif");
+  Sized(2, 2);
+  TInsertColCommand* insert = T().commands->InsertColCommand();
+  insert->MultiIndexList = {1};
+  insert->InsertMode = TTableInsertMode::timAppend;
+  insert->InsertNum = 1;
+  ASSERT_TRUE(insert->Execute());
+  // The sketch family is not used in Chinese: the default is the system's now.
+  ComModelManager().SetLocaleSource([] { return TFeskLanguageLocale::mslChinese; });
+  const QString later = TCellWrapper::DefaultFontFamily();
+  ASSERT_NE(later, "Serif");
+  insert->MultiIndexList = {2};
+  ASSERT_TRUE(insert->Execute());
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(T().cell(r, c)->GetFontFamily(), "Serif") << "column " << c;
+    EXPECT_EQ(T().cell(r, 3)->GetFontFamily(), later);
+  }
+  pugi::xml_document doc;
+  T().property->SaveToXML(doc.append_child("control"));
+  const pugi::xml_node first = doc.child("control").child("cells").first_child();
+  EXPECT_STREQ(first.child("font").attribute("family").value(), "Serif");
+}
+
 // Structure
 
 struct MergeCase {
