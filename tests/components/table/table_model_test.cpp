@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 namespace tavlo::test {
 namespace {
@@ -224,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableLines,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Seeded random structure edits: after each, the cells stand in the slots a
-// whole rebuild of the matrix puts them in, and the written table is the same.
+// whole rebuild of the matrix puts them in, the layout is the one a whole
+// layout pass gives, and the written table is the same.
 TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
   for (const quint32 seed : {3u, 11u, 29u}) {
     SCOPED_TRACE(seed);
@@ -277,6 +279,19 @@ TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
         }
       }
       ASSERT_EQ(T().facade().MatrixCellsMap()->RetiredCellCount(), 0u) << "step " << step;
+      const auto layout = [&] {
+        const TTableData& t = T().table();
+        QList<QRectF> areas;
+        for (int i = 0; i < grid.RowCount(); ++i) areas << grid.GetRow(i)->FAreaBound << QRectF(grid.GetRow(i)->FItemIndex, i, 0, 0);
+        for (int j = 0; j < grid.ColCount(); ++j) areas << grid.GetCol(j)->FAreaBound << QRectF(grid.GetCol(j)->FItemIndex, j, 0, 0);
+        return std::make_tuple(t.FRowBounds, t.FColBounds, t.FRowHeights, t.FColWidths, t.FRowsBottomY, t.FColsRightX,
+                               QList<float>{t.FTableWidth, t.FTableHeight, t.FTableMinHeight,
+                                            static_cast<float>(t.FRowCount), static_cast<float>(t.FColCount)},
+                               areas);
+      };
+      const auto edited = layout();
+      grid.Calculate();
+      ASSERT_TRUE(layout() == edited) << "step " << step;
       QList<TCellWrapper*> placed;
       for (int i = 0; i < grid.RowCount(); ++i) {
         for (int j = 0; j < grid.ColCount(); ++j) placed.append(T().cell(i, j));

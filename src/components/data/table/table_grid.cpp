@@ -65,15 +65,8 @@ void TTableGrid::SaveToXML(pugi::xml_node ANode) {
 
 void TTableGrid::Calculate() {
   TTableData& t = *FTable;
-  t.FRowHeights.clear();
   t.FColWidths.clear();
-  t.FRowsBottomY.clear();
   t.FColsRightX.clear();
-  t.FRowBounds.clear();
-  t.FColBounds.clear();
-  t.FRowHeights.reserve(static_cast<qsizetype>(FRows.size()));
-  t.FRowsBottomY.reserve(static_cast<qsizetype>(FRows.size()));
-  t.FRowBounds.reserve(static_cast<qsizetype>(FRows.size()));
   // Columns are laid out only under rows; a slot's place is the running sums
   // of the sizes before it (GetCellArea).
   float x = 0;
@@ -88,11 +81,37 @@ void TTableGrid::Calculate() {
       t.FColsRightX.append(x);
     }
   }
-  // The vertical span every column takes: the union of its slots.
-  double top = 0;
-  double bottom = 0;
-  float y = 0;
-  for (std::size_t r = 0; r < FRows.size(); ++r) {
+  LayOutRowsFrom(0, x);
+}
+
+void TTableGrid::CalculateRowsFrom(int AFirstRow) {
+  const TTableData& t = *FTable;
+  // Without a layout of these columns to keep, the whole table is laid out.
+  if (FRows.empty() || FCols.empty() || t.FColWidths.size() != static_cast<qsizetype>(FCols.size())) {
+    return Calculate();
+  }
+  const qsizetype laidOut = std::min<qsizetype>(t.FRowHeights.size(), static_cast<qsizetype>(FRowSpans.size()));
+  const qsizetype first = std::clamp<qsizetype>(AFirstRow, 0, std::min<qsizetype>(laidOut, RowCount()));
+  LayOutRowsFrom(static_cast<std::size_t>(first), t.FColsRightX.last());
+}
+
+void TTableGrid::LayOutRowsFrom(std::size_t AFirst, float x) {
+  TTableData& t = *FTable;
+  t.FRowHeights.resize(static_cast<qsizetype>(AFirst));
+  t.FRowsBottomY.resize(static_cast<qsizetype>(AFirst));
+  t.FRowBounds.resize(static_cast<qsizetype>(AFirst));
+  FRowSpans.resize(AFirst);
+  t.FColBounds.clear();
+  t.FRowHeights.reserve(static_cast<qsizetype>(FRows.size()));
+  t.FRowsBottomY.reserve(static_cast<qsizetype>(FRows.size()));
+  t.FRowBounds.reserve(static_cast<qsizetype>(FRows.size()));
+  FRowSpans.reserve(FRows.size());
+  // The vertical span every column takes: the union of its slots, kept per
+  // row so that a layout from a row on starts from the rows above it.
+  double top = AFirst == 0 ? 0 : FRowSpans[AFirst - 1].first;
+  double bottom = AFirst == 0 ? 0 : FRowSpans[AFirst - 1].second;
+  float y = AFirst == 0 ? 0.0f : t.FRowsBottomY[static_cast<qsizetype>(AFirst) - 1];
+  for (std::size_t r = AFirst; r < FRows.size(); ++r) {
     TRowData& row = *FRows[r];
     const float h = row.FItemValue;
     row.FItemIndex = static_cast<qint32>(r);
@@ -104,6 +123,7 @@ void TTableGrid::Calculate() {
     const double slotBottom = h < 0 ? static_cast<double>(y) : static_cast<double>(y) + h;
     top = r == 0 ? slotTop : std::min(top, slotTop);
     bottom = r == 0 ? slotBottom : std::max(bottom, slotBottom);
+    FRowSpans.emplace_back(top, bottom);
     y += h;
     t.FRowsBottomY.append(y);
   }
