@@ -282,12 +282,18 @@ TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
       const auto layout = [&] {
         const TTableData& t = T().table();
         QList<QRectF> areas;
-        for (int i = 0; i < grid.RowCount(); ++i) areas << grid.GetRow(i)->FAreaBound << QRectF(grid.GetRow(i)->FItemIndex, i, 0, 0);
-        for (int j = 0; j < grid.ColCount(); ++j) areas << grid.GetCol(j)->FAreaBound << QRectF(grid.GetCol(j)->FItemIndex, j, 0, 0);
+        QList<int> indexes;
+        for (int i = 0; i < grid.RowCount(); ++i) {
+          areas << grid.GetRow(i)->FAreaBound;
+          indexes << grid.GetRow(i)->FItemIndex;
+        }
+        for (int j = 0; j < grid.ColCount(); ++j) {
+          areas << grid.GetCol(j)->FAreaBound;
+          indexes << grid.GetCol(j)->FItemIndex;
+        }
+        const QList<float> sizes{t.FTableWidth, t.FTableHeight, t.FTableMinHeight};
         return std::make_tuple(t.FRowBounds, t.FColBounds, t.FRowHeights, t.FColWidths, t.FRowsBottomY, t.FColsRightX,
-                               QList<float>{t.FTableWidth, t.FTableHeight, t.FTableMinHeight,
-                                            static_cast<float>(t.FRowCount), static_cast<float>(t.FColCount)},
-                               areas);
+                               sizes, t.FRowCount, t.FColCount, areas, indexes);
       };
       const auto edited = layout();
       grid.Calculate();
