@@ -366,7 +366,7 @@ bool TInsertCommand::Execute() {
   if (IsRows()) {
     TableGrid()->CalculateRowsFrom(p);
   } else {
-    TableGrid()->Calculate();
+    TableGrid()->CalculateColumns();
   }
   MatrixCellsMap()->LinesInserted(IsRows(), p, inserted);
   FDataDaoFacade->ReleaseRetiredCells();
@@ -401,6 +401,8 @@ bool TDeleteCommand::Execute() {
   }
   if (IsRows() && !gone.isEmpty()) {
     TableGrid()->CalculateRowsFrom(gone.last());
+  } else if (!IsRows()) {
+    TableGrid()->CalculateColumns();
   } else {
     TableGrid()->Calculate();
   }

@@ -63,25 +63,46 @@ void TTableGrid::SaveToXML(pugi::xml_node ANode) {
   for (const auto& col : FCols) col->SaveToXML(cols.append_child("col"));
 }
 
-void TTableGrid::Calculate() {
+void TTableGrid::Calculate() { LayOutRowsFrom(0, LayOutCols()); }
+
+float TTableGrid::LayOutCols() {
   TTableData& t = *FTable;
   t.FColWidths.clear();
   t.FColsRightX.clear();
   // Columns are laid out only under rows; a slot's place is the running sums
   // of the sizes before it (GetCellArea).
   float x = 0;
-  if (!FRows.empty()) {
-    t.FColWidths.reserve(static_cast<qsizetype>(FCols.size()));
-    t.FColsRightX.reserve(static_cast<qsizetype>(FCols.size()));
-    for (std::size_t c = 0; c < FCols.size(); ++c) {
-      TColData& col = *FCols[c];
-      t.FColWidths.append(col.FItemValue);
-      col.FItemIndex = static_cast<qint32>(c);
-      x += col.FItemValue;
-      t.FColsRightX.append(x);
-    }
+  if (FRows.empty()) return x;
+  t.FColWidths.reserve(static_cast<qsizetype>(FCols.size()));
+  t.FColsRightX.reserve(static_cast<qsizetype>(FCols.size()));
+  for (std::size_t c = 0; c < FCols.size(); ++c) {
+    TColData& col = *FCols[c];
+    t.FColWidths.append(col.FItemValue);
+    col.FItemIndex = static_cast<qint32>(c);
+    x += col.FItemValue;
+    t.FColsRightX.append(x);
   }
-  LayOutRowsFrom(0, x);
+  return x;
+}
+
+void TTableGrid::CalculateColumns() {
+  TTableData& t = *FTable;
+  const auto rows = static_cast<qsizetype>(FRows.size());
+  // Without a layout of these rows to keep, the whole table is laid out.
+  if (rows == 0 || t.FRowHeights.size() != rows || t.FRowBounds.size() != rows ||
+      FRowSpans.size() != FRows.size()) {
+    return Calculate();
+  }
+  const float x = LayOutCols();
+  // The rows keep their places and heights (read from the layout, not from
+  // each row): only their width is the table's new one.
+  for (qsizetype r = 0; r < rows; ++r) {
+    const float y = r == 0 ? 0.0f : t.FRowsBottomY[r - 1];
+    const QRectF rowRect(0, y, x, t.FRowHeights[r]);
+    t.FRowBounds[r] = rowRect;
+    FRows[static_cast<std::size_t>(r)]->FAreaBound = rowRect;
+  }
+  LayOutColBounds(x);
 }
 
 void TTableGrid::CalculateRowsFrom(int AFirstRow) {
@@ -101,7 +122,6 @@ void TTableGrid::LayOutRowsFrom(std::size_t AFirst, float x) {
   t.FRowsBottomY.resize(static_cast<qsizetype>(AFirst));
   t.FRowBounds.resize(static_cast<qsizetype>(AFirst));
   FRowSpans.resize(AFirst);
-  t.FColBounds.clear();
   t.FRowHeights.reserve(static_cast<qsizetype>(FRows.size()));
   t.FRowsBottomY.reserve(static_cast<qsizetype>(FRows.size()));
   t.FRowBounds.reserve(static_cast<qsizetype>(FRows.size()));
@@ -127,7 +147,15 @@ void TTableGrid::LayOutRowsFrom(std::size_t AFirst, float x) {
     y += h;
     t.FRowsBottomY.append(y);
   }
+  LayOutColBounds(x);
+}
+
+void TTableGrid::LayOutColBounds(float x) {
+  TTableData& t = *FTable;
+  t.FColBounds.clear();
   if (!FRows.empty()) {
+    const double top = FRowSpans.back().first;
+    const double bottom = FRowSpans.back().second;
     t.FColBounds.reserve(static_cast<qsizetype>(FCols.size()));
     for (std::size_t c = 0; c < FCols.size(); ++c) {
       TColData& col = *FCols[c];
@@ -138,6 +166,7 @@ void TTableGrid::LayOutRowsFrom(std::size_t AFirst, float x) {
       col.FAreaBound = colRect;
     }
   }
+  const float y = t.FRowsBottomY.isEmpty() ? 0.0f : t.FRowsBottomY.last();
   t.FTableWidth = FRows.empty() ? 0 : x;
   t.FTableHeight = y;
   t.FRowCount = static_cast<qint32>(t.FRowHeights.size());

@@ -40,6 +40,9 @@ class TTableGrid {
   // Lays out again after rows were inserted or deleted from AFirstRow on: the
   // rows above it and the columns are laid out as they were.
   void CalculateRowsFrom(int AFirstRow);
+  // Lays out again after columns were inserted or deleted: the rows are laid
+  // out as they were, only as wide as the table now is.
+  void CalculateColumns();
   bool DoInsertRow(int AIndex);
   bool DoInsertCol(int AIndex);
   bool DoDeleteRow(int AIndex);
@@ -66,7 +69,10 @@ class TTableGrid {
   // Per laid-out row: the top and bottom of the slots of the rows up to it.
   std::vector<std::pair<double, double>> FRowSpans;
 
+  // The columns' lists; the table's width.
+  float LayOutCols();
   void LayOutRowsFrom(std::size_t AFirst, float x);
+  void LayOutColBounds(float x);
 };
 
 }  // namespace tavlo
