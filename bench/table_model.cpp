@@ -7,6 +7,7 @@
 // of the cells the commands make and free.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <pugixml.hpp>
 #include <sstream>
@@ -129,6 +130,32 @@ void BM_TableThousandCommands(benchmark::State& state) {
   state.counters["time_per_cell"] = benchmark::Counter(2 * freed, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TableThousandCommands)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same commands with each one timed alone, by what it works on: rows
+// (insert, delete, row property), columns (insert, delete, column property)
+// and cells (merge, split, cell properties). Only the column commands have a
+// cell per row, so only their time should grow with the rows.
+void BM_TableCommandKinds(benchmark::State& state) {
+  BenchTable table(static_cast<int>(state.range(0)));
+  enum { kRow, kCol, kCell, kKinds };
+  double seconds[kKinds] = {};
+  double runs[kKinds] = {};
+  int step = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i, ++step) {
+      const int k = step % 10;
+      const int kind = k == 0 || k == 1 || k == 6 ? kRow : k == 2 || k == 3 || k == 7 ? kCol : kCell;
+      const auto start = std::chrono::steady_clock::now();
+      RunBenchCommand(table, step);
+      seconds[kind] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      runs[kind] += 1;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+  const char* names[kKinds] = {"row_command_us", "col_command_us", "cell_command_us"};
+  for (int kind = 0; kind < kKinds; ++kind) state.counters[names[kind]] = 1e6 * seconds[kind] / runs[kind];
+}
+BENCHMARK(BM_TableCommandKinds)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_TableLayoutPass(benchmark::State& state) {
   BenchTable table(static_cast<int>(state.range(0)));

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 namespace tavlo::test {
 namespace {
@@ -103,6 +104,35 @@ TEST_F(TableModel, ARowFontFamilyReachesOnlyCellsCreatedLater) {
   EXPECT_EQ(T().cell(1, 3)->GetFontFamily(), initial);
 }
 
+// A cell reads its font only when asked, yet it has the family that was the
+// default when it was made, not the one of when it is first asked.
+TEST_F(TableModel, ACellKeepsTheDefaultFamilyItWasMadeWith) {
+  ComModelManager().Init(TFeskComponentSkinType::McSketch);
+  ComModelManager().SetSketchFontFamily(QStringLiteral("Serif"));
+  ASSERT_EQ(TCellWrapper::DefaultFontFamily(), "Serif");
+  Sized(2, 2);
+  TInsertColCommand* insert = T().commands->InsertColCommand();
+  insert->MultiIndexList = {1};
+  insert->InsertMode = TTableInsertMode::timAppend;
+  insert->InsertNum = 1;
+  ASSERT_TRUE(insert->Execute());
+  // The sketch family is not used in Chinese: the default is the system's now.
+  ComModelManager().SetLocaleSource([] { return TFeskLanguageLocale::mslChinese; });
+  const QString later = TCellWrapper::DefaultFontFamily();
+  ASSERT_NE(later, "Serif");
+  insert->MultiIndexList = {2};
+  ASSERT_TRUE(insert->Execute());
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(T().cell(r, c)->GetFontFamily(), "Serif") << "column " << c;
+    EXPECT_EQ(T().cell(r, 3)->GetFontFamily(), later);
+  }
+  pugi::xml_document doc;
+  T().property->SaveToXML(doc.append_child("control"));
+  const pugi::xml_node first = doc.child("control").child("cells").first_child();
+  EXPECT_STREQ(first.child("font").attribute("family").value(), "Serif");
+}
+
 // Structure
 
 struct MergeCase {
@@ -195,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableLines,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Seeded random structure edits: after each, the cells stand in the slots a
-// whole rebuild of the matrix puts them in, and the written table is the same.
+// whole rebuild of the matrix puts them in, the layout is the one a whole
+// layout pass gives, and the written table is the same.
 TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
   for (const quint32 seed : {3u, 11u, 29u}) {
     SCOPED_TRACE(seed);
@@ -248,6 +279,25 @@ TEST_F(TableModel, EditedMatrixIsTheOneAWholeRebuildGives) {
         }
       }
       ASSERT_EQ(T().facade().MatrixCellsMap()->RetiredCellCount(), 0u) << "step " << step;
+      const auto layout = [&] {
+        const TTableData& t = T().table();
+        QList<QRectF> areas;
+        QList<int> indexes;
+        for (int i = 0; i < grid.RowCount(); ++i) {
+          areas << grid.GetRow(i)->FAreaBound;
+          indexes << grid.GetRow(i)->FItemIndex;
+        }
+        for (int j = 0; j < grid.ColCount(); ++j) {
+          areas << grid.GetCol(j)->FAreaBound;
+          indexes << grid.GetCol(j)->FItemIndex;
+        }
+        const QList<float> sizes{t.FTableWidth, t.FTableHeight, t.FTableMinHeight};
+        return std::make_tuple(t.FRowBounds, t.FColBounds, t.FRowHeights, t.FColWidths, t.FRowsBottomY, t.FColsRightX,
+                               sizes, t.FRowCount, t.FColCount, areas, indexes);
+      };
+      const auto edited = layout();
+      grid.Calculate();
+      ASSERT_TRUE(layout() == edited) << "step " << step;
       QList<TCellWrapper*> placed;
       for (int i = 0; i < grid.RowCount(); ++i) {
         for (int j = 0; j < grid.ColCount(); ++j) placed.append(T().cell(i, j));

@@ -1,5 +1,7 @@
 #include "components/data/table/matrix_cells_map.h"
 
+#include <algorithm>
+
 #include "components/data/table/table_data.h"
 #include "components/data/table/table_grid.h"
 #include "components/data/table/table_utils.h"
@@ -64,9 +66,15 @@ void TMatrixCellsMap::AddCurrent(std::unique_ptr<TCellWrapper> ACell) {
 }
 
 void TMatrixCellsMap::CompactCells() {
-  if (FHoles > 0) std::erase(FCurrentCells, nullptr);
+  // Cells before the first hole keep their place: only the moved ones are told.
+  std::size_t first = 0;
+  if (FHoles > 0) {
+    const auto hole = std::find(FCurrentCells.begin(), FCurrentCells.end(), nullptr);
+    first = static_cast<std::size_t>(hole - FCurrentCells.begin());
+    FCurrentCells.erase(std::remove(hole, FCurrentCells.end(), nullptr), FCurrentCells.end());
+  }
   FHoles = 0;
-  for (std::size_t i = 0; i < FCurrentCells.size(); ++i) FCurrentCells[i]->FMapIndex = i;
+  for (std::size_t i = first; i < FCurrentCells.size(); ++i) FCurrentCells[i]->FMapIndex = i;
 }
 
 const std::vector<std::unique_ptr<TCellWrapper>>& TMatrixCellsMap::CurrentCells() {
@@ -100,10 +108,11 @@ void TMatrixCellsMap::PlaceCells() {
 }
 
 void TMatrixCellsMap::FillEmptySlots() {
+  const QString family = TCellWrapper::DefaultFontFamily();
   for (int r = 0; r < FMatrix.size(); ++r) {
     for (int c = 0; c < FMatrix[r].size(); ++c) {
       if (FMatrix[r][c] != nullptr) continue;
-      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c), family);
       FMatrix[r][c] = cell.get();
       AddCurrent(std::move(cell));
     }
@@ -111,10 +120,11 @@ void TMatrixCellsMap::FillEmptySlots() {
 }
 
 void TMatrixCellsMap::FillEmptySlots(const QRect& AIndexBounds) {
+  const QString family = TCellWrapper::DefaultFontFamily();
   for (int r = AIndexBounds.top(); r <= AIndexBounds.bottom(); ++r) {
     for (int c = AIndexBounds.left(); c <= AIndexBounds.right(); ++c) {
       if (FMatrix[r][c] != nullptr) continue;
-      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c));
+      auto cell = std::make_unique<TCellWrapper>(FGridDao, QPoint(r, r), QPoint(c, c), family);
       FMatrix[r][c] = cell.get();
       AddCurrent(std::move(cell));
     }
@@ -129,7 +139,7 @@ void TMatrixCellsMap::RetireAllCells() {
   FHoles = 0;
 }
 
-void TMatrixCellsMap::RetireCells(const QSet<TCellWrapper*>& ACells) {
+void TMatrixCellsMap::RetireCells(const std::vector<TCellWrapper*>& ACells) {
   // Each cell leaves a hole at its place; the list closes up once holes are
   // half of it, so a retire costs what it retires, not the table's size.
   for (TCellWrapper* cell : ACells) {
@@ -180,24 +190,36 @@ void TMatrixCellsMap::LinesDeleted(bool ARows, const QList<int>& AIndexes) {
   if (AIndexes.isEmpty()) return;
   const auto n = static_cast<int>(AIndexes.size());
   if (!CanUpdate(ARows ? -n : 0, ARows ? 0 : -n)) return RebuildMatrix();
-  QSet<TCellWrapper*> touched;
+  // A cell covers a run of slots along a line, so within one line its
+  // repeats stand together; only several lines can bring it back later.
+  std::vector<TCellWrapper*> touched;
+  const auto touch = [&touched](TCellWrapper* cell) {
+    if (touched.empty() || touched.back() != cell) touched.push_back(cell);
+  };
   for (int index : AIndexes) {
     if (ARows) {
-      for (TCellWrapper* cell : std::as_const(FMatrix[index])) touched.insert(cell);
+      for (TCellWrapper* cell : std::as_const(FMatrix[index])) touch(cell);
       FMatrix.removeAt(index);
     } else {
       for (QList<TCellWrapper*>& row : FMatrix) {
-        touched.insert(row[index]);
+        touch(row[index]);
         row.removeAt(index);
       }
     }
   }
-  QSet<TCellWrapper*> gone;
-  for (TCellWrapper* cell : std::as_const(touched)) {
-    if (cell->GetIsEnable()) {
+  if (AIndexes.size() > 1) {
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  }
+  std::vector<TCellWrapper*> gone;
+  for (TCellWrapper* cell : touched) {
+    // The deleted direction first: a cell of one slot is then found gone
+    // without reading its other lines.
+    const bool live = ARows ? cell->HasLiveRow() && cell->HasLiveCol() : cell->HasLiveCol() && cell->HasLiveRow();
+    if (live) {
       cell->ResetIndexBounds();
     } else {
-      gone.insert(cell);
+      gone.push_back(cell);
     }
   }
   RetireCells(gone);
@@ -246,7 +268,7 @@ bool TMatrixCellsMap::ComboCell(const QRect& AIndexBounds, bool AIsComboText) {
     for (int c = b.left(); c <= b.right(); ++c) FMatrix[r][c] = m;
   }
   m->ResetIndexBounds();
-  RetireCells(merged);
+  RetireCells(std::vector<TCellWrapper*>(merged.cbegin(), merged.cend()));
   return true;
 }
 

@@ -58,7 +58,7 @@ class TMatrixCellsMap {
   // New cells for the empty slots of the rectangle, in row order.
   void FillEmptySlots(const QRect& AIndexBounds);
   // Moves the cells out of the table, keeping the others' order.
-  void RetireCells(const QSet<TCellWrapper*>& ACells);
+  void RetireCells(const std::vector<TCellWrapper*>& ACells);
   // Whether the matrix is FGridDao's size before ARowDelta rows and AColDelta
   // columns were added, and every cell stands in its own slots alone.
   bool CanUpdate(int ARowDelta, int AColDelta) const;

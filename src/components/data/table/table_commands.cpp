@@ -363,7 +363,11 @@ bool TInsertCommand::Execute() {
   int inserted = 0;
   while (inserted < InsertNum && InsertAt(p)) ++inserted;
   if (inserted == 0) return false;
-  TableGrid()->Calculate();
+  if (IsRows()) {
+    TableGrid()->CalculateRowsFrom(p);
+  } else {
+    TableGrid()->CalculateColumns();
+  }
   MatrixCellsMap()->LinesInserted(IsRows(), p, inserted);
   FDataDaoFacade->ReleaseRetiredCells();
   return true;
@@ -373,22 +377,35 @@ bool TInsertRowCommand::InsertAt(int AIndex) { return TableGrid()->DoInsertRow(A
 bool TInsertColCommand::InsertAt(int AIndex) { return TableGrid()->DoInsertCol(AIndex); }
 
 bool TDeleteCommand::Execute() {
+  if (MultiIndexList.isEmpty()) return false;
   std::sort(MultiIndexList.begin(), MultiIndexList.end());
-  // The lines as they stood: a deleted one is marked, wherever it was when deleted.
-  const int count = IsRows() ? TableGrid()->RowCount() : TableGrid()->ColCount();
+  // The lines as they stood: a deleted one is marked, wherever it was when
+  // deleted. Deleting from the highest index down, the line deleted at i
+  // stood at i or, after earlier deletions at i, at most one further per
+  // deletion: every deleted line stood in [lo, hi).
+  const qsizetype count = IsRows() ? TableGrid()->RowCount() : TableGrid()->ColCount();
+  const qsizetype lo = std::clamp<qsizetype>(MultiIndexList.first(), 0, count);
+  const qsizetype hi = std::clamp<qsizetype>(MultiIndexList.last() + MultiIndexList.size(), lo, count);
   QList<const TBaseMultiData*> lines;
-  lines.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    lines.append(IsRows() ? static_cast<const TBaseMultiData*>(TableGrid()->GetRow(i)) : TableGrid()->GetCol(i));
+  lines.reserve(hi - lo);
+  for (qsizetype i = lo; i < hi; ++i) {
+    const int at = static_cast<int>(i);
+    lines.append(IsRows() ? static_cast<const TBaseMultiData*>(TableGrid()->GetRow(at)) : TableGrid()->GetCol(at));
   }
   bool deleted = false;
   for (auto it = MultiIndexList.crbegin(); it != MultiIndexList.crend(); ++it) deleted = DeleteAt(*it) || deleted;
   if (!deleted) return false;
   QList<int> gone;
-  for (int i = count - 1; i >= 0; --i) {
-    if (lines[i]->IsInvalid()) gone.append(i);
+  for (qsizetype i = hi - 1; i >= lo; --i) {
+    if (lines[i - lo]->IsInvalid()) gone.append(static_cast<int>(i));
   }
-  TableGrid()->Calculate();
+  if (IsRows() && !gone.isEmpty()) {
+    TableGrid()->CalculateRowsFrom(gone.last());
+  } else if (!IsRows()) {
+    TableGrid()->CalculateColumns();
+  } else {
+    TableGrid()->Calculate();
+  }
   MatrixCellsMap()->LinesDeleted(IsRows(), gone);
   FDataDaoFacade->ReleaseRetiredCells();
   return true;
@@ -445,37 +462,40 @@ bool TSetTablePropCommand::DoExecute() {
   TableData->SetVariantProperty(PropName, PropValue);
   TableData->SetPropertyEnable(PropName, true);
   TTableGrid* grid = TableGrid();
-  for (int r = 0; r < grid->RowCount(); ++r) grid->GetRow(r)->SetPropertyEnable(PropName, false);
-  for (int c = 0; c < grid->ColCount(); ++c) grid->GetCol(c)->SetPropertyEnable(PropName, false);
+  const TBaseDataEnable::TEnableFlag flag = TBaseDataEnable::EnableFlagOf(PropName);
+  for (int r = 0; r < grid->RowCount(); ++r) grid->GetRow(r)->SetPropertyEnable(flag, false);
+  for (int c = 0; c < grid->ColCount(); ++c) grid->GetCol(c)->SetPropertyEnable(flag, false);
   for (int r = 0; r < grid->RowCount(); ++r) {
     for (int c = 0; c < grid->ColCount(); ++c) {
-      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, c)) cell->SetPropertyEnable(PropName, false);
+      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, c)) cell->SetPropertyEnable(flag, false);
     }
   }
   return true;
 }
 
 bool TSetRowPropCommand::DoExecute() {
+  const TBaseDataEnable::TEnableFlag flag = TBaseDataEnable::EnableFlagOf(PropName);
   for (int index : MultiIndexList) {
     TRowData* row = TableGrid()->GetRow(index);
     if (row == nullptr) continue;
     row->SetVariantProperty(PropName, PropValue, TopIndex);
     row->SetPropertyEnable(PropName, true);
     for (int c = 0; c < TableGrid()->ColCount(); ++c) {
-      if (TCellWrapper* cell = FDataDaoFacade->GetCell(index, c)) cell->SetPropertyEnable(PropName, false);
+      if (TCellWrapper* cell = FDataDaoFacade->GetCell(index, c)) cell->SetPropertyEnable(flag, false);
     }
   }
   return true;
 }
 
 bool TSetColPropCommand::DoExecute() {
+  const TBaseDataEnable::TEnableFlag flag = TBaseDataEnable::EnableFlagOf(PropName);
   for (int index : MultiIndexList) {
     TColData* col = TableGrid()->GetCol(index);
     if (col == nullptr) continue;
     col->SetVariantProperty(PropName, PropValue, TopIndex);
     col->SetPropertyEnable(PropName, true);
     for (int r = 0; r < TableGrid()->RowCount(); ++r) {
-      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, index)) cell->SetPropertyEnable(PropName, false);
+      if (TCellWrapper* cell = FDataDaoFacade->GetCell(r, index)) cell->SetPropertyEnable(flag, false);
     }
   }
   return true;

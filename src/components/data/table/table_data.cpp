@@ -290,12 +290,12 @@ bool TBaseDataEnable::IsPropertyEnable(const QString& APropName) const {
   return flag != nullptr && this->*flag;
 }
 
+TBaseDataEnable::TEnableFlag TBaseDataEnable::EnableFlagOf(const QString& APropName) {
+  return {FlagOf(APropName), IsBorderKey(APropName)};
+}
+
 void TBaseDataEnable::SetPropertyEnable(const QString& APropName, bool IsEnable) {
-  if (APropName == table_keys::CellLineVisible) return SetIsBorderVisibleEnable(IsEnable);
-  if (APropName == table_keys::CellLineColor) return SetIsBorderColorEnable(IsEnable);
-  if (APropName == table_keys::CellLineWidth) return SetIsBorderLineWidthEnable(IsEnable);
-  if (APropName == table_keys::CellLineDashMode) return SetIsBorderDashModeEnable(IsEnable);
-  if (bool TBaseDataEnable::*flag = FlagOf(APropName)) this->*flag = IsEnable;
+  SetPropertyEnable(EnableFlagOf(APropName), IsEnable);
 }
 
 void TBaseDataEnable::SetAllPropertyEnable(bool IsEnable) {
@@ -381,19 +381,28 @@ void TColData::SaveToXML(pugi::xml_node ANode) {
 
 // TCellData
 
-TCellData::TCellData() : FFontInfo(std::make_unique<TFeskFontInfo>()) {
-  FCanTriggerNotify = false;
-  const QString family = ComModelManager().GetFontFamily();
-  // New cells share one map until they set a value of their own.
+TCellData::TCellData() : TCellData(TCellWrapper::DefaultFontFamily()) {}
+
+TCellData::TCellData(const QString& AFontFamily) : FFontFamily(AFontFamily) {
+  // New cells share one map until they set a value of their own; it holds
+  // the family already, so setting it again would change nothing.
   static QHash<QString, QVariant> cellMap;
-  if (cellMap.value(table_keys::TextFontFamily) != QVariant(family) || cellMap.isEmpty()) {
+  static QString cellMapFamily;
+  if (cellMap.isEmpty() || cellMapFamily != FFontFamily) {
     cellMap = NewPropertyMap();
-    cellMap.insert(table_keys::TextFontFamily, family);
+    cellMap.insert(table_keys::TextFontFamily, FFontFamily);
+    cellMapFamily = FFontFamily;
   }
   FPropertyMap = cellMap;
-  FFontInfo->SetDefaultFontFamily(family);
-  SetVariantProperty(table_keys::TextFontFamily, family);
-  FCanTriggerNotify = true;
+}
+
+TFeskFontInfo& TCellData::Font() const {
+  if (FFontInfo == nullptr) {
+    FFontInfo = std::make_unique<TFeskFontInfo>();
+    FFontInfo->SetDefaultFontFamily(FFontFamily);
+    if (!QVariant(FFontFamily).isNull()) FFontInfo->SetFamily(FFontFamily);
+  }
+  return *FFontInfo;
 }
 
 TCellData::~TCellData() = default;
@@ -411,16 +420,16 @@ void TCellData::SetVariantProperty(const QString& APropName, const QVariant& Val
   TBaseData::SetVariantProperty(APropName, Value);
   if (Value.isNull()) return;
   if (APropName == table_keys::TextFontFamily) {
-    FFontInfo->SetFamily(Value.toString());
+    Font().SetFamily(Value.toString());
   } else if (APropName == table_keys::FontWeightStyle) {
-    FFontInfo->SetWeightStyle(Value.toString());
+    Font().SetWeightStyle(Value.toString());
   } else if (APropName == table_keys::TextFontStyles) {
     QStringList unknown;
     const TFontStyles styles = TextToFontStyles(Value.toString(), &unknown);
     if (!unknown.isEmpty()) {
       throw Exception(FormatArgs(QStringLiteral("Invalid property element: %s"), {unknown.first()}));
     }
-    FFontInfo->SetFontStyle(styles);
+    Font().SetFontStyle(styles);
   } else if (APropName == table_keys::Text) {
     FText = Value.toString();
   } else if (APropName != table_keys::TextSize && APropName != table_keys::TextWordWrap) {
@@ -430,9 +439,9 @@ void TCellData::SetVariantProperty(const QString& APropName, const QVariant& Val
 }
 
 QVariant TCellData::GetVariantProperty(const QString& APropName) const {
-  if (APropName == table_keys::TextFontFamily) return FFontInfo->GetFamily();
-  if (APropName == table_keys::FontWeightStyle) return FFontInfo->GetWeightStyle();
-  if (APropName == table_keys::TextFontStyles) return FontStylesToText(FFontInfo->GetFontStyle());
+  if (APropName == table_keys::TextFontFamily) return Font().GetFamily();
+  if (APropName == table_keys::FontWeightStyle) return Font().GetWeightStyle();
+  if (APropName == table_keys::TextFontStyles) return FontStylesToText(Font().GetFontStyle());
   if (APropName == table_keys::Text) return FText;
   return TBaseDataEnable::GetVariantProperty(APropName);
 }
@@ -442,8 +451,9 @@ void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
     const char* Prefix;
     TCellLine* Line;
   };
-  const TSide sides[] = {
-      {"left", &LeftBorderLine}, {"top", &TopBorderLine}, {"right", &RightBorderLine}, {"bottom", &BottomBorderLine}};
+  // Lines read before keep the sides this read leaves out.
+  TLegacyLines lines = FLegacyLines != nullptr ? *FLegacyLines : TLegacyLines{};
+  const TSide sides[] = {{"left", &lines[0]}, {"top", &lines[1]}, {"right", &lines[2]}, {"bottom", &lines[3]}};
   IsOldVersion = false;
   for (const TSide& side : sides) {
     const QString prefix = QString::fromLatin1(side.Prefix);
@@ -471,6 +481,7 @@ void TCellData::ReadLegacyBorders(pugi::xml_node ANode) {
       IsOldVersion = true;
     }
   }
+  if (IsOldVersion || FLegacyLines != nullptr) FLegacyLines = std::make_unique<TLegacyLines>(lines);
 }
 
 void TCellData::ReadFromXML(pugi::xml_node ANode) {
@@ -478,12 +489,12 @@ void TCellData::ReadFromXML(pugi::xml_node ANode) {
   ReadLegacyBorders(ANode);
   SetText(URLDecodeText(XmlReader().ReadXmlString(QStringLiteral("text"))));
   FTextHeight = XmlReader().ReadXmlFloat(QStringLiteral("textHeight"));
-  FFontInfo->XMLToProperty(ANode);
+  Font().XMLToProperty(ANode);
   const pugi::xml_node font = ANode.child("font");
-  FFontInfo->SetFamily(URLDecodeText(QString::fromUtf8(font.attribute("family").value())));
+  Font().SetFamily(URLDecodeText(QString::fromUtf8(font.attribute("family").value())));
   const QString weightStyle = URLDecodeText(QString::fromUtf8(font.attribute("weightStyle").value()));
-  if (!weightStyle.isEmpty()) FFontInfo->SetWeightStyle(weightStyle);
-  FFontInfo->SetFontStyle(
+  if (!weightStyle.isEmpty()) Font().SetWeightStyle(weightStyle);
+  Font().SetFontStyle(
       TextToFontStyles(TBaseData::GetVariantProperty(table_keys::TextFontStyles).toString(), nullptr));
 }
 
@@ -491,7 +502,7 @@ void TCellData::SaveToXML(pugi::xml_node ANode) {
   TBaseDataEnable::SaveToXML(ANode);
   XmlReader().WriteXmlString(QStringLiteral("text"), URLEncodeText(FText));
   XmlReader().WriteXmlFloat(QStringLiteral("textHeight"), FTextHeight);
-  FFontInfo->PropertyToXML(ANode);
+  Font().PropertyToXML(ANode);
 }
 
 void TCellData::PasteTextFrom(const TCellData* AOtherCell) {
@@ -508,7 +519,13 @@ void TCellData::PasteTextFrom(const TCellData* AOtherCell) {
 
 // TCellWrapper
 
-TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange) : FGridDao(AGridDao) {
+TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange)
+    : TCellWrapper(AGridDao, ARowRange, AColRange, DefaultFontFamily()) {}
+
+QString TCellWrapper::DefaultFontFamily() { return ComModelManager().GetFontFamily(); }
+
+TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily)
+    : TCellData(AFontFamily), FGridDao(AGridDao) {
   const int lastRow = std::min(ARowRange.y(), FGridDao->RowCount() - 1);
   for (int i = std::max(0, ARowRange.x()); i <= lastRow; ++i) AddRow(FGridDao->GetRow(i));
   const int lastCol = std::min(AColRange.y(), FGridDao->ColCount() - 1);
@@ -542,10 +559,12 @@ bool TCellWrapper::IsLive(const TBaseMultiData* AItem, bool AIsRow) const {
   return AIsRow ? FGridDao->GetRow(AItem->FItemIndex) == AItem : FGridDao->GetCol(AItem->FItemIndex) == AItem;
 }
 
-bool TCellWrapper::GetIsEnable() const {
-  const auto liveRow = [this](const TRowData* r) { return IsLive(r, true); };
-  const auto liveCol = [this](const TColData* c) { return IsLive(c, false); };
-  return std::any_of(FRows.cbegin(), FRows.cend(), liveRow) && std::any_of(FCols.cbegin(), FCols.cend(), liveCol);
+bool TCellWrapper::HasLiveRow() const {
+  return std::any_of(FRows.cbegin(), FRows.cend(), [this](const TRowData* r) { return IsLive(r, true); });
+}
+
+bool TCellWrapper::HasLiveCol() const {
+  return std::any_of(FCols.cbegin(), FCols.cend(), [this](const TColData* c) { return IsLive(c, false); });
 }
 
 int TCellWrapper::GetRowCount() const {
@@ -564,8 +583,8 @@ namespace {
 
 // Refills the lines with the grid's lines from the first to the last live one;
 // a list that already holds exactly those is kept (the usual case on a rebuild).
-template <typename TLine, typename TLineAt>
-void ResetTableLines(QList<TLine*>& lines, TLineAt lineAt, const std::function<bool(const TLine*)>& isLive) {
+template <typename TLine, typename TLines, typename TLineAt>
+void ResetTableLines(TLines& lines, TLineAt lineAt, const std::function<bool(const TLine*)>& isLive) {
   int first = -1;
   int last = -1;
   for (const TLine* line : std::as_const(lines)) {
@@ -654,9 +673,9 @@ QVariant TCellWrapper::GetPropertyToShow(const QString& APropName) const {
       stripe = false;
     }
   }
-  if (APropName == table_keys::TextFontFamily) return FFontInfo->GetFamily();
-  if (APropName == table_keys::FontWeightStyle) return FFontInfo->GetWeightStyle();
-  if (APropName == table_keys::TextFontStyles) return FontStylesToText(FFontInfo->GetFontStyle());
+  if (APropName == table_keys::TextFontFamily) return Font().GetFamily();
+  if (APropName == table_keys::FontWeightStyle) return Font().GetWeightStyle();
+  if (APropName == table_keys::TextFontStyles) return FontStylesToText(Font().GetFontStyle());
   if (APropName == table_keys::CellFillColor && stripe) {
     const TTableStyle style = FGridDao->TableData()->FStyle;
     if (style == TTableStyle::tsInterlace && b.top() % 2 == 1) return QVariant::fromValue<quint32>(0xFFEEEEEE);
@@ -682,11 +701,12 @@ bool TCellWrapper::CompareWith(const QString& APropName, const TCellWrapper* AOt
 
 TCellLine TCellWrapper::GetCellLine(TPosDirection Direction) const {
   if (IsOldVersion) {
+    const TLegacyLines lines = FLegacyLines != nullptr ? *FLegacyLines : TLegacyLines{};
     switch (Direction) {
-      case TPosDirection::DtLeft: return LeftBorderLine;
-      case TPosDirection::DtUp: return TopBorderLine;
-      case TPosDirection::DtRight: return RightBorderLine;
-      case TPosDirection::DtDown: return BottomBorderLine;
+      case TPosDirection::DtLeft: return lines[0];
+      case TPosDirection::DtUp: return lines[1];
+      case TPosDirection::DtRight: return lines[2];
+      case TPosDirection::DtDown: return lines[3];
     }
   }
   TCellLine line;
@@ -724,7 +744,7 @@ TAlphaColor TCellWrapper::GetTextColor() const {
 bool TCellWrapper::GetTextWordWrap() const { return GetPropertyToShow(table_keys::TextWordWrap).toBool(); }
 QString TCellWrapper::GetFontFamily() const { return GetPropertyToShow(table_keys::TextFontFamily).toString(); }
 QString TCellWrapper::GetFontWeight() const { return GetPropertyToShow(table_keys::FontWeightStyle).toString(); }
-TFontStyles TCellWrapper::GetFontStyles() const { return FFontInfo->GetFontStyle(); }
+TFontStyles TCellWrapper::GetFontStyles() const { return Font().GetFontStyle(); }
 bool TCellWrapper::GetBorderVisible() const { return GetPropertyToShow(table_keys::CellLineVisible).toBool(); }
 TAlphaColor TCellWrapper::GetBorderColor() const {
   return static_cast<TAlphaColor>(GetPropertyToShow(table_keys::CellLineColor).toLongLong());

@@ -11,6 +11,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVariant>
+#include <QVarLengthArray>
+#include <array>
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
@@ -91,6 +93,17 @@ class TBaseDataEnable : public TBaseData {
   void CopyDataFrom(const TBaseDataEnable& ABaseDataEnable);
   void SetAllPropertyEnable(bool IsEnable);
   void SetPropertyEnable(const QString& APropName, bool IsEnable);
+  // What setting a key's flag sets; resolved once when many objects are set.
+  struct TEnableFlag {
+    bool TBaseDataEnable::*Flag = nullptr;  // null: a name without a flag
+    bool AlsoEditIndex = false;             // the border keys
+  };
+  static TEnableFlag EnableFlagOf(const QString& APropName);
+  void SetPropertyEnable(const TEnableFlag& AFlag, bool IsEnable) {
+    if (AFlag.Flag == nullptr) return;
+    this->*AFlag.Flag = IsEnable;
+    if (AFlag.AlsoEditIndex) FEditIndexEnable = IsEnable;
+  }
   bool IsPropertyEnable(const QString& APropName) const;
   void ReadFromXML(pugi::xml_node ANode) override;
   void SaveToXML(pugi::xml_node ANode) override;
@@ -174,6 +187,8 @@ class TCellData : public TBaseDataEnable {
   using TTextNotify = std::function<void(TCellData*)>;
 
   TCellData();
+  // AFontFamily: the default family now, taken once for many new cells.
+  explicit TCellData(const QString& AFontFamily);
   ~TCellData() override;
 
   using TBaseData::SetVariantProperty;
@@ -185,7 +200,7 @@ class TCellData : public TBaseDataEnable {
   void SetText(const QString& Value);
   const QString& Text() const { return FText; }
   float TextHeight() const { return FTextHeight; }
-  TFeskFontInfo& FontInfo() const { return *FFontInfo; }
+  TFeskFontInfo& FontInfo() const { return Font(); }
   // Copies the text and its eight text attributes, with one notification.
   void PasteTextFrom(const TCellData* AOtherCell);
 
@@ -194,17 +209,22 @@ class TCellData : public TBaseDataEnable {
   bool FCanTriggerNotify = true;
   float FTextHeight = 30;
   bool IsOldVersion = false;
-  TCellLine LeftBorderLine;
-  TCellLine TopBorderLine;
-  TCellLine RightBorderLine;
-  TCellLine BottomBorderLine;
+  // The left, top, right and bottom lines a legacy cell stored; held only
+  // once read, as most cells never have them.
+  using TLegacyLines = std::array<TCellLine, 4>;
+  std::unique_ptr<TLegacyLines> FLegacyLines;
 
  protected:
   void NotifyTextChange();
   // A read "textStyles" keeps only the known members; the others are logged.
   void ReadLegacyBorders(pugi::xml_node ANode);
 
-  std::unique_ptr<TFeskFontInfo> FFontInfo;
+  // Made on first use, as the cell was made: most cells an edit makes or
+  // frees never read their font.
+  TFeskFontInfo& Font() const;
+
+  mutable std::unique_ptr<TFeskFontInfo> FFontInfo;
+  QString FFontFamily;  // the default family when the cell was made
   QString FText;
 };
 
@@ -212,6 +232,10 @@ class TCellData : public TBaseDataEnable {
 class TCellWrapper : public TCellData {
  public:
   TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange);
+  // AFontFamily: as TCellData's.
+  TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily);
+  // The family a new cell takes.
+  static QString DefaultFontFamily();
 
   QVariant GetVariantProperty(const QString& APropName) const override;
   void ResetIndexBounds();
@@ -222,7 +246,10 @@ class TCellWrapper : public TCellData {
   QVariant GetPropertyToShow(const QString& APropName) const;
   QRectF GetArea() const;
   QRect GetIndexBounds() const;
-  bool GetIsEnable() const;
+  // Whether it still stands in the table: on a live row and a live column.
+  bool GetIsEnable() const { return HasLiveRow() && HasLiveCol(); }
+  bool HasLiveRow() const;
+  bool HasLiveCol() const;
   int GetRowCount() const;
   int GetColCount() const;
   // The shown edit index (the cell's own, or its rows', columns' or the table's).
@@ -250,15 +277,18 @@ class TCellWrapper : public TCellData {
   void SetGridDao(TTableGrid* AGridDao) { FGridDao = AGridDao; }
   void AddRow(TRowData* ARow);
   void AddCol(TColData* ACol);
-  const QList<TRowData*>& Rows() const { return FRows; }
-  const QList<TColData*>& Cols() const { return FCols; }
+  // Most cells cover one row and one column: those are held without a heap block.
+  using TRowList = QVarLengthArray<TRowData*, 1>;
+  using TColList = QVarLengthArray<TColData*, 1>;
+  const TRowList& Rows() const { return FRows; }
+  const TColList& Cols() const { return FCols; }
 
  private:
   void InheritFontFromLines();
   bool IsLive(const TBaseMultiData* AItem, bool AIsRow) const;
 
-  QList<TRowData*> FRows;
-  QList<TColData*> FCols;
+  TRowList FRows;
+  TColList FCols;
   TTableGrid* FGridDao;
 
  public:

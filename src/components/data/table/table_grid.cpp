@@ -63,36 +63,75 @@ void TTableGrid::SaveToXML(pugi::xml_node ANode) {
   for (const auto& col : FCols) col->SaveToXML(cols.append_child("col"));
 }
 
-void TTableGrid::Calculate() {
+void TTableGrid::Calculate() { LayOutRowsFrom(0, LayOutCols()); }
+
+float TTableGrid::LayOutCols() {
   TTableData& t = *FTable;
-  t.FRowHeights.clear();
   t.FColWidths.clear();
-  t.FRowsBottomY.clear();
   t.FColsRightX.clear();
-  t.FRowBounds.clear();
-  t.FColBounds.clear();
-  t.FRowHeights.reserve(static_cast<qsizetype>(FRows.size()));
-  t.FRowsBottomY.reserve(static_cast<qsizetype>(FRows.size()));
-  t.FRowBounds.reserve(static_cast<qsizetype>(FRows.size()));
   // Columns are laid out only under rows; a slot's place is the running sums
   // of the sizes before it (GetCellArea).
   float x = 0;
-  if (!FRows.empty()) {
-    t.FColWidths.reserve(static_cast<qsizetype>(FCols.size()));
-    t.FColsRightX.reserve(static_cast<qsizetype>(FCols.size()));
-    for (std::size_t c = 0; c < FCols.size(); ++c) {
-      TColData& col = *FCols[c];
-      t.FColWidths.append(col.FItemValue);
-      col.FItemIndex = static_cast<qint32>(c);
-      x += col.FItemValue;
-      t.FColsRightX.append(x);
-    }
+  if (FRows.empty()) return x;
+  t.FColWidths.reserve(static_cast<qsizetype>(FCols.size()));
+  t.FColsRightX.reserve(static_cast<qsizetype>(FCols.size()));
+  for (std::size_t c = 0; c < FCols.size(); ++c) {
+    TColData& col = *FCols[c];
+    t.FColWidths.append(col.FItemValue);
+    col.FItemIndex = static_cast<qint32>(c);
+    x += col.FItemValue;
+    t.FColsRightX.append(x);
   }
-  // The vertical span every column takes: the union of its slots.
-  double top = 0;
-  double bottom = 0;
-  float y = 0;
-  for (std::size_t r = 0; r < FRows.size(); ++r) {
+  return x;
+}
+
+void TTableGrid::CalculateColumns() {
+  TTableData& t = *FTable;
+  const auto rows = static_cast<qsizetype>(FRows.size());
+  // Without a layout of these rows to keep, the whole table is laid out.
+  if (rows == 0 || t.FRowHeights.size() != rows || t.FRowBounds.size() != rows ||
+      FRowSpans.size() != FRows.size()) {
+    return Calculate();
+  }
+  const float x = LayOutCols();
+  // The rows keep their places and heights (read from the layout, not from
+  // each row): only their width is the table's new one.
+  for (qsizetype r = 0; r < rows; ++r) {
+    const float y = r == 0 ? 0.0f : t.FRowsBottomY[r - 1];
+    const QRectF rowRect(0, y, x, t.FRowHeights[r]);
+    t.FRowBounds[r] = rowRect;
+    FRows[static_cast<std::size_t>(r)]->FAreaBound = rowRect;
+  }
+  LayOutColBounds(x);
+}
+
+void TTableGrid::CalculateRowsFrom(int AFirstRow) {
+  const TTableData& t = *FTable;
+  // Without a layout of these columns to keep, the whole table is laid out.
+  if (FRows.empty() || FCols.empty() || t.FColWidths.size() != static_cast<qsizetype>(FCols.size())) {
+    return Calculate();
+  }
+  const qsizetype laidOut = std::min<qsizetype>(t.FRowHeights.size(), static_cast<qsizetype>(FRowSpans.size()));
+  const qsizetype first = std::clamp<qsizetype>(AFirstRow, 0, std::min<qsizetype>(laidOut, RowCount()));
+  LayOutRowsFrom(static_cast<std::size_t>(first), t.FColsRightX.last());
+}
+
+void TTableGrid::LayOutRowsFrom(std::size_t AFirst, float x) {
+  TTableData& t = *FTable;
+  t.FRowHeights.resize(static_cast<qsizetype>(AFirst));
+  t.FRowsBottomY.resize(static_cast<qsizetype>(AFirst));
+  t.FRowBounds.resize(static_cast<qsizetype>(AFirst));
+  FRowSpans.resize(AFirst);
+  t.FRowHeights.reserve(static_cast<qsizetype>(FRows.size()));
+  t.FRowsBottomY.reserve(static_cast<qsizetype>(FRows.size()));
+  t.FRowBounds.reserve(static_cast<qsizetype>(FRows.size()));
+  FRowSpans.reserve(FRows.size());
+  // The vertical span every column takes: the union of its slots, kept per
+  // row so that a layout from a row on starts from the rows above it.
+  double top = AFirst == 0 ? 0 : FRowSpans[AFirst - 1].first;
+  double bottom = AFirst == 0 ? 0 : FRowSpans[AFirst - 1].second;
+  float y = AFirst == 0 ? 0.0f : t.FRowsBottomY[static_cast<qsizetype>(AFirst) - 1];
+  for (std::size_t r = AFirst; r < FRows.size(); ++r) {
     TRowData& row = *FRows[r];
     const float h = row.FItemValue;
     row.FItemIndex = static_cast<qint32>(r);
@@ -104,10 +143,19 @@ void TTableGrid::Calculate() {
     const double slotBottom = h < 0 ? static_cast<double>(y) : static_cast<double>(y) + h;
     top = r == 0 ? slotTop : std::min(top, slotTop);
     bottom = r == 0 ? slotBottom : std::max(bottom, slotBottom);
+    FRowSpans.emplace_back(top, bottom);
     y += h;
     t.FRowsBottomY.append(y);
   }
+  LayOutColBounds(x);
+}
+
+void TTableGrid::LayOutColBounds(float x) {
+  TTableData& t = *FTable;
+  t.FColBounds.clear();
   if (!FRows.empty()) {
+    const double top = FRowSpans.back().first;
+    const double bottom = FRowSpans.back().second;
     t.FColBounds.reserve(static_cast<qsizetype>(FCols.size()));
     for (std::size_t c = 0; c < FCols.size(); ++c) {
       TColData& col = *FCols[c];
@@ -118,6 +166,7 @@ void TTableGrid::Calculate() {
       col.FAreaBound = colRect;
     }
   }
+  const float y = t.FRowsBottomY.isEmpty() ? 0.0f : t.FRowsBottomY.last();
   t.FTableWidth = FRows.empty() ? 0 : x;
   t.FTableHeight = y;
   t.FRowCount = static_cast<qint32>(t.FRowHeights.size());

@@ -3,6 +3,7 @@
 #include <QList>
 #include <memory>
 #include <pugixml.hpp>
+#include <utility>
 #include <vector>
 
 namespace tavlo {
@@ -36,6 +37,12 @@ class TTableGrid {
   void ReadFromXML(pugi::xml_node ANode);
   void SaveToXML(pugi::xml_node ANode);
   void Calculate();
+  // Lays out again after rows were inserted or deleted from AFirstRow on: the
+  // rows above it and the columns are laid out as they were.
+  void CalculateRowsFrom(int AFirstRow);
+  // Lays out again after columns were inserted or deleted: the rows are laid
+  // out as they were, only as wide as the table now is.
+  void CalculateColumns();
   bool DoInsertRow(int AIndex);
   bool DoInsertCol(int AIndex);
   bool DoDeleteRow(int AIndex);
@@ -59,6 +66,13 @@ class TTableGrid {
   std::vector<std::unique_ptr<TColData>> FCols;
   std::vector<std::unique_ptr<TRowData>> FInvalidRows;
   std::vector<std::unique_ptr<TColData>> FInvalidCols;
+  // Per laid-out row: the top and bottom of the slots of the rows up to it.
+  std::vector<std::pair<double, double>> FRowSpans;
+
+  // The columns' lists; the table's width.
+  float LayOutCols();
+  void LayOutRowsFrom(std::size_t AFirst, float x);
+  void LayOutColBounds(float x);
 };
 
 }  // namespace tavlo

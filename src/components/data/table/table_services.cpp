@@ -747,6 +747,7 @@ void TSelectorService::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
   FMultiSelectedCells.removeIf(gone);
   FRangeSelectedCells.removeIf(gone);
   // Compared, not read: after a read from XML the anchor may be a row of the grid that went.
+  if (FLastMouseOnItem == nullptr) return;
   for (const TCellWrapper* cell : ACells) {
     if (static_cast<const TBaseData*>(cell) == FLastMouseOnItem) FLastMouseOnItem = nullptr;
   }
