@@ -1,6 +1,8 @@
 // The preview in the main window: its start, the window's preview layout, its
 // end.
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <utility>
 
@@ -48,6 +50,47 @@ constexpr int kPreviewRevealMs = 1000;
 constexpr int kPreviewRetryMs = 10;
 constexpr int kPreviewFreeMs = 10;
 constexpr int kStatusBarHeight = 26;
+// How long the window waits for its full-screen size before it paints anyway
+// (a window system without a window manager never resizes it).
+constexpr int kFullScreenWaitMs = 250;
+
+// Holds the window's paints from the request for full screen until its new
+// size arrives: the veil and the preview under it are painted once, at the
+// full-screen size, not first at the old size.
+class TFullScreenPaintHold final : public QObject {
+ public:
+  explicit TFullScreenPaintHold(QWidget* AWindow) : QObject(AWindow), FWindow(AWindow) {
+    AWindow->installEventFilter(this);
+    const QPointer<TFullScreenPaintHold> self(this);
+    platform::CallLater(this, kFullScreenWaitMs, [self] {
+      if (self != nullptr) self->Release();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != FWindow) return false;
+    if (event->type() == QEvent::UpdateRequest) {
+      FHeld = true;
+      return true;
+    }
+    if (event->type() == QEvent::Resize) Release();
+    return false;
+  }
+
+ private:
+  // The held paint is asked for again: the window does not ask twice.
+  void Release() {
+    if (std::exchange(FReleased, true)) return;
+    FWindow->removeEventFilter(this);
+    if (FHeld) QCoreApplication::postEvent(FWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    deleteLater();
+  }
+
+  QWidget* FWindow;
+  bool FHeld = false;
+  bool FReleased = false;
+};
 
 // The project's page tree in the preview's controller panel: read only, and
 // opening an item leaves the project's open page alone.
@@ -190,7 +233,10 @@ void TFrm_Main::PreviewBeforeStart(QObject*) {
   FPreviewStattusData.FullScreen = FIsFullScreen;
   FPreviewStattusData.ShowGuide = FPageWorkContainer != nullptr && FPageWorkContainer->IsShowGuideLines();
   FPreviewStattusData.ShowRule = FPageWorkContainer != nullptr && FPageWorkContainer->IsShowRuler();
-  if (!IsViewerMode() && !FIsFullScreen && FActions != nullptr) Act_FullScreenExecute();
+  if (!IsViewerMode() && !FIsFullScreen && FActions != nullptr) {
+    new TFullScreenPaintHold(this);
+    Act_FullScreenExecute();
+  }
   if (FPreviewController != nullptr) FPreviewController->ShowFullScreenAlertWindow();
   StorePanelLayout();
   if (FPageWorkContainer != nullptr) {

@@ -318,7 +318,8 @@ void TFrm_Main::InitZoomComboBox() {
 }
 
 void TFrm_Main::Act_FullScreenExecute() {
-  setUpdatesEnabled(false);
+  // No updates switched off around the change: the new size comes later from
+  // the window system, and switching them on again marks every control dirty.
   const Qt::WindowStates kept = windowState() & ~Qt::WindowFullScreen;
   FIsFullScreen = !FIsFullScreen;
   if (FIsFullScreen) {
@@ -327,7 +328,6 @@ void TFrm_Main::Act_FullScreenExecute() {
   } else {
     setWindowState(FWindowStateBeforeFullScreen);
   }
-  setUpdatesEnabled(true);
   if (auto* button = Control<TLSSpeedButton>(QStringLiteral("Btn_FullScreen"))) {
     button->setProperty(kPictureNameProperty,
                         FIsFullScreen ? QStringLiteral("no_fullscreen_light") : QStringLiteral("fullscreen_light"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
@@ -179,6 +180,61 @@ TEST_F(PreviewWindowTest, F5VeilsThePageForASecondThenHooksTheWindowAndStartsOnL
   EXPECT_EQ(GetRootUI().GetManager().KeyDownCount(), hooksBefore + 1);
   timeline->Advance(100);
   EXPECT_EQ(Com("S2")->GetX(), 300);
+}
+
+// The sizes at which any veil is painted, from its creation on.
+class VeilPaints final : public QObject {
+ public:
+  VeilPaints() { qApp->installEventFilter(this); }
+  ~VeilPaints() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      if (auto* veil = qobject_cast<TFullScreenAlertWindow*>(watched)) sizes << veil->size();
+    }
+    return false;
+  }
+  QList<QSize> sizes;
+};
+
+// Drops what the window system says of a window's size and exposure.
+class SizeKeeper final : public QObject {
+ public:
+  explicit SizeKeeper(QObject* window) : window_(window) { window->installEventFilter(this); }
+  ~SizeKeeper() override { window_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->type() == QEvent::Resize || event->type() == QEvent::Expose;
+  }
+
+ private:
+  QObject* window_;
+};
+
+// Nothing is painted between F5 and the window's full-screen size: the veil's
+// first paint is at that size. A window whose size does not change (a window
+// system without a window manager) shows the veil after a short wait.
+TEST_F(PreviewWindowTest, TheVeilIsFirstPaintedAtTheFullScreenSize) {
+  ASSERT_NE(OpenPages(), nullptr);
+  const QSize screen = win->screen()->geometry().size();
+  ASSERT_NE(win->size(), screen) << "the window must change size to test this";
+  {
+    VeilPaints paints;
+    Key(Qt::Key_F5);
+    ASSERT_NE(Controller()->Prompt(), nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return !paints.sizes.isEmpty(); })) << "the veil was never painted";
+    EXPECT_EQ(win->size(), screen);
+    for (const QSize& size : paints.sizes) EXPECT_EQ(size, screen);
+    EndByEscape();
+  }
+
+  ASSERT_FALSE(win->IsFullScreen());
+  // The window system keeps the window as it is, sending no new size.
+  SizeKeeper keeper(win->windowHandle());
+  VeilPaints paints;
+  Key(Qt::Key_F5);
+  ASSERT_NE(Controller()->Prompt(), nullptr);
+  timeline->Advance(300);
+  ASSERT_NE(Controller()->Prompt(), nullptr);
+  EXPECT_TRUE(test::WaitUntil([&] { return !paints.sizes.isEmpty(); })) << "no size came and the veil was never painted";
 }
 
 // In the viewer F11 switches full screen during a preview: the preview bar
