@@ -77,7 +77,7 @@ TEST_F(EveryKindPanelTest, EachKindSelectedInTheViewFillsThePropertyPanelWithout
     const QPoint at = view->mapFromScene(com->mapToScene(QPointF(com->Width() / 2, com->Height() / 2)));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(modals.shown.isEmpty()) << modals.shown.join(u'\n').toStdString();
-    EXPECT_TRUE(log.Errors().isEmpty()) << log.Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(log.ErrorsBesidesServiceCalls().isEmpty()) << log.ErrorsBesidesServiceCalls().join(u'\n').toStdString();
     modals.shown.clear();
     log.Clear();
   }

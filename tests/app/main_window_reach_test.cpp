@@ -443,7 +443,7 @@ TEST_F(WindowReachTest, TableCellsTypedAndARowInsertedByItsMenuAreUndoneStepBySt
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(cellText(0, 1), secondBefore) << "the second takes Q2 back";
   EXPECT_EQ(cellText(0, 0), QStringLiteral("Q1"));
-  EXPECT_TRUE(log.Errors().isEmpty()) << log.Errors().join(u'\n').toStdString();
+  EXPECT_TRUE(log.ErrorsBesidesServiceCalls().isEmpty()) << log.ErrorsBesidesServiceCalls().join(u'\n').toStdString();
 }
 
 TEST_F(WindowReachTest, CellModeKeysToTheWindowMoveDeleteCopyPasteAndSelectAllCells) {

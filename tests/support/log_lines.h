@@ -34,6 +34,16 @@ class ScopedLogLines {
 
   const QStringList& Lines() const { return FLog->lines; }
   const QStringList& Errors() const { return FLog->errors; }
+  // The errors besides failed web-service requests: a window's own start-up
+  // calls (the update check) meet no service on a test machine, and on a loaded
+  // one their failure may arrive while the test still listens.
+  QStringList ErrorsBesidesServiceCalls() const {
+    QStringList own;
+    for (const QString& line : FLog->errors) {
+      if (!line.startsWith(QStringLiteral("HttpRequest error."))) own << line;
+    }
+    return own;
+  }
   void Clear() {
     FLog->lines.clear();
     FLog->errors.clear();
