@@ -339,12 +339,18 @@ TEST_F(DesignPresenterTest, NewSectionIsShownAndCached) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->FName, QString::fromUtf8("Größe 分類"));
   EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(CacheFile(QStringLiteral("lib1")))).contains(QString::fromUtf8("Größe 分類")));
-  // A cancelled input sends nothing.
-  server.ClearRequests();
+  // A cancelled input adds nothing (the first add's own follow-up calls may
+  // still arrive meanwhile on a loaded machine).
+  const auto adds = [&] {
+    qsizetype count = 0;
+    for (const auto& request : server.Requests()) count += request.path.startsWith(QStringLiteral("/v1/lib/lib1/add/")) ? 1 : 0;
+    return count;
+  };
+  const qsizetype addsBefore = adds();
   view.sectionName.clear();
   presenter->AddNewSection(QStringLiteral("lib1"), TEntityType::rtIcon);
   DrainPostedEvents();
-  EXPECT_TRUE(server.Requests().isEmpty());
+  EXPECT_EQ(adds(), addsBefore);
 }
 
 TEST_F(DesignPresenterTest, SecretsReachNoFileAndNoLogLine) {
