@@ -2,12 +2,18 @@
 // the same file from disk in the same run. A phone stand-in on its own thread
 // reads the reply with plain blocking calls and drops it, while the server
 // runs in this thread's event loop as it does in the editor.
-// Counters: serve_vs_read, the time of serving over the time of reading (the
-// goal is 3 or less), and peak_mb_above_idle, how far the process's peak
-// resident size rose above its size before the request (the goal is under 20).
+// Counters, from the medians of the rounds: serve_vs_read, the time of
+// serving over the time of reading (the goal is 3 or less), and
+// peak_mb_above_idle, how far the process's peak resident size rose above its
+// size before the request (the goal is under 20).
+// loop_vs_read is the same file sent to the same stand-in by a bare blocking
+// sendfile loop, what the loopback itself costs on this machine;
+// serve_vs_loop is the server's time over that loop's.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +63,50 @@ qint64 FetchAndDrop(quint16 port, const QByteArray& path) {
   return total;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// A listening socket on 127.0.0.1 with a free port; -1 when there is none.
+int ListenOnLoopback(quint16& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+// Accepts one peer, reads its request and sends it the whole file with
+// blocking sendfile calls: no head, no event loop, no caps.
+void SendFileLoop(int listener, const QByteArray& file) {
+  const int peer = ::accept(listener, nullptr, nullptr);
+  if (peer < 0) return;
+  char request[4096];
+  (void)::recv(peer, request, sizeof request, 0);
+  // The send buffer the server asks for its files.
+  const int size = 4 << 20;
+  ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  const int in = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+  if (in >= 0) {
+    off_t offset = 0;
+    while (offset < kLanBenchFileSize && ::sendfile(peer, in, &offset, size_t(kLanBenchFileSize - offset)) > 0) {
+    }
+    ::close(in);
+  }
+  ::close(peer);
+}
+
 void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
   QTemporaryDir root;
   tavlo::SetTempPath(root.path());
@@ -77,8 +127,15 @@ void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
     return;
   }
   const QByteArray path = (u'/' + QString::fromLatin1(server.Snapshot().Token) + QStringLiteral("/mobilepreview")).toUtf8();
-  double serveSeconds = 0;
-  double readSeconds = 0;
+  std::vector<double> serveSeconds;
+  std::vector<double> readSeconds;
+  std::vector<double> loopSeconds;
+  quint16 loopPort = 0;
+  const int listener = ListenOnLoopback(loopPort);
+  if (listener < 0) {
+    state.SkipWithError("no loopback port for the sendfile loop");
+    return;
+  }
   qint64 peakAboveKb = 0;
   std::vector<char> buffer(kLanBenchReadBlock);
   for (auto _ : state) {
@@ -90,7 +147,18 @@ void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
     qint64 got = 0;
     while ((got = in.read(buffer.data(), qint64(buffer.size()))) > 0) read += got;
     benchmark::DoNotOptimize(read);
-    readSeconds += double(clock.nsecsElapsed()) / 1e9;
+    readSeconds.push_back(double(clock.nsecsElapsed()) / 1e9);
+
+    std::atomic<qint64> looped{-2};
+    clock.restart();
+    std::thread loopPhone([&] { looped = FetchAndDrop(loopPort, "/"); });
+    SendFileLoop(listener, QFile::encodeName(file));
+    loopPhone.join();
+    loopSeconds.push_back(double(clock.nsecsElapsed()) / 1e9);
+    if (looped != kLanBenchFileSize) {
+      state.SkipWithError("the sendfile loop did not send the whole file");
+      break;
+    }
 
     ResetPeak();
     const qint64 idle = StatusKiB("VmRSS");
@@ -103,23 +171,31 @@ void BM_LanPreviewServeBesideDiskRead(benchmark::State& state) {
     });
     loop.exec();
     phone.join();
-    serveSeconds += double(clock.nsecsElapsed()) / 1e9;
+    serveSeconds.push_back(double(clock.nsecsElapsed()) / 1e9);
     peakAboveKb = std::max(peakAboveKb, StatusKiB("VmHWM") - idle);
+
     // The head comes with the body.
     if (served < kLanBenchFileSize) {
       state.SkipWithError("the reply was not the whole file");
       break;
     }
   }
-  state.counters["serve_vs_read"] = readSeconds > 0 ? serveSeconds / readSeconds : 0;
-  state.counters["read_ms"] = readSeconds * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  // Medians: on a shared machine one round in a few lands on busy cores.
+  const double read = Median(readSeconds);
+  const double loop = Median(loopSeconds);
+  const double serve = Median(serveSeconds);
+  state.counters["serve_vs_read"] = read > 0 ? serve / read : 0;
+  state.counters["loop_vs_read"] = read > 0 ? loop / read : 0;
+  state.counters["serve_vs_loop"] = loop > 0 ? serve / loop : 0;
+  state.counters["read_ms"] = read * 1e3;
   state.counters["peak_mb_above_idle"] = double(peakAboveKb) / 1024;
   state.SetBytesProcessed(int64_t(state.iterations()) * kLanBenchFileSize);
+  ::close(listener);
   server.SetActive(false);
   QFile::remove(file);
   tavlo::SetLocalAddressSource({});
   tavlo::SetTempPath(QString());
 }
-BENCHMARK(BM_LanPreviewServeBesideDiskRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LanPreviewServeBesideDiskRead)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
