@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "components/base/com_model_manager.h"
 #include "components/base/com_xml_reader.h"
@@ -198,6 +199,8 @@ QHash<QString, QVariant>& LastReadPropertyMap() {
 TBaseData::TBaseData()
     : FPropertyMap(NewPropertyMap()) {}
 
+TBaseData::TBaseData(const QHash<QString, QVariant>& AMap) : FPropertyMap(AMap) {}
+
 TFeskComXmlReader& TBaseData::XmlReader() {
   // Made when first read or written: most cells of a table are made by edits.
   if (FXMLReader == nullptr) FXMLReader = std::make_unique<TFeskComXmlReader>(kTableCellType);
@@ -310,8 +313,26 @@ bool TBaseDataEnable::IsAnyPropertyEnable() const {
 }
 
 void TBaseDataEnable::CopyDataFrom(const TBaseDataEnable& ABaseDataEnable) {
-  const QStringList names = FPropertyMap.keys();
-  for (const QString& name : names) SetVariantProperty(name, ABaseDataEnable.GetVariantProperty(name));
+  // With the same keys every value of the other's map is taken: the map is
+  // then shared instead of copied value by value. A cell's font values and
+  // the edit index are no map values.
+  const QHash<QString, QVariant>& other = ABaseDataEnable.FPropertyMap;
+  const auto sameKeys = [this, &other] {
+    if (FPropertyMap.isSharedWith(other)) return true;
+    if (FPropertyMap.size() != other.size()) return false;
+    for (auto it = FPropertyMap.keyBegin(); it != FPropertyMap.keyEnd(); ++it) {
+      if (!other.contains(*it)) return false;
+    }
+    return true;
+  };
+  const bool plainMaps =
+      dynamic_cast<const TCellData*>(this) == nullptr && dynamic_cast<const TCellData*>(&ABaseDataEnable) == nullptr;
+  if (plainMaps && !FPropertyMap.contains(table_keys::EditIndex) && sameKeys()) {
+    FPropertyMap = other;
+  } else {
+    const QStringList names = FPropertyMap.keys();
+    for (const QString& name : names) SetVariantProperty(name, ABaseDataEnable.GetVariantProperty(name));
+  }
   for (const TTableFlag& f : kTableFlags) this->*f.Flag = ABaseDataEnable.*f.Flag;
   FEditIndex = ABaseDataEnable.FEditIndex;
 }
@@ -383,17 +404,21 @@ void TColData::SaveToXML(pugi::xml_node ANode) {
 
 TCellData::TCellData() : TCellData(TCellWrapper::DefaultFontFamily()) {}
 
-TCellData::TCellData(const QString& AFontFamily) : FFontFamily(AFontFamily) {
+TCellData::TCellData(const QString& AFontFamily) : TBaseDataEnable(CellPropertyMap(AFontFamily)), FFontFamily(AFontFamily) {}
+
+const QHash<QString, QVariant>& TCellData::CellPropertyMap(const QString& AFontFamily) {
   // New cells share one map until they set a value of their own; it holds
   // the family already, so setting it again would change nothing.
   static QHash<QString, QVariant> cellMap;
   static QString cellMapFamily;
-  if (cellMap.isEmpty() || cellMapFamily != FFontFamily) {
-    cellMap = NewPropertyMap();
-    cellMap.insert(table_keys::TextFontFamily, FFontFamily);
-    cellMapFamily = FFontFamily;
+  if (cellMap.isEmpty() || !cellMapFamily.isSharedWith(AFontFamily)) {
+    if (cellMap.isEmpty() || cellMapFamily != AFontFamily) {
+      cellMap = NewPropertyMap();
+      cellMap.insert(table_keys::TextFontFamily, AFontFamily);
+    }
+    cellMapFamily = AFontFamily;
   }
-  FPropertyMap = cellMap;
+  return cellMap;
 }
 
 TFeskFontInfo& TCellData::Font() const {
@@ -523,6 +548,55 @@ TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRa
     : TCellWrapper(AGridDao, ARowRange, AColRange, DefaultFontFamily()) {}
 
 QString TCellWrapper::DefaultFontFamily() { return ComModelManager().GetFontFamily(); }
+
+namespace {
+
+// Each kept block is an allocation of its own, so a cell made on one thread
+// may be freed on another. Enough for a column of the largest table.
+constexpr std::size_t kKeptCellBlocks = kTableMaxLines;
+
+struct TKeptCellBlocks {
+  std::vector<void*> Blocks;
+  TKeptCellBlocks();
+  ~TKeptCellBlocks();
+};
+
+// Trivially destroyed, so cells freed after the thread's blocks went (by
+// objects destroyed later at exit) are still freed correctly.
+thread_local std::vector<void*>* tKeptCellBlocks = nullptr;
+thread_local bool tKeptCellBlocksGone = false;
+
+TKeptCellBlocks::TKeptCellBlocks() { tKeptCellBlocks = &Blocks; }
+
+TKeptCellBlocks::~TKeptCellBlocks() {
+  tKeptCellBlocks = nullptr;
+  tKeptCellBlocksGone = true;
+  for (void* block : Blocks) ::operator delete(block);
+}
+
+std::vector<void*>* KeptCellBlocks() {
+  if (tKeptCellBlocks == nullptr && !tKeptCellBlocksGone) {
+    static thread_local TKeptCellBlocks kept;
+    kept.Blocks.reserve(kKeptCellBlocks);
+  }
+  return tKeptCellBlocks;
+}
+
+}  // namespace
+
+void* TCellWrapper::operator new(std::size_t ASize) {
+  std::vector<void*>* kept = ASize == sizeof(TCellWrapper) ? KeptCellBlocks() : nullptr;
+  if (kept == nullptr || kept->empty()) return ::operator new(ASize);
+  void* block = kept->back();
+  kept->pop_back();
+  return block;
+}
+
+void TCellWrapper::operator delete(void* ABlock, std::size_t ASize) {
+  std::vector<void*>* kept = ASize == sizeof(TCellWrapper) ? KeptCellBlocks() : nullptr;
+  if (kept == nullptr || kept->size() >= kKeptCellBlocks) return ::operator delete(ABlock);
+  kept->push_back(ABlock);
+}
 
 TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily)
     : TCellData(AFontFamily), FGridDao(AGridDao) {

@@ -81,6 +81,8 @@ class TBaseData {
   QRectF FAreaBound;
 
  protected:
+  // Starts with AMap's values (shared until one is set).
+  explicit TBaseData(const QHash<QString, QVariant>& AMap);
   TFeskComXmlReader& XmlReader();
 
   std::unique_ptr<TFeskComXmlReader> FXMLReader;
@@ -90,6 +92,7 @@ class TBaseData {
 
 class TBaseDataEnable : public TBaseData {
  public:
+  TBaseDataEnable() = default;
   void CopyDataFrom(const TBaseDataEnable& ABaseDataEnable);
   void SetAllPropertyEnable(bool IsEnable);
   void SetPropertyEnable(const QString& APropName, bool IsEnable);
@@ -141,6 +144,7 @@ class TBaseDataEnable : public TBaseData {
   bool FEditIndexEnable = false;
 
  protected:
+  explicit TBaseDataEnable(const QHash<QString, QVariant>& AMap) : TBaseData(AMap) {}
   // The flag of a key; null for a name without one.
   static bool TBaseDataEnable::*FlagOf(const QString& APropName);
 };
@@ -226,6 +230,10 @@ class TCellData : public TBaseDataEnable {
   mutable std::unique_ptr<TFeskFontInfo> FFontInfo;
   QString FFontFamily;  // the default family when the cell was made
   QString FText;
+
+ private:
+  // The map new cells of the family share.
+  static const QHash<QString, QVariant>& CellPropertyMap(const QString& AFontFamily);
 };
 
 // A cell of the table: covers the rectangle of its rows and columns.
@@ -236,6 +244,10 @@ class TCellWrapper : public TCellData {
   TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily);
   // The family a new cell takes.
   static QString DefaultFontFamily();
+  // Lines come and go with a cell each per row or column: the blocks of freed
+  // cells are kept for the next cells made on the same thread.
+  static void* operator new(std::size_t ASize);
+  static void operator delete(void* ABlock, std::size_t ASize);
 
   QVariant GetVariantProperty(const QString& APropName) const override;
   void ResetIndexBounds();
