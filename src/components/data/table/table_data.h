@@ -27,6 +27,7 @@ class QObject;
 namespace tavlo {
 
 class TFeskComXmlReader;
+struct TCellDefaults;
 class TFeskFontInfo;
 class TTableGrid;
 class TInteractiveEntry;
@@ -76,17 +77,22 @@ class TBaseData {
 
   qint64 GetEditIndex() const { return FEditIndex; }
   bool ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const;
-  const QHash<QString, QVariant>& PropertyMap() const { return FPropertyMap; }
+  const QHash<QString, QVariant>& PropertyMap() const { return Map(); }
 
   QRectF FAreaBound;
 
  protected:
-  // Starts with AMap's values (shared until one is set).
-  explicit TBaseData(const QHash<QString, QVariant>& AMap);
+  // Reads the values of AShared, which outlives the object, until one is
+  // set: the object then makes a map of its own.
+  explicit TBaseData(const QHash<QString, QVariant>* AShared);
+  const QHash<QString, QVariant>& Map() const { return FSharedMap != nullptr ? *FSharedMap : FPropertyMap; }
+  QHash<QString, QVariant>& OwnMap();
   TFeskComXmlReader& XmlReader();
 
   std::unique_ptr<TFeskComXmlReader> FXMLReader;
+  // Not used while FSharedMap is set.
   QHash<QString, QVariant> FPropertyMap;
+  const QHash<QString, QVariant>* FSharedMap = nullptr;
   qint32 FEditIndex = 0;
 };
 
@@ -144,7 +150,7 @@ class TBaseDataEnable : public TBaseData {
   bool FEditIndexEnable = false;
 
  protected:
-  explicit TBaseDataEnable(const QHash<QString, QVariant>& AMap) : TBaseData(AMap) {}
+  explicit TBaseDataEnable(const QHash<QString, QVariant>* AShared) : TBaseData(AShared) {}
   // The flag of a key; null for a name without one.
   static bool TBaseDataEnable::*FlagOf(const QString& APropName);
 };
@@ -228,12 +234,13 @@ class TCellData : public TBaseDataEnable {
   TFeskFontInfo& Font() const;
 
   mutable std::unique_ptr<TFeskFontInfo> FFontInfo;
-  QString FFontFamily;  // the default family when the cell was made
+  // The default family when the cell was made, with the values new cells of
+  // it share; never freed, so cells point at it instead of counting copies.
+  const TCellDefaults* FDefaults;
   QString FText;
 
  private:
-  // The map new cells of the family share.
-  static const QHash<QString, QVariant>& CellPropertyMap(const QString& AFontFamily);
+  explicit TCellData(const TCellDefaults& ADefaults);
 };
 
 // A cell of the table: covers the rectangle of its rows and columns.
