@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 namespace tavlo::test {
@@ -431,6 +432,39 @@ TEST_F(TableModel, DroppedCellLookupsFindTheMembersOnlyBeforeAndAfterSorting) {
   }
   EXPECT_FALSE(dropped.contains(nullptr));
   EXPECT_FALSE(TDroppedCells({}).contains(all[0]));
+}
+
+// Freed cells' blocks are kept per thread for the next cells: cells made on
+// a thread that has ended, its kept blocks freed, are edited and freed here.
+TEST_F(TableModel, CellsMadeOnAThreadThatEndedAreEditedAndFreedOnAnother) {
+  const auto lineCommand = [](TableServices& t, bool insert, int index) {
+    if (insert) {
+      TInsertCommand* cmd = t.commands->InsertColCommand();
+      cmd->MultiIndexList = {index};
+      cmd->InsertMode = TTableInsertMode::timPrepend;
+      cmd->InsertNum = 1;
+      return cmd->Execute();
+    }
+    TDeleteCommand* cmd = t.commands->DeleteColCommand();
+    cmd->MultiIndexList = {index};
+    return cmd->Execute();
+  };
+  std::unique_ptr<TableServices> made;
+  std::thread([&] {
+    made = std::make_unique<TableServices>(nullptr);
+    // A column made and freed leaves kept blocks behind on this thread.
+    for (int i = 0; i < 4; ++i) lineCommand(*made, true, 1);
+    lineCommand(*made, false, 1);
+  }).join();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->table().FColCount, 6);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(lineCommand(*made, false, 1));
+  ASSERT_TRUE(lineCommand(*made, true, 0));
+  made->cell(0, 0)->SetText(QStringLiteral("x"));
+  EXPECT_EQ(made->facade().GetTableText(), "x\tColumn 1\tColumn 2\tColumn 3\t\t\t\t\t\t\t\t");
+  made.reset();
+  Sized(2, 2);
+  EXPECT_EQ(CellCount(), 4);
 }
 
 TEST_F(TableModel, TheLastRowAndColumnCannotBeDeleted) {
