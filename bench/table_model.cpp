@@ -120,7 +120,7 @@ void RunBenchCommand(BenchTable& t, int step) {
 void BM_TableThousandCommands(benchmark::State& state) {
   BenchTable table(static_cast<int>(state.range(0)));
   double freed = 0;
-  table.property->SetOnCellsDropped([&freed](const QSet<const TCellWrapper*>& gone) { freed += gone.size(); });
+  table.property->SetOnCellsDropped([&freed](const TDroppedCells& gone) { freed += gone.size(); });
   int step = 0;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) RunBenchCommand(table, step++);

@@ -6,8 +6,9 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
-#include <QSet>
 #include <QString>
+#include <algorithm>
+#include <vector>
 
 #include "core/editor_types.h"
 #include "foundation/sys_utils.h"
@@ -16,6 +17,32 @@ namespace tavlo {
 
 class ITableEditor;
 class TCellWrapper;
+
+// The cells a table edit dropped, told while they still live. A few lookups
+// scan the list (the holders of cells are mostly a small selection); many
+// sort it once.
+class TDroppedCells {
+ public:
+  explicit TDroppedCells(std::vector<const TCellWrapper*> ACells) : FCells(std::move(ACells)) {}
+  qsizetype size() const { return static_cast<qsizetype>(FCells.size()); }
+  bool isEmpty() const { return FCells.empty(); }
+  auto begin() const { return FCells.cbegin(); }
+  auto end() const { return FCells.cend(); }
+  bool contains(const TCellWrapper* ACell) const {
+    if (!FIsSorted && ++FLookups > kScannedLookups) {
+      std::sort(FCells.begin(), FCells.end());
+      FIsSorted = true;
+    }
+    return FIsSorted ? std::binary_search(FCells.cbegin(), FCells.cend(), ACell)
+                     : std::find(FCells.cbegin(), FCells.cend(), ACell) != FCells.cend();
+  }
+
+ private:
+  static constexpr int kScannedLookups = 16;
+  mutable std::vector<const TCellWrapper*> FCells;
+  mutable int FLookups = 0;
+  mutable bool FIsSorted = false;
+};
 
 // The table kind.
 class ITable {
@@ -74,7 +101,7 @@ class ITableEditor {
   virtual void CloseTextInputer() = 0;
   virtual void DispatchCellClick(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y) = 0;
   // Lets go of cells about to be freed.
-  virtual void CellsDropped(const QSet<const TCellWrapper*>& ACells) = 0;
+  virtual void CellsDropped(const TDroppedCells& ACells) = 0;
 };
 
 }  // namespace tavlo

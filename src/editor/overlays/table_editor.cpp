@@ -257,7 +257,7 @@ TCellWrapper* TCellCoverFrame::CellAt(QPointF APoint) const {
   return property->DataDaoFacade()->GetCell(row, col);
 }
 
-void TCellCoverFrame::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
+void TCellCoverFrame::ForgetCells(const TDroppedCells& ACells) {
   if (ACells.contains(FPressedCell)) FPressedCell = nullptr;
   if (ACells.contains(FHoverCell)) FHoverCell = nullptr;
 }
@@ -637,7 +637,7 @@ void TTableEditor::Unbundling() {
   setVisible(false);
 }
 
-void TTableEditor::CellsDropped(const QSet<const TCellWrapper*>& ACells) {
+void TTableEditor::CellsDropped(const TDroppedCells& ACells) {
   FCellLayer->ForgetCells(ACells);
   if (ACells.contains(FEditControl->CellData())) {
     // The cell under the cell editor left the table: its text has nowhere to go.

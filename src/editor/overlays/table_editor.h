@@ -149,7 +149,7 @@ class TCellCoverFrame : public TCustomTableEditControl {
  public:
   explicit TCellCoverFrame(TTableEditor* AMaster);
   TCellWrapper* CellAt(QPointF APoint) const;
-  void ForgetCells(const QSet<const TCellWrapper*>& ACells);
+  void ForgetCells(const TDroppedCells& ACells);
 
  protected:
   void Paint(QPainter* painter) override;
@@ -328,7 +328,7 @@ class TTableEditor : public TControl, public ITableEditor {
   void ShowSelf() override;
   void CloseTextInputer() override;
   void DispatchCellClick(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y) override;
-  void CellsDropped(const QSet<const TCellWrapper*>& ACells) override;
+  void CellsDropped(const TDroppedCells& ACells) override;
 
   void PopupTextInputer(TCellWrapper* ACell);
   void SelectByPressed(QObject* Sender, TCellWrapper* ACell, THotKey AHotKey);

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 namespace tavlo::test {
@@ -353,7 +354,7 @@ TEST_F(TableModel, CellsLeavingTheTableAreFreedOnceTheSelectionLetsGo) {
     ASSERT_EQ(T().selector->SelectedCells().size(), 9);
     int told = 0;
     int stillSelected = 0;
-    T().property->SetOnCellsDropped([&](const QSet<const TCellWrapper*>& gone) {
+    T().property->SetOnCellsDropped([&](const TDroppedCells& gone) {
       told += static_cast<int>(gone.size());
       for (const TCellWrapper* cell : T().selector->SelectedCells()) stillSelected += gone.contains(cell) ? 1 : 0;
       for (const TCellWrapper* cell : gone) EXPECT_FALSE(cell->GetIsEnable());
@@ -364,6 +365,106 @@ TEST_F(TableModel, CellsLeavingTheTableAreFreedOnceTheSelectionLetsGo) {
     EXPECT_EQ(T().selector->SelectedCells().size(), 9 - c.dropped);
     EXPECT_EQ(T().facade().MatrixCellsMap()->RetiredCellCount(), 0u);
   }
+}
+
+// A new line takes every value of the table, whether the table shares the
+// lines' defaults, holds values of its own or holds a key lines lack.
+TEST_F(TableModel, InsertedLinesTakeTheTableValuesAndOnlyTheKeysALineHas) {
+  const QString extraKey = QStringLiteral("NoLineKey");
+  const struct {
+    const char* name;
+    std::function<void(TableServices&)> prepare;
+  } cases[] = {
+      {"defaults", [](TableServices&) {}},
+      {"fill and size",
+       [](TableServices& t) {
+         SetTableLevel(t, "table", 0, table_keys::CellFillColor, QVariant::fromValue<quint32>(0xFF0000CC));
+         SetTableLevel(t, "table", 0, table_keys::TextSize, 17);
+       }},
+      {"a key lines lack",
+       [&extraKey](TableServices& t) {
+         SetTableLevel(t, "table", 0, table_keys::CellLineColor, QVariant::fromValue<quint32>(0xFF123456));
+         t.table().SetVariantProperty(extraKey, 5);
+       }},
+  };
+  const TRowData fresh(30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.reset();
+    Sized(3, 3);
+    c.prepare(T());
+    for (const bool rows : {true, false}) {
+      TInsertCommand* cmd = rows ? static_cast<TInsertCommand*>(T().commands->InsertRowCommand())
+                                 : static_cast<TInsertCommand*>(T().commands->InsertColCommand());
+      cmd->MultiIndexList = {1};
+      cmd->InsertMode = TTableInsertMode::timPrepend;
+      cmd->InsertNum = 1;
+      ASSERT_TRUE(cmd->Execute());
+      const TBaseDataEnable* line = rows ? static_cast<const TBaseDataEnable*>(T().facade().GetRowData(1))
+                                         : static_cast<const TBaseDataEnable*>(T().facade().GetColData(1));
+      QStringList keys = line->PropertyMap().keys();
+      QStringList freshKeys = fresh.PropertyMap().keys();
+      keys.sort();
+      freshKeys.sort();
+      EXPECT_EQ(keys, freshKeys) << rows;
+      for (const QString& key : keys) {
+        const QVariant want = T().table().GetVariantProperty(key);
+        const QVariant got = line->GetVariantProperty(key);
+        EXPECT_TRUE(got == want && got.metaType() == want.metaType()) << rows << " " << key.toStdString();
+      }
+      EXPECT_EQ(line->FBackColorEnable, T().table().FBackColorEnable);
+      EXPECT_EQ(line->GetEditIndex(), T().table().GetEditIndex());
+    }
+  }
+}
+
+// Lookups in the dropped cells find every member and nothing else, by scan
+// first and by search once many were made.
+TEST_F(TableModel, DroppedCellLookupsFindTheMembersOnlyBeforeAndAfterSorting) {
+  Sized(6, 10);
+  ASSERT_EQ(CellCount(), 60);
+  std::vector<const TCellWrapper*> members;
+  for (int i = 59; i >= 0; i -= 3) members.push_back(all[i]);
+  const TDroppedCells dropped(members);
+  EXPECT_EQ(dropped.size(), 20);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(dropped.contains(all[i]), (59 - i) % 3 == 0) << round << " " << i;
+  }
+  EXPECT_FALSE(dropped.contains(nullptr));
+  EXPECT_FALSE(TDroppedCells({}).contains(all[0]));
+}
+
+// Freed cells' blocks are kept per thread for the next cells: cells made on
+// a thread that has ended, its kept blocks freed, are edited and freed here.
+TEST_F(TableModel, CellsMadeOnAThreadThatEndedAreEditedAndFreedOnAnother) {
+  const auto lineCommand = [](TableServices& t, bool insert, int index) {
+    if (insert) {
+      TInsertCommand* cmd = t.commands->InsertColCommand();
+      cmd->MultiIndexList = {index};
+      cmd->InsertMode = TTableInsertMode::timPrepend;
+      cmd->InsertNum = 1;
+      return cmd->Execute();
+    }
+    TDeleteCommand* cmd = t.commands->DeleteColCommand();
+    cmd->MultiIndexList = {index};
+    return cmd->Execute();
+  };
+  std::unique_ptr<TableServices> made;
+  std::thread([&] {
+    made = std::make_unique<TableServices>(nullptr);
+    // A column made and freed leaves kept blocks behind on this thread.
+    for (int i = 0; i < 4; ++i) lineCommand(*made, true, 1);
+    lineCommand(*made, false, 1);
+  }).join();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->table().FColCount, 6);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(lineCommand(*made, false, 1));
+  ASSERT_TRUE(lineCommand(*made, true, 0));
+  made->cell(0, 0)->SetText(QStringLiteral("x"));
+  EXPECT_EQ(made->facade().GetTableText(), "x\tColumn 1\tColumn 2\tColumn 3\t\t\t\t\t\t\t\t");
+  made.reset();
+  Sized(2, 2);
+  EXPECT_EQ(CellCount(), 4);
 }
 
 TEST_F(TableModel, TheLastRowAndColumnCannotBeDeleted) {

@@ -140,15 +140,20 @@ void TMatrixCellsMap::RetireAllCells() {
 }
 
 void TMatrixCellsMap::RetireCells(const std::vector<TCellWrapper*>& ACells) {
-  // Each cell leaves a hole at its place; the list closes up once holes are
-  // half of it, so a retire costs what it retires, not the table's size.
+  // The last cell takes each retired one's place. The list's order decides
+  // only where cells claim one slot together, and a matrix with such cells
+  // is rebuilt, never updated by a retire.
+  if (FHoles > 0) CompactCells();
   for (TCellWrapper* cell : ACells) {
     const std::size_t i = cell->FMapIndex;
     if (i >= FCurrentCells.size() || FCurrentCells[i].get() != cell) continue;
     Retire(std::move(FCurrentCells[i]));
-    ++FHoles;
+    if (i + 1 < FCurrentCells.size()) {
+      FCurrentCells[i] = std::move(FCurrentCells.back());
+      FCurrentCells[i]->FMapIndex = i;
+    }
+    FCurrentCells.pop_back();
   }
-  if (FHoles * 2 > FCurrentCells.size()) CompactCells();
 }
 
 bool TMatrixCellsMap::CanUpdate(int ARowDelta, int AColDelta) const {
@@ -193,6 +198,7 @@ void TMatrixCellsMap::LinesDeleted(bool ARows, const QList<int>& AIndexes) {
   // A cell covers a run of slots along a line, so within one line its
   // repeats stand together; only several lines can bring it back later.
   std::vector<TCellWrapper*> touched;
+  touched.reserve(static_cast<std::size_t>(ARows ? FMatrix[0].size() : FMatrix.size()) * AIndexes.size());
   const auto touch = [&touched](TCellWrapper* cell) {
     if (touched.empty() || touched.back() != cell) touched.push_back(cell);
   };
@@ -212,6 +218,7 @@ void TMatrixCellsMap::LinesDeleted(bool ARows, const QList<int>& AIndexes) {
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   }
   std::vector<TCellWrapper*> gone;
+  gone.reserve(touched.size());
   for (TCellWrapper* cell : touched) {
     // The deleted direction first: a cell of one slot is then found gone
     // without reading its other lines.

@@ -43,7 +43,9 @@ class TMatrixCellsMap {
   // Takes over every cell of the other map as retired, emptied of its rows
   // and columns (the other map's grid is about to be freed).
   void AdoptRetiredCells(TMatrixCellsMap& AOther);
-  std::vector<std::unique_ptr<TCellWrapper>> TakeRetiredCells() { return std::exchange(FInvalidCells, {}); }
+  // Swaps the retired cells into the empty AInto, so that both lists keep
+  // their room for the next edits.
+  void TakeRetiredCells(std::vector<std::unique_ptr<TCellWrapper>>& AInto) { AInto.swap(FInvalidCells); }
   std::size_t RetiredCellCount() const { return FInvalidCells.size(); }
 
  private:
@@ -57,7 +59,7 @@ class TMatrixCellsMap {
   void FillEmptySlots();
   // New cells for the empty slots of the rectangle, in row order.
   void FillEmptySlots(const QRect& AIndexBounds);
-  // Moves the cells out of the table, keeping the others' order.
+  // Moves the cells out of the table; only an exact matrix retires cells.
   void RetireCells(const std::vector<TCellWrapper*>& ACells);
   // Whether the matrix is FGridDao's size before ARowDelta rows and AColDelta
   // columns were added, and every cell stands in its own slots alone.

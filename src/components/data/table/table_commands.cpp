@@ -185,12 +185,15 @@ void TDataDaoFacade::ReadFromXML(pugi::xml_node ANode) {
 }
 
 void TDataDaoFacade::ReleaseRetiredCells() {
-  std::vector<std::unique_ptr<TCellWrapper>> gone = FMatrixCellsMap->TakeRetiredCells();
-  if (gone.empty() || !FOnCellsDropped) return;
-  QSet<const TCellWrapper*> cells;
-  cells.reserve(static_cast<qsizetype>(gone.size()));
-  for (const auto& cell : gone) cells.insert(cell.get());
-  FOnCellsDropped(cells);
+  FReleased.clear();
+  FMatrixCellsMap->TakeRetiredCells(FReleased);
+  if (!FReleased.empty() && FOnCellsDropped) {
+    std::vector<const TCellWrapper*> cells;
+    cells.reserve(FReleased.size());
+    for (const auto& cell : FReleased) cells.push_back(cell.get());
+    FOnCellsDropped(TDroppedCells(std::move(cells)));
+  }
+  FReleased.clear();
 }
 
 // TBaseCommand

@@ -10,8 +10,10 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <pugixml.hpp>
 
+#include "components/base/table_interfaces.h"
 #include "core/editor_types.h"
 #include "foundation/sys_utils.h"
 
@@ -59,7 +61,7 @@ class TDataDaoFacade {
   void ReadFromXML(pugi::xml_node ANode);
 
   // Told of the cells about to be freed, while they still live.
-  using TCellsDropped = std::function<void(const QSet<const TCellWrapper*>&)>;
+  using TCellsDropped = std::function<void(const TDroppedCells&)>;
   void SetOnCellsDropped(TCellsDropped AOnCellsDropped) { FOnCellsDropped = std::move(AOnCellsDropped); }
   // Frees the cells that left the table; each command that drops cells calls
   // it last, so no cell a command took outlives it and the heap stays flat.
@@ -67,6 +69,8 @@ class TDataDaoFacade {
 
  private:
   TCellsDropped FOnCellsDropped;
+  // The cells being freed; empty between commands.
+  std::vector<std::unique_ptr<TCellWrapper>> FReleased;
   std::unique_ptr<TTableGrid> FTableGrid;
   std::unique_ptr<TMatrixCellsMap> FMatrixCellsMap;
 };

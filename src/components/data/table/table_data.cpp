@@ -1,7 +1,10 @@
 #include "components/data/table/table_data.h"
 
+#include <QMutex>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "components/base/com_model_manager.h"
 #include "components/base/com_xml_reader.h"
@@ -198,6 +201,13 @@ QHash<QString, QVariant>& LastReadPropertyMap() {
 TBaseData::TBaseData()
     : FPropertyMap(NewPropertyMap()) {}
 
+TBaseData::TBaseData(const QHash<QString, QVariant>* AShared) : FSharedMap(AShared) {}
+
+QHash<QString, QVariant>& TBaseData::OwnMap() {
+  if (FSharedMap != nullptr) FPropertyMap = *std::exchange(FSharedMap, nullptr);
+  return FPropertyMap;
+}
+
 TFeskComXmlReader& TBaseData::XmlReader() {
   // Made when first read or written: most cells of a table are made by edits.
   if (FXMLReader == nullptr) FXMLReader = std::make_unique<TFeskComXmlReader>(kTableCellType);
@@ -215,9 +225,10 @@ QPointF TBaseData::LocalToAbsolute(const QPointF& APoint) const { return APoint 
 
 void TBaseData::SetVariantProperty(const QString& APropName, const QVariant& Value) {
   // The same value of the same type changes nothing and keeps a shared map shared.
-  const auto it = FPropertyMap.constFind(APropName);
-  if (it != FPropertyMap.constEnd() && it->metaType() == Value.metaType() && *it == Value) return;
-  FPropertyMap.insert(APropName, Value);
+  const QHash<QString, QVariant>& map = Map();
+  const auto it = map.constFind(APropName);
+  if (it != map.constEnd() && it->metaType() == Value.metaType() && *it == Value) return;
+  OwnMap().insert(APropName, Value);
 }
 
 void TBaseData::SetVariantProperty(const QString& APropName, const QVariant& Value, qint64 AEditIndex) {
@@ -227,8 +238,9 @@ void TBaseData::SetVariantProperty(const QString& APropName, const QVariant& Val
 
 QVariant TBaseData::GetVariantProperty(const QString& APropName) const {
   if (APropName == table_keys::EditIndex) return FEditIndex;
-  const auto it = FPropertyMap.constFind(APropName);
-  return it != FPropertyMap.constEnd() ? it.value() : TTableUtils::GetDefaultProperty(APropName);
+  const QHash<QString, QVariant>& map = Map();
+  const auto it = map.constFind(APropName);
+  return it != map.constEnd() ? it.value() : TTableUtils::GetDefaultProperty(APropName);
 }
 
 bool TBaseData::ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const {
@@ -266,6 +278,8 @@ void TBaseData::ReadFromXML(pugi::xml_node ANode) {
   SetVariantProperty(table_keys::TextFontFamily, URLDecodeText(r.ReadXmlString(QStringLiteral("fontFamily"))));
   SetVariantProperty(table_keys::FontWeightStyle, URLDecodeText(r.ReadXmlString(QStringLiteral("fontWeight"))));
   FEditIndex = static_cast<qint32>(integer("editIndex"));
+  // Values that all equal the shared ones are read from those.
+  if (FSharedMap != nullptr) return;
   QHash<QString, QVariant>& last = LastReadPropertyMap();
   if (FPropertyMap == last) {
     FPropertyMap = last;
@@ -310,8 +324,27 @@ bool TBaseDataEnable::IsAnyPropertyEnable() const {
 }
 
 void TBaseDataEnable::CopyDataFrom(const TBaseDataEnable& ABaseDataEnable) {
-  const QStringList names = FPropertyMap.keys();
-  for (const QString& name : names) SetVariantProperty(name, ABaseDataEnable.GetVariantProperty(name));
+  // With the same keys every value of the other's map is taken: the map is
+  // then shared instead of copied value by value. A cell's font values and
+  // the edit index are no map values.
+  const QHash<QString, QVariant>& other = ABaseDataEnable.Map();
+  const QHash<QString, QVariant>& mine = Map();
+  const auto sameKeys = [&mine, &other] {
+    if (mine.isSharedWith(other)) return true;
+    if (mine.size() != other.size()) return false;
+    for (auto it = mine.keyBegin(); it != mine.keyEnd(); ++it) {
+      if (!other.contains(*it)) return false;
+    }
+    return true;
+  };
+  const bool plainMaps =
+      dynamic_cast<const TCellData*>(this) == nullptr && dynamic_cast<const TCellData*>(&ABaseDataEnable) == nullptr;
+  if (plainMaps && !mine.contains(table_keys::EditIndex) && sameKeys()) {
+    if (&mine != &other) OwnMap() = other;
+  } else {
+    const QStringList names = mine.keys();
+    for (const QString& name : names) SetVariantProperty(name, ABaseDataEnable.GetVariantProperty(name));
+  }
   for (const TTableFlag& f : kTableFlags) this->*f.Flag = ABaseDataEnable.*f.Flag;
   FEditIndex = ABaseDataEnable.FEditIndex;
 }
@@ -383,24 +416,45 @@ void TColData::SaveToXML(pugi::xml_node ANode) {
 
 TCellData::TCellData() : TCellData(TCellWrapper::DefaultFontFamily()) {}
 
-TCellData::TCellData(const QString& AFontFamily) : FFontFamily(AFontFamily) {
-  // New cells share one map until they set a value of their own; it holds
-  // the family already, so setting it again would change nothing.
-  static QHash<QString, QVariant> cellMap;
-  static QString cellMapFamily;
-  if (cellMap.isEmpty() || cellMapFamily != FFontFamily) {
-    cellMap = NewPropertyMap();
-    cellMap.insert(table_keys::TextFontFamily, FFontFamily);
-    cellMapFamily = FFontFamily;
-  }
-  FPropertyMap = cellMap;
+struct TCellDefaults {
+  QString Family;
+  // New cells share it until they set a value of their own; it holds the
+  // family already, so setting it again would change nothing.
+  QHash<QString, QVariant> Map;
+};
+
+namespace {
+
+const TCellDefaults& CellDefaultsOf(const QString& AFamily) {
+  const auto same = [&AFamily](const TCellDefaults& d) {
+    return d.Family.isNull() == AFamily.isNull() && d.Family == AFamily;
+  };
+  // Most cells are made with the family of the cell made before.
+  thread_local const TCellDefaults* last = nullptr;
+  if (last != nullptr && same(*last)) return *last;
+  static QMutex mutex;
+  static std::vector<std::unique_ptr<TCellDefaults>> families;
+  const QMutexLocker lock(&mutex);
+  const auto it = std::find_if(families.cbegin(), families.cend(), [&same](const auto& d) { return same(*d); });
+  if (it != families.cend()) return *(last = it->get());
+  auto made = std::make_unique<TCellDefaults>(TCellDefaults{AFamily, NewPropertyMap()});
+  made->Map.insert(table_keys::TextFontFamily, AFamily);
+  families.push_back(std::move(made));
+  return *(last = families.back().get());
 }
+
+}  // namespace
+
+TCellData::TCellData(const QString& AFontFamily)
+    : TCellData(CellDefaultsOf(AFontFamily)) {}
+
+TCellData::TCellData(const TCellDefaults& ADefaults) : TBaseDataEnable(&ADefaults.Map), FDefaults(&ADefaults) {}
 
 TFeskFontInfo& TCellData::Font() const {
   if (FFontInfo == nullptr) {
     FFontInfo = std::make_unique<TFeskFontInfo>();
-    FFontInfo->SetDefaultFontFamily(FFontFamily);
-    if (!QVariant(FFontFamily).isNull()) FFontInfo->SetFamily(FFontFamily);
+    FFontInfo->SetDefaultFontFamily(FDefaults->Family);
+    if (!QVariant(FDefaults->Family).isNull()) FFontInfo->SetFamily(FDefaults->Family);
   }
   return *FFontInfo;
 }
@@ -523,6 +577,55 @@ TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRa
     : TCellWrapper(AGridDao, ARowRange, AColRange, DefaultFontFamily()) {}
 
 QString TCellWrapper::DefaultFontFamily() { return ComModelManager().GetFontFamily(); }
+
+namespace {
+
+// Each kept block is an allocation of its own, so a cell made on one thread
+// may be freed on another. Enough for a column of the largest table.
+constexpr std::size_t kKeptCellBlocks = kTableMaxLines;
+
+struct TKeptCellBlocks {
+  std::vector<void*> Blocks;
+  TKeptCellBlocks();
+  ~TKeptCellBlocks();
+};
+
+// Trivially destroyed, so cells freed after the thread's blocks went (by
+// objects destroyed later at exit) are still freed correctly.
+thread_local std::vector<void*>* tKeptCellBlocks = nullptr;
+thread_local bool tKeptCellBlocksGone = false;
+
+TKeptCellBlocks::TKeptCellBlocks() { tKeptCellBlocks = &Blocks; }
+
+TKeptCellBlocks::~TKeptCellBlocks() {
+  tKeptCellBlocks = nullptr;
+  tKeptCellBlocksGone = true;
+  for (void* block : Blocks) ::operator delete(block);
+}
+
+std::vector<void*>* KeptCellBlocks() {
+  if (tKeptCellBlocks == nullptr && !tKeptCellBlocksGone) {
+    static thread_local TKeptCellBlocks kept;
+    kept.Blocks.reserve(kKeptCellBlocks);
+  }
+  return tKeptCellBlocks;
+}
+
+}  // namespace
+
+void* TCellWrapper::operator new(std::size_t ASize) {
+  std::vector<void*>* kept = ASize == sizeof(TCellWrapper) ? KeptCellBlocks() : nullptr;
+  if (kept == nullptr || kept->empty()) return ::operator new(ASize);
+  void* block = kept->back();
+  kept->pop_back();
+  return block;
+}
+
+void TCellWrapper::operator delete(void* ABlock, std::size_t ASize) {
+  std::vector<void*>* kept = ASize == sizeof(TCellWrapper) ? KeptCellBlocks() : nullptr;
+  if (kept == nullptr || kept->size() >= kKeptCellBlocks) return ::operator delete(ABlock);
+  kept->push_back(ABlock);
+}
 
 TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily)
     : TCellData(AFontFamily), FGridDao(AGridDao) {

@@ -27,6 +27,7 @@ class QObject;
 namespace tavlo {
 
 class TFeskComXmlReader;
+struct TCellDefaults;
 class TFeskFontInfo;
 class TTableGrid;
 class TInteractiveEntry;
@@ -76,20 +77,28 @@ class TBaseData {
 
   qint64 GetEditIndex() const { return FEditIndex; }
   bool ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const;
-  const QHash<QString, QVariant>& PropertyMap() const { return FPropertyMap; }
+  const QHash<QString, QVariant>& PropertyMap() const { return Map(); }
 
   QRectF FAreaBound;
 
  protected:
+  // Reads the values of AShared, which outlives the object, until one is
+  // set: the object then makes a map of its own.
+  explicit TBaseData(const QHash<QString, QVariant>* AShared);
+  const QHash<QString, QVariant>& Map() const { return FSharedMap != nullptr ? *FSharedMap : FPropertyMap; }
+  QHash<QString, QVariant>& OwnMap();
   TFeskComXmlReader& XmlReader();
 
   std::unique_ptr<TFeskComXmlReader> FXMLReader;
+  // Not used while FSharedMap is set.
   QHash<QString, QVariant> FPropertyMap;
+  const QHash<QString, QVariant>* FSharedMap = nullptr;
   qint32 FEditIndex = 0;
 };
 
 class TBaseDataEnable : public TBaseData {
  public:
+  TBaseDataEnable() = default;
   void CopyDataFrom(const TBaseDataEnable& ABaseDataEnable);
   void SetAllPropertyEnable(bool IsEnable);
   void SetPropertyEnable(const QString& APropName, bool IsEnable);
@@ -141,6 +150,7 @@ class TBaseDataEnable : public TBaseData {
   bool FEditIndexEnable = false;
 
  protected:
+  explicit TBaseDataEnable(const QHash<QString, QVariant>* AShared) : TBaseData(AShared) {}
   // The flag of a key; null for a name without one.
   static bool TBaseDataEnable::*FlagOf(const QString& APropName);
 };
@@ -224,8 +234,13 @@ class TCellData : public TBaseDataEnable {
   TFeskFontInfo& Font() const;
 
   mutable std::unique_ptr<TFeskFontInfo> FFontInfo;
-  QString FFontFamily;  // the default family when the cell was made
+  // The default family when the cell was made, with the values new cells of
+  // it share; never freed, so cells point at it instead of counting copies.
+  const TCellDefaults* FDefaults;
   QString FText;
+
+ private:
+  explicit TCellData(const TCellDefaults& ADefaults);
 };
 
 // A cell of the table: covers the rectangle of its rows and columns.
@@ -236,6 +251,10 @@ class TCellWrapper : public TCellData {
   TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily);
   // The family a new cell takes.
   static QString DefaultFontFamily();
+  // Lines come and go with a cell each per row or column: the blocks of freed
+  // cells are kept for the next cells made on the same thread.
+  static void* operator new(std::size_t ASize);
+  static void operator delete(void* ABlock, std::size_t ASize);
 
   QVariant GetVariantProperty(const QString& APropName) const override;
   void ResetIndexBounds();

@@ -105,7 +105,7 @@ TFeskTable::TFeskTable(TFeskGroup* AParentGroup, const QString& AComTypeID, IPag
       FThickness(std::make_unique<TRange>(1, 1, 5, 1)) {
   RegisterPublishedEnums<TTableStyle, TFeskStrokeDash>();
   FPropertyService->SetService(FSelectorService.get(), FCommandService.get());
-  FPropertyService->SetOnCellsDropped([this](const QSet<const TCellWrapper*>& gone) { CellsDropped(gone); });
+  FPropertyService->SetOnCellsDropped([this](const TDroppedCells& gone) { CellsDropped(gone); });
   FTable = FPropertyService->DataDaoFacade()->GetTableData();
 }
 
@@ -430,7 +430,7 @@ void TFeskTable::RebuildCellControls() {
   Repaint();
 }
 
-void TFeskTable::CellsDropped(const QSet<const TCellWrapper*>& ACells) {
+void TFeskTable::CellsDropped(const TDroppedCells& ACells) {
   std::erase_if(FCellControls, [&ACells](const auto& control) { return ACells.contains(control->CellData()); });
   if (FEditor != nullptr) FEditor->CellsDropped(ACells);
 }

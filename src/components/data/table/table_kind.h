@@ -239,7 +239,7 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   bool RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableInsertMode AMode, int ACount);
   bool RunDelete(TDeleteCommand* ACmd, bool ARows, int AIndex);
   // Drops the painters of cells about to be freed and tells the overlay.
-  void CellsDropped(const QSet<const TCellWrapper*>& ACells);
+  void CellsDropped(const TDroppedCells& ACells);
 
   std::unique_ptr<TPropertyService> FPropertyService;
   std::unique_ptr<TSelectorService> FSelectorService;

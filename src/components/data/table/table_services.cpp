@@ -41,7 +41,7 @@ TPropertyService::TPropertyService()
       FDefaultThinckness(std::make_unique<TRange>(1, 1, 5, 1)),
       FDefaultCellRange(std::make_unique<TRange>(1, 20, 1000, 1)) {
   FDataDaoFacade = FOwnedFacade.get();
-  FOwnedFacade->SetOnCellsDropped([this](const QSet<const TCellWrapper*>& gone) { ForgetCells(gone); });
+  FOwnedFacade->SetOnCellsDropped([this](const TDroppedCells& gone) { ForgetCells(gone); });
 }
 
 TPropertyService::~TPropertyService() = default;
@@ -51,7 +51,7 @@ void TPropertyService::SetService(TSelectorService* ASelectorService, TCommandSe
   FCommandService = ACommandService;
 }
 
-void TPropertyService::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
+void TPropertyService::ForgetCells(const TDroppedCells& ACells) {
   const auto gone = [&ACells](const TCellWrapper* cell) { return ACells.contains(cell); };
   FCells.removeIf(gone);
   if (FSelectorService != nullptr) FSelectorService->ForgetCells(ACells);
@@ -741,7 +741,7 @@ void TSelectorService::FilterInvalidCell() {
   FRangeSelectedCells.removeIf(dead);
 }
 
-void TSelectorService::ForgetCells(const QSet<const TCellWrapper*>& ACells) {
+void TSelectorService::ForgetCells(const TDroppedCells& ACells) {
   const auto gone = [&ACells](const TCellWrapper* cell) { return ACells.contains(cell); };
   FSelectedCells.removeIf(gone);
   FMultiSelectedCells.removeIf(gone);

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "components/base/table_interfaces.h"
 #include "core/editor_types.h"
 #include "foundation/sys_utils.h"
 
@@ -100,14 +101,14 @@ class TPropertyService : public TBaseService {
   TRange* DefaultCellRange() const { return FDefaultCellRange.get(); }
   const QList<TCellWrapper*>& Cells() const { return FCells; }
   // Told, after the services let go of them, of cells about to be freed.
-  void SetOnCellsDropped(std::function<void(const QSet<const TCellWrapper*>&)> AOnCellsDropped) {
+  void SetOnCellsDropped(std::function<void(const TDroppedCells&)> AOnCellsDropped) {
     FOnCellsDropped = std::move(AOnCellsDropped);
   }
 
  private:
-  void ForgetCells(const QSet<const TCellWrapper*>& ACells);
+  void ForgetCells(const TDroppedCells& ACells);
 
-  std::function<void(const QSet<const TCellWrapper*>&)> FOnCellsDropped;
+  std::function<void(const TDroppedCells&)> FOnCellsDropped;
   std::unique_ptr<TDataDaoFacade> FOwnedFacade;
   QList<TCellWrapper*> FCells;
   TSelectorService* FSelectorService = nullptr;
@@ -143,7 +144,7 @@ class TSelectorService : public TBaseService {
   QRectF GetExtendEditingRect(TCellWrapper* AEditingCell, float ATextHeight) const;
   void FilterInvalidCell();
   // Lets go of cells about to be freed.
-  void ForgetCells(const QSet<const TCellWrapper*>& ACells);
+  void ForgetCells(const TDroppedCells& ACells);
   void GetSelectedCells(QList<TCellWrapper*>& ACells) const;
 
   const QList<TCellWrapper*>& SelectedCells() const { return FSelectedCells; }
