@@ -433,14 +433,15 @@ const TCellDefaults& CellDefaultsOf(const QString& AFamily) {
   thread_local const TCellDefaults* last = nullptr;
   if (last != nullptr && same(*last)) return *last;
   static QMutex mutex;
-  static std::vector<std::unique_ptr<TCellDefaults>> families;
+  // Never freed: cells freed late at exit still point at their family.
+  static auto* families = new std::vector<std::unique_ptr<TCellDefaults>>();
   const QMutexLocker lock(&mutex);
-  const auto it = std::find_if(families.cbegin(), families.cend(), [&same](const auto& d) { return same(*d); });
-  if (it != families.cend()) return *(last = it->get());
+  const auto it = std::find_if(families->cbegin(), families->cend(), [&same](const auto& d) { return same(*d); });
+  if (it != families->cend()) return *(last = it->get());
   auto made = std::make_unique<TCellDefaults>(TCellDefaults{AFamily, NewPropertyMap()});
   made->Map.insert(table_keys::TextFontFamily, AFamily);
-  families.push_back(std::move(made));
-  return *(last = families.back().get());
+  families->push_back(std::move(made));
+  return *(last = families->back().get());
 }
 
 }  // namespace
