@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -63,7 +64,8 @@ class TFrame_PreviewControllerPanel : public QFrame {
   void InitSelectShellOS();
   void SetControllerPanelVisible(bool AVisible);
   // Back to what a new panel shows, for the next preview: its choices read
-  // again from the preview settings, no page tree, no handlers.
+  // again from the preview settings, no handlers. The page tree widget stays
+  // for a next preview of the same project, which fills it again.
   void ResetForReuse();
 
   bool GetIsShowLinkHotArea() const;
@@ -128,6 +130,8 @@ class TFrame_PreviewControllerPanel : public QFrame {
   TFeskPage* FPage = nullptr;
   float FZoomValue = 1;
   std::unique_ptr<IPreviewPageTree> FTree;
+  // The project the tree was made for; null once that project is gone.
+  QPointer<TProjectManager> FTreeManager;
   QVariantAnimation* FFloatAni = nullptr;
   QList<QWidget*> FRows;
 };
