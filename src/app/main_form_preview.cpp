@@ -120,6 +120,12 @@ class TPreviewProjectTree final : public IPreviewPageTree {
   void SelectPage(TFeskPage* APage) override {
     if (APage != nullptr) FTree->OpenPage(APage);
   }
+  void Unload() override {
+    if (FTree == nullptr) return;
+    FTree->ClearSelection();
+    FTree->ForgetOpenItem();
+    FTree->clear();
+  }
 
  private:
   QPointer<TFeskSimpleProjectTree> FTree;

@@ -404,6 +404,10 @@ TEST_F(PreviewWindowTest, TheNextPreviewTakesThePanelsOfTheLastAsNew) {
   ASSERT_EQ(Controller(), nullptr);
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->isVisible());
+  ASSERT_NE(panel->Tree(), nullptr);
+  auto* keptTree = dynamic_cast<QTreeWidget*>(panel->Tree()->Widget());
+  ASSERT_NE(keptTree, nullptr);
+  EXPECT_EQ(keptTree->topLevelItemCount(), 0) << "a kept tree points at no page of the project";
 
   option.IsPreviewDisplayLinkArea = false;
   option.IsShowRemarkFlag = !option.IsShowRemarkFlag;

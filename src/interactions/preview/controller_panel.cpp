@@ -250,6 +250,7 @@ void TFrame_PreviewControllerPanel::ResetForReuse() {
   FOnSwitchShow = nullptr;
   FFloatAni->stop();
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setDown(false);
+  if (FTree) FTree->Unload();
   FProjectManager = nullptr;
   FPage = nullptr;
   move(0, 0);
