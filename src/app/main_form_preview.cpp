@@ -120,11 +120,9 @@ class TPreviewProjectTree final : public IPreviewPageTree {
   void SelectPage(TFeskPage* APage) override {
     if (APage != nullptr) FTree->OpenPage(APage);
   }
+  // The project may be closing: the items go without a look at their pages.
   void Unload() override {
-    if (FTree == nullptr) return;
-    FTree->ClearSelection();
-    FTree->ForgetOpenItem();
-    FTree->clear();
+    if (FTree != nullptr) FTree->clear();
   }
 
  private:
