@@ -171,6 +171,10 @@ void RunPreviewStart(benchmark::State& state, int pageIndex) {
     if (!loaded) state.SkipWithError("the page did not load in preview state");
     worker->SetIsPreview(false);
     worker->LoadPage(page, false, false);
+    // The editor's reload posts work (the outline's items): it runs here, not
+    // inside the next start's time.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     return seconds;
   };
   bench::RunAgainstFloor(state, start, loadInPreview);

@@ -243,6 +243,7 @@ void TFrm_Main::BuildForm() {
   QWidget* work = NewControl(main, QStringLiteral("Lay_WorkMain"), TAlignLayout::Client);
   QWidget* area = NewControl(work, QStringLiteral("Lay_WorkArea"), TAlignLayout::Client);
   QWidget* status = NewControl(area, QStringLiteral("Rect_StatusBar"), TAlignLayout::Bottom, 26);
+  Rect_StatusBar = status;
   Fill(status, 0xFFF0F0F0);
   auto* chain = new QLabel(status);
   chain->setObjectName(QStringLiteral("Lab_GroupChain"));

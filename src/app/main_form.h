@@ -275,6 +275,9 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TLSSplitter* Splitter_Right = nullptr;
   TLSSplitter* LSSplitter_Project = nullptr;
   TLSSplitter* Splitter_OutlineTree = nullptr;
+  // Named in the layout plan; kept because a search by name walks both side
+  // panels' controls before it reaches the bar.
+  QWidget* Rect_StatusBar = nullptr;
   QTimer* Timer_Idel = nullptr;
   QString timerIdelTag_;
   QActionGroup* rulerModeGroup_ = nullptr;

@@ -120,6 +120,10 @@ class TPreviewProjectTree final : public IPreviewPageTree {
   void SelectPage(TFeskPage* APage) override {
     if (APage != nullptr) FTree->OpenPage(APage);
   }
+  // The project may be closing: the items go without a look at their pages.
+  void Unload() override {
+    if (FTree != nullptr) FTree->clear();
+  }
 
  private:
   QPointer<TFeskSimpleProjectTree> FTree;
@@ -186,7 +190,7 @@ void TFrm_Main::StartPreview() {
   if (FPreviewController != nullptr) return;
   GetAppStatusManager().SetAppStatus(TFeskAppStatus::asPreview);
   GetPropStateManager().Close();
-  if (QWidget* status = Control(QStringLiteral("Rect_StatusBar"))) status->hide();
+  if (Rect_StatusBar != nullptr) Rect_StatusBar->hide();
   TDesignSystemPluginManager::I().Preview(true);
   if (!IsViewerMode() && FProjectManager != nullptr && FProjectManager->GetDocument() != nullptr) {
     FProjectManager->GetDocument()->SetLastOpenPage(FFeskPageWorker->GetCurrentPage());
@@ -279,9 +283,9 @@ void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
   }
   SetLeftPanelHidden(!FPanelLayRec.LeftVisible);
   SetRightPanelHidden(!FPanelLayRec.RightVisible);
-  if (QWidget* status = Control(QStringLiteral("Rect_StatusBar"))) {
-    status->resize(status->width(), kStatusBarHeight);
-    status->show();
+  if (Rect_StatusBar != nullptr) {
+    Rect_StatusBar->resize(Rect_StatusBar->width(), kStatusBarHeight);
+    Rect_StatusBar->show();
   }
   TDesignSystemPluginManager::I().Preview(false);
   if (FIsFullScreen != FPreviewStattusData.FullScreen && FActions != nullptr) {

@@ -133,9 +133,13 @@ bool THintManager::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  const QEvent::Type type = event->type();
+  // Every event of a hooked control passes here (paints, hides...): the
+  // search of the hooked list is for the three that matter.
+  if (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseButtonPress) return false;
   auto* control = qobject_cast<QWidget*>(watched);
   if (control == nullptr || !IsHooked(control)) return false;
-  switch (event->type()) {
+  switch (type) {
     case QEvent::Enter: DoControlMouseEnter(control); break;
     case QEvent::Leave: DoControlMouseLeave(control); break;
     case QEvent::MouseButtonPress: DoControlMouseDown(control); break;

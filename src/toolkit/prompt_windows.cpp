@@ -536,6 +536,26 @@ class TKeptDropShadow final : public QGraphicsDropShadowEffect {
   QWidget* box_;
 };
 
+// The box's fill and its 1-pixel edge, painted: a style sheet on the box was
+// parsed and polished again with every veil.
+class TAlertBox final : public QWidget {
+ public:
+  explicit TAlertBox(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(250, 207, 78, 236));
+    const QColor edge(0xFA, 0xCF, 0x4E);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(0, 0, w, 1, edge);
+    painter.fillRect(0, h - 1, w, 1, edge);
+    painter.fillRect(0, 1, 1, h - 2, edge);
+    painter.fillRect(w - 1, 1, 1, h - 2, edge);
+  }
+};
+
 }  // namespace
 
 TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
@@ -548,11 +568,9 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
     setGeometry(host->rect());
     host->installEventFilter(this);
   }
-  box_ = new QWidget(this);
+  box_ = new TAlertBox(this);
   box_->resize(350, 120);
   box_->setObjectName(QStringLiteral("AlertBox"));
-  box_->setAttribute(Qt::WA_StyledBackground);
-  box_->setStyleSheet(QStringLiteral("#AlertBox { background: rgba(250, 207, 78, 236); border: 1px solid #FACF4E; }"));
   auto* shadow = new TKeptDropShadow(box_);
   shadow->setOffset(0, 3);
   shadow->setBlurRadius(6);
@@ -578,7 +596,6 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
   layout->addWidget(promptDetail_);
   layout->addStretch();
   stopBtn_ = new QPushButton(MessageStrs()[TFeskMessageID::msgCancel], box_);
-  ApplyStyleLookup(stopBtn_, QStringLiteral("buttonstyle"));
   stopBtn_->resize(66, 24);
   stopBtn_->hide();
   connect(stopBtn_, &QPushButton::clicked, this, [this] {
@@ -615,6 +632,8 @@ int TFullScreenAlertWindow::ShadowBlurs() { return KeptShadowPictures().blurs; }
 
 void TFullScreenAlertWindow::SetCanCancel(bool Value) {
   canCancel_ = Value;
+  // Most veils never show the button: its style sheet is read when one does.
+  if (Value && stopBtn_->property("styleLookup").isNull()) ApplyStyleLookup(stopBtn_, QStringLiteral("buttonstyle"));
   stopBtn_->setVisible(Value);
 }
 

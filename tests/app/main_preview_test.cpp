@@ -14,11 +14,13 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <functional>
 #include <optional>
 
 #include "app/main_form.h"
+#include "app/panels/fesk_tree_view.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
@@ -385,8 +387,9 @@ TEST_F(PreviewWindowTest, F5RightAfterLeavingAPreviewStartsTheNext) {
 }
 
 // The panels of an ended preview serve the next one, showing what new ones
-// would: the settings as they are now, one page tree, the bar shown, and
-// their buttons working on the new preview. The viewer's bar has its own buttons.
+// would: the settings as they are now, one page tree listing the project's
+// pages as they are now, the bar shown, and their buttons working on the new
+// preview. The viewer's bar has its own buttons.
 TEST_F(PreviewWindowTest, TheNextPreviewTakesThePanelsOfTheLastAsNew) {
   ASSERT_NE(OpenPages(), nullptr);
   TPreviewData& option = GetAppOption().Preview();
@@ -401,9 +404,14 @@ TEST_F(PreviewWindowTest, TheNextPreviewTakesThePanelsOfTheLastAsNew) {
   ASSERT_EQ(Controller(), nullptr);
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->isVisible());
+  ASSERT_NE(panel->Tree(), nullptr);
+  auto* keptTree = dynamic_cast<QTreeWidget*>(panel->Tree()->Widget());
+  ASSERT_NE(keptTree, nullptr);
+  EXPECT_EQ(keptTree->topLevelItemCount(), 0) << "a kept tree points at no page of the project";
 
   option.IsPreviewDisplayLinkArea = false;
   option.IsShowRemarkFlag = !option.IsShowRemarkFlag;
+  TFeskPage* added = Document()->AddPage(Document()->GetMainModule(), QStringLiteral("Added between"));
   StartRunning();
   ASSERT_EQ(Controller()->LeftPanel(), panel.data());
   ASSERT_EQ(Controller()->NavigateBar(), bar.data());
@@ -412,9 +420,14 @@ TEST_F(PreviewWindowTest, TheNextPreviewTakesThePanelsOfTheLastAsNew) {
   EXPECT_FALSE(panel->Chk_ShowLinks->isChecked()) << "the setting changed after the last preview";
   EXPECT_EQ(panel->Chk_ShowRemarkFlag->isChecked(), option.IsShowRemarkFlag);
   EXPECT_FALSE(Worker()->Params()->IsDisplayLinkArea());
-  EXPECT_EQ(panel->findChildren<QTreeWidget*>().size(), 1) << "the last preview's page tree is gone";
+  EXPECT_EQ(panel->findChildren<QTreeWidget*>().size(), 1) << "one page tree";
   ASSERT_NE(panel->Tree(), nullptr);
   EXPECT_TRUE(panel->Tree()->Widget()->isVisible());
+  const auto treeItem = [&](TFeskAbstractNode* node) {
+    auto* tree = dynamic_cast<TFeskTreeView*>(panel->Tree()->Widget());
+    return tree != nullptr ? tree->FindTreeViewItem(node) : nullptr;
+  };
+  EXPECT_NE(treeItem(added), nullptr) << "a page added since the last preview is listed";
   EXPECT_TRUE(bar->isVisible()) << "the end of the last preview hid it";
   EXPECT_FALSE(Controller()->PageRemark()->IsShow());
   panel->Chk_ShowLinks->click();
@@ -425,6 +438,22 @@ TEST_F(PreviewWindowTest, TheNextPreviewTakesThePanelsOfTheLastAsNew) {
   timeline->Advance(10);
   EXPECT_EQ(Controller(), nullptr) << "the exit button ends this preview";
   EXPECT_FALSE(Worker()->GetIsPreview());
+
+  // Another project: the tree lists its pages, none of the last project's.
+  ASSERT_NE(OpenPages(), nullptr);
+  TFeskPage* other = Document()->AddPage(Document()->GetMainModule(), QStringLiteral("Only in the second"));
+  StartRunning();
+  TFrame_PreviewControllerPanel* shown = Controller()->LeftPanel();
+  ASSERT_NE(shown->Tree(), nullptr);
+  EXPECT_EQ(shown->findChildren<QTreeWidget*>().size(), 1);
+  auto* tree = dynamic_cast<TFeskTreeView*>(shown->Tree()->Widget());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_NE(tree->FindTreeViewItem(other), nullptr);
+  QStringList captions;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) captions << (*it)->text(0);
+  EXPECT_FALSE(captions.join(u'|').contains(QStringLiteral("Added between"))) << captions.join(u'|').toStdString();
+  EXPECT_TRUE(captions.join(u'|').contains(QStringLiteral("Only in the second"))) << captions.join(u'|').toStdString();
+  EndByEscape();
 
   SetViewerMode(true);
   Key(Qt::Key_F5);

@@ -267,6 +267,34 @@ TEST_F(PromptWindows, VeilBoxShadowIsBlurredOncePerLookWithQtsPixels) {
   }
 }
 
+// The veil's box is the alert yellow, slightly see-through, inside an opaque
+// 1-pixel edge of the same yellow: the pixels a style sheet of that look gives.
+TEST_F(PromptWindows, VeilBoxIsSeeThroughYellowInsideAnOpaqueEdge) {
+  TFullScreenAlertWindow veil(&window);
+  veil.Box()->setGraphicsEffect(nullptr);
+  QWidget oracle;
+  oracle.setObjectName(QStringLiteral("Oracle"));
+  oracle.setAttribute(Qt::WA_StyledBackground);
+  oracle.setStyleSheet(QStringLiteral("#Oracle { background: rgba(250, 207, 78, 236); border: 1px solid #FACF4E; }"));
+  oracle.resize(veil.Box()->size());
+  const auto onDark = [](QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 40, 60));
+    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+  };
+  const QImage shown = onDark(veil.Box());
+  const QImage expected = onDark(&oracle);
+  ASSERT_EQ(shown.size(), expected.size());
+  int differing = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(0xFA, 0xCF, 0x4E));
+  EXPECT_NE(shown.pixelColor(shown.width() / 2, 5), QColor(0xFA, 0xCF, 0x4E)) << "the dark shows through";
+}
+
 TEST_F(PromptWindows, BusyIndicatorFollowsItsParent) {
   TProgressIndicator& busy = GetProgressIndicator();
   auto* parent = new QWidget(&window);

@@ -250,12 +250,7 @@ void TFrame_PreviewControllerPanel::ResetForReuse() {
   FOnSwitchShow = nullptr;
   FFloatAni->stop();
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setDown(false);
-  // The tree shows one project's pages; the next preview makes its own.
-  if (FTree) {
-    QWidget* tree = FTree->Widget();
-    FTree.reset();
-    delete tree;
-  }
+  if (FTree) FTree->Unload();
   FProjectManager = nullptr;
   FPage = nullptr;
   move(0, 0);
@@ -359,8 +354,16 @@ void TFrame_PreviewControllerPanel::LoadTree() {
 
 void TFrame_PreviewControllerPanel::SetProjectManager(TProjectManager* AManager) {
   FProjectManager = AManager;
+  // Making a tree widget costs more than filling one: a kept panel's tree
+  // serves the same project again and is filled anew below.
+  if (FTree && (FTreeManager == nullptr || FTreeManager != AManager)) {
+    QWidget* tree = FTree->Widget();
+    FTree.reset();
+    delete tree;
+  }
   if (!FTree && AManager != nullptr && PanelTreeFactory()) {
     FTree = PanelTreeFactory()(Lay_Project, AManager);
+    FTreeManager = AManager;
     if (FTree) {
       FTree->OnPageClick = [this](TFeskPage* page) {
         if (page != nullptr && FOnOpenPageChange) FOnOpenPageChange(page);

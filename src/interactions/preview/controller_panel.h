@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ class IPreviewPageTree {
   // levels collapsed.
   virtual void Load(bool AShowAllPages) = 0;
   virtual void SelectPage(TFeskPage* APage) = 0;
+  // Drops the items, which point at the project's pages, while the tree waits
+  // for the next preview.
+  virtual void Unload() = 0;
   std::function<void(TFeskPage*)> OnPageClick;
 };
 using TPreviewPageTreeFactory =
@@ -63,7 +67,8 @@ class TFrame_PreviewControllerPanel : public QFrame {
   void InitSelectShellOS();
   void SetControllerPanelVisible(bool AVisible);
   // Back to what a new panel shows, for the next preview: its choices read
-  // again from the preview settings, no page tree, no handlers.
+  // again from the preview settings, no handlers. The page tree widget stays,
+  // emptied, for a next preview of the same project, which fills it again.
   void ResetForReuse();
 
   bool GetIsShowLinkHotArea() const;
@@ -128,6 +133,8 @@ class TFrame_PreviewControllerPanel : public QFrame {
   TFeskPage* FPage = nullptr;
   float FZoomValue = 1;
   std::unique_ptr<IPreviewPageTree> FTree;
+  // The project the tree was made for; null once that project is gone.
+  QPointer<TProjectManager> FTreeManager;
   QVariantAnimation* FFloatAni = nullptr;
   QList<QWidget*> FRows;
 };
