@@ -234,6 +234,7 @@ void TFrm_Main::BuildForm() {
   NewControl(layoutRight, QStringLiteral("Img_Restore"), TAlignLayout::Center, 15)->hide();
   auto* selName = new QLabel(title);
   selName->setObjectName(QStringLiteral("Tx_SelComName"));
+  Tx_SelComName = selName;
   SetControlAlign(selName, TAlignLayout::Client);
   NewControl(property, QStringLiteral("Pnl_Right"), TAlignLayout::Client);
   NewControl(property, QStringLiteral("Pnl_Help"), TAlignLayout::Client)->hide();
@@ -259,6 +260,7 @@ void TFrm_Main::BuildForm() {
   NewStatusButton(status, QStringLiteral("Btn_Design"), true);
   auto* workStatus = new QLabel(status);
   workStatus->setObjectName(QStringLiteral("Lab_PageWokeStatus"));
+  Lab_PageWokeStatus = workStatus;
   workStatus->setText(QStringLiteral("New project -  Start Main Screen"));
   SetControlAlign(workStatus, TAlignLayout::Client);
 }
@@ -508,7 +510,7 @@ void TFrm_Main::InitWorkArea() {
   FPageWorkContainer->SetIsShowRuler(option.Worker().IsShowRuler);
   TMainManager(*this).UpdateWorkAreaColors();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
-  Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->clear();
+  Lab_PageWokeStatus->clear();
   Control<TLSSpeedButton>(QStringLiteral("Btn_ShowComLinksFlag"))->SetIsChecked(option.Worker().IsShowComLinkFlag);
   Control<TLSSpeedButton>(QStringLiteral("Btn_ShowEditGroupBackground"))
       ->SetIsChecked(static_cast<int>(option.Worker().GroupFreezeBgTransparency) != 0);

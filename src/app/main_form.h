@@ -198,6 +198,9 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   T* Control(const QString& name) const {
     return findChild<T*>(name);
   }
+  // Set on every page load and selection: kept rather than searched by name.
+  QLabel* PageWorkStatusLabel() const { return Lab_PageWokeStatus; }
+  QLabel* SelComNameLabel() const { return Tx_SelComName; }
   // The action list's ruler-mode actions; null before the list is made.
   QAction* ActRulerModePixel() const;
   QAction* ActRulerModePercent() const;
@@ -278,6 +281,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   // Named in the layout plan; kept because a search by name walks both side
   // panels' controls before it reaches the bar.
   QWidget* Rect_StatusBar = nullptr;
+  QLabel* Lab_PageWokeStatus = nullptr;
+  QLabel* Tx_SelComName = nullptr;
   QTimer* Timer_Idel = nullptr;
   QString timerIdelTag_;
   QActionGroup* rulerModeGroup_ = nullptr;

@@ -92,7 +92,7 @@ void TMainManager::UpdatePageWorkStatus(bool ARepaint, bool ALargeCheck) {
       }
     }
   }
-  FForm.Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->setText(text);
+  FForm.PageWorkStatusLabel()->setText(text);
   if (ARepaint) FForm.RepaintPageWorker();
 }
 
@@ -100,7 +100,7 @@ void TMainManager::UpdateSelComName() {
   IFeskPageWorker* worker = FForm.PageWorker();
   TFeskGroup* group = GetActiveGroup();
   if (worker == nullptr || group == nullptr) return;
-  auto* label = FForm.Control<QLabel>(QStringLiteral("Tx_SelComName"));
+  QLabel* label = FForm.SelComNameLabel();
   const TFeskComList& selected = group->SelItems();
   if (selected.isEmpty()) {
     label->setText(worker->GetCurrentPage() != nullptr ? worker->GetCurrentPage()->Title() : QString());
