@@ -5,6 +5,9 @@
 // - BM_TableEdit changes one row height of a 200 x 50 table, with undo
 //   recording (argument 1) and with undo off (0): their ratio is the
 //   recording's cost.
+// - BM_TableRowEdit inserts one row into the middle of a 200 x 50 table and
+//   deletes it, with undo recording (argument 1) and without (0): such
+//   edits are recorded as whole copies of the table, so the ratio shows it.
 // - BM_OverlayRefresh refreshes the editing overlay after a merge, per slot,
 //   on 10 x 3 and 100 x 30 tables: time_per_slot should stay flat.
 // - BM_CraftedTablePage loads, paints and writes back a page whose table is
@@ -111,6 +114,18 @@ void BM_TableEdit(benchmark::State& state) {
   undo->Clear();
 }
 
+void BM_TableRowEdit(benchmark::State& state) {
+  TFeskTable* table = Rig().NewTable(200, 50);
+  TUndoManager* undo = Rig().worker->GetUndoManager();
+  undo->SetEnable(state.range(0) != 0);
+  for (auto _ : state) {
+    table->InsertRow(100, TTableInsertMode::timPrepend, 1);
+    table->DeleteRow(100);
+  }
+  undo->SetEnable(true);
+  undo->Clear();
+}
+
 void BM_OverlayRefresh(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const int cols = static_cast<int>(state.range(1));
@@ -173,5 +188,6 @@ void BM_CraftedTablePage(benchmark::State& state) {
 BENCHMARK(BM_TablePaint)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCellsPaint)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableEdit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableRowEdit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CraftedTablePage)->Arg(0)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayRefresh)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);
