@@ -198,7 +198,9 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   T* Control(const QString& name) const {
     return findChild<T*>(name);
   }
-  // Set on every page load and selection: kept rather than searched by name.
+  // Kept rather than searched by name: a search walks both side panels'
+  // controls first, and the labels are set on every page load and selection.
+  QWidget* StatusBar() const { return Rect_StatusBar; }
   QLabel* PageWorkStatusLabel() const { return Lab_PageWokeStatus; }
   QLabel* SelComNameLabel() const { return Tx_SelComName; }
   // The action list's ruler-mode actions; null before the list is made.
@@ -278,8 +280,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TLSSplitter* Splitter_Right = nullptr;
   TLSSplitter* LSSplitter_Project = nullptr;
   TLSSplitter* Splitter_OutlineTree = nullptr;
-  // Named in the layout plan; kept because a search by name walks both side
-  // panels' controls before it reaches the bar.
+  // Named in the layout plan.
   QWidget* Rect_StatusBar = nullptr;
   QLabel* Lab_PageWokeStatus = nullptr;
   QLabel* Tx_SelComName = nullptr;

@@ -119,7 +119,7 @@ void TMainManager::UpdateSelComName() {
 }
 
 void TMainManager::SetStatusBarVisible(bool AVisible) {
-  QWidget* bar = FForm.Control(QStringLiteral("Rect_StatusBar"));
+  QWidget* bar = FForm.StatusBar();
   // A widget has whole pixels: the 0.01 of the flattened bar is no height at all.
   bar->resize(bar->width(), AVisible ? 26 : 0);
   if (bar->parentWidget() != nullptr && bar->parentWidget()->layout() != nullptr) {

@@ -67,19 +67,10 @@ void TMatrixCellsMap::AddCurrent(std::unique_ptr<TCellWrapper> ACell) {
 
 void TMatrixCellsMap::CompactCells() {
   // Cells before the first hole keep their place: only the moved ones are told.
-  std::size_t first = 0;
-  if (FHoles > 0) {
-    const auto hole = std::find(FCurrentCells.begin(), FCurrentCells.end(), nullptr);
-    first = static_cast<std::size_t>(hole - FCurrentCells.begin());
-    FCurrentCells.erase(std::remove(hole, FCurrentCells.end(), nullptr), FCurrentCells.end());
-  }
-  FHoles = 0;
+  const auto hole = std::find(FCurrentCells.begin(), FCurrentCells.end(), nullptr);
+  const auto first = static_cast<std::size_t>(hole - FCurrentCells.begin());
+  FCurrentCells.erase(std::remove(hole, FCurrentCells.end(), nullptr), FCurrentCells.end());
   for (std::size_t i = first; i < FCurrentCells.size(); ++i) FCurrentCells[i]->FMapIndex = i;
-}
-
-const std::vector<std::unique_ptr<TCellWrapper>>& TMatrixCellsMap::CurrentCells() {
-  if (FHoles > 0) CompactCells();
-  return FCurrentCells;
 }
 
 void TMatrixCellsMap::PlaceCells() {
@@ -91,7 +82,6 @@ void TMatrixCellsMap::PlaceCells() {
     if (cell == nullptr) continue;
     if (!cell->GetIsEnable()) {
       Retire(std::move(*it));
-      ++FHoles;
       continue;
     }
     cell->ResetIndexBounds();
@@ -136,14 +126,12 @@ void TMatrixCellsMap::RetireAllCells() {
     if (cell != nullptr) Retire(std::move(cell));
   }
   FCurrentCells.clear();
-  FHoles = 0;
 }
 
 void TMatrixCellsMap::RetireCells(const std::vector<TCellWrapper*>& ACells) {
   // The last cell takes each retired one's place. The list's order decides
   // only where cells claim one slot together, and a matrix with such cells
   // is rebuilt, never updated by a retire.
-  if (FHoles > 0) CompactCells();
   for (TCellWrapper* cell : ACells) {
     const std::size_t i = cell->FMapIndex;
     if (i >= FCurrentCells.size() || FCurrentCells[i].get() != cell) continue;
@@ -328,7 +316,6 @@ void TMatrixCellsMap::AdoptRetiredCells(TMatrixCellsMap& AOther) {
     }
     list->clear();
   }
-  AOther.FHoles = 0;
   AOther.FMatrix.clear();
 }
 

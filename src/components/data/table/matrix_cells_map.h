@@ -38,7 +38,7 @@ class TMatrixCellsMap {
   bool SplitCell(TCellWrapper* ACell);
   TCellWrapper* GetCell(int RowIndex, int ColIndex) const;
   void ReadFromXML(pugi::xml_node ANode);
-  const std::vector<std::unique_ptr<TCellWrapper>>& CurrentCells();
+  const std::vector<std::unique_ptr<TCellWrapper>>& CurrentCells() const { return FCurrentCells; }
 
   // Takes over every cell of the other map as retired, emptied of its rows
   // and columns (the other map's grid is about to be freed).
@@ -71,9 +71,8 @@ class TMatrixCellsMap {
   // updated where it changed instead of rebuilt.
   bool FIsExact = false;
   std::vector<std::unique_ptr<TCellWrapper>> FInvalidCells;
-  // Null where a cell was retired since the last CompactCells.
+  // Without holes between commands: only a rebuild leaves some, and closes them.
   std::vector<std::unique_ptr<TCellWrapper>> FCurrentCells;
-  std::size_t FHoles = 0;
 };
 
 }  // namespace tavlo

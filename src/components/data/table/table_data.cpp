@@ -805,7 +805,8 @@ bool TCellWrapper::CompareWith(const QString& APropName, const TCellWrapper* AOt
 
 TCellLine TCellWrapper::GetCellLine(TPosDirection Direction) const {
   if (IsOldVersion) {
-    const TLegacyLines lines = FLegacyLines != nullptr ? *FLegacyLines : TLegacyLines{};
+    static const TLegacyLines kNone{};
+    const TLegacyLines& lines = FLegacyLines != nullptr ? *FLegacyLines : kNone;
     switch (Direction) {
       case TPosDirection::DtLeft: return lines[0];
       case TPosDirection::DtUp: return lines[1];

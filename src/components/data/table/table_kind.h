@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QRectF>
-#include <QSet>
 #include <QString>
 #include <memory>
 #include <string>

@@ -4,7 +4,6 @@
 // model: properties, selection, copy and paste, and the command holder.
 
 #include <QList>
-#include <QSet>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
