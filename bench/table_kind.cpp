@@ -6,8 +6,11 @@
 //   recording (argument 1) and with undo off (0): their ratio is the
 //   recording's cost.
 // - BM_TableRowEdit inserts one row into the middle of a 200 x 50 table and
-//   deletes it, with undo recording (argument 1) and without (0): such
-//   edits are recorded as whole copies of the table, so the ratio shows it.
+//   deletes it, merges two cells and splits them again, with undo recording
+//   (argument 1) and without (0): the ratio is the recording's cost.
+// - BM_TableCellText commits a text into one cell of a 200 x 50 table as the
+//   cell editor does, with undo recording (1), without (0), and recorded as
+//   a copy of the whole table as other edits are (2).
 // - BM_OverlayRefresh refreshes the editing overlay after a merge, per slot,
 //   on 10 x 3 and 100 x 30 tables: time_per_slot should stay flat.
 // - BM_CraftedTablePage loads, paints and writes back a page whose table is
@@ -20,12 +23,17 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <optional>
 #include <sstream>
 
 #include "components/base/fesk_root_group.h"
 #include "components/data/data_kinds.h"
+#include "components/data/table/table_commands.h"
+#include "components/data/table/table_data.h"
 #include "components/data/table/table_grid.h"
 #include "components/data/table/table_kind.h"
+#include "components/data/table/table_services.h"
+#include "components/data/table/table_undo.h"
 #include "core/undo_manager.h"
 #include "document/page_document.h"
 #include "editor/overlays/select_frame.h"
@@ -118,9 +126,38 @@ void BM_TableRowEdit(benchmark::State& state) {
   TFeskTable* table = Rig().NewTable(200, 50);
   TUndoManager* undo = Rig().worker->GetUndoManager();
   undo->SetEnable(state.range(0) != 0);
+  TSelectorService* selector = table->GetSelectorService();
   for (auto _ : state) {
     table->InsertRow(100, TTableInsertMode::timPrepend, 1);
     table->DeleteRow(100);
+    selector->ClearSelected();
+    selector->SelectCell(table->Facade()->GetCell(100, 20), THotKey::tsmCtrl);
+    selector->SelectCell(table->Facade()->GetCell(100, 21), THotKey::tsmCtrl);
+    table->ComboCell();
+    selector->ClearSelected();
+    selector->SelectCell(table->Facade()->GetCell(100, 20), THotKey::tsmCtrl);
+    table->SplitCell();
+  }
+  undo->SetEnable(true);
+  undo->Clear();
+}
+
+void BM_TableCellText(benchmark::State& state) {
+  TFeskTable* table = Rig().NewTable(200, 50);
+  TUndoManager* undo = Rig().worker->GetUndoManager();
+  undo->SetEnable(state.range(0) != 0);
+  int n = 0;
+  for (auto _ : state) {
+    TCellWrapper* cell = table->Facade()->GetCell(100, 20);
+    std::optional<TTableEditRecorder> record;
+    if (state.range(0) == 2) {
+      record.emplace(table);
+    } else {
+      record.emplace(table, QList<QRect>{cell->GetIndexBounds()});
+    }
+    cell->SetText(QStringLiteral("text %1").arg(++n));
+    table->AutoRowHeight();
+    table->PropertyChanged(table_keys::Text);
   }
   undo->SetEnable(true);
   undo->Clear();
@@ -189,5 +226,6 @@ BENCHMARK(BM_TablePaint)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicro
 BENCHMARK(BM_PlainCellsPaint)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableEdit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableRowEdit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableCellText)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CraftedTablePage)->Arg(0)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayRefresh)->Args({10, 3})->Args({100, 30})->Unit(benchmark::kMicrosecond);

@@ -575,6 +575,11 @@ QString URLEncodeText(const QString& text) {
       out += QChar(c);
     } else if (c == u' ') {
       out += QLatin1Char('+');
+    } else if (c < 0x80) {
+      // One byte in UTF-8: no conversion (a table's text has a tab per cell).
+      out += QLatin1Char('%');
+      out += QLatin1Char(kHex[c >> 4]);
+      out += QLatin1Char(kHex[c & 15]);
     } else {
       QString one(text[i]);
       if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {

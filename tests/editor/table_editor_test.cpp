@@ -454,6 +454,24 @@ TEST_F(TableEditorTest, RefusedAndUnchangedEditsRecordNothing) {
   EXPECT_FALSE(could);
 }
 
+// A record told the wrong slots would give an undo step that restores a
+// wrong table: it records nothing and clears the history instead.
+TEST_F(TableEditorTest, AnEditOffTheSlotsItNamedClearsTheHistoryInsteadOfRecording) {
+  TUndoManager* undo = worker->GetUndoManager();
+  undo->SetEnable(true);
+  table->ChangeRowHeight(0, 60, THotKey::tsmNormal);
+  ASSERT_TRUE(undo->GetCanUndo());
+  table->GetSelectorService()->ClearSelected();
+  for (int c : {0, 1}) table->GetSelectorService()->SelectCell(table->Facade()->GetCell(1, c), THotKey::tsmCtrl);
+  {
+    TTableEditRecorder record(table, QList<QRect>{QRect(0, 0, 1, 1)});
+    table->ComboCell();
+  }
+  EXPECT_EQ(table->Facade()->GetCell(1, 0), table->Facade()->GetCell(1, 1)) << "the edit itself stands";
+  EXPECT_FALSE(undo->GetCanUndo());
+  EXPECT_FALSE(undo->GetCanRedo());
+}
+
 // Seeded random edits, undos and redos on one table: after every action the
 // element is, byte for byte, the one a whole copy taken after each edit gives.
 TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
@@ -496,13 +514,14 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
       } else {
         const int before = undo->CurrentPage() != nullptr ? undo->CurrentPage()->Header() : 0;
         switch (action % 9) {
-          case 0: SelectRows(t, {r}); t->InsertRow(r, pick(2) ? TTableInsertMode::timAppend : TTableInsertMode::timPrepend, 1 + pick(2)); break;
-          case 1: SelectCols(t, {c}); t->InsertCol(c, TTableInsertMode::timAppend, 1); break;
+          // One line or, at times, one more that need not be next to it.
+          case 0: SelectRows(t, pick(3) ? QList<int>{r} : QList<int>{r, pick(rows)}); t->InsertRow(r, pick(2) ? TTableInsertMode::timAppend : TTableInsertMode::timPrepend, 1 + pick(2)); break;
+          case 1: SelectCols(t, pick(3) ? QList<int>{c} : QList<int>{c, pick(cols)}); t->InsertCol(c, pick(2) ? TTableInsertMode::timAppend : TTableInsertMode::timPrepend, 1); break;
           case 2:
             if (pick(2)) {
-              SelectRows(t, {r}); t->DeleteRow(r);
+              SelectRows(t, pick(3) ? QList<int>{r} : QList<int>{r, pick(rows)}); t->DeleteRow(r);
             } else {
-              SelectCols(t, {c}); t->DeleteCol(c);
+              SelectCols(t, pick(3) ? QList<int>{c} : QList<int>{c, pick(cols)}); t->DeleteCol(c);
             }
             break;
           case 3:
@@ -538,11 +557,14 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
             break;
           default: {
             SelectCells(t, {{r, c}});
-            TTableEditRecorder record(t);
             if (pick(2)) {
+              TTableEditRecorder record(t);
               t->SetCellFillColor(0xFF000000u + random.bounded(0xFFFFFFu));
             } else {
+              // As a commit of typed text records it: that cell alone.
+              TTableEditRecorder record(t, QList<QRect>{Cell(t, r, c)->GetIndexBounds()});
               Cell(t, r, c)->SetText(QStringLiteral("word%1 ").arg(step).repeated(1 + pick(8)));
+              t->AutoRowHeight();
               t->PropertyChanged(table_keys::Text);
             }
           }

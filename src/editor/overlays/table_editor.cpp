@@ -1019,7 +1019,7 @@ void TTableEditor::CloseTextInputer() {
   if (FPropertyService != nullptr && FMaster != nullptr) {
     auto* table = dynamic_cast<TFeskTable*>(FMaster);
     std::optional<TTableEditRecorder> record;
-    if (table != nullptr) record.emplace(table);
+    if (table != nullptr) record.emplace(table, QList<QRect>{cell->GetIndexBounds()});
     const QString text = TrimCellText(FEditControl->toPlainText());
     FPropertyService->AplayVariantProperty(cell, table_keys::Text, text);
     FMaster->AutoRowHeight();

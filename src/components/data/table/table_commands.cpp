@@ -85,14 +85,26 @@ void TDataDaoFacade::GetColCells(QList<TCellWrapper*>& ColCells, int ColIndex) c
 
 void TDataDaoFacade::GetTableCells(QList<TCellWrapper*>& TableCells) const {
   TableCells.clear();
+  // A cell is marked at its place in the map's list; one found elsewhere
+  // (none between commands) goes into a set instead.
+  const auto& current = FMatrixCellsMap->CurrentCells();
+  std::vector<bool> listed(current.size());
   QSet<const TCellWrapper*> seen;
+  TableCells.reserve(static_cast<qsizetype>(current.size()));
   for (int r = 0; r < FTableGrid->RowCount(); ++r) {
     for (int c = 0; c < FTableGrid->ColCount(); ++c) {
       TCellWrapper* cell = GetCell(r, c);
-      if (cell != nullptr && !seen.contains(cell)) {
+      if (cell == nullptr) continue;
+      const std::size_t at = cell->FMapIndex;
+      if (at < current.size() && current[at].get() == cell) {
+        if (listed[at]) continue;
+        listed[at] = true;
+      } else if (seen.contains(cell)) {
+        continue;
+      } else {
         seen.insert(cell);
-        TableCells.append(cell);
       }
+      TableCells.append(cell);
     }
   }
 }
@@ -154,14 +166,14 @@ TCellWrapper* TDataDaoFacade::GetNeighborCellData(TCellWrapper* ACell, TPosDirec
 }
 
 QString TDataDaoFacade::GetTableText() const {
-  QStringList parts;
+  QString text;
   for (int r = 0; r < FTableGrid->RowCount(); ++r) {
     for (int c = 0; c < FTableGrid->ColCount(); ++c) {
-      const TCellWrapper* cell = GetCell(r, c);
-      parts.append(cell != nullptr ? cell->Text() : QString());
+      if (r > 0 || c > 0) text += QLatin1Char('\t');
+      if (const TCellWrapper* cell = GetCell(r, c)) text += cell->Text();
     }
   }
-  return parts.join(QLatin1Char('\t'));
+  return text;
 }
 
 qint64 TDataDaoFacade::GetTopEditIndex() const {
@@ -524,17 +536,20 @@ bool TSaveToXmlCommand::Execute() {
   // Writing twice into one element replaces the table instead of repeating it.
   for (const char* name : {"cells", "rows", "cols"}) RemoveTableChildren(XML, name);
   pugi::xml_node cells = XML.append_child("cells");
-  QList<TCellWrapper*> list;
-  FDataDaoFacade->GetTableCells(list);
-  for (TCellWrapper* cell : list) {
-    pugi::xml_node node = cells.append_child("cell");
-    const QRect b = cell->GetIndexBounds();
-    node.append_attribute("rows").set_value(TTableUtils::RectToRowRangeStr(b).toUtf8().constData());
-    node.append_attribute("cols").set_value(TTableUtils::RectToColRangeStr(b).toUtf8().constData());
-    cell->SaveToXML(node);
+  if (!WithoutCells) {
+    QList<TCellWrapper*> list;
+    FDataDaoFacade->GetTableCells(list);
+    for (TCellWrapper* cell : list) WriteTableCell(cells, cell, cell->GetIndexBounds());
   }
   TableGrid()->SaveToXML(XML);
   return true;
+}
+
+void WriteTableCell(pugi::xml_node ACells, TCellWrapper* ACell, const QRect& ABounds) {
+  pugi::xml_node node = ACells.append_child("cell");
+  node.append_attribute("rows").set_value(TTableUtils::RectToRowRangeStr(ABounds).toUtf8().constData());
+  node.append_attribute("cols").set_value(TTableUtils::RectToColRangeStr(ABounds).toUtf8().constData());
+  ACell->SaveToXML(node);
 }
 
 }  // namespace tavlo

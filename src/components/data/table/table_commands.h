@@ -278,6 +278,11 @@ class TSaveToXmlCommand : public TInitFromXmlCommand {
  public:
   using TInitFromXmlCommand::TInitFromXmlCommand;
   bool Execute() override;
+  // Writes "cells" empty (for an undo step that keeps the cells apart).
+  bool WithoutCells = false;
 };
+
+// Appends ACell to a "cells" element as standing on the slots ABounds.
+void WriteTableCell(pugi::xml_node ACells, TCellWrapper* ACell, const QRect& ABounds);
 
 }  // namespace tavlo

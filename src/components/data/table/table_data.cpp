@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -628,8 +629,12 @@ void TCellWrapper::operator delete(void* ABlock, std::size_t ASize) {
   kept->push_back(ABlock);
 }
 
+namespace {
+std::atomic<quint64> gCellSerials{0};
+}  // namespace
+
 TCellWrapper::TCellWrapper(TTableGrid* AGridDao, QPoint ARowRange, QPoint AColRange, const QString& AFontFamily)
-    : TCellData(AFontFamily), FGridDao(AGridDao) {
+    : TCellData(AFontFamily), FGridDao(AGridDao), FSerial(++gCellSerials) {
   const int lastRow = std::min(ARowRange.y(), FGridDao->RowCount() - 1);
   for (int i = std::max(0, ARowRange.x()); i <= lastRow; ++i) AddRow(FGridDao->GetRow(i));
   const int lastCol = std::min(AColRange.y(), FGridDao->ColCount() - 1);

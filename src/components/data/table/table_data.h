@@ -313,6 +313,8 @@ class TCellWrapper : public TCellData {
  public:
   // Its place in the cell map's list of cells (kept by the map).
   std::size_t FMapIndex = 0;
+  // Unique in the process: tells the cell from one made later in its freed block.
+  const quint64 FSerial;
 };
 
 // The table-level data with the computed layout.

@@ -484,10 +484,31 @@ QList<int> TFeskTable::TargetLines(bool ARows, int AIndex) const {
   return lines;
 }
 
+namespace {
+
+QList<QRect> SlotsOf(const QList<TCellWrapper*>& ACells) {
+  QList<QRect> bounds;
+  for (const TCellWrapper* cell : ACells) {
+    if (cell != nullptr) bounds.append(cell->GetIndexBounds());
+  }
+  return bounds;
+}
+
+}  // namespace
+
+QRect TFeskTable::LineSlots(bool ARows, int AFirst, int ALast) const {
+  if (ARows) return QRect(QPoint(0, AFirst), QPoint(std::max(0, FTable->FColCount - 1), ALast));
+  return QRect(QPoint(AFirst, 0), QPoint(ALast, std::max(0, FTable->FRowCount - 1)));
+}
+
 bool TFeskTable::RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableInsertMode AMode, int ACount) {
   if (!FIsLoaded) return false;
-  TTableEditRecorder record(this);
-  ACmd->MultiIndexList = TargetLines(ARows, AIndex);
+  const QList<int> lines = TargetLines(ARows, AIndex);
+  // Only cells across the place of the new lines grow; the rest move.
+  const int at = AMode == TTableInsertMode::timAppend ? *std::max_element(lines.begin(), lines.end()) + 1
+                                                      : *std::min_element(lines.begin(), lines.end());
+  TTableEditRecorder record(this, QList<QRect>{LineSlots(ARows, at - 1, at)});
+  ACmd->MultiIndexList = lines;
   ACmd->InsertMode = AMode;
   ACmd->InsertNum = ACount;
   const bool ok = ACmd->Execute();
@@ -497,8 +518,11 @@ bool TFeskTable::RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableI
 
 bool TFeskTable::RunDelete(TDeleteCommand* ACmd, bool ARows, int AIndex) {
   if (!FIsLoaded) return false;
-  TTableEditRecorder record(this);
-  ACmd->MultiIndexList = TargetLines(ARows, AIndex);
+  const QList<int> lines = TargetLines(ARows, AIndex);
+  QList<QRect> area;
+  for (int line : lines) area.append(LineSlots(ARows, line, line));
+  TTableEditRecorder record(this, area);
+  ACmd->MultiIndexList = lines;
   const bool ok = ACmd->Execute();
   if (ok) {
     RelaxMinSize();
@@ -522,18 +546,18 @@ bool TFeskTable::DeleteRow(int RowIndex) { return RunDelete(FCommandService->Del
 
 void TFeskTable::ComboCell() {
   if (!FIsLoaded) return;
-  TTableEditRecorder record(this);
   TComboCellCommand* cmd = FCommandService->ComboCellCommand();
   FSelectorService->GetSelectedCells(cmd->MultiCellList);
+  TTableEditRecorder record(this, QList<QRect>{Facade()->GetCellsIndexBounds(cmd->MultiCellList, true)});
   cmd->IsComboText = true;
   cmd->Execute();
 }
 
 void TFeskTable::SplitCell() {
   if (!FIsLoaded) return;
-  TTableEditRecorder record(this);
   TSplitCellCommand* cmd = FCommandService->SplitCellCommand();
   FSelectorService->GetSelectedCells(cmd->MultiCellList);
+  TTableEditRecorder record(this, SlotsOf(cmd->MultiCellList));
   cmd->Execute();
 }
 
@@ -718,7 +742,7 @@ bool TFeskTable::DeleteSelCellsContent() {
   QList<TCellWrapper*> cells;
   FSelectorService->GetSelectedCells(cells);
   if (cells.isEmpty()) return false;
-  TTableEditRecorder record(this);
+  TTableEditRecorder record(this, SlotsOf(cells));
   for (TCellWrapper* cell : cells) cell->SetText(QString());
   FTable->FText = Facade()->GetTableText();
   FText = FTable->FText;
@@ -761,13 +785,17 @@ void TFeskTable::ClearSelect() {
 
 // Undo.
 
-void TFeskTable::BeginEditRecord(bool ASizesOnly) {
-  if (FRecordDepth++ > 0) return;
+bool TFeskTable::StartRecord() {
+  if (FRecordDepth++ > 0) return false;
   IFeskPageWorker* worker = PageWorker();
   TUndoManager* undo = worker != nullptr ? worker->GetUndoManager() : nullptr;
   FRecording = FIsLoaded && undo != nullptr && undo->Enable();
+  return FRecording;
+}
+
+void TFeskTable::BeginEditRecord(bool ASizesOnly) {
+  if (!StartRecord()) return;
   FRecordSizesOnly = ASizesOnly;
-  if (!FRecording) return;
   if (ASizesOnly) {
     FRecordSizes = std::make_unique<TTableSizes>(TableSizes(this));
   } else {
@@ -775,8 +803,17 @@ void TFeskTable::BeginEditRecord(bool ASizesOnly) {
   }
 }
 
+void TFeskTable::BeginCellsRecord(const QList<QRect>& AArea) {
+  if (StartRecord()) FRecordCells = std::make_unique<TTableCellsRecord>(this, AArea);
+}
+
 void TFeskTable::EndEditRecord() {
   if (FRecordDepth == 0 || --FRecordDepth > 0 || !std::exchange(FRecording, false)) return;
+  if (FRecordCells != nullptr) {
+    const std::unique_ptr<TTableCellsRecord> cells = std::move(FRecordCells);
+    if (std::unique_ptr<TCommandBase> step = cells->Finish()) RecordComCommand(this, std::move(step));
+    return;
+  }
   if (FRecordSizesOnly) {
     std::unique_ptr<TTableSizes> before = std::move(FRecordSizes);
     TTableSizes after = TableSizes(this);
@@ -790,11 +827,21 @@ void TFeskTable::EndEditRecord() {
   RecordComCommand(this, std::make_unique<TTableSnapshotCmd>(this, before, after));
 }
 
+pugi::xml_node TFeskTable::ElementNode(bool AWithoutCells) {
+  FXmlWithoutCells = AWithoutCells;
+  const auto restore = qScopeGuard([this] { FXmlWithoutCells = false; });
+  return GetXmlNode();
+}
+
 void TFeskTable::RestoreSnapshot(const QString& AControlXml) {
   pugi::xml_document doc;
   if (!LoadXmlText(doc, AControlXml)) RaiseErrorText(QStringLiteral("The table snapshot is not valid XML."));
+  RestoreSnapshot(doc.document_element());
+}
+
+void TFeskTable::RestoreSnapshot(pugi::xml_node AControl) {
   SwitchToCheckTable();
-  SetXmlNode(doc.document_element());
+  SetXmlNode(AControl);
   FSelectorService->ClearSelected();
   SetIsSelectTable(true);
   MatrixChanged();
@@ -906,7 +953,7 @@ void TFeskTable::PropertyToXML(pugi::xml_node ComNode) {
   if (FTable->FStyle != TTableStyle::tsNone) {
     WriteXmlString(QStringLiteral("tableStyle"), EnumToStored(FTable->FStyle));
   }
-  FPropertyService->SaveToXML(ComNode);
+  FPropertyService->SaveToXML(ComNode, FXmlWithoutCells);
 }
 
 void TFeskTable::XMLToProperty(pugi::xml_node ComNode) {

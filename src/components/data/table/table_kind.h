@@ -4,6 +4,7 @@
 // cell by cell, edited through its overlay (ITableEditor).
 
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -28,6 +29,7 @@ class TDataDaoFacade;
 class TDeleteCommand;
 class TInsertCommand;
 struct TTableSizes;
+class TTableCellsRecord;
 
 // Paints one distinct cell into the table's canvas. Not a scene item: cells
 // take no mouse, and a merge on a large table would rebuild thousands of items.
@@ -144,9 +146,15 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   // ASizesOnly), the matching End records a step when it changed (see
   // TTableEditRecorder).
   void BeginEditRecord(bool ASizesOnly = false);
+  // As BeginEditRecord, for an edit that changes only the cells on the slots
+  // of AArea (column x, row y) and moves the others whole.
+  void BeginCellsRecord(const QList<QRect>& AArea);
   void EndEditRecord();
   // Reads the element back and shows the table in table mode, no cell selected.
   void RestoreSnapshot(const QString& AControlXml);
+  void RestoreSnapshot(pugi::xml_node AControl);
+  // The element as GetXmlNode writes it, with "cells" left empty when AWithoutCells.
+  pugi::xml_node ElementNode(bool AWithoutCells);
   // Gives the rows and columns these sizes and shows the table as RestoreSnapshot does.
   void RestoreSizes(const TTableSizes& ASizes);
 
@@ -237,6 +245,10 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   QList<int> TargetLines(bool ARows, int AIndex) const;
   bool RunInsert(TInsertCommand* ACmd, bool ARows, int AIndex, TTableInsertMode AMode, int ACount);
   bool RunDelete(TDeleteCommand* ACmd, bool ARows, int AIndex);
+  // Counts a Begin; whether it is the outermost one and undo records.
+  bool StartRecord();
+  // The slots of lines AFirst..ALast (rows when ARows), across the table.
+  QRect LineSlots(bool ARows, int AFirst, int ALast) const;
   // Drops the painters of cells about to be freed and tells the overlay.
   void CellsDropped(const TDroppedCells& ACells);
 
@@ -255,6 +267,8 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   bool FRecordSizesOnly = false;
   std::string FRecordBefore;
   std::unique_ptr<TTableSizes> FRecordSizes;
+  std::unique_ptr<TTableCellsRecord> FRecordCells;
+  bool FXmlWithoutCells = false;
 };
 
 }  // namespace tavlo

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "components/data/table/matrix_cells_map.h"
 #include "components/data/table/table_commands.h"
@@ -240,17 +241,15 @@ void TPropertyService::ReadFromXML(pugi::xml_node XML) {
   FTopCellEditIndex = std::max(FTopCellEditIndex, FDataDaoFacade->GetTopEditIndex() + 1);
 }
 
-void TPropertyService::SaveToXML(pugi::xml_node XML) {
+void TPropertyService::SaveToXML(pugi::xml_node XML, bool AWithoutCells) {
   FDataDaoFacade->GetTableData()->SaveToXML(XML);
-  if (FCommandService != nullptr) {
-    TSaveToXmlCommand* cmd = FCommandService->SaveToXmlCommand();
-    cmd->XML = XML;
-    cmd->Execute();
-  } else {
-    TSaveToXmlCommand cmd(FDataDaoFacade, nullptr);
-    cmd.XML = XML;
-    cmd.Execute();
-  }
+  std::optional<TSaveToXmlCommand> own;
+  TSaveToXmlCommand* cmd = FCommandService != nullptr ? FCommandService->SaveToXmlCommand()
+                                                      : &own.emplace(FDataDaoFacade, nullptr);
+  cmd->XML = XML;
+  cmd->WithoutCells = AWithoutCells;
+  cmd->Execute();
+  cmd->WithoutCells = false;
 }
 
 void TPropertyService::UpdateInteractiveLinks(std::vector<std::unique_ptr<TInteractiveEntry>>& InteractiveItems,

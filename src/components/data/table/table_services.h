@@ -89,7 +89,8 @@ class TPropertyService : public TBaseService {
   // A new edit index on every call, larger than every earlier one.
   qint64 TopCellEditIndex() { return FTopCellEditIndex++; }
   void ReadFromXML(pugi::xml_node XML);
-  void SaveToXML(pugi::xml_node XML);
+  // AWithoutCells: "cells" left empty.
+  void SaveToXML(pugi::xml_node XML, bool AWithoutCells = false);
   // Entry i and link i belong to row i afterwards; entries of deleted rows are freed.
   void UpdateInteractiveLinks(std::vector<std::unique_ptr<TInteractiveEntry>>& InteractiveItems,
                               std::vector<std::unique_ptr<__TFeskLink>>& LinkItems);

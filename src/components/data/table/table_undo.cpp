@@ -1,5 +1,6 @@
 #include "components/data/table/table_undo.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <string_view>
 #include <unordered_map>
@@ -102,9 +103,9 @@ struct TStringXmlWriter : pugi::xml_writer {
 
 }  // namespace
 
-std::string TableXmlBytes(TFeskTable* ATable) {
+std::string TableXmlBytes(TFeskTable* ATable, bool AWithoutCells) {
   TStringXmlWriter out;
-  ATable->GetXmlNode().print(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+  ATable->ElementNode(AWithoutCells).print(out, "  ", pugi::format_indent, pugi::encoding_utf8);
   return std::move(out.Text);
 }
 
@@ -118,6 +119,172 @@ void TTableSnapshotCmd::Apply(const TSharedText& AData) {
   auto* table = qobject_cast<TFeskTable*>(FPageWorker->GetComByGroupIDPath(FGroupPath, FControlID, false));
   if (table == nullptr) RaiseOlvarError(QStringLiteral("Table not found: ") + Key());
   table->RestoreSnapshot(QString::fromStdString(AData.Text()));
+}
+
+// Cells on their shapes.
+
+struct TTableCellsRecord::TEntry {
+  TCellWrapper* Cell;  // only while the list is taken
+  quint64 Serial;
+  QRect Bounds;
+  // The widths of its columns: a cell measures its text on them.
+  float Width;
+  bool InArea;
+};
+
+namespace {
+
+using TCellEntries = std::vector<TTableCellsRecord::TEntry>;
+
+TCellEntries ListCells(TFeskTable* ATable, const QList<QRect>& AArea) {
+  QList<TCellWrapper*> cells;
+  ATable->Facade()->GetTableCells(cells);
+  TCellEntries entries;
+  entries.reserve(static_cast<std::size_t>(cells.size()));
+  for (TCellWrapper* cell : cells) {
+    const QRect bounds = cell->GetIndexBounds();
+    float width = 0;
+    for (const TColData* col : cell->Cols()) width += col->FItemValue;
+    const bool inArea = std::any_of(AArea.begin(), AArea.end(), [&](const QRect& r) { return r.intersects(bounds); });
+    entries.push_back({cell, cell->FSerial, bounds, width, inArea});
+  }
+  return entries;
+}
+
+// Adds one cell to the runs, lengthening the last run when the cell follows it.
+void AddToRuns(std::vector<TTableCellRun>& ARuns, bool AKept, std::int32_t AFrom, std::int32_t ARowShift,
+               std::int32_t AColShift) {
+  if (!ARuns.empty()) {
+    TTableCellRun& last = ARuns.back();
+    if (last.Kept == AKept && last.From + last.Count == AFrom && last.RowShift == ARowShift &&
+        last.ColShift == AColShift) {
+      ++last.Count;
+      return;
+    }
+  }
+  ARuns.push_back({AFrom, 1, ARowShift, AColShift, AKept});
+}
+
+std::string PrintXml(pugi::xml_node ANode) {
+  TStringXmlWriter out;
+  ANode.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return std::move(out.Text);
+}
+
+void LoadXmlBytes(pugi::xml_document& ADoc, const std::string& AText) {
+  if (!ADoc.load_buffer(AText.data(), AText.size(), pugi::parse_default, pugi::encoding_utf8)) {
+    RaiseOlvarError(QStringLiteral("The recorded table is not valid XML."));
+  }
+}
+
+}  // namespace
+
+TTableCellsRecord::TTableCellsRecord(TFeskTable* ATable, QList<QRect> AArea)
+    : FTable(ATable), FArea(std::move(AArea)), FElement(TableXmlBytes(ATable, true)), FCells(ListCells(ATable, FArea)) {
+  pugi::xml_document doc;
+  pugi::xml_node kept = doc.append_child("cells");
+  for (const TEntry& entry : FCells) {
+    if (entry.InArea) WriteTableCell(kept, entry.Cell, entry.Bounds);
+  }
+  FKept = PrintXml(kept);
+}
+
+TTableCellsRecord::~TTableCellsRecord() = default;
+
+std::unique_ptr<TCommandBase> TTableCellsRecord::Finish() {
+  std::string element = TableXmlBytes(FTable, true);
+  const TCellEntries after = ListCells(FTable, {});
+  std::unordered_map<quint64, std::int32_t> beforeAt;
+  std::unordered_map<quint64, std::int32_t> afterAt;
+  beforeAt.reserve(FCells.size());
+  afterAt.reserve(after.size());
+  for (std::size_t i = 0; i < FCells.size(); ++i) beforeAt.emplace(FCells[i].Serial, static_cast<std::int32_t>(i));
+  for (std::size_t j = 0; j < after.size(); ++j) afterAt.emplace(after[j].Serial, static_cast<std::int32_t>(j));
+
+  TTableCellsSide before;
+  before.OtherCount = static_cast<std::int32_t>(after.size());
+  std::int32_t kept = 0;
+  for (const TEntry& b : FCells) {
+    if (b.InArea) {
+      AddToRuns(before.Runs, true, kept++, 0, 0);
+      continue;
+    }
+    const auto found = afterAt.find(b.Serial);
+    const TEntry* a = found == afterAt.end() ? nullptr : &after[static_cast<std::size_t>(found->second)];
+    if (a == nullptr || a->Bounds.size() != b.Bounds.size() || a->Width != b.Width) {
+      TLogger::GetInstance().Warn(
+          QStringLiteral("A table edit changed a cell off its area; the page's undo history is cleared."));
+      IFeskPageWorker* worker = FTable->PageWorker();
+      if (TUndoManager* undo = worker != nullptr ? worker->GetUndoManager() : nullptr) undo->Clear();
+      return nullptr;
+    }
+    AddToRuns(before.Runs, false, found->second, b.Bounds.top() - a->Bounds.top(), b.Bounds.left() - a->Bounds.left());
+  }
+
+  TTableCellsSide afterSide;
+  afterSide.OtherCount = static_cast<std::int32_t>(FCells.size());
+  pugi::xml_document doc;
+  pugi::xml_node keptCells = doc.append_child("cells");
+  kept = 0;
+  bool moved = after.size() != FCells.size();
+  for (std::size_t j = 0; j < after.size(); ++j) {
+    const TEntry& a = after[j];
+    const auto found = beforeAt.find(a.Serial);
+    if (found == beforeAt.end() || FCells[static_cast<std::size_t>(found->second)].InArea) {
+      WriteTableCell(keptCells, a.Cell, a.Bounds);
+      AddToRuns(afterSide.Runs, true, kept++, 0, 0);
+      moved = moved || found == beforeAt.end() || static_cast<std::size_t>(found->second) != j;
+      continue;
+    }
+    const TEntry& b = FCells[static_cast<std::size_t>(found->second)];
+    moved = moved || static_cast<std::size_t>(found->second) != j || a.Bounds != b.Bounds;
+    AddToRuns(afterSide.Runs, false, found->second, a.Bounds.top() - b.Bounds.top(), a.Bounds.left() - b.Bounds.left());
+  }
+  afterSide.Kept = PrintXml(keptCells);
+  if (!moved && element == FElement && afterSide.Kept == FKept) return nullptr;
+  before.Element = TSharedText(FElement);
+  before.Kept = std::move(FKept);
+  afterSide.Element = TSharedText(element);
+  return std::make_unique<TTableCellsCmd>(FTable, std::move(before), std::move(afterSide));
+}
+
+TTableCellsCmd::TTableCellsCmd(TFeskTable* ATable, TTableCellsSide ABefore, TTableCellsSide AAfter)
+    : FGroupPath(ATable->GetGroupPathToRootGroup()),
+      FControlID(ATable->ID()),
+      FBefore(std::move(ABefore)),
+      FAfter(std::move(AAfter)) {}
+
+QString TTableCellsCmd::ToString() const { return QStringLiteral("TTableCellsCmd ") + Key(); }
+
+void TTableCellsCmd::Apply(const TTableCellsSide& ASide) {
+  if (FPageWorker == nullptr) return;
+  auto* table = qobject_cast<TFeskTable*>(FPageWorker->GetComByGroupIDPath(FGroupPath, FControlID, false));
+  if (table == nullptr) RaiseOlvarError(QStringLiteral("Table not found: ") + Key());
+  QList<TCellWrapper*> live;
+  table->Facade()->GetTableCells(live);
+  const auto cellsDiffer = [] { RaiseOlvarError(QStringLiteral("The table's cells are not the ones recorded.")); };
+  if (live.size() != ASide.OtherCount) cellsDiffer();
+  pugi::xml_document doc;
+  LoadXmlBytes(doc, ASide.Element.Text());
+  pugi::xml_node cells = doc.document_element().child("cells");
+  pugi::xml_document keptDoc;
+  LoadXmlBytes(keptDoc, ASide.Kept);
+  std::vector<pugi::xml_node> kept;
+  for (pugi::xml_node cell : keptDoc.document_element().children("cell")) kept.push_back(cell);
+  if (!cells) cellsDiffer();
+  for (const TTableCellRun& run : ASide.Runs) {
+    const std::size_t end = static_cast<std::size_t>(run.From) + static_cast<std::size_t>(run.Count);
+    if (run.From < 0 || end > (run.Kept ? kept.size() : static_cast<std::size_t>(live.size()))) cellsDiffer();
+    for (std::int32_t k = run.From; k < run.From + run.Count; ++k) {
+      if (run.Kept) {
+        cells.append_copy(kept[static_cast<std::size_t>(k)]);
+      } else {
+        TCellWrapper* cell = live[k];
+        WriteTableCell(cells, cell, cell->GetIndexBounds().translated(run.ColShift, run.RowShift));
+      }
+    }
+  }
+  table->RestoreSnapshot(doc.document_element());
 }
 
 TTableSizes TableSizes(TFeskTable* ATable) {
@@ -151,6 +318,10 @@ void TTableSizesCmd::Apply(const TTableSizes& ASizes) {
 
 TTableEditRecorder::TTableEditRecorder(TFeskTable* ATable, bool ASizesOnly) : FTable(ATable) {
   FTable->BeginEditRecord(ASizesOnly);
+}
+
+TTableEditRecorder::TTableEditRecorder(TFeskTable* ATable, const QList<QRect>& AArea) : FTable(ATable) {
+  FTable->BeginCellsRecord(AArea);
 }
 
 TTableEditRecorder::~TTableEditRecorder() {

@@ -2,11 +2,14 @@
 
 // Undo of table edits: one snapshot of the table's "control" element before
 // and after an edit, restored whole in either direction; an edit of row and
-// column sizes alone records just the sizes.
+// column sizes alone records just the sizes, and an edit of the table's shape
+// the cells of the slots it changed.
 
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +21,9 @@ namespace tavlo {
 class TFeskComponent;
 class TFeskTable;
 
-// The element of a table as UTF-8 text, exactly as ComXmlText gives it.
-std::string TableXmlBytes(TFeskTable* ATable);
+// The element of a table as UTF-8 text, exactly as ComXmlText gives it;
+// with "cells" empty when AWithoutCells.
+std::string TableXmlBytes(TFeskTable* ATable, bool AWithoutCells = false);
 
 // A snapshot's text held as runs of lines shared with every other snapshot
 // that holds the same run: the snapshots of one table differ in a few lines,
@@ -89,6 +93,65 @@ class TTableSizesCmd : public TCommandBase {
   TTableSizes FAfter;
 };
 
+// A table as one side of a step on its cells: the element with "cells"
+// empty, the cells kept whole, and runs of cells taken from the table as it
+// stands on the other side, each moved by the same number of slots.
+struct TTableCellRun {
+  std::int32_t From = 0;  // among the kept cells, or among the other side's
+  std::int32_t Count = 0;
+  std::int32_t RowShift = 0;
+  std::int32_t ColShift = 0;
+  bool Kept = false;
+  bool operator==(const TTableCellRun&) const = default;
+};
+
+struct TTableCellsSide {
+  TSharedText Element;
+  std::string Kept;  // a "cells" element
+  std::vector<TTableCellRun> Runs;
+  std::int32_t OtherCount = 0;  // the cells of the other side
+};
+
+class TTableCellsCmd : public TCommandBase {
+ public:
+  TTableCellsCmd(TFeskTable* ATable, TTableCellsSide ABefore, TTableCellsSide AAfter);
+  QString Key() const { return FGroupPath + QLatin1Char('|') + FControlID; }
+  int GetContentCount() override { return 1; }
+  void Execute() override { Apply(FBefore); }
+  void UnExecute() override { Apply(FAfter); }
+  QString ToString() const override;
+
+ private:
+  void Apply(const TTableCellsSide& ASide);
+
+  QString FGroupPath;
+  QString FControlID;
+  TTableCellsSide FBefore;
+  TTableCellsSide FAfter;
+};
+
+// The record of an edit that changes only the cells on the slots of an area
+// (column x, row y) and moves the others whole, as inserting or deleting
+// lines, merging and splitting do: taken before the edit, finished after it.
+class TTableCellsRecord {
+ public:
+  TTableCellsRecord(TFeskTable* ATable, QList<QRect> AArea);
+  ~TTableCellsRecord();
+  // The step; null when the table did not change. A cell off the area that
+  // changed its shape means the area was wrong: the page's undo history,
+  // which no longer meets the table, is cleared.
+  std::unique_ptr<TCommandBase> Finish();
+
+  struct TEntry;
+
+ private:
+  TFeskTable* FTable;
+  QList<QRect> FArea;
+  std::string FElement;
+  std::string FKept;
+  std::vector<TEntry> FCells;
+};
+
 // Records one undo step for every table edit made while it lives; nested
 // recorders on the same table record once, when the outermost ends, and only
 // when the element changed. A recorder of sizes alone (ASizesOnly) is for
@@ -96,6 +159,8 @@ class TTableSizesCmd : public TCommandBase {
 class TTableEditRecorder {
  public:
   explicit TTableEditRecorder(TFeskTable* ATable, bool ASizesOnly = false);
+  // For an edit of the cells on the slots of AArea alone (TTableCellsRecord).
+  TTableEditRecorder(TFeskTable* ATable, const QList<QRect>& AArea);
   ~TTableEditRecorder();
   TTableEditRecorder(const TTableEditRecorder&) = delete;
   TTableEditRecorder& operator=(const TTableEditRecorder&) = delete;
