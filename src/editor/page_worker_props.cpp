@@ -190,9 +190,9 @@ void TFeskPageWorker::RecordUndoValuesBefore(const QList<TFeskComponent*>& AComL
                                              const QString& PropName, IUndoValue* UndoValue,
                                              TUndoValueLists& AResult) {
   AResult.clear();
-  // A table is recorded whole: a cell property acts on its cell selection.
+  // A table records its own step: a cell property acts on its cell selection.
   for (TFeskComponent* com : AComList) {
-    if (auto* table = qobject_cast<TFeskTable*>(com)) table->BeginEditRecord();
+    if (auto* table = qobject_cast<TFeskTable*>(com)) table->BeginPropertyRecord(PropName);
   }
   const bool hasUndoValue = UndoValue != nullptr && !UndoValue->GetPropName().isEmpty();
   TFeskComponent* last = AComList.last();

@@ -556,11 +556,21 @@ TEST_F(TableEditorTest, RandomEditsUndoAndRedoToTheirWholeCopies) {
             }
             break;
           default: {
-            SelectCells(t, {{r, c}});
             if (pick(2)) {
-              TTableEditRecorder record(t);
-              t->SetCellFillColor(0xFF000000u + random.bounded(0xFFFFFFu));
+              // From the panel, on a cell, a row or a column, as in cell mode.
+              t->SetIsSelectTable(false);
+              const int on = pick(3);
+              if (on == 0) SelectCells(t, {{r, c}});
+              if (on == 1) SelectRows(t, {r});
+              if (on == 2) SelectCols(t, {c});
+              if (pick(2)) {
+                worker->AssignComPropValue({t}, QStringLiteral("CellFillColor"), false, nullptr, nullptr,
+                                           QVariant::fromValue<quint32>(0xFF000000u + random.bounded(0xFFFFFFu)));
+              } else {
+                worker->AssignComPropValue({t}, QStringLiteral("TextSize"), false, nullptr, nullptr, 8 + pick(30));
+              }
             } else {
+              SelectCells(t, {{r, c}});
               // As a commit of typed text records it: that cell alone.
               TTableEditRecorder record(t, QList<QRect>{Cell(t, r, c)->GetIndexBounds()});
               Cell(t, r, c)->SetText(QStringLiteral("word%1 ").arg(step).repeated(1 + pick(8)));

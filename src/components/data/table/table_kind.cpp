@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 #include <limits>
 
@@ -801,6 +802,28 @@ void TFeskTable::BeginEditRecord(bool ASizesOnly) {
   } else {
     FRecordBefore = TableXmlBytes(this);
   }
+}
+
+void TFeskTable::BeginPropertyRecord(const QString& APropName) {
+  // The properties that act on the selected cells, lines or table alone.
+  static const QSet<QString> kCellProps{
+      QStringLiteral("CellFillColor"),  QStringLiteral("CellLineVisible"), QStringLiteral("CellLineColor"),
+      QStringLiteral("CellLineDashMode"), QStringLiteral("CellLineWidth"), QStringLiteral("TextFontFamily"),
+      QStringLiteral("TextColor"),      QStringLiteral("TextSize"),        QStringLiteral("StylesEnum"),
+      QStringLiteral("FontWeightStyle"), QStringLiteral("TextHAlignEnum"), QStringLiteral("TextVAlignEnum")};
+  if (FIsSelectedTable || !kCellProps.contains(APropName) || FSelectorService->IsSelectedAll()) {
+    BeginEditRecord();
+    return;
+  }
+  QList<TCellWrapper*> cells;
+  FSelectorService->GetSelectedCells(cells);
+  QList<QRect> area = SlotsOf(cells);
+  QList<int> lines;
+  FSelectorService->SelectedRowIndexes(lines);
+  for (int row : lines) area.append(LineSlots(true, row, row));
+  FSelectorService->SelectedColIndexes(lines);
+  for (int col : lines) area.append(LineSlots(false, col, col));
+  BeginCellsRecord(area);
 }
 
 void TFeskTable::BeginCellsRecord(const QList<QRect>& AArea) {

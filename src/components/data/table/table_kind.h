@@ -149,6 +149,9 @@ class TFeskTable : public TFeskTextComponent, public IWideSelBorderCom, public I
   // As BeginEditRecord, for an edit that changes only the cells on the slots
   // of AArea (column x, row y) and moves the others whole.
   void BeginCellsRecord(const QList<QRect>& AArea);
+  // As BeginEditRecord, for the panel setting APropName: a property of cells
+  // records the selected cells and lines alone.
+  void BeginPropertyRecord(const QString& APropName);
   void EndEditRecord();
   // Reads the element back and shows the table in table mode, no cell selected.
   void RestoreSnapshot(const QString& AControlXml);
