@@ -398,6 +398,17 @@ TEST_F(TableEditorTest, EveryTableEditIsOneUndoStep) {
        },
        [&] { panel("CellFillColor", QVariant::fromValue<quint32>(0xFFFF0000)); }},
       {"table style", none, [&] { panel("TableStyle", QVariant::fromValue(TTableStyle::tsInterlace)); }},
+      {"merged cell height from the panel",
+       [&] {
+         EnterCellMode();
+         selectCells({{0, 0}, {1, 0}});
+         table->ComboCell();
+         selectCells({{0, 0}});
+       },
+       [&] {
+         TRange height(100, 20, 1000, 1);
+         panel("CellHeight", QVariant::fromValue(&height));
+       }},
   };
   TUndoManager* undo = worker->GetUndoManager();
   const auto steps = [&] { return undo->CurrentPage() != nullptr ? undo->CurrentPage()->Header() : 0; };

@@ -229,7 +229,7 @@ void TFeskTable::SetCellHeight(const TRange* Value) { SetCellSpan(Value, true); 
 
 void TFeskTable::SetCellSpan(const TRange* Value, bool AIsRow) {
   if (!FIsLoaded || Value == nullptr) return;
-  TTableEditRecorder record(this);
+  TTableEditRecorder record(this, true);
   TCellWrapper* focus = FocusCell();
   if (focus == nullptr) return;
   const float v = Value->Value;
@@ -811,6 +811,11 @@ void TFeskTable::BeginPropertyRecord(const QString& APropName) {
       QStringLiteral("CellLineDashMode"), QStringLiteral("CellLineWidth"), QStringLiteral("TextFontFamily"),
       QStringLiteral("TextColor"),      QStringLiteral("TextSize"),        QStringLiteral("StylesEnum"),
       QStringLiteral("FontWeightStyle"), QStringLiteral("TextHAlignEnum"), QStringLiteral("TextVAlignEnum")};
+  // The cell sizes change the sizes of rows or columns alone.
+  if (APropName == QLatin1String("CellWidth") || APropName == QLatin1String("CellHeight")) {
+    BeginEditRecord(true);
+    return;
+  }
   if (FIsSelectedTable || !kCellProps.contains(APropName) || FSelectorService->IsSelectedAll()) {
     BeginEditRecord();
     return;

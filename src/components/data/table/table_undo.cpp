@@ -334,21 +334,21 @@ TTableEditRecorder::~TTableEditRecorder() {
 
 TTableSizeRecord::TTableSizeRecord(const QList<TFeskComponent*>& AComs) {
   for (TFeskComponent* com : AComs) {
-    if (auto* table = qobject_cast<TFeskTable*>(com)) FBefore.append({table, TableXmlBytes(table)});
+    if (auto* table = qobject_cast<TFeskTable*>(com)) FBefore.append({table, TableSizes(table)});
   }
 }
 
 std::unique_ptr<TCommandBase> TTableSizeRecord::Finish(std::unique_ptr<TCommandBase> APropertyCmd) {
-  std::vector<std::unique_ptr<TCommandBase>> snapshots;
-  for (const auto& [table, before] : FBefore) {
-    const std::string after = TableXmlBytes(table);
-    if (after != before) snapshots.push_back(std::make_unique<TTableSnapshotCmd>(table, before, after));
+  std::vector<std::unique_ptr<TCommandBase>> sizes;
+  for (auto& [table, before] : FBefore) {
+    TTableSizes after = TableSizes(table);
+    if (after != before) sizes.push_back(std::make_unique<TTableSizesCmd>(table, std::move(before), std::move(after)));
   }
-  if (snapshots.empty()) return APropertyCmd;
-  // Undo runs the array backwards: the sizes go back first, then the
-  // snapshots restore the exact columns and rows; redo the other way round.
+  if (sizes.empty()) return APropertyCmd;
+  // Undo runs the array backwards: the property goes back first, then the
+  // tables take their exact columns and rows; redo the other way round.
   auto array = std::make_unique<TCmdArray>();
-  for (auto& snapshot : snapshots) array->AddCommand(std::move(snapshot));
+  for (auto& step : sizes) array->AddCommand(std::move(step));
   array->AddCommand(std::move(APropertyCmd));
   return array;
 }

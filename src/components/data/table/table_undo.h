@@ -170,8 +170,8 @@ class TTableEditRecorder {
 };
 
 // A resize spreads over a table's columns and rows, so setting "Width" back
-// would not bring them back: a size step records the tables it resized whole.
-// Takes the tables among the components at construction.
+// would not bring them back: a size step records the sizes of the tables it
+// resized. Takes the tables among the components at construction.
 class TTableSizeRecord {
  public:
   explicit TTableSizeRecord(const QList<TFeskComponent*>& AComs);
@@ -180,7 +180,7 @@ class TTableSizeRecord {
   std::unique_ptr<TCommandBase> Finish(std::unique_ptr<TCommandBase> APropertyCmd);
 
  private:
-  QList<QPair<TFeskTable*, std::string>> FBefore;
+  QList<QPair<TFeskTable*, TTableSizes>> FBefore;
 };
 
 }  // namespace tavlo
