@@ -179,8 +179,8 @@ void LoadXmlBytes(pugi::xml_document& ADoc, const std::string& AText) {
 
 }  // namespace
 
-TTableCellsRecord::TTableCellsRecord(TFeskTable* ATable, QList<QRect> AArea)
-    : FTable(ATable), FArea(std::move(AArea)), FElement(TableXmlBytes(ATable, true)), FCells(ListCells(ATable, FArea)) {
+TTableCellsRecord::TTableCellsRecord(TFeskTable* ATable, const QList<QRect>& AArea)
+    : FTable(ATable), FElement(TableXmlBytes(ATable, true)), FCells(ListCells(ATable, AArea)) {
   pugi::xml_document doc;
   pugi::xml_node kept = doc.append_child("cells");
   for (const TEntry& entry : FCells) {

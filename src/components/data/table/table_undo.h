@@ -133,9 +133,11 @@ class TTableCellsCmd : public TCommandBase {
 // The record of an edit that changes only the cells on the slots of an area
 // (column x, row y) and moves the others whole, as inserting or deleting
 // lines, merging and splitting do: taken before the edit, finished after it.
+// A moved cell keeps what it writes: its shape and the widths its text is
+// measured on are checked, its values and text are left alone by such edits.
 class TTableCellsRecord {
  public:
-  TTableCellsRecord(TFeskTable* ATable, QList<QRect> AArea);
+  TTableCellsRecord(TFeskTable* ATable, const QList<QRect>& AArea);
   ~TTableCellsRecord();
   // The step; null when the table did not change. A cell off the area that
   // changed its shape means the area was wrong: the page's undo history,
@@ -146,7 +148,6 @@ class TTableCellsRecord {
 
  private:
   TFeskTable* FTable;
-  QList<QRect> FArea;
   std::string FElement;
   std::string FKept;
   std::vector<TEntry> FCells;
