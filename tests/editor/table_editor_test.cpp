@@ -398,6 +398,8 @@ TEST_F(TableEditorTest, EveryTableEditIsOneUndoStep) {
        },
        [&] { panel("CellFillColor", QVariant::fromValue<quint32>(0xFFFF0000)); }},
       {"table style", none, [&] { panel("TableStyle", QVariant::fromValue(TTableStyle::tsInterlace)); }},
+      {"a pixel narrower by key", [&] { Select({table}); },
+       [&] { worker->SizeComByOnePixel(TPosDirection::DtLeft); }},
       {"merged cell height from the panel",
        [&] {
          EnterCellMode();
