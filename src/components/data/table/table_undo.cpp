@@ -109,16 +109,27 @@ std::string TableXmlBytes(TFeskTable* ATable, bool AWithoutCells) {
   return std::move(out.Text);
 }
 
-TTableSnapshotCmd::TTableSnapshotCmd(TFeskTable* ATable, const std::string& ABefore, const std::string& AAfter)
-    : FGroupPath(ATable->GetGroupPathToRootGroup()), FControlID(ATable->ID()), FBefore(ABefore), FAfter(AAfter) {}
+template <typename TState>
+TTableStepCmd<TState>::TTableStepCmd(TFeskTable* ATable, TState ABefore, TState AAfter)
+    : FGroupPath(ATable->GetGroupPathToRootGroup()),
+      FControlID(ATable->ID()),
+      FBefore(std::move(ABefore)),
+      FAfter(std::move(AAfter)) {}
 
-QString TTableSnapshotCmd::ToString() const { return QStringLiteral("TTableSnapshotCmd ") + Key(); }
-
-void TTableSnapshotCmd::Apply(const TSharedText& AData) {
+template <typename TState>
+void TTableStepCmd<TState>::Apply(const TState& AState) {
   if (FPageWorker == nullptr) return;
   auto* table = qobject_cast<TFeskTable*>(FPageWorker->GetComByGroupIDPath(FGroupPath, FControlID, false));
   if (table == nullptr) RaiseOlvarError(QStringLiteral("Table not found: ") + Key());
-  table->RestoreSnapshot(QString::fromStdString(AData.Text()));
+  Restore(table, AState);
+}
+
+template class TTableStepCmd<TSharedText>;
+template class TTableStepCmd<TTableSizes>;
+template class TTableStepCmd<TTableCellsSide>;
+
+void TTableSnapshotCmd::Restore(TFeskTable* ATable, const TSharedText& AData) {
+  ATable->RestoreSnapshot(QString::fromStdString(AData.Text()));
 }
 
 // Cells on their shapes.
@@ -248,20 +259,9 @@ std::unique_ptr<TCommandBase> TTableCellsRecord::Finish() {
   return std::make_unique<TTableCellsCmd>(FTable, std::move(before), std::move(afterSide));
 }
 
-TTableCellsCmd::TTableCellsCmd(TFeskTable* ATable, TTableCellsSide ABefore, TTableCellsSide AAfter)
-    : FGroupPath(ATable->GetGroupPathToRootGroup()),
-      FControlID(ATable->ID()),
-      FBefore(std::move(ABefore)),
-      FAfter(std::move(AAfter)) {}
-
-QString TTableCellsCmd::ToString() const { return QStringLiteral("TTableCellsCmd ") + Key(); }
-
-void TTableCellsCmd::Apply(const TTableCellsSide& ASide) {
-  if (FPageWorker == nullptr) return;
-  auto* table = qobject_cast<TFeskTable*>(FPageWorker->GetComByGroupIDPath(FGroupPath, FControlID, false));
-  if (table == nullptr) RaiseOlvarError(QStringLiteral("Table not found: ") + Key());
+void TTableCellsCmd::Restore(TFeskTable* ATable, const TTableCellsSide& ASide) {
   QList<TCellWrapper*> live;
-  table->Facade()->GetTableCells(live);
+  ATable->Facade()->GetTableCells(live);
   const auto cellsDiffer = [] { RaiseOlvarError(QStringLiteral("The table's cells are not the ones recorded.")); };
   if (live.size() != ASide.OtherCount) cellsDiffer();
   pugi::xml_document doc;
@@ -284,7 +284,7 @@ void TTableCellsCmd::Apply(const TTableCellsSide& ASide) {
       }
     }
   }
-  table->RestoreSnapshot(doc.document_element());
+  ATable->RestoreSnapshot(doc.document_element());
 }
 
 TTableSizes TableSizes(TFeskTable* ATable) {
@@ -301,19 +301,8 @@ TTableSizes TableSizes(TFeskTable* ATable) {
   return sizes;
 }
 
-TTableSizesCmd::TTableSizesCmd(TFeskTable* ATable, TTableSizes ABefore, TTableSizes AAfter)
-    : FGroupPath(ATable->GetGroupPathToRootGroup()),
-      FControlID(ATable->ID()),
-      FBefore(std::move(ABefore)),
-      FAfter(std::move(AAfter)) {}
-
-QString TTableSizesCmd::ToString() const { return QStringLiteral("TTableSizesCmd ") + Key(); }
-
-void TTableSizesCmd::Apply(const TTableSizes& ASizes) {
-  if (FPageWorker == nullptr) return;
-  auto* table = qobject_cast<TFeskTable*>(FPageWorker->GetComByGroupIDPath(FGroupPath, FControlID, false));
-  if (table == nullptr) RaiseOlvarError(QStringLiteral("Table not found: ") + Key());
-  table->RestoreSizes(ASizes);
+void TTableSizesCmd::Restore(TFeskTable* ATable, const TTableSizes& ASizes) {
+  ATable->RestoreSizes(ASizes);
 }
 
 TTableEditRecorder::TTableEditRecorder(TFeskTable* ATable, bool ASizesOnly) : FTable(ATable) {

@@ -42,24 +42,40 @@ class TSharedText {
   std::size_t FSize = 0;
 };
 
-class TTableSnapshotCmd : public TCommandBase {
+// A step that gives one table, which it finds again by its group path and ID,
+// its state before or after an edit.
+template <typename TState>
+class TTableStepCmd : public TCommandBase {
  public:
-  // ABefore and AAfter: the table's element as UTF-8 text.
-  TTableSnapshotCmd(TFeskTable* ATable, const std::string& ABefore, const std::string& AAfter);
+  TTableStepCmd(TFeskTable* ATable, TState ABefore, TState AAfter);
   // "group path|ID".
   QString Key() const { return FGroupPath + QLatin1Char('|') + FControlID; }
   int GetContentCount() override { return FBefore == FAfter ? 0 : 1; }
   void Execute() override { Apply(FBefore); }
   void UnExecute() override { Apply(FAfter); }
-  QString ToString() const override;
+
+ protected:
+  virtual void Restore(TFeskTable* ATable, const TState& AState) = 0;
 
  private:
-  void Apply(const TSharedText& AData);
+  // Off a page nothing is done; a table that is gone raises.
+  void Apply(const TState& AState);
 
   QString FGroupPath;
   QString FControlID;
-  TSharedText FBefore;
-  TSharedText FAfter;
+  TState FBefore;
+  TState FAfter;
+};
+
+class TTableSnapshotCmd : public TTableStepCmd<TSharedText> {
+ public:
+  // ABefore and AAfter: the table's element as UTF-8 text.
+  TTableSnapshotCmd(TFeskTable* ATable, const std::string& ABefore, const std::string& AAfter)
+      : TTableStepCmd(ATable, TSharedText(ABefore), TSharedText(AAfter)) {}
+  QString ToString() const override { return QStringLiteral("TTableSnapshotCmd ") + Key(); }
+
+ protected:
+  void Restore(TFeskTable* ATable, const TSharedText& AData) override;
 };
 
 // The heights of a table's rows with whether each fits its text, and the
@@ -75,22 +91,13 @@ struct TTableSizes {
 
 TTableSizes TableSizes(TFeskTable* ATable);
 
-class TTableSizesCmd : public TCommandBase {
+class TTableSizesCmd : public TTableStepCmd<TTableSizes> {
  public:
-  TTableSizesCmd(TFeskTable* ATable, TTableSizes ABefore, TTableSizes AAfter);
-  QString Key() const { return FGroupPath + QLatin1Char('|') + FControlID; }
-  int GetContentCount() override { return FBefore == FAfter ? 0 : 1; }
-  void Execute() override { Apply(FBefore); }
-  void UnExecute() override { Apply(FAfter); }
-  QString ToString() const override;
+  using TTableStepCmd::TTableStepCmd;
+  QString ToString() const override { return QStringLiteral("TTableSizesCmd ") + Key(); }
 
- private:
-  void Apply(const TTableSizes& ASizes);
-
-  QString FGroupPath;
-  QString FControlID;
-  TTableSizes FBefore;
-  TTableSizes FAfter;
+ protected:
+  void Restore(TFeskTable* ATable, const TTableSizes& ASizes) override;
 };
 
 // A table as one side of a step on its cells: the element with "cells"
@@ -110,24 +117,16 @@ struct TTableCellsSide {
   std::string Kept;  // a "cells" element
   std::vector<TTableCellRun> Runs;
   std::int32_t OtherCount = 0;  // the cells of the other side
+  bool operator==(const TTableCellsSide&) const = default;
 };
 
-class TTableCellsCmd : public TCommandBase {
+class TTableCellsCmd : public TTableStepCmd<TTableCellsSide> {
  public:
-  TTableCellsCmd(TFeskTable* ATable, TTableCellsSide ABefore, TTableCellsSide AAfter);
-  QString Key() const { return FGroupPath + QLatin1Char('|') + FControlID; }
-  int GetContentCount() override { return 1; }
-  void Execute() override { Apply(FBefore); }
-  void UnExecute() override { Apply(FAfter); }
-  QString ToString() const override;
+  using TTableStepCmd::TTableStepCmd;
+  QString ToString() const override { return QStringLiteral("TTableCellsCmd ") + Key(); }
 
- private:
-  void Apply(const TTableCellsSide& ASide);
-
-  QString FGroupPath;
-  QString FControlID;
-  TTableCellsSide FBefore;
-  TTableCellsSide FAfter;
+ protected:
+  void Restore(TFeskTable* ATable, const TTableCellsSide& ASide) override;
 };
 
 // The record of an edit that changes only the cells on the slots of an area
