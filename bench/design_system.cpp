@@ -4,12 +4,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "libraries/designsystem/design_caches.h"
 #include "libraries/designsystem/lib_data.h"
 
 namespace {
+
+// A prefix and a number appended in place: GCC 12 warns (-Wrestrict, falsely)
+// on a literal plus a temporary string at -O2.
+std::string Numbered(const char* prefix, std::size_t n, const char* suffix = "") {
+  std::string text(prefix);
+  text.append(std::to_string(n)).append(suffix);
+  return text;
+}
 
 // A library with the resources spread over sections of 50, in every entity.
 std::string LibraryText(int resources, const char* urlSuffix) {
@@ -21,10 +30,10 @@ std::string LibraryText(int resources, const char* urlSuffix) {
     auto& sections = lib[key];
     const int section = static_cast<int>(i / 6 / 50);
     while (static_cast<int>(sections.size()) <= section) {
-      sections.push_back({{"_id", "s" + std::to_string(sections.size())}, {"name", "Section"},
+      sections.push_back({{"_id", Numbered("s", sections.size())}, {"name", "Section"},
                           {"items", nlohmann::ordered_json::array()}});
     }
-    nlohmann::ordered_json item = {{"_id", "r" + std::to_string(i)}, {"name", "Resource " + std::to_string(i)}};
+    nlohmann::ordered_json item = {{"_id", Numbered("r", static_cast<std::size_t>(i))}, {"name", Numbered("Resource ", static_cast<std::size_t>(i))}};
     if (std::string(key) == "color") {
       item["value"] = "rgba(10,20,30,0.5)";
     } else if (std::string(key) == "fontStyle") {
@@ -33,7 +42,7 @@ std::string LibraryText(int resources, const char* urlSuffix) {
       item["textColor"] = "#FF102030";
       item["fontVariant"] = "i7";
     } else {
-      item["URL"] = "https://files.example.test/r" + std::to_string(i) + urlSuffix;
+      item["URL"] = Numbered("https://files.example.test/r", static_cast<std::size_t>(i), urlSuffix);
       item["dimensions"] = {{"width", 40.5}, {"height", 20}};
       if (std::string(key) == "component") item["source"] = (i % 2) ? "tavlo" : "other";
     }

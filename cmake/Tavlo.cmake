@@ -89,6 +89,9 @@ endif()
 if(TAVLO_LINKER)
   add_link_options(-fuse-ld=${TAVLO_LINKER})
 endif()
+# Every test and peer program links the whole program with its debug information;
+# compressed, a Debug tree takes a fraction of the disk.
+add_link_options($<$<CONFIG:Debug>:LINKER:--compress-debug-sections=zlib>)
 
 set(TAVLO_PCH_HEADERS
   <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>

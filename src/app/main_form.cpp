@@ -6,6 +6,7 @@
 #include "app/main_form_cloud.h"
 #include "app/main_form_publish.h"
 #include "app/main_actions.h"
+#include "app/recovery_notice.h"
 #include "app/dialogs/page_error_hint.h"
 #include "account/proxy_settings.h"
 
@@ -666,16 +667,7 @@ void TFrm_Main::StartViewerPreview() {
 }
 
 void TFrm_Main::ShowRecoveryNotice() {
-  TMultiInstanceManager* instances = GetMultiInstanceManager();
-  TAppOption& option = GetAppOption();
-  if (instances == nullptr || instances->GetProcessCount() != 1 || !option.IsPromptProjectExceptionSave ||
-      option.OpenProjectFilename.isEmpty()) {
-    return;
-  }
-  TAlert::Ok(MessageStrs()[TFeskMessageID::msgMainProjectLastTimeSaveFailed]);
-  option.OpenProjectFilename.clear();
-  option.IsPromptProjectExceptionSave = false;
-  option.Save();
+  TRecoveryNotice(this, [this](const QString& AFileName) { OpenProjectFromFile(AFileName, true); }).ShowIfDue();
 }
 
 void TFrm_Main::DoRuningAdditionTaskWhenFormShow() {

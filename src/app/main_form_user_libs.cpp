@@ -1,5 +1,6 @@
 #include "app/main_form_user_libs.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/pending_open.h"
+
 #include "account/dialogs/desktop_user_display.h"
 #include "account/enterprise_types.h"
 #include "account/error_feedback.h"
@@ -18,10 +20,12 @@
 #include "app/dialogs/template_upload_dialog.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
+#include "app/pending_open.h"
 #include "app/panels/master_display.h"
 #include "app/panels/simple_project_tree.h"
 #include "app/panels/trash_display.h"
 #include "components/base/fesk_factory.h"
+#include "platform/data_paths.h"
 #include "components/basic/basic_kinds.h"
 #include "components/data/data_kinds.h"
 #include "components/layout/layout_kinds.h"
@@ -270,6 +274,9 @@ int WinApplicationStart() {
   TFrm_Main window;
   // A failed construction has shown its error; nothing is saved on this path.
   if (!window.FormCreate()) return EXIT_FAILURE;
+  // A file handed over while a start-up notice or another modal window is up
+  // opens once it has closed.
+  TPendingOpen handedOver([&window](const QString& AFileName) { window.OpenProjectFromFile(AFileName, false); });
   if (TMultiInstanceManager* manager = GetMultiInstanceManager()) {
     const auto toFront = [&window] {
       window.showNormal();
@@ -277,9 +284,9 @@ int WinApplicationStart() {
       window.activateWindow();
     };
     manager->SetOnActivate(toFront);
-    manager->SetOnOpenRequest([&window, toFront](const QString& AFileName) {
+    manager->SetOnOpenRequest([&handedOver, toFront](const QString& AFileName) {
       toFront();
-      window.OpenProjectFromFile(AFileName, false);
+      handedOver.Request(AFileName);
     });
   }
   window.show();
@@ -296,6 +303,7 @@ int WinApplicationStart() {
 }
 
 int RunApplication(int argc, char** argv) {
+  platform::EnsureRuntimeFolder();
   platform::TavloApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tavlo"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION_TEXT));

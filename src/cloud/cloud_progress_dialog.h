@@ -40,7 +40,7 @@ class TForm_CloudProgress : public TFrm_Dialog {
   bool IsAutoStart() const { return FIsAutoStart; }
   TSyncAction SyncAction() const { return FSyncAction; }
 
-  // The controls the Part names.
+  // The dialog's named controls, which the tests find by these names.
   QWidget* Lay_Info = nullptr;
   QWidget* Lay_StateIcon = nullptr;
   QLabel* Img_Download = nullptr;

@@ -48,7 +48,7 @@ class TFeskExportAppVariant : public IExportAppResource {
   TFeskExportAppResource* FAppResource;  // not owned
 };
 
-// Makes a program for the system it runs on (the name is the Part's).
+// Makes a program for the system it runs on (the class keeps its Windows-era name).
 class TFeskExportWinAppResource final : public TFeskExportAppVariant {
  public:
   using TFeskExportAppVariant::TFeskExportAppVariant;

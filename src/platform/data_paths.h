@@ -11,5 +11,9 @@ QString DataRoot();
 QString DocumentsFolder();
 // The system temporary folder.
 QString TempFolder();
+// Where no session set XDG_RUNTIME_DIR, makes the private folder the toolkit
+// would fall back to and names it there, so no start warns about it. Call before
+// the application object exists.
+void EnsureRuntimeFolder();
 
 }  // namespace tavlo::platform

@@ -181,6 +181,34 @@ TEST_F(BackupDialogs, WithoutAProjectEveryProjectIsListedWithItsCountAndEarliest
   EXPECT_EQ(form.ProjectManager(), nullptr);
 }
 
+// After a run that ended with a project open, the start-up notice's
+// "Backups..." opens the backups with that project shown, not the newest one.
+TEST_F(BackupDialogs, TheRecoveryNoticeOpensTheBackupsOfTheProjectLeftOpen) {
+  WriteProjectBackup(QStringLiteral("A1"), QStringLiteral("Alpha"), BackupAt("2020-01-01 10:00:00"),
+                     TFeskProjectType::ptPersonalProject, QStringLiteral("/projects/alpha.tvlp"));
+  WriteProjectBackup(QStringLiteral("B2"), QStringLiteral("Beta"), BackupAt("2020-02-01 10:00:00"),
+                     TFeskProjectType::ptPersonalProject, QStringLiteral("/projects/beta.tvlp"));
+  GetAppOption().IsPromptProjectExceptionSave = true;
+  GetAppOption().OpenProjectFilename = QStringLiteral("/projects/alpha.tvlp");
+  QString noticeText;
+  BackupModalStep<TFrm_ConfirmDlg> notice([&](TFrm_ConfirmDlg* dialog) {
+    noticeText = dialog->Label1()->text();
+    auto* backups = dialog->findChild<QPushButton*>(QStringLiteral("Btn_Backups"));
+    ASSERT_NE(backups, nullptr);
+    QTest::mouseClick(backups, Qt::LeftButton);
+  });
+  QString shownProject;
+  BackupModalStep<TFrmProjectHistory> history([&](TFrmProjectHistory* dialog) {
+    EXPECT_TRUE(WaitUntil([&] { return dialog->Lay_Content->isVisible(); }));
+    shownProject = dialog->Txt_Name->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  ShownWindow();
+  ASSERT_TRUE(WaitUntil([&] { return history.Count() == 1; }));
+  EXPECT_TRUE(noticeText.startsWith(QStringLiteral("Your project was not closed properly last time.")));
+  EXPECT_EQ(shownProject, QStringLiteral("Alpha"));
+}
+
 // All-projects mode: "ok" must be typed, then a file name chosen; the backup
 // lands there and opens in the window.
 TEST_F(BackupDialogs, APersonalRestoreAsksForOkThenAFileNameAndOpensTheFile) {

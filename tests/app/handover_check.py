@@ -5,7 +5,10 @@ Usage: handover_check.py PROGRAM
 A saved project P.tvlp. The program runs on its start page; a socket that a
 gone instance left in the instance folder is cleared away when it starts.
 `PROGRAM P.tvlp` then ends with 0 within 10 s and the running window shows P.
-SIGTERM ends the running program with 0, and no instance socket remains.
+Killed with P open, the next start shows the "not closed properly" notice; a
+project handed over while it is up opens once it is answered, and the notice
+shows again after a second kill. SIGTERM ends the running program with 0, and
+no instance socket remains.
 """
 
 import os
@@ -39,6 +42,8 @@ def body(args):
         folder = session.XDG_RUNTIME_DIR / f"Tavlo-{os.geteuid()}"
         target = session.root / "P.tvlp"
         session.save_blank_project(program_path, target)
+        other = session.root / "Q.tvlp"
+        session.save_blank_project(program_path, other)
         xh.expect(sockets(folder) == [], f"a closed instance left {sockets(folder)}")
 
         stale = folder / f"instance-{gone_pid()}"
@@ -56,6 +61,22 @@ def body(args):
         code = second.wait_exit(timeout=HANDOVER_S)
         xh.expect(code == 0, f"the second call ended with {code}")
         running.wait_title(window, "P")
+
+        opened = target
+        for handed in (other, target):
+            # Killed only once the open project is on record, as after any real loss.
+            xh.wait_until(lambda: (session.settings() or {}).get("OpenProjectFilename") == str(opened),
+                          what=f"{opened.name} to be recorded as open")
+            running.process.kill()
+            running.process.wait()
+            running = session.start(program_path)
+            notice = running.find_window("^Prompt$")
+            second = session.start(program_path, [handed])
+            code = second.wait_exit(timeout=HANDOVER_S)
+            xh.expect(code == 0, f"the call during the notice ended with {code}")
+            running.send_keys(notice, "Return")
+            running.wait_title(running.find_window("^Tavlo$|^[PQ]$"), handed.stem)
+            opened = handed
 
         running.process.send_signal(signal.SIGTERM)
         code = running.wait_exit()

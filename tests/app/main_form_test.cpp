@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, AFailedStepShowsItsErrorEndsWithAFailureCodeAndSavesNothi
   }
 }
 
-TEST_F(MainWindowTest, TheRecoveryNoticeShowsOnceForOneInstanceWithTheFlagAndAName) {
+TEST_F(MainWindowTest, TheRecoveryNoticeShowsAfterEveryRunEndedOpenForOneInstanceWithTheFlag) {
   const auto run = [&](bool flag, const QString& name) {
     GetAppOption().IsPromptProjectExceptionSave = flag;
     GetAppOption().OpenProjectFilename = name;
@@ -156,12 +156,14 @@ TEST_F(MainWindowTest, TheRecoveryNoticeShowsOnceForOneInstanceWithTheFlagAndANa
         EXPECT_EQ(shown.size() == 1 && shown[0].contains(notice), expected) << label;
         EXPECT_EQ(shown.isEmpty(), !expected) << label;
         if (expected) {
-          EXPECT_FALSE(GetAppOption().IsPromptProjectExceptionSave);
           EXPECT_TRUE(GetAppOption().OpenProjectFilename.isEmpty());
           const std::unique_ptr<TAppOption> stored = LoadAppOption();
-          EXPECT_FALSE(stored->IsPromptProjectExceptionSave);
+          EXPECT_TRUE(stored->IsPromptProjectExceptionSave);
           EXPECT_TRUE(stored->OpenProjectFilename.isEmpty());
-          EXPECT_TRUE(run(GetAppOption().IsPromptProjectExceptionSave, name).isEmpty()) << "shown twice";
+          // A clean end is not noticed; the next run that ends with the project open is.
+          EXPECT_TRUE(run(GetAppOption().IsPromptProjectExceptionSave, QString()).isEmpty()) << "shown twice";
+          const QStringList again = run(GetAppOption().IsPromptProjectExceptionSave, name);
+          EXPECT_TRUE(again.size() == 1 && again[0].contains(notice)) << "not shown after a second loss";
         }
       }
     }

@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_root_group.h"
+#include "platform/data_paths.h"
 #include "core/editor_records.h"
 #include "core/published_props.h"
 #include "document/page_tree.h"
@@ -103,6 +104,7 @@ void PackLibrary(const QJsonObject& ADescription, TFeskGroup* ARoot, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
+  tavlo::platform::EnsureRuntimeFolder();
   QApplication application(argc, argv);
   if (argc != 3) return Fail(QStringLiteral("usage: tavlo_stylelib_pack <description.json> <package.zip>"));
   QFile input(QString::fromLocal8Bit(argv[1]));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -215,10 +216,17 @@ void TFrmProjectHistory::FillHistory() {
     Lab_Alert->setText(texts[TFeskMessageID::msgBackupNotBackupProject]);
     const QSignalBlocker blocker(Cmb_SwitchProject);
     Cmb_SwitchProject->clear();
-    for (const TBackupGroup& group : groups) Cmb_SwitchProject->addItem(ShownProjectName(*group.first()));
+    int shown = 0;
+    for (const TBackupGroup& group : groups) {
+      if (!FPreferredProject.isEmpty() &&
+          QDir::cleanPath(group.first()->ProjectPath()) == QDir::cleanPath(FPreferredProject)) {
+        shown = Cmb_SwitchProject->count();
+      }
+      Cmb_SwitchProject->addItem(ShownProjectName(*group.first()));
+    }
     if (!groups.isEmpty()) {
-      Cmb_SwitchProject->setCurrentIndex(0);
-      ShowProjectHistory(groups.first());
+      Cmb_SwitchProject->setCurrentIndex(shown);
+      ShowProjectHistory(groups[shown]);
     }
   }
   if (Lst_HistoryRecord->count() == 0) HistoryRecordChanged(-1);
@@ -323,7 +331,8 @@ bool TFrmProjectHistory::ChooseFileName(TBackupEntry* AEntry) {
   return true;
 }
 
-void ShowProjectBackups(TProjectManager* AProject, const std::function<void(const QString&)>& AOpen, QWidget* AOwner) {
+void ShowProjectBackups(TProjectManager* AProject, const std::function<void(const QString&)>& AOpen, QWidget* AOwner,
+                        const QString& APreferredProject) {
   std::unique_ptr<TBackupManager> owned;
   TBackupManager* manager = AProject != nullptr ? AProject->BackupManager() : nullptr;
   if (manager == nullptr) {
@@ -333,6 +342,7 @@ void ShowProjectBackups(TProjectManager* AProject, const std::function<void(cons
   std::unique_ptr<TBackupEntry> copy;
   {
     TFrmProjectHistory dialog(AOwner);
+    dialog.SetPreferredProject(APreferredProject);
     dialog.SetHistoryManager(manager);
     if (dialog.ShowModal() == modal::mrOk && dialog.CurrentEntry() != nullptr) copy = dialog.CurrentEntry()->Clone();
   }

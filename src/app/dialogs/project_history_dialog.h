@@ -34,6 +34,8 @@ class TFrmProjectHistory : public TFrm_Dialog {
   // Binds the dialog to a backup manager (not owned); a manager for every
   // project starts listing.
   void SetHistoryManager(TBackupManager* AManager);
+  // With every project listed, the project of this file is shown first.
+  void SetPreferredProject(const QString& AProjectPath) { FPreferredProject = AProjectPath; }
   TBackupEntry* CurrentEntry() const { return FCurrentProjectHistoryEntry; }
   static QString FormatBackupTime(const QDateTime& ATime);
 
@@ -71,14 +73,16 @@ class TFrmProjectHistory : public TFrm_Dialog {
   TBackupManager* FHistoryManager = nullptr;  // not owned
   TBackupEntry* FCurrentProjectHistoryEntry = nullptr;
   QList<TBackupEntry*> FShownEntries;  // the rows of Lst_HistoryRecord
+  QString FPreferredProject;
   bool FIsLoading = false;
   bool FIsShow = false;
 };
 
 // Shows the backups of the project (all projects without one); a backup the
 // user picks is restored in place, or, without a project or for a team
-// project, as a file handed to AOpen.
+// project, as a file handed to AOpen. Without a project, APreferredProject
+// names the project whose backups are shown first.
 void ShowProjectBackups(TProjectManager* AProject, const std::function<void(const QString&)>& AOpen,
-                        QWidget* AOwner = nullptr);
+                        QWidget* AOwner = nullptr, const QString& APreferredProject = {});
 
 }  // namespace tavlo

@@ -1,0 +1,27 @@
+#pragma once
+
+// The notice at start-up that the last run ended with a project still open.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tavlo {
+
+// Shown after every run that ended with a project open (not once per settings
+// file: later losses would hide that work sits in the backups). Its "Backups..."
+// button opens the backups of that project; a restored copy goes to AOpen.
+class TRecoveryNotice {
+ public:
+  TRecoveryNotice(QWidget* AOwner, std::function<void(const QString&)> AOpen);
+
+  // Shows the notice when it is due; returns whether it was.
+  bool ShowIfDue();
+
+ private:
+  QWidget* FOwner;  // not owned
+  std::function<void(const QString&)> FOpen;
+};
+
+}  // namespace tavlo
