@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/dialogs/project_history_dialog.h"
 #include "app/multi_instance_manager.h"
@@ -10,6 +11,24 @@
 #include "toolkit/alert_forms.h"
 
 namespace tavlo {
+
+namespace {
+
+// The notice with its "Backups..." button as wide as its caption.
+class TRecoveryNoticeDlg : public TFrm_ConfirmDlg {
+ public:
+  using TFrm_ConfirmDlg::TFrm_ConfirmDlg;
+  void SetBackupsCaption(const QString& ACaption) {
+    QPushButton* button = ButtonYes();
+    button->setText(ACaption);
+    button->setObjectName(QStringLiteral("Btn_Backups"));
+    button->resize(std::max(button->width(), button->fontMetrics().horizontalAdvance(ACaption) + 24),
+                   button->height());
+    LayoutButtons();
+  }
+};
+
+}  // namespace
 
 TRecoveryNotice::TRecoveryNotice(QWidget* AOwner, std::function<void(const QString&)> AOpen)
     : FOwner(AOwner), FOpen(std::move(AOpen)) {}
@@ -29,13 +48,12 @@ bool TRecoveryNotice::ShowIfDue() {
   const TFeskMessageStrs& texts = MessageStrs();
   int result = 0;
   {
-    TFrm_ConfirmDlg notice(FOwner);
+    TRecoveryNoticeDlg notice(FOwner);
     notice.DoCreateInitia({TDialogButtonType::BtYes, TDialogButtonType::BtOk},
                           {TDialogShortKeyType::StReturn, TDialogShortKeyType::StEscape}, false);
     notice.Label1()->setText(texts[TFeskMessageID::msgMainProjectLastTimeSaveFailed]);
     notice.SetTitle(texts[TFeskMessageID::msgPrompt]);
-    notice.ButtonYes()->setText(texts[TFeskMessageID::msgBackupCaption] + QStringLiteral("..."));
-    notice.ButtonYes()->setObjectName(QStringLiteral("Btn_Backups"));
+    notice.SetBackupsCaption(texts[TFeskMessageID::msgBackupCaption] + QStringLiteral("..."));
     result = notice.ShowModal();
   }
   if (result == modal::mrYes) ShowProjectBackups(nullptr, FOpen, FOwner, project);
