@@ -29,6 +29,7 @@
 #include "app/main_form_team_members.h"
 #include "app/main_form_team_revisions.h"
 #include "app/main_form_team_projects.h"
+#include "app/service_notes.h"
 #include "app/main_form_mind_map.h"
 #include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
@@ -414,6 +415,7 @@ void TFrm_Main::ActionListUpdate() {
   const TActionRuleState state = ActionRuleState();
   const TMainActionStates rules = EvaluateActionRules(state, FActions->RuleStates());
   FActions->ApplyStates(rules, MaskUnavailableActions(state, rules));
+  ApplyServiceNotes(*FActions, state);
   ApplyActionStatesToButtons();
   if (FMainProjectPanel) FMainProjectPanel->SetButtonEnabledState();
   if (state.HasProject && (!FActions->SyncControlsBound() || FActions->SyncControlsType() != GetCurrentProjectType())) {

@@ -14,6 +14,7 @@
 #include "app/main_form.h"
 #include "app/main_form_team.h"
 #include "app/outline_panel_sizer.h"
+#include "app/service_notes.h"
 #include "editor/overlays/outline_tree.h"
 #include "app/toolbar_button.h"
 #include "document/project_manager.h"
@@ -164,6 +165,8 @@ void TFrm_Main::CreateMainMenus() {
   Pop_Help->addSeparator()->setObjectName(QStringLiteral("MenuItem19"));
   add(Pop_Help, "Act_UserFeedback");
   add(Pop_Help, "Act_About");
+  ShowServiceNotesIn(Pop_MainHot);
+  ShowServiceNotesIn(Pop_Help);
 
   // A project opened or closed since the last rebuild changes which languages may be chosen.
   connect(Pop_MainHot, &QMenu::aboutToShow, this, [this] { RebuildLanguageMenu(); });

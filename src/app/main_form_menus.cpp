@@ -12,6 +12,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/main_manager.h"
+#include "app/service_notes.h"
 #include "components/base/auto_fill_texter.h"
 #include "components/base/fesk_factory.h"
 #include "components/base/fesk_group.h"
@@ -104,6 +105,7 @@ void TFrm_Main::CreatePageMenus() {
   exportItem->setObjectName(QStringLiteral("Mu_AddToFragment1"));
   connect(exportItem, &QAction::triggered, FActions->Action("Act_ExportControlFragment"), &QAction::trigger);
   connect(Pop_coms, &QMenu::aboutToShow, this, [this] { OnPop_comsPopupProc(); });
+  ShowServiceNotesIn(Pop_coms);
 
   // The page-content menu.
   Pop_WorkPageContent = new QMenu(this);

@@ -9,6 +9,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
+#include "app/service_notes.h"
 #include "foundation/message_strs.h"
 #include "foundation/user_manager.h"
 #include "platform/align_layout.h"
@@ -56,11 +57,19 @@ void TFrm_Main::CreateUserAvatar() {
 void TFrm_Main::SetAvatarHint() {
   if (Btn_UserAvatar == nullptr) return;
   IUserManager& users = GetUserManager();
+  if (AccountServiceMissing()) {
+    GetHintManager().SetHint(Btn_UserAvatar, AccountServiceNote());
+    return;
+  }
   const QString email = users.CheckLogin(false) ? users.CurrentUserEmail() : QString();
   GetHintManager().SetHint(Btn_UserAvatar, email.isEmpty() ? MessageStrs()[TFeskMessageID::msgLogin] : email);
 }
 
 void TFrm_Main::UserAvatarClick() {
+  if (AccountServiceMissing()) {
+    TAlert::Ok(AccountServiceNote());
+    return;
+  }
   IUserManager& users = GetUserManager();
   if (!users.CheckLogin(true)) return;
   const bool reviewing = Btn_UserAvatar->IsPlay() && Btn_UserAvatar->PlayMode() == TPlayMode::PmReview;

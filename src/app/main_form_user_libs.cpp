@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/service_notes.h"
 #include "components/base/fesk_group.h"
 #include "core/app_status.h"
 #include "document/document_globals.h"
@@ -16,6 +18,7 @@
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/user_manager.h"
+#include "platform/align_layout.h"
 #include "libraries/userlib/user_assets_compatible.h"
 #include "libraries/userlib/user_lib_asset.h"
 #include "libraries/userlib/user_lib_com_asset.h"
@@ -54,6 +57,7 @@ void TMainUserLibs::Release() {
 
 void TMainUserLibs::StartUp() {
   if (IsViewerMode()) return;
+  ShowPaneNote();
   if (!UpdateOldLibraryData()) {
     LoadUserLibraries();
   } else if (!LoadUserLibraries() && SignedInUser()) {
@@ -134,6 +138,23 @@ void TMainUserLibs::OnLoginStateChange() {
     // Nobody is signed in: the pane is emptied directly.
     if (IUserLibDisplay* display = manager->UserLibDisplay()) display->BuildLibrary(true, QString());
   }
+}
+
+void TMainUserLibs::ShowPaneNote() {
+  QWidget* pane = FForm.Control(QStringLiteral("Pnl_MyLibs"));
+  if (pane == nullptr || !AccountServiceMissing() ||
+      pane->findChild<QLabel*>(QStringLiteral("Lab_MyLibsNote")) != nullptr) {
+    return;
+  }
+  // The libraries belong to an account: without its service the pane says so.
+  auto* note = new QLabel(AccountServiceNote(), pane);
+  note->setObjectName(QStringLiteral("Lab_MyLibsNote"));
+  note->setTextFormat(Qt::PlainText);
+  note->setWordWrap(true);
+  note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  note->setContentsMargins(12, 24, 12, 12);
+  platform::SetControlAlign(note, platform::TAlignLayout::Client);
+  note->show();
 }
 
 bool TMainUserLibs::IsAvailable() const {

@@ -42,6 +42,8 @@ class TMainUserLibs : public QObject {
   void FocusSearch();
   // A dragged library item dropped at APoint of the active group.
   void InsertDroppedAsset(const QVariantMap& ACarried, QPoint APoint);
+  // Without an account service the pane says what would make it work.
+  void ShowPaneNote();
   // Unbinds the events and frees the manager (the window's end).
   void Release();
 

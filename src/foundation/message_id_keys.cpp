@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1738];
-const char* const kMessageIDKeys[1738] = {
+extern const char* const kMessageIDKeys[1741];
+const char* const kMessageIDKeys[1741] = {
     "OK",
     "Cancel",
     "Yes",
@@ -1500,6 +1500,9 @@ const char* const kMessageIDKeys[1738] = {
     "Self",
     "SendBack",
     "SendToBack",
+    "ServiceFollowDialogMissing",
+    "ServiceNeedsAccount",
+    "ServiceNeedsAddress",
     "Set",
     "SetColor",
     "SetInteractionLinkHelper",

@@ -1505,6 +1505,9 @@ enum class TFeskMessageID : int {
   msgSelf,
   msgSendBack,
   msgSendToBack,
+  msgServiceFollowDialogMissing,
+  msgServiceNeedsAccount,
+  msgServiceNeedsAddress,
   msgSet,
   msgSetColor,
   msgSetInteractionLinkHelper,
@@ -1750,7 +1753,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1738;
+inline constexpr int kMessageIDCount = 1741;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/service_notes.h"
 #include "components/base/fesk_component.h"
 #include "core/editor_messages.h"
 #include "foundation/app_option.h"
@@ -178,7 +179,9 @@ TFrameComStyleLibrary::TFrameComStyleLibrary(QWidget* AParent) : QWidget(AParent
   FBtnSync = NewBarButton(FLaySetting, "Btn_Sync", 22, TBarGlyph::Sync);
   FBtnAddLibrary = NewBarButton(FLaySetting, "Btn_AddLibrary", 24, TBarGlyph::Add);
   FBtnManager = NewBarButton(FLaySetting, "Btn_Manager", 22, TBarGlyph::Manager);
-  connect(FBtnSync, &QToolButton::clicked, this, [this] { FPresenter->Cloud(); });
+  connect(FBtnSync, &QToolButton::clicked, this, [this] {
+    if (!SaidServiceMissing()) FPresenter->Cloud();
+  });
   connect(FBtnAddLibrary, &QToolButton::clicked, this, [this] { Btn_AddLibraryClick(); });
   connect(FBtnManager, &QToolButton::clicked, this, [this] { Btn_ManagerClick(); });
   SetHints();
@@ -211,12 +214,21 @@ void TFrameComStyleLibrary::DoObserverNotify(TMessage*) {
 }
 
 void TFrameComStyleLibrary::SetHints() {
-  FBtnSync->setToolTip(Msg(TFeskMessageID::msgUserLibSync));
-  FBtnManager->setToolTip(Msg(TFeskMessageID::msgUserLibManageUserLibs));
-  FBtnAddLibrary->setToolTip(Msg(TFeskMessageID::msgComStyleLibraryInfoNew));
+  // Without the account service each button's hint says what would make it work.
+  const QString note = app::AccountServiceMissing() ? QStringLiteral("\n") + app::AccountServiceNote() : QString();
+  FBtnSync->setToolTip(Msg(TFeskMessageID::msgUserLibSync) + note);
+  FBtnManager->setToolTip(Msg(TFeskMessageID::msgUserLibManageUserLibs) + note);
+  FBtnAddLibrary->setToolTip(Msg(TFeskMessageID::msgComStyleLibraryInfoNew) + note);
+}
+
+bool TFrameComStyleLibrary::SaidServiceMissing() {
+  if (!app::AccountServiceMissing()) return false;
+  TAlert::Ok(app::AccountServiceNote());
+  return true;
 }
 
 void TFrameComStyleLibrary::Btn_AddLibraryClick() {
+  if (SaidServiceMissing()) return;
   TFormComStyleLibraryInfo info(window());
   const int result = info.exec();
   if (result != modal::mrOk && result != modal::mrYes) return;
@@ -230,6 +242,7 @@ void TFrameComStyleLibrary::Btn_AddLibraryClick() {
 }
 
 void TFrameComStyleLibrary::Btn_ManagerClick() {
+  if (SaidServiceMissing()) return;
   TFormComStyleLibrarys dialog(window());
   dialog.exec();
 }

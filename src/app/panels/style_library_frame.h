@@ -126,6 +126,8 @@ class TFrameComStyleLibrary : public QWidget, public IComStyleLibraryView, publi
   void DoRemove(TComStyleEntry* AEntry);
   void LibraryChosen(int AIndex);
   void SetHints();
+  // Tells the user that the account service is missing; true when it is.
+  bool SaidServiceMissing();
   void Btn_AddLibraryClick();
   void Btn_ManagerClick();
 
