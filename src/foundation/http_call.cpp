@@ -169,6 +169,11 @@ void THTTP::DoRequestFailed(THttpError error) {
     DoFail(message, code != 0 ? code : -1);
     return;
   }
+  // A reply refused for what it is says why.
+  if (!request_.isNull() && !request_->RefusedReplyText().isEmpty()) {
+    DoFail(request_->RefusedReplyText(), -1);
+    return;
+  }
   DoFail(RequestErrorText(error), -1);
 }
 

@@ -196,6 +196,7 @@ void THttpRequest::Execute() {
 
 void THttpRequest::Completed(const TTransportResult& result) {
   if (!result.Ok) {
+    if (result.Refused) refusedReplyText_ = result.Error;
     Failed(result.Error, result.Text);
     return;
   }

@@ -129,6 +129,9 @@ class THttpRequest : public TBaseRequest {
   // The body of a reply that failed with a status other than 200 (a service's
   // account of the failure); valid while the failure is dispatched.
   const QString& FailedReplyText() const { return failedReplyText_; }
+  // Why the reply itself was refused (too large, cut short, nested too deeply);
+  // empty for other failures. Valid while the failure is dispatched.
+  const QString& RefusedReplyText() const { return refusedReplyText_; }
 
   // The events run first, then the procedures.
   TOnLoadSuccess OnLoadSuccess;
@@ -155,6 +158,7 @@ class THttpRequest : public TBaseRequest {
   TSignatureMode signatureMode_ = TSignatureMode::smNone;
   TParamHeaders responseHeader_;
   QString failedReplyText_;
+  QString refusedReplyText_;
   TBodyType bodyType_ = TBodyType::btFormData;
   qint64 maxReplySize_ = kDefaultMaxReplySize;
 };

@@ -326,7 +326,11 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
   if (isCancel_) {
     result.Error = QStringLiteral("Operation canceled");
   } else if (tooLarge_) {
-    result.Error = QStringLiteral("The reply is larger than %1 bytes.").arg(MaxBodySize());
+    result.Refused = true;
+    const qint64 cap = MaxBodySize();
+    result.Error = cap % (1024 * 1024) == 0
+                       ? QStringLiteral("The service's reply is larger than %1 MiB.").arg(cap / (1024 * 1024))
+                       : QStringLiteral("The service's reply is larger than %1 bytes.").arg(cap);
   } else if (sinkFailed_) {
     result.Error = QStringLiteral("The downloaded data could not be written.");
   } else if (result.Status != 0 && result.Status != 200) {
@@ -337,10 +341,12 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString();
   } else if (reply->operation() != QNetworkAccessManager::HeadOperation && announced >= 0 && receivedSize_ != announced) {
+    result.Refused = true;
     result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
   } else if (sink_ == nullptr && LooksLikeJson(received_) &&
              JsonNestingDepth(std::string_view(received_.constData(), static_cast<size_t>(received_.size()))) >
                  kMaxReplyJsonDepth) {
+    result.Refused = true;
     result.Error = TooDeepReplyText();
   } else {
     result.Ok = true;

@@ -28,6 +28,9 @@ struct TTransportResult {
   int Status = 0;
   QByteArray Body;
   QString Text;  // the body decoded by the charset the reply declares
+  // The reply itself was refused (too large, cut short, nested too deeply): Error
+  // says so in words a user can be shown.
+  bool Refused = false;
 };
 
 using TTransportDone = std::function<void(const TTransportResult&)>;

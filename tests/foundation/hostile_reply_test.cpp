@@ -85,10 +85,12 @@ TEST(ReplyDepth, CountsBracketsOutsideStringsOnly) {
 TEST_F(HostileReplies, DeeplyNestedRepliesFailInsteadOfCrashing) {
   server_.SetReply(QStringLiteral("/v6/deep"),
                    StandInReply::Text("{\"code\":0,\"payload\":" + Nested(200000) + "}", "application/json"));
-  EXPECT_FALSE(CallFails(QStringLiteral("/deep"), false, [](const nlohmann::ordered_json& reply) {
-                 nlohmann::ordered_json copy = reply;  // readers copy payloads
-                 (void)copy;
-               }).isEmpty());
+  EXPECT_EQ(CallFails(QStringLiteral("/deep"), false,
+                      [](const nlohmann::ordered_json& reply) {
+                        nlohmann::ordered_json copy = reply;  // readers copy payloads
+                        (void)copy;
+                      }),
+            QStringLiteral("The reply is nested deeper than 256 levels."));
 
   server_.SetReply(QStringLiteral("/v6/login"),
                    StandInReply::Text("{\"code\":0,\"payload\":" + Nested(50000) + ",\"sign\":\"x\"}",
