@@ -340,7 +340,8 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
     result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString();
-  } else if (reply->operation() != QNetworkAccessManager::HeadOperation && announced >= 0 && receivedSize_ != announced) {
+  } else if (reply->operation() != QNetworkAccessManager::HeadOperation && announced >= 0 &&
+             receivedSize_ != announced) {
     result.Refused = true;
     result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
   } else if (sink_ == nullptr && LooksLikeJson(received_) &&
