@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/errors.h"
+#include "foundation/service_reply.h"
+
 namespace tavlo {
 
 namespace {
@@ -20,6 +23,14 @@ bool BoolMember(const nlohmann::ordered_json& AJson, const char* AName) {
 }  // namespace
 
 QDateTime CloudTimeFromUnix(qint64 ASeconds) { return QDateTime::fromSecsSinceEpoch(ASeconds).toLocalTime(); }
+
+QDateTime CloudTimeMember(const nlohmann::ordered_json& AReply, const char* AKey) {
+  const auto time = AReply.find(AKey);
+  if (time == AReply.end() || !time->is_number()) return {};
+  const std::optional<qint64> seconds = CheckedJsonInteger<qint64>(*time);
+  if (!seconds) throw EOlvarError(QStringLiteral("The service's reply holds a time out of range."));
+  return CloudTimeFromUnix(*seconds);
+}
 
 QString CloudDateText(const QDateTime& AValue) {
   if (!AValue.isValid()) return QString();
@@ -48,8 +59,8 @@ void TCloudProjectInfo::ParseFromJSON(const nlohmann::ordered_json& AJson) {
   platform = ordinal < 0 ? TFeskPlatform::MtMobile : static_cast<TFeskPlatform>(ordinal);
   // View codes exist only for mobile and tablet projects.
   if (platform != TFeskPlatform::MtMobile && platform != TFeskPlatform::MtPad) key.clear();
-  const auto time = AJson.find("LatestVersionTime");
-  if (time != AJson.end() && time->is_number()) SetLatestVersionTime(CloudTimeFromUnix(time->get<qint64>()));
+  const QDateTime time = CloudTimeMember(AJson, "LatestVersionTime");
+  if (time.isValid()) SetLatestVersionTime(time);
 }
 
 }  // namespace tavlo

@@ -46,6 +46,9 @@ struct TCloudProjectInfo {
 QString CloudDateText(const QDateTime& AValue);
 // A Unix time in seconds as local time.
 QDateTime CloudTimeFromUnix(qint64 ASeconds);
+// A reply's Unix time member: an invalid time when it is absent or no number; a
+// number outside the range of seconds raises EOlvarError (a bad reply).
+QDateTime CloudTimeMember(const nlohmann::ordered_json& AReply, const char* AKey);
 
 // One revision of a cloud project; Version 1 is the oldest.
 struct TCloudRevisionInfo {

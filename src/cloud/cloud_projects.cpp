@@ -267,13 +267,9 @@ void TCloudProjectsManager::DownloadCloudProject(QObject* AOwner, const QString&
         const auto failed = [AFail](const QString&) {
           if (AFail) AFail(Msg(M::msgCloudProjectDownloadFailedHint));
         };
-        TCloudRequest::DownloadFile(
-            AOwner, AURL,
-            [failed, ASuccess, AFileName](const QByteArray& ABody) {
-              if (!SaveFileAtomically(AFileName, ABody)) {
-                failed(QString());
-                return;
-              }
+        TCloudRequest::DownloadProjectFile(
+            AOwner, AURL, AFileName,
+            [ASuccess] {
               if (ASuccess) ASuccess();
             },
             failed, AProgress);

@@ -211,6 +211,23 @@ void TCloudRequest::DownloadFile(QObject* AOwner, const QString& AURL, std::func
   download->Download(AURL, std::move(ASuccess), std::move(AFail), std::move(AProgress));
 }
 
+void TCloudRequest::DownloadProjectFile(QObject* AOwner, const QString& AURL, const QString& AFileName,
+                                        TDone ASuccess, TFail AFail, TProgress AProgress) {
+  if (!IsWebAddress(AURL)) {
+    if (AFail) AFail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
+    return;
+  }
+  auto* download = new TFileDownload(AOwner);
+  download->AutoRename = false;
+  download->MaxSize = kMaxProjectDownloadBytes;
+  download->Download(
+      AURL, AFileName,
+      [success = std::move(ASuccess)](const QString&) {
+        if (success) success();
+      },
+      std::move(AFail), std::move(AProgress));
+}
+
 void TCloudRequest::CheckProjectExist(QObject* AOwner, const QString& ATitle, const QString& AProjectID,
                                       TReply ASuccess, TFail AFail) {
   const THeaderParams params{MakeHeaderParam(QStringLiteral("title"), ATitle),
@@ -275,13 +292,9 @@ void TCloudProjectNet::DownloadProject(QObject* AFreeComponent, const QString& A
     FCallBackInfo.ServerMessage = MessageStrs()[TFeskMessageID::msgCloudProjectDownloadFailedHint];
     if (FCallBackProc) FCallBackProc(FCallBackInfo);
   };
-  TCloudRequest::DownloadFile(
-      AFreeComponent, aurl,
-      [this, failed](const QByteArray& ABody) {
-        if (!SaveFileAtomically(FDownloadFileName, ABody)) {
-          failed(QString());
-          return;
-        }
+  TCloudRequest::DownloadProjectFile(
+      AFreeComponent, aurl, FDownloadFileName,
+      [this] {
         FCallBackInfo.Code = 0;
         FCallBackInfo.ServerMessage = MessageStrs()[TFeskMessageID::msgCloudProjectIsDownloaded];
         if (FCallBackProc) FCallBackProc(FCallBackInfo);

@@ -19,6 +19,7 @@
 #include "foundation/http_call.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 #include "foundation/user_manager.h"
 #include "platform/run_clock.h"
@@ -349,13 +350,14 @@ void TCloudProjectSyncManager::ParseSyncInfo(const json& AReply) {
   FCheckdState = push && pull ? S::csConflict : push ? S::csPush : pull ? S::csPull : S::csNone;
   FProjectInfo.ID = StringMember(AReply, "ID");
   const auto pages = AReply.find("latestVersionPageCount");
-  FProjectInfo.PageCount = pages != AReply.end() && pages->is_number_integer() ? pages->get<int>() : 0;
-  const auto time = AReply.find("latestVersionTime");
-  if (time != AReply.end() && time->is_number()) {
-    FProjectInfo.SetLatestVersionTime(CloudTimeFromUnix(time->get<qint64>()));
-  } else {
-    FProjectInfo.SetLatestVersionTime(QDateTime());
+  FProjectInfo.PageCount = 0;
+  if (pages != AReply.end() && pages->is_number_integer()) {
+    const std::optional<int> count = CheckedJsonInteger<int>(*pages);
+    if (!count) throw EOlvarError(QStringLiteral("The service's reply holds a page count out of range."));
+    FProjectInfo.PageCount = *count;
   }
+  // Raises for a time out of range: the reply is a bad one.
+  FProjectInfo.SetLatestVersionTime(CloudTimeMember(AReply, "latestVersionTime"));
 }
 
 void TCloudProjectSyncManager::OnSyncInfo(const json& AReply) {

@@ -34,9 +34,12 @@ void TBeforeRequestCallback::BeforeRequest(TBaseRequest& request) {
   const QString& apiBase = TURLHelper::URLs().FApiBase;
   if (apiBase.isEmpty() || !IsUnderBase(request.GetURL(), apiBase)) return;
   const TServiceSettings& settings = GetServiceSettings();
-  request.AddParameter(QStringLiteral("clientversion"), settings.ClientVersion);
-  request.AddParameter(QStringLiteral("system"), settings.SystemName);
-  request.AddParameter(QStringLiteral("lang"), GetLanguageManager().CurrentLanguageID().LangKey);
+  // A parameter the request carries already keeps its place (a call that sends
+  // "clientversion" before "Token" keeps that order).
+  TParamHeaders& parameters = request.Parameter();
+  parameters.SetValue(QStringLiteral("clientversion"), settings.ClientVersion);
+  parameters.SetValue(QStringLiteral("system"), settings.SystemName);
+  parameters.SetValue(QStringLiteral("lang"), GetLanguageManager().CurrentLanguageID().LangKey);
 }
 
 void RegisterHttpCallback() {

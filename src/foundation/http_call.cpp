@@ -8,6 +8,7 @@
 #include "foundation/http_request.h"
 #include "foundation/int_text.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 #include "foundation/ui_hooks.h"
 
@@ -130,18 +131,20 @@ void THTTP::DoRequestSuccess(const QString& text) {
   });
   HideBusyIndicator();
   try {
-    const auto reply = nlohmann::ordered_json::parse(text.toStdString());
-    if (!reply.is_object()) throw EOlvarError(QStringLiteral("The reply is not a JSON object."));
+    const auto reply = ParseReplyJson(text);
+    if (!reply.is_object()) throw EOlvarError(QStringLiteral("The service's reply could not be read."));
     const auto code = reply.find("code");
     if (code == reply.end() || !code->is_number_integer()) {
-      throw EOlvarError(QStringLiteral("The reply has no integer \"code\"."));
+      throw EOlvarError(QStringLiteral("The service's reply could not be read."));
     }
     QString message;
     const auto msg = reply.find("message");
     if (msg != reply.end() && msg->is_string()) {
-      message = QString::fromStdString(msg->get<std::string>());
+      message = ShortenPeerText(QString::fromStdString(msg->get<std::string>()));
     }
-    const int value = code->get<int>();
+    const std::optional<int> number = CheckedJsonInteger<int>(*code);
+    if (!number) throw EOlvarError(QStringLiteral("The service's reply could not be read."));
+    const int value = *number;
     if (value != 0) {
       DoFail(message, value);
     } else if (OnSuccess) {
@@ -159,6 +162,18 @@ void THTTP::DoRequestFailed(THttpError error) {
     if (!self.isNull()) self->Release();
   });
   HideBusyIndicator();
+  // A service that answers an error status with its envelope says what failed.
+  int code = -1;
+  const QString message = request_.isNull() ? QString() : EnvelopeMessage(request_->FailedReplyText(), &code);
+  if (!message.isEmpty()) {
+    DoFail(message, code != 0 ? code : -1);
+    return;
+  }
+  // A reply refused for what it is says why.
+  if (!request_.isNull() && !request_->RefusedReplyText().isEmpty()) {
+    DoFail(request_->RefusedReplyText(), -1);
+    return;
+  }
   DoFail(RequestErrorText(error), -1);
 }
 

@@ -6,7 +6,6 @@
 #include "foundation/download_paths.h"
 #include "foundation/errors.h"
 #include "foundation/http_transport.h"
-#include "foundation/save_file.h"
 
 namespace tavlo {
 
@@ -84,12 +83,23 @@ void TDownloader::DoRequest() {
 
 void TDownloader::Transferred(const TTransportResult& result) {
   bool failed = !result.Ok;
-  if (!failed) {
+  if (failed) {
+    if (!IsCancel()) LogError(result.Error);
+  } else {
     try {
       TakeReply(result);
       if (!IsCancel()) SaveResult();
+    } catch (const std::exception& e) {
+      LogError(QString::fromUtf8(e.what()));
+      failed = true;
     } catch (...) {
       failed = true;
+    }
+  }
+  if (failed) {
+    try {
+      TakeFailure(result);
+    } catch (...) {
     }
   }
   EndRequest();
@@ -147,29 +157,59 @@ bool CanReplace(const QString& path) {
 
 TFileDownloader::TFileDownloader(const QString& url) : TDownloader(url) {}
 
-void TFileDownloader::SaveResult() {
-  if (saveType_ != TDownloaderSaveType::dmMemoryCache) return;
+void TFileDownloader::CreateDownloadStream() {
+  downloadStream_.clear();
+  file_.reset();
   const QString folder = QFileInfo(savePath_).absolutePath();
   if (!QDir().mkpath(folder)) {
     throw EOlvarError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
   }
-  if (CanReplace(savePath_) && SaveFileAtomically(savePath_, downloadStream_)) return;
-  if (!autoRename_) {
-    throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(savePath_));
+  if (CanReplace(savePath_)) {
+    file_ = std::make_unique<QSaveFile>(savePath_);
+    if (!file_->open(QIODevice::WriteOnly)) file_.reset();
   }
-  const QString renamed = MakeUniqueFileName(savePath_);
-  if (!SaveFileAtomically(renamed, downloadStream_)) {
-    throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(renamed));
+  if (!file_) {
+    if (!autoRename_) {
+      throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(savePath_));
+    }
+    const QString renamed = MakeUniqueFileName(savePath_);
+    file_ = std::make_unique<QSaveFile>(renamed);
+    if (!file_->open(QIODevice::WriteOnly)) {
+      file_.reset();
+      throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(renamed));
+    }
   }
-  savePath_ = renamed;
+  // The temporary file gets the body as it arrives.
+  file_->setDirectWriteFallback(false);
+  Client()->SetBodySink(file_.get());
+}
+
+void TFileDownloader::TakeReply(const TTransportResult& /*result*/) {}
+
+void TFileDownloader::SaveResult() {
+  if (!file_) throw EOlvarError(QStringLiteral("Nothing was downloaded."));
+  const QString written = file_->fileName();
+  const bool committed = file_->commit();
+  file_.reset();
+  if (!committed) throw EOlvarError(QStringLiteral("Cannot write the file \"%1\".").arg(written));
+  savePath_ = written;
+}
+
+void TFileDownloader::TakeFailure(const TTransportResult& /*result*/) {
+  // Not committed: the temporary file goes, the old target stays.
+  if (file_) file_->cancelWriting();
+  file_.reset();
 }
 
 // ---- TFileUploader ----------------------------------------------------------------
 
 TFileUploader::TFileUploader(const QString& url) : TDownloader(url) {
   workMode_ = TServiceWorkMode::wmWrite;
+  SetMaxSize(kMaxUploadReplySize);
 }
 
 void TFileUploader::TakeReply(const TTransportResult& result) { response_ = result.Text; }
+
+void TFileUploader::TakeFailure(const TTransportResult& result) { response_ = result.Text; }
 
 }  // namespace tavlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,8 @@ class TDownloader : public TBaseRequest {
   ~TDownloader() override;
 
   TServiceWorkMode WorkMode() const { return workMode_; }
-  // A body larger than this many bytes fails the download; 0 takes any size.
+  // A body larger than this many bytes fails the transfer (0 or less stands for
+  // the transport's default cap); an upload's reply has a cap of its own.
   qint64 MaxSize() const { return maxSize_; }
   void SetMaxSize(qint64 bytes) { maxSize_ = bytes; }
 
@@ -48,6 +50,10 @@ class TDownloader : public TBaseRequest {
   virtual void CreateDownloadStream() { downloadStream_.clear(); }
   // Takes the reply of a successful exchange.
   virtual void TakeReply(const TTransportResult& result);
+  // Takes what a failed exchange brought (an error reply's body), and drops
+  // whatever the transfer wrote so far.
+  virtual void TakeFailure(const TTransportResult& /*result*/) {}
+  TAbstractClientRequest* Client() const { return request_.get(); }
 
   void DispatchComplete();
   void DispatchFailed();
@@ -66,8 +72,9 @@ class TDownloader : public TBaseRequest {
 
 enum class TDownloaderSaveType { dmMemoryCache, dmImmediatelySave };
 
-// Downloads into the file SavePath. The body is written to a temporary file beside
-// the target and renamed over it, so a failed write keeps the old file. When the
+// Downloads into the file SavePath. The body streams to a temporary file beside
+// the target as it arrives (memory stays flat) and replaces the target only when
+// every byte came, so a failed or short transfer keeps the old file. When the
 // target cannot be replaced and AutoRename is on, the body goes to the first free
 // "name(n).ext" beside it and SavePath names the file actually written.
 class TFileDownloader : public TDownloader {
@@ -83,9 +90,13 @@ class TFileDownloader : public TDownloader {
   void SetDownloaderSaveType(TDownloaderSaveType type) { saveType_ = type; }
 
  protected:
+  void CreateDownloadStream() override;
   void SaveResult() override;
+  void TakeReply(const TTransportResult& result) override;
+  void TakeFailure(const TTransportResult& result) override;
 
  private:
+  std::unique_ptr<QSaveFile> file_;
   QString savePath_;
   bool autoRename_ = true;
   TDownloaderSaveType saveType_ = TDownloaderSaveType::dmMemoryCache;
@@ -101,15 +112,19 @@ class TMemoryDownload : public TDownloader {
   const QByteArray& MemoryStream() const { return downloadStream_; }
 };
 
-// Posts the form fields as a multipart body; Response holds the reply text.
+// Posts the form fields as a multipart body; Response holds the reply text, also
+// the body of a reply that failed with an error status (the service's message).
 class TFileUploader : public TDownloader {
   Q_OBJECT
  public:
+  // The reply to an upload is a service's short envelope.
+  static constexpr qint64 kMaxUploadReplySize = 4LL * 1024 * 1024;
   explicit TFileUploader(const QString& url = QString());
   const QString& Response() const { return response_; }
 
  protected:
   void TakeReply(const TTransportResult& result) override;
+  void TakeFailure(const TTransportResult& result) override;
 
  private:
   QString response_;

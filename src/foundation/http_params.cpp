@@ -21,6 +21,17 @@ void TParamHeaders::AddFormHeader(const QString& header, const QString& value,
   Append(std::make_unique<TFormHeaderPair>(TrimBlanks(header), value, type));
 }
 
+void TParamHeaders::SetValue(const QString& header, const QString& value) {
+  const QString name = TrimBlanks(header);
+  for (auto& pair : list_) {
+    if (pair->Header == name) {
+      pair->Value = value;
+      return;
+    }
+  }
+  Add(name, value);
+}
+
 void TParamHeaders::Remove(const QString& name) {
   for (auto it = list_.begin(); it != list_.end(); ++it) {
     if ((*it)->Header == name) {

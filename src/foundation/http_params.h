@@ -43,6 +43,8 @@ class TParamHeaders {
   void Add(const QString& header, const QString& value);
   void AddFormHeader(const QString& header, const QString& value, TFormHeaderType type);
   void Remove(const QString& name);
+  // Sets the value of a pair that is there, in its place; else adds the pair.
+  void SetValue(const QString& header, const QString& value);
   // Copies the plain name/value pairs of other, in order.
   void Assign(const TParamHeaders& other);
   void Clear();

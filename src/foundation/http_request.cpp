@@ -196,7 +196,8 @@ void THttpRequest::Execute() {
 
 void THttpRequest::Completed(const TTransportResult& result) {
   if (!result.Ok) {
-    Failed(result.Error);
+    if (result.Refused) refusedReplyText_ = result.Error;
+    Failed(result.Error, result.Text);
     return;
   }
   QString text = result.Text;
@@ -219,10 +220,11 @@ void THttpRequest::Completed(const TTransportResult& result) {
   Finish();
 }
 
-void THttpRequest::Failed(const QString& message) {
+void THttpRequest::Failed(const QString& message, const QString& replyText) {
   if (!IsCancel()) LogError(message);
   ReleaseClient();
   isWorking_ = false;
+  failedReplyText_ = replyText;
   DispatchError(THttpError::hEUnKnown);
   Finish();
 }

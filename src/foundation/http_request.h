@@ -121,12 +121,17 @@ class THttpRequest : public TBaseRequest {
   void SetSignatureMode(TSignatureMode mode) { signatureMode_ = mode; }
   // The body of a POST or PUT.
   void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
-  // Services are peers on the network: a reply read into memory is capped
-  // (0 takes any size).
+  // Services are peers on the network: a reply read into memory is capped.
   static constexpr qint64 kDefaultMaxReplySize = 64LL * 1024 * 1024;
   qint64 MaxReplySize() const { return maxReplySize_; }
   void SetMaxReplySize(qint64 bytes) { maxReplySize_ = bytes; }
   const TParamHeaders& ResponseHeader() const { return responseHeader_; }
+  // The body of a reply that failed with a status other than 200 (a service's
+  // account of the failure); valid while the failure is dispatched.
+  const QString& FailedReplyText() const { return failedReplyText_; }
+  // Why the reply itself was refused (too large, cut short, nested too deeply);
+  // empty for other failures. Valid while the failure is dispatched.
+  const QString& RefusedReplyText() const { return refusedReplyText_; }
 
   // The events run first, then the procedures.
   TOnLoadSuccess OnLoadSuccess;
@@ -143,7 +148,7 @@ class THttpRequest : public TBaseRequest {
  private:
   void SignRequest();
   void Completed(const TTransportResult& result);
-  void Failed(const QString& message);
+  void Failed(const QString& message, const QString& replyText = QString());
   void DispatchSuccess(const QString& text);
   void DispatchError(THttpError error);
 
@@ -152,6 +157,8 @@ class THttpRequest : public TBaseRequest {
   std::unique_ptr<QByteArray> stream_;
   TSignatureMode signatureMode_ = TSignatureMode::smNone;
   TParamHeaders responseHeader_;
+  QString failedReplyText_;
+  QString refusedReplyText_;
   TBodyType bodyType_ = TBodyType::btFormData;
   qint64 maxReplySize_ = kDefaultMaxReplySize;
 };

@@ -8,6 +8,7 @@
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/http_params.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 
 namespace tavlo {
@@ -101,6 +102,8 @@ QString TSortSignatureSource::SortJsonSource(const QString& source, QString& sig
   Json root;
   RawNumberDomParser parser(root, false);
   const std::string text = source.toStdString();
+  // The canonical text is built recursively.
+  if (JsonNestingDepth(text) > kMaxReplyJsonDepth) RaiseUnknown();
   if (!Json::sax_parse(text, &parser) || parser.is_errored()) RaiseUnknown();
   if (root.is_array()) return ArrayText(root);
   if (!root.is_object()) RaiseUnknown();

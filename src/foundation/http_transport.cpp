@@ -15,6 +15,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/rounding.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 #include "platform/application.h"
 
@@ -226,16 +227,24 @@ QNetworkAccessManager& THttpClientRequest::Manager() {
 void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
   reply_ = reply;
   tooLarge_ = false;
-  if (workMode_ == TServiceWorkMode::wmRead) {
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 count, qint64 total) {
-      if (maxBodySize_ > 0 && (count > maxBodySize_ || total > maxBodySize_)) {
-        tooLarge_ = true;
-        reply->abort();
-        return;
-      }
-      if (!isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
-    });
-  } else {
+  sinkFailed_ = false;
+  received_.clear();
+  receivedSize_ = 0;
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Receive(reply); });
+  // The announced size is checked at once; the bytes themselves in Receive. The
+  // reply to an upload is capped like a download.
+  connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 count, qint64 total) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if ((status == 0 || status == 200) && total > MaxBodySize()) {
+      tooLarge_ = true;
+      reply->abort();
+      return;
+    }
+    if (workMode_ == TServiceWorkMode::wmRead && !isCancel_) {
+      platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
+    }
+  });
+  if (workMode_ == TServiceWorkMode::wmWrite) {
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 count, qint64 total) {
       // Qt closes an upload with a report of 0 of 0 bytes; that is no progress.
       if (total <= 0) return;
@@ -246,26 +255,106 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
           [this, reply, done = std::move(done)] { Finished(reply, done); });
 }
 
+void THttpClientRequest::Receive(QNetworkReply* reply) {
+  if (!reply->isOpen()) return;
+  if (tooLarge_ || sinkFailed_ || isCancel_) {
+    reply->readAll();
+    return;
+  }
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool success = status == 0 || status == 200;
+  const QByteArray piece = reply->readAll();
+  if (piece.isEmpty()) return;
+  receivedSize_ += piece.size();
+  if (!success) {
+    // An error reply's body is only a message: a longer one is dropped.
+    if (receivedSize_ > kMaxErrorBodySize) {
+      received_.clear();
+      reply->abort();
+    } else {
+      received_.append(piece);
+    }
+    return;
+  }
+  if (receivedSize_ > MaxBodySize()) {
+    tooLarge_ = true;
+    received_.clear();
+    reply->abort();
+    return;
+  }
+  if (sink_ != nullptr) {
+    if (sink_->write(piece) != piece.size()) {
+      sinkFailed_ = true;
+      reply->abort();
+    }
+    return;
+  }
+  received_.append(piece);
+}
+
+namespace {
+
+// The length the head announced, -1 when it announced none or the body came
+// compressed (then the header counts other bytes).
+qint64 AnnouncedLength(const QNetworkReply* reply) {
+  if (reply->hasRawHeader("Content-Encoding")) return -1;
+  if (!reply->hasRawHeader("Content-Length")) return -1;
+  bool ok = false;
+  const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+  return ok && length >= 0 ? length : -1;
+}
+
+bool LooksLikeJson(const QByteArray& body) {
+  for (const char c : body) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    return c == '{' || c == '[';
+  }
+  return false;
+}
+
+}  // namespace
+
 void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& done) {
+  Receive(reply);
   TTransportResult result;
   result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   responseHeaders_.Clear();
   for (const auto& [name, value] : reply->rawHeaderPairs()) {
     responseHeaders_.Add(QString::fromUtf8(name), QString::fromUtf8(value));
   }
+  const qint64 announced = AnnouncedLength(reply);
   if (isCancel_) {
     result.Error = QStringLiteral("Operation canceled");
   } else if (tooLarge_) {
-    result.Error = QStringLiteral("The reply is larger than %1 bytes.").arg(maxBodySize_);
+    result.Refused = true;
+    const qint64 cap = MaxBodySize();
+    result.Error = cap % (1024 * 1024) == 0
+                       ? QStringLiteral("The service's reply is larger than %1 MiB.").arg(cap / (1024 * 1024))
+                       : QStringLiteral("The service's reply is larger than %1 bytes.").arg(cap);
+  } else if (sinkFailed_) {
+    result.Error = QStringLiteral("The downloaded data could not be written.");
   } else if (result.Status != 0 && result.Status != 200) {
     result.Error = QStringLiteral("http response code = %1").arg(result.Status);
+    // The service's own account of the failure, for the caller to show.
+    result.Body = received_;
+    result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString();
+  } else if (reply->operation() != QNetworkAccessManager::HeadOperation && announced >= 0 &&
+             receivedSize_ != announced) {
+    result.Refused = true;
+    result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
+  } else if (sink_ == nullptr && LooksLikeJson(received_) &&
+             JsonNestingDepth(std::string_view(received_.constData(), static_cast<size_t>(received_.size()))) >
+                 kMaxReplyJsonDepth) {
+    result.Refused = true;
+    result.Error = TooDeepReplyText();
   } else {
     result.Ok = true;
-    result.Body = reply->readAll();
+    result.Body = received_;
     result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
   }
+  received_.clear();
   reply_ = nullptr;
   reply->disconnect(this);
   reply->deleteLater();

@@ -15,16 +15,22 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 class QHttpMultiPart;
+class QIODevice;
 
 namespace tavlo {
 
 // The outcome of one exchange; Error holds the failure's message when Ok is false.
+// A failed exchange that got an answer other than 200 keeps its body (a service's
+// message), capped at kMaxErrorBodySize.
 struct TTransportResult {
   bool Ok = false;
   QString Error;
   int Status = 0;
   QByteArray Body;
   QString Text;  // the body decoded by the charset the reply declares
+  // The reply itself was refused (too large, cut short, nested too deeply): Error
+  // says so in words a user can be shown.
+  bool Refused = false;
 };
 
 using TTransportDone = std::function<void(const TTransportResult&)>;
@@ -56,9 +62,16 @@ class TAbstractClientRequest : public QObject {
     receiveData_ = std::move(callback);
   }
   // A reply body larger than this many bytes (announced or received) fails the
-  // exchange; 0 takes any size.
-  qint64 MaxBodySize() const { return maxBodySize_; }
+  // exchange, for downloads and for the replies to uploads alike; 0 or less
+  // stands for kDefaultMaxBodySize.
+  static constexpr qint64 kDefaultMaxBodySize = 64LL * 1024 * 1024;
+  // What an error reply (a status other than 200) may bring.
+  static constexpr qint64 kMaxErrorBodySize = 1024LL * 1024;
+  qint64 MaxBodySize() const { return maxBodySize_ > 0 ? maxBodySize_ : kDefaultMaxBodySize; }
   void SetMaxBodySize(qint64 bytes) { maxBodySize_ = bytes; }
+  // A successful body goes to sink as it arrives instead of into memory; the
+  // sink belongs to the caller and must outlive the exchange.
+  void SetBodySink(QIODevice* sink) { sink_ = sink; }
   const TParamHeaders& ResponseHeaders() const { return responseHeaders_; }
   int ConnectTimeout() const { return connectTimeout_; }
   int ReadTimeout() const { return readTimeout_; }
@@ -77,7 +90,8 @@ class TAbstractClientRequest : public QObject {
   TParamHeaders responseHeaders_;
   int connectTimeout_ = 3000;
   int readTimeout_ = 3000;
-  qint64 maxBodySize_ = 0;
+  qint64 maxBodySize_ = kDefaultMaxBodySize;
+  QIODevice* sink_ = nullptr;
 };
 
 // The transport over the process's QNetworkAccessManager.
@@ -105,6 +119,8 @@ class THttpClientRequest final : public TAbstractClientRequest {
   QNetworkAccessManager& Manager();
   void Watch(QNetworkReply* reply, TTransportDone done);
   void Finished(QNetworkReply* reply, const TTransportDone& done);
+  // Takes what has arrived: into the sink, or into memory up to the cap.
+  void Receive(QNetworkReply* reply);
   void DropBody();
 
   QString url_;
@@ -115,6 +131,9 @@ class THttpClientRequest final : public TAbstractClientRequest {
   QPointer<QNetworkReply> reply_;
   std::unique_ptr<QNetworkAccessManager> ownManager_;
   bool tooLarge_ = false;
+  bool sinkFailed_ = false;
+  QByteArray received_;
+  qint64 receivedSize_ = 0;
 };
 
 // Creates the transport for a request; the caller owns it. The signature mode is

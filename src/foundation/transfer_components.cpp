@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "foundation/http_downloader.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 #include "foundation/ui_hooks.h"
 
@@ -77,6 +78,7 @@ void TFileDownload::Download(const QString& url, const QString& fileName,
   request->SetSavePath(fileName);
   request->SetDownloaderSaveType(TDownloaderSaveType::dmMemoryCache);
   request->SetAutoRename(AutoRename);
+  request->SetMaxSize(MaxSize);
   request->AddParameter(QStringLiteral("clientversion"), GetServiceSettings().ClientVersion);
   request->OnCompleteProc = [this, request, success] {
     DeleteAtExit release(this);
@@ -102,6 +104,7 @@ void TMemoryDownloader::Download(const QString& url,
                                  std::function<void(const QString&)> fail,
                                  std::function<void(int)> progress) {
   auto* request = new TMemoryDownload(url);
+  request->SetMaxSize(MaxSize);
   request->AddParameter(QStringLiteral("clientversion"), GetServiceSettings().ClientVersion);
   request->OnCompleteProc = [this, request, success] {
     DeleteAtExit release(this);
@@ -145,13 +148,15 @@ void TFileUpload::Upload(const QString& url, const THeaderParams& params,
     int code = 0;
     nlohmann::ordered_json reply;
     try {
-      reply = nlohmann::ordered_json::parse(request->Response().toStdString());
-      if (!reply.is_object() || !reply.contains("code") || !reply["code"].is_number_integer()) {
-        throw EOlvarError(QStringLiteral("The reply is not a service reply."));
+      reply = ParseReplyJson(request->Response());
+      const std::optional<int> number =
+          reply.is_object() && reply.contains("code") ? CheckedJsonInteger<int>(reply["code"]) : std::nullopt;
+      if (!number || !reply["code"].is_number_integer()) {
+        throw EOlvarError(QStringLiteral("The service's reply could not be read."));
       }
-      code = reply["code"].get<int>();
+      code = *number;
       if (reply.contains("message") && reply["message"].is_string()) {
-        message = QString::fromStdString(reply["message"].get<std::string>());
+        message = ShortenPeerText(QString::fromStdString(reply["message"].get<std::string>()));
       }
     } catch (const std::exception& e) {
       failWith(QString::fromUtf8(e.what()));
@@ -164,8 +169,10 @@ void TFileUpload::Upload(const QString& url, const THeaderParams& params,
     DeleteAtExit release(this);
     if (success) success(reply);
   };
-  request->OnFailedProc = [failWith] {
-    failWith(MessageStrs()[TFeskMessageID::msgConnectionNetworkError]);
+  request->OnFailedProc = [failWith, request] {
+    // A service that answers an error status with its envelope says what failed.
+    const QString message = EnvelopeMessage(request->Response());
+    failWith(message.isEmpty() ? MessageStrs()[TFeskMessageID::msgConnectionNetworkError] : message);
   };
   request->OnProgressProc = [progress](int percent) {
     HideBusyIndicator();

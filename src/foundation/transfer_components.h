@@ -47,6 +47,8 @@ class TFileDownload : public QObject {
   // Off: a target that cannot be replaced fails the download instead of
   // writing "name(n).ext" beside it.
   bool AutoRename = true;
+  // The largest file taken; callers name what fits what they fetch.
+  qint64 MaxSize = 64LL * 1024 * 1024;
 
  private:
   QPointer<TDownloader> download_;
@@ -60,6 +62,8 @@ class TMemoryDownloader : public QObject {
   ~TMemoryDownloader() override;
   void Download(const QString& url, std::function<void(const QByteArray&)> success,
                 std::function<void(const QString&)> fail, std::function<void(int)> progress);
+  // The largest body held; callers name what fits what they fetch.
+  qint64 MaxSize = 64LL * 1024 * 1024;
 
  private:
   QPointer<TDownloader> downloader_;

@@ -1,14 +1,18 @@
 #include "team/enterprise_sync.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include "document/team_services.h"
+#include "foundation/app_folders.h"
 #include "foundation/http_call.h"
 #include "foundation/http_downloader.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 #include "foundation/sys_utils.h"
 #include "foundation/url_helper.h"
@@ -33,7 +37,8 @@ TSyncEnvelope ParseSyncEnvelope(const QString& AText, M AFailure) {
   TSyncEnvelope envelope;
   json reply;
   try {
-    reply = json::parse(AText.toStdString());
+    reply = ParseReplyJson(AText);
+    if (reply.is_object()) envelope.Result.Code = static_cast<qint32>(team_json::Int(reply, "code"));
   } catch (...) {
     reply = nullptr;
   }
@@ -41,8 +46,7 @@ TSyncEnvelope ParseSyncEnvelope(const QString& AText, M AFailure) {
     envelope.Result = {1, Msg(AFailure)};
     return envelope;
   }
-  envelope.Result.Code = static_cast<qint32>(team_json::Int(reply, "code"));
-  envelope.Result.ServerMessage = team_json::Text(reply, "message");
+  envelope.Result.ServerMessage = ShortenPeerText(team_json::Text(reply, "message"));
   if (const json* payload = team_json::Find(reply, "payload"); payload != nullptr && payload->is_object()) {
     envelope.Payload = *payload;
     envelope.HasPayload = true;
@@ -51,6 +55,15 @@ TSyncEnvelope ParseSyncEnvelope(const QString& AText, M AFailure) {
 }
 
 TEnterpriseCallBackInfo Failure(M AText) { return {1, Msg(AText)}; }
+
+// An upload that failed: the envelope its reply body holds, else the failure text.
+TEnterpriseCallBackInfo FailedUpload(const QString& ABody, M AFailure) {
+  if (ABody.trimmed().isEmpty()) return Failure(AFailure);
+  TEnterpriseCallBackInfo result = ParseSyncEnvelope(ABody, AFailure).Result;
+  // A failed exchange never reads as a success.
+  if (result.Code == 0) result = Failure(AFailure);
+  return result;
+}
 
 // Runs AAnswer on a later turn unless AOwner is gone by then.
 void AnswerSyncLater(QObject* AOwner, std::function<void()> AAnswer) {
@@ -69,8 +82,10 @@ struct TSyncField {
   bool IsFile = false;
 };
 
+// AFail gets the body of a reply that failed with an error status (empty when
+// there was none).
 void StartSyncUpload(QObject* AOwner, const QString& AURL, const QList<TSyncField>& AFields, int ATimeout,
-                     std::function<void(const QString&)> AOk, std::function<void()> AFail,
+                     std::function<void(const QString&)> AOk, std::function<void(const QString&)> AFail,
                      bool ALogProgress = false) {
   auto* upload = new TFileUploader(AURL);
   upload->AddParameter(QStringLiteral("Token"), GetHttpToken());
@@ -81,17 +96,35 @@ void StartSyncUpload(QObject* AOwner, const QString& AURL, const QList<TSyncFiel
   if (ALogProgress)
     upload->OnProgressProc = [](int APercent) { TLogger::GetInstance().Debug(QString::number(APercent)); };
   upload->OnComplete = [AOk](TDownloader* ASender) { AOk(static_cast<TFileUploader*>(ASender)->Response()); };
-  upload->OnFailedProc = std::move(AFail);
+  upload->OnFailed = [AFail](TDownloader* ASender) { AFail(static_cast<TFileUploader*>(ASender)->Response()); };
   upload->Start();
 }
 
+// The body streams to a file in the temporary folder while it arrives, so a reply
+// that never ends costs no memory; only a whole body is read back and handed on.
 void StartSyncDownload(QObject* AOwner, const QString& AURL, int ATimeout, std::function<void(const QByteArray&)> AOk,
                        std::function<void()> AFail) {
-  auto* download = new TMemoryDownload(AURL);
+  const QString folder = GetTempPath();
+  QDir().mkpath(folder);
+  const QString path = folder + QLatin1Char('/') + GetGUID() + QStringLiteral(".download");
+  auto* download = new TFileDownloader(AURL);
+  download->SetSavePath(path);
+  download->SetAutoRename(false);
   download->SetMaxSize(TFeskEnterpriseSync::kMaxDownloadBytes);
   download->AddFreeNotifySelf(AOwner);
   download->SetReadTimeout(ATimeout);
-  download->OnComplete = [AOk](TDownloader* ASender) { AOk(static_cast<TMemoryDownload*>(ASender)->MemoryStream()); };
+  download->OnCompleteProc = [AOk, AFail, path] {
+    QFile file(path);
+    QByteArray bytes;
+    const bool read = file.open(QIODevice::ReadOnly) && (bytes = file.readAll()).size() == file.size();
+    file.close();
+    QFile::remove(path);
+    if (read) {
+      AOk(bytes);
+    } else if (AFail) {
+      AFail();
+    }
+  };
   download->OnFailedProc = std::move(AFail);
   download->Start();
 }
@@ -136,10 +169,17 @@ void TFeskEnterpriseSync::Check(QObject* AComponent, const QString& AFilePath, c
       [report](const QString& AText) {
         const TSyncEnvelope envelope = ParseSyncEnvelope(AText, M::msgEnterpriseProjectCheckSyncInfoFailedHint);
         TSyncCheckInfo info;
-        if (envelope.Result.Code == 0) info = TSyncCheckInfo::FromPayload(envelope.Payload);
+        try {
+          if (envelope.Result.Code == 0) info = TSyncCheckInfo::FromPayload(envelope.Payload);
+        } catch (const std::exception&) {
+          report({}, Failure(M::msgEnterpriseProjectCheckSyncInfoFailedHint));
+          return;
+        }
         report(info, envelope.Result);
       },
-      [report] { report({}, Failure(M::msgEnterpriseProjectCheckSyncInfoFailedHint)); });
+      [report](const QString& ABody) {
+        report({}, FailedUpload(ABody, M::msgEnterpriseProjectCheckSyncInfoFailedHint));
+      });
 }
 
 void TFeskEnterpriseSync::CheckNewVersion(QObject* AComponent, const QString& AProjectSyncID, int AProjectVersion,
@@ -211,8 +251,8 @@ void SendPagesUpload(QObject* AOwner, const QString& AURL, const QString& AProje
       [owner, ATimeout, AFailure, ADownloadProc](const QString& AText) {
         PagesAnswer(owner.data(), ATimeout, AText, AFailure, ADownloadProc);
       },
-      [AFailure, ADownloadProc] {
-        if (ADownloadProc) ADownloadProc(nullptr, false, Failure(AFailure));
+      [AFailure, ADownloadProc](const QString& ABody) {
+        if (ADownloadProc) ADownloadProc(nullptr, false, FailedUpload(ABody, AFailure));
       });
 }
 
@@ -266,7 +306,10 @@ void TFeskEnterpriseSync::Push(QObject* AComponent, const QString& AComments, co
             },
             [report, syncID] { report(syncID, nullptr, Failure(M::msgEnterpriseProjectUploadFailedHint)); });
       },
-      [report] { report({}, nullptr, Failure(M::msgEnterpriseProjectUploadFailedHint)); }, true);
+      [report](const QString& ABody) {
+        report({}, nullptr, FailedUpload(ABody, M::msgEnterpriseProjectUploadFailedHint));
+      },
+      true);
 }
 
 void TFeskEnterpriseSync::GetPagesLockInfo(QObject* AComponent, const QString& AProjectSyncID,
@@ -284,7 +327,7 @@ void TFeskEnterpriseSync::GetPagesLockInfo(QObject* AComponent, const QString& A
       [report](const QString& AText) {
         json reply;
         try {
-          reply = json::parse(AText.toStdString());
+          reply = ParseReplyJson(AText);
         } catch (...) {
           reply = nullptr;
         }
@@ -292,26 +335,32 @@ void TFeskEnterpriseSync::GetPagesLockInfo(QObject* AComponent, const QString& A
           report(nullptr, Failure(M::msgEnterpriseProjectGetLockInfoFailedHint));
           return;
         }
-        const TEnterpriseCallBackInfo result{static_cast<qint32>(team_json::Int(reply, "code")),
-                                             team_json::Text(reply, "message")};
+        TEnterpriseCallBackInfo result;
         QList<TEnterprisePageLockInfo> locks;
-        // "locks" stands at the top level or inside "payload".
-        const json* list = team_json::Find(reply, "locks");
-        if (list == nullptr) list = team_json::Find(team_json::Object(reply, "payload"), "locks");
-        if (result.Code == 0 && list != nullptr && list->is_array()) {
-          for (const json& item : *list) {
-            TEnterprisePageLockInfo lock;
-            lock.PageID = team_json::Text(item, "pageID");
-            lock.UserID = static_cast<int>(team_json::Int(item, "userID"));
-            lock.UserName = team_json::Text(item, "name");
-            lock.UserEmail = team_json::Text(item, "email");
-            const QString time = team_json::Text(item, "lockTime");
-            try {
-              if (!time.isEmpty()) lock.LockTime = ParseUTCToDateTime(time);
-            } catch (...) {
+        try {
+          result = {static_cast<qint32>(team_json::Int(reply, "code")),
+                    ShortenPeerText(team_json::Text(reply, "message"))};
+          // "locks" stands at the top level or inside "payload".
+          const json* list = team_json::Find(reply, "locks");
+          if (list == nullptr) list = team_json::Find(team_json::Object(reply, "payload"), "locks");
+          if (result.Code == 0 && list != nullptr && list->is_array()) {
+            for (const json& item : *list) {
+              TEnterprisePageLockInfo lock;
+              lock.PageID = team_json::Text(item, "pageID");
+              lock.UserID = static_cast<int>(team_json::Int(item, "userID"));
+              lock.UserName = team_json::Text(item, "name");
+              lock.UserEmail = team_json::Text(item, "email");
+              const QString time = team_json::Text(item, "lockTime");
+              try {
+                if (!time.isEmpty()) lock.LockTime = ParseUTCToDateTime(time);
+              } catch (...) {
+              }
+              locks << lock;
             }
-            locks << lock;
           }
+        } catch (const EOlvarError&) {
+          report(nullptr, Failure(M::msgEnterpriseProjectGetLockInfoFailedHint));
+          return;
         }
         report(&locks, result);
       },

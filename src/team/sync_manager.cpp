@@ -21,6 +21,9 @@ namespace tavlo {
 
 namespace {
 
+// A team project is fetched whole onto its file.
+constexpr qint64 kMaxProjectDownloadBytes = 2048LL * 1024 * 1024;
+
 using team_json::json;
 
 QString CallsUnavailable() { return QString::fromUtf8(kTeamServiceUnavailable); }
@@ -101,6 +104,8 @@ void TSyncManager::DownladProject(QObject* AOwner, const QString& AFileName, con
   auto* download = new TFileDownload(AOwner);
   // A "name(1)" copy would break the names of team copies.
   download->AutoRename = false;
+  // The whole project streams to its file.
+  download->MaxSize = kMaxProjectDownloadBytes;
   download->Download(AURL, AFileName, std::move(ASuccess), std::move(AFail), std::move(AProgress));
 }
 

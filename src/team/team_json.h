@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "foundation/errors.h"
+#include "foundation/service_reply.h"
 
 namespace tavlo::team_json {
 
@@ -25,13 +29,24 @@ inline QString Text(const json& AObject, const char* AKey) {
   return {};
 }
 
+// Every integer of the protocol is a 32-bit value: a number outside that range
+// makes the reply a bad one (raises EOlvarError).
 inline qint64 Int(const json& AObject, const char* AKey) {
   const json* value = Find(AObject, AKey);
   if (value == nullptr) return 0;
-  if (value->is_number_integer()) return value->get<qint64>();
-  if (value->is_number_float()) return static_cast<qint64>(value->get<double>());
-  if (value->is_string()) return QString::fromStdString(value->get<std::string>()).toLongLong();
-  return 0;
+  std::optional<qint32> number;
+  if (value->is_number()) {
+    number = CheckedJsonInteger<qint32>(*value);
+  } else if (value->is_string()) {
+    bool ok = false;
+    const qint64 parsed = QString::fromStdString(value->get<std::string>()).toLongLong(&ok);
+    if (!ok) return 0;
+    if (parsed >= INT32_MIN && parsed <= INT32_MAX) number = static_cast<qint32>(parsed);
+  } else {
+    return 0;
+  }
+  if (!number) throw EOlvarError(QStringLiteral("The service's reply holds a number out of range."));
+  return *number;
 }
 
 inline bool Bool(const json& AObject, const char* AKey) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QObject>
 #include <QTimeZone>
 #include <memory>
@@ -226,6 +227,47 @@ TEST_F(CloudRequestTest, AProjectListReadsEachProjectAndAnEmptyArrayGivesNone) {
       EXPECT_TRUE(got->isEmpty());
     }
   }
+}
+
+// Replies no service should send are bad replies told in the user's words, and a
+// project larger than a reply held in memory downloads whole onto its file.
+TEST_F(CloudRequestTest, BadRepliesFailInPlainWordsAndLargeProjectsDownloadWhole) {
+  const struct {
+    const char* name;
+    QByteArray body;
+    QString message;
+  } cases[] = {
+      {"cut off", R"({"code":0,"projects":[{"ID":"c1","Ti)",
+       QStringLiteral("The service's reply could not be read: it is incomplete or damaged.")},
+      {"a time out of range", R"({"code":0,"projects":[{"ID":"c1","LatestVersionTime":1e300}]})",
+       QStringLiteral("The service's reply holds a time out of range.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.SetReply(QStringLiteral("/v6/sync/list"), Reply(c.body));
+    bool listed = false;
+    std::optional<QString> failure;
+    TCloudRequest::RequestCloudProjectList(
+        owner_.get(), [&](const QList<TCloudProjectInfo>&) { listed = true; }, [&](const QString& AText) { failure = AText; });
+    ASSERT_TRUE(WaitUntil([&] { return listed || failure.has_value(); }));
+    EXPECT_FALSE(listed);
+    EXPECT_EQ(failure.value_or(QString()), c.message);
+  }
+
+  QByteArray project(70 * 1024 * 1024, 'p');
+  project[12345] = 'x';
+  server_.SetReply(QStringLiteral("/files/big.rp"), StandInReply::Text(project, "application/octet-stream"));
+  const QString target = MakeTempFolder(QStringLiteral("cloud")) + QStringLiteral("/big.rp");
+  TCloudProjectNet net;
+  std::optional<TNetCallBackInfo> got;
+  net.DownloadProject(owner_.get(), QStringLiteral("c1"), {}, [&](const TNetCallBackInfo& AInfo) { got = AInfo; }, target,
+                      server_.BaseURL() + QStringLiteral("/files/big.rp"));
+  ASSERT_TRUE(WaitUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->Code, 0) << got->ServerMessage.toStdString();
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.size(), project.size());
+  EXPECT_TRUE(file.readAll() == project);
 }
 
 }  // namespace

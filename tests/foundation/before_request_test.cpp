@@ -63,6 +63,20 @@ TEST_F(ClientIdentification, ServiceCallCarriesItsParametersThenTheHooksThree) {
   EXPECT_EQ(seen.QueryValue(QStringLiteral("lang")), QStringLiteral("en-US"));
 }
 
+// A call that sends "clientversion" before "Token" keeps that order: the hook's
+// value takes the place the parameter has.
+TEST_F(ClientIdentification, ParametersTheRequestCarriesKeepTheirPlace) {
+  server_.SetReply(QStringLiteral("/v6/user/userinfo"), StandInReply::Json(0));
+  auto* request = new THttpRequest(server_.ApiBase() + QStringLiteral("/user/userinfo"));
+  request->AddParameter(QStringLiteral("clientversion"), QStringLiteral("3.4.1.2"));
+  request->AddParameter(QStringLiteral("Token"), QStringLiteral("t0"));
+  bool done = false;
+  request->SuccessProc = [&](const QString&) { done = true; };
+  request->Start();
+  ASSERT_TRUE(WaitUntil([&] { return done; }));
+  EXPECT_EQ(server_.Requests().at(0).QueryNames(), (QStringList{"clientversion", "Token", "system", "lang"}));
+}
+
 TEST_F(ClientIdentification, OtherAddressesAreLeftAlone) {
   server_.SetReply(QStringLiteral("/elsewhere"), StandInReply::Text("x", "text/plain"));
   auto* request = new THttpRequest(server_.BaseURL() + QStringLiteral("/elsewhere?q=1"));

@@ -119,6 +119,17 @@ TEST_F(DesignModelTest, FontVariantDecoding) {
   }
 }
 
+// A size no integer holds makes the resource a bad one; one in range is read.
+TEST_F(DesignModelTest, FontSizesOutOfRangeAreRefused) {
+  for (const double size : {1e300, -1e300, 4294967296.0}) {
+    TFontStyleResData res;
+    EXPECT_THROW(res.AssignedFromJSON(TDesignJson{{"fontSize", size}}), EOlvarError) << size;
+  }
+  TFontStyleResData res;
+  res.AssignedFromJSON(TDesignJson{{"fontSize", "24"}});
+  EXPECT_EQ(res.FFontSize, 24);
+}
+
 TEST_F(DesignModelTest, SaveThenParseKeepsSectionsResourcesAndAlignment) {
   TLibData lib;
   lib.Parse(TDesignJson::parse(kLibrary));

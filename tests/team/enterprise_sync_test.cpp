@@ -258,6 +258,49 @@ TEST_F(EnterpriseSyncTest, EveryFailureReachesTheProcedureWithTheOperationsText)
   server.ReleaseHeldReplies();
 }
 
+// Replies no service should send fail the operation they answer, with the
+// service's own message where an error reply brings one.
+TEST_F(EnterpriseSyncTest, HostileRepliesFailTheOperationTheyAnswer) {
+  StandInReply refused = StandInReply::Json(9, QStringLiteral("Merge refused: the page is locked."));
+  refused.status = 500;
+  const QByteArray deep = "{\"code\":0,\"payload\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}";
+  const struct {
+    const char* name;
+    StandInReply reply;
+    int code;
+    QString message;
+  } rows[] = {
+      {"an error status with the service's envelope", refused, 9, QStringLiteral("Merge refused: the page is locked.")},
+      {"a code out of range", StandInReply::Text(R"({"code":1e300,"message":"x"})", "application/json"), 1,
+       QStringLiteral("Failed to merge file.")},
+      {"nested past any service reply", StandInReply::Text(deep, "application/json"), 1,
+       QStringLiteral("Failed to merge file.")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    server.SetReply(QStringLiteral("/v6/coprojectsync/merge"), row.reply);
+    Outcome merge;
+    client.Merge(owner.get(), QStringLiteral("s1"), {}, QStringLiteral("mine"), 1, file, file, DownloadInto(merge));
+    ASSERT_TRUE(Wait(merge));
+    EXPECT_EQ(merge.result.Code, row.code);
+    EXPECT_EQ(merge.result.ServerMessage, row.message);
+    EXPECT_FALSE(merge.stream);
+  }
+
+  server.SetReply(QStringLiteral("/v6/coprojectlock/getlocks"),
+                  StandInReply::Json(0, {}, R"({"locks":[{"pageID":"p1","userID":1e300}]})"));
+  Outcome locks;
+  client.GetPagesLockInfo(owner.get(), QStringLiteral("s1"),
+                          [&](const QList<TEnterprisePageLockInfo>* AList, const TEnterpriseCallBackInfo& AResult) {
+                            locks.called = true;
+                            locks.result = AResult;
+                            locks.locks = AList != nullptr ? static_cast<int>(AList->size()) : -1;
+                          });
+  ASSERT_TRUE(Wait(locks));
+  EXPECT_EQ(locks.result.Code, 1);
+  EXPECT_EQ(locks.locks, -1);
+}
+
 TEST_F(EnterpriseSyncTest, ADestroyedOwnerHearsNothingAndNoServiceAnswersNotAvailable) {
   StandInReply held = StandInReply::Json(2);
   held.held = true;

@@ -100,7 +100,10 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
     bool guest;
     bool alert;  // the check alerts, later steps toast
     bool cut = false;  // the merge upload is cut in half on its way
+    const char* said = "";  // the toast's text, when the row names one
   };
+  StandInReply refused = StandInReply::Json(7, QStringLiteral("The merge was refused: the service is read-only."));
+  refused.status = 500;
   StandInReply held = StandInReply::Json(0);
   held.held = true;
   const Row rows[] = {
@@ -109,6 +112,8 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
       {"pull: code 5", "pull", StandInReply::Json(5, QStringLiteral("Busy.")), false, false},
       {"pull: download fails", "files", StandInReply::Text("<html>gone</html>", "text/html", 500), false, false},
       {"merge: HTTP 500", "merge", StandInReply::Text("<html>down</html>", "text/html", 500), false, false},
+      {"merge: HTTP 500 with the service's message", "merge", refused, false, false, false,
+       "The merge was refused: the service is read-only."},
       {"merge: no JSON", "merge", StandInReply::Text("{oops", "application/json"), false, false},
       {"merge: time-out", "merge", held, false, false},
       {"merge: a guest", "", StandInReply(), true, false},
@@ -148,6 +153,9 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
     EXPECT_EQ(server.projects.first().version, project.version);
     EXPECT_EQ(ui.alerts.size(), row.alert ? 1 : 0);
     EXPECT_EQ(ui.toasts.size(), row.alert ? 0 : 1) << ui.toasts.join(u'|').toStdString();
+    if (*row.said) {
+      EXPECT_EQ(ui.toasts, QStringList{QString::fromUtf8(row.said)});
+    }
   }
   // After all that the change still goes up.
   ui = RecordingSyncUi();

@@ -43,6 +43,9 @@ namespace tavlo {
 
 namespace {
 
+// The article's picture is a picture for the start page, not a file of any size.
+constexpr qint64 kMaxBlogPictureBytes = 16LL * 1024 * 1024;
+
 constexpr int kStartupBlogPicture = 200;
 const char* const kRecentPathProperty = "tavloRecentPath";
 const char* const kRecentCaptionProperty = "tavloRecentCaption";
@@ -540,6 +543,7 @@ void TFrameStartup::DoDownloadBlogImage() {
     return;
   }
   auto* download = new TFileDownload(this);
+  download->MaxSize = kMaxBlogPictureBytes;
   download->Download(
       FBlogImageURL, BlogPictureFileName(), [this](const QString&) { ShowPictureFile(); },
       [this](const QString&) {

@@ -7,6 +7,7 @@
 #include "foundation/font_manager.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
+#include "foundation/service_reply.h"
 
 namespace tavlo {
 
@@ -67,6 +68,24 @@ double JsonNumber(const TDesignJson& obj, std::string_view key) {
   if (v->is_number()) return v->get<double>();
   if (v->is_string()) return QString::fromStdString(v->get<std::string>()).toDouble();
   return 0;
+}
+
+int JsonInt(const TDesignJson& obj, std::string_view key) {
+  const TDesignJson* v = FindKey(obj, key);
+  if (!v) return 0;
+  std::optional<int> number;
+  if (v->is_number()) {
+    number = CheckedJsonInteger<int>(*v);
+  } else if (v->is_string()) {
+    bool ok = false;
+    const double parsed = QString::fromStdString(v->get<std::string>()).toDouble(&ok);
+    if (!ok) return 0;
+    number = CheckedJsonInteger<int>(TDesignJson(parsed));
+  } else {
+    return 0;
+  }
+  if (!number) throw EOlvarError(QStringLiteral("The design system's data holds a number out of range."));
+  return *number;
 }
 
 bool JsonBool(const TDesignJson& obj, std::string_view key) {

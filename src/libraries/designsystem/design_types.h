@@ -47,6 +47,9 @@ TComResourceType ComResourceTypeFromText(const QString& text);
 const TDesignJson* FindKey(const TDesignJson& obj, std::string_view key);
 QString JsonText(const TDesignJson& obj, std::string_view key);
 double JsonNumber(const TDesignJson& obj, std::string_view key);
+// An integer member, 0 when absent or of another kind; a number outside int's
+// range raises EOlvarError (the data is bad).
+int JsonInt(const TDesignJson& obj, std::string_view key);
 bool JsonBool(const TDesignJson& obj, std::string_view key);
 QString ToQString(const TDesignJson& value);
 std::string ToUtf8(const QString& text);

@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include "components/base/fesk_component.h"
+#include "foundation/errors.h"
+#include "foundation/service_reply.h"
 #include "foundation/app_folders.h"
 #include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
@@ -59,7 +61,14 @@ bool ParseReply(const QString& text, TDesignJson& reply, QString& error) {
   return true;
 }
 
-int ReplyCode(const TDesignJson& reply) { return static_cast<int>(JsonNumber(reply, "code")); }
+// A code that is no int makes the reply a bad one: it reads as a failure.
+int ReplyCode(const TDesignJson& reply) {
+  try {
+    return JsonInt(reply, "code");
+  } catch (const EOlvarError&) {
+    return -1;
+  }
+}
 
 TDesignJson Payload(const TDesignJson& reply) {
   const TDesignJson* p = FindKey(reply, "payload");
@@ -105,7 +114,7 @@ void Send(QObject* owner, THttpMethod method, const QString& path, const QString
 TReplyProc Handle(TOnlineRequest callback, TRequestError fail, bool wholeReply, std::function<void()> after = {}) {
   return [callback, fail, wholeReply, after](const TDesignJson& reply) {
     if (ReplyCode(reply) != 0) {
-      if (fail) fail(JsonText(reply, "message"));
+      if (fail) fail(ShortenPeerText(JsonText(reply, "message")));
       return;
     }
     if (callback) callback(wholeReply ? reply : Payload(reply));
@@ -125,7 +134,7 @@ bool UploadPayload(const QString& text, const TRequestError& fail, TDesignJson& 
     return false;
   }
   if (ReplyCode(reply) != 0) {
-    if (fail) fail(JsonText(reply, "message"));
+    if (fail) fail(ShortenPeerText(JsonText(reply, "message")));
     return false;
   }
   payload = Payload(reply);

@@ -70,7 +70,7 @@ void TFontStyleResData::DoAssignedFromJSON(const TDesignJson& obj) {
   if (IsStoreReference(FFontFamily)) FFontFamily = FLib ? FLib->FontStore().GetValue(FFontFamily) : QString();
   FTextColor = ReadColor(obj, "textColor", FLib);
   FBackgroundColor = ReadColor(obj, "backgroundColor", FLib);
-  FFontSize = static_cast<int>(JsonNumber(obj, "fontSize"));
+  FFontSize = JsonInt(obj, "fontSize");
   FText = JsonText(obj, "sampleText");
   FLineHeight = static_cast<float>(JsonNumber(obj, "lineHeight"));
   const QString align = JsonText(obj, "alignment");

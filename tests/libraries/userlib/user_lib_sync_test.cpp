@@ -186,14 +186,14 @@ TEST_F(UserLibSyncTest, APublishThatCannotBePackedSendsNothing) {
   EXPECT_TRUE(server.RequestsTo(QStringLiteral("/v6/lib/upload")).isEmpty());
 }
 
-// The transport keeps no body of a failed exchange, so every failed upload
-// reports the client's own text.
+// A failed upload reports the service's own code and message when its error
+// reply brings them, else the client's own text.
 TEST_F(UserLibSyncTest, AFailedPublishReportsTheFailureTextAndKeepsNoPackage) {
   TFeskUserLibAsset* kit = a.group->CreateLib(QStringLiteral("Kit"), QString());
   ASSERT_NE(kit, nullptr);
   const QString guid = kit->ID();
   const QList<QPair<StandInReply, QPair<int, QString>>> rows{
-      {StandInReply::Text(R"({"code":5,"message":"quota"})", "application/json", 500), {1, QStringLiteral("Failed to upload.")}},
+      {StandInReply::Text(R"({"code":5,"message":"quota"})", "application/json", 500), {5, QStringLiteral("quota")}},
       {StandInReply::Text("<html>oops</html>", "text/html", 500), {1, QStringLiteral("Failed to upload.")}},
   };
   for (const auto& [reply, expected] : rows) {

@@ -1,0 +1,95 @@
+#include "foundation/service_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/errors.h"
+
+namespace tavlo {
+
+int JsonNestingDepth(std::string_view text, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > deepest) {
+          deepest = depth;
+          if (deepest > limit) return deepest;
+        }
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return deepest;
+}
+
+QString TooDeepReplyText() {
+  return QStringLiteral("The reply is nested deeper than %1 levels.").arg(kMaxReplyJsonDepth);
+}
+
+namespace {
+
+nlohmann::ordered_json Parse(const std::string& text) {
+  if (JsonNestingDepth(text) > kMaxReplyJsonDepth) throw EOlvarError(TooDeepReplyText());
+  try {
+    return nlohmann::ordered_json::parse(text);
+  } catch (const nlohmann::json::exception&) {
+    throw EOlvarError(QStringLiteral("The service's reply could not be read: it is incomplete or damaged."));
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json ParseReplyJson(const QString& text) { return Parse(text.toStdString()); }
+
+nlohmann::ordered_json ParseReplyJson(const QByteArray& text) { return Parse(text.toStdString()); }
+
+nlohmann::ordered_json ParseReplyJsonOrDiscarded(const QString& text) {
+  const std::string bytes = text.toStdString();
+  if (JsonNestingDepth(bytes) > kMaxReplyJsonDepth) return nlohmann::ordered_json::value_t::discarded;
+  return nlohmann::ordered_json::parse(bytes, nullptr, false);
+}
+
+QString ShortenPeerText(const QString& text, int limit) {
+  if (text.size() <= limit) return text;
+  qsizetype cut = limit;
+  // Never split a surrogate pair.
+  if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+  return text.left(cut) + QChar(0x2026);
+}
+
+QString EnvelopeMessage(const QString& body, int* code) {
+  if (body.trimmed().isEmpty()) return {};
+  const nlohmann::ordered_json reply = ParseReplyJsonOrDiscarded(body);
+  if (!reply.is_object()) return {};
+  const auto message = reply.find("message");
+  if (message == reply.end() || !message->is_string()) return {};
+  const auto value = reply.find("code");
+  if (code != nullptr && value != reply.end()) {
+    if (const std::optional<int> number = CheckedJsonInteger<int>(*value)) *code = *number;
+  }
+  return ShortenPeerText(QString::fromStdString(message->get<std::string>()));
+}
+
+}  // namespace tavlo
