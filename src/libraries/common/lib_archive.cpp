@@ -71,6 +71,7 @@ struct TLibArchive::TImpl {
   // Inflates entry i, calling AWrite with each piece: stopped at its declared
   // size, and counted with every other entry read from this archive.
   void Inflate(qsizetype i, const TZipWrite& AWrite, std::uint64_t AMaxBytes) {
+    if (!Reader) Refuse(QStringLiteral("Too many archive entries"));
     try {
       Reader->ReadTo(i, AWrite, AMaxBytes);
     } catch (const EZipError& e) {
