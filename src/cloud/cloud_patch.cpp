@@ -8,16 +8,19 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "cloud/cloud_support.h"
+#include "document/container_limits.h"
 #include "document/format_upgrade.h"
 #include "document/project_default_strategy.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/save_file.h"
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
@@ -38,62 +41,32 @@ QByteArray ReadWholeFile(const QString& AFileName) {
   return file.readAll();
 }
 
-// A ZIP archive read from bytes the caller keeps alive.
+// A ZIP archive read from bytes, under the caps of a project container:
+// every entry stopped at its declared size, all of them counted together.
 class ZipReader {
  public:
-  explicit ZipReader(const QByteArray& ABytes) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0, &error);
-    FArchive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (FArchive == nullptr) {
-      if (source != nullptr) zip_source_free(source);
-      const QString text = QString::fromUtf8(zip_error_strerror(&error));
-      zip_error_fini(&error);
-      throw EOlvarError(QStringLiteral("Not a ZIP archive: ") + text);
-    }
-    zip_error_fini(&error);
-  }
-  ~ZipReader() {
-    if (FArchive != nullptr) zip_discard(FArchive);
-  }
-  ZipReader(const ZipReader&) = delete;
-  ZipReader& operator=(const ZipReader&) = delete;
+  explicit ZipReader(const QByteArray& ABytes) : FReader(Open(ABytes)) {}
 
-  zip_t* Archive() const { return FArchive; }
-  zip_uint64_t Count() const { return static_cast<zip_uint64_t>(zip_get_num_entries(FArchive, 0)); }
+  zip_t* Archive() const { return FReader.Archive(); }
+  zip_uint64_t Count() const { return static_cast<zip_uint64_t>(FReader.Count()); }
   QString Name(zip_uint64_t AIndex) const {
-    const char* name = zip_get_name(FArchive, AIndex, ZIP_FL_ENC_GUESS);
-    if (name == nullptr) throw EOlvarError(QStringLiteral("Unreadable entry name"));
-    return QString::fromUtf8(name);
+    const QString& name = FReader.Entry(static_cast<qsizetype>(AIndex)).Name;
+    if (name.isEmpty()) throw EOlvarError(QStringLiteral("Unreadable entry name"));
+    return name;
   }
-  QByteArray Read(zip_uint64_t AIndex) const {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(FArchive, AIndex, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) {
-      throw EOlvarError(QStringLiteral("Cannot read entry \"%1\"").arg(Name(AIndex)));
-    }
-    if (st.size > static_cast<zip_uint64_t>(std::numeric_limits<int>::max())) {
-      throw EOlvarError(QStringLiteral("Entry \"%1\" is too large").arg(Name(AIndex)));
-    }
-    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    zip_file_t* file = zip_fopen_index(FArchive, AIndex, 0);
-    if (file == nullptr) throw EOlvarError(QStringLiteral("Cannot open entry \"%1\"").arg(Name(AIndex)));
-    const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
-    zip_fclose(file);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != st.size) {
-      throw EOlvarError(QStringLiteral("Cannot read entry \"%1\"").arg(Name(AIndex)));
-    }
-    return bytes;
-  }
+  QByteArray Read(zip_uint64_t AIndex) const { return FReader.Read(static_cast<qsizetype>(AIndex)); }
   // The entry's index, or -1.
   zip_int64_t Locate(const QString& AName) const {
-    return zip_name_locate(FArchive, AName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    return zip_name_locate(FReader.Archive(), AName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
   }
 
  private:
-  zip_t* FArchive = nullptr;
+  static TZipReader Open(const QByteArray& ABytes) {
+    const TContainerLimits& limits = ContainerLimits();
+    return TZipReader::FromBytes(ABytes,
+                                 {limits.MaxEntrySize, limits.MaxTotalSize, std::numeric_limits<qsizetype>::max()});
+  }
+  mutable TZipReader FReader;
 };
 
 // A new ZIP archive written into memory; entries are copied from other

@@ -1,8 +1,6 @@
 #include "document/backup_manager.h"
 #include "document/team_services.h"
 
-#include <zip.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -12,6 +10,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "core/enum_names.h"
@@ -30,6 +29,7 @@
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/sys_utils.h"
+#include "foundation/zip_reader.h"
 #include "platform/application.h"
 #include "toolkit/alert.h"
 #include "toolkit/toolkit_types.h"
@@ -47,7 +47,7 @@ const QString kStampFormat = QStringLiteral("yyyyMMddhhmmss");
 // stamp and the extension it stays inside the 255 bytes of a file name.
 constexpr int kMaxNameLength = 60;
 // "Fesk.property" is a few lines; anything far larger is not ours.
-constexpr zip_uint64_t kMaxPropertySize = 1024 * 1024;
+constexpr std::uint64_t kMaxPropertySize = 1024 * 1024;
 constexpr int kThumbSide = 160;
 
 std::function<QDateTime()>& ClockSource() {
@@ -153,28 +153,16 @@ QString Property(const std::map<QString, QString>& values, const char* name) {
 // The project index and the property text of a backup file, read without
 // loading the whole archive; nothing when either is missing or unreadable.
 std::optional<QByteArray> ReadBackupProperty(const QString& path) {
-  int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-  if (archive == nullptr) return std::nullopt;
-  std::optional<QByteArray> result;
-  const QByteArray index = kBackupIndexEntry.toUtf8();
-  const QByteArray property = kPropertyEntry.toUtf8();
-  const zip_int64_t indexAt = zip_name_locate(archive, index.constData(), ZIP_FL_NOCASE);
-  const zip_int64_t propertyAt = zip_name_locate(archive, property.constData(), ZIP_FL_NOCASE);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (indexAt >= 0 && propertyAt >= 0 &&
-      zip_stat_index(archive, static_cast<zip_uint64_t>(propertyAt), 0, &st) == 0 &&
-      (st.valid & ZIP_STAT_SIZE) && st.size <= kMaxPropertySize) {
-    if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(propertyAt), 0)) {
-      QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-      const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
-      if (read == static_cast<zip_int64_t>(st.size)) result = bytes;
-      zip_fclose(file);
-    }
+  try {
+    TZipReader archive = TZipReader::FromFile(
+        path, {kMaxPropertySize, kMaxPropertySize, std::numeric_limits<qsizetype>::max()});
+    const qsizetype indexAt = archive.Find(kBackupIndexEntry, Qt::CaseInsensitive);
+    const qsizetype propertyAt = archive.Find(kPropertyEntry, Qt::CaseInsensitive);
+    if (indexAt < 0 || propertyAt < 0) return std::nullopt;
+    return archive.Read(propertyAt);
+  } catch (const EZipError&) {
+    return std::nullopt;
   }
-  zip_discard(archive);
-  return result;
 }
 
 // A backup must be a ZIP archive holding "Main.tvlk". It is checked before it

@@ -17,35 +17,6 @@ TContainerLimits& ContainerLimits() {
 
 namespace {
 
-// One rule for UTF-16 and UTF-8 names: everything it looks at is ASCII.
-template <class Char>
-bool IsSafeName(std::basic_string_view<Char> name) {
-  if (name.empty() || name.front() == Char('/')) return false;
-  for (const Char c : name)
-    if (c == Char('\\') || c == Char(':') || c == Char(0)) return false;
-  // Every part between slashes, without copying it: an open checks every name.
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = name.find(Char('/'), start);
-    const auto part = name.substr(start, slash == name.npos ? name.npos : slash - start);
-    if (part.empty() || (part.size() <= 2 && part.find_first_not_of(Char('.')) == part.npos)) return false;
-    if (slash == name.npos) return true;
-    start = slash + 1;
-  }
-}
-
-}  // namespace
-
-bool IsSafeEntryName(const QString& name) {
-  return IsSafeName(
-      std::u16string_view(reinterpret_cast<const char16_t*>(name.constData()), static_cast<std::size_t>(name.size())));
-}
-
-bool IsSafeEntryName(QByteArrayView utf8) {
-  return IsSafeName(std::string_view(utf8.data(), static_cast<std::size_t>(utf8.size())));
-}
-
-namespace {
-
 // Levels of elements below node (a childless element counts 1), found without
 // recursion.
 int XmlNestingDepth(const pugi::xml_node& node) {

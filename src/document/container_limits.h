@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "foundation/zip_reader.h"  // IsSafeEntryName
+
 namespace pugi {
 class xml_node;
 }
@@ -34,12 +36,6 @@ struct TContainerLimits {
 
 // Process-wide limits; tests lower them.
 TContainerLimits& ContainerLimits();
-
-// True when name is a relative entry path that cannot leave its folder: no
-// leading "/" or drive, no backslash, no empty, "." or ".." component.
-bool IsSafeEntryName(const QString& name);
-// The same for a UTF-8 name.
-bool IsSafeEntryName(QByteArrayView utf8);
 
 // Raises EOlvarError "Invalid project file: <what> is nested too deeply" when
 // the elements below node nest deeper than the limit.

@@ -20,16 +20,13 @@
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "foundation/side_work.h"
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
 namespace {
 
 constexpr zip_uint32_t kDeflateLevel = 1;
-
-[[noreturn]] void RaiseZipError(const QString& what, zip_error_t* error) {
-  throw EOlvarError(what + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(error)));
-}
 
 [[noreturn]] void RaiseFormatError(const QString& what) {
   throw EOlvarError(QStringLiteral("Invalid project file: ") + what);
@@ -368,39 +365,26 @@ std::shared_ptr<TProjectArchive> OpenArchive(const QByteArray& ABytes, int AFlag
   return archive;
 }
 
-// Reads entry AIndex of AArchive inflated. libzip checks the CRC only at the
-// end: an entry inflating far past ADeclared is stopped as soon as it passes
-// that size. AInflated counts what is inflated against the total cap.
+// Reads entry AIndex of AArchive inflated, stopped at ADeclared bytes.
+// AInflated counts what is inflated against the total cap.
 QByteArray ReadArchiveEntry(zip* AArchive, std::uint64_t AIndex, const QString& APath, std::uint64_t ADeclared,
                             std::uint64_t& AInflated) {
   const TContainerLimits& limits = ContainerLimits();
-  zip_file_t* file = zip_fopen_index(AArchive, AIndex, 0);
-  if (!file) RaiseZipError(QStringLiteral("Cannot read \"%1\"").arg(APath), zip_get_error(AArchive));
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(ADeclared, 64ull * 1024 * 1024)));
-  char buffer[64 * 1024];
-  for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-    if (n < 0) {
-      const QString message = QStringLiteral("Invalid project file: cannot read \"%1\": %2")
-                                  .arg(APath, QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
-      zip_fclose(file);
-      throw EOlvarError(message);
+  try {
+    InflateZipEntry(AArchive, AIndex, APath, ADeclared, limits.MaxEntrySize, limits.MaxTotalSize, AInflated,
+                    [&](const char* AData, qsizetype ASize) { bytes.append(AData, ASize); });
+  } catch (const EZipError& e) {
+    switch (e.Kind()) {
+      case EZipError::TKind::PastDeclared:
+        RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(APath));
+      case EZipError::TKind::TooLarge:
+        RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(APath));
+      default:
+        RaiseFormatError(QStringLiteral("cannot read \"%1\": %2").arg(APath, e.Detail()));
     }
-    if (n == 0) break;
-    AInflated += static_cast<std::uint64_t>(n);
-    const auto size = static_cast<std::uint64_t>(bytes.size()) + static_cast<std::uint64_t>(n);
-    if (size > ADeclared) {
-      zip_fclose(file);
-      RaiseFormatError(QStringLiteral("entry \"%1\" is larger than it declares").arg(APath));
-    }
-    if (size > limits.MaxEntrySize || AInflated > limits.MaxTotalSize) {
-      zip_fclose(file);
-      RaiseFormatError(QStringLiteral("entry \"%1\" is too large").arg(APath));
-    }
-    bytes.append(buffer, static_cast<qsizetype>(n));
   }
-  zip_fclose(file);
   return bytes;
 }
 

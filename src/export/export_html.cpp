@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -27,6 +29,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_utils.h"
 #include "foundation/message_strs.h"
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
@@ -53,49 +56,27 @@ bool IsUnsafeEntryName(const QString& AName) {
   return parts.contains(QStringLiteral(".."));
 }
 
-struct TZipReader {
-  zip_t* Archive = nullptr;
-  ~TZipReader() {
-    if (Archive != nullptr) zip_discard(Archive);
-  }
-};
-
 // Every file entry of a ZIP held in memory, in directory order. Folders are
 // skipped; more than kMaxUnpackedBytes of content refuses the archive.
 QList<TZipItem> ReadEntries(const QByteArray& AZip, const QString& AWhat) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(AZip.constData(), static_cast<zip_uint64_t>(AZip.size()), 0, &error);
-  TZipReader reader;
-  reader.Archive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  zip_error_fini(&error);
-  if (reader.Archive == nullptr) {
-    if (source != nullptr) zip_source_free(source);
+  const auto unpacked = static_cast<std::uint64_t>(kMaxUnpackedBytes);
+  std::optional<TZipReader> reader;
+  try {
+    reader = TZipReader::FromBytes(AZip, {unpacked, unpacked, std::numeric_limits<qsizetype>::max()});
+  } catch (const EZipError&) {
     throw EOlvarError(QStringLiteral("Not a ZIP file: ") + AWhat);
   }
   QList<TZipItem> items;
-  qint64 total = 0;
-  const zip_int64_t count = zip_get_num_entries(reader.Archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    if (zip_stat_index(reader.Archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE)) {
-      throw EOlvarError(QStringLiteral("A damaged entry in ") + AWhat);
+  for (qsizetype i = 0; i < reader->Count(); ++i) {
+    const TZipEntry& entry = reader->Entry(i);
+    if (entry.Name.isEmpty() || !entry.SizeKnown) throw EOlvarError(QStringLiteral("A damaged entry in ") + AWhat);
+    if (entry.IsFolder) continue;
+    try {
+      items.append({entry.Name, reader->Read(i)});
+    } catch (const EZipError& e) {
+      if (e.Kind() == EZipError::TKind::TooLarge) throw EOlvarError(QStringLiteral("Too much content in ") + AWhat);
+      throw EOlvarError(QStringLiteral("Cannot read ") + entry.Name + QStringLiteral(" in ") + AWhat);
     }
-    const QString name = QString::fromUtf8(st.name);
-    if (name.endsWith(u'/')) continue;
-    total += static_cast<qint64>(st.size);
-    if (st.size > static_cast<zip_uint64_t>(kMaxUnpackedBytes) || total > kMaxUnpackedBytes) {
-      throw EOlvarError(QStringLiteral("Too much content in ") + AWhat);
-    }
-    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(reader.Archive, static_cast<zip_uint64_t>(i), 0),
-                                                           zip_fclose);
-    if (file == nullptr ||
-        (st.size > 0 && zip_fread(file.get(), bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))) {
-      throw EOlvarError(QStringLiteral("Cannot read ") + name + QStringLiteral(" in ") + AWhat);
-    }
-    items.append({name, std::move(bytes)});
   }
   return items;
 }
@@ -206,23 +187,16 @@ QByteArray ReadWholeFile(const QString& APath) {
   return file.readAll();
 }
 
-// The bytes of one entry of a ZIP file; empty when it is missing.
+// The bytes of one entry of a ZIP file; empty when it is missing or refused.
 QByteArray ZipFileEntry(const QString& AFile, const char* AEntry) {
-  int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(AFile).constData(), ZIP_RDONLY, &error);
-  if (archive == nullptr) return {};
-  QByteArray bytes;
-  zip_stat_t st;
-  if (zip_stat(archive, AEntry, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-      st.size < static_cast<zip_uint64_t>(kMaxUnpackedBytes)) {
-    if (zip_file_t* file = zip_fopen(archive, AEntry, 0)) {
-      bytes.resize(static_cast<qsizetype>(st.size));
-      if (st.size > 0 && zip_fread(file, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size)) bytes.clear();
-      zip_fclose(file);
-    }
+  const auto unpacked = static_cast<std::uint64_t>(kMaxUnpackedBytes);
+  try {
+    TZipReader archive = TZipReader::FromFile(AFile, {unpacked, unpacked, std::numeric_limits<qsizetype>::max()});
+    const qsizetype at = archive.Find(QString::fromUtf8(AEntry));
+    return at < 0 ? QByteArray() : archive.Read(at);
+  } catch (const EZipError&) {
+    return {};
   }
-  zip_discard(archive);
-  return bytes;
 }
 
 // The pages of a project index in tree order: (ID, title).

@@ -6,10 +6,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "export/export_names.h"
 #include "foundation/errors.h"
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
@@ -54,8 +58,7 @@ void AddFile(zip_t* AArchive, const QString& ASource, const QString& AEntryName,
 }
 
 // The entry's name as a relative path of plain parts, or empty when it is not one.
-QString SafeEntryPath(const char* AName) {
-  const QString name = QString::fromUtf8(AName);
+QString SafeEntryPath(const QString& name) {
   if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(QChar(0))) return {};
   const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
   for (const QString& part : parts) {
@@ -79,55 +82,40 @@ void ZipFolder(const QString& AFolder, const QString& AZipFile) {
 }
 
 void UnzipBytesInto(const QByteArray& AZip, const QString& AFolder) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source =
-      zip_source_buffer_create(AZip.constData(), static_cast<zip_uint64_t>(AZip.size()), 0, &error);
-  zip_t* archive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-  zip_error_fini(&error);
-  if (archive == nullptr) {
-    if (source != nullptr) zip_source_free(source);
+  const auto unpacked = static_cast<std::uint64_t>(kMaxUnpackedBytes);
+  std::optional<TZipReader> archive;
+  try {
+    archive = TZipReader::FromBytes(AZip, {unpacked, unpacked, std::numeric_limits<qsizetype>::max()});
+  } catch (const EZipError&) {
     Fail(QStringLiteral("Damaged icon archive"), AFolder);
   }
-  TArchive zip{archive};
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
   // Every name is checked before anything is written.
   QStringList paths;
-  qint64 total = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE)) {
-      Fail(QStringLiteral("Damaged icon archive"), AFolder);
-    }
-    const QString relative = SafeEntryPath(st.name);
+  std::uint64_t total = 0;
+  for (const TZipEntry& entry : archive->Entries()) {
+    if (entry.Name.isEmpty() || !entry.SizeKnown) Fail(QStringLiteral("Damaged icon archive"), AFolder);
+    const QString relative = SafeEntryPath(entry.Name);
     const QString path = relative.isEmpty() ? QString() : AFolder + u'/' + relative;
-    if (path.isEmpty() || !IsPathUnder(AFolder, path)) {
-      Fail(QStringLiteral("Refused icon archive entry"), QString::fromUtf8(st.name));
-    }
-    total += static_cast<qint64>(st.size);
-    if (st.size > static_cast<zip_uint64_t>(kMaxUnpackedBytes) || total > kMaxUnpackedBytes) {
-      Fail(QStringLiteral("Icon archive too large"), AFolder);
-    }
-    paths << (QString::fromUtf8(st.name).endsWith(u'/') ? QString() : path);
+    if (path.isEmpty() || !IsPathUnder(AFolder, path)) Fail(QStringLiteral("Refused icon archive entry"), entry.Name);
+    total += entry.Size;
+    if (entry.Size > unpacked || total > unpacked) Fail(QStringLiteral("Icon archive too large"), AFolder);
+    paths << (entry.IsFolder ? QString() : path);
   }
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const QString& path = paths[static_cast<qsizetype>(i)];
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
     if (path.isEmpty()) continue;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) Fail(QStringLiteral("Cannot create"), path);
     // The folders just made may not bend the path elsewhere.
     if (!IsPathUnder(AFolder, path)) Fail(QStringLiteral("Refused icon archive entry"), path);
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0),
-                                                            zip_fclose);
-    if (entry == nullptr) Fail(QStringLiteral("Damaged icon archive"), path);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) Fail(QStringLiteral("Cannot write"), path);
-    char buffer[65536];
-    for (;;) {
-      const zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
-      if (got < 0) Fail(QStringLiteral("Damaged icon archive"), path);
-      if (got == 0) break;
-      if (out.write(buffer, got) != got) Fail(QStringLiteral("Cannot write"), path);
+    try {
+      archive->ReadTo(i, [&](const char* AData, qsizetype ASize) {
+        if (out.write(AData, ASize) != ASize) Fail(QStringLiteral("Cannot write"), path);
+      });
+    } catch (const EZipError& e) {
+      out.remove();
+      Fail(QString::fromUtf8(e.what()), path);
     }
     if (!out.flush()) Fail(QStringLiteral("Cannot write"), path);
   }

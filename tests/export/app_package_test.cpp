@@ -9,6 +9,7 @@
 #include "foundation/conversions.h"
 #include "foundation/random_text.h"
 #include "foundation/errors.h"
+#include "support/zip_crafting.h"
 
 namespace tavlo::test {
 namespace {
@@ -162,6 +163,9 @@ TEST_F(AppPackage, EachRestoreUnpacksIntoANewFolderNamedByTheRandomSource) {
 TEST_F(AppPackage, ACraftedOrDamagedViewerWritesNothingOutsideAndLeavesNoFolder) {
   const QByteArray project = "PK project";
   const QByteArray goodIcons = MakeZipBytes({{"CREDITS", "c"}});
+  // 4 MiB of icon that says it is 100 bytes.
+  QByteArray lyingIcons = MakeZipBytes({{"CREDITS", "c"}, {"svg/big.svg", QByteArray(4 << 20, ' ')}});
+  ASSERT_TRUE(SetDeclaredZipSize(lyingIcons, QStringLiteral("svg/big.svg"), 100));
   struct Case {
     const char* name;
     QByteArray file;
@@ -175,6 +179,7 @@ TEST_F(AppPackage, ACraftedOrDamagedViewerWritesNothingOutsideAndLeavesNoFolder)
        false, {}},
       {"absolute icon entry", Viewer("exe", MakeZipBytes({{"/tmp/evil", "x"}}), "P", "tvlp", project), false, {}},
       {"icons that are no ZIP", Viewer("exe", "not a zip at all", "P", "tvlp", project), false, {}},
+      {"icon inflating past its declared size", Viewer("exe", lyingIcons, "P", "tvlp", project), false, {}},
       {"extension that is no project's", Viewer("exe", goodIcons, "P", "sh", project), false, {}},
       {"name with separators", Viewer("exe", goodIcons, "../../evil", "tvlp", project), true,
        QStringLiteral("___.._evil.tvlp")},

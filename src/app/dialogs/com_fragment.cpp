@@ -1,6 +1,5 @@
 #include "app/dialogs/com_fragment.h"
 
-#include <zip.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -31,6 +30,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/error_report.h"
 #include "foundation/message_strs.h"
+#include "foundation/zip_reader.h"
 #include "toolkit/alert.h"
 
 namespace tavlo::app {
@@ -40,10 +40,10 @@ namespace {
 // Caps on what a fragment may make us read: a crafted file beyond them is
 // refused before it is inflated.
 constexpr qint64 kMaxArchiveBytes = 256ll * 1024 * 1024;
-constexpr zip_uint64_t kMaxSheetBytes = 10ull * 1024 * 1024;
-constexpr zip_uint64_t kMaxImageBytes = 50ull * 1024 * 1024;
-constexpr zip_uint64_t kMaxTotalBytes = 256ull * 1024 * 1024;
-constexpr zip_int64_t kMaxEntries = 10000;
+constexpr std::uint64_t kMaxSheetBytes = 10ull * 1024 * 1024;
+constexpr std::uint64_t kMaxImageBytes = 50ull * 1024 * 1024;
+constexpr std::uint64_t kMaxTotalBytes = 256ull * 1024 * 1024;
+constexpr qsizetype kMaxEntries = 10000;
 
 // Sheets come from a dropped fragment.
 constexpr int kFragmentSheetKind = 3;
@@ -86,54 +86,33 @@ bool IsFragmentImageName(const QString& AName) {
 // A ".cx" archive opened for reading from bytes in memory.
 class TFragmentReader {
  public:
-  explicit TFragmentReader(const QByteArray& ABytes) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(ABytes.constData(), static_cast<zip_uint64_t>(ABytes.size()), 0, &error);
-    FArchive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (FArchive == nullptr) {
-      if (source != nullptr) zip_source_free(source);
-      zip_error_fini(&error);
-      Damaged(QStringLiteral("not a ZIP archive"));
-    }
-    zip_error_fini(&error);
-    if (zip_get_num_entries(FArchive, 0) > kMaxEntries) Damaged(QStringLiteral("too many entries"));
-  }
-  ~TFragmentReader() { zip_discard(FArchive); }
-  TFragmentReader(const TFragmentReader&) = delete;
-  TFragmentReader& operator=(const TFragmentReader&) = delete;
+  explicit TFragmentReader(const QByteArray& ABytes) : FReader(Open(ABytes)) {}
 
-  bool Has(const QString& AName) const { return Locate(AName) >= 0; }
+  bool Has(const QString& AName) const { return FReader.Find(AName) >= 0; }
 
   // The entry's bytes; its real size is held to ALimit whatever it declares.
-  QByteArray Read(const QString& AName, zip_uint64_t ALimit) {
-    const zip_int64_t index = Locate(AName);
+  QByteArray Read(const QString& AName, std::uint64_t ALimit) {
+    const qsizetype index = FReader.Find(AName);
     if (index < 0) Damaged(QStringLiteral("no entry \"%1\"").arg(AName));
-    zip_stat_t st;
-    if (zip_stat_index(FArchive, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-      Damaged(QStringLiteral("entry \"%1\" cannot be read").arg(AName));
-    if (st.size > ALimit || FTotal + st.size > kMaxTotalBytes) Damaged(QStringLiteral("entry \"%1\" is too large").arg(AName));
-    zip_file_t* file = zip_fopen_index(FArchive, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) Damaged(QStringLiteral("entry \"%1\" cannot be read").arg(AName));
-    QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, bytes.data(), st.size);
-    // One byte more than declared tells a size that lies.
-    char extra = 0;
-    const zip_int64_t beyond = zip_fread(file, &extra, 1);
-    zip_fclose(file);
-    if (got != static_cast<zip_int64_t>(st.size) || beyond != 0)
+    try {
+      return FReader.Read(index, ALimit);
+    } catch (const EZipError& e) {
+      if (e.Kind() == EZipError::TKind::TooLarge) Damaged(QStringLiteral("entry \"%1\" is too large").arg(AName));
       Damaged(QStringLiteral("entry \"%1\" is damaged").arg(AName));
-    FTotal += st.size;
-    return bytes;
+    }
   }
 
  private:
-  zip_int64_t Locate(const QString& AName) const {
-    return zip_name_locate(FArchive, AName.toUtf8().constData(), ZIP_FL_ENC_RAW);
+  static TZipReader Open(const QByteArray& ABytes) {
+    try {
+      return TZipReader::FromBytes(ABytes, {kMaxImageBytes, kMaxTotalBytes, kMaxEntries});
+    } catch (const EZipError& e) {
+      if (e.Kind() == EZipError::TKind::TooManyEntries) Damaged(QStringLiteral("too many entries"));
+      Damaged(QStringLiteral("not a ZIP archive"));
+    }
   }
 
-  zip_t* FArchive = nullptr;
-  zip_uint64_t FTotal = 0;
+  TZipReader FReader;
 };
 
 class TDesktopComFragmentDialogs final : public IComFragmentDialogs {

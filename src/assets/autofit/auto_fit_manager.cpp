@@ -7,7 +7,7 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <nlohmann/json.hpp>
-#include <zip.h>
+#include <limits>
 
 #include "assets/autofit/auto_fit_builders.h"
 #include "assets/autofit/auto_fit_panels.h"
@@ -26,6 +26,7 @@
 #include "foundation/language_types.h"
 #include "foundation/legacy_option.h"
 #include "foundation/logger.h"
+#include "foundation/zip_reader.h"
 #include "platform/main_thread.h"
 
 namespace tavlo {
@@ -50,65 +51,34 @@ void EmptyFitFolder(const QString& AFolder) {
   }
 }
 
-struct TFitZip {
-  zip_t* Archive = nullptr;
-  ~TFitZip() {
-    if (Archive != nullptr) zip_discard(Archive);
-  }
-};
-
 // Unpacks the package into the folder. Every entry name and size is checked
 // before anything in the folder changes, so a refused package leaves it as it was.
 void UnpackFitPackage(const QString& APackage, const QString& ATarget) {
-  int error = 0;
-  TFitZip zip;
-  zip.Archive = zip_open(QFile::encodeName(APackage).constData(), ZIP_RDONLY, &error);
-  if (zip.Archive == nullptr) throw EOlvarError(QStringLiteral("cannot open ") + APackage);
-  const zip_int64_t count = zip_get_num_entries(zip.Archive, 0);
-  struct TFitEntry {
-    zip_uint64_t Index;
-    QString Name;
-    bool IsDir;
-    zip_uint64_t Size;
-  };
-  std::vector<TFitEntry> entries;
-  std::uint64_t total = 0;
   const TContainerLimits& limits = ContainerLimits();
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip.Archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0)
-      throw EOlvarError(QStringLiteral("unreadable entry in ") + APackage);
-    QByteArray name(st.name);
-    const bool isDir = name.endsWith('/');
-    if (isDir) name.chop(1);
-    if (!IsSafeEntryName(QByteArrayView(name)))
-      throw EOlvarError(QStringLiteral("refused entry name: ") + QString::fromUtf8(st.name));
-    const zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) != 0 ? st.size : 0;
-    if (size > limits.MaxEntrySize) throw EOlvarError(QStringLiteral("entry too large: ") + QString::fromUtf8(name));
-    total += size;
+  TZipReader zip = TZipReader::FromFile(
+      APackage, {limits.MaxEntrySize, limits.MaxTotalSize, std::numeric_limits<qsizetype>::max()});
+  zip.RequireConfinedNames();
+  std::uint64_t total = 0;
+  for (const TZipEntry& entry : zip.Entries()) {
+    if (entry.Size > limits.MaxEntrySize) throw EOlvarError(QStringLiteral("entry too large: ") + entry.Name);
+    total += entry.Size;
     if (total > limits.MaxTotalSize) throw EOlvarError(QStringLiteral("package too large: ") + APackage);
-    entries.push_back({static_cast<zip_uint64_t>(i), QString::fromUtf8(name), isDir, size});
   }
   EmptyFitFolder(ATarget);
   const QDir target(ATarget);
-  for (const TFitEntry& entry : entries) {
-    const QString path = target.filePath(entry.Name);
-    if (entry.IsDir) {
+  for (qsizetype i = 0; i < zip.Count(); ++i) {
+    const TZipEntry& entry = zip.Entry(i);
+    const QString path = target.filePath(entry.IsFolder ? entry.Name.chopped(1) : entry.Name);
+    if (entry.IsFolder) {
       if (!QDir().mkpath(path)) throw EOlvarError(QStringLiteral("cannot create ") + path);
       continue;
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw EOlvarError(QStringLiteral("cannot create ") + path);
-    zip_file_t* file = zip_fopen_index(zip.Archive, entry.Index, 0);
-    if (file == nullptr) throw EOlvarError(QStringLiteral("cannot read entry ") + entry.Name);
-    QByteArray bytes(static_cast<qsizetype>(entry.Size), Qt::Uninitialized);
-    const zip_int64_t read = entry.Size > 0 ? zip_fread(file, bytes.data(), entry.Size) : 0;
-    zip_fclose(file);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != entry.Size)
-      throw EOlvarError(QStringLiteral("cannot read entry ") + entry.Name);
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-      throw EOlvarError(QStringLiteral("cannot write ") + path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EOlvarError(QStringLiteral("cannot write ") + path);
+    zip.ReadTo(i, [&](const char* AData, qsizetype ASize) {
+      if (out.write(AData, ASize) != ASize) throw EOlvarError(QStringLiteral("cannot write ") + path);
+    });
   }
 }
 

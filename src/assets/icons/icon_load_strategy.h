@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "assets/icons/icon_lib_document.h"
-
-struct zip;
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
@@ -44,8 +43,7 @@ class TIconLoadStrategy : public IIconLoadStrategy {
  private:
   QByteArray ReadEntry(const QString& name);
 
-  zip* FZipFile = nullptr;
-  QByteArray FResStream;
+  std::unique_ptr<TZipReader> FReader;
   std::unique_ptr<TIconLibDocument> FLibDocument;
   QMutex FLoadCritical;
 };

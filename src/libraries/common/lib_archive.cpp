@@ -10,8 +10,11 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "document/container_limits.h"
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
@@ -21,8 +24,8 @@ namespace {
   throw ELibArchiveError(AName.isEmpty() ? AWhy : AWhy + QStringLiteral(": ") + AName);
 }
 
-QString NormalName(const char* AName) {
-  QString name = QString::fromUtf8(AName);
+QString NormalName(const QString& AName) {
+  QString name = AName;
   name.replace(u'\\', u'/');
   return name;
 }
@@ -33,46 +36,25 @@ struct TLibArchiveEntryInfo {
   QString Name;  // normalised
   bool IsFolder = false;
   bool IsLink = false;
-  zip_uint64_t Size = 0;
+  std::uint64_t Size = 0;
   bool SizeKnown = false;
 };
 using TEntryInfo = TLibArchiveEntryInfo;
 
 struct TLibArchive::TImpl {
-  QByteArray Data;  // the bytes the archive reads from, when opened from memory
-  zip_t* Archive = nullptr;
+  // Empty when the archive holds more entries than the cap: Check() refuses it.
+  std::optional<TZipReader> Reader;
   QList<TEntryInfo> Entries;
 
-  ~TImpl() {
-    if (Archive != nullptr) zip_discard(Archive);
-  }
-
   void ReadEntries() {
-    const zip_int64_t count = zip_get_num_entries(Archive, 0);
-    // Past the cap the names are not read at all: Check() refuses by count.
-    if (count < 0 || count > kMaxLibArchiveEntries) {
-      Entries.clear();
-      Entries.resize(count < 0 ? 0 : static_cast<qsizetype>(std::min<zip_int64_t>(count, kMaxLibArchiveEntries + 1)));
-      return;
-    }
-    Entries.reserve(static_cast<qsizetype>(count));
-    for (zip_int64_t i = 0; i < count; ++i) {
-      const auto index = static_cast<zip_uint64_t>(i);
+    Entries.reserve(Reader->Count());
+    for (const TZipEntry& entry : Reader->Entries()) {
       TEntryInfo info;
-      zip_stat_t st;
-      zip_stat_init(&st);
-      if (zip_stat_index(Archive, index, 0, &st) == 0 && (st.valid & ZIP_STAT_NAME)) {
-        info.Name = NormalName(st.name);
-        info.SizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
-        info.Size = st.size;
-      }
-      info.IsFolder = info.Name.endsWith(u'/');
-      zip_uint8_t opsys = 0;
-      zip_uint32_t attributes = 0;
-      if (zip_file_get_external_attributes(Archive, index, 0, &opsys, &attributes) == 0 &&
-          opsys == ZIP_OPSYS_UNIX) {
-        info.IsLink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
-      }
+      info.Name = NormalName(entry.Name);
+      info.IsFolder = entry.IsFolder || info.Name.endsWith(u'/');
+      info.IsLink = entry.IsLink;
+      info.Size = entry.Size;
+      info.SizeKnown = entry.SizeKnown;
       Entries << info;
     }
   }
@@ -86,26 +68,21 @@ struct TLibArchive::TImpl {
     return -1;
   }
 
-  // Inflates entry i, calling AWrite with each piece; refuses past the caps.
-  template <class Write>
-  void Inflate(qsizetype i, std::uint64_t& ATotal, Write AWrite) const {
-    const TEntryInfo& info = Entries[i];
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(Archive, static_cast<zip_uint64_t>(i), 0),
-                                                           zip_fclose);
-    if (file == nullptr) Refuse(QStringLiteral("Damaged archive entry"), info.Name);
-    const TContainerLimits& limits = ContainerLimits();
-    std::uint64_t entryBytes = 0;
-    char buffer[65536];
-    for (;;) {
-      const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
-      if (got < 0) Refuse(QStringLiteral("Damaged archive entry"), info.Name);
-      if (got == 0) break;
-      entryBytes += static_cast<std::uint64_t>(got);
-      ATotal += static_cast<std::uint64_t>(got);
-      if (entryBytes > limits.MaxEntrySize || ATotal > limits.MaxTotalSize) {
-        Refuse(QStringLiteral("Archive entry too large"), info.Name);
+  // Inflates entry i, calling AWrite with each piece: stopped at its declared
+  // size, and counted with every other entry read from this archive.
+  void Inflate(qsizetype i, const TZipWrite& AWrite, std::uint64_t AMaxBytes) {
+    if (!Reader) Refuse(QStringLiteral("Too many archive entries"));
+    try {
+      Reader->ReadTo(i, AWrite, AMaxBytes);
+    } catch (const EZipError& e) {
+      const QString& name = Entries[i].Name;
+      switch (e.Kind()) {
+        case EZipError::TKind::TooLarge:
+        case EZipError::TKind::PastDeclared:
+          Refuse(QStringLiteral("Archive entry too large"), name);
+        default:
+          Refuse(QStringLiteral("Damaged archive entry"), name);
       }
-      AWrite(buffer, got);
     }
   }
 };
@@ -128,16 +105,14 @@ TLibArchive TLibArchive::OpenFile(const QString& APath) {
 
 TLibArchive TLibArchive::OpenBytes(const QByteArray& AData) {
   auto impl = std::make_unique<TImpl>();
-  impl->Data = AData;
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(impl->Data.constData(),
-                                                  static_cast<zip_uint64_t>(impl->Data.size()), 0, &error);
-  if (source != nullptr) impl->Archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  zip_error_fini(&error);
-  if (impl->Archive == nullptr) {
-    if (source != nullptr) zip_source_free(source);
-    Refuse(QStringLiteral("Not a ZIP archive"));
+  const TContainerLimits& limits = ContainerLimits();
+  try {
+    impl->Reader = TZipReader::FromBytes(AData, {limits.MaxEntrySize, limits.MaxTotalSize, kMaxLibArchiveEntries});
+  } catch (const EZipError& e) {
+    if (e.Kind() != EZipError::TKind::TooManyEntries) Refuse(QStringLiteral("Not a ZIP archive"));
+    // Past the cap the names are not read at all: Check() refuses by count.
+    impl->Entries.resize(kMaxLibArchiveEntries + 1);
+    return TLibArchive(std::move(impl));
   }
   impl->ReadEntries();
   return TLibArchive(std::move(impl));
@@ -152,13 +127,16 @@ QStringList TLibArchive::Names() const {
 
 bool TLibArchive::Contains(const QString& AName) const { return FImpl->IndexOf(AName) >= 0; }
 
-QByteArray TLibArchive::Read(const QString& AName) const {
+QByteArray TLibArchive::Read(const QString& AName, std::uint64_t AMaxBytes) const {
   const qsizetype i = FImpl->IndexOf(AName);
   if (i < 0) Refuse(QStringLiteral("No archive entry"), AName);
   if (FImpl->Entries[i].IsLink) Refuse(QStringLiteral("Symbolic link in archive"), AName);
   QByteArray bytes;
-  std::uint64_t total = 0;
-  FImpl->Inflate(i, total, [&](const char* AData, zip_int64_t ASize) { bytes.append(AData, ASize); });
+  const std::uint64_t declared = FImpl->Entries[i].Size;
+  if (declared <= std::min<std::uint64_t>(AMaxBytes, ContainerLimits().MaxEntrySize)) {
+    bytes.reserve(static_cast<qsizetype>(declared));
+  }
+  FImpl->Inflate(i, [&](const char* AData, qsizetype ASize) { bytes.append(AData, ASize); }, AMaxBytes);
   return bytes;
 }
 
@@ -192,7 +170,6 @@ void TLibArchive::ExtractAll(const QString& AFolder) const {
   const QString stage = staging.path();
   QStringList files;
   QStringList folders;
-  std::uint64_t total = 0;
   for (qsizetype i = 0; i < FImpl->Entries.size(); ++i) {
     const TEntryInfo& info = FImpl->Entries[i];
     if (info.IsFolder) {
@@ -204,9 +181,12 @@ void TLibArchive::ExtractAll(const QString& AFolder) const {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) Refuse(QStringLiteral("Cannot create"), info.Name);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) Refuse(QStringLiteral("Cannot write"), info.Name);
-    FImpl->Inflate(i, total, [&](const char* AData, zip_int64_t ASize) {
-      if (out.write(AData, ASize) != ASize) Refuse(QStringLiteral("Cannot write"), info.Name);
-    });
+    FImpl->Inflate(
+        i,
+        [&](const char* AData, qsizetype ASize) {
+          if (out.write(AData, ASize) != ASize) Refuse(QStringLiteral("Cannot write"), info.Name);
+        },
+        std::numeric_limits<std::uint64_t>::max());
     if (!out.flush()) Refuse(QStringLiteral("Cannot write"), info.Name);
     if (!files.contains(info.Name)) files << info.Name;
   }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "foundation/errors.h"
@@ -41,8 +43,10 @@ class TLibArchive {
   // True when a file entry of that name exists.
   bool Contains(const QString& AName) const;
   // The bytes of one file entry. Raises ELibArchiveError when it is missing, a
-  // symbolic link, or inflates past ContainerLimits().MaxEntrySize.
-  QByteArray Read(const QString& AName) const;
+  // symbolic link, or declares or inflates more than its declared size,
+  // ContainerLimits().MaxEntrySize or AMaxBytes; every read and extraction
+  // of the archive counts together against ContainerLimits().MaxTotalSize.
+  QByteArray Read(const QString& AName, std::uint64_t AMaxBytes = std::numeric_limits<std::uint64_t>::max()) const;
   // Raises ELibArchiveError naming the first entry that refuses the archive:
   // a name that is not a plain relative path, a symbolic link, more than
   // kMaxLibArchiveEntries entries, or sizes past ContainerLimits().

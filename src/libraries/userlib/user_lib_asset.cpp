@@ -10,6 +10,7 @@
 
 #include "core/stored_values.h"
 #include "foundation/errors.h"
+#include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "foundation/save_file.h"
 #include "foundation/sys_utils.h"
@@ -115,8 +116,14 @@ void TFeskUserLibAsset::ReadComponents() {
   if (!LoadUserLibXml(doc, GetIndexPath())) return;
   for (pugi::xml_node node : doc.document_element().children("component")) {
     if (GetAttrBool(node, QStringLiteral("isdeleted"), false)) continue;
+    const QString id = QString::fromUtf8(node.attribute("id").value());
+    if (!id.isEmpty() && !IsSafeUserLibID(id)) {
+      TLogger::GetInstance().Error(
+          QStringLiteral("Library component refused: its identifier \"%1\" is not a plain name (%2)").arg(id, GetIndexPath()));
+      continue;
+    }
     auto com = std::make_unique<TFeskUserLibComAsset>(this);
-    if (!com->Load(QString::fromUtf8(node.attribute("id").value()))) continue;
+    if (!com->Load(id)) continue;
     TFeskComponentInfo& info = com->ComponentInfo();
     info.FName = GetEncodedAttr(node, "name");
     info.FIsDeleted = false;

@@ -40,14 +40,19 @@ TFeskUserLibComAsset::TFeskUserLibComAsset(TFeskUserLibAsset* AAssetLib)
 
 TFeskUserLibComAsset::~TFeskUserLibComAsset() = default;
 
-QString TFeskUserLibComAsset::SourcePath() const { return FAssetLib->GetPath() + u'/' + ID() + QStringLiteral(".xml"); }
+// An identifier that could name a file elsewhere names none.
+QString TFeskUserLibComAsset::SourcePath() const {
+  return IsSafeUserLibID(ID()) ? FAssetLib->GetPath() + u'/' + ID() + QStringLiteral(".xml") : QString();
+}
 
 QString TFeskUserLibComAsset::ThumbPath() const {
-  return FAssetLib->GetPath() + QStringLiteral("/thumbs/") + ID() + QStringLiteral(".png");
+  return IsSafeUserLibID(ID()) ? FAssetLib->GetPath() + QStringLiteral("/thumbs/") + ID() + QStringLiteral(".png")
+                               : QString();
 }
 
 bool TFeskUserLibComAsset::Load(const QString& AID) {
   FComponentInfo->FID = AID;
+  if (!IsSafeUserLibID(AID)) return false;
   if (!CheckAsset()) {
     QFile::remove(ThumbPath());
     return false;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <pugixml.hpp>
 #include <sstream>
@@ -48,6 +49,19 @@ QString FormatUserLibTime(const QDateTime& ATime) {
 QDateTime ParseUserLibTime(const QString& AText) {
   const QDateTime time = QDateTime::fromString(AText.trimmed(), kTimeFormat);
   return time.isValid() ? time : UserLibNow();
+}
+
+bool IsSafeUserLibID(const QString& AID) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
+  return pattern.match(AID).hasMatch();
+}
+
+QString UnsafeUserLibComponentID(const pugi::xml_node& ALib) {
+  for (const pugi::xml_node& node : ALib.children("component")) {
+    const QString id = QString::fromUtf8(node.attribute("id").value());
+    if (!id.isEmpty() && !IsSafeUserLibID(id)) return id;
+  }
+  return {};
 }
 
 bool LoadUserLibXml(pugi::xml_document& ADoc, const QString& APath) {

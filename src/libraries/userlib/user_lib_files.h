@@ -32,6 +32,13 @@ bool LoadUserLibXml(pugi::xml_document& ADoc, const QString& APath);
 // that replaces APath only when complete; false on any failure.
 bool SaveUserLibXml(const pugi::xml_document& ADoc, const QString& APath);
 
+// True when AID may name a component's files ("<id>.xml", "thumbs/<id>.png"):
+// letters, digits, "_" and "-" only, as every other library identifier.
+bool IsSafeUserLibID(const QString& AID);
+// The first component identifier of the library index element ALib that is
+// not empty and not safe; empty when there is none.
+QString UnsafeUserLibComponentID(const pugi::xml_node& ALib);
+
 // The URL-encoded and decoded texts of names and descriptions.
 QString EncodeLibText(const QString& AText);
 QString DecodeLibText(const QString& AText);

@@ -60,6 +60,10 @@ TFeskUserLibAsset* TFeskUserLibGroup::ImportLibFile(const QString& AFileName) {
           sound = QString::fromUtf8(root.name()) == QLatin1String("lib") &&
                   QString::fromUtf8(root.attribute("id").value()).contains(u'-');
           description = GetEncodedAttr(root, "description");
+          const QString unsafe = UnsafeUserLibComponentID(root);
+          if (!unsafe.isEmpty()) {
+            throw ELibArchiveError(QStringLiteral("A component identifier is not a plain name: ") + unsafe);
+          }
         }
       }
     } else if (archive->Contains(QStringLiteral("zodido.property"))) {

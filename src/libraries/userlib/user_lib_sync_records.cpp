@@ -89,6 +89,14 @@ bool TFeskUserLibAsset::CompressLib(const QString& APath) const {
 
 bool TFeskUserLibAsset::AfterGetUserLibSyncInfoComplete(const QStringList& ADeleteFileNames,
                                                          const QStringList& AUploadFileNames) {
+  for (const QStringList* ids : {&ADeleteFileNames, &AUploadFileNames}) {
+    for (const QString& id : *ids) {
+      if (IsSafeUserLibID(id)) continue;
+      TLogger::GetInstance().Error(
+          QStringLiteral("Library sync answer refused: the component identifier \"%1\" is not a plain name").arg(id));
+      return false;
+    }
+  }
   Load();
   for (const QString& id : ADeleteFileNames) {
     TFeskUserLibComAsset* com = FindComAsset(id);
@@ -149,6 +157,12 @@ bool TFeskUserLibAsset::AfterUploadUserLibPatchComplete(const QString& ANewIndex
   const QByteArray text = ANewIndex.toUtf8();
   if (ANewIndex.isEmpty() || !doc.load_buffer(text.constData(), static_cast<size_t>(text.size()))) return false;
   if (QString::fromUtf8(doc.document_element().name()) != QLatin1String("lib")) return false;
+  const QString unsafe = UnsafeUserLibComponentID(doc.document_element());
+  if (!unsafe.isEmpty()) {
+    TLogger::GetInstance().Error(
+        QStringLiteral("Library index refused: the component identifier \"%1\" is not a plain name").arg(unsafe));
+    return false;
+  }
   return SaveUserLibXml(doc, GetIndexPath());
 }
 
@@ -163,6 +177,14 @@ bool TFeskUserLibAsset::AfterDownloadUserLibPatch(const QByteArray& AStream) {
     for (const QString& name : archive.Names()) {
       if (name.endsWith(u'/')) continue;
       entries << qMakePair(name, archive.Read(name));
+      if (name != QLatin1String("index.xml")) continue;
+      pugi::xml_document patch;
+      const QByteArray& data = entries.last().second;
+      if (!patch.load_buffer(data.constData(), static_cast<size_t>(data.size()))) continue;
+      const QString unsafe = UnsafeUserLibComponentID(patch.document_element());
+      if (!unsafe.isEmpty()) {
+        throw ELibArchiveError(QStringLiteral("A component identifier is not a plain name: ") + unsafe);
+      }
     }
   } catch (const std::exception& e) {
     TLogger::GetInstance().Error(QStringLiteral("Library patch refused: ") + QString::fromUtf8(e.what()));

@@ -10,6 +10,7 @@
 #include "libraries/folder_listing.h"
 #include "libraries/python_zip.h"
 #include "support/test_environment.h"
+#include "support/zip_crafting.h"
 
 namespace tavlo::test {
 namespace {
@@ -136,6 +137,28 @@ TEST(LibArchive, ArchivesInMemoryAndDamagedOnes) {
   EXPECT_THROW(TLibArchive::OpenFile(root + QStringLiteral("/not.zip")), ELibArchiveError);
   EXPECT_THROW(TLibArchive::OpenFile(root + QStringLiteral("/missing.zip")), ELibArchiveError);
   EXPECT_THROW(TLibArchive::OpenBytes(bytes.left(bytes.size() / 2)), ELibArchiveError);
+}
+
+TEST(LibArchive, ReadsOfOneArchiveCountTogetherAndStopAtTheDeclaredSize) {
+  LimitsGuard guard;
+  ContainerLimits().MaxEntrySize = 64 * 1024;
+  ContainerLimits().MaxTotalSize = 100 * 1024;
+  const QByteArray part(40 * 1024, 'x');
+  const TLibArchive three = TLibArchive::OpenBytes(BuildLibArchive(
+      {{QStringLiteral("a"), {}, part}, {QStringLiteral("b"), {}, part}, {QStringLiteral("c"), {}, part}}));
+  EXPECT_EQ(three.Read(QStringLiteral("a")), part);
+  EXPECT_EQ(three.Read(QStringLiteral("b")), part);
+  EXPECT_THROW(three.Read(QStringLiteral("c")), ELibArchiveError);
+
+  // 40 KiB that say they are 100 bytes: within the entry cap, but not its own size.
+  QByteArray lying = BuildLibArchive({{QStringLiteral("a"), {}, part}});
+  ASSERT_TRUE(SetDeclaredZipSize(lying, QStringLiteral("a"), 100));
+  const TLibArchive archive = TLibArchive::OpenBytes(lying);
+  EXPECT_NO_THROW(archive.Check());
+  EXPECT_THROW(archive.Read(QStringLiteral("a")), ELibArchiveError);
+  const QString root = MakeTempFolder();
+  EXPECT_THROW(archive.ExtractAll(root + QStringLiteral("/lib")), ELibArchiveError);
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/lib/a")));
 }
 
 TEST(LibArchive, AFailedWriteLeavesAnExistingFileByteForByte) {

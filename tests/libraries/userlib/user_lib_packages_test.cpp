@@ -7,6 +7,8 @@
 #include "libraries/python_zip.h"
 #include "libraries/userlib/user_assets_compatible.h"
 #include "libraries/userlib/user_lib_fixture.h"
+#include "support/zip_bytes.h"
+#include "support/zip_crafting.h"
 
 namespace tavlo::test {
 namespace {
@@ -93,6 +95,49 @@ TEST_F(UserLibPackages, PackagesThatFailTheirCheckOrCarryABadEntryCreateNothing)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/abs.txt"))) << row.file;
     QFile::remove(zip);
   }
+}
+
+TEST_F(UserLibPackages, APackageNamingAComponentOutsideItsLibraryIsRefused) {
+  // The thumbnail of "../../outside/gone" would be a picture of the user's,
+  // the sheet of "../../outside/listed" an XML file beside the libraries.
+  const QString png = Account() + QStringLiteral("/outside/gone.png");
+  const QString xml = GetMyLibsPath() + QStringLiteral("/outside/listed.xml");
+  QDir().mkpath(QFileInfo(png).path());
+  QDir().mkpath(QFileInfo(xml).path());
+  ASSERT_TRUE(QFile::copy(Picture(QStringLiteral("mine.png")), png));
+  QFile sheet(xml);
+  ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.write(Sheet({}, QStringLiteral("Outside")).toUtf8());
+  sheet.close();
+  const QString zip = folder + QStringLiteral("/Climbing.fskl");
+  Zip(zip, QStringLiteral(
+               "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"Other\" version=\"1\">"
+               "<component id=\"../../outside/gone\" name=\"Gone\" isdeleted=\"False\" createtime=\"\"/>"
+               "<component id=\"../../outside/listed\" name=\"Listed\" isdeleted=\"False\" createtime=\"\"/></lib>')\n"
+               "    z.writestr('thumb.png', open(sys.argv[2], 'rb').read())\n"));
+
+  EXPECT_EQ(group.ImportLibFile(zip), nullptr);
+  EXPECT_EQ(toasts, QStringList{Msg(TFeskMessageID::msgUserLibImportLibFailedHint)});
+  EXPECT_TRUE(group.UserLibList().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(png));
+  EXPECT_TRUE(QFileInfo::exists(xml));
+}
+
+TEST_F(UserLibPackages, APackageWhoseIndexInflatesPastItsDeclaredSizeIsRefused) {
+  // A sound index followed by 8 MiB of blanks, declared as its first 200 bytes.
+  const QByteArray index =
+      QByteArray("<lib id=\"AB-CD\" name=\"Other\" version=\"1\"></lib>") + QByteArray(8 << 20, ' ');
+  QByteArray bytes = MakeZipBytes({{QStringLiteral("index.xml"), index},
+                                   {QStringLiteral("thumb.png"), ReadFileBytes(png)}});
+  ASSERT_TRUE(SetDeclaredZipSize(bytes, QStringLiteral("index.xml"), 200));
+  const QString zip = folder + QStringLiteral("/Bomb.fskl");
+  QFile file(zip);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  EXPECT_EQ(group.ImportLibFile(zip), nullptr);
+  EXPECT_EQ(toasts, QStringList{Msg(TFeskMessageID::msgUserLibImportLibFailedHint)});
+  EXPECT_TRUE(group.UserLibList().isEmpty());
 }
 
 TEST_F(UserLibPackages, ALegacyTemplatePackageBecomesComponentSheets) {

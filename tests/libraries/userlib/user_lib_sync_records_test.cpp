@@ -1,10 +1,12 @@
 // What the library service's answers mean for one library on disk: packages,
 // patches and the bookkeeping of the account index.
 #include <QFile>
+#include <functional>
 
 #include "libraries/python_zip.h"
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "support/zip_bytes.h"
+#include "support/zip_crafting.h"
 #include "user_lib_sync_fixture.h"
 
 namespace tavlo::test {
@@ -163,6 +165,78 @@ TEST_F(UserLibRecordsTest, APatchAddsNoComponentTwiceAndNeverReplacesTheLibraryT
       MakeZipBytes({{QStringLiteral("new2.xml"), "<a/>"}, {QStringLiteral("../x"), "x"}})));
   EXPECT_EQ(TreeHash(kit->GetPath()), before);
   EXPECT_FALSE(QFileInfo::exists(a.root + QStringLiteral("/x")));
+}
+
+TEST_F(UserLibRecordsTest, AComponentIdentifierThatLeavesTheLibraryIsRefusedWhereverItEnters) {
+  // Where a thumbnail of "../../outside/gone" would be lies a picture of the
+  // user's; where the sheet of "../../outside/listed" would be, an XML file.
+  const QString gone = QStringLiteral("../../outside/gone");
+  const QString listed = QStringLiteral("../../outside/listed");
+  const QString index = QStringLiteral(
+                            "<lib><component id=\"%1\" name=\"Gone\" isdeleted=\"False\" createtime=\"\" owner=\"42\"/>"
+                            "<component id=\"%2\" name=\"Listed\" isdeleted=\"False\" createtime=\"\" owner=\"42\"/></lib>")
+                            .arg(gone, listed);
+  struct Case {
+    const char* name;
+    std::function<bool(TFeskUserLibAsset*)> enter;  // true when the library took it
+  } cases[] = {
+      {"patch", [&](TFeskUserLibAsset* ALib) {
+         return ALib->AfterDownloadUserLibPatch(MakeZipBytes({{QStringLiteral("index.xml"), index.toUtf8()}}));
+       }},
+      {"index in an answer", [&](TFeskUserLibAsset* ALib) {
+         return a.group->AfterUploadUserLibPatchComplete(ALib->ID(), QStringLiteral("2"), index);
+       }},
+      {"names in a sync answer", [&](TFeskUserLibAsset* ALib) {
+         return a.group->AfterGetUserLibSyncInfoComplete(ALib->ID(), QStringLiteral("2"), {gone, listed}, {},
+                                                        QStringLiteral("<lib/>"));
+       }},
+      {"index on disk", [&](TFeskUserLibAsset* ALib) {
+         pugi::xml_document doc;
+         doc.load_string(index.toUtf8().constData());
+         EXPECT_TRUE(SaveUserLibXml(doc, ALib->GetIndexPath()));
+         ALib->ReLoad();
+         return !ALib->AssetList().isEmpty();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFeskUserLibAsset* lib = a.group->CreateLib(QString::fromLatin1(c.name), QString());
+    ASSERT_NE(lib, nullptr);
+    const QString png = QDir::cleanPath(lib->GetPath() + QStringLiteral("/thumbs/") + gone + QStringLiteral(".png"));
+    const QString xml = QDir::cleanPath(lib->GetPath() + u'/' + listed + QStringLiteral(".xml"));
+    ASSERT_FALSE(png.startsWith(lib->GetPath()));
+    Write(png, ReadFileBytes(Picture(QStringLiteral("mine.png"))));
+    Write(xml, Sheet({}, QStringLiteral("Outside")).toUtf8());
+    const QStringList before = TreeHash(lib->GetPath());
+
+    EXPECT_FALSE(c.enter(lib));
+    lib->ReLoad();
+    EXPECT_TRUE(QFileInfo::exists(png));
+    EXPECT_TRUE(QFileInfo::exists(xml));
+    EXPECT_TRUE(lib->AssetList().isEmpty());
+    EXPECT_EQ(lib->FindComAsset(listed), nullptr);
+    if (QLatin1String(c.name) != QLatin1String("index on disk")) {
+      EXPECT_EQ(TreeHash(lib->GetPath()), before);
+    }
+  }
+}
+
+TEST_F(UserLibRecordsTest, APatchWhoseEntriesInflatePastTheirDeclaredSizesIsRefusedUnwritten) {
+  TFeskUserLibAsset* kit = Kit();
+  // Each sheet says it is 100 bytes and inflates to 2 MiB.
+  const QString index = QStringLiteral(
+      "<lib><component id=\"p1\" name=\"P1\" isdeleted=\"False\" createtime=\"\" owner=\"7\"/>"
+      "<component id=\"p2\" name=\"P2\" isdeleted=\"False\" createtime=\"\" owner=\"7\"/></lib>");
+  const QByteArray sheet = Sheet({}, QStringLiteral("P")).toUtf8() + QByteArray(2 << 20, ' ');
+  QByteArray patch = MakeZipBytes({{QStringLiteral("index.xml"), index.toUtf8()},
+                                   {QStringLiteral("p1.xml"), sheet},
+                                   {QStringLiteral("p2.xml"), sheet}});
+  ASSERT_TRUE(SetDeclaredZipSize(patch, QStringLiteral("p1.xml"), 100));
+  ASSERT_TRUE(SetDeclaredZipSize(patch, QStringLiteral("p2.xml"), 100));
+  const QStringList before = TreeHash(kit->GetPath());
+  EXPECT_FALSE(kit->AfterDownloadUserLibPatch(patch));
+  EXPECT_EQ(TreeHash(kit->GetPath()), before);
+  EXPECT_EQ(kit->FindComAsset(QStringLiteral("p1")), nullptr);
 }
 
 TEST_F(UserLibRecordsTest, ThePublicListCreatesOthersLibrariesHiddenAndOwnOnesShown) {
