@@ -447,8 +447,13 @@ void TFlowChartMaps::GetSameRowPath(TLinkLinePath& APath, QPoint AC, const TFlow
     }
   }
   const bool up = AC.y() < AS.Center().y();
-  const QPoint q = FindTrunkPoint(AC, up ? TMoveDirection::mdUp : TMoveDirection::mdDown);
+  // Out sideways to the corridor beside the page first: straight up or down the
+  // line would run through the page's other components.
+  const QPoint side =
+      FindTrunkPoint(AC, AEndColumn > AStartColumn ? TMoveDirection::mdRight : TMoveDirection::mdLeft);
+  const QPoint q(side.x(), FTrunkArray.GetItem(0, up ? ARow : ARow + 1).Point.y());
   const int ce = AE.Center().x();
+  APath.LineTo(side);
   APath.LineTo(q);
   APath.LineTo({ce, q.y()});
   APath.LineTo({ce, up ? AE.Top : AE.Bottom});
