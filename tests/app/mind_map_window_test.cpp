@@ -261,6 +261,31 @@ TEST_F(MindMapWindowTest, TheCloseBoxLeavesTheMapThenClosesTheWindow) {
   EXPECT_EQ(dialogs.asked.size(), 1) << "the close asked to save";
 }
 
+// The shipped demo, its map opened and left with no change: nothing to save.
+TEST_F(MindMapWindowTest, TheDemoStaysUnmodifiedAfterItsMapIsOpenedAndLeftUnchanged) {
+  const QString demo = test::MakeTempFolder(QStringLiteral("map-demo")) + QStringLiteral("/Demo.tvlp");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo/Demo.tvlp"), demo));
+  win = &ShownWindow();
+  win->activateWindow();
+  path = demo;
+  win->OpenProjectFromFile(demo, true);
+  ASSERT_NE(win->ProjectManager(), nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return win->FeskPageWorker() != nullptr; }));
+  EXPECT_FALSE(Document()->GetIsModified()) << "after open";
+  OpenMap();
+  EXPECT_FALSE(Document()->GetIsModified()) << "map open";
+  // Every node looked at with a click.
+  QList<TNode*> nodes;
+  Map()->EnumItems(Map()->RootNode(), [&](TNode* ANode) { nodes << ANode; });
+  for (TNode* node : nodes) {
+    QTest::mouseClick(Map()->viewport(), Qt::LeftButton, {}, OnMap(node));
+    EXPECT_FALSE(Map()->IsModified()) << node->Title().toStdString();
+  }
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(Closed());
+  EXPECT_FALSE(Document()->GetIsModified());
+}
+
 // A trash page dragged from the list onto a node goes under it and leaves the list.
 TEST_F(MindMapWindowTest, ATrashPageDraggedOntoANodeIsRestoredThere) {
   OpenFixture();
