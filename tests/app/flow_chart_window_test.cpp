@@ -520,6 +520,7 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndWritesThe
       ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(target) && Presenter()->Veil() == nullptr; }))
           << "the export wrote its file and took its veil away";
       const QImage written(target);
+      written.save(test::OutputFolder() + QStringLiteral("/flow_chart_export.png"));
       EXPECT_EQ(written.size(), Content()->ContentSize()) << "the whole chart in one file";
       EXPECT_TRUE(test::WaitUntil([&] { return !opened.isEmpty(); })) << "the file is shown";
     } else {

@@ -352,6 +352,7 @@ TEST_F(MindMapPresenterTest, TheExportedPictureIsTheMapWithoutTheSelection) {
   QTest::mouseClick(Button("Btn_ExportBitmap"), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return !alerts.shown.isEmpty(); }));
   const QImage written(file);
+  written.save(OutputFolder() + QStringLiteral("/mind_map_export.png"));
   EXPECT_EQ(written.size(), expected);
   // Every node's outline colour is the selection's, whatever the focus.
   int outline = 0;
