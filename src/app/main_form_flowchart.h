@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
-
 #include "flowchart/flow_chart_presenter.h"
+
+class QWidget;
 
 namespace tavlo {
 

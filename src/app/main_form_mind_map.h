@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
-
 #include "flowchart/mindmap/mind_map_presenter.h"
+
+class QWidget;
 
 namespace tavlo::app {
 
