@@ -5,6 +5,8 @@
 #include "app/main_form_user_libs.h"
 #include "app/main_form_cloud.h"
 #include "app/main_form_publish.h"
+#include "app/main_form_flowchart.h"
+#include "app/main_form_mind_map.h"
 #include "app/main_actions.h"
 #include "app/recovery_notice.h"
 #include "app/dialogs/page_error_hint.h"
@@ -711,7 +713,11 @@ void TFrm_Main::FormActivate() {
     if (TBackupManager* backups = FProjectManager->BackupManager()) backups->SetBackupEnable(true);
   }
   timerIdelTag_.clear();
+  QWidget* before = focusWidget();
   ActivationShortCuts(true);
+  // A flow chart or mind map over the window takes the keys back from the editor.
+  if (FFlowChart != nullptr) FFlowChart->FocusBack(before);
+  if (FMindMap != nullptr) FMindMap->FocusBack(before);
 }
 
 void TFrm_Main::FormDeactivate() {
@@ -782,7 +788,10 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
       StopPreview();
       break;
     default:
-      // Opening, closing or exporting: the close is refused silently.
+      // The flow chart or mind map goes first, then the window closes as usual;
+      // opening, closing or exporting refuse the close.
+      if (FFlowChart != nullptr && FFlowChart->CloseForWindow()) break;
+      if (FMindMap != nullptr) FMindMap->CloseForWindow();
       break;
   }
 }

@@ -1,6 +1,8 @@
 #include "app/main_form_flowchart.h"
 
 #include <QAction>
+#include <QTimer>
+#include <utility>
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
@@ -10,6 +12,7 @@
 #include "document/project_manager.h"
 #include "editor/page_worker.h"
 #include "flowchart/flow_chart_presenter.h"
+#include "flowchart/page_flow_content.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo::app {
@@ -54,6 +57,31 @@ void TMainFlowChart::Release() {
   FPresenter->Release();
   FPresenter = nullptr;
   GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asSuspend);
+  if (std::exchange(FCloseWindow, false)) {
+    // Out of the chart's own call: the window's close asks its usual questions.
+    QTimer::singleShot(0, &FForm, [form = &FForm] { form->close(); });
+  }
+}
+
+void TMainFlowChart::FocusBack(QWidget* ABefore) {
+  TPageFlowScrollView* view = FPresenter != nullptr ? FPresenter->ScrollView() : nullptr;
+  if (view == nullptr || !view->isVisible()) return;
+  QWidget* cover = view;
+  while (cover->parentWidget() != nullptr && cover->parentWidget() != &FForm) cover = cover->parentWidget();
+  const bool mine = ABefore != nullptr && cover->isAncestorOf(ABefore) && ABefore->isVisible() && ABefore->isEnabled();
+  (mine ? ABefore : view)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TMainFlowChart::CloseForWindow() {
+  if (FPresenter == nullptr) return false;
+  FCloseWindow = true;
+  if (FPresenter->Content() == nullptr) {
+    Release();
+  } else {
+    // As the chart's close button: once its pictures stopped, it goes.
+    FPresenter->DoCloseEvent();
+  }
+  return true;
 }
 
 void TMainFlowChart::OpenPage(TFeskPage* APage) {

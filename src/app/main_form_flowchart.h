@@ -8,6 +8,8 @@
 
 #include "flowchart/flow_chart_presenter.h"
 
+class QWidget;
+
 namespace tavlo {
 
 class TFeskPage;
@@ -25,6 +27,12 @@ class TMainFlowChart : public QObject {
   void Act_ShowFlowChartExecute();
   // The open chart's presenter; null while none is open.
   TFlowChartPresenter* Presenter() const { return FPresenter; }
+  // On the window's activation, after the page editor took the focus: an open
+  // chart takes it back, to ABefore when that is one of its controls.
+  void FocusBack(QWidget* ABefore);
+  // The window's close box while the chart is open: the chart closes, then the
+  // window is closed again. False when no chart is open.
+  bool CloseForWindow();
 
  private:
   void Release();
@@ -32,6 +40,7 @@ class TMainFlowChart : public QObject {
 
   TFrm_Main& FForm;
   QPointer<TFlowChartPresenter> FPresenter;
+  bool FCloseWindow = false;  // the window closes once the chart has gone
 };
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/main_form_mind_map.h"
 
 #include <QAction>
+#include <QTimer>
+#include <utility>
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
@@ -10,6 +12,7 @@
 #include "document/project_displays.h"
 #include "document/project_manager.h"
 #include "editor/page_worker.h"
+#include "flowchart/mindmap/diagram_worker.h"
 
 namespace tavlo::app {
 
@@ -55,6 +58,30 @@ void TMainMindMap::Leave(bool AChanged, const QString& APageID) {
     FPresenter = nullptr;
   }
   GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asSuspend);
+  if (std::exchange(FCloseWindow, false)) {
+    // Out of the map's own call: the window's close asks its usual questions.
+    QTimer::singleShot(0, &FForm, [form = &FForm] { form->close(); });
+  }
+}
+
+void TMainMindMap::FocusBack(QWidget* ABefore) {
+  mindmap::TDiagramWorker* map = FPresenter != nullptr ? FPresenter->MindMapContent() : nullptr;
+  if (map == nullptr || !map->isVisible()) return;
+  QWidget* cover = map;
+  while (cover->parentWidget() != nullptr && cover->parentWidget() != &FForm) cover = cover->parentWidget();
+  const bool mine = ABefore != nullptr && cover->isAncestorOf(ABefore) && ABefore->isVisible() && ABefore->isEnabled();
+  // The map's scene gives its node the focus again with the view's.
+  (mine ? ABefore : map)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TMainMindMap::CloseForWindow() {
+  mindmap::TDiagramWorker* map = FPresenter != nullptr ? FPresenter->MindMapContent() : nullptr;
+  if (map == nullptr) return false;
+  FCloseWindow = true;
+  // As Escape: a write-back that fails keeps the map open and says why.
+  map->CloseMap();
+  if (FPresenter != nullptr) FCloseWindow = false;
+  return true;
 }
 
 }  // namespace tavlo::app

@@ -9,6 +9,8 @@
 
 #include "flowchart/mindmap/mind_map_presenter.h"
 
+class QWidget;
+
 namespace tavlo::app {
 
 class TFrm_Main;
@@ -22,12 +24,20 @@ class TMainMindMap : public QObject {
   void Act_MindMapExecute();
   // The open map's presenter; null while none is open.
   mindmap::TMindMapPresenter* Presenter() const { return FPresenter; }
+  // On the window's activation, after the page editor took the focus: an open
+  // map takes it back, to ABefore when that is one of its controls.
+  void FocusBack(QWidget* ABefore);
+  // The window's close box while the map is open: the map is left as Escape
+  // leaves it (its changes written back), then the window is closed again.
+  // False when no map is open.
+  bool CloseForWindow();
 
  private:
   void Leave(bool AChanged, const QString& APageID);
 
   TFrm_Main& FForm;
   QPointer<mindmap::TMindMapPresenter> FPresenter;
+  bool FCloseWindow = false;  // the window closes once the map has gone
 };
 
 }  // namespace tavlo::app

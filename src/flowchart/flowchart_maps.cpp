@@ -241,6 +241,21 @@ void MergeStraightRuns(TLinkLinePath& APath) {
   }
 }
 
+// A line leaves its link area at the edge it heads for, not from the middle of
+// the component through its label.
+void StartAtAreaEdge(TLinkLinePath& APath, const TFlowRect& AArea) {
+  if (APath.Count() < 2 || AArea.IsEmpty()) return;
+  const QPoint from = APath.Items(0).Point;
+  const QPoint to = APath.Items(1).Point;
+  QPoint edge = from;
+  if (from.y() == to.y() && (to.x() < AArea.Left || to.x() > AArea.Right)) {
+    edge.setX(to.x() < from.x() ? AArea.Left : AArea.Right);
+  } else if (from.x() == to.x() && (to.y() < AArea.Top || to.y() > AArea.Bottom)) {
+    edge.setY(to.y() < from.y() ? AArea.Top : AArea.Bottom);
+  }
+  APath.SetItem(0, {APath.Items(0).Kind, edge});
+}
+
 bool IsOrthogonal(const TLinkLinePath& APath) {
   for (int i = 1; i < APath.Count(); ++i) {
     const QPoint p = APath.Items(i - 1).Point;
@@ -379,6 +394,7 @@ std::unique_ptr<TLinkLinePath> TFlowChartMaps::GetLinkLinePath(const TFlowRect& 
   } else {
     GetCrossPath(*path, c, e, AEndRow > AStartRow, isLeft);
   }
+  StartAtAreaEdge(*path, AStartRect);
   AdjustLinePath(*path);
   FLinkLineCaches.AddLinkLine(path.get());
   return path;
@@ -431,8 +447,13 @@ void TFlowChartMaps::GetSameRowPath(TLinkLinePath& APath, QPoint AC, const TFlow
     }
   }
   const bool up = AC.y() < AS.Center().y();
-  const QPoint q = FindTrunkPoint(AC, up ? TMoveDirection::mdUp : TMoveDirection::mdDown);
+  // Out sideways to the corridor beside the page first: straight up or down the
+  // line would run through the page's other components.
+  const QPoint side =
+      FindTrunkPoint(AC, AEndColumn > AStartColumn ? TMoveDirection::mdRight : TMoveDirection::mdLeft);
+  const QPoint q(side.x(), FTrunkArray.GetItem(0, up ? ARow : ARow + 1).Point.y());
   const int ce = AE.Center().x();
+  APath.LineTo(side);
   APath.LineTo(q);
   APath.LineTo({ce, q.y()});
   APath.LineTo({ce, up ? AE.Top : AE.Bottom});

@@ -251,9 +251,12 @@ void TPageFlowItem::RealignContent() {
     FShellBox->setPos(0, 0);
     FShellBox->SetScreenBorderStretchMode(TScreenBorderStretchMode::bmEqualityMin);
     FShellBox->setVisible(true);
+    // The frame's rounded corners show the chart behind them.
+    FDisplay->setBrush(Qt::NoBrush);
     RefreshDeviceShellParam();
   } else {
     FDisplay->setRect(0, 0, layer.width(), layer.height());
+    FDisplay->setBrush(Qt::black);
     FShellBox->setVisible(false);
     screen = QRect();
   }
@@ -350,7 +353,7 @@ void TPageFlowItem::StartLoadPage() {
   FPageLayer->LoadPageData(FPage);
   FPageLayer->SetOnLoadDoneEvent([this](TFeskQuickPreviewWorkerLayer*) { LayerLoadDone(); });
   FPageLayer->SetHitTest(false);
-  FPageLayer->StartCreateComponent(FXmlDocument.get());
+  FPageLayer->StartCreateComponent(FXmlDocument);
 }
 
 void TPageFlowItem::LayerLoadDone() {

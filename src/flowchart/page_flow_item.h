@@ -133,7 +133,7 @@ class TPageFlowItem : public TControl {
   std::unique_ptr<TFeskQuickPreviewWorkerLayer> FPageLayer;
   int FRow = -1;
   int FColumn = -1;
-  std::unique_ptr<pugi::xml_document> FXmlDocument;
+  std::shared_ptr<const pugi::xml_document> FXmlDocument;  // shared with the preview build
   TLinkAreaList FOrginalLinkAreaList;
   TLinkAreaList FLinkAreaList;
   QPointF FImagePos;

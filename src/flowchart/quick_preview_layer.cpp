@@ -34,11 +34,11 @@ constexpr auto kWorkerPoll = std::chrono::milliseconds(20);
 // Base creator.
 
 void TFeskAbstractComCreator::CreatePageLayerComponent(IPageWorkerLayer* APageLayer,
-                                                       const pugi::xml_document* AXmlDocument) {
+                                                       std::shared_ptr<const pugi::xml_document> AXmlDocument) {
   AssertTrue(APageLayer != nullptr, QStringLiteral("A page layer is required"));
   AssertTrue(AXmlDocument != nullptr, QStringLiteral("A page document is required"));
   FPageLayer = APageLayer;
-  FXmlDocument = AXmlDocument;
+  FXmlDocument = std::move(AXmlDocument);
   DoCreatePageLayerComponent();
 }
 
@@ -71,6 +71,10 @@ struct TFeskPageLayerQuickPreviewCreator::TBuildState {
   bool DoneRan = false;
   IWorkerTask* Running = nullptr;  // while the running procedure waits
   IWorkerTaskPtr Handle;           // the posted task until its done procedure
+
+  // What the walk and the slices read: kept while any of them may still run,
+  // whoever else let the page go.
+  std::shared_ptr<const pugi::xml_document> Document;
 
   // Main thread only.
   TFeskPageLayerQuickPreviewCreator* Owner = nullptr;
@@ -200,13 +204,13 @@ void TFeskPageLayerQuickPreviewCreator::DoCreatePageLayerComponent() {
   AssertTrue(root != nullptr, QStringLiteral("The layer has no root group"));
   FState->Root = root;
   FState->Layer = FPageLayer;
+  FState->Document = FXmlDocument;
   DispatchBeforeLoadEvent();
   const std::shared_ptr<TBuildState> state = FState;
-  const pugi::xml_document* document = FXmlDocument;
   IWorkerTaskPtr task = TExecutor::Post(
-      [state, document](IWorkerTask& ATask) {
+      [state](IWorkerTask& ATask) {
         try {
-          state->Walk(document->document_element().child("controls"), -1, 0, ATask);
+          state->Walk(state->Document->document_element().child("controls"), -1, 0, ATask);
         } catch (...) {
           return;
         }
@@ -283,7 +287,7 @@ void TFeskQuickPreviewWorkerLayer::LoadPageData(TFeskPage* APage) {
   FRootGroup->ResumeDrawing();
 }
 
-void TFeskQuickPreviewWorkerLayer::StartCreateComponent(const pugi::xml_document* AXmlDocument) {
+void TFeskQuickPreviewWorkerLayer::StartCreateComponent(std::shared_ptr<const pugi::xml_document> AXmlDocument) {
   AssertTrue(AXmlDocument != nullptr, QStringLiteral("A page document is required"));
   if (FCreator != nullptr) return;
   const pugi::xml_node param = AXmlDocument->document_element().child("param");
@@ -291,7 +295,7 @@ void TFeskQuickPreviewWorkerLayer::StartCreateComponent(const pugi::xml_document
       static_cast<TAlphaColor>(GetChildInt64(param, QStringLiteral("backgroundColor"), -1)));
   FCreator = new TFeskPageLayerQuickPreviewCreator();
   FCreator->SetOnLayerAfterLoaded([this](QObject*) { CreatorAfterLoaded(); });
-  FCreator->CreatePageLayerComponent(this, AXmlDocument);
+  FCreator->CreatePageLayerComponent(this, std::move(AXmlDocument));
 }
 
 void TFeskQuickPreviewWorkerLayer::StopCreateComponent() {

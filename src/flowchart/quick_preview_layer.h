@@ -40,8 +40,10 @@ class TFeskAbstractComCreator : public QObject {
   void SetOnLayerBeforeLoad(TFeskPageLayerBeforeLoad Value) { FOnLayerBeforeLoad = std::move(Value); }
   void SetOnLayerAfterLoaded(TFeskPageLayerAfterLoaded Value) { FOnLayerAfterLoaded = std::move(Value); }
 
-  // Both are required; the document is not owned and must outlive the build.
-  void CreatePageLayerComponent(IPageWorkerLayer* APageLayer, const pugi::xml_document* AXmlDocument);
+  // Both are required; the build keeps the document alive until its task has
+  // ended, whoever else lets it go.
+  void CreatePageLayerComponent(IPageWorkerLayer* APageLayer,
+                                std::shared_ptr<const pugi::xml_document> AXmlDocument);
   void StopLoadPageLayer() { DoStopLoadPageLayer(); }
 
  protected:
@@ -52,7 +54,7 @@ class TFeskAbstractComCreator : public QObject {
   void DispatchAfterLoadedEvent();
 
   IPageWorkerLayer* FPageLayer = nullptr;
-  const pugi::xml_document* FXmlDocument = nullptr;
+  std::shared_ptr<const pugi::xml_document> FXmlDocument;
 
  private:
   TFeskPageLayerBeforeLoad FOnLayerBeforeLoad;
@@ -95,8 +97,8 @@ class TFeskQuickPreviewWorkerLayer : public TControl, public IPageWorkerLayer {
   ~TFeskQuickPreviewWorkerLayer() override;
 
   void LoadPageData(TFeskPage* APage);
-  // The document must outlive the build (until OnLoadDoneEvent or the layer's end).
-  void StartCreateComponent(const pugi::xml_document* AXmlDocument);
+  // The build shares the document: the caller may drop it at any time.
+  void StartCreateComponent(std::shared_ptr<const pugi::xml_document> AXmlDocument);
   void StopCreateComponent();
   void SetOnLoadDoneEvent(TLoadDoneEvent Value) { FOnLoadDoneEvent = std::move(Value); }
   bool IsCreating() const { return FCreator != nullptr; }

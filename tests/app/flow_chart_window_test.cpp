@@ -16,7 +16,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cmath>
+#include <functional>
 
 #include "app/main_form_flowchart.h"
 #include "core/app_status.h"
@@ -518,6 +520,7 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndWritesThe
       ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo::exists(target) && Presenter()->Veil() == nullptr; }))
           << "the export wrote its file and took its veil away";
       const QImage written(target);
+      written.save(test::OutputFolder() + QStringLiteral("/flow_chart_export.png"));
       EXPECT_EQ(written.size(), Content()->ContentSize()) << "the whole chart in one file";
       EXPECT_TRUE(test::WaitUntil([&] { return !opened.isEmpty(); })) << "the file is shown";
     } else {
@@ -528,6 +531,66 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndWritesThe
     EXPECT_EQ(Presenter()->BackgroundColor(), background);
     EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asSuspend);
   }
+}
+
+// Every dialog the chart opens, and any activation of the window, hand the
+// focus back to the chart: its keys work without a click.
+TEST_F(FlowChartWindowTest, AfterADialogOrAnActivationTheKeysStillReachTheChart) {
+  ASSERT_NO_FATAL_FAILURE(OpenPhone(27, false));
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  WaitIdle();
+  QScrollBar* vertical = ChartView()->verticalScrollBar();
+  ASSERT_GT(vertical->maximum(), 0);
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"the settings dialog",
+       [&] {
+         EXPECT_TRUE(WhileModal<TFrm_FlowChartSetting>([&] { ClickWhenEnabled("Btn_Setting"); },
+                                                       [](TFrm_FlowChartSetting* d) { QTest::keyClick(d, Qt::Key_Escape); }));
+       }},
+      {"the export's save dialog, cancelled",
+       [&] {
+         EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); },
+                                             [](QFileDialog* d) { d->reject(); }));
+       }},
+      {"another window activated, then this one",
+       [&] {
+         other.activateWindow();
+         ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &other; }));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.run();
+    // The window system activates the window again once a dialog is gone.
+    win->activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+    Key(Qt::Key_End);
+    EXPECT_TRUE(test::WaitUntil([&] { return vertical->value() == vertical->maximum(); }));
+    Key(Qt::Key_Home);
+    EXPECT_TRUE(test::WaitUntil([&] { return vertical->value() == 0; }));
+  }
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(ChartClosed());
+}
+
+// The window's close box while the chart is open: the chart goes, then the
+// window closes as it would without it.
+TEST_F(FlowChartWindowTest, TheCloseBoxClosesTheChartThenTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenPhone(2, true));
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  WaitIdle();
+  Document()->SetIsModified(false);
+  win->windowHandle()->close();
+  EXPECT_TRUE(ChartClosed());
+  EXPECT_TRUE(test::WaitUntil([&] { return !win->isVisible(); })) << "the window closed after the chart";
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asQuitApp);
 }
 
 // Presenters the window did not make: no double-click handler, and closing

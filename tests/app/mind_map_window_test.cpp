@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <functional>
 
 #include "app/main_form_mind_map.h"
 #include "app/panels/project_panel.h"
+#include "file_dialog_answer.h"
 #include "core/app_status.h"
 #include "document/page_tree.h"
 #include "flowchart/mindmap/diagram_worker.h"
@@ -18,6 +25,7 @@
 #include "flowchart/mindmap/mind_map_node.h"
 #include "flowchart/mindmap/trash_content.h"
 #include "modal_recorder.h"
+#include "toolkit/dialog_form.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -90,6 +98,22 @@ class MindMapWindowTest : public test::WindowReachFixture {
     });
     return editor;
   }
+  // Runs AOpen, which shows modal windows, and AAct on each while it is open
+  // until AAct answers that it closed one; false when it never did.
+  static bool WhileModal(const std::function<void()>& AOpen, const std::function<bool(QWidget*)>& AAct) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || acted) return;
+      acted = AAct(modal);
+    });
+    poll.start();
+    AOpen();
+    return acted;
+  }
+  QWidget* ExportButton() const { return Frame()->findChild<QToolButton*>(QStringLiteral("Btn_ExportBitmap")); }
   bool Closed() const {
     return test::WaitUntil([&] { return Presenter() == nullptr; }) &&
            GetAppStatusManager().AppStatus() != TFeskAppStatus::asSuspend;
@@ -141,6 +165,125 @@ TEST_F(MindMapWindowTest, KeysAndRenamesOnTheMapReachTheProject) {
   EXPECT_EQ(test::ProjectTreeFixture::Titles(main), QStringList({"F", "C", "D", "Zed"}));
   EXPECT_TRUE(Document()->GetIsModified());
   EXPECT_NE(TreeItem("Zed"), nullptr) << "the project tree shows the new page";
+}
+
+// Every dialog the map opens, and any activation of the window, hand the focus
+// back to the map's node; the Return that closes "Export completed." goes down
+// in the message and up in the map, and adds nothing.
+TEST_F(MindMapWindowTest, AfterADialogOrAnActivationTheKeysStillReachTheMap) {
+  OpenFixture();
+  OpenMap();
+  ClickNode("C");
+  const QString file = test::MakeTempFolder(QStringLiteral("map-keys")) + QStringLiteral("/map.png");
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"the export's save dialog, cancelled",
+       [&] {
+         EXPECT_TRUE(WhileModal([&] { QTest::mouseClick(ExportButton(), Qt::LeftButton); },
+                                [](QWidget* d) {
+                                  static_cast<QDialog*>(d)->reject();
+                                  return true;
+                                }));
+       }},
+      {"\"Export completed.\" closed with Return",
+       [&] {
+         test::FileDialogAnswer answer(file);
+         EXPECT_TRUE(WhileModal([&] { QTest::mouseClick(ExportButton(), Qt::LeftButton); },
+                                [&](QWidget* d) {
+                                  // The save dialog is answered; the message after it is the one.
+                                  if (qobject_cast<QFileDialog*>(d) != nullptr) return false;
+                                  QTest::keyPress(d, Qt::Key_Return);
+                                  return true;
+                                }));
+         ASSERT_TRUE(QFileInfo::exists(file));
+         ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+         win->activateWindow();
+         ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+         // The key comes up where the focus is now.
+         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+         EXPECT_EQ(MapNode("Page"), nullptr) << "no page from the message's Return";
+       }},
+      {"another window activated, then this one",
+       [&] {
+         other.activateWindow();
+         ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &other; }));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.run();
+    // The window system activates the window again once a dialog is gone.
+    win->activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Map()->SelNode(), MapNode("F"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Map()->SelNode(), MapNode("C"));
+  }
+  EXPECT_EQ(MapNode("Page"), nullptr);
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(Closed());
+}
+
+// Tab adds a child page to the selected node, its title editor open, the
+// focus kept in the map.
+TEST_F(MindMapWindowTest, TabAddsAChildPage) {
+  OpenFixture();
+  OpenMap();
+  ClickNode("D");
+  Key(Qt::Key_Tab);
+  ASSERT_TRUE(test::WaitUntil([&] { return MapNode("Page") != nullptr; })) << "Tab makes a page";
+  EXPECT_EQ(MapNode("Page")->ParentNode(), MapNode("D"));
+  EXPECT_TRUE(Map()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == Map());
+}
+
+// The window's close box while the map is open: the map is left with its
+// change written back, then the window closes, asking to save.
+TEST_F(MindMapWindowTest, TheCloseBoxLeavesTheMapThenClosesTheWindow) {
+  OpenFixture();
+  OpenMap();
+  ClickNode("D");
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(MapNode("D"), nullptr);
+  test::FragmentDialogs dialogs;
+  dialogs.answer = IProjectManagerDialogs::mrNo;
+  win->ProjectManager()->SetDialogs(&dialogs);
+  win->windowHandle()->close();
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(test::ProjectTreeFixture::Titles(Document()->GetMainModule()), QStringList({"F", "C"}));
+  EXPECT_TRUE(test::WaitUntil([&] { return !win->isVisible(); })) << "the window closed after the map";
+  EXPECT_EQ(dialogs.asked.size(), 1) << "the close asked to save";
+}
+
+// The shipped demo, its map opened and left with no change: nothing to save.
+TEST_F(MindMapWindowTest, TheDemoStaysUnmodifiedAfterItsMapIsOpenedAndLeftUnchanged) {
+  const QString demo = test::MakeTempFolder(QStringLiteral("map-demo")) + QStringLiteral("/Demo.tvlp");
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo/Demo.tvlp"), demo));
+  win = &ShownWindow();
+  win->activateWindow();
+  path = demo;
+  win->OpenProjectFromFile(demo, true);
+  ASSERT_NE(win->ProjectManager(), nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return win->FeskPageWorker() != nullptr; }));
+  EXPECT_FALSE(Document()->GetIsModified()) << "after open";
+  OpenMap();
+  EXPECT_FALSE(Document()->GetIsModified()) << "map open";
+  // Every node looked at with a click.
+  QList<TNode*> nodes;
+  Map()->EnumItems(Map()->RootNode(), [&](TNode* ANode) { nodes << ANode; });
+  for (TNode* node : nodes) {
+    QTest::mouseClick(Map()->viewport(), Qt::LeftButton, {}, OnMap(node));
+    EXPECT_FALSE(Map()->IsModified()) << node->Title().toStdString();
+  }
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(Closed());
+  EXPECT_FALSE(Document()->GetIsModified());
 }
 
 // A trash page dragged from the list onto a node goes under it and leaves the list.

@@ -87,7 +87,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        1,
        0,
-       {{200, 365}, {200, 648}},
+       {{200, 380}, {200, 648}},
        false},
       {"down to the neighbour from the upper half: via the side corridor",
        2,
@@ -99,7 +99,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        1,
        0,
-       {{200, 175}, {350, 175}, {350, 774}, {300, 774}},
+       {{250, 175}, {350, 175}, {350, 774}, {300, 774}},
        true},
       {"then the same route moves 20 aside on both corridors",
        2,
@@ -111,7 +111,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        1,
        0,
-       {{200, 175}, {370, 175}, {370, 794}, {300, 794}},
+       {{240, 175}, {370, 175}, {370, 794}, {300, 794}},
        true},
       {"up to the neighbour from the upper half: straight",
        2,
@@ -123,7 +123,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        0,
-       {{200, 670}, {200, 400}},
+       {{200, 660}, {200, 400}},
        false},
       {"a loop into its own side edge",
        2,
@@ -135,7 +135,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        0,
-       {{200, 365}, {350, 365}, {350, 256}, {300, 256}},
+       {{250, 365}, {350, 365}, {350, 256}, {300, 256}},
        true},
       {"across rows and columns",
        2,
@@ -147,7 +147,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        1,
        1,
-       {{200, 365}, {350, 365}, {350, 500}, {500, 500}, {500, 648}},
+       {{250, 365}, {350, 365}, {350, 500}, {500, 500}, {500, 648}},
        true},
       {"the row neighbour at a height inside its picture: straight",
        2,
@@ -159,9 +159,9 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        1,
-       {{200, 300}, {400, 300}},
+       {{250, 300}, {400, 300}},
        false},
-      {"the row neighbour above its picture: via the corridor above",
+      {"the row neighbour above its picture: out sideways, then the corridor above",
        2,
        2,
        {},
@@ -171,9 +171,9 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        1,
-       {{200, 130}, {200, 50}, {500, 50}, {500, 148}},
+       {{250, 130}, {350, 130}, {350, 50}, {500, 50}, {500, 148}},
        true},
-      {"the row neighbour below its picture: via the corridor below",
+      {"the row neighbour below its picture: out sideways, then the corridor below",
        2,
        2,
        {},
@@ -183,7 +183,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        1,
-       {{200, 410}, {200, 500}, {500, 500}, {500, 400}},
+       {{250, 410}, {350, 410}, {350, 500}, {500, 500}, {500, 400}},
        true},
       {"two rows down in one column is never straight",
        3,
@@ -195,7 +195,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        2,
        0,
-       {{200, 365}, {350, 365}, {350, 1274}, {300, 1274}},
+       {{250, 365}, {350, 365}, {350, 1274}, {300, 1274}},
        true},
       {"an empty cell between allows straight",
        1,
@@ -207,9 +207,9 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        2,
-       {{200, 300}, {700, 300}},
+       {{250, 300}, {700, 300}},
        false},
-      {"a page between goes round below",
+      {"a page between: out sideways, then round below",
        1,
        3,
        {},
@@ -219,7 +219,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        2,
-       {{200, 300}, {200, 500}, {800, 500}, {800, 400}},
+       {{250, 300}, {350, 300}, {350, 500}, {800, 500}, {800, 400}},
        true},
       {"a one-page chart still loops",
        1,
@@ -231,7 +231,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
        0,
        0,
        0,
-       {{200, 365}, {350, 365}, {350, 256}, {300, 256}},
+       {{250, 365}, {350, 365}, {350, 256}, {300, 256}},
        true},
   };
   TFlowChartMaps maps;
@@ -247,7 +247,7 @@ TEST(FlowChartMapsTest, RoutesFollowTheCorridorsAndMoveAsideFromEarlierLines) {
   }
   Lay(maps, 2, 2);
   const auto straight = maps.GetLinkLinePath({150, 350, 250, 380}, 0, 0, 1, 0);
-  EXPECT_EQ(straight->LinkArea(), QList<TFlowRect>({{149, 349, 251, 381}, {198, 364, 202, 649}}));
+  EXPECT_EQ(straight->LinkArea(), QList<TFlowRect>({{149, 349, 251, 381}, {198, 379, 202, 649}}));
   EXPECT_EQ(maps.TrunkArray().Width(), 3);
   Lay(maps, 1, 1);
   EXPECT_EQ(maps.TrunkArray().Width(), 2);
@@ -274,7 +274,7 @@ TEST(FlowChartMapsTest, ACoveredCorridorShiftsBySteps20Then10Then5InsideTheSideR
     Lay(maps, 2, 2);
     for (int x : c.taken) maps.LinkLineCaches().AddLine({x, 0}, {x, 1000});
     const auto path = maps.GetLinkLinePath({150, 160, 250, 190}, 0, 0, 1, 0);
-    EXPECT_EQ(Text(Points(*path)), Text({{200, 175}, {c.x, 175}, {c.x, 774}, {300, 774}})) << c.taken.size();
+    EXPECT_EQ(Text(Points(*path)), Text({{250, 175}, {c.x, 175}, {c.x, 774}, {300, 774}})) << c.taken.size();
   }
 }
 
@@ -286,10 +286,10 @@ TEST(FlowChartMapsTest, ARouteIntoAWidePageCentredOnACorridorMovesAsOneStraightR
     if (r == 1 && c == 1) cell.BoundRect = {};
   });
   EXPECT_EQ(Text(Points(*maps.GetLinkLinePath({430, 160, 470, 190}, 0, 1, 1, 0))),
-            Text({{450, 175}, {350, 175}, {350, 648}}));
+            Text({{430, 175}, {350, 175}, {350, 648}}));
   // The same route beside a line already there.
   EXPECT_EQ(Text(Points(*maps.GetLinkLinePath({430, 160, 470, 190}, 0, 1, 1, 0))),
-            Text({{450, 175}, {370, 175}, {370, 648}}));
+            Text({{430, 175}, {370, 175}, {370, 648}}));
 }
 
 TEST(FlowChartMapsTest, BadGridsFailAsTheRouterSays) {

@@ -34,7 +34,7 @@ class DrawingboardTest : public ::testing::Test {
       }
     }
     maps.RefreshMapData();
-    auto straight = maps.GetLinkLinePath({150, 350, 250, 380}, 0, 0, 1, 0);  // (200,365) down to (200,648)
+    auto straight = maps.GetLinkLinePath({150, 350, 250, 380}, 0, 0, 1, 0);  // (200,380) down to (200,648)
     straightLine = straight.get();
     lines.AddLinePath(&pageA, std::move(straight));
     lines.AddLinePath(&pageA, maps.GetLinkLinePath({150, 160, 250, 190}, 0, 0, 1, 0));  // via x = 350
@@ -81,8 +81,8 @@ TEST_F(DrawingboardTest, LinesDotsAndArrowsArePaintedOnTheirPixels) {
   EXPECT_EQ(image.pixel(199, 500), 0xFFFF0000u);  // a two-point line is its arrow's shaft
   EXPECT_EQ(image.pixel(400, 299), 0xFFFF0000u);
   EXPECT_EQ(image.pixel(150, 365), 0xFFFF0000u);       // the start area's outline
-  EXPECT_EQ(image.pixel(197, 365), 0xFFFF0000u);       // inside the 6 x 6 start dot
-  EXPECT_EQ(qAlpha(image.pixel(195, 364)), 0);         // beyond it
+  EXPECT_EQ(image.pixel(197, 380), 0xFFFF0000u);       // inside the 6 x 6 start dot, on the area's edge
+  EXPECT_EQ(qAlpha(image.pixel(195, 381)), 0);         // beyond it
   EXPECT_EQ(qAlpha(image.pixel(170, 370)), 0);         // the start area is not filled
   EXPECT_GT(MaxAlpha(image, {301, 296, 3, 3}), 0x80);  // a wing of the arrow head at (300, 300)
   EXPECT_GT(MaxAlpha(image, {301, 300, 3, 3}), 0x80);  // and the other wing
@@ -114,7 +114,7 @@ TEST_F(DrawingboardTest, TheSelectedLineIsTwoPixelsWideOverItsTranslucentStartAr
   EXPECT_EQ(image.pixel(198, 500), 0xFFFF0000u);
   EXPECT_EQ(image.pixel(199, 500), 0xFFFF0000u);
   EXPECT_EQ(image.pixel(170, 370), TLinkLineDrawingboard::kSelectedStartFill);
-  EXPECT_GT(qAlpha(image.pixel(195, 364)), 0x80);  // the 8 x 8 dot
+  EXPECT_GT(qAlpha(image.pixel(196, 379)), 0x80);  // the 8 x 8 dot
 }
 
 TEST_F(DrawingboardTest, PaintingAnExposedPartGivesTheSamePixelsAsTheWhole) {

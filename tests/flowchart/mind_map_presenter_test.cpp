@@ -336,6 +336,33 @@ TEST_F(MindMapPresenterTest, AWideMapIsExportedFromTilesEqualToOneRender) {
   EXPECT_EQ(written, whole);
 }
 
+// A map smaller than its view: the file holds the nodes with a margin, not the
+// view's empty space, and no outline of the selected node.
+TEST_F(MindMapPresenterTest, TheExportedPictureIsTheMapWithoutTheSelection) {
+  OpenMap();
+  ASSERT_NE(Worker()->SelNode(), nullptr);
+  QRectF nodes;
+  Worker()->EnumItems(Worker()->RootNode(), [&](TNode* ANode) { nodes |= ANode->sceneBoundingRect(); });
+  const int margin = 24;
+  const QSize expected = nodes.adjusted(-margin, -margin, margin, margin).toAlignedRect().size();
+  ASSERT_LT(expected.width(), Worker()->viewport()->width());
+  const QString file = folder + QStringLiteral("/small.png");
+  FileDialogAnswer answer(file);
+  ModalRecorder alerts;
+  QTest::mouseClick(Button("Btn_ExportBitmap"), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !alerts.shown.isEmpty(); }));
+  const QImage written(file);
+  written.save(OutputFolder() + QStringLiteral("/mind_map_export.png"));
+  EXPECT_EQ(written.size(), expected);
+  // Every node's outline colour is the selection's, whatever the focus.
+  int outline = 0;
+  for (int y = 0; y < written.height(); ++y)
+    for (int x = 0; x < written.width(); ++x) outline += written.pixel(x, y) == 0xFFA0A0A0u;
+  EXPECT_EQ(outline, 0);
+  EXPECT_NE(Worker()->SelNode(), nullptr) << "the selection stays on the map";
+  EXPECT_TRUE(Worker()->SelNode()->Selected());
+}
+
 TEST_F(MindMapPresenterTest, APictureTooLargeForOneSurfaceFailsAndWritesNothing) {
   OpenMap([](TFeskDocument* ADocument) {
     ADocument->AddPage(ADocument->GetMainModule(), QString(3000, QLatin1Char('W')));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <future>
 
@@ -11,6 +15,8 @@
 #include "flowchart/executor.h"
 #include "flowchart/page_flow_content.h"
 #include "flowchart/quick_preview_layer.h"
+#include "foundation/logger.h"
+#include "platform/main_thread.h"
 #include "support/test_environment.h"
 
 namespace tavlo::test {
@@ -112,6 +118,21 @@ TEST_F(PageFlowItemTest, TheFrameWrapsThePicture) {
   EXPECT_TRUE(box->ShellVisible());
   EXPECT_EQ(box->ImagePos(), QPointF(screen.topLeft()));
   EXPECT_GT(box->ImagePos().x(), 0);
+  // Outside the frame's rounded corners the chart shows, not black.
+  QGraphicsScene scene;
+  scene.addItem(content.get());
+  const QRectF display = box->mapRectToScene(box->DisplayRect());
+  QImage shot(display.size().toSize(), QImage::Format_ARGB32);
+  shot.fill(0xFF2A6041);
+  {
+    QPainter painter(&shot);
+    scene.render(&painter, QRectF(shot.rect()), display);
+  }
+  scene.removeItem(content.get());
+  for (const QPoint corner : {QPoint(0, 0), QPoint(shot.width() - 1, 0), QPoint(0, shot.height() - 1),
+                              QPoint(shot.width() - 1, shot.height() - 1)}) {
+    EXPECT_NE(shot.pixel(corner), 0xFF000000u) << corner.x() << "," << corner.y();
+  }
 }
 
 TEST_F(PageFlowItemTest, LinkAreasMoveIntoChartCoordinates) {
@@ -170,6 +191,72 @@ TEST_F(PageFlowItemTest, RecyclingARenderingBoxNeitherShowsNorCaches) {
   EXPECT_TRUE(box->Picture().isNull());
   EXPECT_EQ(content->ImageCaches()->Query(page), nullptr);
   EXPECT_EQ(loadDone, 1);
+}
+
+// Holds the pool's worker inside a preview build's walk over the page: the walk
+// logs each picture it takes into the image cache.
+class WalkGate final : public TAppender {
+ public:
+  std::promise<void> entered;
+  std::shared_future<void> open;
+  std::atomic<bool> held{false};
+
+ protected:
+  void DoAppend(const TLoggingEvent* event) override {
+    if (platform::IsMainThread() || held) return;
+    if (!event->Msg().startsWith(QStringLiteral("Add image")) && !event->Msg().startsWith(QStringLiteral("Reference image")))
+      return;
+    held = true;
+    entered.set_value();
+    open.wait();
+  }
+};
+
+// A recycle stops the first build while its walk still reads the page; a
+// restart and a second recycle end the box's load and let its page go. The
+// walk goes on reading the page: it must still be there (a string past the
+// allocator's mapping threshold is unmapped when freed).
+TEST_F(PageFlowItemTest, ABuildStillWalkingAfterRecycleRestartRecycleReadsAPageStillThere) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("walk.png"));
+  QImage picture(9, 7, QImage::Format_ARGB32);
+  picture.fill(0xFF123456);
+  ASSERT_TRUE(picture.save(file));
+  const QString longURL(33 * 1024 * 1024, QLatin1Char('u'));
+  TFeskPage* page = AddPage(QSize(375, 667));
+  pugi::xml_node controls = page->GetPageDocument()->GetControlsData();
+  for (const QString& url : {file, longURL, file}) {
+    pugi::xml_node control = controls.append_child("control");
+    control.append_attribute("controlTypeID") = "__unknown__";
+    control.append_child("URL").text() = url.toUtf8().constData();
+  }
+  TPageFlowItem* box = Box(page);
+
+  auto gate = std::make_shared<WalkGate>();
+  gate->SetName(QStringLiteral("walk-gate"));
+  std::promise<void> release;
+  gate->open = release.get_future().share();
+  std::future<void> entered = gate->entered.get_future();
+  TLogger& log = TLogger::GetInstance();
+  const TLevel* level = log.GetLevel();
+  log.SetLevel(TLevel::Debug());
+  log.AddAppender(gate);
+  box->StartLoadPage();
+  ASSERT_EQ(entered.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the walk took the first picture";
+  box->RecylePage();
+  box->StartLoadPage();
+  box->RecylePage();
+  EXPECT_FALSE(content->Loading().Contains(box)) << "the second build was removed unstarted";
+  release.set_value();
+  // The pool runs in order: this runs once the first build's walk is over.
+  std::promise<void> after;
+  TExecutor::Post([&after](IWorkerTask&) { after.set_value(); }, nullptr);
+  ASSERT_EQ(after.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  log.RemoveAppender(QStringLiteral("walk-gate"));
+  log.SetLevel(level);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box->States(), TNodeLoadStates{S::wsNoneLoad});
+  EXPECT_TRUE(box->Picture().isNull());
 }
 
 }  // namespace

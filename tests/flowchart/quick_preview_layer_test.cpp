@@ -48,8 +48,8 @@ QString Control(const QString& type, const QString& inner = QString()) {
       .arg(inner);
 }
 
-std::unique_ptr<pugi::xml_document> Page(const QString& controls) {
-  auto document = std::make_unique<pugi::xml_document>();
+std::shared_ptr<pugi::xml_document> Page(const QString& controls) {
+  auto document = std::make_shared<pugi::xml_document>();
   const QString text = QStringLiteral("<page><param><backgroundColor>4278255360</backgroundColor></param><controls>%1</controls></page>").arg(controls);
   EXPECT_TRUE(document->load_string(text.toUtf8().constData()));
   return document;
@@ -96,7 +96,7 @@ TEST_F(QuickPreviewTest, BuildsGroupsWithTheirMembersAndHidesHotSpots) {
                                      .arg(Control(QStringLiteral("Button")), Control(QStringLiteral("Button")),
                                           Control(QStringLiteral("Button")))) +
                          Control(QStringLiteral("HotSpot")));
-  layer->StartCreateComponent(page.get());
+  layer->StartCreateComponent(page);
   EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   TFeskRootGroup* root = layer->GetContentGroup();
   EXPECT_EQ(root->Color(), 0xFF00FF00u);
@@ -118,7 +118,7 @@ TEST_F(QuickPreviewTest, InterruptingThePoolStopsBeforeTheNextComponentAndStillR
   for (int i = 0; i < 2000; ++i) controls += Control(QStringLiteral("Button"));
   const auto page = Page(controls);
   HookedCom::interruptAt = 10;
-  layer->StartCreateComponent(page.get());
+  layer->StartCreateComponent(page);
   EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   EXPECT_EQ(HookedCom::made, 10);
   EXPECT_EQ(layer->GetContentGroup()->Items().size(), 10);
@@ -127,7 +127,7 @@ TEST_F(QuickPreviewTest, InterruptingThePoolStopsBeforeTheNextComponentAndStillR
 TEST_F(QuickPreviewTest, StoppingAWaitingBuildRemovesItAndReportsOnce) {
   const auto gate = BlockPool();
   const auto page = Page(Control(QStringLiteral("Button")));
-  layer->StartCreateComponent(page.get());
+  layer->StartCreateComponent(page);
   ASSERT_TRUE(layer->IsCreating());
   layer->StopCreateComponent();
   EXPECT_EQ(loadDone, 1);  // on the stopping thread, at once
@@ -141,13 +141,13 @@ TEST_F(QuickPreviewTest, StoppingAWaitingBuildRemovesItAndReportsOnce) {
 TEST_F(QuickPreviewTest, ALayerFreedWhileItsBuildWaitsReportsNothing) {
   const auto gate = BlockPool();
   const auto page = Page(Control(QStringLiteral("Button")));
-  layer->StartCreateComponent(page.get());
+  layer->StartCreateComponent(page);
   layer.reset();
   gate->set_value();
   // A later build on a fresh layer passes through the same pool.
   layer = std::make_unique<TFeskQuickPreviewWorkerLayer>();
   layer->SetOnLoadDoneEvent([this](TFeskQuickPreviewWorkerLayer*) { ++loadDone; });
-  layer->StartCreateComponent(page.get());
+  layer->StartCreateComponent(page);
   EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   EXPECT_EQ(HookedCom::made, 1);
 }
@@ -160,7 +160,7 @@ TEST_F(QuickPreviewTest, PicturesAreDecodedBeforeTheComponentsAndReleasedAfter) 
   ASSERT_TRUE(picture.save(file));
   const int before = FeskImageCache().Count();
   const auto page = Page(Control(QStringLiteral("Button"), QStringLiteral("<URL>%1</URL>").arg(file)));
-  layer->StartCreateComponent(page.get());
+  layer->StartCreateComponent(page);
   EXPECT_TRUE(QTest::qWaitFor([&] { return (loadDone) == (1); }, 60000));
   EXPECT_EQ(HookedCom::cachedPicturesAtFirst, before + 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return (FeskImageCache().Count()) == (before); }, 60000));

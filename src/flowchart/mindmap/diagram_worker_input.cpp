@@ -200,6 +200,8 @@ void TDiagramWorker::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TDiagramWorker::NodeKeyUp(TNode* ANode, int AKey, Qt::KeyboardModifiers AShift) {
+  // A key that went down elsewhere (the Return that closed a message) does nothing here.
+  if (!FKeyDownShift.contains(AKey)) return;
   // Ctrl may go up before the key it modifies: Ctrl held when the key went down counts.
   const bool ctrl = IsCtrl(AShift) || IsCtrl(FKeyDownShift.take(AKey));
   if (FDragging || FIsPresenterReleased) return;

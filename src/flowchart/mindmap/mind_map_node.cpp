@@ -298,6 +298,22 @@ void TNode::keyReleaseEvent(QKeyEvent* event) {
   FWorker->NodeKeyUp(this, event->key(), event->modifiers());
 }
 
+bool TNode::sceneEvent(QEvent* event) {
+  // Tab is the new-child key here; the item's own handling would move the focus on.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(key);
+      } else {
+        keyReleaseEvent(key);
+      }
+      return true;
+    }
+  }
+  return TControl::sceneEvent(event);
+}
+
 void TNode::focusInEvent(QFocusEvent* event) {
   TControl::focusInEvent(event);
   update();

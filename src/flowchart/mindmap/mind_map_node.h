@@ -125,6 +125,7 @@ class TNode : public TControl {
   void DblClick() override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool sceneEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;

@@ -12,12 +12,39 @@
 
 namespace tavlo::mindmap {
 
-QRectF MindMapExportArea(const TDiagramWorker& AWorker) {
-  const QRectF canvas = AWorker.DiagramContent()->sceneBoundingRect();
-  const QRectF view = AWorker.mapToScene(AWorker.viewport()->rect()).boundingRect();
-  if (canvas.width() <= view.width() && canvas.height() <= view.height()) return view;
-  return canvas;
+QRectF MindMapExportArea(TDiagramWorker& AWorker) {
+  QRectF nodes;
+  AWorker.EnumItems(AWorker.RootNode(), [&nodes](TNode* ANode) {
+    if (ANode->isVisible()) nodes |= ANode->sceneBoundingRect();
+  });
+  if (nodes.isEmpty()) return nodes;
+  return nodes.adjusted(-kMindMapExportMargin, -kMindMapExportMargin, kMindMapExportMargin, kMindMapExportMargin)
+      .toAlignedRect();
 }
+
+namespace {
+
+// The selection's outline is the map's state, not part of its picture.
+class TSelectionHidden {
+ public:
+  explicit TSelectionHidden(TDiagramWorker& AWorker) {
+    for (TNode* node : AWorker.SelNodeItems()) {
+      if (!node->Selected()) continue;
+      FNodes.append(node);
+      node->SetSelected(false);
+    }
+  }
+  ~TSelectionHidden() {
+    for (TNode* node : FNodes) node->SetSelected(true);
+  }
+  TSelectionHidden(const TSelectionHidden&) = delete;
+  TSelectionHidden& operator=(const TSelectionHidden&) = delete;
+
+ private:
+  QList<TNode*> FNodes;
+};
+
+}  // namespace
 
 QImage RenderMindMapImage(TDiagramWorker& AWorker, int ATileSize) {
   const QRectF area = MindMapExportArea(AWorker);
@@ -34,6 +61,7 @@ QImage RenderMindMapImage(TDiagramWorker& AWorker, int ATileSize) {
   const TAlphaColor background =
       AWorker.RootNode() != nullptr ? AWorker.RootNode()->Style().BackgroundColor : AWorker.BackgroundColor();
   QGraphicsScene* scene = AWorker.scene();
+  const TSelectionHidden unselected(AWorker);
   QPainter into(&target);
   into.setCompositionMode(QPainter::CompositionMode_Source);
   const int tile = std::max(1, ATileSize);
