@@ -34,7 +34,10 @@ void TBeforeRequestCallback::BeforeRequest(TBaseRequest& request) {
   const QString& apiBase = TURLHelper::URLs().FApiBase;
   if (apiBase.isEmpty() || !IsUnderBase(request.GetURL(), apiBase)) return;
   const TServiceSettings& settings = GetServiceSettings();
-  request.AddParameter(QStringLiteral("clientversion"), settings.ClientVersion);
+  // A request that names the version already keeps it in its own place.
+  const TParamHeaders* own = request.GetParameter();
+  if (own == nullptr || !own->Contains(QStringLiteral("clientversion")))
+    request.AddParameter(QStringLiteral("clientversion"), settings.ClientVersion);
   request.AddParameter(QStringLiteral("system"), settings.SystemName);
   request.AddParameter(QStringLiteral("lang"), GetLanguageManager().CurrentLanguageID().LangKey);
 }
