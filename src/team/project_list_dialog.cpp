@@ -497,8 +497,10 @@ void TFormTeamProjectList::DeleteLocalPart(const QString& AID, const QString& AL
   const int selected = Lst_Project->currentRow();
   const QList<TProjectListBoxItem*> rows = Rows();
   int index = -1;
-  for (int i = 0; i < rows.size() && index < 0; ++i)
-    if (rows[i] != nullptr && rows[i]->ProjectInfo() != nullptr && SameProject(*rows[i]->ProjectInfo(), gone)) index = i;
+  for (int i = 0; i < rows.size() && index < 0; ++i) {
+    const TProjectInfo* shown = rows[i] != nullptr ? rows[i]->ProjectInfo() : nullptr;
+    if (shown != nullptr && SameProject(*shown, gone)) index = i;
+  }
   if (index >= 0) {
     const QSignalBlocker block(Lst_Project);
     delete Lst_Project->takeItem(index);
