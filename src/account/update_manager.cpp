@@ -116,6 +116,11 @@ void TUpdateManager::CheckSucceeded(bool IsLunchCheck) {
   const TUpdateEntity& entity = *FUpdateEntity;
   // The service decides what is newer; the client never orders versions.
   if (entity.Version == GetServiceSettings().ClientVersion) return;
+  // An installer that cannot be verified could never be installed: no update.
+  if (entity.InstallerMD5.isEmpty()) {
+    TLogger::GetInstance().Info(QStringLiteral("update refused: the reply names no installer digest."));
+    return;
+  }
   if (IsLunchCheck && entity.Version == GetAppOption().Update().NoneAlertVersion) return;
   if (IsLunchCheck && entity.IsAutoUpdate) {
     DoDownloadMinorVersionUpdateFile();

@@ -265,6 +265,8 @@ void TUserManager::OfflineLoginUser() {
 
 void TUserManager::OnlineLogin() {
   if (!FCurrentUser) return;
+  // One confirmation at a time: a second one would escape the cancel of a logout.
+  if (FOnlineLogin && FIsOnlineLoging) return;
   FCurrentUser->SetUserStatus(TUserLoginStatus::OnlineLoging);
   // The request works on a copy; a change of the current user cancels it.
   auto copy = std::make_shared<TUserInfo>();

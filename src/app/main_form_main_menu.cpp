@@ -119,6 +119,7 @@ void TFrm_Main::CreateMainMenus() {
   add(team, "Act_EnterpriseSync");
   add(team, "Act_EnterpriseShare");
   add(team, "Act_EnterpriseRevision");
+  add(team, "Act_EnterpriseContributors");
   add(team, "Act_EnterpriseUpdateToTeamFile");
   add(team, "Act_EnterpriseHelp");
   QMenu* cloud = NewMainSubMenu(Pop_MainHot, "Mu_CloudProject_Hot");

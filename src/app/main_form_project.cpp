@@ -380,6 +380,7 @@ bool TFrm_Main::DoNormalCloseProject(bool ASavedOrUnchanged) {
       form->RequestActionsUpdate();
     }
   } after{this, fileName};
+  if (FTeamProjects != nullptr) FTeamProjects->BeforeCloseProject();
   Timer_Idel->stop();
   GetInteractiveManager().ClearTrashPool();
   ClosePageWork();

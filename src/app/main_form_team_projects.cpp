@@ -9,6 +9,7 @@
 #include "document/project_manager.h"
 #include "foundation/user_manager.h"
 #include "platform/main_thread.h"
+#include "team/lock_release.h"
 #include "team/team_manager.h"
 #include "team/team_records.h"
 
@@ -79,6 +80,12 @@ void TMainTeamProjects::AfterCreateProject() { Remember(true); }
 void TMainTeamProjects::AfterReload() { Remember(true); }
 
 void TMainTeamProjects::FileNameChanged() { Remember(false); }
+
+void TMainTeamProjects::BeforeCloseProject() {
+  if (IsViewerMode()) return;
+  if (TFeskDocument* document = OpenTeamDocument(FForm.ProjectManager()))
+    ReleaseUserLocks(document->EnterpriseParams().SyncID);
+}
 
 void TMainTeamProjects::AfterCloseProject() {
   if (IsViewerMode()) return;

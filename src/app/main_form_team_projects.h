@@ -26,6 +26,8 @@ class TMainTeamProjects : public QObject {
   void AfterCreateProject();
   void AfterReload();
   void FileNameChanged();
+  // Frees the user's page locks of the team project that is closing.
+  void BeforeCloseProject();
   void AfterCloseProject();
 
  private:

@@ -416,7 +416,11 @@ bool TMultiInstanceManager::HandProjectToIdleInstance(const QString& Path) {
 void TMultiInstanceManager::IncrementProcessCount() { FProcessService->IncrementProcessCount(); }
 void TMultiInstanceManager::DecrementProcessCount() { FProcessService->DecrementProcessCount(); }
 bool TMultiInstanceManager::IsNeedCleanTemp() { return GetProcessCount() == 1; }
-int TMultiInstanceManager::GetProcessCount() { return FProcessService->GetProcessCount(); }
+int TMultiInstanceManager::GetProcessCount() {
+  // Instances started or ended since the last activation count too.
+  ReadSharedBlock();
+  return FProcessService->GetProcessCount();
+}
 bool TMultiInstanceManager::GetUserLogin() { return FUserService->GetUserLogin(); }
 void TMultiInstanceManager::SetUserLogin(bool Login) { FUserService->SetUserLogin(Login); }
 void TMultiInstanceManager::RegisterUserNotification(IUserInfoChange* UserNotification) {

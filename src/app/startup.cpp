@@ -50,6 +50,7 @@
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
 #include "foundation/enum_str_manager.h"
+#include "foundation/errors.h"
 #include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
@@ -58,12 +59,15 @@
 #include "foundation/runtime_options.h"
 #include "foundation/service_settings.h"
 #include "foundation/side_work.h"
+#include "foundation/stack_trace.h"
 #include "foundation/url_helper.h"
 #include "interactions/interactive_workers.h"
 #include "libraries/stylelib/style_library_manager.h"
 #include "platform/application.h"
 #include "platform/instance_ipc.h"
+#include "team/lock_release.h"
 #include "team/permission_manager.h"
+#include "team/project_helper.h"
 #include "team/team_services_impl.h"
 #include "toolkit/alert.h"
 #include "toolkit/hint_manager.h"
@@ -91,9 +95,14 @@ void InstallExceptionHandler() {
   platform::SetUnhandledExceptionHandler([](std::exception_ptr error) {
     try {
       std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      // Its stack was recorded where it was raised.
+      TLogger::GetInstance().Error(e.Message());
     } catch (const std::exception& e) {
+      RecordExceptionStack();
       TLogger::GetInstance().Error(QString::fromUtf8(e.what()));
     } catch (...) {
+      RecordExceptionStack();
       TLogger::GetInstance().Error(QStringLiteral("UnKnown Error."));
     }
     GetErrorFeedBackManager().ApplicationExecption(nullptr, error);
@@ -221,6 +230,10 @@ TStartResult ApplicationStart() {
   if (!IsViewerMode()) RegisterTeamServices();
   if (!IsViewerMode()) RegisterEnterprisePermissions();
   if (CheckAndOpenExternalProject()) return TStartResult::HandedOver;
+  // No other instance runs: a synchronisation's work files are leftovers of a killed run.
+  if (TMultiInstanceManager* manager = GetMultiInstanceManager();
+      !IsViewerMode() && (manager == nullptr || manager->GetProcessCount() == 0))
+    CleanTeamSyncWorkFiles();
   return TStartResult::RunWindow;
 }
 
@@ -293,6 +306,8 @@ int WinApplicationStart() {
   // [after the window is shown]
   GetAppOption().Save();
   const int result = QCoreApplication::exec();
+  // Page locks freed at the last close reach the service before the process ends.
+  WaitForLockReleases(3000);
   if (TMultiInstanceManager* manager = GetMultiInstanceManager()) {
     manager->SetOnActivate(nullptr);
     manager->SetOnOpenRequest(nullptr);

@@ -1,8 +1,13 @@
 #include "foundation/errors.h"
 
+#include "foundation/stack_trace.h"
+
 namespace tavlo {
 
-Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {
+  // An error report carries where the error was raised.
+  RecordExceptionStack();
+}
 
 QString ExceptionMessage(const std::exception_ptr& AError) {
   try {

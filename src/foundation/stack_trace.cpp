@@ -11,6 +11,9 @@ namespace tavlo {
 namespace {
 
 thread_local QString t_lastStack;
+// Frames of the last raise, named only when a report asks (naming is slow).
+thread_local void* t_frames[64];
+thread_local int t_frameCount = 0;
 
 // "path/module(symbol+0x1f) [0x...]" -> "demangled+0x1f"; a frame without a
 // visible symbol keeps the module's file name and its offset inside the module.
@@ -36,19 +39,38 @@ QString FrameText(const char* line) {
 
 }  // namespace
 
-QString CaptureStackTrace(int skipFrames) {
-  void* frames[64];
-  const int count = backtrace(frames, 64);
+namespace {
+
+QString FramesText(void* const* frames, int count, int first) {
+  if (count <= first) return {};
   char** symbols = backtrace_symbols(frames, count);
   if (symbols == nullptr) return {};
   QStringList lines;
-  for (int i = 1 + skipFrames; i < count; ++i) lines << FrameText(symbols[i]);
+  for (int i = first; i < count; ++i) lines << FrameText(symbols[i]);
   std::free(symbols);
   return lines.join(QLatin1Char('\n'));
 }
 
-void RecordExceptionStack() { t_lastStack = CaptureStackTrace(1); }
-QString LastExceptionStack() { return t_lastStack; }
-void ClearExceptionStack() { t_lastStack.clear(); }
+}  // namespace
+
+QString CaptureStackTrace(int skipFrames) {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  return FramesText(frames, count, 1 + skipFrames);
+}
+
+void RecordExceptionStack() {
+  // This function's own frame is left out.
+  t_frameCount = backtrace(t_frames, 64);
+  t_lastStack.clear();
+}
+QString LastExceptionStack() {
+  if (t_lastStack.isEmpty() && t_frameCount > 1) t_lastStack = FramesText(t_frames, t_frameCount, 1);
+  return t_lastStack;
+}
+void ClearExceptionStack() {
+  t_lastStack.clear();
+  t_frameCount = 0;
+}
 
 }  // namespace tavlo

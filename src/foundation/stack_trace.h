@@ -10,7 +10,8 @@ namespace tavlo {
 QString CaptureStackTrace(int skipFrames = 0);
 
 // Remembers the current stack as the stack of the exception being raised on this
-// thread; called where exceptions are created.
+// thread; every exception of the program's own records it when it is made, the
+// handler of unhandled errors for any other kind.
 void RecordExceptionStack();
 // The stack recorded last on this thread (empty when none was recorded).
 QString LastExceptionStack();

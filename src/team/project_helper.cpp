@@ -79,7 +79,7 @@ QStringList SplitIDs(const QString& APagesID) { return APagesID.split(QLatin1Cha
 ITeamSyncUi* gTeamSyncUi = nullptr;
 
 QString TeamTempFile(const QString& AExtension) {
-  const QString folder = GetTempPath();
+  const QString folder = TeamSyncWorkFolder();
   QDir().mkpath(folder);
   return folder + QLatin1Char('/') + GetGUID() + AExtension;
 }
@@ -135,6 +135,16 @@ void SetContainerSyncID(QByteArray& AContainer, const QString& ASyncID) {
 }
 
 }  // namespace
+
+QString TeamSyncWorkFolder() { return GetTempPath() + QStringLiteral("/teamsync"); }
+
+void CleanTeamSyncWorkFiles() {
+  const QString folder = TeamSyncWorkFolder();
+  if (GetTempPath().isEmpty() || !QFileInfo(folder).isDir()) return;
+  // Only plain files of this folder; a link is removed, never followed.
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden))
+    QFile::remove(info.filePath());
+}
 
 void ITeamSyncUi::PromptOk(const QString& AText, const QString& AHelpText, const QString& AHelpURL, bool& AAskAgain) {
   TAlert::PromptAgain({TDialogButtonType::BtOk}, AText, AAskAgain, AHelpText, AHelpURL, QString());

@@ -51,6 +51,11 @@ class ITeamSyncUi {
 // Not owned; nullptr goes back to the desktop's dialogs.
 void SetTeamSyncUi(ITeamSyncUi* AUi);
 ITeamSyncUi& GetTeamSyncUi();
+// The folder of a synchronisation's work files (index copy, page sets, patch).
+QString TeamSyncWorkFolder();
+// At a start with no other instance running: the work files a sync killed in an
+// earlier run left behind.
+void CleanTeamSyncWorkFiles();
 
 class TProjectHelper : public QObject, public ITeamProject {
   Q_OBJECT

@@ -249,8 +249,10 @@ void TFormTeamProjectList::SetOverlay(bool AVisible) {
 
 void TFormTeamProjectList::SetBusy(bool AValue) {
   FBusy = AValue;
+  // A search would free the rows a running request writes to.
+  if (AValue) Tmr_Search->stop();
   for (QWidget* w : {static_cast<QWidget*>(Btn_Refresh), static_cast<QWidget*>(Btn_Close),
-                     static_cast<QWidget*>(Lst_Project)})
+                     static_cast<QWidget*>(Lst_Project), static_cast<QWidget*>(Edt_Search)})
     w->setEnabled(!AValue);
   SetFormCanClose(!AValue);
   if (!AValue) {
@@ -452,19 +454,22 @@ void TFormTeamProjectList::Delete(TProjectInfo* AProject) {
   QPointer<TProjectListBoxItem> row = RowOf(AProject);
   const M query = AProject->FID.isEmpty() ? M::msgEnterpriseProjectLocalDeleteQuery
                                           : M::msgEnterpriseProjectServerDeleteQuery;
-  if (!TAlert::CheckInput(Lines(Msg(query)), QString(), QStringLiteral("delete"), Msg(M::msgPrompt))) return;
+  // The warning is the prompt's text; the input stays for what the user types.
+  if (!TAlert::CheckInput(QString(), Lines(Msg(query)), QStringLiteral("delete"), Msg(M::msgPrompt))) return;
   if (row == nullptr) return;
   SetBusy(true);
   SetOverlay(true);
-  if (AProject->FID.isEmpty()) {
-    DeleteLocalPart(AProject);
+  const QString id = AProject->FID;
+  const QString localPath = AProject->FLocalPath;
+  if (id.isEmpty()) {
+    DeleteLocalPart(id, localPath);
     return;
   }
   QPointer<TFormTeamProjectList> self = this;
   TSyncManager::RemoveCloudProject(
       this, AProject,
-      [self, row](TProjectInfo* AGone) {
-        if (self != nullptr && row != nullptr) self->DeleteLocalPart(AGone);
+      [self, id, localPath](TProjectInfo*) {
+        if (self != nullptr) self->DeleteLocalPart(id, localPath);
       },
       [self](const QString& AText) {
         if (self == nullptr) return;
@@ -474,20 +479,28 @@ void TFormTeamProjectList::Delete(TProjectInfo* AProject) {
       });
 }
 
-void TFormTeamProjectList::DeleteLocalPart(TProjectInfo* AProject) {
+void TFormTeamProjectList::DeleteLocalPart(const QString& AID, const QString& ALocalPath) {
   SetBusy(false);
   SetOverlay(false);
   TEnterpriseFileManager& files = GetEnterpriseFileManager();
-  if (AProject->FID.isEmpty()) files.DeleteFileByFilePath(AProject->FLocalPath);
-  else files.DeleteFileBySyncID(AProject->FID);
+  if (AID.isEmpty()) files.DeleteFileByFilePath(ALocalPath);
+  else files.DeleteFileBySyncID(AID);
+  TProjectInfo gone;
+  gone.FID = AID;
+  gone.FLocalPath = ALocalPath;
   for (auto it = FProjectList.begin(); it != FProjectList.end(); ++it) {
-    if (SameProject(**it, *AProject)) {
+    if (SameProject(**it, gone)) {
       FProjectList.erase(it);
       break;
     }
   }
   const int selected = Lst_Project->currentRow();
-  const int index = Rows().indexOf(RowOf(AProject));
+  const QList<TProjectListBoxItem*> rows = Rows();
+  int index = -1;
+  for (int i = 0; i < rows.size() && index < 0; ++i) {
+    const TProjectInfo* shown = rows[i] != nullptr ? rows[i]->ProjectInfo() : nullptr;
+    if (shown != nullptr && SameProject(*shown, gone)) index = i;
+  }
   if (index >= 0) {
     const QSignalBlocker block(Lst_Project);
     delete Lst_Project->takeItem(index);

@@ -74,7 +74,7 @@ class TFormTeamProjectList : public TFrm_Dialog {
   void FinishOpen(const QString& AFileName);
   void ShowContributors(TProjectInfo* AProject);
   void Delete(TProjectInfo* AProject);
-  void DeleteLocalPart(TProjectInfo* AProject);
+  void DeleteLocalPart(const QString& AID, const QString& ALocalPath);
   void Publish(TProjectInfo* AProject);
   void SetBusy(bool AValue);
   void SetOverlay(bool AVisible);

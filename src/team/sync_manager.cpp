@@ -75,6 +75,19 @@ std::optional<QList<T>> RecordsOf(const json& AReply) {
   return list;
 }
 
+// The contributors: the array "payload", or the array "contributors" inside it,
+// the form the service gives every client of this address (it carries "teamID" too).
+std::optional<QList<TEnterpriseMemberInfo>> ContributorsOf(const json& AReply) {
+  const json* payload = team_json::Find(AReply, "payload");
+  if (payload != nullptr && payload->is_object()) {
+    QList<TEnterpriseMemberInfo> list;
+    if (const json* inner = team_json::Find(*payload, "contributors"); inner != nullptr && inner->is_array())
+      for (const json& item : *inner) list.append(TEnterpriseMemberInfo::CreateFrom(item));
+    return list;
+  }
+  return RecordsOf<TEnterpriseMemberInfo>(AReply);
+}
+
 void PostSharePassword(QObject* AOwner, const QString& AProjectID, const QString& APassword,
                        TSyncManager::TNotifyProc ASuccess, TSyncManager::TFailProc AFail) {
   StartCall(
@@ -113,10 +126,16 @@ void TSyncManager::PublishedProject(QObject* AOwner, TProjectInfo* AProject, TPr
                                     TProjectFailProc AFail) {
   const bool wasPublished = AProject->IsPublished();
   const TURLHelper::TTeamURL& urls = TURLHelper::TeamURL();
+  // The project may be freed before the reply (its row went): then only the caller hears.
+  const std::weak_ptr<const bool> life = AProject->Life();
   StartCall(
       AOwner, wasPublished ? urls.FProjectUnPublishe : urls.FProjectPublishe, TCallMethod::Post,
       {CallParam("id", AProject->FID)},
-      [AProject, ASuccess, wasPublished](const json& AReply) {
+      [AProject, life, ASuccess, wasPublished](const json& AReply) {
+        if (life.expired()) {
+          if (ASuccess) ASuccess(nullptr);
+          return;
+        }
         AProject->SetIsPublished(!wasPublished);
         AProject->SetKey(team_json::Text(AReply, "Key"));
         AProject->SetShareURL(team_json::Text(AReply, "ShareURL"));
@@ -124,8 +143,8 @@ void TSyncManager::PublishedProject(QObject* AOwner, TProjectInfo* AProject, TPr
         AProject->FQRCodeURL = team_json::Text(AReply, "URL");
         if (ASuccess) ASuccess(AProject);
       },
-      [AProject, AFail](const QString& AText) {
-        if (AFail) AFail(AText, AProject);
+      [AProject, life, AFail](const QString& AText) {
+        if (AFail) AFail(AText, life.expired() ? nullptr : AProject);
       });
 }
 
@@ -135,10 +154,11 @@ void TSyncManager::ChangeSharePassword(QObject* AOwner, const TProjectInfo& APro
 }
 
 void TSyncManager::RemoveCloudProject(QObject* AOwner, TProjectInfo* AProject, TProjectProc ASuccess, TFailProc AFail) {
+  const std::weak_ptr<const bool> life = AProject->Life();
   StartCall(
       AOwner, TURLHelper::TeamURL().FProjectDelete, TCallMethod::Post, {CallParam("id", AProject->FID)},
-      [AProject, ASuccess](const json&) {
-        if (ASuccess) ASuccess(AProject);
+      [AProject, life, ASuccess](const json&) {
+        if (ASuccess) ASuccess(life.expired() ? nullptr : AProject);
       },
       AFail);
 }
@@ -226,7 +246,7 @@ void TSyncManager::GetContributorsInfo(QObject* AOwner, const QString& ASyncID, 
   StartCall(
       AOwner, TURLHelper::EnterpriseURL().FProjectContributors, TCallMethod::Get, {CallParam("id", ASyncID)},
       [ASuccess](const json& AReply) {
-        const std::optional<QList<TEnterpriseMemberInfo>> members = RecordsOf<TEnterpriseMemberInfo>(AReply);
+        const std::optional<QList<TEnterpriseMemberInfo>> members = ContributorsOf(AReply);
         if (ASuccess) ASuccess(members ? &*members : nullptr);
       },
       AFail);

@@ -119,6 +119,8 @@ class TProjectInfo : public TDispatcher {
 
   static std::unique_ptr<TProjectInfo> ParseFromJSON(const nlohmann::ordered_json& AJson);
   std::unique_ptr<TProjectInfo> Clone() const;
+  // Expires with the object: a late reply finds out whether its project is gone.
+  std::weak_ptr<const bool> Life() const { return FLife; }
 
  private:
   template <typename T>
@@ -132,6 +134,7 @@ class TProjectInfo : public TDispatcher {
   QString FURL;
   QString FSharePassword;
   bool FIsMine = false;
+  std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
 };
 
 struct TProjectHistoryVersionInfo {

@@ -122,7 +122,8 @@ QString TAlert::InputText(const QString& AText, const QString& LabelText, const 
   dialog->SetIsMultiLine(false);
   dialog->SetText(AText);
   if (!LabelText.isEmpty()) dialog->SetLabelText(LabelText);
-  dialog->SetFormHeight(230);
+  // Room for a label of several lines above the input.
+  dialog->SetFormHeight(230 + (LabelText.isEmpty() ? 0 : dialog->Text1()->height() - 20));
   dialog->SetResultText(ResultText);
   dialog->ButtonOK()->setEnabled(false);
   dialog->SetTitle(TitleOrPrompt(Caption));

@@ -156,7 +156,11 @@ QString TFrm_Input::LabelText() const { return text1_->text(); }
 
 void TFrm_Input::SetLabelText(const QString& text) {
   text1_->setText(text);
-  text1_->setFixedHeight(20 * static_cast<int>(text.count(QLatin1Char('\r'))) + 20);
+  // Long texts wrap; the label is as high as its lines.
+  text1_->setWordWrap(true);
+  const int width = qMax(ContentArea()->width() - 40, 200);
+  const int lines = 20 * static_cast<int>(text.count(QLatin1Char('\r'))) + 20;
+  text1_->setFixedHeight(qMax(lines, text1_->heightForWidth(width)));
   text1_->setVisible(true);
   static_cast<QVBoxLayout*>(ContentArea()->layout())->itemAt(1)->spacerItem()->changeSize(0, 8);
   ContentArea()->layout()->invalidate();

@@ -210,9 +210,12 @@ void TFrmDialogBase::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (shortKeyTypes_.Contains(TDialogShortKeyType::StReturn) && enterButton_ != nullptr &&
-        enterButton_->isVisibleTo(this) && enterButton_->isEnabled()) {
-      enterButton_->click();
+    // A prompt without OK answers Return with its default (red) button, Yes.
+    QAbstractButton* button = enterButton_;
+    if (button == btnOk_ && !btnOk_->isVisibleTo(this) && btnYes_->isVisibleTo(this)) button = btnYes_;
+    if (shortKeyTypes_.Contains(TDialogShortKeyType::StReturn) && button != nullptr && button->isVisibleTo(this) &&
+        button->isEnabled()) {
+      button->click();
     }
     event->accept();
     return;

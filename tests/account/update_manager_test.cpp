@@ -240,9 +240,8 @@ TEST_F(UpdateManagerTest, TheRequestCarriesItsParametersInOrderAndTheStartUpSett
   Check(false);
   GetNetworkServiceGroup().RegisterCallback(nullptr);
   const QStringList hooked = server_.RequestsTo(kCheckPath).last().QueryNames();
-  for (const char* name : {"name", "mac", "architecture", "clientversion", "system", "lang"}) {
-    EXPECT_TRUE(hooked.contains(QString::fromLatin1(name))) << name;
-  }
+  EXPECT_EQ(hooked, (QStringList{"name", "version", "platform", "mac", "clientversion", "architecture", "system",
+                                 "lang"}));
   // Off, the manager asks nothing at all.
   Manager().SetEnable(false);
   Manager().CheckUpdate(false);
@@ -314,6 +313,18 @@ TEST_F(UpdateManagerTest, TheQuietPathDownloadsOnlyWhatItCanVerify) {
   EXPECT_EQ(Downloads(), 3);
   EXPECT_EQ(server_.Requests().size() - server_.RequestsTo(kCheckPath).size(), 3) << "only the three downloads";
   EXPECT_EQ(QDir(GetUpdatePath()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(UpdateManagerTest, AReplyWithoutADigestIsNoUpdateEvenWhenAskedFor) {
+  UpdateReply reply;
+  reply.downloadURL = InstallerURL();
+  Answer(reply);
+  ModalScript script;
+  script.Then(ModalScript::Click("Btn_SkipThisVersion"));
+  Check(false);
+  EXPECT_TRUE(script.classes.isEmpty()) << qPrintable(script.classes.join(u','));
+  EXPECT_EQ(Manager().MajorDialog(), nullptr);
+  EXPECT_EQ(Downloads(), 0);
 }
 
 TEST_F(UpdateManagerTest, TheSkippedVersionStopsOnlyStartUpChecks) {

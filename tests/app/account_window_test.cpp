@@ -8,6 +8,7 @@
 #include "account/access_manager.h"
 #include "app/main_actions.h"
 #include "account/user_manager.h"
+#include "account/user_profile.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/http_test_support.h"
@@ -88,6 +89,43 @@ TEST_F(AccountWindowTest, TheStartUpLoginAndTheAvatarReachTheAccountDialogs) {
   EXPECT_EQ(script_.asked.first(), QStringLiteral("login stLogin"));
   ASSERT_TRUE(WaitUntil([] { return GetUserManager().CurrentUserEmail() == QLatin1String("bob@example.org"); }));
   EXPECT_FALSE(form.Actions()->Action("Act_Login")->isVisible());
+}
+
+TEST_F(AccountWindowTest, ALogoutWhileTheStartUpLoginRunsStaysLoggedOut) {
+  // A remembered user: the window's start confirms it with the service in the background.
+  account::FreeUserManager();
+  {
+    auto profile = TAppOptionBase::Create<TUserProfile>();
+    TUserInfo user;
+    user.SetEmail(QStringLiteral("ann@example.org"));
+    user.SetPassword(QStringLiteral("secret1"));
+    user.SetSID(QStringLiteral("stored-token"));
+    profile->SetLastUser(&user);
+    profile->Save();
+  }
+  SetUserManager(&account::GetUserManager());
+  server_.SetResponder(QStringLiteral("/v6/user/login"), [](const StandInRequest&) {
+    test::StandInReply reply = test::AccountUser(QStringLiteral("ann@example.org"), QStringLiteral("fresh")).Reply();
+    reply.held = true;
+    return reply;
+  });
+  TFrm_Main& form = ShownWindow();
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  test::DrainPostedEvents();
+  int logins = 0;
+  for (const StandInRequest& r : server_.Requests()) logins += r.path.endsWith(QLatin1String("/user/login")) ? 1 : 0;
+  EXPECT_EQ(logins, 1);
+
+  account::GetUserManager().Logout();
+  EXPECT_TRUE(form.Actions()->Action("Act_Login")->isVisible());
+  server_.ReleaseHeldReplies();
+  ASSERT_TRUE(WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; }));
+  test::DrainPostedEvents();
+  EXPECT_TRUE(GetUserManager().CurrentUserEmail().isEmpty());
+  EXPECT_TRUE(form.Actions()->Action("Act_Login")->isVisible());
+  EXPECT_TRUE(GetHttpToken().isEmpty());
+  ASSERT_NE(account::GetUserManager().LastUser(), nullptr);
+  EXPECT_TRUE(account::GetUserManager().LastUser()->SID().isEmpty());
 }
 
 }  // namespace

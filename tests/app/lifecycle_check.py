@@ -8,7 +8,9 @@ the file is a sound ZIP archive holding a phone project of 414 x 896 with the
 one page "Home". "PROGRAM P.tvlp" started in the file's folder shows "P" and records the file's
 absolute path as the open one; a second start, from another folder with the
 absolute path, hands the file to the first and ends with 0 without a window of
-its own. A new page from the page tree (Ctrl+Return, its
+its own. Work files a killed team synchronisation left in the temporary
+folder are gone once the first window shows; another start keeps those of a
+running instance. A new page from the page tree (Ctrl+Return, its
 name taken with Return) and Ctrl+S rewrite the file with two pages.
 """
 
@@ -54,8 +56,15 @@ def body(args):
     with xh.Session() as session:
         target = session.root / "P.tvlp"
 
+        # Work files a killed team synchronisation left go at the next start.
+        work = session.XDG_DATA_HOME / "Tavlo2" / "temp" / "teamsync"
+        leftovers = [work / "0f0e0d0c-0b0a-0908-0706-050403020100.json",
+                     work / "0f0e0d0c-0b0a-0908-0706-050403020100.zip"]
+        for path in leftovers:
+            session.write(path, "left by a killed sync")
         first = session.start(program_path)
         window = first.find_window("^Tavlo$")
+        xh.wait_until(lambda: not any(path.exists() for path in leftovers), what="the sync's leftovers to go")
         first.new_project(window)
         first.save_as(window, target)
         first.wait_title(window, "P")
@@ -75,6 +84,14 @@ def body(args):
                       what="OpenProjectFilename to name P.tvlp")
         windows = xh.visible_windows()
 
+        # A running instance's work files stay when another one starts.
+        running = work / "00000000-0000-0000-0000-000000000001.zip"
+        session.write(running, "a sync under way")
+        other = session.start(program_path, cwd=session.XDG_CACHE_HOME)
+        other_window = other.find_window("^Tavlo$")
+        xh.expect(running.exists(), "another start removed a running sync's work file")
+        other.close_window(other_window)
+        xh.expect(other.wait_exit() == 0, "closing the other instance did not end with 0")
         second = session.start(program_path, [target], cwd=session.XDG_CACHE_HOME)
         code = second.wait_exit_noting(HAND_OVER_S, "the second start")
         xh.expect(code == 0, f"the second start ended with {code}")

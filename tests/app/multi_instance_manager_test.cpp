@@ -295,5 +295,16 @@ TEST_F(MultiInstanceTest, ProcessesCountThemselvesInAndOutOnce) {
   EXPECT_TRUE(a->IsNeedCleanTemp());
 }
 
+TEST_F(MultiInstanceTest, TheCountSeesInstancesStartedAndEndedSinceTheLastRefresh) {
+  auto a = Make(kIdA);
+  a->IncrementProcessCount();
+  EXPECT_EQ(a->GetProcessCount(), 1);
+  auto b = Make(kIdB);
+  b->IncrementProcessCount();
+  EXPECT_EQ(a->GetProcessCount(), 2) << "no window activation in between";
+  b->DecrementProcessCount();
+  EXPECT_EQ(a->GetProcessCount(), 1);
+}
+
 }  // namespace
 }  // namespace tavlo

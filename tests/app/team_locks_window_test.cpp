@@ -35,6 +35,7 @@
 #include "project_tree_fixture.h"
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
+#include "team/enterprise_sync.h"
 #include "team/project_helper.h"
 #include "team/team_services_impl.h"
 #include "toolkit/dialog_form.h"
@@ -222,6 +223,38 @@ TEST_F(TeamLocksWindowTest, TheLockIconTheLayersLinkAndTheTreeMenuTakeAndGiveBac
   ASSERT_TRUE(test::WaitUntil([&] { return ServerHolder() == 11 && Settled() && !Layer()->IsLocked(); }));
   EXPECT_TRUE(ui.toasts.isEmpty()) << ui.toasts.join(u'|').toStdString();
   (void)form;
+}
+
+// Closing the project (Ctrl+W) or the window gives the user's pages back:
+// another member then takes the page through the program's own lock request.
+TEST_F(TeamLocksWindowTest, ClosingTheProjectOrTheWindowLetsAnotherMemberTakeThePage) {
+  const QString path = UploadedTeamFile();
+  server.AddUser(QStringLiteral("token-b"), {12, QStringLiteral("Bob"), QStringLiteral("bob@example.org")});
+  for (const bool closeWindow : {false, true}) {
+    SCOPED_TRACE(closeWindow ? "window closed" : "project closed");
+    server.locks.holders[syncID][homeID] = {11, QStringLiteral("Ann"), QStringLiteral("ann@example.org")};
+    TFrm_Main& form = Open(path);
+    ASSERT_TRUE(test::WaitUntil([&] { return Home()->LockEidtorInfo().UserID == 11; }));
+    if (closeWindow) {
+      form.close();
+    } else {
+      QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+      ASSERT_TRUE(test::WaitUntil([&] { return form.ProjectManager() == nullptr; }));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return ServerHolder() == 0; })) << "Ann's lock was freed";
+
+    SetHttpToken(QStringLiteral("token-b"));
+    QObject owner;
+    std::optional<TEnterpriseCallBackInfo> answer;
+    TFeskEnterpriseSync().LockPage(&owner, syncID, homeID, [&](const QString&, const TEnterpriseCallBackInfo& AInfo) {
+      answer = AInfo;
+    });
+    ASSERT_TRUE(test::WaitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->Code, 0) << answer->ServerMessage.toStdString();
+    EXPECT_EQ(ServerHolder(), 12);
+    SetHttpToken(QStringLiteral("token-a"));
+    window.reset();
+  }
 }
 
 // Held by Bo: the page stays covered, and its link asks the service nothing.

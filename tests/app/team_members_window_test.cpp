@@ -17,6 +17,7 @@
 #include "document/fesk_document.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
+#include "foundation/before_request_callback.h"
 #include "foundation/enum_str_manager.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
@@ -65,6 +66,8 @@ class TeamMembersWindowTest : public test::ProjectTreeFixture, public test::Main
     ann.EnterpriseInfo().FID = 1;
     ann.EnterpriseInfo().FMemberLimit = 5;
     account::GetUserManager().SetCurrentUser(&ann);
+    // Every request carries what the program adds to it.
+    RegisterHttpCallback();
     RegisterTeamServices();
     SetTeamSyncUi(&ui);
     TMainTeam::SetCommandsAvailable(true);
@@ -76,6 +79,7 @@ class TeamMembersWindowTest : public test::ProjectTreeFixture, public test::Main
     TMainTeam::SetCommandsAvailable(false);
     SetTeamSyncUi(nullptr);
     UnRegisterTeamServices();
+    GetNetworkServiceGroup().RegisterCallback(nullptr);
     account::GetUserManager().SetCurrentUser(nullptr);
     account::FreeUserManager();
     SetHttpToken(QString());

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "foundation/error_report.h"
+#include "foundation/errors.h"
 #include "foundation/stack_trace.h"
 #include "foundation/url_helper.h"
 #include "http_test_support.h"
@@ -100,6 +101,21 @@ void RaiseAndRecord() {
   } catch (...) {
     TFeskLogger::Submit(QStringLiteral("Caller.Method"));
   }
+}
+
+[[gnu::noinline]] void RaiseOwnError() { throw EOlvarError(QStringLiteral("broken")); }
+
+TEST_F(ErrorReports, AnErrorOfTheProgramCaughtByItCarriesTheStackOfItsRaise) {
+  TFeskLogger::SetURL(TURLHelper::URLs().FFeedbackError);
+  try {
+    RaiseOwnError();
+  } catch (const EOlvarError&) {
+    TFeskLogger::Submit(QStringLiteral("Caller.Method"));
+  }
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  const QString stack = QString::fromUtf8(PartData(server_.Requests().at(0).Parts(), "error"));
+  EXPECT_GT(stack.count(QLatin1Char('\n')), 2) << stack.toStdString();
+  EXPECT_FALSE(stack.contains(QStringLiteral("[0x"))) << "no absolute addresses";
 }
 
 TEST_F(ErrorReports, RecordedStackIsSentAlsoFromAnotherThread) {

@@ -2,7 +2,7 @@
 
 // The team administration part of the team stand-in: members of teams with
 // their roles and groups, company records, invitation links, the project list
-// with the project downloads, contributors in both reply shapes, and the names
+// with the project downloads, contributors, and the names
 // a user gives contacts. Publish state and contributors live in each project's
 // share record (team_project_calls.h); recent contacts there too.
 //
@@ -344,16 +344,14 @@ class TeamAdminSection {
     }
     return Ok(list);
   }
-  // The sync calls' client (it sends "clientversion") reads a plain array with
-  // the roles "owner" and "member"; the administration client reads
-  // "contributors" (roles "owner" and "contributor") and "teamID".
+  // One reply for every client: "contributors" (roles "owner" and
+  // "contributor", names as the caller gave them) and the project's "teamID".
   StandInReply Contributors(const StandInRequest& r) {
     const User* c = Caller(r);
     const QString id = Field(r, "id");
     if (c == nullptr) return Refuse(401, QStringLiteral("Please sign in again."));
     if (!projects->contains(id)) return NoProject();
     if (!Sees(*c, id)) return Refuse(403, QStringLiteral("You are not a contributor of this project."));
-    const bool plain = r.QueryNames().contains(QStringLiteral("clientversion"));
     const int owner = (*projects)[id].owner;
     QJsonArray list;
     for (const QString& email : (*projects)[id].share.contributors) {
@@ -362,13 +360,11 @@ class TeamAdminSection {
         list << QJsonObject{{"email", email}};
         continue;
       }
-      const QString other = plain ? QStringLiteral("member") : QStringLiteral("contributor");
       list << QJsonObject{{"id", u->id},
                           {"email", u->email},
-                          {"name", plain ? u->name : NameFor(*c, *u)},
-                          {"role", u->id == owner ? QStringLiteral("owner") : other}};
+                          {"name", NameFor(*c, *u)},
+                          {"role", u->id == owner ? QStringLiteral("owner") : QStringLiteral("contributor")}};
     }
-    if (plain) return Ok(list);
     return Ok(QJsonObject{{"contributors", list}, {"teamID", TeamOf(id)}});
   }
   StandInReply DownloadURL(const StandInRequest& r) {

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -57,6 +58,8 @@ class TeamProjectCalls {
   QList<int> freedAll;  // user IDs that freed all their locks
   // Told of every accepted "free all": the lock records are kept elsewhere.
   std::function<void(const QString& syncID, int userID)> onFreeAll;
+  // Paths (such as "/v6/coprojectsync/publish") whose replies wait for ReleaseHeldReplies().
+  QSet<QString> hold;
 
   // A stored upload or merge: one revision; the first uploader becomes a contributor.
   static void Stored(TeamStandInShare& share, int version, const QString& authorName, const QString& authorEmail,
@@ -70,7 +73,11 @@ class TeamProjectCalls {
   void Install(Host& host) {
     const QString sync = QStringLiteral("/v6/coprojectsync/");
     auto on = [&host, this](const QString& path, auto handler) {
-      host.SetResponder(path, [&host, this, handler](const StandInRequest& r) { return handler(host, r); });
+      host.SetResponder(path, [&host, this, handler, path](const StandInRequest& r) {
+        StandInReply reply = handler(host, r);
+        reply.held = reply.held || hold.contains(path);
+        return reply;
+      });
     };
     on(sync + QStringLiteral("publish"), [this](Host& h, const StandInRequest& r) { return Publish(h, r, true); });
     on(sync + QStringLiteral("unpublish"), [this](Host& h, const StandInRequest& r) { return Publish(h, r, false); });

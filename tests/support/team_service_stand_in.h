@@ -285,11 +285,21 @@ class TeamServiceStandIn : public ServiceStandIn {
     bool anything = false;
     const QJsonObject page = Compare(localPages, serverPages, anything);
     const QJsonObject master = Compare(localMasters, serverMasters, anything);
-    if (!anything) return StandInReply::Json(2, QStringLiteral("Nothing to sync."));
+    // "Nothing to sync" only for a copy at the project's version; one behind
+    // with the same pages gets empty sets and takes the index at its merge.
+    if (!anything && SentVersion(Part(r, QStringLiteral("file"))) == project.version)
+      return StandInReply::Json(2, QStringLiteral("Nothing to sync."));
     return StandInReply::Json(0, {}, Json({{QStringLiteral("base_version"), project.version},
                                            {QStringLiteral("ShareURL"), QString()},
                                            {QStringLiteral("page"), page},
                                            {QStringLiteral("master"), master}}));
+  }
+
+  // The project version an index names in its "enterprise" element.
+  static int SentVersion(const QByteArray& index) {
+    pugi::xml_document doc;
+    TFeskDocument::ParseIndex(doc, index);
+    return doc.document_element().child("enterprise").attribute("syncversion").as_int();
   }
 
   static bool Belongs(const QString& entry, const QStringList& ids) {
@@ -317,7 +327,11 @@ class TeamServiceStandIn : public ServiceStandIn {
     pugi::xml_document index, sent;
     TFeskDocument::ParseIndex(index, server.value(TFeskDocument::kIndexEntry));
     if (patch.contains(TFeskDocument::kIndexEntry)) TFeskDocument::ParseIndex(sent, patch.value(TFeskDocument::kIndexEntry));
-    const int version = project.version + 1;
+    // A merge that sends no page of its own stores no new version: it only pulled.
+    bool uploads = false;
+    for (const char* area : {"page", "master"})
+      uploads = uploads || !Ids(diff, area, "remote", {"add", "update", "remove"}).isEmpty();
+    const int version = uploads ? project.version + 1 : project.version;
     const QString versionText = QString::number(version);
     for (const char* area : {"page", "master"}) {
       const char* section = std::strcmp(area, "page") == 0 ? "pages" : "masters";
@@ -354,8 +368,10 @@ class TeamServiceStandIn : public ServiceStandIn {
     server[TFeskDocument::kIndexEntry] = WritePageXml(index);
     project.container = Container(server);
     project.version = version;
-    project.messages << QString::fromUtf8(Part(r, QStringLiteral("message")));
-    TeamProjectCalls::Stored(project.share, version, user.name, user.email, project.messages.last(), project.container);
+    if (uploads) {
+      project.messages << QString::fromUtf8(Part(r, QStringLiteral("message")));
+      TeamProjectCalls::Stored(project.share, version, user.name, user.email, project.messages.last(), project.container);
+    }
     // Pages the caller still lacks (a conflict taken as "theirs") come back as a patch.
     const QStringList lacking = Ids(diff, "page", "local", {"add", "update"}) + Ids(diff, "master", "local", {"add", "update"});
     if (!lacking.isEmpty()) {

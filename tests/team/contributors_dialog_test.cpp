@@ -132,7 +132,7 @@ TEST_F(ContributorsDialogTest, TheOwnerSeesEveryoneCanNeitherRemoveNorRenameHims
   QStringList members;
   for (const TEnterpriseMemberInfo& m : manager->GetDocument()->EnterpriseParams().MemberList)
     members << m.FEmail + QLatin1Char(' ') + m.FRole;
-  EXPECT_EQ(members, QStringList({"ann@t.example owner", "bo@t.example member"}));
+  EXPECT_EQ(members, QStringList({"ann@t.example owner", "bo@t.example contributor"}));
 }
 
 TEST_F(ContributorsDialogTest, AMemberWhoIsNotTheOwnerSeesNoControls) {

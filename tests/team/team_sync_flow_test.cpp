@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "team_members_fixture.h"
 
 namespace tavlo {
@@ -57,6 +59,29 @@ TEST_F(TeamSyncFlowTest, EditsOfDifferentPagesMeetInBothCopies) {
   EXPECT_EQ(Remark(managerA->FileName(), second), QStringLiteral("B wrote second"));
   EXPECT_EQ(managerA->SyncState(), TEnterpriseProjectSyncState::psNone);
   EXPECT_EQ(managerB->SyncState(), TEnterpriseProjectSyncState::psNone);
+}
+
+// B's sync only pulls A's page: afterwards neither copy is told of a newer
+// version (the question the page locks ask first).
+TEST_F(TeamSyncFlowTest, AMemberWhoOnlyPulledLeavesEveryCopyInStepWithTheService) {
+  UploadShop();
+  CopyForB();
+  Turn(a);
+  Edit(*managerA, home, QStringLiteral("A wrote home"));
+  Sync(*managerA);
+  Turn(b);
+  Sync(*managerB);
+  ASSERT_EQ(Remark(managerB->FileName(), home), QStringLiteral("A wrote home"));
+  Turn(a);
+  Sync(*managerA);
+  for (auto* manager : {managerA.get(), managerB.get()}) {
+    Turn(manager == managerA.get() ? a : b);
+    std::optional<bool> newer;
+    Helper(*manager)->EnterpriseCheckNewVersion([&](bool ANewer, const TEnterpriseCallBackInfo&) { newer = ANewer; });
+    ASSERT_TRUE(test::WaitUntil([&] { return newer.has_value(); }));
+    EXPECT_FALSE(*newer) << (manager == managerA.get() ? "A" : "B");
+  }
+  EXPECT_TRUE(ui.alerts.isEmpty()) << ui.alerts.join(u'|').toStdString();
 }
 
 TEST_F(TeamSyncFlowTest, BothEditingOnePageAsksAndTheChoiceDecides) {

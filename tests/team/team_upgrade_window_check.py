@@ -24,7 +24,7 @@ MINE = (60, 179, 113)
 # Where the menus stand in a window of the program's start size, with the test fonts.
 MAIN_MENU_BUTTON = (18, 25)
 TEAM_SUBMENU = (90, 148)
-UPGRADE_ENTRY = (425, 258)
+UPGRADE_ENTRY = (425, 280)
 # The Yes button of the question, in the question's own window.
 YES_BUTTON = (458, 237)
 

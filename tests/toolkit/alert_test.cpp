@@ -77,6 +77,8 @@ TEST_F(Alerts, ResultMapping) {
       {"YesNo close box", yesNo, CloseBox(), 7},
       {"YesNo yes", yesNo, Click(&TFrmDialogBase::ButtonYes), 6},
       {"YesNo no", yesNo, Click(&TFrmDialogBase::ButtonNo), 7},
+      {"YesNo enter", yesNo, Press(Qt::Key_Return), 6},
+      {"YesNo keypad enter", yesNo, Press(Qt::Key_Enter), 6},
       {"Ok escape", ok, Press(Qt::Key_Escape), 1},
       {"Ok close box", ok, CloseBox(), 1},
       {"Ok enter", ok, Press(Qt::Key_Return), 1},
@@ -84,6 +86,7 @@ TEST_F(Alerts, ResultMapping) {
       {"OkCanel enter", okCancel, Press(Qt::Key_Return), 1},
       {"YesNoCanel escape", yesNoCancel, Press(Qt::Key_Escape), 2},
       {"YesNoCanel no", yesNoCancel, Click(&TFrmDialogBase::ButtonNo), 7},
+      {"YesNoCanel enter", yesNoCancel, Press(Qt::Key_Return), 6},
       {"Show without substitution", showYesNo, Press(Qt::Key_Escape), 2},
   };
   for (const Case& c : cases) {
@@ -92,11 +95,6 @@ TEST_F(Alerts, ResultMapping) {
     EXPECT_EQ(TAlert::ModalResult, c.result) << c.name;
     EXPECT_EQ(TAlert::CancelModalResult, 0) << c.name;
   }
-}
-
-TEST_F(Alerts, EnterNeedsAVisibleEnabledOkButton) {
-  // A Yes/No question has no OK button: Enter leaves it open instead of answering.
-  EXPECT_FALSE(RunAlert([] { TAlert::YesNo(QStringLiteral("Delete?")); }, Press(Qt::Key_Return)));
 }
 
 TEST_F(Alerts, ConfirmDialogShowsTextTitleAndSize) {

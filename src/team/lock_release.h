@@ -1,0 +1,18 @@
+#pragma once
+
+// A team project's page locks end with the project: when it closes (also at
+// exit and logout) the user's locks of it are freed on the service, by a
+// request that outlives the project and the window.
+
+#include <QString>
+
+namespace tavlo {
+
+// Asks the service to free every lock the signed-in user holds in the project.
+void ReleaseUserLocks(const QString& ASyncID);
+// Requests of ReleaseUserLocks still waiting for their answer.
+int PendingLockReleases();
+// Before the process ends: lets pending releases finish, at most AMilliseconds.
+void WaitForLockReleases(int AMilliseconds);
+
+}  // namespace tavlo
