@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QTransform>
 
+#include "core/app_status.h"
 #include "editor/page_cache.h"
 #include "editor/page_worker.h"
 #include "export/function_modules.h"
@@ -79,7 +80,10 @@ TFeskPrinter::TFeskPrinter(TFeskPageWorker* APageWorker, QObject* AParent)
       FPageWorkerGuard(APageWorker) {}
 
 TFeskPrinter::~TFeskPrinter() {
-  if (FRunning) GetPrinterService().Abort();
+  if (FRunning) {
+    GetPrinterService().Abort();
+    GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asExporting);
+  }
 }
 
 bool TFeskPrinter::IsPrinting() const { return GetPrinterService().IsPrinting(); }
@@ -154,6 +158,9 @@ void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
     service.SetResolution(1200);
     const QSize sheet = service.PageSize();
     FPrintRect = PrintableRect(QRectF(QPointF(0, 0), QSizeF(sheet)), service.Resolution(), *FPrintOption);
+    // Margins wider than the sheet would print blank sheets.
+    const QString refusal = MarginsRefusal(QSizeF(sheet), service.Resolution(), *FPrintOption);
+    if (!refusal.isEmpty()) throw EIngoreInfoError(refusal);
     FPainter = service.BeginDoc();
     FPainter->setPen(Qt::black);
     FPainter->setBrush(Qt::black);
@@ -167,6 +174,9 @@ void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
   }
   FOpenPage = FPageWorker != nullptr ? FPageWorker->GetCurrentPage() : nullptr;
   FRunning = true;
+  // The window takes no commands (closing the project among them) until the
+  // job is over.
+  GetAppStatusManager().SetAppStatus(TFeskAppStatus::asExporting);
   QTimer::singleShot(0, this, [this] { NextTurn(); });
 }
 
@@ -220,6 +230,7 @@ void TFeskPrinter::PrintPage(TFeskPage* APage) {
 }
 
 void TFeskPrinter::EndJob(std::exception_ptr AError) {
+  if (FRunning) GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asExporting);
   FRunning = false;
   FPainter = nullptr;
   if (AError) {
@@ -253,6 +264,8 @@ void TFeskPrinter::EndJob(std::exception_ptr AError) {
 void TFeskPrinter::Alert(std::exception_ptr AError) {
   try {
     std::rethrow_exception(AError);
+  } catch (const EIngoreInfoError& e) {
+    TAlert::Ok(e.Message());
   } catch (const EPrinterServiceError& e) {
     if (e.Code == EPrinterServiceError::kSpoolerNotRunning) {
       TAlert::Ok(Msg(M::msgPrintSpoolerServiceError));
