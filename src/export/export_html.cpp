@@ -271,6 +271,19 @@ QList<THtmlPageRef> PagesToPicture(TProjectManager* AManager, const QString& APr
   return refs;
 }
 
+// A picture's links name pages by their IDs in the open project; the package
+// may know them under new ones.
+void MapLinkTargets(THtmlPagePicture& APicture, const QList<THtmlPageRef>& APages) {
+  for (THtmlPageLink& link : APicture.Links) {
+    for (const THtmlPageRef& ref : APages) {
+      if (ref.LiveID == link.Target) {
+        link.Target = ref.PackageID;
+        break;
+      }
+    }
+  }
+}
+
 class THtmlJob final : public THtmlExportJob {
  public:
   QString TemplatePath;
@@ -281,10 +294,14 @@ class THtmlJob final : public THtmlExportJob {
   bool CompressZip = true;
   THtmlOptions Config;
   QList<THtmlPagePicture> Pictures;
-  QList<THtmlPageRef> Pages;
+  QList<THtmlPageRef> Pages;  // still to picture
+  QList<THtmlPageRef> AllPages;
 
   QList<THtmlPageRef> PagesToPicture() const override { return Pages; }
-  void AddPicture(THtmlPagePicture APicture) override { Pictures.append(std::move(APicture)); }
+  void AddPicture(THtmlPagePicture APicture) override {
+    MapLinkTargets(APicture, AllPages);
+    Pictures.append(std::move(APicture));
+  }
 
   QString Run(TExportJobProgress* AProgress) override {
     if (!QFileInfo(TemplatePath).isFile()) throw EOlvarError(Msg(M::msgExportAppTemplateFileMissing));
@@ -458,8 +475,11 @@ std::unique_ptr<THtmlExportJob> TFeskExportHtml::PrepareExport(TProjectManager* 
   }
   if (AParams.PageWorker != nullptr) {
     const QList<THtmlPageRef> pages = PagesToPicture(AManager, job->ProjectFile, options.IsOnlyExportSelected);
+    job->AllPages = pages;
     if (ADrawPictures) {
-      job->Pictures = DrawHtmlPagePictures(AParams.PageWorker, AManager, pages);
+      for (THtmlPagePicture& picture : DrawHtmlPagePictures(AParams.PageWorker, AManager, pages)) {
+        job->AddPicture(std::move(picture));
+      }
     } else {
       job->Pages = pages;
     }

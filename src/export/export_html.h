@@ -48,6 +48,9 @@ struct THtmlPagePicture {
   QString PageID;
   QByteArray Png1x;
   QByteArray Png2x;
+  // As drawn, until EncodeHtmlPagePicture turns them into the PNG bytes.
+  QImage Image1x;
+  QImage Image2x;
   QSize Size;      // of the 1x picture, in page units
   QPointF Origin;  // where the picture's top left lies on the page
   QList<THtmlPageLink> Links;
@@ -133,7 +136,10 @@ void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage);
 // was open comes back afterwards.
 QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
                                              const QList<THtmlPageRef>& APages);
-// One page opened in the page editor and pictured; false when the page cannot
+// The drawn images as PNG bytes, the images dropped; any thread may run it.
+// Raises EOlvarError when an image cannot be encoded.
+void EncodeHtmlPagePicture(THtmlPagePicture& APicture);
+// One page opened in the page editor and drawn, not yet encoded; false when the page cannot
 // be found or opened (the viewer then shows its title).
 bool DrawHtmlPagePicture(TFeskPageWorker* AWorker, TProjectManager* AManager, const THtmlPageRef& APage,
                          THtmlPagePicture& APicture);
