@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/fesk_document.h"
 #include "document/project_displays.h"
@@ -335,6 +336,26 @@ QString& TemplateOverride() {
 }
 
 }  // namespace
+
+int PagesWithInteractions(TFeskDocument* ADocument) {
+  if (ADocument == nullptr) return 0;
+  int pages = 0;
+  for (TFeskPage* page : ADocument->GetAllPages()) {
+    TFeskPageDocument* doc = page->GetPageDocument();
+    if (doc == nullptr) continue;
+    bool found = false;
+    ForEachControl(doc->GetControlsData(), [&found](pugi::xml_node AControl) {
+      const pugi::xml_node data = AControl.child("interactiveData");
+      if (!found && data && data.find_node([](pugi::xml_node ANode) {
+            return QByteArray(ANode.name()) == QByteArrayLiteral("command");
+          })) {
+        found = true;
+      }
+    });
+    if (found) ++pages;
+  }
+  return pages;
+}
 
 QByteArray HtmlPicturePng(const QImage& AImage) {
   QByteArray bytes;

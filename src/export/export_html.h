@@ -17,6 +17,7 @@
 namespace tavlo {
 
 class TExportJobProgress;
+class TFeskDocument;
 class TFeskExportHtmlResource;
 class TFeskPageWorker;
 class TProjectManager;
@@ -131,6 +132,10 @@ QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProj
 // general export text.
 void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage);
 
+
+// The pages of the document with interactions other than page links, which
+// the HTML viewer does not run.
+int PagesWithInteractions(TFeskDocument* ADocument);
 
 // The page pictures drawn by the page editor on the main thread; the page that
 // was open comes back afterwards.

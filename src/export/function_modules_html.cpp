@@ -43,6 +43,8 @@ void TFunctionModules::ExportHtml(QWidget* AParent) {
   const std::shared_ptr<IFunctionAdapter> adapter = FFuncAdapter;
   TProjectManager* project = adapter->GetProjectManager();
   TExportHtmlOptions options;
+  // The open page's components in its document: the dialog reads what the pages hold.
+  if (TFeskPageWorker* worker = adapter->GetPageWorker()) worker->SavePageComsData(false);
   {
     auto dialog = std::make_unique<TFrm_ExportHtml>(AParent, project);
     AddModalForm(dialog.get());
