@@ -81,7 +81,7 @@ void TFunctionModules::ExportHtml(QWidget* AParent) {
         if (AError) {
           TFunctionModules::HandleFailure(TFunctionModules::ExportHtmlGuard(), AError);
         } else if (openFolder) {
-          ShowInExplorer(*APath);
+          TFunctionModules::ShowExported(*APath);
         } else {
           TAlert::Ok(Msg(M::msgExportAppSuccess));
         }
