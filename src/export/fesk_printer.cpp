@@ -1,5 +1,6 @@
 #include "export/fesk_printer.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QTimer>
 #include <QTransform>
@@ -20,6 +21,9 @@
 namespace tavlo {
 
 namespace {
+
+// Long enough to read a path.
+constexpr int kPdfWrittenToastMs = 4000;
 
 using M = TFeskMessageID;
 
@@ -247,10 +251,15 @@ void TFeskPrinter::EndJob(std::exception_ptr AError) {
     }
   }
   QString text;
+  TPrinterService& service = GetPrinterService();
   if (AError) {
     text = ExceptionMessage(AError);
     TLogger::GetInstance().Error(QStringLiteral("Printing failed: ") + text);
     if (FInteractive) Alert(AError);
+  } else if (FSkippedPages.isEmpty() && FInteractive && service.IsPdfEntry() && !service.OutputFileName().isEmpty()) {
+    // No file manager shows a PDF: the note says where it went.
+    TToast::ShowToast(Msg(M::msgExportCompleted) + u'\n' + QDir::toNativeSeparators(service.OutputFileName()), true,
+                      kPdfWrittenToastMs);
   } else if (!FSkippedPages.isEmpty()) {
     text = Msg(M::msgCreateBitmapError) + u' ' + FSkippedPages.join(QStringLiteral(", "));
     TLogger::GetInstance().Error(QStringLiteral("Printing left out pages without a picture: ") +

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "foundation/app_option.h"
 #include "platform/printer_service.h"
 #include "support/fake_printer_service.h"
+#include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -68,6 +70,13 @@ TEST_F(MainPrintTest, CtrlPTheMainMenuAndCtrlShiftP) {
   const QString current = PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier); }, whole);
   EXPECT_FALSE(whole) << "Ctrl+P prints the current page";
   EXPECT_EQ(PdfPages(current), 1);
+  // No file manager shows a PDF: a note says where it went.
+  EXPECT_TRUE(WaitUntil([&] {
+    for (TToast* toast : win->findChildren<TToast*>()) {
+      if (toast->Label()->text().contains(QDir::toNativeSeparators(current))) return true;
+    }
+    return false;
+  })) << "a note names the PDF file";
 
   const QString all =
       PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); }, whole);
