@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "export/export_html.h"
+#include "export/html_export_run.h"
 #include "support/page_editor_kinds.h"
 #include "support/phone_pages.h"
 #include "support/process_memory.h"
@@ -141,5 +144,88 @@ void BM_HtmlExport(benchmark::State& state) {
   state.counters["budget_mib"] = budget;
 }
 BENCHMARK(BM_HtmlExport)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The export as the window runs it (THtmlExportRun on the event loop, PNG
+// encoding and the package on the export pool), 50 to 500 pages:
+// - per_page_ms: from the start to the written package, per page;
+// - longest_pause_ms: the longest time the main thread's event loop did not
+//   answer, seen by a 1-ms timer.
+void BM_HtmlExportRun(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bench::RegisterPageEditorKinds();
+  InitRegisterClass();
+  QTemporaryDir work;
+  const QString file = work.filePath(QStringLiteral("P.tvlp"));
+  {
+    TFeskDocument document;
+    document.ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
+    for (int i = 0; i < count; ++i) {
+      bench::AddPlatformPage(document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i), TenComponents(i),
+                             kPhone);
+    }
+    QByteArray stream;
+    document.WriteFile(stream, file, true, true);
+  }
+  const QString templ = QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip");
+  if (!QFileInfo::exists(templ)) {
+    state.SkipWithError("no dat/Html.zip beside the program");
+    return;
+  }
+  TFeskExportHtmlResource::SetTemplatePathOverride(templ);
+  TProjectManager manager;
+  if (!manager.OpenProject(nullptr, nullptr, file, false)) {
+    state.SkipWithError("the project does not open");
+    return;
+  }
+  TFeskPageWorkContainer container;
+  container.resize(1280, 800);
+  container.show();
+  TFeskPageWorker worker(container.ScrollArea(), TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(kPhone)),
+                         container.GetViewAreaSize());
+  container.SetWorker(&worker);
+  TFeskExportHtmlResource resource;
+  double exporting = 0;
+  qint64 longest = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    QTemporaryDir out;
+    TExportHtmlParams params;
+    params.HtmlOptions.TargetFloder = out.path();
+    params.PageWorker = &worker;
+    QEventLoop loop;
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer beat;
+    beat.start();
+    QTimer heart;
+    heart.setInterval(1);
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+      longest = std::max(longest, beat.restart());
+    });
+    heart.start();
+    QObject owner;
+    std::shared_ptr<THtmlExportJob> job = resource.FResouce->PrepareExport(&manager, params, false);
+    auto* run = new THtmlExportRun(&owner, job, &manager, &worker, {},
+                                   [&](std::optional<QString> APath, std::exception_ptr AError) {
+                                     failed = failed || !APath || AError != nullptr;
+                                     loop.quit();
+                                   });
+    job.reset();
+    run->Start();
+    loop.exec();
+    heart.stop();
+    longest = std::max(longest, beat.restart());
+    const double e = Seconds(timer);
+    exporting += e;
+    state.SetIterationTime(e);
+  }
+  container.SetWorker(nullptr);
+  TFeskExportHtmlResource::SetTemplatePathOverride(QString());
+  if (failed) state.SkipWithError("the export failed");
+  const double n = static_cast<double>(state.iterations()) * count;
+  state.counters["per_page_ms"] = exporting * 1e3 / n;
+  state.counters["longest_pause_ms"] = static_cast<double>(longest);
+}
+BENCHMARK(BM_HtmlExportRun)->Arg(50)->Arg(200)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/fesk_document.h"
 #include "document/project_displays.h"
@@ -245,6 +246,19 @@ QList<THtmlPageRef> PagesToPicture(TProjectManager* AManager, const QString& APr
   return refs;
 }
 
+// A picture's links name pages by their IDs in the open project; the package
+// may know them under new ones.
+void MapLinkTargets(THtmlPagePicture& APicture, const QList<THtmlPageRef>& APages) {
+  for (THtmlPageLink& link : APicture.Links) {
+    for (const THtmlPageRef& ref : APages) {
+      if (ref.LiveID == link.Target) {
+        link.Target = ref.PackageID;
+        break;
+      }
+    }
+  }
+}
+
 class THtmlJob final : public THtmlExportJob {
  public:
   QString TemplatePath;
@@ -255,10 +269,14 @@ class THtmlJob final : public THtmlExportJob {
   bool CompressZip = true;
   THtmlOptions Config;
   QList<THtmlPagePicture> Pictures;
-  QList<THtmlPageRef> Pages;
+  QList<THtmlPageRef> Pages;  // still to picture
+  QList<THtmlPageRef> AllPages;
 
   QList<THtmlPageRef> PagesToPicture() const override { return Pages; }
-  void AddPicture(THtmlPagePicture APicture) override { Pictures.append(std::move(APicture)); }
+  void AddPicture(THtmlPagePicture APicture) override {
+    MapLinkTargets(APicture, AllPages);
+    Pictures.append(std::move(APicture));
+  }
 
   QString Run(TExportJobProgress* AProgress) override {
     if (!QFileInfo(TemplatePath).isFile()) throw EOlvarError(Msg(M::msgExportAppTemplateFileMissing));
@@ -292,6 +310,26 @@ QString& TemplateOverride() {
 }
 
 }  // namespace
+
+int PagesWithInteractions(TFeskDocument* ADocument) {
+  if (ADocument == nullptr) return 0;
+  int pages = 0;
+  for (TFeskPage* page : ADocument->GetAllPages()) {
+    TFeskPageDocument* doc = page->GetPageDocument();
+    if (doc == nullptr) continue;
+    bool found = false;
+    ForEachControl(doc->GetControlsData(), [&found](pugi::xml_node AControl) {
+      const pugi::xml_node data = AControl.child("interactiveData");
+      if (!found && data && data.find_node([](pugi::xml_node ANode) {
+            return QByteArray(ANode.name()) == QByteArrayLiteral("command");
+          })) {
+        found = true;
+      }
+    });
+    if (found) ++pages;
+  }
+  return pages;
+}
 
 QByteArray HtmlPicturePng(const QImage& AImage) {
   QByteArray bytes;
@@ -432,8 +470,11 @@ std::unique_ptr<THtmlExportJob> TFeskExportHtml::PrepareExport(TProjectManager* 
   }
   if (AParams.PageWorker != nullptr) {
     const QList<THtmlPageRef> pages = PagesToPicture(AManager, job->ProjectFile, options.IsOnlyExportSelected);
+    job->AllPages = pages;
     if (ADrawPictures) {
-      job->Pictures = DrawHtmlPagePictures(AParams.PageWorker, AManager, pages);
+      for (THtmlPagePicture& picture : DrawHtmlPagePictures(AParams.PageWorker, AManager, pages)) {
+        job->AddPicture(std::move(picture));
+      }
     } else {
       job->Pages = pages;
     }

@@ -17,6 +17,7 @@
 namespace tavlo {
 
 class TExportJobProgress;
+class TFeskDocument;
 class TFeskExportHtmlResource;
 class TFeskPageWorker;
 class TProjectManager;
@@ -48,6 +49,9 @@ struct THtmlPagePicture {
   QString PageID;
   QByteArray Png1x;
   QByteArray Png2x;
+  // As drawn, until EncodeHtmlPagePicture turns them into the PNG bytes.
+  QImage Image1x;
+  QImage Image2x;
   QSize Size;      // of the 1x picture, in page units
   QPointF Origin;  // where the picture's top left lies on the page
   QList<THtmlPageLink> Links;
@@ -129,11 +133,18 @@ QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProj
 void WriteHtmlPackageFile(const QString& AFile, const QByteArray& APackage);
 
 
+// The pages of the document with interactions other than page links, which
+// the HTML viewer does not run.
+int PagesWithInteractions(TFeskDocument* ADocument);
+
 // The page pictures drawn by the page editor on the main thread; the page that
 // was open comes back afterwards.
 QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectManager* AManager,
                                              const QList<THtmlPageRef>& APages);
-// One page opened in the page editor and pictured; false when the page cannot
+// The drawn images as PNG bytes, the images dropped; any thread may run it.
+// Raises EOlvarError when an image cannot be encoded.
+void EncodeHtmlPagePicture(THtmlPagePicture& APicture);
+// One page opened in the page editor and drawn, not yet encoded; false when the page cannot
 // be found or opened (the viewer then shows its title).
 bool DrawHtmlPagePicture(TFeskPageWorker* AWorker, TProjectManager* AManager, const THtmlPageRef& APage,
                          THtmlPagePicture& APicture);

@@ -15,6 +15,7 @@
 #include "document/project_manager.h"
 #include "export/export_app_resource.h"
 #include "export/export_folder_choice.h"
+#include "export/export_html.h"
 #include "export/html_options_frame.h"
 #include "foundation/app_option.h"
 #include "foundation/conversions.h"
@@ -71,6 +72,12 @@ TFrm_ExportHtml::TFrm_ExportHtml(QWidget* AOwner, TProjectManager* AManager)
   scopeRow->addWidget(Rb_WholeProject);
   scopeRow->addStretch(1);
   left->addLayout(scopeRow);
+  Lab_Interactions = new QLabel(area);
+  Lab_Interactions->setWordWrap(true);
+  Lab_Interactions->setTextFormat(Qt::PlainText);
+  Lab_Interactions->setStyleSheet(QStringLiteral("QLabel { color: #C0392B; }"));
+  Lab_Interactions->setVisible(false);
+  left->addWidget(Lab_Interactions);
   left->addStretch(1);
 
   auto* right = new QVBoxLayout;
@@ -117,6 +124,13 @@ void TFrm_ExportHtml::InitStringResource() {
   Rb_CurrentSelection->setText(texts[M::msgCurrentSelection]);
   Rb_WholeProject->setText(texts[M::msgWholeProject]);
   Lab_Options->setText(texts[M::msgExportHtmlPreviewOptions]);
+  const int interactive = FProjectManager != nullptr ? PagesWithInteractions(FProjectManager->GetDocument()) : 0;
+  Lab_Interactions->setVisible(interactive > 0);
+  Lab_Interactions->setText(
+      QStringLiteral("%1 page(s) have interactions other than page links; they do not run in the HTML viewer. "
+                     "The demo package (\"%2\") runs them.")
+          .arg(interactive)
+          .arg(texts[M::msgExportAppCation]));
 }
 
 void TFrm_ExportHtml::showEvent(QShowEvent* AEvent) {

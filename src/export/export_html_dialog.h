@@ -38,6 +38,8 @@ class TFrm_ExportHtml : public TFrm_Dialog {
   QRadioButton* Rb_CurrentSelection = nullptr;
   QRadioButton* Rb_WholeProject = nullptr;
   QLabel* Lab_Options = nullptr;
+  // Shown when pages have interactions the HTML viewer does not run.
+  QLabel* Lab_Interactions = nullptr;
 
   void done(int AResult) override;
 

@@ -19,6 +19,7 @@
 #include "editor/page_cache.h"
 #include "editor/page_worker.h"
 #include "export/export_job.h"
+#include "export/function_modules.h"
 #include "export/export_names.h"
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
@@ -273,7 +274,7 @@ void TExportPicture::TryFinish() {
   if (!FError && !FBadPages.isEmpty()) {
     FError = std::make_exception_ptr(EOlvarError(Msg(M::msgCreateBitmapError) + u' ' + FBadPages.join(QStringLiteral(", "))));
   }
-  if (!FError && !FIsCancel && FSetting.CompleteOpenFolder) ShowInExplorer(FSetting.FilePath);
+  if (!FError && !FIsCancel && FSetting.CompleteOpenFolder) TFunctionModules::ShowExported(FSetting.FilePath);
   Finish(FError);
 }
 

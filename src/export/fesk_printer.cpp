@@ -1,9 +1,11 @@
 #include "export/fesk_printer.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QTimer>
 #include <QTransform>
 
+#include "core/app_status.h"
 #include "editor/page_cache.h"
 #include "editor/page_worker.h"
 #include "export/function_modules.h"
@@ -19,6 +21,9 @@
 namespace tavlo {
 
 namespace {
+
+// Long enough to read a path.
+constexpr int kPdfWrittenToastMs = 4000;
 
 using M = TFeskMessageID;
 
@@ -79,7 +84,10 @@ TFeskPrinter::TFeskPrinter(TFeskPageWorker* APageWorker, QObject* AParent)
       FPageWorkerGuard(APageWorker) {}
 
 TFeskPrinter::~TFeskPrinter() {
-  if (FRunning) GetPrinterService().Abort();
+  if (FRunning) {
+    GetPrinterService().Abort();
+    GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asExporting);
+  }
 }
 
 bool TFeskPrinter::IsPrinting() const { return GetPrinterService().IsPrinting(); }
@@ -154,6 +162,9 @@ void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
     service.SetResolution(1200);
     const QSize sheet = service.PageSize();
     FPrintRect = PrintableRect(QRectF(QPointF(0, 0), QSizeF(sheet)), service.Resolution(), *FPrintOption);
+    // Margins wider than the sheet would print blank sheets.
+    const QString refusal = MarginsRefusal(QSizeF(sheet), service.Resolution(), *FPrintOption);
+    if (!refusal.isEmpty()) throw EIngoreInfoError(refusal);
     FPainter = service.BeginDoc();
     FPainter->setPen(Qt::black);
     FPainter->setBrush(Qt::black);
@@ -167,6 +178,9 @@ void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
   }
   FOpenPage = FPageWorker != nullptr ? FPageWorker->GetCurrentPage() : nullptr;
   FRunning = true;
+  // The window takes no commands (closing the project among them) until the
+  // job is over.
+  GetAppStatusManager().SetAppStatus(TFeskAppStatus::asExporting);
   QTimer::singleShot(0, this, [this] { NextTurn(); });
 }
 
@@ -220,6 +234,7 @@ void TFeskPrinter::PrintPage(TFeskPage* APage) {
 }
 
 void TFeskPrinter::EndJob(std::exception_ptr AError) {
+  if (FRunning) GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asExporting);
   FRunning = false;
   FPainter = nullptr;
   if (AError) {
@@ -236,10 +251,15 @@ void TFeskPrinter::EndJob(std::exception_ptr AError) {
     }
   }
   QString text;
+  TPrinterService& service = GetPrinterService();
   if (AError) {
     text = ExceptionMessage(AError);
     TLogger::GetInstance().Error(QStringLiteral("Printing failed: ") + text);
     if (FInteractive) Alert(AError);
+  } else if (FSkippedPages.isEmpty() && FInteractive && service.IsPdfEntry() && !service.OutputFileName().isEmpty()) {
+    // No file manager shows a PDF: the note says where it went.
+    TToast::ShowToast(Msg(M::msgExportCompleted) + u'\n' + QDir::toNativeSeparators(service.OutputFileName()), true,
+                      kPdfWrittenToastMs);
   } else if (!FSkippedPages.isEmpty()) {
     text = Msg(M::msgCreateBitmapError) + u' ' + FSkippedPages.join(QStringLiteral(", "));
     TLogger::GetInstance().Error(QStringLiteral("Printing left out pages without a picture: ") +
@@ -253,6 +273,8 @@ void TFeskPrinter::EndJob(std::exception_ptr AError) {
 void TFeskPrinter::Alert(std::exception_ptr AError) {
   try {
     std::rethrow_exception(AError);
+  } catch (const EIngoreInfoError& e) {
+    TAlert::Ok(e.Message());
   } catch (const EPrinterServiceError& e) {
     if (e.Code == EPrinterServiceError::kSpoolerNotRunning) {
       TAlert::Ok(Msg(M::msgPrintSpoolerServiceError));

@@ -1,7 +1,9 @@
 #include "export/function_modules.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include "document/backup_manager.h"
@@ -13,6 +15,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "foundation/save_file.h"
+#include "foundation/shell.h"
 #include "interactions/preview/local_web_server_presenter.h"
 #include "toolkit/alert.h"
 #include "toolkit/prompt_windows.h"
@@ -87,6 +90,11 @@ bool TFunctionModules::RunGuarded(const TExportGuard& AGuard, const std::functio
     HandleFailure(AGuard, std::current_exception());
   }
   return false;
+}
+
+void TFunctionModules::ShowExported(const QString& APath) {
+  const QString shown = QDir::toNativeSeparators(QFileInfo(APath).absoluteFilePath());
+  ShowInExplorer(APath, [shown] { TAlert::Ok(Msg(M::msgExportCompleted) + u'\n' + shown); });
 }
 
 std::unique_ptr<TFullScreenAlertWindow> TFunctionModules::ShowVeil(QWidget* AParent, const QString& ATitle) {

@@ -113,6 +113,9 @@ class TFunctionModules : public IFunctionModules {
 
   // The full-window veil the operations show while they work.
   static std::unique_ptr<TFullScreenAlertWindow> ShowVeil(QWidget* AParent, const QString& ATitle);
+  // Shows what an export wrote in the file manager; where none answers, an
+  // alert says where it went.
+  static void ShowExported(const QString& APath);
 
  private:
   std::shared_ptr<IFunctionAdapter> FFuncAdapter;

@@ -84,7 +84,7 @@ void TFunctionModules::ExportApp(QWidget* AParent) {
         if (AError) {
           HandleFailure(ExportAppGuard(), AError);
         } else if (openFolder) {
-          ShowInExplorer(*APath);
+          TFunctionModules::ShowExported(*APath);
         } else {
           TAlert::Ok(Msg(M::msgExportAppSuccess));
         }

@@ -2,11 +2,13 @@
 // that every kind looks as in the editor's preview.
 
 #include <QGraphicsItem>
+#include <QPainter>
 
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_root_group.h"
 #include "core/page_links.h"
 #include "document/fesk_document.h"
+#include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
 #include "editor/export_bitmap_util.h"
@@ -31,9 +33,26 @@ QString ClickTarget(const TFeskComponent* ACom) {
   return QString();
 }
 
+// A web page's picture ends at its lowest component; the viewer shows the
+// page down to its own height, as the preview does.
+QImage ToPageHeight(const QImage& APicture, double APageHeight, double AScale, QRgb ABackground) {
+  const int height = qRound(APageHeight * AScale);
+  if (APicture.isNull() || APicture.height() >= height) return APicture;
+  QImage whole(APicture.width(), height, APicture.format());
+  whole.fill(QColor::fromRgba(ABackground));
+  QPainter painter(&whole);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, APicture);
+  return whole;
+}
+
 THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
   THtmlPagePicture picture;
   picture.PageID = AID;
+  const bool web = AWorker->GetPageDocumentPlatform() == TFeskPlatform::MtWeb;
+  const double pageHeight = web ? AWorker->Height() : 0;
+  TFeskPageDocument* pageDoc = AWorker->GetPageDocument();
+  const QRgb background = pageDoc != nullptr ? pageDoc->GetBackgroundColor() : 0xFFFFFFFF;
   TExportOptions options;
   options.SetIsTransparentBackground(false);
   options.IsIncludeDeviceShell = false;
@@ -41,11 +60,10 @@ THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
   options.IsIncludeCommentComs = false;
   options.IsIncludeBorderLine = false;
   options.Scale = 1;
-  const QImage single = SnapBitmapWithExport(AWorker, options, picture.Origin);
-  picture.Size = single.size();
-  picture.Png1x = HtmlPicturePng(single);
+  picture.Image1x = ToPageHeight(SnapBitmapWithExport(AWorker, options, picture.Origin), pageHeight, 1, background);
+  picture.Size = picture.Image1x.size();
   options.Scale = 2;
-  picture.Png2x = HtmlPicturePng(SnapBitmapWithExport(AWorker, options));
+  picture.Image2x = ToPageHeight(SnapBitmapWithExport(AWorker, options), pageHeight, 2, background);
   TFeskRootGroup* root = AWorker->GetRootGroup();
   if (root == nullptr) return picture;
   TFeskComList coms;
@@ -61,6 +79,13 @@ THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
 }
 
 }  // namespace
+
+void EncodeHtmlPagePicture(THtmlPagePicture& APicture) {
+  if (!APicture.Image1x.isNull()) APicture.Png1x = HtmlPicturePng(APicture.Image1x);
+  if (!APicture.Image2x.isNull()) APicture.Png2x = HtmlPicturePng(APicture.Image2x);
+  APicture.Image1x = QImage();
+  APicture.Image2x = QImage();
+}
 
 bool DrawHtmlPagePicture(TFeskPageWorker* AWorker, TProjectManager* AManager, const THtmlPageRef& APage,
                          THtmlPagePicture& APicture) {
@@ -84,7 +109,10 @@ QList<THtmlPagePicture> DrawHtmlPagePictures(TFeskPageWorker* AWorker, TProjectM
   TFeskPage* original = AWorker->GetCurrentPage();
   for (const THtmlPageRef& ref : APages) {
     THtmlPagePicture picture;
-    if (DrawHtmlPagePicture(AWorker, AManager, ref, picture)) pictures.append(std::move(picture));
+    if (DrawHtmlPagePicture(AWorker, AManager, ref, picture)) {
+      EncodeHtmlPagePicture(picture);
+      pictures.append(std::move(picture));
+    }
   }
   if (original != nullptr && AWorker->GetCurrentPage() != original) AWorker->LoadPage(original, false, true);
   return pictures;

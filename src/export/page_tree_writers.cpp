@@ -39,6 +39,25 @@ QString XmlText(const QString& AText) {
   return out;
 }
 
+// An attribute value that any XML reader takes: line breaks and tabs as
+// references (a reader would turn them into blanks), the control characters
+// XML cannot carry at all as U+FFFD.
+QString XmlAttribute(const QString& AText) {
+  QString out;
+  out.reserve(AText.size());
+  for (QChar c : AText) {
+    const char16_t u = c.unicode();
+    if (u == '\t' || u == '\n' || u == '\r') {
+      out += QStringLiteral("&#") + QString::number(u) + u';';
+    } else if (u < 0x20 || u == 0xFFFE || u == 0xFFFF) {
+      out += QChar(0xFFFD);
+    } else {
+      out += XmlText(QString(c));
+    }
+  }
+  return out;
+}
+
 // Visits the written children of ANode depth first, each before its own;
 // AFirst marks the first written child of its parent.
 void Walk(const TFeskAbstractNode* ANode, bool AShowHideNode,
@@ -74,6 +93,9 @@ QString TransTitle(const QString& ATitle) {
 }
 
 QString VerifyTitle(const QString& ATitle) {
+  // A spreadsheet would take a cell starting with one of these as a formula.
+  static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+  if (!ATitle.isEmpty() && kFormulaStarts.contains(ATitle.front())) return VerifyTitle(u'\'' + ATitle);
   const bool quote = ATitle.contains(u',') || ATitle.contains(u'"') || ATitle.contains(u'\n') || ATitle.contains(u'\r');
   if (!quote) return ATitle;
   QString inner = ATitle;
@@ -104,14 +126,14 @@ QString WriteTreeMarkdown(const TFeskAbstractNode* AEntry, bool AShowHideNode) {
 QString WriteTreeXml(const TFeskAbstractNode* AEntry, bool AShowHideNode) {
   if (AEntry == nullptr) return {};
   QString out = QStringLiteral("<?xml version=\"1.0\" ?>") + kCrLf;
-  out += QStringLiteral("<Project Title=\"") + XmlText(TreeNodeTitle(AEntry)) + QStringLiteral("\">") + kCrLf;
+  out += QStringLiteral("<Project Title=\"") + XmlAttribute(TreeNodeTitle(AEntry)) + QStringLiteral("\">") + kCrLf;
   const auto tag = [](const TFeskAbstractNode* N) { return IsFolder(N) ? QStringLiteral("Folder") : QStringLiteral("Page"); };
   if (Passes(AEntry, AShowHideNode)) {
     Walk(
         AEntry, AShowHideNode,
         [&](const TFeskAbstractNode*, const TFeskAbstractNode* C, bool) {
           const bool parent = !C->GetNodeItems().isEmpty();
-          out += Tabs(C->GetLevel()) + u'<' + tag(C) + QStringLiteral(" Title=\"") + XmlText(TreeNodeTitle(C)) + u'"' +
+          out += Tabs(C->GetLevel()) + u'<' + tag(C) + QStringLiteral(" Title=\"") + XmlAttribute(TreeNodeTitle(C)) + u'"' +
                  (parent ? QStringLiteral(">") : QStringLiteral("/>")) + kCrLf;
         },
         [&](const TFeskAbstractNode* C) {

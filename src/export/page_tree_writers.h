@@ -15,7 +15,7 @@ QString TreeNodeTitle(const TFeskAbstractNode* ANode);
 // characters HTML reserves as entities.
 QString TransTitle(const QString& ATitle);
 // A CSV cell: quoted whole, quotes doubled, when it holds a comma, a quote or
-// a line break.
+// a line break; a text a spreadsheet would run as a formula gets a leading "'".
 QString VerifyTitle(const QString& ATitle);
 
 // With AShowHideNode hidden nodes are written too; a hidden node otherwise

@@ -120,8 +120,17 @@ void TPrintPreview::Paint(QPainter& APainter, const QSizeF& ASize, const TPrintO
   if (ABitmap == nullptr || ABitmap->isNull()) return;
   const QRectF placed = PlacePrintImage(area, QSizeF(ABitmap->size()), AOption.FZoomScale, AOption.FPositionCenter);
   if (placed.isEmpty()) return;
+  // Shrunk by averaging every pixel: a filtered draw samples a few pixels
+  // only, and thin lines such as borders vanish from the small preview.
+  const QRectF target = toControl(placed);
+  const qreal ratio = APainter.device() != nullptr ? APainter.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels(std::max(1, int(std::lround(target.width() * ratio))),
+                     std::max(1, int(std::lround(target.height() * ratio))));
+  const QImage shrunk = pixels.width() < ABitmap->width() || pixels.height() < ABitmap->height()
+                            ? ABitmap->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            : *ABitmap;
   APainter.setRenderHint(QPainter::SmoothPixmapTransform);
-  APainter.drawImage(toControl(placed), *ABitmap);
+  APainter.drawImage(target, shrunk);
 }
 
 TPrintForm::TPrintForm(QWidget* AOwner, TFeskPageWorker* APageWorker, TPrintOption* APrintOption)
@@ -410,6 +419,13 @@ void TPrintForm::done(int AResult) {
     TPrinterService& service = GetPrinterService();
     if (service.IsPrinting()) {
       TAlert::Ok(Msg(M::msgPrintCurrentPrinting));
+      return;
+    }
+    QSizeF sheet = PortraitSheet(service);
+    if (!FPrintOption->FAutoRotate && FPrintOption->FOrientation == QPageLayout::Landscape) sheet.transpose();
+    const QString refusal = MarginsRefusal(sheet, service.Resolution(), *FPrintOption);
+    if (!refusal.isEmpty()) {
+      TAlert::Ok(refusal);
       return;
     }
     if (FPrintOption->FCopies < 1) {

@@ -65,6 +65,16 @@ QRectF PrintableRect(const QRectF& ASheet, int ADpi, const TPrintOption& AOption
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+QString MarginsRefusal(const QSizeF& ASheet, int ADpi, const TPrintOption& AOption) {
+  const QRectF area = PrintableRect(QRectF(QPointF(0, 0), ASheet), ADpi, AOption);
+  if (area.width() > 0 && area.height() > 0) return {};
+  const double widthCm = ASheet.width() * 2.54 / std::max(ADpi, 1);
+  const double heightCm = ASheet.height() * 2.54 / std::max(ADpi, 1);
+  return QStringLiteral("The margins leave no room to print on the sheet (%1 x %2 cm). Make them smaller.")
+      .arg(widthCm, 0, 'f', 1)
+      .arg(heightCm, 0, 'f', 1);
+}
+
 int StoredImageScale(int AValue) { return AValue >= 1 && AValue <= 3 ? AValue : 2; }
 
 }  // namespace tavlo

@@ -58,6 +58,10 @@ QRectF PlacePrintImage(const QRectF& AArea, const QSizeF& AImage, int AZoomScale
 // The printable rectangle of a sheet of ASheet device units at ADpi.
 QRectF PrintableRect(const QRectF& ASheet, int ADpi, const TPrintOption& AOption);
 
+// The margins leave no room on a sheet of ASheet device units (in the
+// orientation the job prints) at ADpi: the text that says so, else empty.
+QString MarginsRefusal(const QSizeF& ASheet, int ADpi, const TPrintOption& AOption);
+
 // A stored image quality: 1, 2 or 3; any other stored value reads as 2.
 int StoredImageScale(int AValue);
 

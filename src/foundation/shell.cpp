@@ -60,22 +60,32 @@ void ShowInExplorer(const QString& path) {
     Open(QUrl::fromLocalFile(info.absoluteFilePath()));
     return;
   }
-  const QUrl file = QUrl::fromLocalFile(info.absoluteFilePath());
-  const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
-  platform::QueueOnMainThread([file, folder] {
+  ShowInExplorer(path, {});
+}
+
+void ShowInExplorer(const QString& path, std::function<void()> notShown) {
+  const QFileInfo info(path);
+  const bool isFile = info.isFile();
+  const QUrl item = QUrl::fromLocalFile(info.absoluteFilePath());
+  const QUrl folder = isFile ? QUrl::fromLocalFile(info.absolutePath()) : item;
+  platform::QueueOnMainThread([item, folder, isFile, notShown = std::move(notShown)] {
+    const auto fallBack = [folder, notShown] {
+      Open(folder);
+      if (notShown) notShown();
+    };
     QDBusConnection bus = FileManagerBus();
     if (!bus.isConnected()) {
-      Open(folder);
+      fallBack();
       return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+        QStringLiteral("org.freedesktop.FileManager1"), isFile ? QStringLiteral("ShowItems") : QStringLiteral("ShowFolders"));
+    call << QStringList{item.toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [fallBack](QDBusPendingCallWatcher* done) {
       // No file manager on the bus, or it failed: the folder still opens.
-      if (done->isError()) Open(folder);
+      if (done->isError()) fallBack();
       done->deleteLater();
     });
   });

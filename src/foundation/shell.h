@@ -16,6 +16,10 @@ namespace tavlo {
 // Runs on the main thread; the answer of the file manager is awaited there
 // without blocking.
 void ShowInExplorer(const QString& path);
+// The same for a file or a folder (a folder is shown through the file manager
+// too); notShown runs when no file manager took the call, so the caller can
+// say where the files went.
+void ShowInExplorer(const QString& path, std::function<void()> notShown);
 // Opens a local file or folder with its default program. Only for paths the
 // program itself made; links taken from documents or service replies go
 // through OpenURL.

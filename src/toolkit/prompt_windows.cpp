@@ -1,5 +1,7 @@
 #include "toolkit/prompt_windows.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
@@ -617,6 +619,7 @@ TFullScreenAlertWindow::TFullScreenAlertWindow(QWidget* AOwner)
 bool TFullScreenAlertWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) {
     setGeometry(parentWidget()->rect());
+    FitBox();
     box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
   }
   return QWidget::eventFilter(watched, event);
@@ -625,7 +628,23 @@ bool TFullScreenAlertWindow::eventFilter(QObject* watched, QEvent* event) {
 void TFullScreenAlertWindow::SetPrompt(const QString& PromptTitle, const QString& Info) {
   infoTitle_->setText(PromptTitle);
   promptDetail_->setText(Info);
+  FitBox();
   update();
+}
+
+// The box grows to its title's length (never below its own 350 pixels, never
+// beyond the veil); the details wrap inside it.
+void TFullScreenAlertWindow::FitBox() {
+  const QMargins frame = box_->layout()->contentsMargins();
+  const QMargins label = infoTitle_->contentsMargins();
+  const int title = infoTitle_->fontMetrics().horizontalAdvance(infoTitle_->text());
+  const int wanted = title + frame.left() + frame.right() + label.left() + label.right() + 10;
+  const int room = width() > 40 ? width() - 40 : wanted;
+  const int fitted = std::clamp(wanted, 350, std::max(350, room));
+  if (fitted == box_->width()) return;
+  box_->resize(fitted, box_->height());
+  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
+  stopBtn_->move(box_->width() - 10 - 10 - stopBtn_->width(), box_->height() - 10 - stopBtn_->height());
 }
 
 int TFullScreenAlertWindow::ShadowBlurs() { return KeptShadowPictures().blurs; }

@@ -145,6 +145,7 @@ class TFullScreenAlertWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitBox();
   QLabel* promptDetail_ = nullptr;
   QLabel* infoTitle_ = nullptr;
   QPushButton* stopBtn_ = nullptr;

@@ -21,6 +21,12 @@ Button's link area shows page 2 (its identifier on the body, red on the
 screen), Back brings page 1 again, the Label's text is there as text and the
 markup in it ran nothing. Without a browser the package checks still run and
 the check ends as skipped.
+
+A second project, a web page 1280 x 1200 whose components end at 220 px, with
+the page Two below Home, is exported with the scope "Current selection" (the
+open page Home and its sub-page): in the browser at 1280 px the page shows at
+its own height, its left edge (a green bar at x 0) is on the screen, and the
+Button's link, whose target got a new identifier in the package, opens Two.
 """
 
 import base64
@@ -296,6 +302,121 @@ def check_in_browser(executable, index, page_ids, shots, work):
             shutil.copy(work / name, shots / name)
 
 
+GREEN = (0x22, 0xAA, 0x44)
+WEB = (1280, 1200)
+
+
+def as_web_pair(source, target):
+    """A web project of 1280 x 1200 pages: Home with a green bar at its left
+    edge and the Button linked to Two, Two (red) below Home in the tree."""
+    entries = xh.read_project(source)
+    first = xh.page_entry(entries)
+    first_id = first[len("TVLB/"):-len(".tvlb")]
+    second_id = str(uuid.uuid4()).upper()
+
+    def sized(text):
+        text = re.sub(r'platform="[^"]*"', 'platform="MtWeb"', text)
+        text = re.sub(r'pageSize="[^"]*"', f'pageSize="({WEB[0]},{WEB[1]})"', text)
+        for name, value in (("defaultW", WEB[0]), ("defaultH", WEB[1]), ("measureW", WEB[0]), ("measureH", WEB[1])):
+            text = re.sub(rf'{name}="[^"]*"', f'{name}="{value}"', text)
+        return text
+
+    x, y, bw, bh = 300, 100, 240, 120
+    controls = (f'<control controlID="BAR" controlTypeID="Shape" x="0" y="0" w="40" h="60" zOrder="0">'
+                f'<color>{argb(GREEN)}</color></control>'
+                f'<control controlID="GO" controlTypeID="Button" x="{x}" y="{y}" w="{bw}" h="{bh}" zOrder="1">'
+                f'<color>{argb(BLUE)}</color><text></text>'
+                f'<links eventType="AtClick" animate="AmNone" animateAutoDelay="0" animateDuration="300">'
+                f'<link targetPageID="{second_id}" linkType="ltPageLink" isApplyIncludePage="False" title="">'
+                f'<area shape="0" alt="" ID="{{{uuid.uuid4()}}}" coords="(0,0,{bw},{bh})"/></link></links></control>')
+    page_text = sized(entries[first].decode("utf-8-sig"))
+    filling = (f'<control controlID="B1" controlTypeID="Shape" x="0" y="0" w="{WEB[0]}" h="{WEB[1]}" zOrder="0">'
+               f'<color>{argb(RED)}</color></control>')
+    second_page = re.sub(r"<controls[^>]*/>", f"<controls>{filling}</controls>",
+                         page_text.replace(first_id, second_id), count=1)
+    xh.expect(filling in second_page, "the copied web page holds controls")
+    def nest(text):
+        index = ET.fromstring(text)
+        home = index.find("pages/page")
+        child = ET.fromstring(ET.tostring(home, encoding="unicode"))
+        child.set("ID", second_id)
+        child.set("name", "Two")
+        child.set("isLastOpen", "False")
+        home.append(child)
+        return ET.tostring(index, encoding="unicode")
+
+    sized_source = Path(str(target) + ".sized")
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(sized_source, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            data = old.read(info.filename)
+            if info.filename in (first, "Main.tvlk"):
+                data = b"\xef\xbb\xbf" + sized(data.decode("utf-8-sig")).encode("utf-8")
+            new.writestr(info, data)
+    xh.add_page_controls(sized_source, target, controls,
+                         {f"TVLB/{second_id}.tvlb": b"\xef\xbb\xbf" + second_page.encode("utf-8")}, nest)
+
+
+def check_selection_in_browser(executable, index, shots, work):
+    tools = DevTools(executable, tempfile.mkdtemp(prefix="chromium-", dir=work))
+    try:
+        tools.call("Page.enable")
+        tools.call("Page.navigate", url=index.as_uri())
+        xh.wait_until(lambda: tools.evaluate("document.readyState === 'complete' && "
+                                             "document.getElementById('picture').complete && "
+                                             "document.getElementById('pageTitle').textContent") == "Home",
+                      what="Home in the browser")
+        height = tools.evaluate("document.getElementById('screen').getBoundingClientRect().height")
+        xh.expect(height == WEB[1], f"the page shows {height} px high, it is {WEB[1]}")
+        shot = tools.screenshot(work / "html_export_wide_page.png")
+        if shots is not None:
+            shutil.copy(work / "html_export_wide_page.png", shots / "html_export_wide_page.png")
+        _, _, screen = tools.centre_of("#screen")
+        _, _, view = tools.centre_of("#canvas")
+        xh.expect(screen[0] >= view[0], f"the page's left edge lies at {screen[0]}, left of the view at {view[0]}")
+        bar = colour_box(shot, GREEN)
+        xh.expect(bar is not None and bar[2] - bar[0] >= 36,
+                  f"the green bar at the page's left edge shows as {bar}, not 40 px wide")
+        x, y, _ = tools.centre_of(".link")
+        tools.click(x, y)
+        xh.wait_until(lambda: tools.evaluate("document.getElementById('pageTitle').textContent") == "Two",
+                      what="Two after the Button's link")
+        xh.wait_until(lambda: tools.evaluate("document.getElementById('picture').complete"), what="Two's picture")
+        two = tools.screenshot(work / "html_export_selection_two.png")
+        sx, sy, _ = tools.centre_of("#screen")
+        sy = min(sy, SHOT[1] - 10)
+        xh.expect(near(two.getpixel((int(sx), int(sy))), RED), f"Two shows {two.getpixel((int(sx), int(sy)))}")
+    finally:
+        tools.close()
+
+
+def export_selection(session, program_path, source, shots, keep, executable):
+    """The web project exported with the scope "Current selection"."""
+    web = session.root / "W.tvlp"
+    as_web_pair(source, web)
+    out = session.root / "out-selection"
+    settings = xh.wait_until(session.settings, what="the settings file")
+    export = settings.setdefault("export", {})
+    for key, value in (("IsHtmlScopeAll", False), ("IsAppScopeSelectedPromptAgain", False)):
+        export[key] = str(value) if isinstance(export.get(key), str) else value
+    export["HtmlTargetDir"] = str(out)
+    session.write(session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings))
+    program = session.start(program_path, [web])
+    window = program.find_window("^W$")
+    package = out / "W.zip"
+    keep(xh.export_from_menu(program, window, EXPORT_BUTTON, 2, "^Export to HTML$", package),
+         "html_export_selection_dialog.png")
+    program.close_window(window)
+    xh.expect(program.wait_exit() == 0, "the program did not end with 0 after the selection export")
+    with zipfile.ZipFile(package) as archive:
+        index = ET.fromstring(archive.read("app/Main.xml").decode("utf-8-sig"))
+        names = [e.get("name") for e in index.iter("page")]
+        xh.expect(names == ["Home", "Two"], f"the selection's package holds {names}")
+        place = session.root / "unpacked-selection"
+        archive.extractall(place)
+    if executable is not None:
+        check_selection_in_browser(executable, place / "index.html", shots, session.root)
+
+
 def body(args):
     program_path, keep = xh.program_and_shots(args, __doc__)
     shots = Path(args[1]) if len(args) == 2 else None
@@ -324,6 +445,8 @@ def body(args):
              "html_export_dialog.png")
         program.close_window(window)
         xh.expect(program.wait_exit() == 0, "the program did not end with 0 after the export")
+
+        export_selection(session, program_path, p0, shots, keep, browser())
 
         config = check_package(package, p, template)
         xh.expect(config.get("background") == "#%02X%02X%02X" % BACKGROUND, f"background {config.get('background')}")

@@ -103,11 +103,15 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
   EXPECT_TRUE(done.value(0).contains("Image exporting is done.")) << done.join('|').toStdString();
   EXPECT_EQ(withRoot(first), QStringList(std::begin(expected), std::end(expected)));
 
-  // Ctrl+E to the window, Return in the dialog.
+  // Ctrl+E to the window, Return in the dialog; no file manager answers on
+  // the bus: the folder is handed to the desktop and an alert says where the
+  // pictures went.
   const QString second = MakeTempFolder("keys");
-  const QStringList none = ExportThrough([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
-                                         [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); }, true);
-  EXPECT_TRUE(none.isEmpty()) << "no alert when the folder opens: " << none.join('|').toStdString();
+  const QStringList where = ExportThrough([&] { QTest::keyClick(win, Qt::Key_E, Qt::ControlModifier); }, second,
+                                          [](TFrm_ExportImage* d) { QTest::keyClick(d, Qt::Key_Return); }, true);
+  ASSERT_EQ(where.size(), 1) << where.join('|').toStdString();
+  EXPECT_TRUE(where.first().contains("Export completed.\n" + QDir::toNativeSeparators(second)))
+      << where.first().toStdString();
   EXPECT_EQ(withRoot(second), QStringList(std::begin(expected), std::end(expected)));
 
   // The main menu's export list, into a folder that refuses new files.

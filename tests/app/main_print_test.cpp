@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QLabel>
@@ -10,12 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/app_status.h"
 #include "export/export_tree_dialog.h"
 #include "export/print_form.h"
 #include "export/print_pdf_support.h"
 #include "foundation/app_option.h"
 #include "platform/printer_service.h"
 #include "support/fake_printer_service.h"
+#include "toolkit/prompt_windows.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -67,6 +70,13 @@ TEST_F(MainPrintTest, CtrlPTheMainMenuAndCtrlShiftP) {
   const QString current = PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier); }, whole);
   EXPECT_FALSE(whole) << "Ctrl+P prints the current page";
   EXPECT_EQ(PdfPages(current), 1);
+  // No file manager shows a PDF: a note says where it went.
+  EXPECT_TRUE(WaitUntil([&] {
+    for (TToast* toast : win->findChildren<TToast*>()) {
+      if (toast->Label()->text().contains(QDir::toNativeSeparators(current))) return true;
+    }
+    return false;
+  })) << "a note names the PDF file";
 
   const QString all =
       PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); }, whole);
@@ -87,6 +97,35 @@ TEST_F(MainPrintTest, CtrlPTheMainMenuAndCtrlShiftP) {
 
 namespace tavlo::test {
 namespace {
+
+// Ctrl+W arrives while the job has begun and has sheets to go: the window
+// takes no command until the job is over, so the project stays and every
+// sheet is printed.
+TEST_F(MainPrintTest, CtrlWDuringAPrintJobLeavesTheProjectOpenAndTheJobWhole) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  const int pages = int(Document()->GetAllNodes({TNodeDataType::ndtPageData}).size());
+  ASSERT_GT(pages, 1);
+  bool posted = false;
+  // Copies make a long job: the window comes back to the front while it runs.
+  GetAppOption().Print().Copies = 20;
+  scope.Fake->OnBeginDoc = [&] {
+    win->activateWindow();
+    QTimer::singleShot(0, win, [&] {
+      WaitUntil([&] { return QApplication::activeWindow() == win; });
+      posted = GetPrinterService().IsPrinting();
+      QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
+      QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+    });
+  };
+  bool whole = false;
+  const QString pdf =
+      PrintThrough([&] { QTest::keyClick(win, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); }, whole);
+  scope.Fake->OnBeginDoc = nullptr;
+  ASSERT_TRUE(posted) << "Ctrl+W was pressed while the job ran";
+  ASSERT_NE(win->ProjectManager(), nullptr) << "the project is still open";
+  EXPECT_EQ(PdfPages(pdf), pages * 20) << "the job ran to its end";
+  EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal) << "the window takes commands again";
+}
 
 TEST_F(MainPrintTest, ThePageTreeFromTheExportButton) {
   ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);

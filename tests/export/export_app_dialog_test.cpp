@@ -88,6 +88,7 @@ TEST_F(ExportAppDialog, StartsFromTheSettingsAndOffersOkOnlyForAFolderAndAPackag
   EXPECT_EQ(dialog.Edt_Path->text(), root + QStringLiteral("/out"));
   EXPECT_EQ(dialog.Chk_Win->text(), QStringLiteral("Linux program"));
   EXPECT_EQ(dialog.Title(), QStringLiteral("Export to demo package"));
+  EXPECT_TRUE(dialog.Lab_Tip->text().contains(QStringLiteral("Qt 6 libraries"))) << "what the package needs on Linux";
   // This program ships no Mac viewer: the box is off however it was stored.
   EXPECT_FALSE(dialog.Chk_Mac->isEnabled());
   EXPECT_FALSE(dialog.Chk_Mac->isChecked());

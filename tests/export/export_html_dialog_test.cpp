@@ -12,6 +12,10 @@
 #include <QTimer>
 
 #include "app/file_dialog_answer.h"
+#include "document/fesk_document.h"
+#include "document/page_document.h"
+#include "document/page_tree.h"
+#include "document/project_manager.h"
 #include "export/html_options_frame.h"
 #include "export_test_support.h"
 #include "foundation/app_option.h"
@@ -84,6 +88,24 @@ class ExportHtmlDialog : public ExportAppTest {
     return closed ? result : -1;
   }
 };
+
+TEST_F(ExportHtmlDialog, SaysWhenPagesHaveInteractionsTheViewerDoesNotRun) {
+  {
+    TFrm_ExportHtml plain(nullptr, manager.get());
+    EXPECT_FALSE(plain.Lab_Interactions->isVisibleTo(&plain)) << "page links only: nothing to say";
+  }
+  pugi::xml_document controls;
+  const QByteArray xml = ReadFileBytes(FixturePath(QStringLiteral("interactions/clicked_page.xml")));
+  ASSERT_TRUE(controls.load_buffer(xml.constData(), size_t(xml.size())));
+  pugi::xml_node target = manager->GetDocument()->GetFirstPage()->GetPageDocument()->GetControlsData();
+  for (pugi::xml_node control : controls.child("controls").children()) target.append_copy(control);
+  TFrm_ExportHtml dialog(nullptr, manager.get());
+  EXPECT_TRUE(dialog.Lab_Interactions->isVisibleTo(&dialog));
+  EXPECT_TRUE(dialog.Lab_Interactions->text().startsWith(QStringLiteral("1 page(s) have interactions")))
+      << dialog.Lab_Interactions->text().toStdString();
+  EXPECT_TRUE(dialog.Lab_Interactions->text().contains(QStringLiteral("Export to demo package")))
+      << "names the export that runs them";
+}
 
 TEST_F(ExportHtmlDialog, StartsFromTheSettingsAndOffersOkOnlyWithAFolder) {
   TFrm_ExportHtml dialog(nullptr, manager.get());

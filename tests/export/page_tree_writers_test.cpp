@@ -67,6 +67,7 @@ TEST_F(PageTreeText, FilesAreUtf8WithBomAndCrLf) {
 
 TEST_F(PageTreeText, XmlParsesAndGivesTheTitlesBack) {
   cart->SetTitle(R"(A&B <"q">)");
+  list->SetTitle(QStringLiteral("Li\x01st\nTwo\tlines"));
   TFeskAbstractNode* folder = phone->GetDocument()->AddModule(PhoneRoot(), "Hidden kids");
   TFeskAbstractNode* kid = AddPhonePage("Kid", QSize(375, 667), folder);
   kid->SetIsShowNode(false);
@@ -78,7 +79,7 @@ print(json.dumps([root.get("Title")] + [[e.tag, e.get("Title"), len(list(e))] fo
 )",
                                    file);
   EXPECT_EQ(QJsonDocument(parsed.toArray()).toJson(QJsonDocument::Compact),
-            QJsonDocument::fromJson(R"(["[Shop]",["Page","Home",2],["Page","List",0],["Page","A&B <\"q\">",0],)"
+            QJsonDocument::fromJson(R"(["[Shop]",["Page","Home",2],["Page","Li\ufffdst\nTwo\tlines",0],["Page","A&B <\"q\">",0],)"
                                     R"(["Page","About",0],["Folder","[Hidden kids]",0]])")
                 .toJson(QJsonDocument::Compact));
   EXPECT_TRUE(ReadFileBytes(file).contains("\t<Folder Title=\"[Hidden kids]\">\r\n\t</Folder>\r\n"))
@@ -111,6 +112,13 @@ TEST_F(PageTreeText, CsvReadsBackAsTheTreeTable) {
        R"([["[Shop]","Home","Cart"],["","A,B \"x\"",""]])"},
       {"every child of Home hidden", [&] { list->SetIsShowNode(false); cart->SetIsShowNode(false); },
        R"([["[Shop]","Home"],["","A,B \"x\""]])"},
+      {"titles a spreadsheet would run",
+       [&] {
+         cart->SetIsShowNode(true);
+         cart->SetTitle("=HYPERLINK(\"x\")");
+         about->SetTitle("@SUM(1)");
+       },
+       R"j([["[Shop]","Home","'=HYPERLINK(\"x\")"],["","'@SUM(1)",""]])j"},
   };
   for (const auto& c : cases) {
     c.change();

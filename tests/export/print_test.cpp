@@ -127,6 +127,52 @@ TEST(PrintPreviewPaint, SheetOutlineDashesAndThePlacedPicture) {
   EXPECT_EQ(wide.pixel(int(400 * (10000 - 7016) / 2.0 / 10000) + 3, 200), 0xFFFFFFFFu);
 }
 
+// A button's 2-pixel border in a page picture at 2x stays visible in the
+// small preview on every side, not only at its corners.
+TEST(PrintPreviewPaint, ThinBordersOfThePictureShowInThePreview) {
+  TPrintOption option;
+  const QRgb grey = 0xFFF0F0F0;
+  QImage page(750, 1334, QImage::Format_ARGB32);
+  page.fill(grey);
+  const QRect button(100, 400, 551, 201);
+  {
+    QPainter painter(&page);
+    painter.fillRect(button.x(), button.y(), button.width(), 2, Qt::black);
+    painter.fillRect(button.x(), button.bottom() - 1, button.width(), 2, Qt::black);
+    painter.fillRect(button.x(), button.y(), 2, button.height(), Qt::black);
+    painter.fillRect(button.right() - 1, button.y(), 2, button.height(), Qt::black);
+  }
+  const QImage shown = Preview(option, &page);
+  // The picture's place: the box of its grey.
+  QRect box;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (std::abs(qGray(shown.pixel(x, y)) - qGray(grey)) <= 2) box |= QRect(x, y, 1, 1);
+  ASSERT_GT(box.width(), 50);
+  const auto map = [&](double x, double y) {
+    return QPointF(box.left() + x * box.width() / page.width(), box.top() + y * box.height() / page.height());
+  };
+  // The darkest pixel within two pixels of the border, across it, in the middle of each side.
+  const auto darkest = [&](QPointF AAt, bool AAcrossY) {
+    int least = 255;
+    for (int d = -2; d <= 2; ++d) {
+      const QPoint p = AAcrossY ? QPoint(int(AAt.x()), int(AAt.y()) + d) : QPoint(int(AAt.x()) + d, int(AAt.y()));
+      least = std::min(least, qGray(shown.pixel(p)));
+    }
+    return least;
+  };
+  const QPointF centre = QRectF(button).center();
+  const struct {
+    const char* side;
+    QPointF at;
+    bool acrossY;
+  } sides[] = {{"top", map(centre.x(), button.top() + 1), true},
+               {"bottom", map(centre.x(), button.bottom()), true},
+               {"left", map(button.left() + 1, centre.y()), false},
+               {"right", map(button.right(), centre.y()), false}};
+  for (const auto& s : sides) EXPECT_LT(darkest(s.at, s.acrossY), 200) << s.side;
+}
+
 // Two halves, red over blue, so that a turn shows.
 QString HalvesControls(QSize ASize) {
   const QString shape = QStringLiteral(R"(<control controlID="%1" controlTypeID="Shape" x="0" y="%2" w="%3" h="%4" zOrder="%5">)"
@@ -210,6 +256,22 @@ TEST_F(Printing, LetterCurrentPageOnlyAndTheRefusals) {
   EXPECT_EQ(facts.pages, 1);
   EXPECT_NEAR(facts.pointSize.width(), 612, 1);
   EXPECT_NEAR(facts.pointSize.height(), 792, 1);
+
+  // Margins wider than the sheet (Letter is 21.6 cm wide): refused, nothing written.
+  printer.PrintOption().FMarginLeft = 11;
+  printer.PrintOption().FMarginRight = 11;
+  const QString blank = out + "/blank.pdf";
+  scope.Fake->SetOutputFileName(blank);
+  try {
+    printer.DoPrint(nullptr);
+    ADD_FAILURE() << "margins wider than the sheet raise";
+  } catch (const EIngoreInfoError& e) {
+    EXPECT_TRUE(e.Message().startsWith("The margins leave no room")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(GetPrinterService().IsPrinting());
+  EXPECT_FALSE(QFile::exists(blank));
+  printer.PrintOption().FMarginLeft = 1;
+  printer.PrintOption().FMarginRight = 1;
 
   printer.PrintOption().FPrintType = TPrintType::PtMultiPage;
   try {
@@ -362,6 +424,29 @@ TEST_F(PrintDialog, ABusyOrSilentPrinterAlerts) {
   EXPECT_TRUE(WaitUntil([&] { return !alerts.Texts.isEmpty(); }));
   EXPECT_TRUE(alerts.Texts.value(0).contains("Printing now."));
   EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(PrintDialog, MarginsWiderThanTheSheetAreRefusedAndTheDialogStays) {
+  TPrintForm form(nullptr, &phoneWorker, &option);
+  form.SetContents({PhoneRoot()});
+  int asked = 0;
+  TPrintForm::SetPdfFileChooser([&](QWidget*) {
+    ++asked;
+    return QString();
+  });
+  form.show();
+  // A6 is 10.5 cm wide.
+  form.cmb_PaperSize->setCurrentIndex(form.cmb_PaperSize->findText("A6"));
+  for (QLineEdit* edit : {form.edt_Left, form.edt_Right}) {
+    edit->selectAll();
+    QTest::keyClicks(edit, "6");
+  }
+  PrintAlerts alerts;
+  QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return !alerts.Texts.isEmpty(); }));
+  EXPECT_TRUE(alerts.Texts.value(0).contains("The margins leave no room")) << alerts.Texts.join('/').toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(asked, 0) << "no file is asked for";
 }
 
 }  // namespace

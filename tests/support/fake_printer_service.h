@@ -4,6 +4,7 @@
 // program runs, and a printing system that does not answer. Its PDF entry
 // prints for real.
 
+#include <functional>
 #include <memory>
 
 #include "platform/printer_service.h"
@@ -20,6 +21,13 @@ class FakePrinterService : public TPrinterService {
     return {PdfEntryName()};
   }
   bool IsPrinting() const override { return Busy || TPrinterService::IsPrinting(); }
+  // Runs once the job has begun, before its first sheet.
+  std::function<void()> OnBeginDoc;
+  QPainter* BeginDoc() override {
+    QPainter* painter = TPrinterService::BeginDoc();
+    if (OnBeginDoc) OnBeginDoc();
+    return painter;
+  }
 };
 
 // Installs a fake for the scope and a fresh default service after it.

@@ -151,6 +151,22 @@ TEST_F(PromptWindows, FullScreenVeil) {
   EXPECT_LT(corner.lightness(), 100);
 }
 
+TEST_F(PromptWindows, VeilBoxFitsALongTitleWithinTheWindow) {
+  TFullScreenAlertWindow veil(&window);
+  const QString title = QStringLiteral("Please wait while exporting your project...");
+  veil.SetPrompt(title, QStringLiteral("3 / 200"));
+  const int advance = veil.InfoTitle()->fontMetrics().horizontalAdvance(title);
+  // The whole title shows.
+  EXPECT_TRUE(test::WaitUntil([&] { return veil.InfoTitle()->contentsRect().width() >= advance; }))
+      << veil.InfoTitle()->contentsRect().width() << " < " << advance;
+  EXPECT_NEAR(veil.Box()->geometry().center().x(), veil.rect().center().x(), 1);
+  veil.SetPrompt(QString(200, u'W'), QString());
+  EXPECT_LE(veil.Box()->geometry().right(), veil.width()) << "never beyond the window";
+  EXPECT_GE(veil.Box()->x(), 0);
+  veil.SetPrompt(QStringLiteral("Exporting..."), QString());
+  EXPECT_EQ(veil.Box()->width(), 350) << "a short title keeps the box's own width";
+}
+
 // The veil shows the window as it was under its fill, at the window's size
 // now: once right after it stands, and again after the window shrank and its
 // content moved (the snapshot is scaled, the new content stays hidden).
