@@ -370,8 +370,10 @@ void TFrm_ExportImage::UpdateCount() {
     }
   }
   FPageNumbers = count;
+  // The count of pages the export will write: nothing is exported yet.
   SetTitle(Msg(M::msgExportPictureCaption) + QStringLiteral(" - ") +
-           FormatArgs(Msg(M::msgExportPageCount), {QString::number(count)}));
+           (count == 1 ? Msg(M::msgExportOnePageToExport)
+                       : FormatArgs(Msg(M::msgExportPagesToExport), {QString::number(count)})));
   UpdateOkButton();
 }
 

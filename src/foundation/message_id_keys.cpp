@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1741];
-const char* const kMessageIDKeys[1741] = {
+extern const char* const kMessageIDKeys[1743];
+const char* const kMessageIDKeys[1743] = {
     "OK",
     "Cancel",
     "Yes",
@@ -754,8 +754,10 @@ const char* const kMessageIDKeys[1741] = {
     "ExportHtmlStartIcon",
     "ExportIncludeCommentComs",
     "ExportIncludeOutComs",
+    "ExportOnePageToExport",
     "Exporting",
     "ExportPageCount",
+    "ExportPagesToExport",
     "ExportPictrueBackgroundTranspant",
     "ExportPictureCaption",
     "ExportPictureContainChildPage",

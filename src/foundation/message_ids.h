@@ -759,8 +759,10 @@ enum class TFeskMessageID : int {
   msgExportHtmlStartIcon,
   msgExportIncludeCommentComs,
   msgExportIncludeOutComs,
+  msgExportOnePageToExport,
   msgExporting,
   msgExportPageCount,
+  msgExportPagesToExport,
   msgExportPictrueBackgroundTranspant,
   msgExportPictureCaption,
   msgExportPictureContainChildPage,
@@ -1753,7 +1755,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1741;
+inline constexpr int kMessageIDCount = 1743;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

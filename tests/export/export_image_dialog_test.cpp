@@ -112,12 +112,12 @@ TEST_F(ImageDialog, StoredValuesOpenSoundlyAndCountsNameTheTitle) {
   GetAppOption().ExportData().IsPicAllProject = true;
   auto dialog = Open();
   EXPECT_TRUE(dialog->Rb_Zoom[0]->isChecked()) << "a stored zoom outside 1..3 reads 1x";
-  EXPECT_EQ(dialog->Title(), "Export to images - 3 pages exported.");
+  EXPECT_EQ(dialog->Title(), "Export to images - 3 pages to export.");
   EXPECT_EQ(dialog->ExportNodes(), TFeskNodeList{PhoneRoot()});
   EXPECT_FALSE(dialog->Chk_ChildPage->isVisible());
 
   Click(dialog->Rb_Selection);
-  EXPECT_EQ(dialog->Title(), "Export to images - 1 pages exported.");
+  EXPECT_EQ(dialog->Title(), "Export to images - 1 page to export.");
   dialog->Edt_Path->setText(out + "/a.png");
   Click(dialog->Chk_ChildPage);
   EXPECT_EQ(dialog->Edt_Path->text(), out) << "a file path is cut to its folder";
