@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/json_fields.h"
+#include "account/secret_store.h"
 #include "core/enum_names.h"
 #include "foundation/app_folders.h"
 #include "foundation/conversions.h"
@@ -65,9 +66,14 @@ void TUserProfile::ReadUser(const json& AObject, TUserInfo& AUser) const {
     AUser.SetEmail(Decrypted(AObject, "email"));
     AUser.SetNickName(URLDecodeText(Text(AObject, "nickName")));
     AUser.SetID(Decrypted(AObject, "id"));
+    // A file of an older version holds the password itself: it serves this
+    // run and the next save keeps its hash instead.
     AUser.SetPassword(Decrypted(AObject, "password"));
+    AUser.SetPasswordHash(Text(AObject, "passwordHash"));
     AUser.SetAvatarURL(Decrypted(AObject, "avatarUrl"));
-    AUser.SetSID(Decrypted(AObject, "sid"));
+    QString token = Decrypted(AObject, "sid");
+    if (token.isEmpty() && !AUser.Email().isEmpty()) token = SecretStore().Read(AUser.Email()).value_or(QString());
+    AUser.SetSID(token);
     AUser.SetAvatarLocalPath(Decrypted(AObject, "avatarLocalPath"));
     AUser.SetRandCount(static_cast<int>(Int(AObject, "rand")));
     AUser.SetMedal(static_cast<int>(Int(AObject, "medal")));
@@ -99,9 +105,11 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   user["email"] = Utf8(EncryptValue(AUser.Email()));
   user["nickName"] = Utf8(URLEncodeText(AUser.NickName()));
   user["id"] = Utf8(EncryptValue(AUser.ID()));
-  user["password"] = Utf8(EncryptValue(AUser.Password()));
+  // Never the password itself: what checks a typed one.
+  user["password"] = Utf8(EncryptValue(QString()));
+  user["passwordHash"] = Utf8(AUser.PasswordHash());
   user["avatarUrl"] = Utf8(EncryptValue(AUser.AvatarURL()));
-  user["sid"] = Utf8(EncryptValue(AUser.SID()));
+  user["sid"] = Utf8(EncryptValue(StoredToken(AUser)));
   user["avatarLocalPath"] = Utf8(EncryptValue(AUser.AvatarLocalPath()));
   user["rand"] = AUser.RandCount();
   user["medal"] = AUser.Medal();
@@ -110,8 +118,24 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   return user;
 }
 
+QString TUserProfile::StoredToken(const TUserInfo& AUser) const {
+  // The desktop's store keeps the token where one runs; the file only without one.
+  ISecretStore& store = SecretStore();
+  if (AUser.Email().isEmpty() || !store.Available()) return AUser.SID();
+  if (AUser.SID().isEmpty()) {
+    store.Remove(AUser.Email());
+    return {};
+  }
+  return store.Write(AUser.Email(), AUser.SID()) ? QString() : AUser.SID();
+}
+
 void TUserProfile::Save() {
   if (Data() == nullptr) return;
+  for (const auto& user : FUserList) {
+    if (!user->Password().isEmpty() && user->PasswordHash().isEmpty()) {
+      user->SetPasswordHash(MakePasswordHash(user->Password()));
+    }
+  }
   try {
     json data = json::object();
     data["version"] = "1.0";

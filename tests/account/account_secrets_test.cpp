@@ -7,7 +7,10 @@
 #include <QDirIterator>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 #include "account/account_service_fixture.h"
+#include "account/secret_store.h"
 #include "foundation/app_folders.h"
 #include "foundation/conversions.h"
 #include "foundation/http_params.h"
@@ -101,11 +104,110 @@ TEST_F(AccountSecretsTest, NoLogLineAndNoFileButTheProfileHoldsAPasswordOrAToken
     }
   }
   EXPECT_GE(files, 1);
-  // The profile itself does hold them, enciphered: a new run logs in offline.
+  // The profile itself holds the token enciphered (no secret store runs here)
+  // and only a hash of the password: a new run logs in offline with the token.
   Manager().AutoLoginUser();
   ASSERT_NE(Manager().CurrentUser(), nullptr);
   EXPECT_EQ(Manager().CurrentUser()->SID(), newToken_);
-  EXPECT_EQ(Manager().CurrentUser()->Password(), newPassword_);
+  EXPECT_TRUE(Manager().CurrentUser()->Password().isEmpty());
+  EXPECT_TRUE(PasswordMatchesHash(newPassword_, Manager().CurrentUser()->PasswordHash()));
+}
+
+// A desktop secret store of the test's own.
+class MemorySecretStore final : public ISecretStore {
+ public:
+  explicit MemorySecretStore(bool ARunning, QHash<QString, QString>* ASecrets) : running_(ARunning), secrets_(ASecrets) {}
+  bool Available() override { return running_; }
+  bool Write(const QString& AKey, const QString& ASecret) override {
+    secrets_->insert(AKey, ASecret);
+    return true;
+  }
+  std::optional<QString> Read(const QString& AKey) override {
+    if (!secrets_->contains(AKey)) return std::nullopt;
+    return secrets_->value(AKey);
+  }
+  void Remove(const QString& AKey) override { secrets_->remove(AKey); }
+
+ private:
+  bool running_;
+  QHash<QString, QString>* secrets_;
+};
+
+// The profile's file as stored.
+class RawProfile final : public TSecurityOptionBase {
+ public:
+  QString GetFileName() const override { return GetTavloPath() + QStringLiteral("/Tavlo.dat"); }
+  QString GetDefaultText() const override { return QStringLiteral("{}"); }
+};
+
+nlohmann::ordered_json StoredUser() {
+  auto raw = TAppOptionBase::Create<RawProfile>();
+  return (*raw->Data())["users"][0];
+}
+
+QString Deciphered(const nlohmann::ordered_json& AUser, const char* AKey) {
+  return TSecurityOptionBase::DecryptValue(QString::fromStdString(AUser.value(AKey, std::string())));
+}
+
+TEST_F(AccountSecretsTest, TheProfileKeepsAPasswordHashAndTheTokenInTheDesktopStoreWhereOneRuns) {
+  const QString email = QStringLiteral("ann@example.org");
+  server_.SetResponder(QStringLiteral("/v6/user/login"),
+                       [this](const StandInRequest& r) { return test::AccountUser(Field(r, QStringLiteral("email")), token_).Reply(); });
+  // The user information asked with a token: the account the token was given to.
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"), [this, email](const StandInRequest& r) {
+    if (r.QueryValue(QStringLiteral("Token")) != token_) return test::SignedJson(1001, QStringLiteral("Token invalid"));
+    return test::AccountUser(email, token_).Reply();
+  });
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "a secret store runs" : "no secret store");
+    QHash<QString, QString> secrets;
+    SetSecretStore(std::make_unique<MemorySecretStore>(running, &secrets));
+    struct TRestore {
+      ~TRestore() { SetSecretStore(nullptr); }
+    } restore;
+    QFile::remove(GetTavloPath() + QStringLiteral("/Tavlo.dat"));
+    Restart();
+    ASSERT_TRUE(LogIn(email, password_));
+    ASSERT_EQ(Status(), TUserLoginStatus::OnlineLogin);
+    const nlohmann::ordered_json stored = StoredUser();
+    EXPECT_TRUE(Deciphered(stored, "password").isEmpty());
+    EXPECT_TRUE(PasswordMatchesHash(password_, QString::fromStdString(stored.value("passwordHash", std::string()))));
+    EXPECT_FALSE(PasswordMatchesHash(newPassword_, QString::fromStdString(stored.value("passwordHash", std::string()))));
+    EXPECT_EQ(Deciphered(stored, "sid"), running ? QString() : token_);
+    EXPECT_EQ(secrets.value(email), running ? token_ : QString());
+
+    // The next start confirms the stored token; no password goes out.
+    server_.ClearRequests();
+    Restart().AutoLoginUser();
+    ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+    EXPECT_EQ(GetHttpToken(), token_);
+    QStringList paths;
+    for (const StandInRequest& r : server_.Requests()) paths << r.path;
+    EXPECT_FALSE(paths.contains(QStringLiteral("/v6/user/login")));
+    ASSERT_TRUE(paths.contains(QStringLiteral("/v6/user/userinfo")));
+    EXPECT_EQ(server_.Requests().first().QueryValue(QStringLiteral("Token")), token_);
+  }
+
+  // A file of an older version holds the password: read once, then replaced by its hash.
+  TearDown();  // the manager writes the profile as it goes
+  {
+    auto raw = TAppOptionBase::Create<RawProfile>();
+    nlohmann::ordered_json user = StoredUser();
+    user["password"] = TSecurityOptionBase::EncryptValue(password_).toStdString();
+    user["sid"] = TSecurityOptionBase::EncryptValue(token_).toStdString();
+    user.erase("passwordHash");
+    (*raw->Data())["users"][0] = user;
+    raw->Save();
+  }
+  server_.ClearRequests();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  const auto logins = server_.RequestsTo(QStringLiteral("/v6/user/login"));
+  ASSERT_EQ(logins.size(), 1);
+  EXPECT_EQ(Field(logins.first(), QStringLiteral("password")), password_);
+  const nlohmann::ordered_json after = StoredUser();
+  EXPECT_TRUE(Deciphered(after, "password").isEmpty());
+  EXPECT_TRUE(PasswordMatchesHash(password_, QString::fromStdString(after.value("passwordHash", std::string()))));
 }
 
 }  // namespace
