@@ -132,9 +132,13 @@ QString TUserProfile::StoredToken(const TUserInfo& AUser) const {
 void TUserProfile::Save() {
   if (Data() == nullptr) return;
   for (const auto& user : FUserList) {
-    if (!user->Password().isEmpty() && user->PasswordHash().isEmpty()) {
-      user->SetPasswordHash(MakePasswordHash(user->Password()));
+    if (user->Password().isEmpty() || !user->PasswordHash().isEmpty()) continue;
+    // The hash is slow on purpose: one per typed password, not one per save.
+    const auto known = FHashed.constFind(user->Email());
+    if (known == FHashed.constEnd() || known->first != user->Password()) {
+      FHashed.insert(user->Email(), {user->Password(), MakePasswordHash(user->Password())});
     }
+    user->SetPasswordHash(FHashed.value(user->Email()).second);
   }
   try {
     json data = json::object();

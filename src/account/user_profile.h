@@ -5,6 +5,8 @@
 // The file keeps a salted hash of each password, never the password, and the
 // login token only where the desktop has no secret store (secret_store.h).
 
+#include <QHash>
+#include <QPair>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,8 @@ class TUserProfile : public TSecurityOptionBase {
 
   std::vector<std::unique_ptr<TUserInfo>> FUserList;
   TUserInfo* FLastUser = nullptr;
+  // E-mail -> the password in memory and its hash, made once.
+  QHash<QString, QPair<QString, QString>> FHashed;
 };
 
 }  // namespace tavlo

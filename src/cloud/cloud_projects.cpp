@@ -787,7 +787,7 @@ void TFrm_CloudProjects::SetDownloading(bool AValue) {
   SetFormCanClose(!AValue);
 }
 
-void TFrm_CloudProjects::DoDownload(const TCloudProjectInfo& AInfo, bool AForceOpen) {
+void TFrm_CloudProjects::DoDownload(TCloudProjectInfo AInfo, bool AForceOpen) {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("CloudProjectSaveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -140,7 +140,8 @@ class TFrm_CloudProjects : public TFrm_Dialog {
   void DoPublishChange(const TCloudProjectInfo& AInfo);
   void DoSetPassword(const TCloudProjectInfo& AInfo);
   void DoRemove(const TCloudProjectInfo& AInfo);
-  void DoDownload(const TCloudProjectInfo& AInfo, bool AForceOpen);
+  // Takes a copy: the save dialog runs an event loop in which replies change the rows.
+  void DoDownload(TCloudProjectInfo AInfo, bool AForceOpen);
   void SetDownloading(bool AValue);
   // The row of that cloud identifier, or -1.
   int RowOf(const QString& ACloudID) const;
