@@ -20,6 +20,15 @@ using account_json::Utf8;
 
 QString Decrypted(const json& object, const char* key) { return TSecurityOptionBase::DecryptValue(Text(object, key)); }
 
+// The names of a user's secrets in the desktop's store (none without an e-mail).
+QString PasswordKey(const QString& AEmail) { return AEmail.isEmpty() ? QString() : QStringLiteral("password:") + AEmail; }
+QString TokenKey(const QString& AEmail) { return AEmail.isEmpty() ? QString() : QStringLiteral("token:") + AEmail; }
+
+QString FromStore(const QString& AKey) {
+  if (AKey.isEmpty() || !SecretStore().Available()) return {};
+  return SecretStore().Read(AKey).value_or(QString());
+}
+
 }  // namespace
 
 TUserProfile::~TUserProfile() {
@@ -66,13 +75,14 @@ void TUserProfile::ReadUser(const json& AObject, TUserInfo& AUser) const {
     AUser.SetEmail(Decrypted(AObject, "email"));
     AUser.SetNickName(URLDecodeText(Text(AObject, "nickName")));
     AUser.SetID(Decrypted(AObject, "id"));
-    // A file of an older version holds the password itself: it serves this
-    // run and the next save keeps its hash instead.
-    AUser.SetPassword(Decrypted(AObject, "password"));
+    // The secrets are in the desktop's store where one runs, else in the file.
+    QString password = Decrypted(AObject, "password");
+    if (password.isEmpty()) password = FromStore(PasswordKey(AUser.Email()));
+    AUser.SetPassword(password);
     AUser.SetPasswordHash(Text(AObject, "passwordHash"));
     AUser.SetAvatarURL(Decrypted(AObject, "avatarUrl"));
     QString token = Decrypted(AObject, "sid");
-    if (token.isEmpty() && !AUser.Email().isEmpty()) token = SecretStore().Read(AUser.Email()).value_or(QString());
+    if (token.isEmpty()) token = FromStore(TokenKey(AUser.Email()));
     AUser.SetSID(token);
     AUser.SetAvatarLocalPath(Decrypted(AObject, "avatarLocalPath"));
     AUser.SetRandCount(static_cast<int>(Int(AObject, "rand")));
@@ -105,11 +115,11 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   user["email"] = Utf8(EncryptValue(AUser.Email()));
   user["nickName"] = Utf8(URLEncodeText(AUser.NickName()));
   user["id"] = Utf8(EncryptValue(AUser.ID()));
-  // Never the password itself: what checks a typed one.
-  user["password"] = Utf8(EncryptValue(QString()));
+  user["password"] = Utf8(EncryptValue(Stored(PasswordKey(AUser.Email()), AUser.Password())));
+  // What checks a typed password without the password itself.
   user["passwordHash"] = Utf8(AUser.PasswordHash());
   user["avatarUrl"] = Utf8(EncryptValue(AUser.AvatarURL()));
-  user["sid"] = Utf8(EncryptValue(StoredToken(AUser)));
+  user["sid"] = Utf8(EncryptValue(Stored(TokenKey(AUser.Email()), AUser.SID())));
   user["avatarLocalPath"] = Utf8(EncryptValue(AUser.AvatarLocalPath()));
   user["rand"] = AUser.RandCount();
   user["medal"] = AUser.Medal();
@@ -118,15 +128,15 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   return user;
 }
 
-QString TUserProfile::StoredToken(const TUserInfo& AUser) const {
-  // The desktop's store keeps the token where one runs; the file only without one.
+QString TUserProfile::Stored(const QString& AKey, const QString& ASecret) const {
+  // The desktop's store keeps the secret where one runs; the file only without one.
   ISecretStore& store = SecretStore();
-  if (AUser.Email().isEmpty() || !store.Available()) return AUser.SID();
-  if (AUser.SID().isEmpty()) {
-    store.Remove(AUser.Email());
+  if (AKey.isEmpty() || !store.Available()) return ASecret;
+  if (ASecret.isEmpty()) {
+    store.Remove(AKey);
     return {};
   }
-  return store.Write(AUser.Email(), AUser.SID()) ? QString() : AUser.SID();
+  return store.Write(AKey, ASecret) ? QString() : ASecret;
 }
 
 void TUserProfile::Save() {

@@ -104,13 +104,11 @@ TEST_F(AccountSecretsTest, NoLogLineAndNoFileButTheProfileHoldsAPasswordOrAToken
     }
   }
   EXPECT_GE(files, 1);
-  // The profile itself holds the token enciphered (no secret store runs here)
-  // and only a hash of the password: a new run logs in offline with the token.
+  // The profile itself does hold them, enciphered (no secret store runs here): a new run logs in offline.
   Manager().AutoLoginUser();
   ASSERT_NE(Manager().CurrentUser(), nullptr);
   EXPECT_EQ(Manager().CurrentUser()->SID(), newToken_);
-  EXPECT_TRUE(Manager().CurrentUser()->Password().isEmpty());
-  EXPECT_TRUE(PasswordMatchesHash(newPassword_, Manager().CurrentUser()->PasswordHash()));
+  EXPECT_EQ(Manager().CurrentUser()->Password(), newPassword_);
 }
 
 // A desktop secret store of the test's own.
@@ -149,7 +147,7 @@ QString Deciphered(const nlohmann::ordered_json& AUser, const char* AKey) {
   return TSecurityOptionBase::DecryptValue(QString::fromStdString(AUser.value(AKey, std::string())));
 }
 
-TEST_F(AccountSecretsTest, TheProfileKeepsAPasswordHashAndTheTokenInTheDesktopStoreWhereOneRuns) {
+TEST_F(AccountSecretsTest, WhereASecretStoreRunsTheFileKeepsOnlyAPasswordHash) {
   const QString email = QStringLiteral("ann@example.org");
   server_.SetResponder(QStringLiteral("/v6/user/login"),
                        [this](const StandInRequest& r) { return test::AccountUser(Field(r, QStringLiteral("email")), token_).Reply(); });
@@ -158,56 +156,61 @@ TEST_F(AccountSecretsTest, TheProfileKeepsAPasswordHashAndTheTokenInTheDesktopSt
     if (r.QueryValue(QStringLiteral("Token")) != token_) return test::SignedJson(1001, QStringLiteral("Token invalid"));
     return test::AccountUser(email, token_).Reply();
   });
-  for (const bool running : {false, true}) {
-    SCOPED_TRACE(running ? "a secret store runs" : "no secret store");
-    QHash<QString, QString> secrets;
-    SetSecretStore(std::make_unique<MemorySecretStore>(running, &secrets));
-    struct TRestore {
-      ~TRestore() { SetSecretStore(nullptr); }
-    } restore;
-    QFile::remove(GetTavloPath() + QStringLiteral("/Tavlo.dat"));
-    Restart();
-    ASSERT_TRUE(LogIn(email, password_));
-    ASSERT_EQ(Status(), TUserLoginStatus::OnlineLogin);
-    const nlohmann::ordered_json stored = StoredUser();
-    EXPECT_TRUE(Deciphered(stored, "password").isEmpty());
-    EXPECT_TRUE(PasswordMatchesHash(password_, QString::fromStdString(stored.value("passwordHash", std::string()))));
-    EXPECT_FALSE(PasswordMatchesHash(newPassword_, QString::fromStdString(stored.value("passwordHash", std::string()))));
-    EXPECT_EQ(Deciphered(stored, "sid"), running ? QString() : token_);
-    EXPECT_EQ(secrets.value(email), running ? token_ : QString());
-
-    // The next start confirms the stored token; no password goes out.
-    server_.ClearRequests();
-    Restart().AutoLoginUser();
-    ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
-    EXPECT_EQ(GetHttpToken(), token_);
-    QStringList paths;
-    for (const StandInRequest& r : server_.Requests()) paths << r.path;
-    EXPECT_FALSE(paths.contains(QStringLiteral("/v6/user/login")));
-    ASSERT_TRUE(paths.contains(QStringLiteral("/v6/user/userinfo")));
-    EXPECT_EQ(server_.Requests().first().QueryValue(QStringLiteral("Token")), token_);
-  }
-
-  // A file of an older version holds the password: read once, then replaced by its hash.
+  QHash<QString, QString> secrets;
+  struct TRestore {
+    ~TRestore() { SetSecretStore(nullptr); }
+  } restore;
+  // A file of an older version holds the password and the token; no store runs yet.
+  ASSERT_TRUE(LogIn(email, password_));
   TearDown();  // the manager writes the profile as it goes
   {
     auto raw = TAppOptionBase::Create<RawProfile>();
     nlohmann::ordered_json user = StoredUser();
-    user["password"] = TSecurityOptionBase::EncryptValue(password_).toStdString();
-    user["sid"] = TSecurityOptionBase::EncryptValue(token_).toStdString();
     user.erase("passwordHash");
     (*raw->Data())["users"][0] = user;
     raw->Save();
   }
+  EXPECT_EQ(Deciphered(StoredUser(), "password"), password_);
+
+  // With a store: the start logs in with the password read from the file once,
+  // and the next save moves both secrets into the store.
+  SetSecretStore(std::make_unique<MemorySecretStore>(true, &secrets));
   server_.ClearRequests();
   Manager().AutoLoginUser();
   ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
-  const auto logins = server_.RequestsTo(QStringLiteral("/v6/user/login"));
-  ASSERT_EQ(logins.size(), 1);
-  EXPECT_EQ(Field(logins.first(), QStringLiteral("password")), password_);
-  const nlohmann::ordered_json after = StoredUser();
-  EXPECT_TRUE(Deciphered(after, "password").isEmpty());
-  EXPECT_TRUE(PasswordMatchesHash(password_, QString::fromStdString(after.value("passwordHash", std::string()))));
+  ASSERT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/login")).size(), 1);
+  EXPECT_EQ(Field(server_.RequestsTo(QStringLiteral("/v6/user/login")).first(), QStringLiteral("password")), password_);
+  const nlohmann::ordered_json stored = StoredUser();
+  EXPECT_TRUE(Deciphered(stored, "password").isEmpty());
+  EXPECT_TRUE(Deciphered(stored, "sid").isEmpty());
+  const QString hash = QString::fromStdString(stored.value("passwordHash", std::string()));
+  EXPECT_TRUE(PasswordMatchesHash(password_, hash));
+  EXPECT_FALSE(PasswordMatchesHash(newPassword_, hash));
+  EXPECT_EQ(secrets.value(QStringLiteral("password:") + email), password_);
+  EXPECT_EQ(secrets.value(QStringLiteral("token:") + email), token_);
+
+  // The next start reads them from the store and logs in with them.
+  server_.ClearRequests();
+  Restart().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  ASSERT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/login")).size(), 1);
+  EXPECT_EQ(Field(server_.RequestsTo(QStringLiteral("/v6/user/login")).first(), QStringLiteral("password")), password_);
+  EXPECT_EQ(GetHttpToken(), token_);
+
+  // A store that lost the password: the start confirms the stored token and sends no password.
+  TearDown();
+  secrets.remove(QStringLiteral("password:") + email);
+  server_.ClearRequests();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  EXPECT_TRUE(server_.RequestsTo(QStringLiteral("/v6/user/login")).isEmpty());
+  ASSERT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/userinfo")).size(), 1);
+  EXPECT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/userinfo")).first().QueryValue(QStringLiteral("Token")), token_);
+
+  // A logout takes both out of the store.
+  Manager().Logout();
+  TearDown();
+  EXPECT_TRUE(secrets.isEmpty());
 }
 
 }  // namespace
