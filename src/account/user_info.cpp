@@ -15,6 +15,7 @@ using account_json::Text;
 void TUserInfo::Clear() {
   FEmail.clear();
   FPassword.clear();
+  FPasswordHash.clear();
   FAvatarURL.clear();
   FID.clear();
   FSID.clear();
@@ -38,6 +39,7 @@ void TUserInfo::Assign(const TUserInfo& AUserInfo) {
   FEmail = AUserInfo.FEmail;
   FNickName = AUserInfo.FNickName;
   FPassword = AUserInfo.FPassword;
+  FPasswordHash = AUserInfo.FPasswordHash;
   FAvatarURL = AUserInfo.FAvatarURL;
   FAvatarLocalPath = AUserInfo.FAvatarLocalPath;
   FAvatarBitmap = AUserInfo.FAvatarBitmap.copy();

@@ -38,8 +38,15 @@ class TUserInfo {
   const QString& Email() const { return FEmail; }
   // Keeps a valid e-mail address, else stores the empty text.
   void SetEmail(const QString& AValue);
+  // The password as typed, held in memory only; a new one voids the stored hash.
   const QString& Password() const { return FPassword; }
-  void SetPassword(const QString& AValue) { FPassword = AValue; }
+  void SetPassword(const QString& AValue) {
+    FPassword = AValue;
+    if (!AValue.isEmpty()) FPasswordHash.clear();
+  }
+  // The salted hash of the password that the profile keeps instead of it.
+  const QString& PasswordHash() const { return FPasswordHash; }
+  void SetPasswordHash(const QString& AValue) { FPasswordHash = AValue; }
   const QString& NickName() const { return FNickName; }
   void SetNickName(const QString& AValue) { FNickName = AValue; }
   const QString& PhoneNumber() const { return FPhoneNumber; }
@@ -69,7 +76,7 @@ class TUserInfo {
   const TEnterpriseUserInfo& EnterpriseInfo() const { return FEnterpriseInfo; }
 
   const QString& GetAccount() const { return FEmail; }
-  bool HasPassword() const { return !FEmail.isEmpty() && !FPassword.isEmpty(); }
+  bool HasPassword() const { return !FEmail.isEmpty() && (!FPassword.isEmpty() || !FPasswordHash.isEmpty()); }
 
   // Copies the member's role and group into the membership and hands the role
   // to the access manager.
@@ -87,6 +94,7 @@ class TUserInfo {
   QString FEmail;
   QString FNickName;
   QString FPassword;
+  QString FPasswordHash;
   QString FPhoneNumber;
   QString FAvatarURL;
   QString FAvatarLocalPath;

@@ -268,6 +268,11 @@ void TUserManager::OnlineLogin() {
   // One confirmation at a time: a second one would escape the cancel of a logout.
   if (FOnlineLogin && FIsOnlineLoging) return;
   FCurrentUser->SetUserStatus(TUserLoginStatus::OnlineLoging);
+  // The profile keeps no password: a restored user is confirmed by its token.
+  if (FCurrentUser->Password().isEmpty()) {
+    FOnlineLogin = TokenLoginRequest();
+    return;
+  }
   // The request works on a copy; a change of the current user cancels it.
   auto copy = std::make_shared<TUserInfo>();
   copy->Assign(*FCurrentUser);

@@ -135,6 +135,9 @@ class TUserManager : public QObject, public IUserManager, public IUserInfoChange
   void DoLogin(std::function<void()> SuccessProc, std::function<void()> FailProc);
   void OfflineLoginUser();
   void OnlineLogin();
+  // The online login of a user restored without a password: the stored token
+  // is confirmed through the user information request.
+  QPointer<THttpRequest> TokenLoginRequest();
   void OnlineLoginTimer();
   void CancelOnlineLogin();
   void AvatarDownloaded(const QString& AEmail, const QString& ADigest, const QString& AFile);

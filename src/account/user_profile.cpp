@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/json_fields.h"
+#include "account/secret_store.h"
 #include "core/enum_names.h"
 #include "foundation/app_folders.h"
 #include "foundation/conversions.h"
@@ -18,6 +19,15 @@ using account_json::Text;
 using account_json::Utf8;
 
 QString Decrypted(const json& object, const char* key) { return TSecurityOptionBase::DecryptValue(Text(object, key)); }
+
+// The names of a user's secrets in the desktop's store (none without an e-mail).
+QString PasswordKey(const QString& AEmail) { return AEmail.isEmpty() ? QString() : QStringLiteral("password:") + AEmail; }
+QString TokenKey(const QString& AEmail) { return AEmail.isEmpty() ? QString() : QStringLiteral("token:") + AEmail; }
+
+QString FromStore(const QString& AKey) {
+  if (AKey.isEmpty() || !SecretStore().Available()) return {};
+  return SecretStore().Read(AKey).value_or(QString());
+}
 
 }  // namespace
 
@@ -65,9 +75,15 @@ void TUserProfile::ReadUser(const json& AObject, TUserInfo& AUser) const {
     AUser.SetEmail(Decrypted(AObject, "email"));
     AUser.SetNickName(URLDecodeText(Text(AObject, "nickName")));
     AUser.SetID(Decrypted(AObject, "id"));
-    AUser.SetPassword(Decrypted(AObject, "password"));
+    // The secrets are in the desktop's store where one runs, else in the file.
+    QString password = Decrypted(AObject, "password");
+    if (password.isEmpty()) password = FromStore(PasswordKey(AUser.Email()));
+    AUser.SetPassword(password);
+    AUser.SetPasswordHash(Text(AObject, "passwordHash"));
     AUser.SetAvatarURL(Decrypted(AObject, "avatarUrl"));
-    AUser.SetSID(Decrypted(AObject, "sid"));
+    QString token = Decrypted(AObject, "sid");
+    if (token.isEmpty()) token = FromStore(TokenKey(AUser.Email()));
+    AUser.SetSID(token);
     AUser.SetAvatarLocalPath(Decrypted(AObject, "avatarLocalPath"));
     AUser.SetRandCount(static_cast<int>(Int(AObject, "rand")));
     AUser.SetMedal(static_cast<int>(Int(AObject, "medal")));
@@ -99,9 +115,11 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   user["email"] = Utf8(EncryptValue(AUser.Email()));
   user["nickName"] = Utf8(URLEncodeText(AUser.NickName()));
   user["id"] = Utf8(EncryptValue(AUser.ID()));
-  user["password"] = Utf8(EncryptValue(AUser.Password()));
+  user["password"] = Utf8(EncryptValue(Stored(PasswordKey(AUser.Email()), AUser.Password())));
+  // What checks a typed password without the password itself.
+  user["passwordHash"] = Utf8(AUser.PasswordHash());
   user["avatarUrl"] = Utf8(EncryptValue(AUser.AvatarURL()));
-  user["sid"] = Utf8(EncryptValue(AUser.SID()));
+  user["sid"] = Utf8(EncryptValue(Stored(TokenKey(AUser.Email()), AUser.SID())));
   user["avatarLocalPath"] = Utf8(EncryptValue(AUser.AvatarLocalPath()));
   user["rand"] = AUser.RandCount();
   user["medal"] = AUser.Medal();
@@ -110,8 +128,28 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   return user;
 }
 
+QString TUserProfile::Stored(const QString& AKey, const QString& ASecret) const {
+  // The desktop's store keeps the secret where one runs; the file only without one.
+  ISecretStore& store = SecretStore();
+  if (AKey.isEmpty() || !store.Available()) return ASecret;
+  if (ASecret.isEmpty()) {
+    store.Remove(AKey);
+    return {};
+  }
+  return store.Write(AKey, ASecret) ? QString() : ASecret;
+}
+
 void TUserProfile::Save() {
   if (Data() == nullptr) return;
+  for (const auto& user : FUserList) {
+    if (user->Password().isEmpty() || !user->PasswordHash().isEmpty()) continue;
+    // The hash is slow on purpose: one per typed password, not one per save.
+    const auto known = FHashed.constFind(user->Email());
+    if (known == FHashed.constEnd() || known->first != user->Password()) {
+      FHashed.insert(user->Email(), {user->Password(), MakePasswordHash(user->Password())});
+    }
+    user->SetPasswordHash(FHashed.value(user->Email()).second);
+  }
   try {
     json data = json::object();
     data["version"] = "1.0";

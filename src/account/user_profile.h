@@ -2,7 +2,12 @@
 
 // The users who logged in on this machine, remembered between runs in the
 // enciphered file "Tavlo.dat" of the data root (readable by its owner only).
+// The file keeps a salted hash of each password; the password and the login
+// token go to the desktop's secret store where one runs, and into the file
+// (enciphered) only where none does (secret_store.h).
 
+#include <QHash>
+#include <QPair>
 #include <memory>
 #include <vector>
 
@@ -32,9 +37,13 @@ class TUserProfile : public TSecurityOptionBase {
  private:
   void ReadUser(const nlohmann::ordered_json& AObject, TUserInfo& AUser) const;
   nlohmann::ordered_json WriteUser(const TUserInfo& AUser) const;
+  // A secret as the file keeps it: empty when the desktop's store took it.
+  QString Stored(const QString& AKey, const QString& ASecret) const;
 
   std::vector<std::unique_ptr<TUserInfo>> FUserList;
   TUserInfo* FLastUser = nullptr;
+  // E-mail -> the password in memory and its hash, made once.
+  QHash<QString, QPair<QString, QString>> FHashed;
 };
 
 }  // namespace tavlo

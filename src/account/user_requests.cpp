@@ -159,6 +159,40 @@ void TUserManager::RefreshUserInfo(QObject* AObject, std::function<void()> ASucc
   request->Start();
 }
 
+QPointer<THttpRequest> TUserManager::TokenLoginRequest() {
+  FIsOnlineLoging = true;
+  THttpRequest* request = AccountRequest(TURLHelper::UserURL().FRefresh, THttpMethod::HmGET, this);
+  request->AddParameter(QStringLiteral("Token"), FCurrentUser->SID());
+  const QString email = FCurrentUser->Email();
+  // As the password login ends: the service's refusal asks for a new login,
+  // no usable reply leaves the user working offline.
+  const auto failed = [this](bool ARefused) {
+    FIsOnlineLoging = false;
+    if (FCurrentUser) FCurrentUser->SetUserStatus(TUserLoginStatus::OfflineLoginError);
+    if (ARefused) FTimer.start();
+  };
+  request->SuccessProc = [this, email, failed](const QString& AText) {
+    json reply;
+    if (!ReadReply(AText, reply)) return failed(false);
+    if (ReplyCode(reply) != 0) return failed(true);
+    if (!FCurrentUser || FCurrentUser->Email() != email) return failed(false);
+    try {
+      // The stored token stays the token.
+      reply.at("payload").erase("sid");
+      TUserInfo::ParseWebSource(reply, *FCurrentUser);
+    } catch (const std::exception&) {
+      return failed(false);
+    }
+    FIsOnlineLoging = false;
+    FCurrentUser->SetRandCount(0);
+    FCurrentUser->SetUserStatus(TUserLoginStatus::OnlineLogin);
+    SetCurrentUser(FCurrentUser.get());
+  };
+  request->FailProc = [failed](THttpError) { failed(false); };
+  request->Start();
+  return request;
+}
+
 void TUserManager::RegisterRequest(QObject* AObject, std::shared_ptr<TUserInfo> UserInfo, TUserProc ASuccessProc,
                                    TFailProc AFailProc) {
   THttpRequest* request = AccountRequest(TURLHelper::EnterpriseURL().FRegisters, THttpMethod::HmPOST, AObject);

@@ -491,6 +491,7 @@ TFrmSetLinkPrompt::TFrmSetLinkPrompt(const QString& AInfoText, QWidget* AOwner)
   layout->addLayout(top);
   Lbl_LinkClick = new QLabel(ContentArea());
   Lbl_LinkClick->setObjectName(QStringLiteral("Lbl_LinkClick"));
+  Lbl_LinkClick->setTextFormat(Qt::RichText);
   Lbl_LinkClick->setCursor(Qt::PointingHandCursor);
   Lbl_LinkClick->setStyleSheet(QStringLiteral("color: #D73300; text-decoration: underline;"));
   connect(Lbl_LinkClick, &QLabel::linkActivated, this, [] { OpenURL(TURLHelper::URLs().FSkillPageLink); });

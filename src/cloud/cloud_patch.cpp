@@ -179,7 +179,7 @@ QByteArray UpgradePatch(const QByteArray& APatch) {
   TProjectDefaultDocumentStrategy strategy;
   QByteArray stream = APatch;
   strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  UpgradePagesData(&strategy);
+  UpgradePeerPagesData(&strategy);
   strategy.AfterSave();
   return stream;
 }

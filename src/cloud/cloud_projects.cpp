@@ -3,13 +3,18 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +34,8 @@
 #include "toolkit/alert.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
+
+static void InitCloudPictures() { Q_INIT_RESOURCE(cloud_pictures); }
 
 namespace tavlo {
 
@@ -53,15 +60,27 @@ constexpr TFeskMessageID kCloudListHeaderTexts[] = {
     M::msgCloudShareURL,           M::msgCloudPublishMatchKey,        M::msgCloudSharePassword,
     M::msgCloudPublishState,       M::msgCloudPublishState,           M::msgCloudPublishState};
 
-// The small action buttons of a row: style name, glyph, tag, hint.
+// The small action buttons of a row: style name, glyph or picture, tag. The
+// pictures stand for symbols that common fonts lack.
 struct TCloudRowAction {
   const char* name;
   const char* glyph;
+  const char* picture;
   int tag;
 };
-constexpr TCloudRowAction kCloudRowActions[] = {{"check", "\u2197", 1},  {"review", "\u2709", 2},    {"key", "\u26BF", 3},
-                                {"copy", "\u29C9", 4},   {"download", "\u2B07", 5}, {"reversion", "\u231A", 6},
-                                {"remove", "\u2715", 7}};
+constexpr TCloudRowAction kCloudRowActions[] = {{"check", "\u2197", nullptr, 1},
+                                                {"review", "\u2709", nullptr, 2},
+                                                {"key", nullptr, ":/cloud/row_password.svg", 3},
+                                                {"copy", nullptr, ":/cloud/row_copy_url.svg", 4},
+                                                {"download", "\u2B07", nullptr, 5},
+                                                {"reversion", nullptr, ":/cloud/row_history.svg", 6},
+                                                {"remove", "\u2715", nullptr, 7}};
+
+QIcon CloudRowPicture(const char* APath) {
+  static const bool loaded = (InitCloudPictures(), true);
+  Q_UNUSED(loaded);
+  return QIcon(QString::fromLatin1(APath));
+}
 
 QString CloudRowActionHint(const QString& AName) {
   if (AName == QLatin1String("check")) return Msg(M::msgCloudViewProject).trimmed();
@@ -75,6 +94,67 @@ QString CloudRowActionHint(const QString& AName) {
 }
 
 bool HasCloudShareLink(const TCloudProjectInfo& AInfo) { return AInfo.PublishedState && !AInfo.ShareURL.isEmpty(); }
+
+constexpr int kCloudRowHeight = 36;
+const char* const kCloudRowTexts[] = {"name", "type", "date", "url", "code", "password"};
+
+// Draws every row but the selected one (a row widget covers that one) in the
+// row's columns, so that listing a project costs no widgets.
+class TCloudRowDelegate final : public QStyledItemDelegate {
+ public:
+  TCloudRowDelegate(const QList<TCloudProjectInfo>& ARows, const QList<int>& AColWidths, QObject* AParent)
+      : QStyledItemDelegate(AParent), FRows(ARows), FColWidths(AColWidths) {}
+
+  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+    // The background, hover and selection as the list draws them.
+    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    if (AIndex.row() < 0 || AIndex.row() >= FRows.size() || (AOption.state & QStyle::State_Selected) != 0) return;
+    const TCloudProjectInfo& info = FRows.at(AIndex.row());
+    const QHash<QString, QVariant> look = TCloudProjectListBoxItem::Look(info, false);
+    APainter->save();
+    const bool hovered = (AOption.state & QStyle::State_MouseOver) != 0;
+    int x = AOption.rect.left();
+    for (int i = 0; i < 7 && i < FColWidths.size(); ++i) {
+      const QRect cell(x + 8, AOption.rect.top(), FColWidths[i] - 12, AOption.rect.height());
+      x += FColWidths[i];
+      if (i == 6) {
+        APainter->setPen(info.PublishedState ? QColor(0x2D, 0xB8, 0x4D) : AOption.palette.color(QPalette::WindowText));
+        APainter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                           info.PublishedState ? QStringLiteral("\u25CF") : QStringLiteral("\u25CB"));
+        continue;
+      }
+      QFont font = AOption.font;
+      QColor color = AOption.palette.color(QPalette::WindowText);
+      if (i == 3 && hovered && look.value(QStringLiteral("url.hittest")).toBool()) {
+        font.setUnderline(true);
+        color = QColor(0xF9, 0x55, 0x55);
+      }
+      APainter->setFont(font);
+      APainter->setPen(color);
+      const QString text = look.value(QLatin1String(kCloudRowTexts[i]) + QStringLiteral(".text")).toString();
+      // Drawn as plain text, whatever it holds.
+      APainter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
+    }
+    APainter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    int width = 0;
+    for (const int w : FColWidths) width += w;
+    return {width, kCloudRowHeight};
+  }
+
+ private:
+  const QList<TCloudProjectInfo>& FRows;
+  const QList<int>& FColWidths;
+};
+
+// The left and right edge of the address column of a row.
+QPair<int, int> CloudUrlColumn(const QList<int>& AColWidths) {
+  int left = 0;
+  for (int i = 0; i < 3 && i < AColWidths.size(); ++i) left += AColWidths[i];
+  return {left, left + (AColWidths.size() > 3 ? AColWidths[3] : 0)};
+}
 
 }  // namespace
 
@@ -139,8 +219,13 @@ TCloudProjectListBoxItem::TCloudProjectListBoxItem(const TCloudProjectInfo& AInf
     } else {
       for (const TCloudRowAction& action : kCloudRowActions) {
         if (action.tag == 1 && QLatin1String(action.name) != QLatin1String("check")) continue;
-        auto* button = static_cast<QPushButton*>(
-            add(QLatin1String(action.name), new QPushButton(QString::fromUtf8(action.glyph), lay)));
+        auto* button = static_cast<QPushButton*>(add(QLatin1String(action.name), new QPushButton(lay)));
+        if (action.picture != nullptr) {
+          button->setIcon(CloudRowPicture(action.picture));
+          button->setIconSize(QSize(14, 14));
+        } else {
+          button->setText(QString::fromUtf8(action.glyph));
+        }
         button->setFixedSize(18, 22);
         button->setFlat(true);
         button->setAutoDefault(false);
@@ -195,23 +280,29 @@ QVariant TCloudProjectListBoxItem::StyleData(const QString& AName) const {
   return {};
 }
 
-void TCloudProjectListBoxItem::Refresh(bool ASelected) {
-  const TCloudProjectInfo& info = CloudProjectInfo;
-  const bool shared = HasCloudShareLink(info);
-  SetStyleData(QStringLiteral("name.text"), info.Name);
-  SetStyleData(QStringLiteral("type.text"), GetEnumStr(info.platform));
-  SetStyleData(QStringLiteral("date.text"), info.LastDate);
-  SetStyleData(QStringLiteral("url.text"), shared ? info.ShareURL : QString());
-  SetStyleData(QStringLiteral("code.text"), shared ? info.key : QString());
-  SetStyleData(QStringLiteral("password.text"), shared ? info.Password : QString());
-  SetStyleData(QStringLiteral("btn.text"), Msg(info.PublishedState ? M::msgCloudUnRelease : M::msgCloudRelease));
-  SetStyleData(QStringLiteral("ImgPublish.visible"), info.PublishedState);
-  SetStyleData(QStringLiteral("ImgUnPublish.visible"), !info.PublishedState);
+QHash<QString, QVariant> TCloudProjectListBoxItem::Look(const TCloudProjectInfo& AInfo, bool ASelected) {
+  const bool shared = HasCloudShareLink(AInfo);
+  QHash<QString, QVariant> look;
+  look.insert(QStringLiteral("name.text"), AInfo.Name);
+  look.insert(QStringLiteral("type.text"), GetEnumStr(AInfo.platform));
+  look.insert(QStringLiteral("date.text"), AInfo.LastDate);
+  look.insert(QStringLiteral("url.text"), shared ? AInfo.ShareURL : QString());
+  look.insert(QStringLiteral("code.text"), shared ? AInfo.key : QString());
+  look.insert(QStringLiteral("password.text"), shared ? AInfo.Password : QString());
+  look.insert(QStringLiteral("btn.text"), Msg(AInfo.PublishedState ? M::msgCloudUnRelease : M::msgCloudRelease));
+  look.insert(QStringLiteral("ImgPublish.visible"), AInfo.PublishedState);
+  look.insert(QStringLiteral("ImgUnPublish.visible"), !AInfo.PublishedState);
   for (const char* name : {"url.hittest", "copy.enabled", "check.enabled", "key.enabled", "review.enabled"}) {
-    SetStyleData(QLatin1String(name), shared);
+    look.insert(QLatin1String(name), shared);
   }
-  SetStyleData(QStringLiteral("action.visible"), ASelected);
-  SetStyleData(QStringLiteral("btn.visible"), ASelected);
+  look.insert(QStringLiteral("action.visible"), ASelected);
+  look.insert(QStringLiteral("btn.visible"), ASelected);
+  return look;
+}
+
+void TCloudProjectListBoxItem::Refresh(bool ASelected) {
+  const QHash<QString, QVariant> look = Look(CloudProjectInfo, ASelected);
+  for (auto it = look.cbegin(); it != look.cend(); ++it) SetStyleData(it.key(), it.value());
 }
 
 bool TCloudProjectListBoxItem::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -343,6 +434,10 @@ TFrm_CloudProjects::TFrm_CloudProjects(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   Lst_Project->setObjectName(QStringLiteral("Lst_Project"));
   Lst_Project->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   Lst_Project->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Lst_Project->setUniformItemSizes(true);
+  Lst_Project->setItemDelegate(new TCloudRowDelegate(FRows, FColWidths, Lst_Project));
+  Lst_Project->viewport()->setAttribute(Qt::WA_Hover);
+  Lst_Project->viewport()->installEventFilter(this);
   stack->addWidget(Lst_Project, 1);
   Rect_Msg = new QWidget(body);
   Rect_Msg->setObjectName(QStringLiteral("Rect_Msg"));
@@ -400,21 +495,32 @@ TFrm_CloudProjects::TFrm_CloudProjects(QWidget* AOwner) : TFrm_Dialog(AOwner) {
 
 TFrm_CloudProjects::~TFrm_CloudProjects() = default;
 
-QList<TCloudProjectListBoxItem*> TFrm_CloudProjects::Rows() const {
-  QList<TCloudProjectListBoxItem*> rows;
-  for (int i = 0; i < Lst_Project->count(); ++i) {
-    rows << qobject_cast<TCloudProjectListBoxItem*>(Lst_Project->itemWidget(Lst_Project->item(i)));
+TCloudProjectListBoxItem* TFrm_CloudProjects::SelectedRow() const { return FLiveRow; }
+
+QVariant TFrm_CloudProjects::RowStyleData(int ARow, const QString& AName) const {
+  if (ARow < 0 || ARow >= FRows.size()) return {};
+  if (FLiveRow != nullptr && FLiveItem == Lst_Project->item(ARow)) return FLiveRow->StyleData(AName);
+  return TCloudProjectListBoxItem::Look(FRows.at(ARow), false).value(AName);
+}
+
+int TFrm_CloudProjects::RowOf(const QString& ACloudID) const {
+  for (int i = 0; i < FRows.size(); ++i) {
+    if (FRows[i].ID == ACloudID) return i;
   }
-  return rows;
+  return -1;
 }
 
-TCloudProjectListBoxItem* TFrm_CloudProjects::SelectedRow() const {
-  QListWidgetItem* item = Lst_Project->currentItem();
-  if (item == nullptr || !item->isSelected()) return nullptr;
-  return qobject_cast<TCloudProjectListBoxItem*>(Lst_Project->itemWidget(item));
+void TFrm_CloudProjects::UpdateProject(const QString& ACloudID,
+                                       const std::function<void(TCloudProjectInfo&)>& AChange) {
+  for (TCloudProjectInfo& info : FCloudProjectList) {
+    if (info.ID == ACloudID) AChange(info);
+  }
+  for (TCloudProjectInfo& info : FRows) {
+    if (info.ID == ACloudID) AChange(info);
+  }
+  if (FLiveRow != nullptr && FLiveRow->CloudProjectInfo.ID == ACloudID) AChange(FLiveRow->CloudProjectInfo);
+  RefreshSelection();
 }
-
-int TFrm_CloudProjects::RowIndex(TCloudProjectListBoxItem* ARow) const { return Rows().indexOf(ARow); }
 
 void TFrm_CloudProjects::showEvent(QShowEvent* AEvent) {
   TFrm_Dialog::showEvent(AEvent);
@@ -453,22 +559,40 @@ void TFrm_CloudProjects::FillRows(const QList<TCloudProjectInfo>& AList) {
   Lst_Project->show();
   {
     const QSignalBlocker block(Lst_Project);
+    FLiveItem = nullptr;
+    FLiveRow = nullptr;
     Lst_Project->clear();
-  }
-  for (const TCloudProjectInfo& info : AList) {
-    auto* row = new TCloudProjectListBoxItem(info, FColWidths);
-    row->OnActionClick = [this](TCloudProjectListBoxItem* ARow, int ATag) { OnActionClick(ARow, ATag); };
-    auto* item = new QListWidgetItem(Lst_Project);
-    item->setSizeHint(QSize(row->sizeHint().width(), 36));
-    Lst_Project->setItemWidget(item, row);
+    FRows = AList.mid(0, kMaxListedProjects);
+    for (qsizetype i = 0; i < FRows.size(); ++i) Lst_Project->addItem(QString());
   }
   if (Lst_Project->count() > 0) Lst_Project->setCurrentRow(0);
   RefreshSelection();
 }
 
 void TFrm_CloudProjects::RefreshSelection() {
-  TCloudProjectListBoxItem* selected = SelectedRow();
-  for (TCloudProjectListBoxItem* row : Rows()) row->Refresh(row == selected);
+  QListWidgetItem* item = Lst_Project->currentItem();
+  if (item != nullptr && !item->isSelected()) item = nullptr;
+  if (FLiveItem != nullptr && FLiveItem != item) {
+    Lst_Project->removeItemWidget(FLiveItem);
+    FLiveItem = nullptr;
+    FLiveRow = nullptr;
+  }
+  const int row = item != nullptr ? Lst_Project->row(item) : -1;
+  if (row >= 0 && row < FRows.size() && FLiveItem == nullptr) {
+    FLiveRow = new TCloudProjectListBoxItem(FRows[row], FColWidths);
+    FLiveRow->OnActionClick = [this](TCloudProjectListBoxItem* ARow, int ATag) {
+      // A copy: the action may outlive the row widget.
+      const TCloudProjectInfo info = ARow->CloudProjectInfo;
+      OnActionClick(info, ATag);
+    };
+    FLiveItem = item;
+    Lst_Project->setItemWidget(item, FLiveRow);
+  }
+  if (FLiveRow != nullptr) {
+    FLiveRow->CloudProjectInfo = FRows[row];
+    FLiveRow->Refresh(true);
+  }
+  Lst_Project->viewport()->update();
 }
 
 void TFrm_CloudProjects::OnSearchTimer() {
@@ -498,6 +622,18 @@ bool TFrm_CloudProjects::eventFilter(QObject* AWatched, QEvent* AEvent) {
     DoGetCloudProjectList();
     return true;
   }
+  // The address of a drawn row opens as the row widget's does.
+  if (AWatched == Lst_Project->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+    const QPoint at = mouse->position().toPoint();
+    const int row = Lst_Project->indexAt(at).row();
+    const QPair<int, int> url = CloudUrlColumn(FColWidths);
+    const int x = at.x() + Lst_Project->horizontalScrollBar()->value();
+    if (mouse->button() == Qt::LeftButton && row >= 0 && row < FRows.size() && x >= url.first && x < url.second &&
+        HasCloudShareLink(FRows[row])) {
+      OnActionClick(FRows[row], 1);
+    }
+  }
   return TFrm_Dialog::eventFilter(AWatched, AEvent);
 }
 
@@ -510,38 +646,39 @@ void TFrm_CloudProjects::keyPressEvent(QKeyEvent* AEvent) {
   TFrm_Dialog::keyPressEvent(AEvent);
   TCloudProjectListBoxItem* row = SelectedRow();
   if (row == nullptr || FDownloading) return;
+  const TCloudProjectInfo info = row->CloudProjectInfo;
   if (AEvent->key() == Qt::Key_Delete) {
-    DoRemove(row);
+    DoRemove(info);
   } else if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
-    DoDownload(row, false);
+    DoDownload(info, false);
   }
 }
 
-void TFrm_CloudProjects::OnActionClick(TCloudProjectListBoxItem* ARow, int ATag) {
+void TFrm_CloudProjects::OnActionClick(const TCloudProjectInfo& AInfo, int ATag) {
   switch (ATag) {
     case 0:
-      DoPublishChange(ARow);
+      DoPublishChange(AInfo);
       break;
     case 1:
       // Only web and mail links are opened.
-      OpenURL(ARow->CloudProjectInfo.ShareURL);
+      OpenURL(AInfo.ShareURL);
       break;
     case 2:
-      FCloudProjectsManager->ShowReviewForm(this, ARow->CloudProjectInfo);
+      FCloudProjectsManager->ShowReviewForm(this, AInfo);
       break;
     case 3:
-      DoSetPassword(ARow);
+      DoSetPassword(AInfo);
       break;
     case 4:
-      SetClipboardText(ARow->CloudProjectInfo.ShareURL);
+      SetClipboardText(AInfo.ShareURL);
       TToast::ShowToast(Msg(M::msgCloudCopyURLSuccess));
       break;
     case 5:
-      DoDownload(ARow, false);
+      DoDownload(AInfo, false);
       break;
     case 6: {
       QPointer<TFrm_CloudProjects> self = this;
-      FCloudProjectsManager->ShowReversionForm(this, ARow->CloudProjectInfo, [self](const QString& AFileName) {
+      FCloudProjectsManager->ShowReversionForm(this, AInfo, [self](const QString& AFileName) {
         if (self == nullptr) return;
         self->FCurrentDownloadFile = AFileName;
         self->done(cloud::kModalOk);
@@ -549,76 +686,85 @@ void TFrm_CloudProjects::OnActionClick(TCloudProjectListBoxItem* ARow, int ATag)
       break;
     }
     case 7:
-      DoRemove(ARow);
+      DoRemove(AInfo);
       break;
     default:
       break;
   }
 }
 
-void TFrm_CloudProjects::DoPublishChange(TCloudProjectListBoxItem* ARow) {
-  QPointer<TCloudProjectListBoxItem> row = ARow;
-  const TCloudProjectInfo& info = ARow->CloudProjectInfo;
-  if (!info.PublishedState && IsOldCloudProject(info.Version, info.PageVersion)) {
+void TFrm_CloudProjects::DoPublishChange(const TCloudProjectInfo& AInfo) {
+  const QString id = AInfo.ID;
+  QPointer<TFrm_CloudProjects> self = this;
+  if (!AInfo.PublishedState && IsOldCloudProject(AInfo.Version, AInfo.PageVersion)) {
     TAlert::YesNoCanel(Msg(M::msgCloudProjectUpgradeTips), Msg(M::msgPrompt));
     const int answer = TAlert::ModalResult;
-    if (row == nullptr) return;
+    if (self == nullptr || RowOf(id) < 0) return;
     if (answer == cloud::kModalYes) {
-      DoDownload(row, true);
+      DoDownload(FRows[RowOf(id)], true);
       return;
     }
     if (answer != 7) return;  // only No goes on
   }
-  const bool publish = !row->CloudProjectInfo.PublishedState;
-  QPointer<TFrm_CloudProjects> self = this;
+  const int row = RowOf(id);
+  if (row < 0) return;
+  const bool publish = !FRows[row].PublishedState;
   FCloudProjectsManager->ChangeProjectPublishState(
-      this, row->CloudProjectInfo, [](const QString& AText) { TToast::ShowToast(AText); },
-      [self, row, publish](const nlohmann::ordered_json& AReply) {
-        if (self == nullptr || row == nullptr) return;
-        TCloudProjectInfo& info = row->CloudProjectInfo;
-        info.PublishedState = publish;
-        if (publish) {
-          info.Password = cloud::StringMember(AReply, "Password");
-          info.key = cloud::StringMember(AReply, "Key");
-          info.ShareURL = cloud::StringMember(AReply, "ShareURL");
-        }
-        row->Refresh(row == self->SelectedRow());
+      this, FRows[row], [](const QString& AText) { TToast::ShowToast(AText); },
+      [self, id, publish](const nlohmann::ordered_json& AReply) {
+        if (self == nullptr) return;
+        self->UpdateProject(id, [&AReply, publish](TCloudProjectInfo& AInfo) {
+          AInfo.PublishedState = publish;
+          if (publish) {
+            AInfo.Password = cloud::StringMember(AReply, "Password");
+            AInfo.key = cloud::StringMember(AReply, "Key");
+            AInfo.ShareURL = cloud::StringMember(AReply, "ShareURL");
+          }
+        });
       },
       publish);
 }
 
-void TFrm_CloudProjects::DoSetPassword(TCloudProjectListBoxItem* ARow) {
-  QPointer<TCloudProjectListBoxItem> row = ARow;
+void TFrm_CloudProjects::DoSetPassword(const TCloudProjectInfo& AInfo) {
+  const QString id = AInfo.ID;
   QPointer<TFrm_CloudProjects> self = this;
-  FCloudProjectsManager->ShowSetSharePasswordForm(this, ARow->CloudProjectInfo, [self, row](const QString& APassword) {
-    if (self == nullptr || row == nullptr) return;
-    row->CloudProjectInfo.Password = APassword;
-    row->Refresh(row == self->SelectedRow());
+  FCloudProjectsManager->ShowSetSharePasswordForm(this, AInfo, [self, id](const QString& APassword) {
+    if (self == nullptr) return;
+    self->UpdateProject(id, [&APassword](TCloudProjectInfo& AInfo) { AInfo.Password = APassword; });
   });
 }
 
-void TFrm_CloudProjects::DoRemove(TCloudProjectListBoxItem* ARow) {
-  QPointer<TCloudProjectListBoxItem> row = ARow;
+void TFrm_CloudProjects::DoRemove(const TCloudProjectInfo& AInfo) {
+  const QString id = AInfo.ID;
+  QPointer<TFrm_CloudProjects> self = this;
   if (!TAlert::CheckInput(Msg(M::msgCloudRemoveCloudProjectTips), QString(), QStringLiteral("delete"),
                           Msg(M::msgPrompt))) {
     return;
   }
-  if (row == nullptr) return;
-  QPointer<TFrm_CloudProjects> self = this;
+  if (self == nullptr) return;
   FCloudProjectsManager->RemoveProject(
-      this, row->CloudProjectInfo.ID, [](const QString& AText) { TToast::ShowToast(AText); },
-      [self, row] {
-        if (self == nullptr || row == nullptr) return;
-        const int index = self->RowIndex(row);
-        if (index < 0) return;
-        const QString id = row->CloudProjectInfo.ID;
+      this, id, [](const QString& AText) { TToast::ShowToast(AText); },
+      [self, id] {
+        if (self == nullptr) return;
         for (qsizetype i = 0; i < self->FCloudProjectList.size(); ++i) {
           if (self->FCloudProjectList[i].ID == id) {
             self->FCloudProjectList.removeAt(i);
             break;
           }
         }
-        delete self->Lst_Project->takeItem(index);
+        const int index = self->RowOf(id);
+        if (index < 0) return;
+        QListWidgetItem* item = self->Lst_Project->item(index);
+        if (item == self->FLiveItem) {
+          self->Lst_Project->removeItemWidget(item);
+          self->FLiveItem = nullptr;
+          self->FLiveRow = nullptr;
+        }
+        {
+          const QSignalBlocker block(self->Lst_Project);
+          self->FRows.removeAt(index);
+          delete self->Lst_Project->takeItem(index);
+        }
         const int count = self->Lst_Project->count();
         if (count > 0) self->Lst_Project->setCurrentRow(qMin(index, count - 1));
         self->RefreshSelection();
@@ -637,20 +783,20 @@ void TFrm_CloudProjects::SetDownloading(bool AValue) {
   SetFormCanClose(!AValue);
 }
 
-void TFrm_CloudProjects::DoDownload(TCloudProjectListBoxItem* ARow, bool AForceOpen) {
+void TFrm_CloudProjects::DoDownload(TCloudProjectInfo AInfo, bool AForceOpen) {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("CloudProjectSaveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setDefaultSuffix(QStringLiteral("tvlp"));
   dialog.setNameFilter(QStringLiteral("Tavlo Project(*.tvlp)"));
-  dialog.selectFile(SafeProjectFileName(ARow->CloudProjectInfo.Name));
+  dialog.selectFile(SafeProjectFileName(AInfo.Name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString file = dialog.selectedFiles().first();
   SetDownloading(true);
   QPointer<TFrm_CloudProjects> self = this;
   FCloudProjectsManager->DownloadCloudProject(
-      this, ARow->CloudProjectInfo.ID,
+      this, AInfo.ID,
       [self](int APercent) {
         if (self == nullptr) return;
         self->ProgressBar->setValue(APercent);

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -51,6 +52,8 @@ class TCloudProjectListBoxItem : public QWidget {
   QWidget* Part(const QString& AName) const { return FParts.value(AName); }
   // Sets every style datum from the record and the selection.
   void Refresh(bool ASelected);
+  // Every "part.property" a row of that record shows.
+  static QHash<QString, QVariant> Look(const TCloudProjectInfo& AInfo, bool ASelected);
 
   // Tag of the clicked part: 0 publish, 1 open, 2 review, 3 password, 4 copy,
   // 5 download, 6 revisions, 7 remove.
@@ -98,7 +101,13 @@ class TFrm_CloudProjects : public TFrm_Dialog {
 
   const QString& CurrentDownloadFile() const { return FCurrentDownloadFile; }
   const QList<TCloudProjectInfo>& CloudProjectList() const { return FCloudProjectList; }
-  QList<TCloudProjectListBoxItem*> Rows() const;
+  // The rows listed (at most kMaxListedProjects): each is drawn by the list's
+  // delegate; only the selected row is a widget of its own, with its buttons.
+  static constexpr int kMaxListedProjects = 10000;
+  int RowCount() const { return static_cast<int>(FRows.size()); }
+  const TCloudProjectInfo& RowInfo(int ARow) const { return FRows.at(ARow); }
+  // A row's "part.property" as it is shown (see TCloudProjectListBoxItem).
+  QVariant RowStyleData(int ARow, const QString& AName) const;
   TCloudProjectListBoxItem* SelectedRow() const;
   // Runs the search now (what the timer does after kSearchDelay).
   void OnSearchTimer();
@@ -127,15 +136,22 @@ class TFrm_CloudProjects : public TFrm_Dialog {
  private:
   void FillRows(const QList<TCloudProjectInfo>& AList);
   void RefreshSelection();
-  void OnActionClick(TCloudProjectListBoxItem* ARow, int ATag);
-  void DoPublishChange(TCloudProjectListBoxItem* ARow);
-  void DoSetPassword(TCloudProjectListBoxItem* ARow);
-  void DoRemove(TCloudProjectListBoxItem* ARow);
-  void DoDownload(TCloudProjectListBoxItem* ARow, bool AForceOpen);
+  void OnActionClick(const TCloudProjectInfo& AInfo, int ATag);
+  void DoPublishChange(const TCloudProjectInfo& AInfo);
+  void DoSetPassword(const TCloudProjectInfo& AInfo);
+  void DoRemove(const TCloudProjectInfo& AInfo);
+  // Takes a copy: the save dialog runs an event loop in which replies change the rows.
+  void DoDownload(TCloudProjectInfo AInfo, bool AForceOpen);
   void SetDownloading(bool AValue);
-  int RowIndex(TCloudProjectListBoxItem* ARow) const;
+  // The row of that cloud identifier, or -1.
+  int RowOf(const QString& ACloudID) const;
+  // Changes the record of that cloud identifier wherever the dialog keeps it.
+  void UpdateProject(const QString& ACloudID, const std::function<void(TCloudProjectInfo&)>& AChange);
 
   QList<int> FColWidths;
+  QList<TCloudProjectInfo> FRows;
+  QListWidgetItem* FLiveItem = nullptr;  // the row shown by FLiveRow
+  TCloudProjectListBoxItem* FLiveRow = nullptr;
   TCloudProjectsManager* FCloudProjectsManager = nullptr;
   QString FCurrentDownloadFile;
   QList<TCloudProjectInfo> FCloudProjectList;

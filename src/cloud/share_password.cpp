@@ -77,6 +77,11 @@ void TForm_PublishOptions::SaveOption() { FOptionFrame->SaveOptions(); }
 
 void TForm_PublishOptions::showEvent(QShowEvent* AEvent) {
   TFrm_Dialog::showEvent(AEvent);
+  // Which rows show depends on the project: the content grows to hold them
+  // all, else the launcher icon's row is squeezed over the password row.
+  const int needed = FOptionFrame->minimumSizeHint().height() + 2 * kPublishOptionsMargin;
+  const int shortBy = needed - ContentArea()->height();
+  if (shortBy > 0) resize(width(), height() + shortBy);
   FOptionFrame->Edt_Password->setFocus();
 }
 

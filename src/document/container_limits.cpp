@@ -139,6 +139,24 @@ void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName)
   }
 }
 
+void CheckPageMarkupLimits(QByteArrayView bytes, const QString& pageName) {
+  const TContainerLimits& limits = ContainerLimits();
+  if (bytes.size() > limits.MaxPageBytes)
+    RefusePage(pageName, QStringLiteral("it is larger than %1 bytes").arg(limits.MaxPageBytes));
+  // Every element starts with "<" and a name; end tags, comments, declarations
+  // and CDATA do not count. A "<" in CDATA or a comment counts: an upper bound.
+  qsizetype elements = 0;
+  const char* data = bytes.data();
+  const char* const end = data + bytes.size();
+  for (const char* c = data; c < end;) {
+    c = static_cast<const char*>(std::memchr(c, '<', static_cast<std::size_t>(end - c)));
+    if (c == nullptr) break;
+    ++c;
+    if (c < end && *c != '/' && *c != '!' && *c != '?' && ++elements > limits.MaxElementsPerPage)
+      RefusePage(pageName, QStringLiteral("it holds more than %1 elements").arg(limits.MaxElementsPerPage));
+  }
+}
+
 void CheckListItemCount(qsizetype count) {
   const int limit = ContainerLimits().MaxItemsPerList;
   if (count > limit) throw EOlvarError(QStringLiteral("A list may hold at most %1 items, not %2").arg(limit).arg(count));

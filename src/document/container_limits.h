@@ -32,6 +32,10 @@ struct TContainerLimits {
   int MaxCharactersPerText = 100000;
   int MaxCellsPerGrid = 10000;
   int MaxItemsPerList = 1000;
+  // Bytes and elements of one page received from a peer, checked before it is
+  // parsed (the parsed tree takes tens of bytes per element).
+  qsizetype MaxPageBytes = 64ll * 1024 * 1024;
+  qsizetype MaxElementsPerPage = 1000000;
 };
 
 // Process-wide limits; tests lower them.
@@ -44,6 +48,9 @@ void CheckXmlNestingDepth(const pugi::xml_node& node, const QString& what);
 // Raises EOlvarError naming the page when the controls below node (at any
 // depth) pass the component, link, text or grid-cell limits.
 void CheckPageContentLimits(const pugi::xml_node& node, const QString& pageName);
+// Raises EOlvarError naming the page when its text passes the page byte or
+// element limits; counts start tags without parsing.
+void CheckPageMarkupLimits(QByteArrayView bytes, const QString& pageName);
 // Raises EOlvarError when a list is given more items than the limit.
 void CheckListItemCount(qsizetype count);
 

@@ -154,11 +154,14 @@ void UpgradePageXml(const QString& version, pugi::xml_node root, Platform platfo
     if (CompareFormatVersion(version, QLatin1String(s.tag)) <= 0) s.run(controls, root, platform);
 }
 
-TPageUpgradeResult UpgradePageStream(const QByteArray& stream) {
+TPageUpgradeResult UpgradePageStream(const QByteArray& stream, const QString& limitedPageName) {
   TUpgradePictureCollector pictures;
   pugi::xml_document doc;
+  const bool limited = !limitedPageName.isEmpty();
+  if (limited) CheckPageMarkupLimits(stream, limitedPageName);
   ParseOrRaise(doc, stream, QStringLiteral("Page"));
   pugi::xml_node root = doc.document_element();
+  if (limited) CheckPageContentLimits(root, limitedPageName);
   const QString version = Attr(root, "version");
   UpgradePageXml(version, root, ReadPlatform(root));
   // A page of a newer format keeps its versions: stamping it older would make
@@ -175,8 +178,10 @@ TPageUpgradeResult UpgradePageStream(const QByteArray& stream) {
   return result;
 }
 
-QStringList UpgradePagesData(IDocumentStrategy* strategy, const TDocumentUpdateProgressCallback& progress,
-                             QStringList* pictureFiles) {
+namespace {
+
+QStringList UpgradeEveryPage(IDocumentStrategy* strategy, const TDocumentUpdateProgressCallback& progress,
+                             QStringList* pictureFiles, bool limited) {
   AssertTrue(strategy != nullptr, QStringLiteral("UpgradePagesData needs a document strategy."));
   const QStringList names = strategy->GetFileNames();
   int total = 0;
@@ -191,13 +196,24 @@ QStringList UpgradePagesData(IDocumentStrategy* strategy, const TDocumentUpdateP
     QByteArray bytes;
     strategy->LoadResource(name, bytes);
     TLogger::GetInstance().Debug(name);
-    const TPageUpgradeResult r = UpgradePageStream(bytes);
+    const TPageUpgradeResult r = UpgradePageStream(bytes, limited ? name : QString());
     strategy->AddResource(name, r.Stream);
     if (r.Updated) updated << QFileInfo(name).completeBaseName();
     if (pictureFiles) *pictureFiles += r.PictureFiles;
   }
   if (progress) progress(0, total, total);
   return updated;
+}
+
+}  // namespace
+
+QStringList UpgradePagesData(IDocumentStrategy* strategy, const TDocumentUpdateProgressCallback& progress,
+                             QStringList* pictureFiles) {
+  return UpgradeEveryPage(strategy, progress, pictureFiles, false);
+}
+
+QStringList UpgradePeerPagesData(IDocumentStrategy* strategy, QStringList* pictureFiles) {
+  return UpgradeEveryPage(strategy, {}, pictureFiles, true);
 }
 
 void RunIndexUpgradeStep(const QString& tag, pugi::xml_document& index, TDocumentOpenMode mode,

@@ -39,13 +39,19 @@ QStringList UpgradePagesData(IDocumentStrategy* strategy,
                              const TDocumentUpdateProgressCallback& progress = {},
                              QStringList* pictureFiles = nullptr);
 
+// The same for pages received from a peer: each page is first held to the page
+// limits of the container (bytes and elements before parsing, components and
+// texts after), and one page beyond them refuses the whole container.
+QStringList UpgradePeerPagesData(IDocumentStrategy* strategy, QStringList* pictureFiles = nullptr);
+
 struct TPageUpgradeResult {
   QByteArray Stream;  // UTF-8 text of the upgraded page
   bool Updated = false;
   QStringList PictureFiles;
 };
-// Upgrades one page document; raises on malformed XML.
-TPageUpgradeResult UpgradePageStream(const QByteArray& stream);
+// Upgrades one page document; raises on malformed XML. With a page name, the
+// page is held to the page limits first (see UpgradePeerPagesData).
+TPageUpgradeResult UpgradePageStream(const QByteArray& stream, const QString& limitedPageName = {});
 
 // One step of each ladder by its tag (unknown tags do nothing).
 void RunPageUpgradeStep(const QString& tag, pugi::xml_node root, std::optional<TFeskPlatform> platform);

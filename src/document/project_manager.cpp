@@ -617,7 +617,8 @@ void TProjectManager::UpgradePagesInStream(QByteArray& AStream) {
   std::unique_ptr<IDocumentStrategy> strategy = GetProjectManagerFactory().CreateDocumentStrategy();
   strategy->BeforeSave(AStream, TDocumentOpenMode::omReadWrite);
   QStringList pictureFiles;
-  const QStringList updated = UpgradePagesData(strategy.get(), {}, &pictureFiles);
+  // The pages come from the team service.
+  const QStringList updated = UpgradePeerPagesData(strategy.get(), &pictureFiles);
   // The pictures the converters wrote travel inside the downloaded pages, or
   // the local open would clear their paths.
   ImportUpgradePictures(*strategy, updated, pictureFiles);

@@ -1,7 +1,9 @@
 #include "platform/application.h"
 
+#include <QLabel>
 #include <QMutex>
 #include <cstdio>
+#include <cstring>
 
 namespace tavlo::platform {
 
@@ -43,7 +45,20 @@ void ReportUnhandledException(std::exception_ptr error) {
 
 TavloApplication::TavloApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+void MakeLabelPlain(QObject* receiver) {
+  auto* label = qobject_cast<QLabel*>(receiver);
+  if (label == nullptr || label->textFormat() != Qt::AutoText) return;
+  // Qt's own label kinds (tool tips) keep their formats.
+  const char* kind = label->metaObject()->className();
+  if (kind[0] == 'Q' && std::strcmp(kind, "QLabel") != 0) return;
+  label->setTextFormat(Qt::PlainText);
+}
+
 bool TavloApplication::notify(QObject* receiver, QEvent* event) {
+  // Labels show names, titles and messages from users and services: a text
+  // that looks like markup is shown as typed. A label meant to render markup
+  // says Qt::RichText.
+  if (event->type() == QEvent::Polish && receiver->isWidgetType()) MakeLabelPlain(receiver);
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {

@@ -24,7 +24,12 @@ void Guarded(Fn&& fn) {
   }
 }
 
-// QApplication whose event delivery never lets an exception escape into Qt.
+// Every label of automatic text format becomes plain text when it is first
+// polished (subclasses of Qt's own excepted).
+void MakeLabelPlain(QObject* receiver);
+
+// QApplication whose event delivery never lets an exception escape into Qt,
+// and whose labels show their texts as plain text (MakeLabelPlain).
 class TavloApplication : public QApplication {
   Q_OBJECT
  public:

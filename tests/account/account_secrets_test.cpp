@@ -7,7 +7,10 @@
 #include <QDirIterator>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 #include "account/account_service_fixture.h"
+#include "account/secret_store.h"
 #include "foundation/app_folders.h"
 #include "foundation/conversions.h"
 #include "foundation/http_params.h"
@@ -101,11 +104,113 @@ TEST_F(AccountSecretsTest, NoLogLineAndNoFileButTheProfileHoldsAPasswordOrAToken
     }
   }
   EXPECT_GE(files, 1);
-  // The profile itself does hold them, enciphered: a new run logs in offline.
+  // The profile itself does hold them, enciphered (no secret store runs here): a new run logs in offline.
   Manager().AutoLoginUser();
   ASSERT_NE(Manager().CurrentUser(), nullptr);
   EXPECT_EQ(Manager().CurrentUser()->SID(), newToken_);
   EXPECT_EQ(Manager().CurrentUser()->Password(), newPassword_);
+}
+
+// A desktop secret store of the test's own.
+class MemorySecretStore final : public ISecretStore {
+ public:
+  explicit MemorySecretStore(bool ARunning, QHash<QString, QString>* ASecrets) : running_(ARunning), secrets_(ASecrets) {}
+  bool Available() override { return running_; }
+  bool Write(const QString& AKey, const QString& ASecret) override {
+    secrets_->insert(AKey, ASecret);
+    return true;
+  }
+  std::optional<QString> Read(const QString& AKey) override {
+    if (!secrets_->contains(AKey)) return std::nullopt;
+    return secrets_->value(AKey);
+  }
+  void Remove(const QString& AKey) override { secrets_->remove(AKey); }
+
+ private:
+  bool running_;
+  QHash<QString, QString>* secrets_;
+};
+
+// The profile's file as stored.
+class RawProfile final : public TSecurityOptionBase {
+ public:
+  QString GetFileName() const override { return GetTavloPath() + QStringLiteral("/Tavlo.dat"); }
+  QString GetDefaultText() const override { return QStringLiteral("{}"); }
+};
+
+nlohmann::ordered_json StoredUser() {
+  auto raw = TAppOptionBase::Create<RawProfile>();
+  return (*raw->Data())["users"][0];
+}
+
+QString Deciphered(const nlohmann::ordered_json& AUser, const char* AKey) {
+  return TSecurityOptionBase::DecryptValue(QString::fromStdString(AUser.value(AKey, std::string())));
+}
+
+TEST_F(AccountSecretsTest, WhereASecretStoreRunsTheFileKeepsOnlyAPasswordHash) {
+  const QString email = QStringLiteral("ann@example.org");
+  server_.SetResponder(QStringLiteral("/v6/user/login"),
+                       [this](const StandInRequest& r) { return test::AccountUser(Field(r, QStringLiteral("email")), token_).Reply(); });
+  // The user information asked with a token: the account the token was given to.
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"), [this, email](const StandInRequest& r) {
+    if (r.QueryValue(QStringLiteral("Token")) != token_) return test::SignedJson(1001, QStringLiteral("Token invalid"));
+    return test::AccountUser(email, token_).Reply();
+  });
+  QHash<QString, QString> secrets;
+  struct TRestore {
+    ~TRestore() { SetSecretStore(nullptr); }
+  } restore;
+  // A file of an older version holds the password and the token; no store runs yet.
+  ASSERT_TRUE(LogIn(email, password_));
+  TearDown();  // the manager writes the profile as it goes
+  {
+    auto raw = TAppOptionBase::Create<RawProfile>();
+    nlohmann::ordered_json user = StoredUser();
+    user.erase("passwordHash");
+    (*raw->Data())["users"][0] = user;
+    raw->Save();
+  }
+  EXPECT_EQ(Deciphered(StoredUser(), "password"), password_);
+
+  // With a store: the start logs in with the password read from the file once,
+  // and the next save moves both secrets into the store.
+  SetSecretStore(std::make_unique<MemorySecretStore>(true, &secrets));
+  server_.ClearRequests();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  ASSERT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/login")).size(), 1);
+  EXPECT_EQ(Field(server_.RequestsTo(QStringLiteral("/v6/user/login")).first(), QStringLiteral("password")), password_);
+  const nlohmann::ordered_json stored = StoredUser();
+  EXPECT_TRUE(Deciphered(stored, "password").isEmpty());
+  EXPECT_TRUE(Deciphered(stored, "sid").isEmpty());
+  const QString hash = QString::fromStdString(stored.value("passwordHash", std::string()));
+  EXPECT_TRUE(PasswordMatchesHash(password_, hash));
+  EXPECT_FALSE(PasswordMatchesHash(newPassword_, hash));
+  EXPECT_EQ(secrets.value(QStringLiteral("password:") + email), password_);
+  EXPECT_EQ(secrets.value(QStringLiteral("token:") + email), token_);
+
+  // The next start reads them from the store and logs in with them.
+  server_.ClearRequests();
+  Restart().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  ASSERT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/login")).size(), 1);
+  EXPECT_EQ(Field(server_.RequestsTo(QStringLiteral("/v6/user/login")).first(), QStringLiteral("password")), password_);
+  EXPECT_EQ(GetHttpToken(), token_);
+
+  // A store that lost the password: the start confirms the stored token and sends no password.
+  TearDown();
+  secrets.remove(QStringLiteral("password:") + email);
+  server_.ClearRequests();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  EXPECT_TRUE(server_.RequestsTo(QStringLiteral("/v6/user/login")).isEmpty());
+  ASSERT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/userinfo")).size(), 1);
+  EXPECT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/userinfo")).first().QueryValue(QStringLiteral("Token")), token_);
+
+  // A logout takes both out of the store.
+  Manager().Logout();
+  TearDown();
+  EXPECT_TRUE(secrets.isEmpty());
 }
 
 }  // namespace

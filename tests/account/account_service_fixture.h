@@ -45,9 +45,10 @@ class AccountServiceTest : public ::testing::Test {
     manager_.reset();
   }
 
-  // The service's answer to every login from now on.
+  // The service's answer to every login from now on, with a password or a stored token.
   void Answer(const StandInReply& AReply) {
     server_.SetResponder(QStringLiteral("/v6/user/login"), [AReply](const StandInRequest&) { return AReply; });
+    server_.SetResponder(QStringLiteral("/v6/user/userinfo"), [AReply](const StandInRequest&) { return AReply; });
   }
   static QString Field(const StandInRequest& ARequest, const QString& AName) {
     for (const StandInPart& part : ARequest.Parts()) {

@@ -1,5 +1,6 @@
 // The user-information dialog with its nickname dialog, against the stand-in.
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,32 @@ class UserInfoDialogTest : public AccountDialogTest {
     });
   }
 };
+
+// What a label shows, as a screen reader reads it: markup it renders is gone.
+QString Shown(QLabel* ALabel) {
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(ALabel);
+  return view != nullptr ? view->text(QAccessible::Name) : QString();
+}
+
+TEST_F(UserInfoDialogTest, ANicknameThatLooksLikeMarkupShowsAsTyped) {
+  const QString name = QStringLiteral("a<b>c</b> <i>d");
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"), [name](const StandInRequest&) {
+    AccountUser user(QStringLiteral("ann@example.org"));
+    user.name = name;
+    return user.Reply();
+  });
+  QString shown;
+  ModalSteps steps;
+  steps.On<TFormUserInfo1>(
+      [&](TFormUserInfo1* ADialog) {
+        shown = Shown(ADialog->Lab_NickName);
+        Click(ADialog->Btn_Close);
+      },
+      [name](TFormUserInfo1* ADialog) { return Refreshed(ADialog) && ADialog->Lab_NickName->text() == name; });
+  Manager().ShowUserInfo();
+  ASSERT_TRUE(steps.Done());
+  EXPECT_EQ(shown, name);
+}
 
 TEST_F(UserInfoDialogTest, TheNicknameGoesToTheServiceOnlyWhenItChanged) {
   QString offered;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/account_test_support.h"
+#include "account/secret_store.h"
 #include "account/user_profile.h"
 #include "foundation/app_folders.h"
 
@@ -69,7 +70,9 @@ TEST_F(UserProfileTest, UsersSurviveASaveAndARead) {
     EXPECT_EQ(read.EnterpriseInfo().FGroupInfo.FGroupID, 3);
     EXPECT_EQ(read.EnterpriseInfo().FCompanyInfo.FName, text);
     EXPECT_EQ(read.EnterpriseInfo().FRole, TEnterpriseRole::erGuest);
+    // No secret store runs here: the file keeps the password, enciphered, besides its hash.
     EXPECT_EQ(read.Password(), QStringLiteral("pass-ann@example.org"));
+    EXPECT_TRUE(PasswordMatchesHash(QStringLiteral("pass-ann@example.org"), read.PasswordHash()));
     EXPECT_EQ(read.SID(), QStringLiteral("sid-ann@example.org"));
     EXPECT_EQ(read.RandCount(), 5);
   }
@@ -80,7 +83,7 @@ TEST_F(UserProfileTest, UsersSurviveASaveAndARead) {
   EXPECT_EQ(keys, (std::vector<std::string>{"version", "users", "lastUser"}));
   std::vector<std::string> userKeys;
   for (const auto& [key, value] : stored["users"][0].items()) userKeys.push_back(key);
-  EXPECT_EQ(userKeys, (std::vector<std::string>{"email", "nickName", "id", "password", "avatarUrl", "sid",
+  EXPECT_EQ(userKeys, (std::vector<std::string>{"email", "nickName", "id", "password", "passwordHash", "avatarUrl", "sid",
                                                 "avatarLocalPath", "rand", "medal", "remeberPassword", "enterprise"}));
   EXPECT_EQ(TSecurityOptionBase::DecryptValue(QString::fromStdString(stored["users"][0]["enterprise"]["role"])),
             QStringLiteral("erGuest"));

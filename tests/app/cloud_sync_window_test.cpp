@@ -18,6 +18,7 @@
 #include "cloud_window_fixture.h"
 #include "cloud/cloud_progress_dialog.h"
 #include "cloud/cloud_state.h"
+#include "document/container_limits.h"
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "editor/page_worker.h"
@@ -421,6 +422,52 @@ TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
   }
   EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/../x")));
+}
+
+TEST_F(CloudSyncWindowTest, APageBeyondThePageLimitsRefusesThePatchWithNothingMerged) {
+  struct TRestoreLimits {
+    TContainerLimits saved = ContainerLimits();
+    ~TRestoreLimits() { ContainerLimits() = saved; }
+  } restoreLimits;
+  ContainerLimits().MaxElementsPerPage = 500;
+  ContainerLimits().MaxPageBytes = 20000;
+  ContainerLimits().MaxCharactersPerText = 100;
+  CloudServiceStandIn cloud(services);
+  const QString path = Project(QStringLiteral("Shop"));
+  TFrm_Main& form = OpenInWindow(path);
+  const QByteArray before = test::ReadFileBytes(path);
+  ScriptCheck(R"({"code":0,"ID":"c1","push":null,"pull":{"index":{"added":[{"name":"TVLB/PG-9.tvlb"}]}}})");
+  const QByteArray pulled = "{\"code\":0,\"ID\":\"c1\",\"URL\":\"" + services.BaseURL().toUtf8() + "/files/pages.zip\"}";
+  services.SetResponder(QStringLiteral("/v6/sync/pull"),
+                        [pulled](const StandInRequest&) { return StandInReply::Text(pulled, "application/json"); });
+  const QByteArray head = R"(<page version="5.0" minAllowVersion="5.0"><controls>)";
+  const QByteArray tail = "</controls></page>";
+  const struct {
+    const char* what;
+    QByteArray page;
+  } cases[] = {
+      {"elements", head + QByteArray("<a/>").repeated(600) + tail},
+      {"bytes", head + "<!--" + QByteArray(30000, 'x') + "-->" + tail},
+      {"text", head + R"(<control controlID="C1" controlTypeID="Label"><text>)" + QByteArray(150, 'x') +
+                   "</text></control>" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.SetReply(QStringLiteral("/files/pages.zip"),
+                      StandInReply::Text(test::StandInZip({{QStringLiteral("images/new.png"), "picture"},
+                                                           {QStringLiteral("TVLB/PG-9.tvlb"), c.page}}),
+                                         "application/zip"));
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
+    steps.Answer(1);
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Cancel->click(); });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    ASSERT_EQ(steps.alerts.size(), 1);
+    EXPECT_TRUE(steps.alerts.first().startsWith(QStringLiteral("Page \"TVLB/PG-9.tvlb\" cannot be loaded")))
+        << steps.alerts.first().toStdString();
+    EXPECT_EQ(test::ReadFileBytes(path), before) << "nothing of the patch was merged";
+  }
 }
 
 TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {

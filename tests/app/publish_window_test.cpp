@@ -216,7 +216,7 @@ TEST_F(PublishWindowTest, TheProjectListOpensTheDownloadedFileInTheWindow) {
         d->Lst_Project->setCurrentRow(0);
         QTest::keyClick(d, Qt::Key_Return);
       },
-      [](TFrm_CloudProjects* d) { return d->Rows().size() == 1; });
+      [](TFrm_CloudProjects* d) { return d->RowCount() == 1; });
   steps.On<QFileDialog>([&](QFileDialog* f) {
     f->selectFile(target);
     static_cast<QDialog*>(f)->accept();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include "foundation/http_test_support.h"
 #include "foundation/language_manager.h"
 #include "foundation/option_types.h"
+#include "foundation/shell.h"
 #include "support/cloud_service_stand_in.h"
 #include "support/english_texts.h"
 #include "support/test_environment.h"
@@ -34,11 +37,17 @@ struct RowSeen {
   bool operator==(const RowSeen&) const = default;
 };
 
-RowSeen SeenRow(TCloudProjectListBoxItem* ARow) {
-  const auto text = [ARow](const char* AName) { return ARow->StyleData(QLatin1String(AName)).toString(); };
-  return {text("name.text"), text("url.text"), text("code.text"), text("password.text"), text("btn.text"),
-          ARow->StyleData(QStringLiteral("copy.enabled")).toBool() &&
-              ARow->StyleData(QStringLiteral("url.hittest")).toBool()};
+RowSeen SeenRow(TFrm_CloudProjects* ADialog, int ARow) {
+  const auto data = [ADialog, ARow](const char* AName) { return ADialog->RowStyleData(ARow, QLatin1String(AName)); };
+  return {data("name.text").toString(), data("url.text").toString(), data("code.text").toString(),
+          data("password.text").toString(), data("btn.text").toString(),
+          data("copy.enabled").toBool() && data("url.hittest").toBool()};
+}
+
+QStringList RowNames(TFrm_CloudProjects* ADialog) {
+  QStringList names;
+  for (int i = 0; i < ADialog->RowCount(); ++i) names << ADialog->RowInfo(i).Name;
+  return names;
 }
 
 class CloudProjectsTest : public ::testing::Test {
@@ -78,7 +87,7 @@ class CloudProjectsTest : public ::testing::Test {
     p.entries.insert(QStringLiteral("project.xml"), "<project/>");
     cloud_.AddProject(p);
   }
-  static bool Listed(TFrm_CloudProjects* d) { return !d->Rows().isEmpty() || d->Rect_Msg->isVisibleTo(d); }
+  static bool Listed(TFrm_CloudProjects* d) { return d->RowCount() > 0 || d->Rect_Msg->isVisibleTo(d); }
   QString Share(const char* AID) const { return server_.BaseURL() + QStringLiteral("/p/") + QLatin1String(AID); }
 
   ServiceStandIn server_;
@@ -93,15 +102,14 @@ TEST_F(CloudProjectsTest, RowsShowThePublishStateAndTheSearchFindsTitlesInAnyCas
   bool selectedOnlyActions = false;
   steps.On<TFrm_CloudProjects>(
       [&](TFrm_CloudProjects* d) {
-        for (auto* row : d->Rows()) rows << SeenRow(row);
-        selectedOnlyActions = d->Rows()[0]->StyleData(QStringLiteral("action.visible")).toBool() &&
-                              !d->Rows()[1]->StyleData(QStringLiteral("action.visible")).toBool();
+        for (int i = 0; i < d->RowCount(); ++i) rows << SeenRow(d, i);
+        selectedOnlyActions = d->RowStyleData(0, QStringLiteral("action.visible")).toBool() &&
+                              !d->RowStyleData(1, QStringLiteral("action.visible")).toBool();
         for (const char* search : {" sHoP ", "blog", "nothing", ""}) {
           d->Edt_Search->setText(QString::fromUtf8(search));
           EXPECT_TRUE(d->Tmr_Search->isActive());
           d->OnSearchTimer();
-          QStringList names;
-          for (auto* row : d->Rows()) names << row->CloudProjectInfo.Name;
+          QStringList names = RowNames(d);
           if (d->Lab_NoProject->isVisibleTo(d) && !d->Lbl_Msg->isVisibleTo(d)) names << QStringLiteral("<no result>");
           found.insert(QString::fromUtf8(search), names);
         }
@@ -134,8 +142,8 @@ TEST_F(CloudProjectsTest, AFailedListShowsTheRetryLinkAndAClickAsksAgain) {
         link = d->Lbl_Msg->isVisibleTo(d) && !d->Lab_NoProject->isVisibleTo(d);
         cloud_.ClearFailures();
         QTest::mouseClick(d->Lbl_Msg, Qt::LeftButton);
-        WaitUntil([d] { return !d->Rows().isEmpty(); });
-        rowsAfterRetry = static_cast<int>(d->Rows().size());
+        WaitUntil([d] { return d->RowCount() > 0; });
+        rowsAfterRetry = d->RowCount();
         EXPECT_FALSE(d->Rect_Msg->isVisibleTo(d));
         d->Btn_Cancel->click();
       },
@@ -153,14 +161,14 @@ TEST_F(CloudProjectsTest, PublishAndUnpublishFlipTheRowAndKeepTheOldAddressInThe
   QString keptURL;
   steps.On<TFrm_CloudProjects>(
       [&](TFrm_CloudProjects* d) {
-        TCloudProjectListBoxItem* row = d->Rows()[0];
+        TCloudProjectListBoxItem* row = d->SelectedRow();
         QTest::mouseClick(qobject_cast<QPushButton*>(row->Part(QStringLiteral("btn"))), Qt::LeftButton);
-        WaitUntil([row] { return !row->CloudProjectInfo.PublishedState; });
-        unpublished = SeenRow(row);
-        keptURL = row->CloudProjectInfo.ShareURL;
-        QTest::mouseClick(qobject_cast<QPushButton*>(row->Part(QStringLiteral("btn"))), Qt::LeftButton);
-        WaitUntil([row] { return row->CloudProjectInfo.PublishedState; });
-        published = SeenRow(row);
+        WaitUntil([d] { return !d->RowInfo(0).PublishedState; });
+        unpublished = SeenRow(d, 0);
+        keptURL = d->RowInfo(0).ShareURL;
+        QTest::mouseClick(qobject_cast<QPushButton*>(d->SelectedRow()->Part(QStringLiteral("btn"))), Qt::LeftButton);
+        WaitUntil([d] { return d->RowInfo(0).PublishedState; });
+        published = SeenRow(d, 0);
         d->Btn_Cancel->click();
       },
       Listed);
@@ -170,6 +178,71 @@ TEST_F(CloudProjectsTest, PublishAndUnpublishFlipTheRowAndKeepTheOldAddressInThe
   EXPECT_EQ(keptURL, Share("c1"));
   EXPECT_EQ(published, (RowSeen{"Shop", Share("c1"), "Kc1", "pw", "Unpublish", true}));
   EXPECT_EQ(cloud_.PublishCalls(), QStringList({"list", "unpublish:c1", "publish:c1"}));
+}
+
+// What a label shows, as a screen reader reads it: markup it renders is gone.
+QString Shown(QWidget* ALabel) {
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(ALabel);
+  return view != nullptr ? view->text(QAccessible::Name) : QString();
+}
+
+TEST_F(CloudProjectsTest, TitlesAndAddressesShowAsTheServiceGaveThemAndDrawnRowsOpenTheirAddress) {
+  CloudServiceStandIn::Project p;
+  p.cloudID = QStringLiteral("c5");
+  p.title = QStringLiteral("a<b>c</b>");
+  p.published = true;
+  p.shareURL = server_.BaseURL() + QStringLiteral("/p/<i>x</i>");
+  p.entries.insert(QStringLiteral("project.xml"), "<project/>");
+  cloud_.AddProject(p);
+  QStringList opened;
+  const DesktopOpener previous = SetDesktopOpener([&opened](const QUrl& AUrl) {
+    opened << AUrl.toString();
+    return true;
+  });
+  ModalSteps steps;
+  QString name, url, copied;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        const int row = d->RowCount() - 1;
+        ASSERT_EQ(d->RowInfo(row).ID, QStringLiteral("c5"));
+        d->Lst_Project->setCurrentRow(row);
+        name = Shown(d->SelectedRow()->Part(QStringLiteral("name")));
+        url = Shown(d->SelectedRow()->Part(QStringLiteral("url")));
+        QTest::mouseClick(qobject_cast<QPushButton*>(d->SelectedRow()->Part(QStringLiteral("copy"))), Qt::LeftButton);
+        copied = QApplication::clipboard()->text();
+        // A click on the address of a row drawn without widgets (Blog, the third).
+        const QRect third = d->Lst_Project->visualItemRect(d->Lst_Project->item(2));
+        QTest::mouseClick(d->Lst_Project->viewport(), Qt::LeftButton, {}, QPoint(170 + 90 + 130 + 20, third.center().y()));
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  SetDesktopOpener(previous);
+  ASSERT_TRUE(steps.Done());
+  EXPECT_EQ(name, QStringLiteral("a<b>c</b>"));
+  EXPECT_EQ(url, p.shareURL);
+  EXPECT_EQ(copied, p.shareURL);
+  EXPECT_EQ(opened, QStringList{Share("c3")});
+}
+
+TEST_F(CloudProjectsTest, ThePasswordCopyAndHistoryActionsDrawPicturesOfTheirOwn) {
+  ModalSteps steps;
+  QList<QImage> drawn;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        for (const char* name : {"key", "copy", "reversion"}) {
+          QWidget* button = d->SelectedRow()->Part(QLatin1String(name));
+          drawn << button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  ASSERT_EQ(drawn.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) EXPECT_NE(drawn[i], drawn[j]) << "actions " << i << " and " << j << " look alike";
+  }
 }
 
 TEST(CloudProjectVersions, TheUpgradeQuestionComparesDottedNumbers) {
@@ -191,7 +264,7 @@ TEST_F(CloudProjectsTest, AnOldProjectAsksBeforePublishingAndCancelSendsNothing)
   steps.On<TFrm_CloudProjects>(
       [&](TFrm_CloudProjects* d) {
         d->Lst_Project->setCurrentRow(3);
-        QTest::mouseClick(qobject_cast<QPushButton*>(d->Rows()[3]->Part(QStringLiteral("btn"))), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(d->SelectedRow()->Part(QStringLiteral("btn"))), Qt::LeftButton);
         d->Btn_Cancel->click();
       },
       Listed);
@@ -212,8 +285,8 @@ TEST_F(CloudProjectsTest, DeleteNeedsTheWordAndSelectsTheNewLastRow) {
         d->Lst_Project->setCurrentRow(3);
         QTest::keyClick(d, Qt::Key_Delete);  // answered "remove": refused
         QTest::keyClick(d, Qt::Key_Delete);  // answered "delete"
-        WaitUntil([d] { return d->Rows().size() == 3; });
-        for (auto* row : d->Rows()) left << row->CloudProjectInfo.Name;
+        WaitUntil([d] { return d->RowCount() == 3; });
+        left = RowNames(d);
         selected = d->Lst_Project->currentRow();
         d->Btn_Cancel->click();
       },

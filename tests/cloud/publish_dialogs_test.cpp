@@ -31,6 +31,7 @@
 #include "support/test_environment.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
+#include "toolkit/window_compositing.h"
 
 namespace tavlo::test {
 namespace {
@@ -268,6 +269,43 @@ TEST_F(PublishTest, ShareSettingsChainUploadConfigAndPasswordAndStopAtAFailure) 
       const QJsonObject config = QJsonDocument::fromJson(cloud_.Find(QStringLiteral("c1"))->config).object();
       EXPECT_EQ(config.value(QStringLiteral("logo")).toString(), server_.BaseURL() + QStringLiteral("/logo.png"));
       EXPECT_TRUE(config.value(QStringLiteral("showControlPanel")).toBool());
+    }
+  }
+}
+
+TEST_F(PublishTest, ShareSettingsRowsLieApartAboveTheButtons) {
+  struct TRestore {
+    ~TRestore() { SetWindowCompositingQuery(nullptr); }
+  } restore;
+  for (const bool composites : {false, true})
+  for (const TFeskPlatform platform : {TFeskPlatform::MtMobile, TFeskPlatform::MtWeb}) {
+    SCOPED_TRACE(QStringLiteral("platform %1, %2").arg(static_cast<int>(platform)).arg(composites ? "shadows" : "no shadows").toStdString());
+    // With or without a compositing window system the dialog has or lacks its shadow margins.
+    SetWindowCompositingQuery([composites] { return composites; });
+    TPublishManager manager;
+    ModalSteps steps;
+    QList<QPair<QString, QRect>> parts;
+    int buttonsTop = 0;
+    steps.On<TForm_PublishOptions>([&](TForm_PublishOptions* d) {
+      TFrm_HtmlOptions* frame = d->OptionFrame();
+      const QList<QWidget*> widgets{frame->Chk_ShowControlPanel, frame->Chk_ShowPreviewTools, frame->Chk_ShowiOSGuide,
+                                    frame->Chk_ShowQRCode,       frame->Chk_ShowAllPages,     frame->Lab_StartIcon,
+                                    frame->Image_Icon,           frame->Lab_Password,         frame->Edt_Password};
+      for (QWidget* w : widgets) {
+        if (w->isVisibleTo(d)) parts.append({w->objectName() + w->property("text").toString(), QRect(w->mapTo(d, QPoint(0, 0)), w->size())});
+      }
+      buttonsTop = d->ButtonOK()->mapTo(d, QPoint(0, 0)).y();
+      d->done(2);
+    });
+    manager.ShowHtmlOptionsForm(&main_, Info(platform), nullptr);
+    ASSERT_TRUE(steps.Done());
+    ASSERT_GE(parts.size(), 7);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      EXPECT_LE(parts[i].second.bottom(), buttonsTop) << parts[i].first.toStdString();
+      for (qsizetype j = i + 1; j < parts.size(); ++j) {
+        EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+            << parts[i].first.toStdString() << " lies over " << parts[j].first.toStdString();
+      }
     }
   }
 }

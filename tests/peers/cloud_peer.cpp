@@ -259,11 +259,11 @@ int List(const QStringList& AArgs) {
   answerer.setInterval(20);
   QObject::connect(&answerer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<TFrm_CloudProjects*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || (dialog->Rows().isEmpty() && !dialog->Rect_Msg->isVisibleTo(dialog))) return;
-    for (TCloudProjectListBoxItem* row : dialog->Rows()) {
+    if (dialog == nullptr || (dialog->RowCount() == 0 && !dialog->Rect_Msg->isVisibleTo(dialog))) return;
+    for (int row = 0; row < dialog->RowCount(); ++row) {
       QStringList texts;
       for (const char* part : {"name", "type", "date", "url", "code", "password", "btn"}) {
-        texts << row->StyleData(QLatin1String(part) + QStringLiteral(".text")).toString();
+        texts << dialog->RowStyleData(row, QLatin1String(part) + QStringLiteral(".text")).toString();
       }
       Print(QStringLiteral("row: ") + texts.join(u'|'));
     }

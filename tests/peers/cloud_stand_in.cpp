@@ -1,6 +1,6 @@
 // The cloud stand-in as a process of its own: prints its API base address on
 // the first line and serves until it is ended.
-//   tavlo_cloud_stand_in [--user EMAIL PASSWORD TOKEN] [--unsafe-pull]
+//   tavlo_cloud_stand_in [--user EMAIL PASSWORD TOKEN] [--project ID TITLE]... [--unsafe-pull]
 // With --user it first stores that user as the last one logged in (in the data
 // root of XDG_DATA_HOME, as the program would) and answers the login with it,
 // so a program started afterwards is logged in. With --unsafe-pull every check
@@ -39,6 +39,23 @@ int main(int argc, char** argv) {
     profile->Save();
     server.SetResponder(QStringLiteral("/v6/user/login"),
                         [email, token](const test::StandInRequest&) { return test::AccountUser(email, token).Reply(); });
+    // The start-up confirms the stored token (the profile keeps no password).
+    server.SetResponder(QStringLiteral("/v6/user/userinfo"), [email, token](const test::StandInRequest& ARequest) {
+      if (ARequest.QueryValue(QStringLiteral("Token")) != token) return test::SignedJson(1001, QStringLiteral("Token invalid"));
+      return test::AccountUser(email, token).Reply();
+    });
+  }
+  // --project ID TITLE: a published project of that title, as another copy left it.
+  for (qsizetype at = args.indexOf(QStringLiteral("--project")); at >= 0 && at + 2 < args.size();
+       at = args.indexOf(QStringLiteral("--project"), at + 1)) {
+    test::CloudServiceStandIn::Project p;
+    p.cloudID = args.at(at + 1);
+    p.title = args.at(at + 2);
+    p.published = true;
+    p.key = QStringLiteral("K") + p.cloudID;
+    p.password = QStringLiteral("pw");
+    p.entries.insert(QStringLiteral("Main.tvlk"), "<project/>");
+    cloud.AddProject(p);
   }
   if (args.contains(QStringLiteral("--unsafe-pull"))) {
     const QByteArray check = R"({"code":0,"ID":"c1","push":null,"pull":{"index":{"added":[{"name":"../x"}]}}})";

@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
     profile->Save();
     server.SetResponder(QStringLiteral("/v6/user/login"),
                         [email, token](const test::StandInRequest&) { return test::AccountUser(email, token).Reply(); });
+    // The start-up confirms the stored token (the profile keeps no password).
+    server.SetResponder(QStringLiteral("/v6/user/userinfo"), [email, token](const test::StandInRequest& ARequest) {
+      if (ARequest.QueryValue(QStringLiteral("Token")) != token) return test::SignedJson(1001, QStringLiteral("Token invalid"));
+      return test::AccountUser(email, token).Reply();
+    });
     const qsizetype library = args.indexOf(QStringLiteral("--library"));
     if (library >= 0 && library + 1 < args.size()) {
       const qsizetype root = args.indexOf(QStringLiteral("--root-id"));

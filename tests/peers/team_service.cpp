@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     info.SetSID(token);
     profile->SetLastUser(&info);
     profile->Save();
-    service.SetResponder(QStringLiteral("/v6/user/login"), [email, token, &service, &explicitRoles](const tavlo::test::StandInRequest&) {
+    const auto account = [email, token, &service, &explicitRoles](const tavlo::test::StandInRequest&) {
       tavlo::test::AccountUser user(email, token);
       if (const auto it = service.users.constFind(token); it != service.users.constEnd() && !it->role.isEmpty() &&
                                                            explicitRoles.contains(token)) {
@@ -71,6 +71,14 @@ int main(int argc, char** argv) {
         user.name = it->name;
       }
       return user.Reply();
+    };
+    service.SetResponder(QStringLiteral("/v6/user/login"), account);
+    // The start-up confirms the stored token (the profile keeps no password).
+    service.SetResponder(QStringLiteral("/v6/user/userinfo"), [account, token](const tavlo::test::StandInRequest& ARequest) {
+      if (ARequest.QueryValue(QStringLiteral("Token")) != token) {
+        return tavlo::test::SignedJson(1001, QStringLiteral("Token invalid"));
+      }
+      return account(ARequest);
     });
     arguments.remove(login, 4);
   }

@@ -44,6 +44,11 @@ int main(int argc, char** argv) {
     profile->Save();
     server.SetResponder(QStringLiteral("/v6/user/login"),
                         [email, token](const test::StandInRequest&) { return test::AccountUser(email, token).Reply(); });
+    // The start-up confirms the stored token (the profile keeps no password).
+    server.SetResponder(QStringLiteral("/v6/user/userinfo"), [email, token](const test::StandInRequest& ARequest) {
+      if (ARequest.QueryValue(QStringLiteral("Token")) != token) return test::SignedJson(1001, QStringLiteral("Token invalid"));
+      return test::AccountUser(email, token).Reply();
+    });
     libs.AddAccount(token, {QStringLiteral("7"), email, QStringLiteral("Dee")});
   }
   const qsizetype kit = args.indexOf(QStringLiteral("--kit"));
