@@ -43,8 +43,8 @@ void TFeskPageWorker::ShowTextInputer() {
     return;
   }
   // Over the component, at its zoom, its text where the component draws it.
-  const QRect onView = view->mapFromScene(com->mapToScene(com->LocalRect())).boundingRect();
-  const QRectF rect(view->viewport()->mapTo(form, onView.topLeft()), QSizeF(onView.size()));
+  const QRectF onView = view->viewportTransform().mapRect(com->mapRectToScene(com->LocalRect()));
+  const QRectF rect(QPointF(view->viewport()->mapTo(form, QPoint(0, 0))) + onView.topLeft(), onView.size());
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
   if (auto* text = dynamic_cast<TFeskTextComponent*>(com)) {
     const THoriAlign h = text->TextHAlign();
