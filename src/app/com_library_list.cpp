@@ -179,6 +179,8 @@ void TFrm_Main::BuildComLibraryLists(const TComModelList& AModels) {
     list->setProperty(kItemHeightProperty, IsJapanese() ? kComItemHeightJapanese : kComItemHeight);
     SetListColumns(list, kComListColumns);
     list->setIconSize(QSize(48, 48));
+    // A long kind name takes a second line rather than being cut.
+    list->setWordWrap(true);
     TComListEventHook::Attach(list, handlers);
   }
   Lay_LeftPanelResize();

@@ -101,6 +101,8 @@ TMainActions::TMainActions(QObject* parent) : QObject(parent) {
     connect(action, &QAction::triggered, this, [this, index] { Run(index); });
     actions_.push_back(action);
   }
+  // Exit has no key of its own in the table; it takes the desktop's quit key.
+  if (TAcrossAction* exit = AcrossAction("Act_Exit")) exit->SetStandardKey(QKeySequence::Quit);
   ApplyCaptions();
   languageChanged_ = platform::Subscription(platform::MessageBus::Default().Subscribe<TLanguageChangedMessage>(
       [this](const TLanguageChangedMessage&) { ApplyCaptions(); }));

@@ -19,6 +19,7 @@
 #include <exception>
 #include <sstream>
 
+#include "app/com_library_list.h"
 #include "app/main_form.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_manager.h"
@@ -27,6 +28,7 @@
 #include "assets/icons/icon_panels.h"
 #include "components/basic/icon_kind.h"
 #include "app/panels/project_panel.h"
+#include "components/base/com_model.h"
 #include "components/base/com_model_manager.h"
 #include "components/base/component_commands.h"
 #include "components/base/fesk_group.h"
@@ -253,7 +255,9 @@ void TMainManager::TopLayerDragDrop(const TDragObject& AData, QPointF APoint) {
     if (GetActiveGroup()->IsRootGroup()) InsertMaster(carried.value(QStringLiteral("MasterID")).toString(), point);
     return;
   }
-  InsertDroppedComponent(carried.value(QStringLiteral("ID")).toString(), point);
+  // A tile of the component library carries its kind's model.
+  TFeskComModel* model = ComModelOfTile(item);
+  InsertDroppedComponent(model != nullptr ? model->GetTypeID() : carried.value(QStringLiteral("ID")).toString(), point);
 }
 
 TFeskComponent* TMainManager::InsertDroppedComponent(const QString& ATypeID, QPoint APoint) {

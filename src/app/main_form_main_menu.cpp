@@ -26,6 +26,7 @@
 #include "platform/align_layout.h"
 #include "toolkit/across_action.h"
 #include "toolkit/hint_manager.h"
+#include "toolkit/search_edit.h"
 #include "toolkit/speed_button.h"
 
 namespace tavlo::app {
@@ -300,6 +301,8 @@ void TFrm_Main::InitStringResource() {
       item->setText(texts[M::msgMainNewWindow]);
     }
   }
+  // A library search that finds nothing says so.
+  if (Edt_SearchCom != nullptr) Edt_SearchCom->SetNoMatchText(texts[M::msgCloudNoSearchedProject].trimmed());
   InitHints();
   RebuildLanguageMenu();
   if (FOutlineTreeView != nullptr) FOutlineTreeView->ResetStringResource();

@@ -3,6 +3,7 @@
 #include <QGraphicsView>
 
 #include "components/base/fesk_group.h"
+#include "components/base/fesk_text_component.h"
 #include "components/base/table_interfaces.h"
 #include "components/base/text_interfaces.h"
 #include "editor/overlays/select_frame.h"
@@ -30,12 +31,28 @@ void TFeskPageWorker::ShowTextInputer() {
   QGraphicsView* view = area->View();
   QWidget* form = view->window();
   // The input point is in the frame's coordinates; the editor opens on the form.
-  const QPointF scene = FSelFrame->mapToScene(inputer->GetInputerPos());
+  const QPointF inputPos = inputer->GetInputerPos();
+  const QPointF scene = FSelFrame->mapToScene(inputPos);
   const QPointF onForm = view->viewport()->mapTo(form, view->mapFromScene(scene));
   // What was typed for the component the editor shows now is kept first.
   if (FTextInputer->isVisible()) FTextInputer->Close(TFeskTextInputer::kConfirm);
   FTextInputer->SetMaster(com);
-  FTextInputer->Popup(static_cast<float>(onForm.x()), static_cast<float>(onForm.y()));
+  if (!inputPos.isNull()) {
+    // A text placed inside the component (a connector's label) opens at its point.
+    FTextInputer->Popup(static_cast<float>(onForm.x()), static_cast<float>(onForm.y()));
+    return;
+  }
+  // Over the component, at its zoom, its text where the component draws it.
+  const QRectF onView = view->viewportTransform().mapRect(com->mapRectToScene(com->LocalRect()));
+  const QRectF rect(QPointF(view->viewport()->mapTo(form, QPoint(0, 0))) + onView.topLeft(), onView.size());
+  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+  if (auto* text = dynamic_cast<TFeskTextComponent*>(com)) {
+    const THoriAlign h = text->TextHAlign();
+    const TVertAlign v = text->TextVAlign();
+    align = (h == THoriAlign::HaCenter ? Qt::AlignHCenter : h == THoriAlign::HaRight ? Qt::AlignRight : Qt::AlignLeft) |
+            (v == TVertAlign::VaMiddle ? Qt::AlignVCenter : v == TVertAlign::VaBottom ? Qt::AlignBottom : Qt::AlignTop);
+  }
+  FTextInputer->PopupOver(rect, align);
 }
 
 void TFeskPageWorker::HideTextInputer(int CloseResult) {

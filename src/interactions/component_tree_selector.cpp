@@ -1,6 +1,7 @@
 #include "interactions/component_tree_selector.h"
 #include "interactions/interaction_pictures.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
@@ -8,10 +9,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/group_kind_interfaces.h"
+#include "components/base/text_interfaces.h"
 #include "core/page_worker_interfaces.h"
 #include "foundation/conversions.h"
 #include "foundation/message_strs.h"
@@ -23,6 +26,19 @@ namespace tavlo {
 namespace {
 constexpr int kComTreeComRole = Qt::UserRole + 1;
 constexpr int kComTreeMarkedRole = Qt::UserRole + 2;
+constexpr int kShownTextLength = 32;
+
+// A component's caption and, for one that shows a text, the start of its
+// text: several buttons differ by their texts only.
+QString TargetName(TFeskComponent* ACom) {
+  const QString caption = ACom->Caption();
+  auto* text = dynamic_cast<IComTextInputer*>(ACom);
+  if (text == nullptr) return caption;
+  QString shown = text->GetInputerText().simplified();
+  if (shown.isEmpty() || shown == caption) return caption;
+  if (shown.size() > kShownTextLength) shown = shown.left(kShownTextLength - 1) + QChar(0x2026);
+  return caption + QStringLiteral(" \"") + shown + QLatin1Char('"');
+}
 }  // namespace
 
 TComponentTreeView::TComponentTreeView(QWidget* owner) : QTreeWidget(owner), FSelectedBmp(InteractionPicture(QStringLiteral("tree_circle"))) {
@@ -78,7 +94,7 @@ void TComponentTreeView::SetGroupTreeViewItem(QTreeWidgetItem* AParent, TFeskGro
                       type == QLatin1String("ScrollViewContentPanel");
     if ((!com->IsSupportSetAsTarget() || composite) && !kept) continue;
     auto* item = AParent != nullptr ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(this);
-    item->setText(0, com->Caption());
+    item->setText(0, TargetName(com));
     item->setData(0, kComTreeComRole, QVariant::fromValue(static_cast<void*>(com)));
     const bool marked = com == ASelected;
     item->setData(0, kComTreeMarkedRole, marked);
@@ -91,7 +107,24 @@ void TComponentTreeView::SetGroupTreeViewItem(QTreeWidgetItem* AParent, TFeskGro
   }
 }
 
+void TComponentTreeView::mousePressEvent(QMouseEvent* event) {
+  QTreeWidgetItem* item = event->button() == Qt::LeftButton ? itemAt(event->position().toPoint()) : nullptr;
+  const bool second = item != nullptr && item == FLastPressItem && FLastPress.isValid() &&
+                      FLastPress.elapsed() <= QApplication::doubleClickInterval();
+  FLastPressItem = second ? nullptr : item;
+  FPickedByPress = second;
+  FLastPress.start();
+  QTreeWidget::mousePressEvent(event);
+  if (second) PickItem(item);
+}
+
 void TComponentTreeView::ItemDoubleClicked(QTreeWidgetItem* AItem) {
+  // The double-click event that follows a second press: already picked.
+  if (std::exchange(FPickedByPress, false)) return;
+  PickItem(AItem);
+}
+
+void TComponentTreeView::PickItem(QTreeWidgetItem* AItem) {
   TFeskComponent* com = ComOf(AItem);
   if (!ClickProc || com == nullptr) return;
   if (com->TypeID() == QLatin1String("ScrollViewContentPanel")) {

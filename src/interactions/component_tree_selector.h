@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -37,8 +38,18 @@ class TComponentTreeView : public QTreeWidget {
   void FillTree();
   void SetGroupTreeViewItem(QTreeWidgetItem* AParent, TFeskGroup* AGroup, TFeskComponent* ASelected);
   void ItemDoubleClicked(QTreeWidgetItem* AItem);
+  void PickItem(QTreeWidgetItem* AItem);
 
+ protected:
+  // A second press on a row within the double-click time picks it: a pop-up
+  // may get the two presses without a double-click event.
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
   IFeskPageWorker* FPageWorker = nullptr;  // not owned
+  QTreeWidgetItem* FLastPressItem = nullptr;
+  QElapsedTimer FLastPress;
+  bool FPickedByPress = false;
   QPixmap FSelectedBmp;
 };
 

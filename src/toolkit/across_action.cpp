@@ -46,7 +46,19 @@ TAcrossAction::TAcrossAction(QObject* parent) : QAction(parent) {}
 
 void TAcrossAction::SetShortCut(TShortCut value) {
   shortCut_ = value;
+  if (value == 0 && standardKey_ != QKeySequence::UnknownKey) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standardKey_);
+    // A platform without a binding (no desktop theme) gets the common one.
+    if (keys.isEmpty() && standardKey_ == QKeySequence::Quit) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    setShortcuts(keys);
+    return;
+  }
   setShortcut(ShortcutToKeySequence(value));
+}
+
+void TAcrossAction::SetStandardKey(QKeySequence::StandardKey value) {
+  standardKey_ = value;
+  SetShortCut(shortCut_);
 }
 
 void TAcrossAction::SetWinShortCut(TShortCut value) {

@@ -36,12 +36,16 @@ class TAcrossAction : public QAction {
   TShortCut ShortCut() const { return shortCut_; }
   void SetShortCut(TShortCut value);
   QString ShortCutText() const { return ShortcutToText(shortCut_); }
+  // The desktop's own keys for the command, in force while no shortcut of the
+  // table is.
+  void SetStandardKey(QKeySequence::StandardKey value);
 
  private:
   TShortCut winShortCut_ = 0;
   TShortCut macShortCut_ = 0;
   bool isUseShortCut_ = true;
   TShortCut shortCut_ = 0;
+  QKeySequence::StandardKey standardKey_ = QKeySequence::UnknownKey;
 };
 
 }  // namespace tavlo

@@ -187,7 +187,10 @@ void TNumberEdit::CommitNow() {
 
 void TNumberEdit::SetText(const QString& s) {
   const QString t = TextToAssign(s, text());
-  if (t == text()) return;
+  if (t == text()) {
+    commit_.SetCommitted(t);
+    return;
+  }
   setText(Filtered(t));
   setCursorPosition(0);
   CommitNow();
@@ -249,7 +252,12 @@ void TNumberComboEdit::CommitNow() {
 
 void TNumberComboEdit::SetText(const QString& s) {
   const QString t = TextToAssign(s, currentText());
-  if (t == currentText()) return;
+  // The text may already stand in the field (a list item picked in code):
+  // it is still what the next edit is compared with.
+  if (t == currentText()) {
+    commit_.SetCommitted(t);
+    return;
+  }
   setEditText(Filtered(t));
   lineEdit()->setCursorPosition(0);
   CommitNow();

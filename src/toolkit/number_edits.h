@@ -47,6 +47,8 @@ class TNumberCommit {
   // Runs a commit of the control's text; returns the text to show and whether
   // the change event is due.
   bool Commit(QString* text);
+  // The text the control shows without a commit: the next edit is compared with it.
+  void SetCommitted(const QString& text) { committed_ = text; }
 
  private:
   TNumberModel* model_;

@@ -190,7 +190,32 @@ void TLsSearchEdit::SearchNow() {
   std::stable_partition(searchResultList_.begin(), searchResultList_.end(),
                         [&q](ISearchData* entry) { return entry->GetDisplayName().toLower() == q; });
   totalNumberPages_ = static_cast<int>((searchResultList_.size() + dropDownCount_ - 1) / dropDownCount_);
+  if (searchResultList_.isEmpty() && !noMatchText_.isEmpty()) {
+    ShowNoMatch();
+    return;
+  }
   ShowPage(0);
+}
+
+void TLsSearchEdit::ShowNoMatch() {
+  // One row that names no entry (its tag matches none), so choosing it does nothing.
+  for (int i = 0; i < listView_->Count(); ++i) {
+    TSearchListViewItem* row = listView_->GetItem(i);
+    if (i > 0) {
+      row->hide();
+      continue;
+    }
+    row->show();
+    row->SetSearchMode(TSearchMode::siNone);
+    row->SetText(noMatchText_);
+    row->SetTag(-1);
+  }
+  listView_->SetShowCount(listView_->Count() > 0 ? 1 : 0);
+  navigationBarLayout_->hide();
+  LayoutPopup(false);
+  nextSearch_->setEnabled(false);
+  previousSearch_->setEnabled(false);
+  if (!popup_->IsOpen()) popup_->Open();
 }
 
 void TLsSearchEdit::ShowPage(int page) {

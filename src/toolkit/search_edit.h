@@ -80,6 +80,11 @@ class TLsSearchEdit : public QLineEdit {
   QPixmap NextSearchBitmap() const { return nextSearch_->Bitmap(); }
   void SetNextSearchBitmap(const QPixmap& value) { nextSearch_->SetBitmap(value); }
 
+  // Shown as the one row of the drop-down when nothing matches; empty: the
+  // drop-down stays closed then.
+  const QString& NoMatchText() const { return noMatchText_; }
+  void SetNoMatchText(const QString& value) { noMatchText_ = value; }
+
   TSearchResultEvent OnSearchResult;
   TDropItemApplyStyleEvent OnDropItemApplyStyle;
 
@@ -114,6 +119,7 @@ class TLsSearchEdit : public QLineEdit {
   void ChooseRow(TSearchListViewItem* item);
   void SelectRow(int index);
   void LayoutPopup(bool pageBarShown);
+  void ShowNoMatch();
 
   TSearchPopup* popup_;
   TSearchListView* listView_;
@@ -122,6 +128,7 @@ class TLsSearchEdit : public QLineEdit {
   TSearchButton* previousSearch_;
   TSearchButton* nextSearch_;
   QString promptText_;
+  QString noMatchText_;
   int dropItemWidth_ = 350;
   int dropItemHeight_ = 22;
   TAlphaColor dropBackgoundColor_ = 0xFFF0F0F0;

@@ -235,5 +235,48 @@ TEST_F(ComFragmentTest, CraftedOrNewerFragmentsAreRefusedAndWriteNothing) {
   for (const QString& file : written) EXPECT_EQ(QFileInfo(file).fileName(), QString::fromLatin1(kGuidPng));
 }
 
+// Imported at a point near the page's far corner, the components land at that
+// point moved in as far as needed for all of them to stay on the page.
+TEST_F(ComFragmentTest, ComponentsImportedNearThePageCornerStayOnThePage) {
+  const QString folder = MakeTempFolder(QStringLiteral("frag"));
+  const QString png = folder + QStringLiteral("/p.png");
+  WriteFileBytes(png, FragmentPngBytes());
+  TFeskPage* page = AddPage(QStringLiteral("P"), ImageXml("i1", png, 10, 0) + ImageXml("i2", png, 80, 1));
+  ASSERT_TRUE(worker.LoadPage(page, false, true));
+  worker.GetActiveGroup()->SelAll();
+  dialogs.saveAs = folder + QStringLiteral("/two.cx");
+  fragment.ExportFragment();
+  ASSERT_TRUE(QFileInfo::exists(dialogs.saveAs));
+
+  TFeskPage* other = AddPage(QStringLiteral("Q"), QString());
+  ASSERT_TRUE(worker.LoadPage(other, false, true));
+  const QSizeF size(worker.GetLayerContentSize());
+  QGraphicsView* view = harness.ScrollArea().View();
+  TFeskGroup* root = worker.GetActiveGroup();
+  // A point 20 pixels in from the page's right edge, in view: the area is
+  // made wider than the page.
+  const QPointF near(size.width() - 20, 40);
+  harness.ScrollArea().resize(static_cast<int>(size.width()) + 300, 600);
+  ASSERT_TRUE(WaitUntil([&] { return view->viewport()->width() > size.width() + 100; }));
+  const QPoint onView = view->mapFromScene(root->mapToScene(near));
+  ASSERT_TRUE(view->viewport()->rect().contains(onView))
+      << size.width() << "x" << size.height() << " at " << onView.x() << "," << onView.y() << " in "
+      << view->viewport()->width() << "x" << view->viewport()->height();
+  dialogs.open = dialogs.saveAs;
+  const TFeskComList before = root->Items();
+  fragment.ImportFragment(view->viewport()->mapToGlobal(onView));
+  TFeskComList added;
+  for (TFeskComponent* com : root->Items())
+    if (!before.contains(com)) added << com;
+  ASSERT_EQ(added.size(), 2);
+  qreal right = 0;
+  for (TFeskComponent* com : added) {
+    EXPECT_GE(com->GetX(), 0);
+    right = std::max<qreal>(right, com->GetX() + com->Width());
+  }
+  EXPECT_LE(right, size.width()) << "every component is on the page";
+  EXPECT_GE(right, size.width() - 1) << "moved in only as far as needed";
+}
+
 }  // namespace
 }  // namespace tavlo::test

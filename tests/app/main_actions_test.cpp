@@ -254,7 +254,9 @@ TEST(MainActionTable, EveryRowHasTheNameShortcutAndCategoryOfTheCommandTable) {
     if (auto* across = qobject_cast<TAcrossAction*>(action)) {
       EXPECT_FALSE(rows[i].Plain);
       EXPECT_EQ(across->WinShortCut(), rows[i].WinShortCut);
-      EXPECT_EQ(across->shortcut().isEmpty(), rows[i].WinShortCut == 0);
+      // Exit alone has no key in the table but the desktop's quit key.
+      const bool exit = action->objectName() == QLatin1String("Act_Exit");
+      EXPECT_EQ(across->shortcut().isEmpty(), rows[i].WinShortCut == 0 && !exit);
     } else {
       EXPECT_TRUE(rows[i].Plain);
       EXPECT_EQ(rows[i].WinShortCut, 0);

@@ -728,7 +728,12 @@ TEST_F(PreviewWindowTest, TextInputsTakeTypingInAnEditorOverTheirInputRectangle)
   TFeskComponent* t1 = Com("T1");
   const QRect onView = View()->mapFromScene(t1->mapRectToScene(QRectF(0, 0, t1->Width(), t1->Height()))).boundingRect();
   EXPECT_LE((edit->geometry().center() - onView.center()).manhattanLength(), 2);
-  EXPECT_LE(std::abs(edit->height() - onView.height()), 2);
+  // Inside the border lines, which stay in sight on every side.
+  EXPECT_GT(edit->geometry().top(), onView.top());
+  EXPECT_LT(edit->geometry().bottom(), onView.bottom());
+  EXPECT_GT(edit->geometry().left(), onView.left());
+  EXPECT_LT(edit->geometry().right(), onView.right());
+  EXPECT_LE(std::abs(edit->height() - onView.height()), 3);
   EXPECT_TRUE(edit->hasFocus());
 
   // A press inside the editor ends nothing and reaches no hook (the
@@ -828,7 +833,8 @@ TEST_F(PreviewWindowTest, APhoneTextFieldOpensTheEditorOverItsInputRectangle) {
   ASSERT_NE(field, nullptr);
   const QRect input = View()->mapFromScene(field->mapRectToScene(field->InputRect())).boundingRect();
   EXPECT_LE((edit->geometry().center() - input.center()).manhattanLength(), 2);
-  EXPECT_LE(std::abs(edit->height() - input.height()), 2);
+  // The border's pixel above and below stays in sight.
+  EXPECT_LE(std::abs(edit->height() - input.height()), 3);
   QTest::keyClicks(edit, QStringLiteral("1a2"));
   EXPECT_EQ(edit->text(), QStringLiteral("12")) << "the number model takes digits only";
   ClickOnPage(QPointF(330, 620));

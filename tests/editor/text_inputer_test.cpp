@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGraphicsView>
 #include <QTest>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/undo_manager.h"
 #include "editor/overlays/text_inputer.h"
 #include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "page_load_test_support.h"
 #include "support/test_environment.h"
 
@@ -78,10 +80,13 @@ TEST_F(TextInputerTest, EscapeOrAnUnchangedTextRecordsAndRaisesNothing) {
   EXPECT_EQ(events, (std::vector<std::pair<bool, int>>{{true, -1}, {true, -1}}));
 }
 
-TEST_F(TextInputerTest, AMultiLineMasterUsesAMemoAThirdOfTheFormHighThatKeepsLongTexts) {
+TEST_F(TextInputerTest, AMultiLineMasterUsesAMemoOverTheComponentThatKeepsLongTexts) {
   TFeskTextComponent* area = Open("t");
   ASSERT_EQ(Inputer()->CurrentInputer(), static_cast<ITextInputer*>(Inputer()->Memo()));
-  EXPECT_EQ(Inputer()->height(), qRound(Inputer()->parentWidget()->height() / 3.0));
+  // Over the component, at its size on the form (zoom 100 %).
+  QGraphicsView* view = harness.ScrollArea().View();
+  const QPoint corner = view->viewport()->mapTo(Inputer()->parentWidget(), view->mapFromScene(area->mapToScene(QPointF(0, 0))));
+  EXPECT_EQ(Inputer()->geometry(), QRect(corner, QSize(200, 90)));
   QTest::keyClick(Inputer()->Memo(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(Inputer()->Memo(), Qt::Key_Return);
   QTest::keyClicks(Inputer()->Memo(), QStringLiteral("Two"));

@@ -1,6 +1,8 @@
 #include "app/dialogs/com_fragment.h"
 
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
@@ -14,7 +16,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "components/base/com_sheet_fitting.h"
 #include "components/base/fesk_group.h"
+#include "components/base/fesk_root_group.h"
 #include "document/document_globals.h"
 #include "document/file_failures.h"
 #include "document/format_upgrade.h"
@@ -257,13 +261,23 @@ void TComFragment::DoImport(QPoint APos) {
   const QString fileName = FDialogs.AskOpenFileName();
   if (fileName.isEmpty()) return;
   if (QFileInfo(fileName).size() > kMaxArchiveBytes) Damaged(QStringLiteral("the file is too large"));
-  const QString sheet = UnpackComFragment(ReadWholeFile(fileName), GetTempPath());
+  QString sheet = UnpackComFragment(ReadWholeFile(fileName), GetTempPath());
   TFeskGroup* active = FPageWorker->GetActiveGroup();
   if (active == nullptr) return;
   QPointF local;
   if (TFeskPageWorkScrollArea* area = FPageWorker->ScrollArea(); area != nullptr && area->View() != nullptr) {
     QGraphicsView* view = area->View();
     local = active->mapFromScene(view->mapToScene(view->viewport()->mapFromGlobal(APos)));
+  }
+  // The components land with their corner at the point, moved in so that all
+  // of them stay on the page.
+  const QRectF bounds = ComsSheetBounds(sheet);
+  if (!bounds.isEmpty() && FPageWorker->GetRootGroup() != nullptr) {
+    const QRectF page = active->mapRectFromItem(FPageWorker->GetRootGroup(),
+                                                QRectF(QPointF(0, 0), QSizeF(FPageWorker->GetLayerContentSize())));
+    local.setX(std::clamp(local.x(), page.left(), std::max(page.left(), page.right() - bounds.width())));
+    local.setY(std::clamp(local.y(), page.top(), std::max(page.top(), page.bottom() - bounds.height())));
+    sheet = MoveComsSheetTo(sheet, QPointF(0, 0));
   }
   TFeskComList created;
   active->ImportCom(sheet, created, local);

@@ -875,6 +875,8 @@ void TFeskTreeView::DoPress(QMouseEvent* event) {
     const int branchRight = (item->Level() - 1) * indentation();
     if (item->childCount() > 0 && pos.x() < branchRight && pos.x() >= branchRight - indentation()) {
       item->setExpanded(!item->isExpanded());
+      // The arrow only opens or closes the branch; its release is no click on the item.
+      FPressItem = nullptr;
     } else if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier)) {
       FMultiSelect = true;
       if (item->IsEditStatus()) item->SetIsEditStatus(false);
@@ -1129,6 +1131,15 @@ void TFeskTreeView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
       QTreeWidget::keyPressEvent(event);
       return;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+    case Qt::Key_Asterisk:
+      // Open, close, or open with every branch below, the current item.
+      if (!ctrl) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+      }
+      break;
     default:
       break;
   }

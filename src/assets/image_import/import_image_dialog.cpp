@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -230,7 +231,8 @@ QWidget* TFrm_ImportImage::BuildLocal() {
   inputRow->setContentsMargins(0, 0, 0, 0);
   Edt_Local = new QLineEdit(input);
   Edt_Local->setObjectName(QStringLiteral("Edt_Local"));
-  Edt_Local->setReadOnly(true);
+  // A path typed or pasted here is read on Return.
+  Edt_Local->installEventFilter(this);
   Btn_Local_Folder = new QPushButton(QStringLiteral("..."), input);
   Btn_Local_Folder->setObjectName(QStringLiteral("Btn_Local_Folder"));
   Btn_Local_Folder->setFixedSize(26, 25);
@@ -457,6 +459,18 @@ void TFrm_ImportImage::UpdatePrompts() {
 }
 
 bool TFrm_ImportImage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edt_Local && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    QString typed = Edt_Local->text().trimmed();
+    // A path pasted from a file manager comes as an address; "~" is the home folder.
+    if (typed.startsWith(QLatin1String("file://"))) typed = QUrl(typed).toLocalFile();
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) typed.replace(0, 1, QDir::homePath());
+    // Return on a path not read yet reads it; on the picture shown it is OK.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (typed != FLocalPath || FLocalPath.isEmpty())) {
+      if (!typed.isEmpty()) LoadLocalFile(typed);
+      return true;
+    }
+  }
   if (watched == Edt_Web || watched == Edt_PhotoSearch) {
     if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) UpdatePrompts();
     if (event->type() == QEvent::KeyPress) {
@@ -486,21 +500,27 @@ void TFrm_ImportImage::OpenImageFile() {
   dialog.setOption(QFileDialog::ReadOnly);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    const QString path = dialog.selectedFiles().first();
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxImportImageBytes) bytes = file.readAll();
-    ShowImageInBox(Img_Local, bytes);
-    if (!Img_Local->Bitmap().isNull()) {
-      Edt_Local->setText(path);
-      Btn_OpenFile->hide();
-    } else {
-      Btn_OpenFile->show();
-      TAlert::Ok(Msg(TFeskMessageID::msgImportDesignDownloadImageError));
-    }
+    LoadLocalFile(dialog.selectedFiles().first());
   }
   Btn_Local_Folder->setEnabled(true);
   Btn_OpenFile->setEnabled(true);
+}
+
+bool TFrm_ImportImage::LoadLocalFile(const QString& APath) {
+  QFile file(APath);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxImportImageBytes) bytes = file.readAll();
+  ShowImageInBox(Img_Local, bytes);
+  if (!Img_Local->Bitmap().isNull()) {
+    FLocalPath = APath;
+    Edt_Local->setText(APath);
+    Btn_OpenFile->hide();
+    return true;
+  }
+  FLocalPath.clear();
+  Btn_OpenFile->show();
+  TAlert::Ok(Msg(TFeskMessageID::msgImportDesignDownloadImageError));
+  return false;
 }
 
 void TFrm_ImportImage::ShowImageInBox(TImportImageBox* ABox, const QByteArray& AStream) {
@@ -664,7 +684,7 @@ QString TFrm_ImportImage::GetImageURL() const {
     case kImportSourceWeb:
       return Img_Web->Bitmap().width() > 0 ? Edt_Web->text().trimmed() : QString();
     default:
-      return Img_Local->Bitmap().width() > 0 ? Edt_Local->text() : QString();
+      return Img_Local->Bitmap().width() > 0 ? FLocalPath : QString();
   }
 }
 

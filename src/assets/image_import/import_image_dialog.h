@@ -84,6 +84,8 @@ class TFrm_ImportImage : public TFrm_Dialog {
   static bool PhotoSearchConfigured();
 
   void OpenImageFile();
+  // Reads the picture file into the local box; false (with an alert) when it is no picture.
+  bool LoadLocalFile(const QString& APath);
   void ShowImageInBox(TImportImageBox* ABox, const QByteArray& AStream);
   // The web source's download button: checks the content type first.
   void StartWebDownload(bool ACheckContentType);
@@ -149,6 +151,8 @@ class TFrm_ImportImage : public TFrm_Dialog {
   bool FIsPhotoSearchLoading = false;
   int FPhotoPageIndex = 0;
   QString FPhotoSearchText;
+  // The file the local box shows; the path field may hold a path still being typed.
+  QString FLocalPath;
   TFeskImageGird* FPhotoImageGrid = nullptr;
   bool FIsCompress = false;
   QSizeF FCompressSize;

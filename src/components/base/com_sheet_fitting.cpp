@@ -110,6 +110,15 @@ QRectF ComsSheetBounds(const QString& ASheet) {
   return TSheetControls(doc.document_element()).Bounds;
 }
 
+QString MoveComsSheetTo(const QString& ASheet, QPointF ATopLeft) {
+  pugi::xml_document doc;
+  if (!LoadXmlText(doc, ASheet)) return ASheet;
+  TSheetControls sheet(doc.document_element());
+  if (sheet.Nodes.empty() || sheet.Bounds.isEmpty()) return ASheet;
+  sheet.MoveTo(ATopLeft);
+  return DocumentText(doc);
+}
+
 QString AdjustComsSheetToWorkSpace(const QString& Data, IFeskPageWorker* PageWorker, bool IgnorePoistionInXML,
                                    QPoint OffsetPos) {
   auto* layer = dynamic_cast<IPageWorkerLayer*>(PageWorker);

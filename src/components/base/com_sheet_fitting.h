@@ -17,6 +17,10 @@ class IFeskPageWorker;
 // sheet, one without top-level components, or an unreadable place.
 QRectF ComsSheetBounds(const QString& ASheet);
 
+// The sheet with its top-level components moved together so that their joint
+// rectangle starts at ATopLeft; the sheet as given when it cannot be read.
+QString MoveComsSheetTo(const QString& ASheet, QPointF ATopLeft);
+
 // The sheet with the "x" and "y" of its top-level components moved so that
 // they land in the editor's work area. With IgnorePoistionInXML the sheet's
 // top-left corner goes to OffsetPos, else OffsetPos is added to the sheet's

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <algorithm>
 #include <cmath>
 
 #include "components/base/component_commands.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kFontSize = 14;
 constexpr float kMaxWidth = 500;
+constexpr int kMinWidth = 60;
 
 // Only family and style come from the style; the size is the inputer's own.
 void ApplyInputerFont(QWidget* AEditor) {
@@ -59,6 +62,14 @@ TMemoInputer::TMemoInputer(QWidget* AParent) : QPlainTextEdit(AParent) {
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+int TMemoInputer::ContentHeight() const {
+  qreal h = 0;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    h += blockBoundingRect(block).height();
+  }
+  return static_cast<int>(std::ceil(h + 2 * document()->documentMargin())) + 2 * frameWidth();
+}
+
 TFeskTextInputer::TFeskTextInputer(TFeskPageWorker* AOwner) : QWidget(nullptr), FPageWorker(AOwner) {
   AssertTrue(AOwner != nullptr, QStringLiteral("The text inputer's owner must be a page editor"));
   setObjectName(QStringLiteral("TextInputer"));
@@ -72,6 +83,9 @@ TFeskTextInputer::TFeskTextInputer(TFeskPageWorker* AOwner) : QWidget(nullptr), 
   }
   FMemo->hide();
   FCurrentInputer = FEdit;
+  connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
+    if (FIsOver && isVisible()) PlaceMemo();
+  });
   hide();
 }
 
@@ -117,6 +131,8 @@ void TFeskTextInputer::Popup(float X, float Y) {
   if (parentWidget() != form) setParent(form);
   raise();
   FCurrentInputer->SetText(_IMaster->GetInputerText());
+  FIsOver = false;
+  AlignText(Qt::AlignLeft | Qt::AlignVCenter);
 
   float h = 0;
   if (FCurrentInputer == FMemo) {
@@ -139,6 +155,56 @@ void TFeskTextInputer::Popup(float X, float Y) {
   const int height = static_cast<int>(std::lround(h));
   FCurrentInputer->AsWidget()->setGeometry(0, 0, width, height);
   setGeometry(static_cast<int>(std::lround(X)), static_cast<int>(std::lround(Y)), width, height);
+  Shown();
+}
+
+void TFeskTextInputer::PopupOver(const QRectF& ARect, Qt::Alignment AAlign) {
+  if (_IMaster == nullptr) return;
+  QWidget* form = FPageWorker->ScrollArea() != nullptr ? FPageWorker->ScrollArea()->window() : nullptr;
+  if (form == nullptr) return;
+  if (parentWidget() != form) setParent(form);
+  raise();
+  FCurrentInputer->SetText(_IMaster->GetInputerText());
+  const bool memo = FCurrentInputer == FMemo;
+  if (memo) {
+    auto* text = dynamic_cast<TFeskTextComponent*>(FMaster.data());
+    const bool wrap = text == nullptr || !text->IsParseText();
+    FMemo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  }
+  AlignText(AAlign);
+  // A tiny component still gets room for a line of text.
+  const int lineHeight = memo ? FMemo->fontMetrics().height() + 2 * FMemo->frameWidth() + 8 : FEdit->sizeHint().height();
+  const int w = std::min(form->width(), std::max(static_cast<int>(std::lround(ARect.width())), kMinWidth));
+  const int h = std::min(form->height(), std::max(static_cast<int>(std::lround(ARect.height())), lineHeight));
+  const int x = std::clamp(static_cast<int>(std::lround(ARect.x())), 0, std::max(0, form->width() - w));
+  const int y = std::clamp(static_cast<int>(std::lround(ARect.y())), 0, std::max(0, form->height() - h));
+  setGeometry(x, y, w, h);
+  FIsOver = true;
+  if (memo) {
+    PlaceMemo();
+  } else {
+    FEdit->setGeometry(0, 0, w, h);
+  }
+  Shown();
+}
+
+void TFeskTextInputer::AlignText(Qt::Alignment AAlign) {
+  FEdit->setAlignment(AAlign);
+  QTextOption option = FMemo->document()->defaultTextOption();
+  option.setAlignment(AAlign & Qt::AlignHorizontal_Mask);
+  FMemo->document()->setDefaultTextOption(option);
+  FVertAlign = AAlign & Qt::AlignVertical_Mask;
+}
+
+void TFeskTextInputer::PlaceMemo() {
+  const int h = std::min(height(), FMemo->ContentHeight());
+  int y = 0;
+  if (FVertAlign & Qt::AlignVCenter) y = (height() - h) / 2;
+  if (FVertAlign & Qt::AlignBottom) y = height() - h;
+  FMemo->setGeometry(0, y, width(), h);
+}
+
+void TFeskTextInputer::Shown() {
   show();
   FCurrentInputer->SetFocus();
   FCurrentInputer->SelectAll();

@@ -56,6 +56,8 @@ class TMemoInputer final : public QPlainTextEdit, public ITextInputer {
   void SetFocus() override { setFocus(Qt::OtherFocusReason); }
   void SelectAll() override { selectAll(); }
   QWidget* AsWidget() override { return this; }
+  // The height its text takes, frame and margins included.
+  int ContentHeight() const;
 };
 
 class TFeskTextInputer final : public QWidget {
@@ -72,6 +74,9 @@ class TFeskTextInputer final : public QWidget {
   void SetMaster(TFeskComponent* Value);
   // Shows the editor with its top-left at (X, Y) in the main form's coordinates.
   void Popup(float X, float Y);
+  // Shows the editor over the component's rectangle (main form coordinates),
+  // its text placed as the component aligns it.
+  void PopupOver(const QRectF& ARect, Qt::Alignment AAlign);
   // Hides the editor; kConfirm writes a changed text back.
   void Close(int CloseResult);
   void SetSelfFocus();
@@ -93,6 +98,10 @@ class TFeskTextInputer final : public QWidget {
   void UpdateInputerKind();
   void MasterDestroyed();
   bool IsMultiLine() const;
+  void AlignText(Qt::Alignment AAlign);
+  // Over a component: the memo as high as its text, placed as the text aligns.
+  void PlaceMemo();
+  void Shown();
 
   TFeskPageWorker* FPageWorker = nullptr;
   TEditInputer* FEdit = nullptr;
@@ -104,6 +113,9 @@ class TFeskTextInputer final : public QWidget {
   QMetaObject::Connection FMasterWatch;
   // Set when showing turned undo recording off, so closing turns back on only that.
   bool FUndoSwitchedOff = false;
+  // Shown over a component, with its text's vertical alignment.
+  bool FIsOver = false;
+  Qt::Alignment FVertAlign = Qt::AlignTop;
 };
 
 }  // namespace tavlo

@@ -12,6 +12,9 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
+#include <cmath>
+
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_root_group.h"
 #include "components/base/fesk_text_component.h"
@@ -218,8 +221,14 @@ void TTextInputManager::Place() {
   QGraphicsView* view = ItemView(com);
   if (com == nullptr || editor == nullptr || view == nullptr) return;
   QRectF rect = FInputRect.isEmpty() ? QRectF(0, 0, com->Width(), com->Height()) : FInputRect;
-  if (com->BorderVisible()) rect.adjust(1, 0, -1, 0);
-  editor->setGeometry(view->mapFromScene(com->mapRectToScene(rect)).boundingRect());
+  // The border stays in sight on every side while the text is edited.
+  if (com->BorderVisible()) rect.adjust(1, 1, -1, -1);
+  // Rounded inwards: the editor covers no pixel of the border.
+  const QRectF onView = view->viewportTransform().mapRect(com->mapRectToScene(rect));
+  const int left = static_cast<int>(std::ceil(onView.left()));
+  const int top = static_cast<int>(std::ceil(onView.top()));
+  editor->setGeometry(left, top, std::max(1, static_cast<int>(std::floor(onView.right())) - left),
+                      std::max(1, static_cast<int>(std::floor(onView.bottom())) - top));
 }
 
 void TTextInputManager::ApplyLook() {
