@@ -18,6 +18,7 @@
 #include "foundation/shell.h"
 #include "interactions/preview/local_web_server_presenter.h"
 #include "toolkit/alert.h"
+#include "toolkit/exported_place.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo {
@@ -92,10 +93,7 @@ bool TFunctionModules::RunGuarded(const TExportGuard& AGuard, const std::functio
   return false;
 }
 
-void TFunctionModules::ShowExported(const QString& APath) {
-  const QString shown = QDir::toNativeSeparators(QFileInfo(APath).absoluteFilePath());
-  ShowInExplorer(APath, [shown] { TAlert::Ok(Msg(M::msgExportCompleted) + u'\n' + shown); });
-}
+void TFunctionModules::ShowExported(const QString& APath) { ShowExportedPlace(APath); }
 
 std::unique_ptr<TFullScreenAlertWindow> TFunctionModules::ShowVeil(QWidget* AParent, const QString& ATitle) {
   auto veil = std::make_unique<TFullScreenAlertWindow>(AParent);

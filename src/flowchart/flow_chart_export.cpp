@@ -20,6 +20,7 @@
 #include "foundation/shell.h"
 #include "platform/control_bitmap.h"
 #include "toolkit/alert.h"
+#include "toolkit/exported_place.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo {
@@ -165,7 +166,7 @@ class TExportJob : public QObject {
     FContent->LoadVisibleItems();
     delete FVeil.data();
     if (ASuccess) {
-      ShowInExplorer(FFiles.size() == 1 ? FFiles.first() : QFileInfo(FFiles.first()).absolutePath());
+      ShowExportedPlace(FFiles.size() == 1 ? FFiles.first() : QFileInfo(FFiles.first()).absolutePath());
     } else {
       TAlert::Ok(FailureText(AError));
     }

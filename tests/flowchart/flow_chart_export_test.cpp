@@ -198,7 +198,11 @@ TEST_F(FlowChartExportTest, PartsInTilesPutTogetherEqualTheChartDrawnAtOnce) {
   EXPECT_EQ(veil->InfoTitle()->text(), QStringLiteral("Exporting the UI flow. Please wait..."));
   ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
-  EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.join(u'\n').toStdString();
+  // No file manager answers here: the end says where the pictures went.
+  ASSERT_TRUE(WaitUntil([&] { return !recorder.shown.isEmpty(); }));
+  ASSERT_EQ(recorder.shown.size(), 1) << recorder.shown.join(u'\n').toStdString();
+  EXPECT_TRUE(recorder.shown[0].contains(QStringLiteral("Export completed.\n") + QDir::toNativeSeparators(folder)))
+      << recorder.shown[0].toStdString();
   EXPECT_EQ(view->findChild<TFullScreenAlertWindow*>(), nullptr);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"chart_1.png", "chart_2.png", "chart_3.png"}));
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
