@@ -625,7 +625,8 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
       }
       if (shift == Qt::NoModifier && button == Qt::RightButton) {
         SetMouseDownState(false);
-        group->SelOneItem(under);
+        // A right press inside the selection keeps it for the menu.
+        if (other || (under != nullptr && !group->SelItems().contains(under))) group->SelOneItem(under);
       } else if (shift.testFlag(Qt::AltModifier)) {
         FCloning = true;
       } else if (other) {
