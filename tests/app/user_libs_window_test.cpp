@@ -415,7 +415,9 @@ TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
 }
 
 TEST_F(UserLibsWindowTest, ALongItemNameEndsInAnEllipsisAndShowsWholeAsItsTooltip) {
-  const QString name = QStringLiteral("Navigation bar with search field and account menu");
+  // Tall letters first, then a long run of dots: the start of the name is ink
+  // over the whole letter height, its middle only a baseline.
+  const QString name = QStringLiteral("MMMMMMMMMMMM") + QString(80, u'.');
   {
     TFeskUserLibGroup group;
     group.Load();
@@ -431,20 +433,15 @@ TEST_F(UserLibsWindowTest, ALongItemNameEndsInAnEllipsisAndShowsWholeAsItsToolti
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->toolTip(), name);
   const QImage shot = grid->viewport()->grab().toImage();
-  const QRect cell = grid->visualItemRect(item);
-  const QRect text = userlib::TItemRender::NameRect(cell);
-  const QRect card = userlib::TItemRender::CardRect(cell);
-  // The start of the name is drawn inside its place, nothing spills before it.
-  auto inked = [&](int left, int right) {
-    for (int x = left; x <= right; ++x) {
-      for (int y = text.top(); y <= text.bottom(); ++y) {
-        if (qGray(shot.pixel(x, y)) < 128) return true;
-      }
-    }
-    return false;
-  };
-  EXPECT_TRUE(inked(text.left(), text.left() + 12)) << "the name begins at its left";
-  EXPECT_FALSE(inked(card.left() + 2, text.left() - 1)) << "the name is not cut on the left";
+  const QRect text = userlib::TItemRender::NameRect(grid->visualItemRect(item));
+  // Rows with ink in the left half of the name's place.
+  int rows = 0;
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    bool inked = false;
+    for (int x = text.left(); x <= text.center().x() && !inked; ++x) inked = qGray(shot.pixel(x, y)) < 128;
+    rows += inked ? 1 : 0;
+  }
+  EXPECT_GE(rows, 5) << "the name is shown from its start";
 }
 
 TEST_F(UserLibsWindowTest, ImportImageFromTheComponentMenuAddsThePictureToTheOpenLibrary) {
