@@ -114,13 +114,22 @@ class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
       QGraphicsDropShadowEffect::draw(painter);
       return;
     }
-    QPoint at;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
-    if (source.isNull()) return;
-    const qreal scale = std::sqrt(kMaxBlurPixels / (qreal(source.width()) * source.height()));
-    const QSize small(std::max(1, qRound(source.width() * scale)), std::max(1, qRound(source.height() * scale)));
-    QImage alpha = source.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_Alpha8);
+    // The shadow's shape is drawn straight at the small scale and the
+    // component straight onto the page: no full-size picture of it is made.
+    const QRect box = device.toAlignedRect();
+    const qreal scale = std::sqrt(kMaxBlurPixels / (qreal(box.width()) * box.height()));
+    const QSize small(std::max(1, qRound(box.width() * scale)), std::max(1, qRound(box.height() * scale)));
+    QImage shape(small, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+      QPainter shrunk(&shape);
+      shrunk.setRenderHint(QPainter::Antialiasing);
+      shrunk.setWorldTransform(painter->worldTransform() * QTransform::fromTranslate(-box.x(), -box.y()) *
+                               QTransform::fromScale(qreal(small.width()) / box.width(),
+                                                     qreal(small.height()) / box.height()));
+      drawSource(&shrunk);
+    }
+    QImage alpha = shape.convertToFormat(QImage::Format_Alpha8);
     // Three box passes each way come close to the Gaussian blur of the small shadows.
     const int radius = qRound(blurRadius() * scale / 3);
     if (radius > 0) {
@@ -140,10 +149,10 @@ class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
     painter->setWorldTransform(QTransform());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(QPointF(at) + offset(), QSizeF(source.size())), shadow);
+    painter->drawImage(QRectF(QPointF(box.topLeft()) + offset(), QSizeF(box.size())), shadow);
     painter->restore();
-    painter->drawPixmap(at, source);
     painter->setWorldTransform(restore);
+    drawSource(painter);
   }
 };
 
