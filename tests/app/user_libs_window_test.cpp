@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <functional>
 
@@ -417,7 +418,7 @@ TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
 TEST_F(UserLibsWindowTest, ALongItemNameEndsInAnEllipsisAndShowsWholeAsItsTooltip) {
   // Tall letters first, then a long run of dots: the start of the name is ink
   // over the whole letter height, its middle only a baseline.
-  const QString name = QStringLiteral("MMMMMMMMMMMM") + QString(80, u'.');
+  const QString name = QStringLiteral("MMMMMMMMMMMM<b>") + QString(80, u'.');
   {
     TFeskUserLibGroup group;
     group.Load();
@@ -431,7 +432,7 @@ TEST_F(UserLibsWindowTest, ALongItemNameEndsInAnEllipsisAndShowsWholeAsItsToolti
   ASSERT_TRUE(WaitUntil([&] { return grid->count() == 2; }));
   QListWidgetItem* item = grid->findItems(name, Qt::MatchExactly).value(0);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->toolTip(), name);
+  EXPECT_EQ(QTextDocumentFragment::fromHtml(item->toolTip()).toPlainText(), name) << "the whole name, as plain text";
   const QImage shot = grid->viewport()->grab().toImage();
   const QRect text = userlib::TItemRender::NameRect(grid->visualItemRect(item));
   // Rows with ink in the left half of the name's place.

@@ -447,7 +447,8 @@ void TFrame_UserLibs::BuildLibrary(bool AIsRefreshDrawerInfo, const QString& ASh
     }
     for (const TFeskUserLibComAsset* com : lib->AssetList()) {
       auto* item = new QListWidgetItem(com->Name(), grid);
-      item->setToolTip(com->Name());
+      // The whole name, shown as the plain text it is.
+      item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(com->Name().toHtmlEscaped()));
       item->setData(userlib::TItemRender::kLibIDRole, lib->ID());
       item->setData(userlib::TItemRender::kComIDRole, com->ID());
       item->setData(userlib::TItemRender::kThumbRole, QPixmap::fromImage(com->Thumb()));
