@@ -53,6 +53,15 @@ QString Shadows() {
   return xml;
 }
 
+// 200 shadowed shapes of 1000 x 800 units over one 4000 x 4000 page, all in view.
+QString ManyShadows() {
+  QString xml;
+  for (int i = 0; i < 200; ++i)
+    xml += Control(QStringLiteral("s%1").arg(i), QStringLiteral("Shape"), i % 20 * 150, i / 20 * 300, 1000, 800, i,
+                   QStringLiteral("<UseShadowEffect>True</UseShadowEffect><ShadowBlur>20</ShadowBlur>"));
+  return xml;
+}
+
 QString Fields() {
   QString xml;
   for (int i = 0; i < 1000; ++i)
@@ -106,6 +115,7 @@ struct TCase {
 
 const TCase kCases[] = {
     {"shadowed_4k_shapes_x20", Shadows, QSize(4000, 2400)},
+    {"shadowed_shapes_x200", ManyShadows, QSize(4000, 4000)},
     {"top_and_bottom_fields_x1000", Fields, QSize(1100, 6000)},
     {"grid_row_of_200000_cells", [] { return GridRow(200000); }, QSize(1100, 6000)},
     {"grid_row_at_the_cell_cap", [] { return GridRow(ContainerLimits().MaxCellsPerGrid); }, QSize(1100, 6000)},

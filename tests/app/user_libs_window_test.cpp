@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <functional>
 
@@ -28,6 +29,7 @@
 #include "libraries/userlib/user_lib_group.h"
 #include "libraries/userlib/user_lib_manager.h"
 #include "libraries/userlib/user_lib_panel.h"
+#include "toolkit/alert_forms.h"
 #include "toolkit/drawer.h"
 #include "toolkit/prompt_windows.h"
 #include "toolkit/search_edit.h"
@@ -206,6 +208,41 @@ TEST_F(UserLibsWindowTest, AddToMyLibrariesFromTheComponentMenuAddsOneComponentA
   EXPECT_EQ(grid->count(), 2);
 }
 
+TEST_F(UserLibsWindowTest, ARightClickInsideASelectionAddsTheWholeSelectionToMyLibraries) {
+  TFeskPageWorker* worker = Open(ShapeControl(QStringLiteral("s1"), 0, 20, 20) + ShapeControl(QStringLiteral("s2"), 1, 200, 20));
+  ASSERT_NE(worker, nullptr);
+  // Both shapes chosen by clicks, the second with Shift.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com("s1"), QPointF(50, 30)));
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, OnView(Com("s2"), QPointF(50, 30)));
+  ASSERT_EQ(Root()->SelItems().size(), 2);
+  NextDialog answer([](QDialog* dialog) {
+    auto* add = qobject_cast<TFrm_AddComToLibDlg*>(dialog);
+    ASSERT_NE(add, nullptr);
+    add->Edt_Name()->setText(QStringLiteral("Pair"));
+    add->Btn_Yes()->click();
+  });
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, OnView(Com("s2"), QPointF(50, 30)));
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible();
+  }));
+  EXPECT_EQ(Root()->SelItems().size(), 2) << "the right click keeps the selection";
+  QAction* item = nullptr;
+  for (QAction* shown : menu->actions()) {
+    if (shown->objectName() == QLatin1String("Act_AddComToUserlib")) item = shown;
+  }
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); }));
+  TFeskUserLibAsset* lib = GetUserLibManager().UserLibGroup()->FindLib(libID);
+  ASSERT_EQ(lib->AssetList().size(), 2);
+  const TFeskUserLibComAsset* added = lib->AssetList().first();
+  ASSERT_EQ(added->Name(), QStringLiteral("Pair"));
+  const QString source = added->GetData();
+  EXPECT_EQ(source.count(QStringLiteral("controlTypeID=\"Shape\"")), 2) << "both shapes were added";
+}
+
 TEST_F(UserLibsWindowTest, LogoutEmptiesThePaneAndAnotherAccountShowsItsOwn) {
   ASSERT_NE(Open(), nullptr);
   ASSERT_EQ(Panel()->Grids().size(), 1);
@@ -281,9 +318,11 @@ TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAnd
                 "import sys, zipfile\n"
                 "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
                 "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"Other\"><component id=\"C-1\" name=\"One\" "
-                "isdeleted=\"False\"/></lib>')\n"
+                "isdeleted=\"False\" createtime=\"2020-01-01 10:00:00 \"/><component id=\"C-2\" name=\"Gone\" "
+                "isdeleted=\"False\" createtime=\"2020-01-02 10:00:00 \"/></lib>')\n"
                 "    z.writestr('thumb.png', open(sys.argv[2], 'rb').read())\n"
-                "    z.writestr('C-1.xml', '<ComponentLib version=\"5.3\"><control controlTypeID=\"Button\"/></ComponentLib>')\n"),
+                "    for c in ('C-1', 'C-2'):\n"
+                "        z.writestr(c + '.xml', '<ComponentLib version=\"5.3\"><control controlTypeID=\"Button\"/></ComponentLib>')\n"),
             {package, picture});
   TFrame_UserLibs* panel = Panel();
   TLSSpeedButton* button = panel->Btn_Menu();
@@ -299,15 +338,24 @@ TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAnd
   TFeskUserLibAsset* imported = group->ShowUserLibList().first();
   ASSERT_EQ(imported->Name(), QStringLiteral("Buttons"));
   const QString importedID = imported->ID();
-  ASSERT_EQ(imported->AssetList().size(), 1);
+  ASSERT_EQ(imported->AssetList().size(), 2);
   TUserLibGrid* grid = Panel()->CurrentListBox();
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->LibID(), importedID) << "the imported library opens";
   ASSERT_TRUE(WaitUntil([&] { return grid->isVisible() && grid->viewport()->height() >= 100; }));
 
-  // F2 renames in place, Delete removes.
+  // Delete removes and F2 renames in place; the keys go where the focus is,
+  // with nothing selected on the page.
+  ASSERT_EQ(grid->item(0)->text(), QStringLiteral("Gone"));
+  win->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == win; }));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
-  QTest::keyClick(grid, Qt::Key_F2);
+  ASSERT_EQ(QApplication::focusWidget(), grid) << "a click on an item gives the grid the keys";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  ASSERT_TRUE(WaitUntil([&] { return grid->count() == 1 && grid->item(0)->text() == QStringLiteral("One"); }));
+  ASSERT_EQ(group->FindLib(importedID)->AssetList().size(), 1);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
   QLineEdit* edit = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     edit = grid->findChild<QLineEdit*>(QStringLiteral("ItemRenameEdit"));
@@ -322,11 +370,80 @@ TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAnd
   }));
   ASSERT_TRUE(WaitUntil([&] { return grid->count() == 1 && grid->item(0)->text() == QStringLiteral("Two"); }));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
-  QTest::keyClick(grid, Qt::Key_Delete);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
   EXPECT_TRUE(group->FindLib(importedID)->AssetList().isEmpty());
   EXPECT_EQ(grid->count(), 0);
 }
 
+
+TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
+  ASSERT_NE(Open(), nullptr);
+  const QString package = MakeTempFolder(QStringLiteral("pkg")) + QStringLiteral("/Pictures.fskl");
+  RunPython(QStringLiteral(
+                "import sys, zipfile\n"
+                "png = open(sys.argv[2], 'rb').read()\n"
+                "sheet = '<ComponentLib version=\"5.3\"><control controlTypeID=\"Image\"><URL>images\\\\%s</URL></control></ComponentLib>'\n"
+                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"P\"><component id=\"C-1\" name=\"Kept\" "
+                "isdeleted=\"False\"/><component id=\"C-2\" name=\"Lost\" isdeleted=\"False\"/></lib>')\n"
+                "    z.writestr('thumb.png', png)\n"
+                "    z.writestr('images/A-1.png', png)\n"
+                "    z.writestr('C-1.xml', sheet % 'A-1.png')\n"
+                "    z.writestr('C-2.xml', sheet % 'B-2.png')\n"),
+            {package, picture});
+  TFrame_UserLibs* panel = Panel();
+  TLSSpeedButton* button = panel->Btn_Menu();
+  ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  QMenu* menu = panel->Pop_UserLib();
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  FileDialogAnswer choose(package);
+  QString shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrm_ConfirmDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    shown = dialog->Label1()->text();
+    dialog->SetFormCanClose(true);
+    dialog->done(1);
+    closer.stop();
+  });
+  closer.start(10);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(panel->MenuItem_ImportExistLibs).center());
+  ASSERT_TRUE(WaitUntil([&] { return choose.Answered() && !shown.isEmpty(); }));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Lost: images\\B-2.png"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("A-1.png"))) << "a picture the package holds is not named";
+}
+
+TEST_F(UserLibsWindowTest, ALongItemNameEndsInAnEllipsisAndShowsWholeAsItsTooltip) {
+  // Tall letters first, then a long run of dots: the start of the name is ink
+  // over the whole letter height, its middle only a baseline.
+  const QString name = QStringLiteral("MMMMMMMMMMMM<b>") + QString(80, u'.');
+  {
+    TFeskUserLibGroup group;
+    group.Load();
+    QImage thumb(100, 100, QImage::Format_ARGB32);
+    thumb.fill(Qt::white);
+    ASSERT_NE(group.FindLib(libID)->Add({name, QStringLiteral("<ComponentLib version=\"5.3\"><control controlTypeID=\"Shape\"/></ComponentLib>"), thumb}), nullptr);
+  }
+  ASSERT_NE(Open(), nullptr);
+  TUserLibGrid* grid = OpenKit();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return grid->count() == 2; }));
+  QListWidgetItem* item = grid->findItems(name, Qt::MatchExactly).value(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(QTextDocumentFragment::fromHtml(item->toolTip()).toPlainText(), name) << "the whole name, as plain text";
+  const QImage shot = grid->viewport()->grab().toImage();
+  const QRect text = userlib::TItemRender::NameRect(grid->visualItemRect(item));
+  // Rows with ink in the left half of the name's place.
+  int rows = 0;
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    bool inked = false;
+    for (int x = text.left(); x <= text.center().x() && !inked; ++x) inked = qGray(shot.pixel(x, y)) < 128;
+    rows += inked ? 1 : 0;
+  }
+  EXPECT_GE(rows, 5) << "the name is shown from its start";
+}
 
 TEST_F(UserLibsWindowTest, ImportImageFromTheComponentMenuAddsThePictureToTheOpenLibrary) {
   ASSERT_NE(Open(), nullptr);

@@ -305,6 +305,33 @@ TEST_F(DrawingKinds, ConnectorPixelsTurnedColouredHeadsAndADashedCurve) {
 
 // ---------------------------------------------------------------- triangle
 
+TEST_F(DrawingKinds, StoredStrokeThicknessesAreHeldToTheirRanges) {
+  struct Case {
+    const char* type;
+    const char* stored;
+    float expected;
+  };
+  const Case cases[] = {
+      {"Line", "1000000", 5},   {"Line", "0", 1},     {"Line", "3", 3},  {"Arrow", "-7", 1},
+      {"Triangle", "1000000", 16}, {"Shape", "1000000", 16}, {"Button", "1000000", 16}, {"Shape", "4", 4},
+  };
+  for (const Case& c : cases) {
+    const QString type = QString::fromLatin1(c.type);
+    TFeskComponent* made = FeskFactory().CreateComponent(type, root, &worker, -1);
+    ASSERT_NE(made, nullptr) << c.type;
+    pugi::xml_document doc;
+    doc.append_copy(made->GetXmlNode());
+    pugi::xml_node node = doc.first_child();
+    node.remove_child("thickness");
+    node.append_child("thickness").text().set(c.stored);
+    TFeskComponent* back = ReadNode(type, node);
+    const QVariant value = back->property("Thickness");
+    auto* range = value.value<TRange*>();
+    ASSERT_NE(range, nullptr) << c.type;
+    EXPECT_EQ(range->Value, c.expected) << c.type << " " << c.stored;
+  }
+}
+
 TEST(BuildTrianglePath, TheTwelveCells) {
   const QRectF r(10, 20, 100, 60);  // L 10, T 20, R 110, B 80, centre (60, 50)
   using T = TTriangleType;

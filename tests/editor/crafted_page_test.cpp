@@ -202,17 +202,17 @@ TEST_F(CraftedPageTest, LargeShadowedShapesKeepTheirShadowsWithinMemory) {
 }
 
 // Numbers far past any real page are held to the page's limit in one place,
-// the same on every later save; within it a value stays as stored, inside its
-// range or not.
-TEST_F(CraftedPageTest, RangeValuesAreHeldToThePageLimitAndOtherwiseKeptAsStored) {
+// the same on every later save; a stroke thickness is held to its range (a
+// Line's default 1 is not written).
+TEST_F(CraftedPageTest, RangeValuesAreHeldToThePageLimitAndThicknessesToTheirRanges) {
   const struct {
     const char* kind;
     const char* element;
     const char* stored;
     const char* written;
   } rows[] = {
-      {"Arrow", "thickness", "1e30", "1000000"},
-      {"Line", "thickness", "-1e30", "-1000000"},
+      {"Triangle", "thickness", "1e30", "16"},
+      {"Line", "thickness", "-1e30", ""},
       {"Line", "thickness", "4", "4"},
       {"LinkBar", "gap", "1e39", "1000000"},
       {"LinkBar", "gap", "NAN", "0"},

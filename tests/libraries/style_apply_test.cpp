@@ -142,26 +142,15 @@ TEST_F(StyleApplyTest, AButtonsStyleHoldsOnlyMappedStyleCopyKeysAsSignedNumbers)
   ASSERT_FALSE(entry.Props().empty());
   QStringList keys;
   for (const auto& prop : entry.Props()) keys << prop->PropName();
-  for (const QMetaProperty& prop : PublishedProperties(*b1->metaObject())) {
-    const QString name = QString::fromLatin1(prop.name());
-    const QString key = ComStyleKey(name);
-    const bool wanted = !key.isEmpty() && TPropMap::GetIsSupportStyleCopy(name);
-    if (wanted) {
-      EXPECT_TRUE(keys.contains(key)) << name.toStdString();
-    }
-    // A key is only there for a name that may give it.
-    if (!wanted && !key.isEmpty() && keys.contains(key)) {
-      bool other = false;
-      for (const QMetaProperty& p2 : PublishedProperties(*b1->metaObject())) {
-        const QString n2 = QString::fromLatin1(p2.name());
-        other = other || (n2 != name && ComStyleKey(n2) == key && TPropMap::GetIsSupportStyleCopy(n2));
-      }
-      EXPECT_TRUE(other) << name.toStdString();
-    }
-  }
-  for (const char* never : {"isAutoSize", "buttonStyle", "rowCount", "x", "width"}) {
-    EXPECT_FALSE(keys.contains(QString::fromLatin1(never))) << never;
-  }
+  keys.sort();
+  // A Button's style-copy properties under their keys (Alpha100 as "opacity",
+  // FontWeightStyle as "weightStyle"); size, position, texts, auto size and
+  // automatic text colour are not style.
+  const QStringList expected{"borderColor", "borderVisible", "buttonStatus", "color",      "opacity",
+                             "radius",      "radiusIsPercent", "textAlign",  "textColor", "textFontFamily",
+                             "textSize",    "textStyles",    "textVAlign",   "textWordWrap", "thickness",
+                             "weightStyle"};
+  EXPECT_EQ(keys, expected);
   QVariant color;
   ASSERT_TRUE(entry.TryGetValue(QStringLiteral("color"), color));
   EXPECT_EQ(color.typeId(), QMetaType::Int);

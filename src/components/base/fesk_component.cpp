@@ -57,26 +57,48 @@ constexpr qreal kMaxShadowPixels = 3840.0 * 2160.0;
 // shapes costs about a copy of their pixels rather than a blur of each.
 constexpr qreal kMaxBlurPixels = 512.0 * 512.0;
 
-// One box pass along the lines of an 8-bit alpha image: radius r each side.
+// One box pass along the rows or the columns of an 8-bit alpha image: radius
+// r each side, pixels past the edge counting as transparent. Both passes walk
+// the image row by row (a column pass keeps one running sum per column), so
+// the cost is flat per pixel whatever the image's width.
 void BoxBlurAlpha(QImage& AImage, int ARadius, bool AAlongRows) {
   const int w = AImage.width(), h = AImage.height();
-  const int lines = AAlongRows ? h : w, length = AAlongRows ? w : h;
-  const qsizetype step = AAlongRows ? 1 : AImage.bytesPerLine();
-  const qsizetype lineStep = AAlongRows ? AImage.bytesPerLine() : 1;
   const int window = 2 * ARadius + 1;
-  std::vector<uchar> line(static_cast<size_t>(length));
-  for (int l = 0; l < lines; ++l) {
-    uchar* data = AImage.bits() + l * lineStep;
-    for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = data[i * step];
-    int sum = 0;
-    for (int i = -ARadius; i <= ARadius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
-    for (int i = 0; i < length; ++i) {
-      data[i * step] = static_cast<uchar>(sum / window);
-      const int out = i - ARadius, in = i + ARadius + 1;
-      if (out >= 0) sum -= line[static_cast<size_t>(out)];
-      if (in < length) sum += line[static_cast<size_t>(in)];
+  QImage out(w, h, QImage::Format_Alpha8);
+  if (AAlongRows) {
+    for (int y = 0; y < h; ++y) {
+      const uchar* in = AImage.constScanLine(y);
+      uchar* to = out.scanLine(y);
+      int sum = 0;
+      for (int i = 0; i <= ARadius && i < w; ++i) sum += in[i];
+      for (int x = 0; x < w; ++x) {
+        to[x] = static_cast<uchar>(sum / window);
+        const int leaving = x - ARadius, entering = x + ARadius + 1;
+        if (leaving >= 0) sum -= in[leaving];
+        if (entering < w) sum += in[entering];
+      }
+    }
+  } else {
+    std::vector<int> sums(static_cast<size_t>(w), 0);
+    for (int y = 0; y <= ARadius && y < h; ++y) {
+      const uchar* in = AImage.constScanLine(y);
+      for (int x = 0; x < w; ++x) sums[static_cast<size_t>(x)] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+      uchar* to = out.scanLine(y);
+      for (int x = 0; x < w; ++x) to[x] = static_cast<uchar>(sums[static_cast<size_t>(x)] / window);
+      const int leaving = y - ARadius, entering = y + ARadius + 1;
+      if (leaving >= 0) {
+        const uchar* in = AImage.constScanLine(leaving);
+        for (int x = 0; x < w; ++x) sums[static_cast<size_t>(x)] -= in[x];
+      }
+      if (entering < h) {
+        const uchar* in = AImage.constScanLine(entering);
+        for (int x = 0; x < w; ++x) sums[static_cast<size_t>(x)] += in[x];
+      }
     }
   }
+  AImage = out;
 }
 
 class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
@@ -92,13 +114,22 @@ class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
       QGraphicsDropShadowEffect::draw(painter);
       return;
     }
-    QPoint at;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
-    if (source.isNull()) return;
-    const qreal scale = std::sqrt(kMaxBlurPixels / (qreal(source.width()) * source.height()));
-    const QSize small(std::max(1, qRound(source.width() * scale)), std::max(1, qRound(source.height() * scale)));
-    QImage alpha = source.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_Alpha8);
+    // The shadow's shape is drawn straight at the small scale and the
+    // component straight onto the page: no full-size picture of it is made.
+    const QRect box = device.toAlignedRect();
+    const qreal scale = std::sqrt(kMaxBlurPixels / (qreal(box.width()) * box.height()));
+    const QSize small(std::max(1, qRound(box.width() * scale)), std::max(1, qRound(box.height() * scale)));
+    QImage shape(small, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+      QPainter shrunk(&shape);
+      shrunk.setRenderHint(QPainter::Antialiasing);
+      shrunk.setWorldTransform(painter->worldTransform() * QTransform::fromTranslate(-box.x(), -box.y()) *
+                               QTransform::fromScale(qreal(small.width()) / box.width(),
+                                                     qreal(small.height()) / box.height()));
+      drawSource(&shrunk);
+    }
+    QImage alpha = shape.convertToFormat(QImage::Format_Alpha8);
     // Three box passes each way come close to the Gaussian blur of the small shadows.
     const int radius = qRound(blurRadius() * scale / 3);
     if (radius > 0) {
@@ -118,10 +149,10 @@ class TCappedDropShadowEffect final : public QGraphicsDropShadowEffect {
     painter->setWorldTransform(QTransform());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(QPointF(at) + offset(), QSizeF(source.size())), shadow);
+    painter->drawImage(QRectF(QPointF(box.topLeft()) + offset(), QSizeF(box.size())), shadow);
     painter->restore();
-    painter->drawPixmap(at, source);
     painter->setWorldTransform(restore);
+    drawSource(painter);
   }
 };
 

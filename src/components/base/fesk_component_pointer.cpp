@@ -164,7 +164,8 @@ void TFeskComponent::SelectOrPassMouseDown(Qt::MouseButton Button, Qt::KeyboardM
   if (ContainSelectionPoints(point)) {
     TFeskGroup* active = worker->GetActiveGroup();
     if (active == nullptr || !active->Items().contains(this) || FParentGroup == nullptr) return;
-    FParentGroup->SelOneItem(this);
+    // A right press inside the selection keeps it for the menu.
+    if (Button != Qt::RightButton || !FParentGroup->SelItems().contains(this)) FParentGroup->SelOneItem(this);
     if (frame != nullptr) {
       frame->SetIsMouseDownDispatchedFromCom(true);
       frame->MouseDown(Button, Shift, frame->AsControl()->mapFromScene(absolute));

@@ -168,7 +168,7 @@ void TFeskButton::XMLToProperty(pugi::xml_node ComNode) {
   FRadiusObject->Radius()->Value = ReadXmlFloat(QStringLiteral("radius"));
   FRadiusObject->SetIsPercent(ReadXmlBoolean(QStringLiteral("radiusIsPercent")));
   FButtonStatus = StoredToEnum<TButtonStatus>(ReadXmlString(QStringLiteral("buttonStatus")));
-  FThickness->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FThickness->Value = FThickness->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   FIsAutoTextColor = ReadXmlBoolean(QStringLiteral("isAutoTextColor"));
 }
 

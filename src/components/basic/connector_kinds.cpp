@@ -577,7 +577,7 @@ void TFeskArrowBase::XMLToProperty(pugi::xml_node ComNode) {
   HoldConnectorSpread({&FStartPoint, &FEndPoint, &FControlPoint});
   TRange thickness;
   thickness.CopyFrom(FThickness.get());
-  thickness.Value = ReadXmlFloat(QStringLiteral("thickness"));
+  thickness.Value = thickness.Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   FThickness->CopyFrom(&thickness);
   SetDashMode(StoredToEnum<TFeskStrokeDash>(ReadXmlString(QStringLiteral("dashMode"))));
   SetTextBackgroundColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("textBackgroundColor"))));

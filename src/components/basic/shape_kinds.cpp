@@ -260,7 +260,7 @@ void TFeskShapeBase::XMLToProperty(pugi::xml_node ComNode) {
   // The shape's text is not split into items, so the stored selection has
   // nothing to be held to: it stays as stored.
   if (FTextItemsList.isEmpty()) FSelectedIndex = static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex")));
-  FThickness->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FThickness->Value = FThickness->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   SetThickness(FThickness.get());
   const float radius = ReadXmlFloat(QStringLiteral("radius"));
   FRadiusObject->InitValue(radius, ReadXmlBoolean(QStringLiteral("radiusIsPercent")));

@@ -138,7 +138,7 @@ void TFeskTriangle::XMLToProperty(pugi::xml_node ComNode) {
   prepareGeometryChange();
   FTriangleDirection = StoredToEnum<TRotationAngle>(ReadXmlString(QStringLiteral("triangleDirection")));
   FTriangleType = StoredToEnum<TTriangleType>(ReadXmlString(QStringLiteral("triangleType")));
-  FThickness->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FThickness->Value = FThickness->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   FDashMode = StoredToEnum<TFeskStrokeDash>(ReadXmlString(QStringLiteral("dashMode")));
   UpdateProportionAlways();
 }

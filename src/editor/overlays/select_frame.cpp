@@ -625,7 +625,9 @@ void TFeskSelectFrame::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
       }
       if (shift == Qt::NoModifier && button == Qt::RightButton) {
         SetMouseDownState(false);
-        group->SelOneItem(under);
+        // A right press on a selected component keeps the selection for the
+        // menu; empty space inside the frame still clears it.
+        if (other || under == nullptr || !group->SelItems().contains(under)) group->SelOneItem(under);
       } else if (shift.testFlag(Qt::AltModifier)) {
         FCloning = true;
       } else if (other) {

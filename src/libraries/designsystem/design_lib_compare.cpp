@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringView>
+#include <unordered_map>
 #include <QUrl>
 
 #include "foundation/errors.h"
@@ -16,6 +19,14 @@ namespace tavlo {
 
 // ---- maintenance ------------------------------------------------------------------
 
+namespace {
+
+struct TViewHash {
+  size_t operator()(QStringView AText) const noexcept { return qHash(AText); }
+};
+
+}  // namespace
+
 void CompareLibData(const TLibData* oldLib, TLibData* newLib, QStringList& ids) {
   if (!oldLib || !newLib || oldLib->FID != newLib->FID) return;
   auto addFiles = [&ids](const TSectionData& section) {
@@ -23,22 +34,33 @@ void CompareLibData(const TLibData* oldLib, TLibData* newLib, QStringList& ids) 
       if (res->IsFileBacked()) ids << res->FResID;
     }
   };
+  // Looked up by identifier once, the first of equal identifiers winning as
+  // in GetSection and GetResource: each resource is then compared at a flat cost.
+  std::unordered_map<QStringView, const TSectionData*, TViewHash> newSections;
+  std::unordered_map<QStringView, TResDataBase*, TViewHash> newResources;
   for (TEntityType type : {TEntityType::rtLogo, TEntityType::rtIcon, TEntityType::rtImage, TEntityType::rtComponent}) {
     const TEntity* oldEntity = oldLib->GetEntity(type);
     const TEntity* newEntity = newLib->GetEntity(type);
     if (!oldEntity) continue;
+    newSections.clear();
+    if (newEntity) {
+      for (const auto& section : newEntity->Sections()) newSections.emplace(section->FID, section.get());
+    }
     for (const auto& oldSection : oldEntity->Sections()) {
-      const TSectionData* newSection = newEntity ? newEntity->GetSection(oldSection->FID) : nullptr;
-      if (!newSection) {
+      const auto foundSection = newSections.find(oldSection->FID);
+      if (foundSection == newSections.end()) {
         addFiles(*oldSection);
         continue;
       }
+      newResources.clear();
+      for (const auto& res : foundSection->second->Resources()) newResources.emplace(res->FResID, res.get());
       for (const auto& oldRes : oldSection->Resources()) {
-        TResDataBase* newRes = newSection->GetResource(oldRes->FResID);
-        if (!newRes) {
+        const auto found = newResources.find(oldRes->FResID);
+        if (found == newResources.end()) {
           if (oldRes->IsFileBacked()) ids << oldRes->FResID;
           continue;
         }
+        TResDataBase* newRes = found->second;
         auto* newImage = dynamic_cast<TImageResData*>(newRes);
         if (!newImage) continue;
         if (typeid(*newRes) != typeid(*oldRes)) {

@@ -116,4 +116,18 @@ QString TFeskUserLibComAsset::GetData() const {
   return QString::fromStdString(out.str());
 }
 
+QStringList TFeskUserLibComAsset::MissingPictures() const {
+  QStringList missing;
+  pugi::xml_document doc;
+  if (!CheckAsset() || !LoadUserLibXml(doc, SourcePath())) return missing;
+  const QString folder = FAssetLib->GetPath();
+  for (const pugi::xpath_node& found : doc.select_nodes("//URL")) {
+    const QString text = QString::fromUtf8(found.node().text().get());
+    if (text.isEmpty()) continue;
+    const QString file = LibImageFile(folder, text);
+    if ((file.isEmpty() || !QFileInfo(file).isFile()) && !missing.contains(text)) missing << text;
+  }
+  return missing;
+}
+
 }  // namespace tavlo

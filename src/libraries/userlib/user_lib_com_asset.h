@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "libraries/userlib/user_lib_types.h"
@@ -52,6 +53,8 @@ class TFeskUserLibComAsset {
   // temporary folder. Raises EOlvarError "Library "<name>" has been deleted."
   // when the source file is gone.
   QString GetData() const;
+  // The picture references of the sheet that name no file of the library.
+  QStringList MissingPictures() const;
 
   TFeskComponentInfo& ComponentInfo() { return *FComponentInfo; }
   const TFeskComponentInfo& ComponentInfo() const { return *FComponentInfo; }

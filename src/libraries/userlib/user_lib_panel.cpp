@@ -120,7 +120,7 @@ void userlib::TItemRender::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->setFont(font);
   painter->setPen(QColor(0x33, 0x33, 0x33));
   const QRect name = NameRect(option.rect);
-  const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideNone, name.width());
+  const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, name.width());
   painter->drawText(name, Qt::AlignCenter | Qt::TextSingleLine, text);
   painter->restore();
 }
@@ -227,6 +227,18 @@ void TUserLibGrid::mouseReleaseEvent(QMouseEvent* event) {
 void TUserLibGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   TLSListBox::mouseDoubleClickEvent(event);
   FPanel->GridDoubleClicked(this, event->position().toPoint());
+}
+
+bool TUserLibGrid::event(QEvent* event) {
+  // Delete and F2 belong to the focused grid, not to the window's shortcuts.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_F2) && key->modifiers() == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
+  }
+  return TLSListBox::event(event);
 }
 
 void TUserLibGrid::keyPressEvent(QKeyEvent* event) {
@@ -435,6 +447,8 @@ void TFrame_UserLibs::BuildLibrary(bool AIsRefreshDrawerInfo, const QString& ASh
     }
     for (const TFeskUserLibComAsset* com : lib->AssetList()) {
       auto* item = new QListWidgetItem(com->Name(), grid);
+      // The whole name, shown as the plain text it is.
+      item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(com->Name().toHtmlEscaped()));
       item->setData(userlib::TItemRender::kLibIDRole, lib->ID());
       item->setData(userlib::TItemRender::kComIDRole, com->ID());
       item->setData(userlib::TItemRender::kThumbRole, QPixmap::fromImage(com->Thumb()));
@@ -702,6 +716,20 @@ void TFrame_UserLibs::ImportExistLibs() {
   if (lib == nullptr) return;
   BuildLibrary(true, lib->ID());
   UserLibPrompts().Toast(Msg(TFeskMessageID::msgUserLibImportLibCompletedHint));
+  // Name the pictures the package lacks: their components insert without them.
+  QStringList lines;
+  int count = 0;
+  for (const TFeskUserLibComAsset* com : lib->AssetList()) {
+    for (const QString& picture : com->MissingPictures()) {
+      if (++count <= 10) lines << (com->Name() + QStringLiteral(": ") + picture.left(120)).toHtmlEscaped();
+    }
+  }
+  if (count > 10) lines << QStringLiteral("(+%1)").arg(count - 10);
+  if (!lines.isEmpty() && UserLibPrompts().Alert) {
+    UserLibPrompts().Alert(QStringLiteral("<p>%1</p><p>%2</p>")
+                               .arg(Msg(TFeskMessageID::msgAssetErrorByImageMissing).toHtmlEscaped(),
+                                    lines.join(QStringLiteral("<br>"))));
+  }
 }
 
 void TFrame_UserLibs::ImportImages() {
