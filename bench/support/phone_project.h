@@ -1,7 +1,7 @@
 #pragma once
 
 // A phone project in a shown page editor whose missed page pictures are
-// drawn on demand, as the export and print benchmarks use it.
+// drawn on demand (and left unwritten when the caller writes them), as the export and print benchmarks use it.
 
 #include <QByteArray>
 #include <QImage>
@@ -29,6 +29,12 @@ class TBenchAdapter : public ICacheAdapter {
   TBenchAdapter(TFeskDocument* ADocument, TFeskPageWorker* AWorker) : FDocument(ADocument), FWorker(AWorker) {}
   TFeskPage* GetPage(const QString& APageID) override { return FDocument->FindPageByID(APageID); }
   std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override {
+    std::unique_ptr<TFeskPageCache> entry = DrawPageBitmap(AQuery);
+    if (entry == nullptr || !entry->SetBitmap(entry->GetBitmap())) return nullptr;
+    GetCacheManager()->AddCache(entry.get());
+    return entry;
+  }
+  std::unique_ptr<TFeskPageCache> DrawPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override {
     TFeskPage* page = GetPage(AQuery.FPageID);
     if (page == nullptr || (FWorker->GetCurrentPage() != page && !FWorker->LoadPage(page, false, false))) return nullptr;
     TExportOptions options;
@@ -42,8 +48,8 @@ class TBenchAdapter : public ICacheAdapter {
     std::unique_ptr<TFeskPageCache> entry = GetCacheManager()->CreatePageCache(page);
     entry->Assign(AQuery);
     entry->FActualScale = scale;
-    if (!entry->SetBitmap(picture)) return nullptr;
-    GetCacheManager()->AddCache(entry.get());
+    if (picture.isNull()) return nullptr;
+    entry->KeepBitmap(picture);
     return entry;
   }
   QImage SnapComBitmap(TFeskComCache*) override { return {}; }

@@ -370,18 +370,32 @@ const QImage& TFeskPageCache::GetBitmap() {
   return FBitmap;
 }
 
-bool TFeskPageCache::SetBitmap(const QImage& ABitmap) {
-  FBitmap = ABitmap;
-  FBitmapRead = true;
-  if (ABitmap.isNull()) return false;
-  const QString path = FManager->SafeFilePath(FPageID);
-  if (path.isEmpty()) return false;
+QByteArray TFeskPageCache::EncodePng(const QImage& ABitmap) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!ABitmap.save(&buffer, "PNG")) return false;
+  if (ABitmap.isNull() || !ABitmap.save(&buffer, "PNG")) return {};
+  return bytes;
+}
+
+bool TFeskPageCache::SetBitmap(const QImage& ABitmap) {
+  FBitmap = ABitmap;
+  FBitmapRead = true;
+  FUnwritten = false;
+  if (ABitmap.isNull()) return false;
+  const QString path = FManager->SafeFilePath(FPageID);
+  if (path.isEmpty()) return false;
+  const QByteArray bytes = EncodePng(ABitmap);
+  if (bytes.isEmpty()) return false;
   FEncrypt = false;
   return SaveFileAtomically(path, bytes);
+}
+
+void TFeskPageCache::KeepBitmap(const QImage& ABitmap) {
+  FBitmap = ABitmap;
+  FBitmapRead = true;
+  FEncrypt = false;
+  FUnwritten = true;
 }
 
 bool TFeskPageCache::CopyFileTo(const QString& AFileName) const {
@@ -393,12 +407,18 @@ bool TFeskPageCache::CopyFileTo(const QString& AFileName) const {
   return SaveFileAtomically(AFileName, bytes);
 }
 
-bool TFeskPageCache::SaveCacheFile() const {
-  const QString path = FManager->SafeFilePath(FPageID + QStringLiteral("-cache.xml"));
-  if (path.isEmpty()) return false;
+QString TFeskPageCache::CacheFilePath() const { return FManager->SafeFilePath(FPageID + QStringLiteral("-cache.xml")); }
+
+QByteArray TFeskPageCache::CacheFileBytes() const {
   pugi::xml_document doc;
   SaveToXML(doc.append_child("page"));
-  if (SaveFileAtomically(path, PageCacheXmlBytes(doc))) return true;
+  return PageCacheXmlBytes(doc);
+}
+
+bool TFeskPageCache::SaveCacheFile() const {
+  const QString path = CacheFilePath();
+  if (path.isEmpty()) return false;
+  if (SaveFileAtomically(path, CacheFileBytes())) return true;
   DeleteFileIfExists(path);
   return false;
 }
@@ -424,6 +444,14 @@ TFeskPage* TFeskCacheAdapter::GetPage(const QString& APageID) {
 }
 
 std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) {
+  std::unique_ptr<TFeskPageCache> entry = DrawPageBitmap(AQuery);
+  if (entry == nullptr || !entry->SetBitmap(entry->GetBitmap())) return nullptr;
+  entry->Update();
+  entry->Manager()->AddCache(entry.get());
+  return entry;
+}
+
+std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::DrawPageBitmap(const TFeskPageCacheQueryParameter& AQuery) {
   TFeskCacheManager* manager = FManager != nullptr ? FManager : GetCacheManager();
   if (!ShowPage(AQuery.FPageID)) return nullptr;
   TFeskPage* current = FPageWorker->GetCurrentPage();
@@ -467,9 +495,7 @@ std::unique_ptr<TFeskPageCache> TFeskCacheAdapter::SnapPageBitmap(const TFeskPag
   entry->FActualScale = scale;
   entry->FTitle = current->Title();
   entry->FBitmapOffset = offset;
-  if (!entry->SetBitmap(picture)) return nullptr;
-  entry->Update();
-  manager->AddCache(entry.get());
+  entry->KeepBitmap(picture);
   return entry;
 }
 
@@ -622,15 +648,30 @@ std::unique_ptr<TFeskPageCache> TFeskCacheManager::CreatePageCache(TFeskPage* AP
 bool TFeskCacheManager::AddCache(TFeskPageCache* APageCache) {
   if (APageCache == nullptr || !IsCacheableID(APageCache->FPageID)) return false;
   if (!APageCache->SaveCacheFile()) return false;
+  IndexCache(APageCache);
+  return true;
+}
+
+void TFeskCacheManager::IndexCache(const TFeskPageCache* APageCache) {
   auto entry = std::make_unique<TFeskPageCacheQueryParameter>(APageCache->FPageID);
   entry->FKey = APageCache->FKey;
   entry->Assign(*APageCache);
   FDictImage[APageCache->FPageID] = std::move(entry);
+}
+
+bool TFeskCacheManager::AddWrittenCache(TFeskPageCache* APageCache) {
+  if (APageCache == nullptr || !APageCache->IsUnwritten()) return false;
+  if (IndexEntry(APageCache->FPageID) != nullptr) {
+    Forget(APageCache->FPageID);
+    return false;
+  }
+  if (!IsCacheableID(APageCache->FPageID)) return false;
+  IndexCache(APageCache);
   return true;
 }
 
 std::unique_ptr<TFeskPageCache> TFeskCacheManager::FindPageCache(TFeskPageCacheQueryParameter& AQuery,
-                                                                 bool AIsSnapBitmap) {
+                                                                 bool AIsSnapBitmap, bool ADrawOnly) {
   if (AQuery.FKey.isEmpty()) {
     TFeskPage* page = FCacheAdapter != nullptr ? FCacheAdapter->GetPage(AQuery.FPageID) : nullptr;
     if (page == nullptr) return nullptr;
@@ -648,7 +689,7 @@ std::unique_ptr<TFeskPageCache> TFeskCacheManager::FindPageCache(TFeskPageCacheQ
     if (found != nullptr && found->FEncrypt && found->GetBitmap().isNull()) found.reset();
   }
   if (found == nullptr && AIsSnapBitmap && FCacheAdapter != nullptr && IsCacheableID(AQuery.FPageID)) {
-    return FCacheAdapter->SnapPageBitmap(AQuery);
+    return ADrawOnly ? FCacheAdapter->DrawPageBitmap(AQuery) : FCacheAdapter->SnapPageBitmap(AQuery);
   }
   return found;
 }

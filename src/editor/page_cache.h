@@ -78,8 +78,17 @@ class TFeskPageCache : public TFeskPageCacheQueryParameter {
   QImage GetSnapBitmap() const;
   // Keeps the picture and writes the image file (plain PNG).
   bool SetBitmap(const QImage& ABitmap);
+  // Keeps the picture only: its file is written by the caller, off the main
+  // thread (EncodePng), and the entry indexed after (AddWrittenCache).
+  void KeepBitmap(const QImage& ABitmap);
+  bool IsUnwritten() const { return FUnwritten; }
+  // The image file's bytes for a picture; any thread.
+  static QByteArray EncodePng(const QImage& ABitmap);
   bool CopyFileTo(const QString& AFileName) const;
   bool SaveCacheFile() const;
+  // The entry's own file ("<id>-cache.xml"), which AddCache writes.
+  QString CacheFilePath() const;
+  QByteArray CacheFileBytes() const;
   bool LoadCacheFile();
 
   // Component entries, of the manager's registered class.
@@ -100,6 +109,7 @@ class TFeskPageCache : public TFeskPageCacheQueryParameter {
   TFeskCacheManager* FManager;
   QImage FBitmap;
   bool FBitmapRead = false;
+  bool FUnwritten = false;
 };
 
 // Data of one component of a cached page; its picture is a file of its own.
@@ -155,6 +165,10 @@ class ICacheAdapter {
   virtual TFeskPage* GetPage(const QString& APageID) = 0;
   // Renders and stores a picture for the query; null on failure.
   virtual std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) = 0;
+  // Renders a picture and keeps it unwritten (KeepBitmap) where it can; else stores it.
+  virtual std::unique_ptr<TFeskPageCache> DrawPageBitmap(const TFeskPageCacheQueryParameter& AQuery) {
+    return SnapPageBitmap(AQuery);
+  }
   // Renders and stores the component's picture; null when it is not found.
   virtual QImage SnapComBitmap(TFeskComCache* AComCache) = 0;
 };
@@ -167,6 +181,7 @@ class TFeskCacheAdapter : public ICacheAdapter {
                     TFeskCacheManager* AManager = nullptr);
   TFeskPage* GetPage(const QString& APageID) override;
   std::unique_ptr<TFeskPageCache> SnapPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override;
+  std::unique_ptr<TFeskPageCache> DrawPageBitmap(const TFeskPageCacheQueryParameter& AQuery) override;
   QImage SnapComBitmap(TFeskComCache* AComCache) override;
   // The clip markers of phone and pad pages, hidden while a picture is taken.
   void SetScrollClipManager(TScrollClipManager* AManager) { FClipManager = AManager; }
@@ -199,9 +214,17 @@ class TFeskCacheManager {
   static std::unique_ptr<TFeskComCache> NewComCache(TFeskPageCache* APageCache);
   const QString& Folder() const { return FFolder; }
 
-  std::unique_ptr<TFeskPageCache> FindPageCache(TFeskPageCacheQueryParameter& AQuery, bool AIsSnapBitmap);
+  // ADrawOnly: a miss is drawn but may come back unwritten (IsUnwritten).
+  std::unique_ptr<TFeskPageCache> FindPageCache(TFeskPageCacheQueryParameter& AQuery, bool AIsSnapBitmap,
+                                                bool ADrawOnly = false);
   std::unique_ptr<TFeskPageCache> CreatePageCache(TFeskPage* APage);
   bool AddCache(TFeskPageCache* APageCache);
+  // Drops a page's index entry, so nothing matches while its file is rewritten.
+  void Forget(const QString& APageID) { FDictImage.erase(APageID); }
+  // Indexes an unwritten entry once its picture file and its own file were
+  // written, unless the page was pictured again meanwhile (then the files may
+  // hold either, and the page is dropped).
+  bool AddWrittenCache(TFeskPageCache* APageCache);
   void Save();
   void Load();
   void Clear();
@@ -217,6 +240,7 @@ class TFeskCacheManager {
 
  private:
   void CheckDiskSizeAndClean();
+  void IndexCache(const TFeskPageCache* APageCache);
   QString FFolder;
   std::map<QString, std::unique_ptr<TFeskPageCacheQueryParameter>> FDictImage;
   QString FVersion;

@@ -25,6 +25,7 @@
 #include "foundation/errors.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
+#include "foundation/save_file.h"
 #include "foundation/shell.h"
 
 namespace tavlo {
@@ -217,7 +218,7 @@ bool TExportPicture::ExportStep(const TPageStep& AStep) {
   std::unique_ptr<TFeskPageCache> entry;
   const auto find = [&] {
     try {
-      if (cache != nullptr) entry = cache->FindPageCache(query, true);
+      if (cache != nullptr) entry = cache->FindPageCache(query, true, true);
     } catch (const std::exception&) {
       entry.reset();
     }
@@ -240,7 +241,18 @@ bool TExportPicture::ExportStep(const TPageStep& AStep) {
   write.Target = AStep.Path;
   write.Quality = FSetting.Quality;
   const QString source = cache->SafeFilePath(page->ID());
-  if (!entry->FEncrypt && !source.isEmpty() && QFileInfo(source).isFile()) {
+  std::shared_ptr<TFeskPageCache> drawn;
+  if (entry->IsUnwritten()) {
+    // Freshly drawn: the pool encodes it once, for the cache and the file.
+    write.Image = entry->GetBitmap();
+    if (write.Image.isNull()) return false;
+    write.CacheFile = source;
+    write.EntryFile = entry->CacheFilePath();
+    write.EntryBytes = entry->CacheFileBytes();
+    // The file changes under the old entry: nothing matches it meanwhile.
+    cache->Forget(page->ID());
+    drawn = std::move(entry);
+  } else if (!entry->FEncrypt && !source.isEmpty() && QFileInfo(source).isFile()) {
     write.SourceFile = source;
   } else {
     write.Image = entry->GetSnapBitmap();
@@ -248,17 +260,18 @@ bool TExportPicture::ExportStep(const TPageStep& AStep) {
   }
   ++FInFlight;
   RunExportJob<bool>(
-      this,
-      [write](TExportJobProgress&) {
-        WritePicture(write);
-        return true;
-      },
-      [this](std::optional<bool>, std::exception_ptr AError) { WriteDone(AError); });
+      this, [write](TExportJobProgress&) { return WritePicture(write); },
+      [this, drawn](std::optional<bool> ACached, std::exception_ptr AError) {
+        WriteDone(drawn, ACached.value_or(false), AError);
+      });
   return true;
 }
 
-void TExportPicture::WriteDone(std::exception_ptr AError) {
+void TExportPicture::WriteDone(const std::shared_ptr<TFeskPageCache>& AEntry, bool ACached, std::exception_ptr AError) {
   --FInFlight;
+  if (AEntry != nullptr && ACached && AEntry->Manager() == GetCacheManager()) {
+    AEntry->Manager()->AddWrittenCache(AEntry.get());
+  }
   if (AError && !FError) FError = AError;
   if (FContentDone) {
     TryFinish();
@@ -278,14 +291,22 @@ void TExportPicture::TryFinish() {
   Finish(FError);
 }
 
-void TExportPicture::WritePicture(const TPictureWrite& AWrite) {
+bool TExportPicture::WritePicture(const TPictureWrite& AWrite) {
   if (!IsPathInside(AWrite.Root, AWrite.Target)) {
     throw EOlvarError(FileError(AWrite.Target, QStringLiteral("outside the chosen folder")));
   }
   const QString failure = Msg(M::msgCreateBitmapError) + u' ' + QFileInfo(AWrite.Target).fileName();
   QByteArray bytes;
   QImage image = AWrite.Image;
-  if (!AWrite.SourceFile.isEmpty()) {
+  bool cached = false;
+  if (!AWrite.CacheFile.isEmpty() && !image.isNull()) {
+    // The same bytes the cache keeps; a JPG is made from them as from a cached page.
+    bytes = TFeskPageCache::EncodePng(image);
+    if (bytes.isEmpty()) throw Exception(failure);
+    cached = SaveFileAtomically(AWrite.CacheFile, bytes) && !AWrite.EntryFile.isEmpty() &&
+             SaveFileAtomically(AWrite.EntryFile, AWrite.EntryBytes);
+    if (AWrite.Quality >= 0 && !image.loadFromData(bytes, "PNG")) throw Exception(failure);
+  } else if (!AWrite.SourceFile.isEmpty()) {
     bytes = ReadSource(AWrite.SourceFile);
     QBuffer probe(&bytes);
     QImageReader reader(&probe, "png");
@@ -314,6 +335,7 @@ void TExportPicture::WritePicture(const TPictureWrite& AWrite) {
     if (!writer.write(out)) throw EOlvarError(FileError(AWrite.Target, writer.errorString()));
   }
   if (!file.commit()) throw EOlvarError(FileError(AWrite.Target, file.errorString()));
+  return cached;
 }
 
 }  // namespace tavlo

@@ -3,7 +3,8 @@
 // One image file per page, in a folder tree that mirrors the project tree. The
 // main thread opens each page and takes its picture from the page-image cache,
 // one page per event-loop turn; encoding and writing run on the export pool,
-// at most three pictures at a time, each file written atomically.
+// at most three pictures at a time, each file written atomically. A page drawn
+// afresh is encoded there once, for its file and for the cache.
 
 #include <QImage>
 #include <QList>
@@ -18,6 +19,7 @@
 namespace tavlo {
 
 class TFeskPage;
+class TFeskPageCache;
 
 // One written picture, as the pool gets it: values only.
 struct TPictureWrite {
@@ -25,6 +27,9 @@ struct TPictureWrite {
   QString Target;      // the file to write
   QImage Image;        // the picture, or null to read SourceFile
   QString SourceFile;  // the cache's PNG file, copied as it is for PNG
+  QString CacheFile;   // with Image: the cache's PNG file to write first,
+  QString EntryFile;   // then the cache entry's own file
+  QByteArray EntryBytes;
   int Quality = -1;    // -1: PNG; else JPG over white at that quality
 };
 
@@ -42,7 +47,8 @@ class TExportPicture : public TExportAlertBase {
   void Start() override;
 
   // The pool's step (also for tests): writes one picture; raises EOlvarError.
-  static void WritePicture(const TPictureWrite& AWrite);
+  // True when it also wrote the cache's files.
+  static bool WritePicture(const TPictureWrite& AWrite);
   // No side of a phone or pad picture exceeds 6000 pixels.
   static float AdjustPageScale(const QSizeF& ASize, float AScale);
 
@@ -61,7 +67,7 @@ class TExportPicture : public TExportAlertBase {
   void NextTurn();
   // False when the page gave no picture (it is named at the end).
   bool ExportStep(const TPageStep& AStep);
-  void WriteDone(std::exception_ptr AError);
+  void WriteDone(const std::shared_ptr<TFeskPageCache>& AEntry, bool ACached, std::exception_ptr AError);
   void TryFinish();
   float PageScaleFor(TFeskPage* APage);
 

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QTimer>
 
+#include "editor/page_cache.h"
 #include "export/export_names.h"
 #include "export/export_paths.h"
 #include "export_fixture.h"
@@ -190,6 +191,53 @@ TEST_F(PageImages, PicturesHaveTheirSizeAndJpgIsWhiteWhereThePageIsClear) {
   png.Transprant = true;
   Run(png, {clear});
   EXPECT_EQ(QImage(out + "/Clear.png").pixelColor(5, 5).alpha(), 0) << "the PNG keeps the transparency";
+}
+
+TEST_F(PageImages, AFreshlyDrawnPageIsWrittenAsTheCacheKeepsItAndAsACachedPageWouldBe) {
+  // Half-transparent orange over a clear page: the JPG's white shows through.
+  const QString controls = QStringLiteral(
+      R"(<control controlID="s" controlTypeID="Shape" x="5" y="5" w="50" h="30" zOrder="0">)"
+      R"(<color>2160616498</color><borderVisible>False</borderVisible></control>)");
+  TFeskPage* page = AddPhonePage("Half", QSize(60, 40), nullptr, controls);
+  const auto bytes = [](const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  for (const QString& ext : {QStringLiteral(".png"), QStringLiteral(".jpg")}) {
+    SCOPED_TRACE(ext.toStdString());
+    page->SetIsModified(true);  // a new code: the cache misses
+    TExportPictureSetting s = Setting();
+    s.Transprant = true;
+    s.FileExtension = ext;
+    s.Quality = ext == ".jpg" ? 80 : -1;
+    s.FilePath = out = MakeTempFolder("drawn");
+    ASSERT_EQ(Run(s, {page}).successes, 1);
+    const QByteArray drawn = bytes(out + "/Half" + ext);
+    if (ext == ".png") {
+      EXPECT_NE(GetCacheManager()->IndexEntry(page->ID()), nullptr);
+      EXPECT_EQ(bytes(GetCacheManager()->SafeFilePath(page->ID())), drawn) << "the cache keeps the bytes written";
+    }
+    s.FilePath = out = MakeTempFolder("cached");
+    ASSERT_EQ(Run(s, {page}).successes, 1);
+    EXPECT_EQ(bytes(out + "/Half" + ext), drawn) << "the second export copies the cached picture";
+    const QImage picture = QImage::fromData(drawn);
+    ASSERT_EQ(picture.size(), QSize(60, 40));
+    const QColor inside = picture.pixelColor(20, 20);
+    EXPECT_GT(inside.red(), 150);
+    EXPECT_LT(inside.green(), 200);
+    EXPECT_EQ(inside.alpha(), ext == ".png" ? 128 : 255) << inside.name(QColor::HexArgb).toStdString();
+  }
+  // A page pictured again while its drawn picture was being written: the
+  // file may hold either, so neither is indexed.
+  page->SetIsModified(true);
+  TFeskPageCacheQueryParameter query(page);
+  const std::unique_ptr<TFeskPageCache> drawing = GetCacheManager()->FindPageCache(query, true, true);
+  ASSERT_NE(drawing, nullptr);
+  ASSERT_TRUE(drawing->IsUnwritten());
+  GetCacheManager()->Forget(page->ID());
+  ASSERT_NE(GetCacheManager()->FindPageCache(query, true), nullptr);
+  EXPECT_FALSE(GetCacheManager()->AddWrittenCache(drawing.get()));
+  EXPECT_EQ(GetCacheManager()->FindPageCache(query, false), nullptr);
 }
 
 TEST_F(PageImages, AHiddenPageWritesOnlyItsChildrenAndStillCounts) {
