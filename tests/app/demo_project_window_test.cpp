@@ -81,5 +81,29 @@ TEST_F(DemoProjectWindowTest, ViewingEveryPageShowsItsTextInAnInstalledFontInsid
   EXPECT_TRUE(WaitUntil([&] { return Manager() == nullptr; }));
 }
 
+// Pages with a master instance in a project whose index records no page as
+// using the master: looking at them fixes the record without a change to save.
+TEST_F(DemoProjectWindowTest, LookingAtPagesWhoseMasterUseTheIndexMissesLeavesTheProjectUnmodified) {
+  const QString path = MakeProject(QStringLiteral("Unrecorded"), TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+    TFeskMasterPage* master = document->AddMaster(QStringLiteral("Header"));
+    master->GetMasterDocument()->LoadFromXml(
+        QStringLiteral(R"(<control controlID="mc" controlTypeID="Master" w="300" h="80"/>)"));
+    for (TFeskPage* page : document->GetAllPages())
+      SetControls(page, QStringLiteral(R"(<control controlID="inst" controlTypeID="Master" masterID="%1" x="20" )"
+                                       R"(y="30" w="300" h="80" zOrder="0"/>)")
+                            .arg(master->ID()));
+  });
+  RegisterProjectTreeDisplay();
+  ShownWindow().OpenProjectFromFile(path, true);
+  ASSERT_NE(window->FeskPageWorker(), nullptr);
+  for (const char* title : {"P2", "P1", "P2"}) {
+    ShowPage(QString::fromLatin1(title));
+    EXPECT_FALSE(Manager()->CanSave()) << title;
+  }
+  TFeskMasterPage* master = Manager()->GetDocument()->GetMasterModule()->ToArray().value(0);
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->PageReferences().size(), 2) << "the record follows the pages looked at";
+}
+
 }  // namespace
 }  // namespace tavlo::test
