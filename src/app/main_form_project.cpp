@@ -235,6 +235,7 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
                                       AAddToRecent && !IsViewerMode())) {
       // The project manager has told the user why.
       ReleaseProjectManager();
+      Lab_PageWokeStatus->clear();  // it named the project closed for this open
       UpdateCaption();
       ShowStartScreen(false);
       return;

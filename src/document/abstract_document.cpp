@@ -214,6 +214,8 @@ TFeskAbstractNode* TFeskAbstractDocument::AddNewNode(const QString& ATitle, TFes
 
 void TFeskAbstractDocument::RefreshMasterReferenceInPage(TFeskPage* APage) {
   const QHash<QString, int> counts = APage->GetPageDocument()->GetMasterReference();
+  // A page only looked at changes nothing: the record just follows the stored page.
+  const bool edited = APage->IsModified();
   for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
     TFeskMasterPage* master = FindMasterByID(it.key());
     if (master == nullptr) {
@@ -224,11 +226,11 @@ void TFeskAbstractDocument::RefreshMasterReferenceInPage(TFeskPage* APage) {
     }
     const auto ref = master->PageReferences().constFind(APage->ID());
     if (ref == master->PageReferences().cend() || ref.value() != it.value())
-      master->AddPageReference(APage->ID(), it.value());
+      master->AddPageReference(APage->ID(), it.value(), edited);
   }
   for (TFeskMasterPage* master : GetMasterModule()->ToArray()) {
     if (master->PageReferences().contains(APage->ID()) && !counts.contains(master->ID()))
-      master->RemovePageReference(APage->ID());
+      master->RemovePageReference(APage->ID(), edited);
   }
 }
 

@@ -109,10 +109,10 @@ void TFeskDocument::ParseIndex(pugi::xml_document& ADocument, const QByteArray& 
   const pugi::xml_parse_result result = ADocument.load_buffer(ABytes.constData(), static_cast<size_t>(ABytes.size()),
                                                               pugi::parse_default, pugi::encoding_auto);
   if (!result)
-    throw EOlvarError(QStringLiteral("%1 is not well-formed XML: %2 at offset %3")
+    throw EDamagedDataError(QStringLiteral("%1 is not well-formed XML: %2 at offset %3")
                           .arg(what, QString::fromUtf8(result.description()))
                           .arg(static_cast<qint64>(result.offset)));
-  if (!ADocument.document_element()) throw EOlvarError(what + QStringLiteral(" has no root element"));
+  if (!ADocument.document_element()) throw EDamagedDataError(what + QStringLiteral(" has no root element"));
   CheckXmlNestingDepth(ADocument, what);
 }
 

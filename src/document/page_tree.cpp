@@ -824,14 +824,14 @@ TFeskMasterDocument* TFeskMasterPage::GetMasterDocument() {
   return document;
 }
 
-void TFeskMasterPage::AddPageReference(const QString& APageID, int ARefCount) {
+void TFeskMasterPage::AddPageReference(const QString& APageID, int ARefCount, bool AMarkModified) {
   FPageReferences.insert(APageID, ARefCount);
-  SetIsModified(true);
+  if (AMarkModified) SetIsModified(true);
 }
 
-void TFeskMasterPage::RemovePageReference(const QString& APageID) {
+void TFeskMasterPage::RemovePageReference(const QString& APageID, bool AMarkModified) {
   FPageReferences.remove(APageID);
-  SetIsModified(true);
+  if (AMarkModified) SetIsModified(true);
 }
 
 void TFeskMasterPage::CleanupPageReferences() {

@@ -309,8 +309,9 @@ class TFeskMasterPage final : public TFeskAbstractPage {
 
   // Raises EConvertError when the loaded document is not a master document.
   TFeskMasterDocument* GetMasterDocument();
-  void AddPageReference(const QString& APageID, int ARefCount);
-  void RemovePageReference(const QString& APageID);
+  // AMarkModified false only brings the record in line with what the stored pages already say.
+  void AddPageReference(const QString& APageID, int ARefCount, bool AMarkModified = true);
+  void RemovePageReference(const QString& APageID, bool AMarkModified = true);
   QStringList ToPageReferenceArray() const { return FPageReferences.keys(); }
   const QHash<QString, int>& PageReferences() const { return FPageReferences; }
   void CleanupPageReferences();

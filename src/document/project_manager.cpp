@@ -367,6 +367,9 @@ bool TProjectManager::OpenProject(QWidget* AParent, QWidget* AMasterParent, cons
   } catch (const EIngoreInfoError& e) {
     logError(e.Message());
     PromptAlert(e.Message());
+  } catch (const EDamagedDataError& e) {
+    logError(e.Message());
+    PromptAlert(Msg(TFeskMessageID::msgProjectFileFormatInvalid));
   } catch (const EOlvarError& e) {
     logError(e.Message());
     TFeskLogger::Submit(module, e.Message());

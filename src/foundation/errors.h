@@ -28,6 +28,13 @@ class EOlvarError : public Exception {
   using Exception::Exception;
 };
 
+// Stored data that cannot be read (malformed XML, no root): the message is the
+// detail for the log; the user is told the file is damaged.
+class EDamagedDataError : public EOlvarError {
+ public:
+  using EOlvarError::EOlvarError;
+};
+
 // Shown to the user as information; no error report is sent for it.
 class EIngoreInfoError : public EOlvarError {
  public:

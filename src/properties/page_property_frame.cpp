@@ -168,6 +168,7 @@ TFrame_PageProperty::TFrame_PageProperty(QWidget* parent) : QWidget(parent) {
 
   Lay_Range = makeRow("Lay_Range");
   Lbl_ApplyTo = new QLabel(Lay_Range);
+  Lbl_ApplyTo->setObjectName(QStringLiteral("Lbl_ApplyTo"));
   Rbt_All = new TLsRadioButton(Lay_Range);
   Rbt_All->setObjectName(QStringLiteral("Rbt_All"));
   Rbt_Current = new TLsRadioButton(Lay_Range);
@@ -615,6 +616,13 @@ bool TFrame_PageProperty::eventFilter(QObject* watched, QEvent* event) {
   // Children are still being made while the rows already report.
   if (Mem_Remark == nullptr) return QWidget::eventFilter(watched, event);
   if (watched == Mem_Remark->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // With no remark the target is the prompt's own text, not the empty area below it.
+    const QPoint at =
+        Lbl_RemarkPlaceholder->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    if (Mem_Remark->isReadOnly() && Lbl_RemarkPlaceholder->isVisible() && !PlaceholderTextRect().contains(at)) {
+      BackgroundMouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      return true;
+    }
     BeginRemarkEdit();
     return false;
   }
@@ -630,6 +638,13 @@ bool TFrame_PageProperty::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+QRect TFrame_PageProperty::PlaceholderTextRect() const {
+  const QRect text = Lbl_RemarkPlaceholder->fontMetrics().boundingRect(Lbl_RemarkPlaceholder->text());
+  const QRect area = Lbl_RemarkPlaceholder->contentsRect();
+  return QRect(area.left() + (area.width() - text.width()) / 2, area.top(), text.width(), text.height())
+      .adjusted(-4, -2, 4, 2);
 }
 
 void TFrame_PageProperty::resizeEvent(QResizeEvent* event) {
@@ -683,10 +698,14 @@ void TFrame_PageProperty::Relayout() {
     Rbt_All->setGeometry(90, 20, qMax(0, w - 90), 20);
   } else {
     place(Lay_Range, kRowHeight, 20);
-    Lbl_ApplyTo->setGeometry(0, 0, 60, kRowHeight);
+    // Each part as wide as its text, so a longer caption never runs into the next.
+    const int labelWidth = qMax(60, Lbl_ApplyTo->sizeHint().width());
+    Lbl_ApplyTo->setGeometry(0, 0, labelWidth, kRowHeight);
     Lbl_ApplyTo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Rbt_Current->setGeometry(70, 0, 95, kRowHeight);
-    Rbt_All->setGeometry(165, 0, qMax(0, w - 165), kRowHeight);
+    const int currentLeft = labelWidth + 10;
+    const int currentWidth = qMax(95, Rbt_Current->sizeHint().width() + 8);
+    Rbt_Current->setGeometry(currentLeft, 0, currentWidth, kRowHeight);
+    Rbt_All->setGeometry(currentLeft + currentWidth, 0, qMax(0, w - currentLeft - currentWidth), kRowHeight);
   }
   place(Lay_Apply, 30, kRowGap);
   Btn_Apply->setGeometry(w - 10 - 66, 0, 66, 30);

@@ -97,6 +97,8 @@ class TFrame_PageProperty : public QWidget, public IObserver {
   void EndRemarkEdit();
   void UpdatePlaceholder();
   void Relayout();
+  // Where "Click here to edit" stands in its label.
+  QRect PlaceholderTextRect() const;
   void ForgetPage();
   void ForgetProjectManager();
 

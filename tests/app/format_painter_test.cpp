@@ -161,6 +161,23 @@ TEST_F(FormatPainterTest, ShiftWheelOnAPageThatFitsItsWidthDoesNothingAndALeftCl
   EXPECT_FALSE(Layer()->isVisible());
 }
 
+// The toolbar button opens the painter; once the painter closes the button
+// is drawn as at rest, not as pressed.
+TEST_F(FormatPainterTest, TheToolbarButtonLooksAtRestOnceThePainterCloses) {
+  Open();
+  QTest::keyClick(win, Qt::Key_Escape);
+  ASSERT_FALSE(Layer()->isVisible());
+  ASSERT_TRUE(Offered("Act_FormatPainter"));
+  auto* button = win->findChild<TLSSpeedButton*>(QStringLiteral("Btn_formatPainter"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(9, 9));
+  ASSERT_TRUE(Layer()->isVisible());
+  QTest::mouseClick(Layer(), Qt::RightButton, Qt::NoModifier, OnLayer(Com("d"), QPointF(10, 10)));
+  ASSERT_FALSE(Layer()->isVisible());
+  EXPECT_EQ(button->DrawBackgroundColor(), 0u);
+}
+
 // The window's side of the assist toolbar and of "Convert to image".
 class QuickActionsWindowTest : public test::WindowReachFixture {
  protected:

@@ -30,6 +30,8 @@
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_cloud_sync.h"
+#include "support/log_lines.h"
+#include "support/zip_bytes.h"
 #include "support/service_stand_in.h"
 
 namespace tavlo::app {
@@ -167,6 +169,38 @@ TEST_F(MainLifecycleTest, AnOpenShowsTheFileAndEveryRefusalLeavesTheWindowAsItWa
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Beta"));
   EXPECT_EQ(OpenFileSetting(), upperName);
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asNormal);
+}
+
+// A project whose index is cut short: the alert says so in the user's words,
+// the parser's account goes to the log, and nothing names the project left.
+TEST_F(MainLifecycleTest, ABrokenIndexIsReportedInPlainWordsAndTheStatusBarForgetsTheProjectLeft) {
+  const QString alpha = Project(QStringLiteral("Alpha"));
+  const QString damaged = folder + QStringLiteral("/Damaged.tvlp");
+  test::ZipEntries entries = test::ReadZipBytes(test::ReadFileBytes(alpha));
+  bool cut = false;
+  for (auto& entry : entries) {
+    if (entry.first != TFeskDocument::kIndexEntry) continue;
+    entry.second = entry.second.left(entry.second.size() / 2);
+    cut = true;
+  }
+  ASSERT_TRUE(cut);
+  test::WriteFileBytes(damaged, test::MakeZipBytes(entries));
+
+  TFrm_Main& form = ShownWindow();
+  form.OpenProjectFromFile(alpha, true);
+  ASSERT_NE(Manager(), nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return form.PageWorkStatusLabel()->text().contains(QStringLiteral("Alpha")); }));
+
+  test::ScopedLogLines log(QStringLiteral("damaged_index"));
+  factory.alerts.clear();
+  form.OpenProjectFromFile(damaged, true);
+  EXPECT_EQ(Manager(), nullptr);
+  const QString alerted = factory.alerts.join(u'|');
+  EXPECT_TRUE(alerted.contains(QStringLiteral("project file format invalid"))) << alerted.toStdString();
+  EXPECT_FALSE(alerted.contains(QStringLiteral("XML"))) << alerted.toStdString();
+  EXPECT_TRUE(log.Errors().join(u'|').contains(QStringLiteral("XML"))) << log.Errors().join(u'|').toStdString();
+  EXPECT_FALSE(form.PageWorkStatusLabel()->text().contains(QStringLiteral("Alpha")));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Tavlo"));
 }
 
 TEST_F(MainLifecycleTest, OpenRequestsDuringAnOpenWaitForItAndTheLastOneWins) {

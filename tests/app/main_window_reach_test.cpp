@@ -51,6 +51,10 @@
 #include "modal_recorder.h"
 #include "support/log_lines.h"
 #include "properties/page_property_frame.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "toolkit/radio_button.h"
 #include "toolkit/small_controls.h"
 #include "window_reach_fixture.h"
 
@@ -384,6 +388,35 @@ TEST_F(WindowReachTest, DraggingThePageEdgeRefreshesTheSidePanelsPageSize) {
   ASSERT_GT(height, 300) << "the drag makes the page taller";
   EXPECT_EQ(worker->GetCurrentPage()->GetPageDocument()->GetPageSize().height(), height);
   EXPECT_EQ(qRound(frame->Spn_H->value()), height);
+}
+
+// With nothing selected the side panel shows the page style: "Apply to:" and
+// its two choices stand apart, and only the remark prompt's text starts an edit.
+TEST_F(WindowReachTest, ThePageStylePanelsChoicesStandApartAndOnlyTheRemarkPromptStartsAnEdit) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+              test::SetControls(document->GetFirstPage(), QString());
+            }),
+            nullptr);
+  TFeskPropPanelContainer* panel = win->PropPanelContainer();
+  ASSERT_TRUE(test::WaitUntil([&] { return panel->IsPageView() && panel->PagePropertyPanel() != nullptr; }));
+  TFrame_PageProperty* frame = panel->PagePropertyPanel()->Content();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->Rbt_Current->isVisible(); }));
+  const auto textEnd = [](const QWidget* w) { return w->x() + w->sizeHint().width(); };
+  EXPECT_LE(textEnd(frame->findChild<QLabel*>(QStringLiteral("Lbl_ApplyTo"))), frame->Rbt_Current->x());
+  EXPECT_LE(textEnd(frame->Rbt_Current), frame->Rbt_All->x());
+  EXPECT_LE(textEnd(frame->Rbt_All), frame->Rbt_All->parentWidget()->width());
+
+  ASSERT_TRUE(frame->Lbl_RemarkPlaceholder->isVisible());
+  QWidget* memo = frame->Mem_Remark->viewport();
+  const int textHeight = frame->Lbl_RemarkPlaceholder->fontMetrics().height();
+  ASSERT_GT(memo->height(), textHeight * 3);
+  // Well below the prompt, then on it.
+  QTest::mouseClick(memo, Qt::LeftButton, {}, QPoint(memo->width() / 2, textHeight * 3));
+  EXPECT_TRUE(frame->Mem_Remark->isReadOnly());
+  const QPoint prompt = memo->mapFromGlobal(frame->Lbl_RemarkPlaceholder->mapToGlobal(
+      QPoint(frame->Lbl_RemarkPlaceholder->width() / 2, textHeight / 2)));
+  QTest::mouseClick(memo, Qt::LeftButton, {}, prompt);
+  EXPECT_FALSE(frame->Mem_Remark->isReadOnly());
 }
 
 // -- a table typed into, given a row and undone -------------------------------------
