@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QWindow>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "app/main_form_flowchart.h"
 #include "core/app_status.h"
@@ -30,6 +32,7 @@
 #include "flowchart/page_flow_content.h"
 #include "foundation/app_option.h"
 #include "foundation/shell.h"
+#include "modal_recorder.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -514,6 +517,9 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndWritesThe
       dialog->selectFile(target);
       static_cast<QDialog*>(dialog)->accept();
     };
+    // Without a file manager the end of the export says where the file went.
+    std::optional<test::ModalRecorder> alerts;
+    if (answered) alerts.emplace();
     EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); }, answer))
         << "the save dialog opened";
     if (answered) {
@@ -523,6 +529,9 @@ TEST_F(FlowChartWindowTest, TheExportAsksForAPngNamedAfterTheProjectAndWritesThe
       written.save(test::OutputFolder() + QStringLiteral("/flow_chart_export.png"));
       EXPECT_EQ(written.size(), Content()->ContentSize()) << "the whole chart in one file";
       EXPECT_TRUE(test::WaitUntil([&] { return !opened.isEmpty(); })) << "the file is shown";
+      const QString told = QStringLiteral("Export completed.\n") + QDir::toNativeSeparators(target);
+      EXPECT_TRUE(test::WaitUntil([&] { return alerts->shown.join(u'|').contains(told); }))
+          << "the end is told: " << alerts->shown.join(u'|').toStdString();
     } else {
       EXPECT_EQ(Presenter()->Veil(), nullptr) << "a cancelled export starts nothing";
       EXPECT_FALSE(QFileInfo::exists(target));
