@@ -64,11 +64,10 @@ void CopyEntries(const QString& AFrom, const QString& ATo) {
   zip_discard(source);
 }
 
-void BM_HtmlExport(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  bench::RegisterPageEditorKinds();
-  InitRegisterClass();
-  QTemporaryDir work;
+// Writes a phone project of count pages of ten components into work, points
+// the export at the viewer template beside the program and opens the project;
+// false (the bench skipped) when either is missing.
+bool OpenPhoneProject(benchmark::State& state, const QTemporaryDir& work, int count, TProjectManager& manager) {
   const QString file = work.filePath(QStringLiteral("P.tvlp"));
   {
     TFeskDocument document;
@@ -83,14 +82,23 @@ void BM_HtmlExport(benchmark::State& state) {
   const QString templ = QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip");
   if (!QFileInfo::exists(templ)) {
     state.SkipWithError("no dat/Html.zip beside the program");
-    return;
+    return false;
   }
   TFeskExportHtmlResource::SetTemplatePathOverride(templ);
-  TProjectManager manager;
   if (!manager.OpenProject(nullptr, nullptr, file, false)) {
     state.SkipWithError("the project does not open");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_HtmlExport(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bench::RegisterPageEditorKinds();
+  InitRegisterClass();
+  QTemporaryDir work;
+  TProjectManager manager;
+  if (!OpenPhoneProject(state, work, count, manager)) return;
   TFeskPageWorkContainer container;
   container.resize(1280, 800);
   container.show();
@@ -155,28 +163,8 @@ void BM_HtmlExportRun(benchmark::State& state) {
   bench::RegisterPageEditorKinds();
   InitRegisterClass();
   QTemporaryDir work;
-  const QString file = work.filePath(QStringLiteral("P.tvlp"));
-  {
-    TFeskDocument document;
-    document.ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
-    for (int i = 0; i < count; ++i) {
-      bench::AddPlatformPage(document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i), TenComponents(i),
-                             kPhone);
-    }
-    QByteArray stream;
-    document.WriteFile(stream, file, true, true);
-  }
-  const QString templ = QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip");
-  if (!QFileInfo::exists(templ)) {
-    state.SkipWithError("no dat/Html.zip beside the program");
-    return;
-  }
-  TFeskExportHtmlResource::SetTemplatePathOverride(templ);
   TProjectManager manager;
-  if (!manager.OpenProject(nullptr, nullptr, file, false)) {
-    state.SkipWithError("the project does not open");
-    return;
-  }
+  if (!OpenPhoneProject(state, work, count, manager)) return;
   TFeskPageWorkContainer container;
   container.resize(1280, 800);
   container.show();

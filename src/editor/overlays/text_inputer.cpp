@@ -124,21 +124,29 @@ void TFeskTextInputer::UpdateInputerKind() {
   FCurrentInputer = multi ? static_cast<ITextInputer*>(FMemo) : static_cast<ITextInputer*>(FEdit);
 }
 
-void TFeskTextInputer::Popup(float X, float Y) {
-  if (_IMaster == nullptr) return;
+QWidget* TFeskTextInputer::PreparePopup() {
+  if (_IMaster == nullptr) return nullptr;
   QWidget* form = FPageWorker->ScrollArea() != nullptr ? FPageWorker->ScrollArea()->window() : nullptr;
-  if (form == nullptr) return;
+  if (form == nullptr) return nullptr;
   if (parentWidget() != form) setParent(form);
   raise();
   FCurrentInputer->SetText(_IMaster->GetInputerText());
+  if (FCurrentInputer == FMemo) {
+    auto* text = dynamic_cast<TFeskTextComponent*>(FMaster.data());
+    const bool wrap = text == nullptr || !text->IsParseText();
+    FMemo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  }
+  return form;
+}
+
+void TFeskTextInputer::Popup(float X, float Y) {
+  QWidget* form = PreparePopup();
+  if (form == nullptr) return;
   FIsOver = false;
   AlignText(Qt::AlignLeft | Qt::AlignVCenter);
 
   float h = 0;
   if (FCurrentInputer == FMemo) {
-    auto* text = dynamic_cast<TFeskTextComponent*>(FMaster.data());
-    const bool wrap = text == nullptr || !text->IsParseText();
-    FMemo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     h = static_cast<float>(form->height()) / 3;
   } else {
     h = static_cast<float>(FEdit->height());
@@ -159,18 +167,9 @@ void TFeskTextInputer::Popup(float X, float Y) {
 }
 
 void TFeskTextInputer::PopupOver(const QRectF& ARect, Qt::Alignment AAlign) {
-  if (_IMaster == nullptr) return;
-  QWidget* form = FPageWorker->ScrollArea() != nullptr ? FPageWorker->ScrollArea()->window() : nullptr;
+  QWidget* form = PreparePopup();
   if (form == nullptr) return;
-  if (parentWidget() != form) setParent(form);
-  raise();
-  FCurrentInputer->SetText(_IMaster->GetInputerText());
   const bool memo = FCurrentInputer == FMemo;
-  if (memo) {
-    auto* text = dynamic_cast<TFeskTextComponent*>(FMaster.data());
-    const bool wrap = text == nullptr || !text->IsParseText();
-    FMemo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  }
   AlignText(AAlign);
   // A tiny component still gets room for a line of text.
   const int lineHeight = memo ? FMemo->fontMetrics().height() + 2 * FMemo->frameWidth() + 8 : FEdit->sizeHint().height();

@@ -94,6 +94,9 @@ class TFeskTextInputer final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Puts the editor on the main form with the master's text; the form, or
+  // null when there is none to edit on.
+  QWidget* PreparePopup();
   void LoadText();
   void UpdateInputerKind();
   void MasterDestroyed();
