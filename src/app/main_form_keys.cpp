@@ -198,6 +198,21 @@ void TFrm_Main::ActivationShortCuts(bool AActive) {
     return;
   }
   if (FPageWorker == nullptr) return;
+  // Coming back, a control outside the page editor that had the focus (the
+  // project tree, a field) keeps it; Qt gives it the focus again after this.
+  TFeskTextInputer* inputer = FFeskPageWorker != nullptr ? FFeskPageWorker->TextInputer() : nullptr;
+  if (QWidget* had = focusWidget(); had != nullptr && had != this && isAncestorOf(had) && had->isVisible() &&
+                                    had->isEnabled() && FPageWorkContainer != nullptr &&
+                                    !FPageWorkContainer->isAncestorOf(had) &&
+                                    (inputer == nullptr || !inputer->isVisible())) {
+    QWidget* tree = MainProjectPanel();
+    if (IsInputControl(had) || (tree != nullptr && tree->isAncestorOf(had))) {
+      DisableAllShortCuts();
+    } else {
+      EnableEditShortCuts();
+    }
+    return;
+  }
   IFeskSelectFrame* frame = FPageWorker->GetSelFrame();
   if (frame != nullptr && frame->AsControl() != nullptr && FPageWorkContainer != nullptr) {
     FPageWorkContainer->ScrollArea()->View()->setFocus(Qt::ActiveWindowFocusReason);

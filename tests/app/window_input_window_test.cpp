@@ -28,6 +28,7 @@
 #include "properties/prop_layout.h"
 #include "properties/prop_panel_base.h"
 #include "toolkit/number_edits.h"
+#include "project_tree_fixture.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::app {
@@ -240,6 +241,33 @@ TEST_F(WindowInputTest, LibrarySearchSaysThereIsNoMatch) {
   QTest::keyClicks(search, QStringLiteral("Label"));
   ASSERT_TRUE(test::WaitUntil([&] { return !search->SearchPending() && search->Popup()->IsOpen(); }));
   EXPECT_EQ(search->ListView()->GetItem(0)->GetText(), QStringLiteral("Label"));
+}
+
+// A page chosen in the tree keeps the focus when the user leaves the window
+// and comes back: F2 then opens the page's name for editing.
+TEST_F(WindowInputTest, TreeKeepsTheFocusWhenTheWindowIsActivatedAgain) {
+  ASSERT_NE(OpenLabels(1), nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+  TFeskTreeViewItem* page = Tree()->FindTreeViewItem(Document()->GetFirstPage());
+  ASSERT_NE(page, nullptr);
+  test::ProjectTreeFixture::Click(Tree(), page);
+  ASSERT_TRUE(test::WaitUntil([&] { return Tree()->hasFocus(); }));
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &other; }));
+  win->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == win; }));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(test::WaitUntil([&] {
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor != nullptr && Tree()->isAncestorOf(editor);
+  })) << "the focus is on " << (QApplication::focusWidget() != nullptr
+                                    ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  EXPECT_EQ(editor->text(), page->text(0));
 }
 
 // Exit answers the desktop's quit key: the window closes.
