@@ -64,6 +64,8 @@ void CopyEntries(const QString& AFrom, const QString& ATo) {
   zip_discard(source);
 }
 
+QString ViewerTemplate() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip"); }
+
 // Writes a phone project of count pages of ten components into work, points
 // the export at the viewer template beside the program and opens the project;
 // false (the bench skipped) when either is missing.
@@ -79,7 +81,7 @@ bool OpenPhoneProject(benchmark::State& state, const QTemporaryDir& work, int co
     QByteArray stream;
     document.WriteFile(stream, file, true, true);
   }
-  const QString templ = QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip");
+  const QString templ = ViewerTemplate();
   if (!QFileInfo::exists(templ)) {
     state.SkipWithError("no dat/Html.zip beside the program");
     return false;
@@ -99,6 +101,8 @@ void BM_HtmlExport(benchmark::State& state) {
   QTemporaryDir work;
   TProjectManager manager;
   if (!OpenPhoneProject(state, work, count, manager)) return;
+  const QString file = work.filePath(QStringLiteral("P.tvlp"));
+  const QString templ = ViewerTemplate();
   TFeskPageWorkContainer container;
   container.resize(1280, 800);
   container.show();
