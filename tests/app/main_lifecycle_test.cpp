@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <iostream>
 #include <malloc.h>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "app/main_facade.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
+#include "app/panels/project_tree.h"
 #include "app/panels/simple_project_tree.h"
 #include "core/app_status.h"
 #include "document/fesk_document.h"
@@ -27,6 +30,7 @@
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 #include "properties/colors_manager.h"
+#include "main_window_project_fixture.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/fake_cloud_sync.h"
@@ -94,6 +98,36 @@ class MainLifecycleTest : public test::ProjectTreeFixture, public test::MainWind
     ASSERT_TRUE(test::WaitUntil([&] { return action->isEnabled() && !window->Actions()->Suspended(); })) << name;
     action->trigger();
   }
+
+  // The pointer onto the page's row in the project tree from outside it, and
+  // with AClick a click there.
+  void PointAtPage(TFeskPage* page, bool AClick) {
+    auto* tree = dynamic_cast<TFeskProjectTree*>(Manager()->Display());
+    ASSERT_NE(tree, nullptr);
+    TFeskTreeViewItem* row = tree->FindTreeViewItem(page);
+    ASSERT_NE(row, nullptr);
+    tree->scrollToItem(row);
+    const QPoint at = tree->visualItemRect(row).center();
+    // The events a pointer coming from the canvas brings (the offscreen
+    // platform delivers no enter of its own).
+    const QPointF global = tree->viewport()->mapToGlobal(QPointF(at));
+    QEnterEvent enter(tree->viewport()->mapTo(tree, QPointF(at)), global, global);
+    QApplication::sendEvent(tree, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    if (!AClick) return;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(test::WaitUntil([&] { return window->FeskPageWorker()->GetCurrentPage() == page; }));
+  }
+  TFeskPage* Page(const QString& title) const {
+    for (TFeskPage* page : Manager()->GetDocument()->GetAllPages())
+      if (page->Title() == title) return page;
+    return nullptr;
+  }
+  // Rounds of open, AWhileOpen, Ctrl+W on the project file; the heap's growth per
+  // round over the rounds from the settled one is recorded and must stay under a kB.
+  void CheckHeapFlatOverRounds(const QString& path, int rounds, int settledRound,
+                               const std::function<void()>& AWhileOpen);
 
   test::ServiceStandIn services;
 };
@@ -399,10 +433,27 @@ TEST_F(MainLifecycleTest, TheColourStoreIsReadAtStartAndKeptThroughTheClose) {
 // it little. The data size is read as the program leaves it, untrimmed: it is
 // what the process holds from the system, its allocator's free blocks included.
 TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
-  constexpr int kRounds = 200;
-  constexpr int kSettledRound = 50;
+  CheckHeapFlatOverRounds(Project(QStringLiteral("Soak")), 200, 50, {});
+}
+
+// Whatever showing a page makes goes with its project.
+TEST_F(MainLifecycleTest, ClosesAndReopensAfterSwitchingPagesLeaveTheHeapFlat) {
+  // A page with nothing on it gets no thumbnail.
+  const QString path = MakeProject(QStringLiteral("Pages"), TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+    for (TFeskPage* page : document->GetAllPages())
+      test::SetControls(page, test::ShapeControl(QStringLiteral("s"), 0, 10, 10));
+  });
+  RegisterProjectTreeDisplay();
+  CheckHeapFlatOverRounds(path, 80, 20, [this] {
+    // Pointing at the shown page's row shows its thumbnail beside the tree.
+    PointAtPage(window->FeskPageWorker()->GetCurrentPage(), false);
+    for (const char* title : {"P1", "P2"}) PointAtPage(Page(QString::fromLatin1(title)), true);
+  });
+}
+
+void MainLifecycleTest::CheckHeapFlatOverRounds(const QString& path, int rounds, int settledRound,
+                                                const std::function<void()>& AWhileOpen) {
   constexpr double kMaxGrowthPerRound = 1024;
-  const QString path = Project(QStringLiteral("Soak"));
   TFrm_Main& form = ShownWindow();
   form.activateWindow();
   // On a loaded machine threads meeting in the allocator make it open new
@@ -432,18 +483,20 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
     double Slope() const { return (n * sxy - sx * sy) / (n * sxx - sx * sx); }
   };
   Trend heap, data, anon;
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= rounds; ++round) {
     // The stand-ins' records of the open's prompts and requests are the test's, not the program's.
     factory.alerts.clear();
     services.ClearRequests();
     form.OpenProjectFromFile(path, true);
     ASSERT_NE(Manager(), nullptr) << "round " << round;
+    if (AWhileOpen) AWhileOpen();
+    if (HasFatalFailure()) return;
     QAction* close = window->Actions()->Action("Act_ProjectClose");
     ASSERT_TRUE(test::WaitUntil([&] { return close->isEnabled() && !window->Actions()->Suspended(); }));
     QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form, Qt::Key_W,
                     Qt::ControlModifier);
     ASSERT_TRUE(test::WaitUntil([&] { return Manager() == nullptr; })) << "round " << round;
-    if (round < kSettledRound) continue;
+    if (round < settledRound) continue;
     heap.Add(round, heapInUse());
     const QHash<QByteArray, double> now = status();
     ASSERT_TRUE(now.contains("VmData") && now.contains("RssAnon")) << "round " << round;
@@ -453,7 +506,7 @@ TEST_F(MainLifecycleTest, TwoHundredClosesAndReopensLeaveTheHeapFlat) {
   RecordProperty("heap_growth_bytes_per_round", QString::number(heap.Slope(), 'f', 0).toStdString());
   RecordProperty("data_size_growth_bytes_per_round", QString::number(data.Slope(), 'f', 0).toStdString());
   RecordProperty("resident_anonymous_growth_bytes_per_round", QString::number(anon.Slope(), 'f', 0).toStdString());
-  std::cout << "growth per round from round " << kSettledRound << " to " << kRounds << ": heap in use "
+  std::cout << "growth per round from round " << settledRound << " to " << rounds << ": heap in use "
             << heap.Slope() << " B, VmData " << data.Slope() << " B (RssAnon " << anon.Slope() << " B)\n";
   EXPECT_LT(heap.Slope(), kMaxGrowthPerRound);
   EXPECT_LT(data.Slope(), kMaxGrowthPerRound);

@@ -83,6 +83,8 @@ TFeskProjectTree::TFeskProjectTree(QWidget* AOwner, TProjectManager* AManager)
 
 TFeskProjectTree::~TFeskProjectTree() {
   delete FConvertProjectImage.data();
+  // The thumbnail pop-up lives on the main window, which outlasts the project's tree.
+  delete FPageZoomer.data();
   while (FWaitCursors-- > 0) QGuiApplication::restoreOverrideCursor();
 }
 
