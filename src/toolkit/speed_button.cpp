@@ -159,12 +159,12 @@ void TLSSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
     }
   }
   if (!alive) return;
+  if (over && canChecked_) SetIsChecked(!isChecked_);
   // What the click opened may now cover the button (a layer over the window):
   // it no longer has the pointer and draws at rest.
   const QWidget* top = window() == this ? this : window()->childAt(mapTo(window(), event->position().toPoint()));
   if (over && (top == this || isAncestorOf(top))) {
     SetDrawColor(WithOpacity(backgroundColor_, kCheckedAlpha));
-    if (canChecked_) SetIsChecked(!isChecked_);
   } else {
     SetDrawColor(IdleColor());
   }
