@@ -12,6 +12,7 @@
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/url_helper.h"
 #include "libraries/userlib/user_lib_asset.h"
 #include "libraries/userlib/user_lib_files.h"
@@ -34,11 +35,14 @@ struct TReply {
 
 // The services' reply: an object with an integer "code"; false for anything else.
 bool ParseReply(const QString& AText, TReply& AReply) {
-  TJson json = TJson::parse(AText.toStdString(), nullptr, false);
+  // The shared reading: nesting bounded, the code checked, the message shortened.
+  TJson json = ParseReplyJsonOrDiscarded(AText);
   if (!json.is_object() || !json.contains("code") || !json["code"].is_number_integer()) return false;
-  AReply.Code = json["code"].get<int>();
+  const std::optional<int> code = CheckedJsonInteger<int>(json["code"]);
+  if (!code) return false;
+  AReply.Code = *code;
   if (json.contains("message") && json["message"].is_string())
-    AReply.Message = QString::fromStdString(json["message"].get<std::string>());
+    AReply.Message = ShortenPeerText(QString::fromStdString(json["message"].get<std::string>()));
   AReply.Body = std::move(json);
   return true;
 }
