@@ -126,11 +126,8 @@ void TFrm_ExportHtml::InitStringResource() {
   Lab_Options->setText(texts[M::msgExportHtmlPreviewOptions]);
   const int interactive = FProjectManager != nullptr ? PagesWithInteractions(FProjectManager->GetDocument()) : 0;
   Lab_Interactions->setVisible(interactive > 0);
-  Lab_Interactions->setText(
-      QStringLiteral("%1 page(s) have interactions other than page links; they do not run in the HTML viewer. "
-                     "The demo package (\"%2\") runs them.")
-          .arg(interactive)
-          .arg(texts[M::msgExportAppCation]));
+  Lab_Interactions->setText(FormatArgs(texts[M::msgExportHtmlInteractionsElsewhere],
+                                        {QString::number(interactive), texts[M::msgExportAppCation]}));
 }
 
 void TFrm_ExportHtml::showEvent(QShowEvent* AEvent) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/conversions.h"
+#include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 
 namespace tavlo {
@@ -70,9 +72,8 @@ QString MarginsRefusal(const QSizeF& ASheet, int ADpi, const TPrintOption& AOpti
   if (area.width() > 0 && area.height() > 0) return {};
   const double widthCm = ASheet.width() * 2.54 / std::max(ADpi, 1);
   const double heightCm = ASheet.height() * 2.54 / std::max(ADpi, 1);
-  return QStringLiteral("The margins leave no room to print on the sheet (%1 x %2 cm). Make them smaller.")
-      .arg(widthCm, 0, 'f', 1)
-      .arg(heightCm, 0, 'f', 1);
+  return FormatArgs(Msg(M::msgPrintMarginsNoRoom),
+                    {QString::number(widthCm, 'f', 1), QString::number(heightCm, 'f', 1)});
 }
 
 int StoredImageScale(int AValue) { return AValue >= 1 && AValue <= 3 ? AValue : 2; }

@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1743];
-const char* const kMessageIDKeys[1743] = {
+extern const char* const kMessageIDKeys[1745];
+const char* const kMessageIDKeys[1745] = {
     "OK",
     "Cancel",
     "Yes",
@@ -745,6 +745,7 @@ const char* const kMessageIDKeys[1743] = {
     "ExportHtmlFileExistToOverwrite",
     "ExportHtmlFileExistToReplace",
     "ExportHtmlIconFile",
+    "ExportHtmlInteractionsElsewhere",
     "ExportHtmlPreviewOptions",
     "ExportHtmlShowAllPages",
     "ExportHtmlShowControlPanel",
@@ -1124,6 +1125,7 @@ const char* const kMessageIDKeys[1743] = {
     "PrintError",
     "PrintImageScaleTitle",
     "PrintLocationTitle",
+    "PrintMarginsNoRoom",
     "PrintMultiPages",
     "PrintPaperSize",
     "PrintPrintCurrentOpenPage",

@@ -750,6 +750,7 @@ enum class TFeskMessageID : int {
   msgExportHtmlFileExistToOverwrite,
   msgExportHtmlFileExistToReplace,
   msgExportHtmlIconFile,
+  msgExportHtmlInteractionsElsewhere,
   msgExportHtmlPreviewOptions,
   msgExportHtmlShowAllPages,
   msgExportHtmlShowControlPanel,
@@ -1129,6 +1130,7 @@ enum class TFeskMessageID : int {
   msgPrintError,
   msgPrintImageScaleTitle,
   msgPrintLocationTitle,
+  msgPrintMarginsNoRoom,
   msgPrintMultiPages,
   msgPrintPaperSize,
   msgPrintPrintCurrentOpenPage,
@@ -1755,7 +1757,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1743;
+inline constexpr int kMessageIDCount = 1745;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);
