@@ -79,7 +79,7 @@ TEST_F(DrawingKinds, AHandWrittenPageLoadsTakesASetterPerKindPaintsAndWritesBack
     EXPECT_EQ(triangle->IsProportionAlways(), triangles[i].type == TTriangleType::ttEquilateral) << i;
   }
   EXPECT_EQ(loaded[4]->Size(), QSizeF(60, 52)) << "loading does not re-shape an equilateral triangle";
-  EXPECT_EQ(graffiti->StrokeThickness()->Value, 35);
+  EXPECT_EQ(graffiti->StrokeThickness()->Value, 20) << "a stored 35 is held to its range";
   EXPECT_EQ(graffiti->StrokeThickness()->Min, 1);
   EXPECT_EQ(graffiti->StrokeThickness()->Max, 20);
   EXPECT_EQ(graffiti->PointList().size(), 3u);
@@ -97,7 +97,10 @@ TEST_F(DrawingKinds, AHandWrittenPageLoadsTakesASetterPerKindPaintsAndWritesBack
       {"L1", {{"controlPoint", "(100,20)"}, {"dashMode", "SdDash"}, {"isCurved", ""}}},
       {"T2", {{"thickness", "5"}}},
       {"T3", {{"triangleDirection", ""}}},
-      {"G1", {{"color", "4278190335"}, {"pointList", "(10,10,1)|(20,20,2)|(0.100000001490116,5.5,2)"}}},
+      {"G1",
+       {{"color", "4278190335"},
+        {"pointList", "(10,10,1)|(20,20,2)|(0.100000001490116,5.5,2)"},
+        {"strokeThickness", "20"}}},
   };
   int index = 0;
   for (const pugi::xml_node control : fixture.first_child().children("control")) {

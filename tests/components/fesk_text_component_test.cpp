@@ -266,8 +266,8 @@ TEST_F(TextComponent, ReadingAddsAnEmptyFontElementAndDefaults) {
   // The constructor set the text once, so an empty stored text clears it, and
   // the base class clears to the type identifier.
   EXPECT_EQ(com->MultilineText(), QStringLiteral("Button"));
-  // No bounds apply to the stored factor.
-  EXPECT_EQ(com->LineSpacingMultiple()->Value, 20);
+  // The stored factor is held to its range.
+  EXPECT_EQ(com->LineSpacingMultiple()->Value, 10);
   EXPECT_EQ(com->TextHAlign(), THoriAlign::HaLeft);
   EXPECT_EQ(com->TextVAlign(), TVertAlign::VaMiddle);  // the text kinds' default
   EXPECT_TRUE(com->UseDefaultFamily());

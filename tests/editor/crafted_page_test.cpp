@@ -14,6 +14,8 @@
 #include "components/basic/connector_kinds.h"
 #include "components/containers/repeater.h"
 #include "components/data/data_kinds.h"
+#include "components/layout/layout_kinds.h"
+#include "components/mobile/mobile_kinds.h"
 #include "components/web/web_kinds.h"
 #include "document/container_limits.h"
 #include "editor/page_work_container.h"
@@ -40,6 +42,8 @@ class CraftedPageTest : public PageEditorTest {
     PageEditorTest::SetUpTestSuite();
     RegisterDataKinds(FeskFactory());
     RegisterWebKinds(FeskFactory());
+    RegisterLayoutKinds(FeskFactory());
+    RegisterMobileKinds(FeskFactory());
   }
   void TearDown() override {
     ContainerLimits() = TContainerLimits();
@@ -201,34 +205,75 @@ TEST_F(CraftedPageTest, LargeShadowedShapesKeepTheirShadowsWithinMemory) {
   EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);
 }
 
-// Numbers far past any real page are held to the page's limit in one place,
-// the same on every later save; a stroke thickness is held to its range (a
-// Line's default 1 is not written).
-TEST_F(CraftedPageTest, RangeValuesAreHeldToThePageLimitAndThicknessesToTheirRanges) {
+// A stored value is held to the range its property declares, the same on
+// every later save; where a saved file may hold more than the range a stored
+// component reads back with, the value stays as the program wrote it. A
+// default is not written.
+TEST_F(CraftedPageTest, RangeValuesAreHeldToTheirRanges) {
   const struct {
     const char* kind;
     const char* element;
     const char* stored;
     const char* written;
+    const char* beside = "";  // other elements of the component
   } rows[] = {
       {"Triangle", "thickness", "1e30", "16"},
+      {"Shape", "ShadowOffset", "1000000", "10"},
+      {"Shape", "ShadowAngle", "-90", "0"},
+      {"Shape", "ShadowBlur", "5", "1"},
+      {"Button", "lineSpacingMultiple", "1000000", "10"},
       {"Line", "thickness", "-1e30", ""},
       {"Line", "thickness", "4", "4"},
-      {"LinkBar", "gap", "1e39", "1000000"},
-      {"LinkBar", "gap", "NAN", "0"},
-      {"Tree", "iconSize", "99999999999", "1000000"},
-      {"DataGrid", "itemHeight", "10", "10"},
-      {"DataGrid", "headerHeight", "5000", "5000"},
-      {"DataGrid", "itemHeight", "-9223372036854775808", "-1000000"},
+      {"LinkBar", "gap", "1e39", "40"},
+      {"LinkBar", "gap", "NAN", "10"},
+      {"LinkBar", "gap", "10", "10"},  // a new bar's gap, saved
+      {"BreadCrumbs", "gap", "3", ""},
+      {"ButtonBar", "thickness", "1000000", "16"},
+      {"CircleProgressBar", "value", "1000000", "100"},
+      {"CircleProgressBar", "thickness", "-3", "1"},
+      {"ProgressBar", "progress", "-50", "0"},
+      {"Menu", "itemHeight", "1000000", "100"},
+      {"Tab", "tabWidth", "1e9", "10000"},
+      {"Tab", "tabEdge", "5000", "1000"},
+      {"VerticalTabBar", "tabWidth", "5000", "1000"},
+      {"VerticalTabBar", "tabEdge", "-8", ""},
+      {"HorizontalScrollBar", "progress", "1000000", "100"},
+      {"TitleWindow", "topHeight", "1000000", "60"},
+      {"TitleWindow", "bottomHeight", "-5", "0"},
+      {"Tree", "iconSize", "99999999999", "32"},
+      {"Tree", "itemHeight", "1000000", "180"},
+      {"Tree", "iconSize", "150", "100", "<itemHeight>102</itemHeight>"},  // up to the row height - 2
+      {"DataGrid", "itemHeight", "10", "16"},
+      {"DataGrid", "headerHeight", "5000", "1000"},
+      {"DataGrid", "itemHeight", "-9223372036854775808", "16"},
+      {"Slider", "progress", "1000000", "100"},
+      {"TableView", "itemHeight", "1000000", "180"},
+      {"TableView", "iconSize", "5000", "1000"},
+      {"Tabs", "thickness", "1000000", "16"},
+      {"Tabs", "indicatorPercentWidth", "-5", "0"},
+      {"Tabs", "indicatorHeight", "1e9", "10000"},
+      {"Tabs", "dividerPercentHeight", "1000000", "100"},
+      {"ScopeBar", "thickness", "1000000", "16"},
+      {"HSlider", "progress", "-1000000", "0"},
+      {"Form", "gap", "1000000", "40"},
+      {"AvatarEx2", "thickness", "1000000", "16"},
+      {"Graffiti", "strokeThickness", "1000000", "20"},
+      {"IconButtonCommon", "iconSize", "1000000", "1000"},
+      {"Panel", "thinkness", "1000000", "16"},
+      {"Panel", "thinkness", "12", "12"},  // set in a new panel's range, saved
+      {"ContentPanel", "playInterval", "0", "1000"},
+      {"ImageSlider", "playInterval", "-7", "1000"},
+      {"ImageCarousel", "playInterval", "-1", "1000"},
+      {"ImageCarousel", "playInterval", "500000", "500000"},  // set in a new carousel's range, saved
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.kind) + " " + row.element + " " + row.stored);
     TFeskPage* page = AddPage(
         QStringLiteral("Ranges"),
         QStringLiteral(R"(<control controlID="c" controlTypeID="%1" x="10" y="10" w="200" h="120" zOrder="0">)"
-                       R"(<text>%4</text><%2>%3</%2></control>)")
+                       R"(<text>%4</text>%5<%2>%3</%2></control>)")
             .arg(QLatin1String(row.kind), QLatin1String(row.element), QLatin1String(row.stored),
-                 QLatin1String("a%2Cb%0Ac%2Cd")));
+                 QLatin1String("a%2Cb%0Ac%2Cd"), QLatin1String(row.beside)));
     LoadPaintAndSave(page);
     EXPECT_STREQ(Controls(page).child("control").child_value(row.element), row.written);
     EXPECT_LT(PeakMemoryMiB(), kMemoryBoundMiB);

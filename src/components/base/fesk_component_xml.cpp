@@ -234,9 +234,9 @@ void TFeskComponent::XMLToProperty(pugi::xml_node ComNode) {
   FHorizontalProgress.SetValue(
       ReadProgress(ReadXmlInteger(QStringLiteral("horizontalScrollbarProgress")), FHorizontalProgress));
   SetShadowColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("ShadowColor"))));
-  FShadowOffset.SetValue(ReadXmlFloat(QStringLiteral("ShadowOffset")));
-  FShadowAngle.SetValue(ReadXmlFloat(QStringLiteral("ShadowAngle")));
-  FShadowBlur.SetValue(ReadXmlFloat(QStringLiteral("ShadowBlur")));
+  FShadowOffset.SetValue(FShadowOffset.Clamped(ReadXmlFloat(QStringLiteral("ShadowOffset"))));
+  FShadowAngle.SetValue(FShadowAngle.Clamped(ReadXmlFloat(QStringLiteral("ShadowAngle"))));
+  FShadowBlur.SetValue(FShadowBlur.Clamped(ReadXmlFloat(QStringLiteral("ShadowBlur"))));
   SetUseShadowEffect(ReadXmlBoolean(QStringLiteral("UseShadowEffect")));
   ApplyShadow();
 

@@ -415,7 +415,7 @@ void TFeskTextComponent::XMLToProperty(pugi::xml_node ComNode) {
   SetTextHAlign(StoredToEnum<THoriAlign>(ReadXmlString(QStringLiteral("textAlign"))));
   SetTextVAlign(StoredToEnum<TVertAlign>(ReadXmlString(QStringLiteral("textVAlign"))));
   SetTextWordWrap(ReadXmlBoolean(QStringLiteral("textWordWrap")));
-  FLineSpacingMultiple.SetValue(ReadXmlFloat(QStringLiteral("lineSpacingMultiple")));
+  FLineSpacingMultiple.SetValue(FLineSpacingMultiple.Clamped(ReadXmlFloat(QStringLiteral("lineSpacingMultiple"))));
   SetUseDefaultTextSize(ReadXmlBoolean(QStringLiteral("useDefaultTextSize")));
   FUseDefaultFamily =
       StoredToBool(QString::fromUtf8(font.attribute("useDefaultFontFamily").as_string("True")), true);

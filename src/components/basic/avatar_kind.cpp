@@ -253,7 +253,7 @@ void TFeskAvatarEx::XMLToProperty(pugi::xml_node ComNode) {
   SetIconColorStyle(StoredToEnum<TFeskAvatarColorStyle>(ReadXmlString(QStringLiteral("avatarColorStyle"))));
   SetAvatarShapeStyle(StoredToEnum<TFeskAvatarShapeStyle>(ReadXmlString(QStringLiteral("avatarShapeStyle"))));
   SetAvatarBorderColor(StoredToColor(ReadXmlString(QStringLiteral("avatarBackgroundColor")), 0xFF999999u));
-  FShape->Thickness()->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FShape->Thickness()->Value = FShape->Thickness()->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   const TStoredIconRef ref = TStoredIconRef::Read(ComNode);
   if (ref.HasElement) {
     TSvgAssetData glyph;

@@ -236,7 +236,7 @@ void TFeskGraffiti::XMLToProperty(pugi::xml_node ComNode) {
   TFeskComponent::XMLToProperty(ComNode);
   TRange thickness;
   thickness.CopyFrom(FStrokeThickness.get());
-  thickness.Value = ReadXmlFloat(QStringLiteral("strokeThickness"));
+  thickness.Value = thickness.Clamped(ReadXmlFloat(QStringLiteral("strokeThickness")));
   SetStrokeThickness(&thickness);
   SetPointListContent(ReadXmlString(QStringLiteral("pointList")));
 }

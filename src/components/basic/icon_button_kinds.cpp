@@ -434,7 +434,8 @@ void TFeskIconButtonBase::XMLToProperty(pugi::xml_node ComNode) {
   TFeskCompositeComBase::XMLToProperty(ComNode);
   FStyle = StoredToEnum<TFeskIconButtonStyle2>(ReadXmlString(QStringLiteral("style")));
   FTextDirection = StoredToEnum<TFeskIconLabelDirection>(ReadXmlString(QStringLiteral("textDirection")));
-  FIconSize->Value = ReadXmlRangeInteger(QStringLiteral("iconSize"));
+  // An icon bar's buttons are saved with a size of 0: it stays.
+  FIconSize->Value = std::clamp(ReadXmlRangeInteger(QStringLiteral("iconSize")), 0.0f, FIconSize->Max);
   FShowText = ReadXmlBoolean(QStringLiteral("showText"));
   FShowAlarm = ReadXmlBoolean(QStringLiteral("showAlarm"));
   FAlarmColor = ReadXmlInteger(QStringLiteral("AlarmColor"));

@@ -393,7 +393,8 @@ void TFeskFormComponent::XMLToProperty(pugi::xml_node ComNode) {
   TFeskTextComponent::XMLToProperty(ComNode);
   TRange gap;
   gap.CopyFrom(FGap.get());
-  gap.Value = ReadXmlRangeInteger(QStringLiteral("gap"));
+  // Older files hold a gap of 0, which the height counts as 0: it stays.
+  gap.Value = std::clamp(ReadXmlRangeInteger(QStringLiteral("gap")), 0.0f, gap.Max);
   SetGAP(&gap);
 }
 

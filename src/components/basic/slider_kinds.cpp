@@ -123,7 +123,7 @@ void TFeskSliderBase::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskSliderBase::XMLToProperty(pugi::xml_node ComNode) {
   TFeskComponent::XMLToProperty(ComNode);
-  FProgress->Value = ReadXmlFloat(QStringLiteral("progress"));
+  FProgress->Value = FProgress->Clamped(ReadXmlFloat(QStringLiteral("progress")));
   SetSliderColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("sliderColor"))));
   SetTrackColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("trackColor"))));
   TFeskComponent::SetStatus(StoredToEnum<TFeskComStatus2>(ReadXmlString(QStringLiteral("state"))));

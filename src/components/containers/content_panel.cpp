@@ -196,7 +196,7 @@ void TFeskContentPanelBase::XMLToProperty(pugi::xml_node ComNode) {
   TFeskPanelGroupBase::XMLToProperty(ComNode);
   FSelectedIndex = static_cast<int>(ReadXmlInteger(QStringLiteral("selectedIndex")));
   FAniType = StoredToEnum<TStackPanelAniType>(ReadXmlString(QStringLiteral("aniType")));
-  FPlayInterval->Value = ReadXmlRangeInteger(QStringLiteral("playInterval"));
+  FPlayInterval->Value = FPlayInterval->Clamped(ReadXmlRangeInteger(QStringLiteral("playInterval")));
   bool ok = false;
   const int duration = ReadXmlString(kContentPanelAniDuration).toInt(&ok);
   FAniDuration = ok ? duration : kContentPanelDefaultDuration;

@@ -30,6 +30,8 @@ namespace {
 const QString kCarouselFireEvent = QStringLiteral("atFire");
 constexpr float kCarouselArrowSize = 48;
 constexpr float kCarouselIndicatorZ = 10;
+// A new carousel's longest play interval; a stored one reads back with 100000.
+constexpr float kCarouselNewIntervalMax = 1000000;
 }  // namespace
 
 // Picture.
@@ -667,7 +669,10 @@ void TFeskImageCarousel::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskImageCarousel::XMLToProperty(pugi::xml_node ComNode) {
   TFeskContentPanelBase::XMLToProperty(ComNode);
-  const TRange interval(ReadXmlRangeInteger(QStringLiteral("playInterval")), 1000, 100000, 500);
+  // Read back with a maximum of 100000, yet held to a new carousel's 1000000:
+  // what was set there is saved.
+  const float stored = ReadXmlRangeInteger(QStringLiteral("playInterval"));
+  const TRange interval(std::clamp(stored, 1000.0f, kCarouselNewIntervalMax), 1000, 100000, 500);
   FPlayInterval->CopyFrom(&interval);
   FIsAutoPlay = ReadXmlBoolean(QStringLiteral("isAutoPlay"));
   FIndicatorDirection = StoredToEnum<TImageSliderIndicatorDirection>(ReadXmlString(QStringLiteral("indicatorDirection")));

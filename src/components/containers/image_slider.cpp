@@ -455,7 +455,8 @@ void TFeskImageSlider::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskImageSlider::XMLToProperty(pugi::xml_node ComNode) {
   TFeskStackPanel::XMLToProperty(ComNode);
-  const TRange interval(ReadXmlRangeInteger(QStringLiteral("playInterval")), 1000, 1000000, 500);
+  TRange interval(0, 1000, 1000000, 500);
+  interval.Value = interval.Clamped(ReadXmlRangeInteger(QStringLiteral("playInterval")));
   FPlayInterval->CopyFrom(&interval);
   FIndicatorType = StoredToEnum<TImageSliderIndicatorType>(ReadXmlString(QStringLiteral("indicatorType")));
   FIndicatorDirection = StoredToEnum<TImageSliderIndicatorDirection>(ReadXmlString(QStringLiteral("indicatorDirection")));

@@ -1,6 +1,7 @@
 #include "components/containers/panel_kinds.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 
 #include "components/base/fesk_factory.h"
 #include "core/editor_records.h"
@@ -13,6 +14,11 @@
 #include "toolkit/toolkit_types.h"
 
 namespace tavlo {
+
+namespace {
+// A new panel's thickness limit; a stored panel reads back with 5.
+constexpr float kPanelNewThicknessMax = 16;
+}  // namespace
 
 // Static base.
 
@@ -114,7 +120,7 @@ void DrawContainerPrompt(TCanvas* ACanvas, const QRectF& ARect, const QString& A
 TFeskPanel::TFeskPanel(TFeskGroup* AParentGroup, const QString& AComTypeID, IPageWorkerLayer* APageLayer,
                        int AZOrder)
     : TFeskPanelGroupBase(AParentGroup, AComTypeID, APageLayer, AZOrder),
-      FThickness(std::make_unique<TRange>(1, 1, 16, 1)) {
+      FThickness(std::make_unique<TRange>(1, 1, kPanelNewThicknessMax, 1)) {
   RegisterPublishedEnum<TFeskStrokeDash>();
   SetBorderVisible(true);
   FBorderColor = 0xFF666666u;
@@ -231,7 +237,10 @@ void TFeskPanel::XMLToProperty(pugi::xml_node ComNode) {
   TFeskPanelGroupBase::XMLToProperty(ComNode);
   // A panel written without its thickness keeps the thickness it was made with.
   const QString stored = ReadXmlString(QStringLiteral("thinkness"));
-  TRange thickness(stored.isEmpty() ? FThickness->Value : ReadXmlFloat(QStringLiteral("thinkness")), 1, 5, 1);
+  // Read back with the limits 1..5, yet held to 1..16: a new panel's range
+  // reaches 16, and what was set there is saved.
+  const float value = stored.isEmpty() ? FThickness->Value : ReadXmlFloat(QStringLiteral("thinkness"));
+  TRange thickness(std::clamp(value, 1.0f, kPanelNewThicknessMax), 1, 5, 1);
   SetThickness(&thickness);
   SetDashMode(StoredToEnum<TFeskStrokeDash>(ReadXmlString(QStringLiteral("dashMode"))));
 }

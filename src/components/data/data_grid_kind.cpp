@@ -545,10 +545,10 @@ void TFeskDataGrid::XMLToProperty(pugi::xml_node ComNode) {
   SetShowVLine(ReadXmlBoolean(QStringLiteral("showVLine")));
   SetIsShowHead(ReadXmlBoolean(QStringLiteral("showHeader")));
   SetInterlaceColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("interlaceColor"))));
-  FItemHeight->Value = ReadXmlRangeInteger(QStringLiteral("itemHeight"));
+  FItemHeight->Value = FItemHeight->Clamped(ReadXmlRangeInteger(QStringLiteral("itemHeight")));
   SetIsInterlace(ReadXmlBoolean(QStringLiteral("isInterlace")));
   SetSeparatorColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("separatorColor"))));
-  FDataGridHeaderHeight->Value = ReadXmlRangeInteger(QStringLiteral("headerHeight"));
+  FDataGridHeaderHeight->Value = FDataGridHeaderHeight->Clamped(ReadXmlRangeInteger(QStringLiteral("headerHeight")));
   SetHeaderColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("headerColor"))));
   SetHeaderTextColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("headerTextColor"))));
   // A malformed "itemRect" is dropped: the next drawing recomputes it.

@@ -19,6 +19,8 @@ namespace {
 
 constexpr TAlphaColor kTreeGrey = 0xFF666666u;
 constexpr TAlphaColor kTreeDisabled = 0xFFCCCCCCu;
+// The icon size's limit until the row height first changes.
+constexpr float kTreeNewIconSizeMax = 32;
 
 QRectF SnapTreeRect(const QRectF& ARect) {
   return QRectF(RoundHalfEven(ARect.left()), RoundHalfEven(ARect.top()), RoundHalfEven(ARect.width()),
@@ -139,7 +141,7 @@ TFeskTreeEx::TFeskTreeEx(TFeskGroup* AParentGroup, const QString& AComTypeID,
                          IPageWorkerLayer* APageLayer, int AZOrder)
     : TFeskMultiLinksTextComponent(AParentGroup, AComTypeID, APageLayer, AZOrder),
       FItemHeight(std::make_unique<TRange>(32, 16, 180, 1)),
-      FSize(std::make_unique<TRange>(13, 5, 32, 1)) {
+      FSize(std::make_unique<TRange>(13, 5, kTreeNewIconSizeMax, 1)) {
   RegisterPublishedEnum<TTreeIconStyle>();
 }
 
@@ -457,7 +459,6 @@ void TFeskTreeEx::PropertyToXML(pugi::xml_node ComNode) {
 void TFeskTreeEx::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
   FIsAutoDrawlSkin = ReadXmlBoolean(QStringLiteral("borderStyle"));
-  FSize->Value = ReadXmlRangeInteger(QStringLiteral("iconSize"));
   // The colour comes as a decimal number or, from the defaults, as "0x" text.
   const QString color = ReadXmlString(QStringLiteral("iconColor")).trimmed();
   if (color.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
@@ -469,7 +470,10 @@ void TFeskTreeEx::XMLToProperty(pugi::xml_node ComNode) {
   }
   FIconStyle = StoredToEnum<TTreeIconStyle>(ReadXmlString(QStringLiteral("iconStyle")));
   FIconVisible = ReadXmlBoolean(QStringLiteral("iconVisible"));
-  FItemHeight->Value = ReadXmlRangeInteger(QStringLiteral("itemHeight"));
+  FItemHeight->Value = FItemHeight->Clamped(ReadXmlRangeInteger(QStringLiteral("itemHeight")));
+  // A saved icon may be as large as either limit the icon size has had.
+  FSize->Value = std::clamp(ReadXmlRangeInteger(QStringLiteral("iconSize")), FSize->Min,
+                            std::max(kTreeNewIconSizeMax, FItemHeight->Value - 2));
   FCheckBoxVisible = ReadXmlBoolean(QStringLiteral("checkboxvisible"));
   FTreeLineVisible = ReadXmlBoolean(QStringLiteral("treelinevisible"));
   Repaint();

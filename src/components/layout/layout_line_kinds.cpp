@@ -132,7 +132,7 @@ void TFeskHorizontalScrollBar::XMLToProperty(pugi::xml_node ComNode) {
   TFeskComponent::XMLToProperty(ComNode);
   TRange progress;
   progress.CopyFrom(FProgress.get());
-  progress.Value = ReadXmlFloat(QStringLiteral("progress"));
+  progress.Value = progress.Clamped(ReadXmlFloat(QStringLiteral("progress")));
   SetProgress(&progress);
 }
 

@@ -299,9 +299,9 @@ void TFeskTabBar::XMLToProperty(pugi::xml_node ComNode) {
   FTabHeight->Value = std::clamp(ReadXmlFloat(QStringLiteral("tabHeight")), FTabHeight->Min, FTabHeight->Max);
   FRadius->Max = 9;
   FRadius->Value = std::clamp(static_cast<float>(ReadXmlInteger(QStringLiteral("radius"))), 0.0f, 9.0f);
-  FTabEdge->Value = ReadXmlRangeInteger(QStringLiteral("tabEdge"));
+  FTabEdge->Value = FTabEdge->Clamped(ReadXmlRangeInteger(QStringLiteral("tabEdge")));
   FTabColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("tabColor")));
-  FTabWidth->Value = ReadXmlFloat(QStringLiteral("tabWidth"));
+  FTabWidth->Value = FTabWidth->Clamped(ReadXmlFloat(QStringLiteral("tabWidth")));
   FSelectedTextColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("selectedTextColor")));
   TRange height;
   height.CopyFrom(FTabHeight.get());
@@ -655,11 +655,11 @@ void TFeskVerticalTabBar::XMLToProperty(pugi::xml_node ComNode) {
   FVTabDirection = StoredToEnum<THoriDirection>(ReadXmlString(QStringLiteral("direction")));
   FTabDirection = StoredToEnum<TDirection>(ReadXmlString(QStringLiteral("tabDirection")));
   FTabColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("tabColor")));
-  FTabEdge->Value = ReadXmlRangeInteger(QStringLiteral("tabEdge"));
+  FTabEdge->Value = FTabEdge->Clamped(ReadXmlRangeInteger(QStringLiteral("tabEdge")));
   FTabHeight->Value = std::clamp(ReadXmlFloat(QStringLiteral("tabHeight")), FTabHeight->Min, FTabHeight->Max);
   FRadius->Max = 12;
   FRadius->Value = std::clamp(static_cast<float>(ReadXmlInteger(QStringLiteral("radius"))), 0.0f, 12.0f);
-  FTabWidth->Value = ReadXmlFloat(QStringLiteral("tabWidth"));
+  FTabWidth->Value = FTabWidth->Clamped(ReadXmlFloat(QStringLiteral("tabWidth")));
   FSelectedTextColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("selectedTextColor")));
   TRange height;
   height.CopyFrom(FTabHeight.get());

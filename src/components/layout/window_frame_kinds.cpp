@@ -162,8 +162,8 @@ void TFeskTitleWindow::XMLToProperty(pugi::xml_node ComNode) {
   FShowMax = ReadXmlBoolean(QStringLiteral("showMax"));
   FShowClose = ReadXmlBoolean(QStringLiteral("showClose"));
   FShowDrag = ReadXmlBoolean(QStringLiteral("showDrag"));
-  FTopHeight->Value = ReadXmlFloat(QStringLiteral("topHeight"));
-  FBottomHeight->Value = ReadXmlFloat(QStringLiteral("bottomHeight"));
+  FTopHeight->Value = FTopHeight->Clamped(ReadXmlFloat(QStringLiteral("topHeight")));
+  FBottomHeight->Value = FBottomHeight->Clamped(ReadXmlFloat(QStringLiteral("bottomHeight")));
   Repaint();
 }
 

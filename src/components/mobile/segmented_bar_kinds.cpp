@@ -185,13 +185,13 @@ void TFeskAndroidTabs::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskAndroidTabs::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
-  FThickness->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FThickness->Value = FThickness->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   SetThickness(FThickness.get());
-  FIndicatorPercentWidth->Value = ReadXmlFloat(QStringLiteral("indicatorPercentWidth"));
+  FIndicatorPercentWidth->Value = FIndicatorPercentWidth->Clamped(ReadXmlFloat(QStringLiteral("indicatorPercentWidth")));
   SetIndicatorPercentWidth(FIndicatorPercentWidth.get());
-  FIndicatorHeight->Value = ReadXmlFloat(QStringLiteral("indicatorHeight"));
+  FIndicatorHeight->Value = FIndicatorHeight->Clamped(ReadXmlFloat(QStringLiteral("indicatorHeight")));
   SetIndicatorHeight(FIndicatorHeight.get());
-  FDividerPercentHeight->Value = ReadXmlFloat(QStringLiteral("dividerPercentHeight"));
+  FDividerPercentHeight->Value = FDividerPercentHeight->Clamped(ReadXmlFloat(QStringLiteral("dividerPercentHeight")));
   SetDividerPercentHeight(FDividerPercentHeight.get());
   SetDividerColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("dividerColor"))));
   SetSelectedTextColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("selectedTextColor"))));
@@ -346,7 +346,7 @@ void TFeskScopeBar::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskScopeBar::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
-  FThickness->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FThickness->Value = FThickness->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   SetThickness(FThickness.get());
   FRadiusObject->InitValue(ReadXmlFloat(QStringLiteral("radius")), ReadXmlBoolean(QStringLiteral("radiusIsPercent")));
   SetShowHover(ReadXmlBoolean(QStringLiteral("showHover")));

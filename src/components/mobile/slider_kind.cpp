@@ -120,7 +120,7 @@ void TFeskSlider::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskSlider::XMLToProperty(pugi::xml_node ComNode) {
   TFeskComponent::XMLToProperty(ComNode);
-  FProgress->Value = ReadXmlFloat(QStringLiteral("progress"));
+  FProgress->Value = FProgress->Clamped(ReadXmlFloat(QStringLiteral("progress")));
   Repaint();
 }
 

@@ -17,6 +17,7 @@ namespace tavlo {
 
 namespace {
 
+constexpr float kTableViewIconSizeMax = 1000;
 constexpr float kTableViewWidth = 340;
 constexpr float kTableViewMaxAccessoryColumn = 200;
 constexpr qreal kTableViewTextInset = 10;
@@ -55,7 +56,7 @@ TFeskTableView::TFeskTableView(TFeskGroup* AParentGroup, const QString& AComType
                                IPageWorkerLayer* APageLayer, int AZOrder)
     : TFeskMultiLinksTextComponent(AParentGroup, AComTypeID, APageLayer, AZOrder),
       FItemHeight(std::make_unique<TRange>(36, 16, 180, 1)),
-      FIconSize(std::make_unique<TRange>(24, 1, 1000, 4)) {}
+      FIconSize(std::make_unique<TRange>(24, 1, kTableViewIconSizeMax, 4)) {}
 
 void TFeskTableView::DoConstruct() {
   TFeskMultiLinksTextComponent::DoConstruct();
@@ -214,9 +215,11 @@ void TFeskTableView::PropertyToXML(pugi::xml_node ComNode) {
 void TFeskTableView::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
   FIsAutoDrawlSkin = ReadXmlBoolean(QStringLiteral("borderStyle"));
-  FItemHeight->Value = ReadXmlFloat(QStringLiteral("itemHeight"));
+  FItemHeight->Value = FItemHeight->Clamped(ReadXmlFloat(QStringLiteral("itemHeight")));
   FSeparatorColor = static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("separatorColor")));
-  FIconSize->Value = ReadXmlRangeInteger(QStringLiteral("iconSize"));
+  // Held to the whole range, not to the row: before the panel's limit followed
+  // the row height read, an icon larger than its row could be set and saved.
+  FIconSize->Value = std::clamp(ReadXmlRangeInteger(QStringLiteral("iconSize")), FIconSize->Min, kTableViewIconSizeMax);
   // The panel's limit follows the row height read, as the row-height setter keeps it.
   FIconSize->Max = FItemHeight->Value;
   FShowSeparator = ReadXmlBoolean(QStringLiteral("showSeparator"));

@@ -18,6 +18,8 @@ namespace tavlo {
 
 namespace {
 
+// A new link bar's smallest gap.
+constexpr float kItemListNewGapMin = 10;
 // The gap range a stored link bar or breadcrumb trail reads into.
 constexpr float kItemListStoredGapMin = 12;
 constexpr float kItemListGapMax = 40;
@@ -224,7 +226,7 @@ void TFeskList::XMLToProperty(pugi::xml_node ComNode) {
 TFeskLinkBar::TFeskLinkBar(TFeskGroup* AParentGroup, const QString& AComTypeID,
                            IPageWorkerLayer* APageLayer, int AZOrder)
     : TFeskMultiLinksTextComponent(AParentGroup, AComTypeID, APageLayer, AZOrder),
-      FGap(std::make_unique<TRange>(12, 10, kItemListGapMax, kItemListGapStep)) {}
+      FGap(std::make_unique<TRange>(12, kItemListNewGapMin, kItemListGapMax, kItemListGapStep)) {}
 
 void TFeskLinkBar::DoConstruct() {
   TFeskMultiLinksTextComponent::DoConstruct();
@@ -293,8 +295,9 @@ void TFeskLinkBar::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskLinkBar::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
-  const TRange gap(ReadXmlFloat(QStringLiteral("gap")), kItemListStoredGapMin, kItemListGapMax,
-                   kItemListGapStep);
+  // A new bar's gaps start at 10 and are saved as set: they stay readable.
+  const TRange gap(std::clamp(ReadXmlFloat(QStringLiteral("gap")), kItemListNewGapMin, kItemListGapMax),
+                   kItemListStoredGapMin, kItemListGapMax, kItemListGapStep);
   SetGAP(&gap);
 }
 
@@ -381,8 +384,8 @@ void TFeskBreadCrumbs::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskBreadCrumbs::XMLToProperty(pugi::xml_node ComNode) {
   TFeskTextComponent::XMLToProperty(ComNode);
-  const TRange gap(ReadXmlFloat(QStringLiteral("gap")), kItemListStoredGapMin, kItemListGapMax,
-                   kItemListGapStep);
+  TRange gap(0, kItemListStoredGapMin, kItemListGapMax, kItemListGapStep);
+  gap.Value = gap.Clamped(ReadXmlFloat(QStringLiteral("gap")));
   SetGAP(&gap);
 }
 
@@ -471,7 +474,7 @@ void TFeskButtonBar::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
   TRange thickness;
   thickness.CopyFrom(FThickness.get());
-  thickness.Value = ReadXmlFloat(QStringLiteral("thickness"));
+  thickness.Value = thickness.Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   SetThickness(&thickness);
   SetSelectedTextColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("selectedTextColor"))));
 }

@@ -222,7 +222,9 @@ void TFeskMenu::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskMenu::XMLToProperty(pugi::xml_node ComNode) {
   TFeskMultiLinksTextComponent::XMLToProperty(ComNode);
-  FItemHeight->Value = ReadXmlFloat(QStringLiteral("itemHeight"));
+  // A height of 0 or less stays: measuring replaces it with the font's.
+  const float height = ReadXmlFloat(QStringLiteral("itemHeight"));
+  FItemHeight->Value = height > 0 ? FItemHeight->Clamped(height) : height;
   SetSeparatorColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("separatorColor"))));
   RequestMeasure(true);
 }

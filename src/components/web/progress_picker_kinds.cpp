@@ -152,9 +152,9 @@ void TFeskCircleProgresser::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskCircleProgresser::XMLToProperty(pugi::xml_node ComNode) {
   TFeskTextComponent::XMLToProperty(ComNode);
-  FProgress->Value = ReadXmlFloat(QStringLiteral("value"));
+  FProgress->Value = FProgress->Clamped(ReadXmlFloat(QStringLiteral("value")));
   SetProgress(FProgress.get());
-  FThickness->Value = ReadXmlFloat(QStringLiteral("thickness"));
+  FThickness->Value = FThickness->Clamped(ReadXmlFloat(QStringLiteral("thickness")));
   SetThickness(FThickness.get());
   SetIndicatorColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("indicatorColor"))));
   SetTrackColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("trackColor"))));
@@ -278,7 +278,7 @@ void TFeskProgressBar::PropertyToXML(pugi::xml_node ComNode) {
 
 void TFeskProgressBar::XMLToProperty(pugi::xml_node ComNode) {
   TFeskComponent::XMLToProperty(ComNode);
-  FProgress->Value = ReadXmlFloat(QStringLiteral("progress"));
+  FProgress->Value = FProgress->Clamped(ReadXmlFloat(QStringLiteral("progress")));
   SetProgress(FProgress.get());
   SetBarStyle(StoredToEnum<TFeskProgressStyle>(ReadXmlString(QStringLiteral("barStyle"))));
   SetTrackColor(static_cast<TAlphaColor>(ReadXmlInteger(QStringLiteral("trackColor"))));
