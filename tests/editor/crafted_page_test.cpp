@@ -265,6 +265,9 @@ TEST_F(CraftedPageTest, RangeValuesAreHeldToTheirRanges) {
       {"ImageSlider", "playInterval", "-7", "1000"},
       {"ImageCarousel", "playInterval", "-1", "1000"},
       {"ImageCarousel", "playInterval", "500000", "500000"},  // set in a new carousel's range, saved
+      {"Label", "textSize", "1000000", "300"},
+      {"Button", "textSize", "-40", "1"},
+      {"Label", "textSize", "6", "6"},  // below the size box's list, kept
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.kind) + " " + row.element + " " + row.stored);

@@ -402,7 +402,8 @@ QString TFeskTextComponent::GetInputPropName() {
 void TFeskTextComponent::XMLToProperty(pugi::xml_node ComNode) {
   TFeskComponent::XMLToProperty(ComNode);
   SetMultilineText(StoredToText(ReadXmlString(QStringLiteral("text"))));
-  SetTextSize(static_cast<int>(ReadXmlInteger(QStringLiteral("textSize"))));
+  // The size box goes up to 300; small sizes the program sets itself stay.
+  SetTextSize(static_cast<int>(std::clamp<qint64>(ReadXmlInteger(QStringLiteral("textSize")), 1, 300)));
 
   pugi::xml_node font = ComNode.child("font");
   if (!font) font = ComNode.append_child("font");
