@@ -257,8 +257,9 @@ std::unique_ptr<TBlurredShadow> BlurShadow(const QImage& AShape, QSize ASize, qr
   made->color = AColor.rgba();
   QImage alpha = AShape.copy();  // AShape lies in a buffer drawn over again
   if (ARadius > 0) ExpBlurAlpha(alpha, ARadius);
-  made->shadow = Tinted(alpha, AColor);
   const QRect solid = SolidRect(alpha);
+  const bool stretched = alpha.size() != ASize;
+  if (solid.isEmpty() || stretched) made->shadow = Tinted(alpha, AColor);
   if (solid.isEmpty()) return made;
   // Device pixel d samples the small image about (d + 0.5) * small / size - 0.5.
   const qreal kx = qreal(ASize.width()) / alpha.width(), ky = qreal(ASize.height()) / alpha.height();
@@ -272,14 +273,18 @@ std::unique_ptr<TBlurredShadow> BlurShadow(const QImage& AShape, QSize ASize, qr
                           QRect(QPoint(box.left(), in.bottom() + 1), box.bottomRight())};
   for (const QRect& piece : pieces) {
     if (piece.isEmpty()) continue;
+    if (!stretched) {
+      made->around.emplace_back(piece.topLeft(), Tinted(alpha.copy(piece), AColor));
+      continue;
+    }
     // Each piece is the one whole stretch seen through it: they meet exactly.
-    QImage stretched(piece.size(), QImage::Format_ARGB32_Premultiplied);
-    stretched.fill(Qt::transparent);
-    QPainter painter(&stretched);
+    QImage part(piece.size(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+    QPainter painter(&part);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(-piece.topLeft()), QSizeF(ASize)), made->shadow);
     painter.end();
-    made->around.emplace_back(piece.topLeft(), std::move(stretched));
+    made->around.emplace_back(piece.topLeft(), std::move(part));
   }
   made->shadow = QImage();
   return made;
