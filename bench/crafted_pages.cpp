@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "components/base/fesk_root_group.h"
 #include "components/data/data_kinds.h"
@@ -53,12 +55,15 @@ QString Shadows() {
   return xml;
 }
 
-// 200 shadowed shapes of 1000 x 800 units over one 4000 x 4000 page, all in view.
-QString ManyShadows() {
+// 200 shadowed shapes of w x h units over one 4000 x 4000 page (in view when
+// the window shows the whole page), or each a unit higher than the last.
+QString ManyShadows(int w = 1000, int h = 800, bool shadowed = true, bool distinct = false) {
   QString xml;
   for (int i = 0; i < 200; ++i)
-    xml += Control(QStringLiteral("s%1").arg(i), QStringLiteral("Shape"), i % 20 * 150, i / 20 * 300, 1000, 800, i,
-                   QStringLiteral("<UseShadowEffect>True</UseShadowEffect><ShadowBlur>20</ShadowBlur>"));
+    xml += Control(QStringLiteral("s%1").arg(i), QStringLiteral("Shape"), i % 20 * 150, i / 20 * 300, w,
+                   distinct ? h + i : h, i,
+                   shadowed ? QStringLiteral("<UseShadowEffect>True</UseShadowEffect><ShadowBlur>20</ShadowBlur>")
+                            : QString());
   return xml;
 }
 
@@ -111,11 +116,13 @@ struct TCase {
   const char* name;
   std::function<QString()> controls;
   QSize pageSize;
+  bool wholePageInView = false;  // the editor's window as large as the page
 };
 
 const TCase kCases[] = {
-    {"shadowed_4k_shapes_x20", Shadows, QSize(4000, 2400)},
-    {"shadowed_shapes_x200", ManyShadows, QSize(4000, 4000)},
+    {"shadowed_4k_shapes_x20", Shadows, QSize(4000, 2400), true},
+    {"shadowed_shapes_x200", [] { return ManyShadows(); }, QSize(4000, 4000), true},
+    {"shadowed_500_shapes_x200", [] { return ManyShadows(500, 500); }, QSize(4000, 4000), true},
     {"top_and_bottom_fields_x1000", Fields, QSize(1100, 6000)},
     {"grid_row_of_200000_cells", [] { return GridRow(200000); }, QSize(1100, 6000)},
     {"grid_row_at_the_cell_cap", [] { return GridRow(ContainerLimits().MaxCellsPerGrid); }, QSize(1100, 6000)},
@@ -142,8 +149,13 @@ struct Rig : bench::PageEditorRig {
     bool refused = false;
   };
 
+  // The editor paints only what its window shows.
+  void ShowWholePage(QSize pageSize) { container->resize(pageSize + QSize(200, 200)); }
+  void ShowDefaultWindow() { container->resize(1280, 800); }
+
   // One round over a new page of the controls.
-  TRound Round(const QString& controls, QSize pageSize) {
+  TRound Round(const QString& controls, QSize pageSize, bool wholePageInView = false) {
+    if (wholePageInView) ShowWholePage(pageSize);
     const QByteArray xml = (QStringLiteral("<controls>") + controls + QStringLiteral("</controls>")).toUtf8();
     TFeskPage* page = bench::AddWebPage(*document, QStringLiteral("P%1").arg(++pages), xml, pageSize);
     worker->Clear(false, false);
@@ -172,7 +184,42 @@ struct Rig : bench::PageEditorRig {
     round.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     round.peakMiB = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
     worker->Clear(false, false);
+    ShowDefaultWindow();
     return round;
+  }
+
+  // Paints of a loaded page alone, as a page picture at one pixel per unit:
+  // seconds of each paint, and the peak's rise over them all.
+  std::vector<double> Paints(const QString& controls, QSize pageSize, int count, double* peakMiB) {
+    const QByteArray xml = (QStringLiteral("<controls>") + controls + QStringLiteral("</controls>")).toUtf8();
+    TFeskPage* page = bench::AddWebPage(*document, QStringLiteral("P%1").arg(++pages), xml, pageSize);
+    worker->Clear(false, false);
+    std::vector<double> seconds;
+    ShowWholePage(pageSize);
+    if (!worker->LoadPage(page, false, false)) {
+      ShowDefaultWindow();
+      return seconds;
+    }
+    worker->SetVisible(true);
+    QImage picture(pageSize, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    ResetPeak();
+    const qint64 before = StatusKiB("VmRSS");
+    for (int i = 0; i < count; ++i) {
+      picture.fill(Qt::white);
+      QElapsedTimer timer;
+      timer.start();
+      {
+        QPainter painter(&picture);
+        worker->GetRootGroup()->scene()->render(&painter, QRectF(QPointF(), QSizeF(pageSize)),
+                                                QRectF(QPointF(), QSizeF(pageSize)));
+      }
+      seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    *peakMiB = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
+    worker->Clear(false, false);
+    ShowDefaultWindow();
+    return seconds;
   }
 };
 
@@ -183,7 +230,7 @@ void BM_CraftedPage(benchmark::State& state) {
   Rig::TRound one, crafted;
   for (auto _ : state) {
     one = rig.Round(OneShape(), QSize(1100, 6000));
-    crafted = rig.Round(c.controls(), c.pageSize);
+    crafted = rig.Round(c.controls(), c.pageSize, c.wholePageInView);
     state.SetIterationTime(crafted.seconds);
   }
   state.counters["seconds"] = crafted.seconds;
@@ -194,5 +241,31 @@ void BM_CraftedPage(benchmark::State& state) {
   state.counters["refused"] = crafted.refused ? 1 : 0;
 }
 BENCHMARK(BM_CraftedPage)->DenseRange(0, std::size(kCases) - 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The page of 200 shadowed shapes (1000 x 800 units, 500 x 500, or 1000 x 600
+// to 799, all different) painted alone, three times over: the first paint and
+// the repaints of unchanged shadows; the same shapes without shadows are the
+// floor.
+void BM_ShadowedPagePaints(benchmark::State& state) {
+  Rig& rig = bench::Once<Rig>();
+  const struct {
+    const char* name;
+    QString controls;
+  } cases[] = {{"shadowed_shapes_x200", ManyShadows()},
+               {"shadowed_500_shapes_x200", ManyShadows(500, 500)},
+               {"unshadowed_shapes_x200", ManyShadows(1000, 800, false)},
+               {"distinct_shadowed_shapes_x200", ManyShadows(1000, 600, true, true)}};
+  const auto& c = cases[state.range(0)];
+  state.SetLabel(c.name);
+  std::vector<double> seconds;
+  double peakMiB = 0;
+  for (auto _ : state) {
+    seconds = rig.Paints(c.controls, QSize(4000, 4000), 3, &peakMiB);
+    state.SetIterationTime(seconds.empty() ? 0 : seconds.front());
+  }
+  for (size_t i = 0; i < seconds.size(); ++i) state.counters["paint" + std::to_string(i + 1) + "_s"] = seconds[i];
+  state.counters["peak_MiB"] = peakMiB;
+}
+BENCHMARK(BM_ShadowedPagePaints)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
