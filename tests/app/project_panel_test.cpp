@@ -28,6 +28,8 @@ class ProjectPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(GetLanguageManager().LoadDefaultLanguage());
+    // A main window made by an earlier test registers the real dialog.
+    TFrame_ProjectPanel::SetPageTemplateDialog({});
     manager = std::make_unique<TProjectManager>();
     host.resize(700, 500);
     ASSERT_TRUE(manager->CreateNew(&host, nullptr, TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(375, 667))));
