@@ -121,6 +121,12 @@ class TFeskDocument : public TFeskAbstractDocument {
   // pages deleted elsewhere unless they sit in the local trash.
   void EnterpriseUpdatePagesData(QByteArray& AStream, QByteArray& AUpdateStream, bool AIsIndexFile,
                                  const QStringList& ARemovePages);
+  // The same with the archive handed over entry by entry: AFeed calls its sink
+  // once per entry (the index merged, every other entry added packed, so the
+  // container never holds them whole) and may then work on the container.
+  using TEntrySink = std::function<void(const QString& AName, const QByteArray& ABytes)>;
+  using TEntryFeed = std::function<void(IDocumentStrategy& AContainer, const TEntrySink& ASink)>;
+  void EnterpriseUpdatePagesData(QByteArray& AStream, const TEntryFeed& AFeed, const QStringList& ARemovePages);
   // Writes the listed pages and masters with the index into a new container.
   void ExtractPagesData(QByteArray& AStream, const QStringList& APageArray, const QStringList& AMasterArray);
 

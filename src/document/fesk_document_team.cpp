@@ -8,6 +8,7 @@
 #include "document/fesk_document.h"
 #include "document/index_converters.h"
 #include "document/page_document.h"
+#include "document/project_default_strategy.h"
 #include "document/project_manager_factory.h"
 #include "document/upgrade_xml.h"
 #include "foundation/errors.h"
@@ -117,6 +118,25 @@ void TFeskDocument::EnterpriseUpdatePagesData(QByteArray& AStream, QByteArray& A
     } else {
       MergeUpdateData(AUpdateStream);
     }
+    RemovePagesData(ARemovePages);
+  });
+}
+
+void TFeskDocument::EnterpriseUpdatePagesData(QByteArray& AStream, const TEntryFeed& AFeed,
+                                              const QStringList& ARemovePages) {
+  InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, [&] {
+    auto* packing = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get());
+    AFeed(*FDocumentStrategy, [&](const QString& AName, const QByteArray& ABytes) {
+      if (AName.compare(kIndexEntry, Qt::CaseInsensitive) == 0) {
+        QByteArray index = ABytes;
+        ExtractDeleteData(index);
+        MergeLocalTrash(index);
+      } else if (packing != nullptr) {
+        packing->AddPackedResource(AName, ABytes);
+      } else {
+        FDocumentStrategy->AddResource(AName, ABytes);
+      }
+    });
     RemovePagesData(ARemovePages);
   });
 }

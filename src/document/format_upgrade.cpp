@@ -1,7 +1,9 @@
 #include "document/format_upgrade.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <limits>
 
 #include "core/document_interfaces.h"
 #include "core/enum_names.h"
@@ -15,6 +17,7 @@
 #include "foundation/assertions.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
+#include "foundation/zip_reader.h"
 
 namespace tavlo {
 
@@ -214,6 +217,57 @@ QStringList UpgradePagesData(IDocumentStrategy* strategy, const TDocumentUpdateP
 
 QStringList UpgradePeerPagesData(IDocumentStrategy* strategy, QStringList* pictureFiles) {
   return UpgradeEveryPage(strategy, {}, pictureFiles, true);
+}
+
+QStringList UpgradePeerPatchFile(const QString& APath,
+                                 const std::function<void(const QString& AName, const QByteArray& ABytes)>& AEntry,
+                                 QStringList* pictureFiles) {
+  const TContainerLimits& limits = ContainerLimits();
+  TZipCaps caps;
+  caps.MaxEntryBytes = limits.MaxEntrySize;
+  caps.MaxTotalBytes = limits.MaxTotalSize;
+  caps.MaxEntries = std::numeric_limits<qsizetype>::max();
+  TZipReader zip = TZipReader::FromFile(APath, caps);
+  zip.RequireConfinedNames();
+  // What the directory declares is refused before anything is inflated.
+  std::uint64_t declared = 0;
+  for (const TZipEntry& entry : zip.Entries()) {
+    declared += entry.Size;
+    if (entry.Size > caps.MaxEntryBytes || declared > caps.MaxTotalBytes)
+      throw EZipError(EZipError::TKind::TooLarge, entry.Name,
+                      QStringLiteral("Archive entry \"%1\" is too large").arg(entry.Name));
+  }
+  QStringList updated;
+  for (qsizetype i = 0; i < zip.Count(); ++i) {
+    const QString name = zip.Entry(i).Name;
+    if (zip.Entry(i).IsFolder) continue;
+    if (!IsPageEntry(name)) {
+      AEntry(name, zip.Read(i));
+      continue;
+    }
+    // A page beyond the page bytes is refused as a page, before it is inflated.
+    if (zip.Entry(i).Size > static_cast<std::uint64_t>(limits.MaxPageBytes))
+      throw EOlvarError(QStringLiteral("Page \"%1\" cannot be loaded: it is larger than %2 bytes")
+                            .arg(name)
+                            .arg(limits.MaxPageBytes));
+    const TPageUpgradeResult r =
+        UpgradePageStream(zip.Read(i, static_cast<std::uint64_t>(limits.MaxPageBytes)), name);
+    AEntry(name, r.Stream);
+    if (r.Updated) updated << QFileInfo(name).completeBaseName();
+    if (pictureFiles) *pictureFiles += r.PictureFiles;
+  }
+  return updated;
+}
+
+QByteArray ReadPeerIndexFile(const QString& APath) {
+  QFile file(APath);
+  if (!file.open(QIODevice::ReadOnly)) throw EOlvarError(QStringLiteral("Cannot read \"%1\"").arg(APath));
+  const std::uint64_t cap = ContainerLimits().MaxEntrySize;
+  if (static_cast<std::uint64_t>(file.size()) > cap)
+    throw EZipError(EZipError::TKind::TooLarge, QString(), QStringLiteral("The project index is too large"));
+  QByteArray bytes = file.readAll();
+  if (bytes.size() != file.size()) throw EOlvarError(QStringLiteral("Cannot read \"%1\"").arg(APath));
+  return bytes;
 }
 
 void RunIndexUpgradeStep(const QString& tag, pugi::xml_document& index, TDocumentOpenMode mode,

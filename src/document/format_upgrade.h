@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -43,6 +44,19 @@ QStringList UpgradePagesData(IDocumentStrategy* strategy,
 // limits of the container (bytes and elements before parsing, components and
 // texts after), and one page beyond them refuses the whole container.
 QStringList UpgradePeerPagesData(IDocumentStrategy* strategy, QStringList* pictureFiles = nullptr);
+
+// The same for a patch from a peer kept in the file APath, read one entry at a
+// time through the bounded ZIP reader under the container's caps (a page also
+// under the page byte limit), so the patch is never held whole: AEntry gets
+// each entry's name and bytes, pages upgraded. Raises EZipError for an archive
+// beyond the caps, EOlvarError for a page beyond the page limits.
+QStringList UpgradePeerPatchFile(const QString& APath,
+                                 const std::function<void(const QString& AName, const QByteArray& ABytes)>& AEntry,
+                                 QStringList* pictureFiles = nullptr);
+
+// An index from a peer kept in the file APath, read whole up to the cap of one
+// container entry; a larger one raises EZipError (TooLarge).
+QByteArray ReadPeerIndexFile(const QString& APath);
 
 struct TPageUpgradeResult {
   QByteArray Stream;  // UTF-8 text of the upgraded page

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 
 #include "core/enum_names.h"
 #include "document/clip_area.h"
@@ -57,13 +56,30 @@ QRectF ClipAreaFromText(const QString& AText) {
   return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
 }
 
+namespace {
+
+// Appends what pugixml writes to one byte array: a large page is not held in
+// a stream, then in its string, then in the array.
+class TByteArrayWriter final : public pugi::xml_writer {
+ public:
+  explicit TByteArrayWriter(QByteArray& AOut) : FOut(AOut) {}
+  void write(const void* AData, size_t ASize) override {
+    FOut.append(static_cast<const char*>(AData), static_cast<qsizetype>(ASize));
+  }
+
+ private:
+  QByteArray& FOut;
+};
+
+}  // namespace
+
 QByteArray WritePageXml(const pugi::xml_document& ADocument) {
-  std::ostringstream out;
-  ADocument.save(out, "  ",
+  QByteArray out;
+  TByteArrayWriter writer(out);
+  ADocument.save(writer, "  ",
                  pugi::format_indent | pugi::format_no_declaration | pugi::format_write_bom,
                  pugi::encoding_utf8);
-  const std::string s = out.str();
-  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+  return out;
 }
 
 QString WritePageXmlText(const pugi::xml_document& ADocument) {

@@ -841,6 +841,14 @@ void TProjectDefaultDocumentStrategy::AddResource(const QString& path, const QBy
   FChanged = true;
 }
 
+void TProjectDefaultDocumentStrategy::AddPackedResource(const QString& path, const QByteArray& stream) {
+  auto packed = std::make_shared<const TStoredEntry>(PackStoredEntry(stream));
+  AddResource(path, QByteArray());
+  TEntry& entry = FEntries.last();
+  entry.Size = packed->Size;
+  entry.Packed = std::move(packed);
+}
+
 void TProjectDefaultDocumentStrategy::RemoveResource(const QString& path) {
   const std::int64_t index = Locate(path);
   if (index < 0) return;
@@ -965,6 +973,9 @@ TStoredEntry PackStoredEntry(const QByteArray& ABytes) {
   deflateEnd(&z);
   if (result != Z_STREAM_END) throw EOlvarError(QStringLiteral("Cannot compress an entry of the project"));
   out.truncate(produced);
+  // Kept packed for as long as the container lives: without the room deflating
+  // reserved for the worst case.
+  out.squeeze();
   entry.Data = std::move(out);
   return entry;
 }

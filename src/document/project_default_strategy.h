@@ -58,6 +58,9 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
   void LoadResource(const QString& path, QByteArray& stream) override;
   void AddResource(const QString& path, const QByteArray& stream) override;
   void RemoveResource(const QString& path) override;
+  // AddResource that deflates the bytes at once, for entries added one after
+  // another from outside: the container then holds them packed only.
+  void AddPackedResource(const QString& path, const QByteArray& stream);
   bool IsExist(const QString& path) override;
   QStringList GetFileNames() override;
 

@@ -653,6 +653,25 @@ void TProjectManager::UpdatePagesDataInStream(QByteArray& AContainer, QByteArray
   FDocument->EnterpriseUpdatePagesData(AContainer, AStream, AIsIndexFile, ARemovePages);
 }
 
+void TProjectManager::UpdatePagesDataFromFile(QByteArray& AContainer, const QString& AFile, bool AIsIndexFile,
+                                              const QStringList& ARemovePages) {
+  AssertTrue(FDocument != nullptr, QStringLiteral("No project is open."));
+  if (AIsIndexFile) {
+    QByteArray index = ReadPeerIndexFile(AFile);
+    FDocument->EnterpriseUpdatePagesData(AContainer, index, true, ARemovePages);
+    return;
+  }
+  FDocument->EnterpriseUpdatePagesData(
+      AContainer,
+      [&](IDocumentStrategy& AZip, const TFeskDocument::TEntrySink& ASink) {
+        QStringList pictureFiles;
+        const QStringList updated = UpgradePeerPatchFile(AFile, ASink, &pictureFiles);
+        // The pictures the converters wrote go into the project with the pages.
+        ImportUpgradePictures(AZip, updated, pictureFiles);
+      },
+      ARemovePages);
+}
+
 bool TProjectManager::MoveToTeamFilePath(bool AOnlyWhenTitleChanged) {
   if (!FDocument || GetCurrentProjectType() != TFeskProjectType::ptTeamProject || FFileName.isEmpty()) return false;
   if (AOnlyWhenTitleChanged &&

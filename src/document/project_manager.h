@@ -127,6 +127,11 @@ class TProjectManager : public QObject {
   // downloaded data; nothing is written. Errors pass on.
   void UpdatePagesDataInStream(QByteArray& AContainer, QByteArray& AStream, bool AIsIndexFile,
                                const QStringList& ARemovePages);
+  // The same with the downloaded data in the file AFile, never held whole: an
+  // index is read up to an entry's cap, an archive one entry at a time, its
+  // pages held to the page limits and upgraded as they are read.
+  void UpdatePagesDataFromFile(QByteArray& AContainer, const QString& AFile, bool AIsIndexFile,
+                               const QStringList& ARemovePages);
 
   // The document reports that a node's modified flag changed.
   virtual void SetPageItemModifiedChange(TFeskAbstractNode* PageItem);

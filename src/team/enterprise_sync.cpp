@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 #include <nlohmann/json.hpp>
@@ -100,11 +101,13 @@ void StartSyncUpload(QObject* AOwner, const QString& AURL, const QList<TSyncFiel
   upload->Start();
 }
 
-// The body streams to a file in the temporary folder while it arrives, so a reply
-// that never ends costs no memory; only a whole body is read back and handed on.
-void StartSyncDownload(QObject* AOwner, const QString& AURL, int ATimeout, std::function<void(const QByteArray&)> AOk,
+// The body streams to a file of the sync folder while it arrives and stays
+// there: the caller reads what it needs from the file, so neither a reply that
+// never ends nor a large one is held in memory. The file goes once AOk returns
+// (unless AOk moved it) or the download failed.
+void StartSyncDownload(QObject* AOwner, const QString& AURL, int ATimeout, std::function<void(const QString&)> AOk,
                        std::function<void()> AFail) {
-  const QString folder = GetTempPath();
+  const QString folder = TeamSyncWorkFolder();
   QDir().mkpath(folder);
   const QString path = folder + QLatin1Char('/') + GetGUID() + QStringLiteral(".download");
   auto* download = new TFileDownloader(AURL);
@@ -114,18 +117,22 @@ void StartSyncDownload(QObject* AOwner, const QString& AURL, int ATimeout, std::
   download->AddFreeNotifySelf(AOwner);
   download->SetReadTimeout(ATimeout);
   download->OnCompleteProc = [AOk, AFail, path] {
-    QFile file(path);
-    QByteArray bytes;
-    const bool read = file.open(QIODevice::ReadOnly) && (bytes = file.readAll()).size() == file.size();
-    file.close();
-    QFile::remove(path);
-    if (read) {
-      AOk(bytes);
+    if (QFileInfo(path).isFile()) {
+      try {
+        AOk(path);
+      } catch (...) {
+        QFile::remove(path);
+        throw;
+      }
     } else if (AFail) {
       AFail();
     }
+    QFile::remove(path);
   };
-  download->OnFailedProc = std::move(AFail);
+  download->OnFailedProc = [AFail, path] {
+    QFile::remove(path);
+    if (AFail) AFail();
+  };
   download->Start();
 }
 
@@ -148,6 +155,8 @@ void StartSyncCall(QObject* AOwner, const QString& AURL, THttpMethod AMethod, co
 }
 
 }  // namespace
+
+QString TeamSyncWorkFolder() { return GetTempPath() + QStringLiteral("/teamsync"); }
 
 bool TFeskEnterpriseSync::IsServiceConfigured() {
   const QString host = QUrl(GetServiceSettings().ApiBase).host().toLower();
@@ -208,8 +217,8 @@ namespace {
 void PagesAnswer(QObject* AOwner, int ATimeout, const QString& AText, M AFailure,
                  const TFeskEnterpriseSync::TDownloadProc& AProc) {
   const TSyncEnvelope envelope = ParseSyncEnvelope(AText, AFailure);
-  auto report = [AProc](const QByteArray* AStream, bool AIsIndex, const TEnterpriseCallBackInfo& AResult) {
-    if (AProc) AProc(AStream, AIsIndex, AResult);
+  auto report = [AProc](const QString* AFile, bool AIsIndex, const TEnterpriseCallBackInfo& AResult) {
+    if (AProc) AProc(AFile, AIsIndex, AResult);
   };
   if (envelope.Result.Code != 0 || !envelope.HasPayload) {
     report(nullptr, false, envelope.Result);
@@ -220,8 +229,8 @@ void PagesAnswer(QObject* AOwner, int ATimeout, const QString& AText, M AFailure
   const QString url = isIndex ? team_json::Text(envelope.Payload, "index") : patch;
   StartSyncDownload(
       AOwner, url, ATimeout,
-      [report, isIndex](const QByteArray& ABytes) {
-        report(&ABytes, isIndex, {0, Msg(M::msgEnterpriseProjectSyncSucceedHint)});
+      [report, isIndex](const QString& AFile) {
+        report(&AFile, isIndex, {0, Msg(M::msgEnterpriseProjectSyncSucceedHint)});
       },
       [report, isIndex] { report(nullptr, isIndex, Failure(M::msgEnterpriseProjectDownloadFailedHint)); });
 }
@@ -274,8 +283,8 @@ void TFeskEnterpriseSync::Merge(QObject* AComponent, const QString& AProjectSync
 
 void TFeskEnterpriseSync::Push(QObject* AComponent, const QString& AComments, const QString& AFilePath,
                                TIndexProc AUpdateIndexProc) const {
-  auto report = [AUpdateIndexProc](const QString& AID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult) {
-    if (AUpdateIndexProc) AUpdateIndexProc(AID, AStream, AResult);
+  auto report = [AUpdateIndexProc](const QString& AID, const QString* AFile, const TEnterpriseCallBackInfo& AResult) {
+    if (AUpdateIndexProc) AUpdateIndexProc(AID, AFile, AResult);
   };
   if (!IsServiceConfigured()) {
     AnswerSyncLater(AComponent, [report] { report({}, nullptr, Unavailable()); });
@@ -301,8 +310,8 @@ void TFeskEnterpriseSync::Push(QObject* AComponent, const QString& AComments, co
         }
         StartSyncDownload(
             owner.data(), indexURL, timeout,
-            [report, syncID](const QByteArray& ABytes) {
-              report(syncID, &ABytes, {0, Msg(M::msgEnterpriseProjectSyncSucceedHint)});
+            [report, syncID](const QString& AFile) {
+              report(syncID, &AFile, {0, Msg(M::msgEnterpriseProjectSyncSucceedHint)});
             },
             [report, syncID] { report(syncID, nullptr, Failure(M::msgEnterpriseProjectUploadFailedHint)); });
       },

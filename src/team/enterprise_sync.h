@@ -16,16 +16,21 @@
 
 namespace tavlo {
 
+// The folder of a synchronisation's work files (index copy, page sets, patch,
+// downloads); a start with no other instance running empties it.
+QString TeamSyncWorkFolder();
+
 class TFeskEnterpriseSync {
  public:
   using TPublishProc = std::function<void()>;
   using TCheckProc = std::function<void(const TSyncCheckInfo& AInfo, const QString& AFilePath,
                                         const TPublishProc& APublishProc, const TEnterpriseCallBackInfo& AResult)>;
-  // AStream is null when nothing was downloaded; valid during the call only.
+  // AFile: the downloaded body's file in the sync folder, null when nothing was
+  // downloaded. It is removed after the call unless the procedure moved it.
   using TDownloadProc =
-      std::function<void(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult)>;
+      std::function<void(const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult)>;
   using TIndexProc =
-      std::function<void(const QString& ASyncID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult)>;
+      std::function<void(const QString& ASyncID, const QString* AFile, const TEnterpriseCallBackInfo& AResult)>;
   using TNewVersionProc = std::function<void(bool AHasNewerVersion, const TEnterpriseCallBackInfo& AResult)>;
   using TLockListProc =
       std::function<void(const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult)>;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
@@ -13,11 +14,14 @@
 #include "core/document_interfaces.h"
 #include "core/enum_names.h"
 #include "document/backup_manager.h"
+#include "document/container_limits.h"
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
+#include "document/format_upgrade.h"
 #include "document/page_document.h"
 #include "document/project_default_strategy.h"
 #include "document/project_file.h"
+#include "document/project_images.h"
 #include "document/project_manager.h"
 #include "document/project_manager_factory.h"
 #include "document/upgrade_xml.h"
@@ -30,6 +34,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/sys_utils.h"
 #include "foundation/url_helper.h"
+#include "foundation/zip_reader.h"
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
 #include "team/enterprise_sync_dialog.h"
@@ -91,6 +96,42 @@ void WriteTeamTempFile(const QString& APath, const QByteArray& ABytes) {
     throw EInOutError(QStringLiteral("Cannot write \"%1\"").arg(APath), 0);
 }
 
+bool IsSizeRefusal(const EZipError& AError) {
+  return AError.Kind() == EZipError::TKind::TooLarge || AError.Kind() == EZipError::TKind::TooManyEntries;
+}
+
+// The toast when the service's data cannot be taken: a package beyond what a
+// project may hold says so.
+QString RefusedDataText(const std::exception& AError) {
+  const auto* zip = dynamic_cast<const EZipError*>(&AError);
+  if (zip == nullptr || !IsSizeRefusal(*zip)) return Msg(M::msgEnterpriseProjectMergeFailedHint);
+  const auto size = [](std::uint64_t ABytes) {
+    return QLocale::c().formattedDataSize(static_cast<qint64>(ABytes), 0, QLocale::DataSizeIecFormat);
+  };
+  return Msg(M::msgEnterpriseProjectMergeFailedHint) + QLatin1Char(' ') +
+         QStringLiteral("The update from the service is larger than a project can hold (%1 in all, %2 in one "
+                        "part); nothing was merged.")
+             .arg(size(ContainerLimits().MaxTotalSize), size(ContainerLimits().MaxEntrySize));
+}
+
+// Adds the entries of the pulled patch in the file APulled to the container
+// APatch, read and upgraded one at a time and kept packed.
+void AddPulledEntries(QByteArray& APatch, const QString& APulled) {
+  std::unique_ptr<IDocumentStrategy> target = GetProjectManagerFactory().CreateDocumentStrategy();
+  target->BeforeSave(APatch, TDocumentOpenMode::omReadWrite);
+  auto* packing = dynamic_cast<TProjectDefaultDocumentStrategy*>(target.get());
+  QStringList pictureFiles;
+  const QStringList updated = UpgradePeerPatchFile(
+      APulled,
+      [&](const QString& AName, const QByteArray& ABytes) {
+        if (packing != nullptr) packing->AddPackedResource(AName, ABytes);
+        else target->AddResource(AName, ABytes);
+      },
+      &pictureFiles);
+  ImportUpgradePictures(*target, updated, pictureFiles);
+  target->AfterSave();
+}
+
 nlohmann::ordered_json SetJson(const TSyncInfo& AInfo) {
   const auto list = [](const QStringList& AIDs) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
@@ -136,8 +177,6 @@ void SetContainerSyncID(QByteArray& AContainer, const QString& ASyncID) {
 
 }  // namespace
 
-QString TeamSyncWorkFolder() { return GetTempPath() + QStringLiteral("/teamsync"); }
-
 void CleanTeamSyncWorkFiles() {
   const QString folder = TeamSyncWorkFolder();
   if (GetTempPath().isEmpty() || !QFileInfo(folder).isDir()) return;
@@ -178,8 +217,9 @@ struct TProjectHelper::TSyncWork {
   TPublishProc PublishProc;
   TSyncInfo PageLocal, PageRemote, MasterLocal, MasterRemote;
   QString IndexCopyPath, DiffFilePath, PatchFilePath;
-  // What the pull brought; merged into the file only once the merge succeeded.
-  std::optional<QByteArray> Pulled;
+  // The file of what the pull brought; merged into the project file only once
+  // the merge succeeded.
+  QString PulledFile;
   bool PulledIsIndexFile = false;
 };
 
@@ -190,7 +230,7 @@ TFullScreenAlertWindow* TProjectHelper::Veil() const { return FVeil.data(); }
 TProjectHelper::~TProjectHelper() {
   if (FVeil) delete FVeil.data();
   if (FWork) {
-    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath})
+    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath, FWork->PulledFile})
       if (!path.isEmpty()) QFile::remove(path);
   }
 }
@@ -217,7 +257,7 @@ void TProjectHelper::NotifyState(bool ANeedSync) {
 void TProjectHelper::EndSync(bool AFailed, const QString& AToast) {
   EnterpriseHideAlert();
   if (FWork) {
-    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath})
+    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath, FWork->PulledFile})
       if (!path.isEmpty()) QFile::remove(path);
     FWork.reset();
   }
@@ -306,23 +346,23 @@ void TProjectHelper::EnterprisePush(TPublishProc APublishProc) {
     }
     EnterpriseShowAlert(Msg(M::msgEnterpriseProjectPushHint));
     FEnterpriseSync.Push(this, answer.Comments, FManager->FileName(),
-                         [this](const QString& AID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult) {
-                           AfterPushIndex(AID, AStream, AResult);
+                         [this](const QString& AID, const QString* AFile, const TEnterpriseCallBackInfo& AResult) {
+                           AfterPushIndex(AID, AFile, AResult);
                          });
   });
 }
 
-void TProjectHelper::AfterPushIndex(const QString& ASyncID, const QByteArray* AStream,
+void TProjectHelper::AfterPushIndex(const QString& ASyncID, const QString* AFile,
                                     const TEnterpriseCallBackInfo& AResult) {
   EnterpriseHideAlert();
-  if (AResult.Code != 0 || AStream == nullptr) {
+  if (AResult.Code != 0 || AFile == nullptr) {
     EndSync(true, AResult.ServerMessage);
     return;
   }
   try {
     if (!TEnterpriseFileManager::IsSafeID(ASyncID)) RaiseOlvarError(QStringLiteral("The service's project ID is unusable."));
     QByteArray container = ReadProjectFile(FManager->FileName());
-    QByteArray index = *AStream;
+    QByteArray index = ReadPeerIndexFile(*AFile);
     FManager->GetDocument()->EnterpriseUpdateIndexData(container, index);
     SetContainerSyncID(container, ASyncID);
     if (!TProjectManager::ValidateFileFormat(container)) RaiseOlvarError(QStringLiteral("Merged container invalid."));
@@ -457,31 +497,30 @@ void TProjectHelper::DoExtractSyncData(bool AUseMine, const QString& AComments, 
   if (AInfo.IsNeedDownloadData()) {
     FEnterpriseSync.GetPages(this, document->EnterpriseParams().SyncID, AComments, work.Choose, AInfo.BaseVersion,
                              work.DiffFilePath,
-                             [this](const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
-                               RunGuarded([&] { AfterPull(AStream, AIsIndexFile, AResult); });
+                             [this](const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+                               RunGuarded([&] { AfterPull(AFile, AIsIndexFile, AResult); });
                              });
   } else {
-    DoMerge(nullptr);
+    DoMerge();
   }
 }
 
-void TProjectHelper::AfterPull(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+void TProjectHelper::AfterPull(const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
   if (AResult.Code != 0) {
     EndSync(true, AResult.ServerMessage);
     return;
   }
-  if (AStream == nullptr) {
-    DoMerge(nullptr);
-    return;
+  if (AFile != nullptr) {
+    // The download stays on disk, where the merge reads it once more.
+    const QString kept = TeamTempFile(QStringLiteral(".pulled"));
+    if (!QFile::rename(*AFile, kept)) RaiseOlvarError(QStringLiteral("Cannot keep \"%1\"").arg(*AFile));
+    FWork->PulledFile = kept;
+    FWork->PulledIsIndexFile = AIsIndexFile;
   }
-  FWork->Pulled = *AStream;
-  FWork->PulledIsIndexFile = AIsIndexFile;
-  // The patch carries the pulled pages in the current format; an index is no container.
-  QByteArray upgraded = *AStream;
-  DoMerge(FManager->UpdatePagesDataToStream(&upgraded));
+  DoMerge();
 }
 
-void TProjectHelper::DoMerge(const QByteArray* APulled) {
+void TProjectHelper::DoMerge() {
   TSyncWork& work = *FWork;
   try {
     work.PatchFilePath = TeamTempFile(QStringLiteral(".zip"));
@@ -489,36 +528,23 @@ void TProjectHelper::DoMerge(const QByteArray* APulled) {
     const QStringList masters = UniqueJoin(work.MasterRemote.AddPages, work.MasterRemote.UpdatePages);
     QByteArray patch;
     FManager->GetDocument()->ExtractPagesData(patch, pages, masters);
-    if (APulled != nullptr && !APulled->isEmpty()) {
-      QByteArray pulled = *APulled;
-      std::unique_ptr<IDocumentStrategy> source = GetProjectManagerFactory().CreateDocumentStrategy();
-      std::unique_ptr<IDocumentStrategy> target = GetProjectManagerFactory().CreateDocumentStrategy();
-      source->BeforeSave(pulled, TDocumentOpenMode::omRead);
-      target->BeforeSave(patch, TDocumentOpenMode::omReadWrite);
-      for (const QString& name : source->GetFileNames()) {
-        QByteArray bytes;
-        source->LoadResource(name, bytes);
-        if (target->IsExist(name)) target->RemoveResource(name);
-        target->AddResource(name, bytes);
-      }
-      target->AfterSave();
-      source->AfterSave();
-    }
+    // The pulled pages go along in the current format; an index is no archive.
+    if (!work.PulledFile.isEmpty() && !work.PulledIsIndexFile) AddPulledEntries(patch, work.PulledFile);
     if (!patch.isEmpty()) WriteTeamTempFile(work.PatchFilePath, patch);
     else work.PatchFilePath.clear();
   } catch (const std::exception& e) {
     TFeskLogger::Submit(QStringLiteral("TProjectHelper.DoExtractSyncData MakePathZip"), QString::fromUtf8(e.what()));
-    EndSync(true, Msg(M::msgEnterpriseProjectMergeFailedHint));
+    EndSync(true, RefusedDataText(e));
     return;
   }
   FEnterpriseSync.Merge(this, FManager->GetDocument()->EnterpriseParams().SyncID, work.Comments, work.Choose,
                         work.CheckInfo.BaseVersion, work.DiffFilePath, work.PatchFilePath,
-                        [this](const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
-                          RunGuarded([&] { AfterMerge(AStream, AIsIndexFile, AResult); });
+                        [this](const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+                          RunGuarded([&] { AfterMerge(AFile, AIsIndexFile, AResult); });
                         });
 }
 
-void TProjectHelper::AfterMerge(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
+void TProjectHelper::AfterMerge(const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult) {
   EnterpriseHideAlert();
   if (AResult.Code != 0) {
     EndSync(true, AResult.ServerMessage);
@@ -526,21 +552,28 @@ void TProjectHelper::AfterMerge(const QByteArray* AStream, bool AIsIndexFile, co
   }
   TSyncWork& work = *FWork;
   const QStringList removals = UniqueJoin(work.PageLocal.RemovePages, work.PageRemote.RemovePages);
-  // Pull and merge change the file once, only now that the service took the merge.
-  QByteArray container = ReadProjectFile(FManager->FileName());
-  bool changed = false;
-  if (work.Pulled) {
-    FManager->UpdatePagesDataInStream(container, *work.Pulled, work.PulledIsIndexFile, {});
-    changed = true;
-  }
-  if (AStream != nullptr) {
-    QByteArray merged = *AStream;
-    FManager->UpdatePagesDataInStream(container, merged, AIsIndexFile, removals);
-    changed = true;
-  }
-  if (changed) {
-    if (!TProjectManager::ValidateFileFormat(container)) RaiseOlvarError(Msg(M::msgEnterpriseProjectMergeFailedHint));
-    WriteWholeFile(FManager->FileName(), container);
+  // Pull and merge change the file once, only now that the service took the
+  // merge; both are read from their files entry by entry.
+  try {
+    QByteArray container = ReadProjectFile(FManager->FileName());
+    bool changed = false;
+    if (!work.PulledFile.isEmpty()) {
+      FManager->UpdatePagesDataFromFile(container, work.PulledFile, work.PulledIsIndexFile, {});
+      changed = true;
+    }
+    if (AFile != nullptr) {
+      FManager->UpdatePagesDataFromFile(container, *AFile, AIsIndexFile, removals);
+      changed = true;
+    }
+    if (changed) {
+      if (!TProjectManager::ValidateFileFormat(container)) RaiseOlvarError(Msg(M::msgEnterpriseProjectMergeFailedHint));
+      WriteWholeFile(FManager->FileName(), container);
+    }
+  } catch (const EZipError& e) {
+    if (!IsSizeRefusal(e)) throw;
+    TLogger::GetInstance().Error(QStringLiteral("Team sync failed: ") + QString::fromUtf8(e.what()));
+    EndSync(true, RefusedDataText(e));
+    return;
   }
   const TPublishProc publish = work.PublishProc;
   if (!publish && FManager->CloseProc()) {

@@ -51,8 +51,6 @@ class ITeamSyncUi {
 // Not owned; nullptr goes back to the desktop's dialogs.
 void SetTeamSyncUi(ITeamSyncUi* AUi);
 ITeamSyncUi& GetTeamSyncUi();
-// The folder of a synchronisation's work files (index copy, page sets, patch).
-QString TeamSyncWorkFolder();
 // At a start with no other instance running: the work files a sync killed in an
 // earlier run left behind.
 void CleanTeamSyncWorkFiles();
@@ -120,15 +118,16 @@ class TProjectHelper : public QObject, public ITeamProject {
   void EnterprisePublish();
   // After a failed conversion: the personal project again, from its file.
   void ReopenPersonalProject(const QString& AFileName);
-  void AfterPushIndex(const QString& ASyncID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult);
+  void AfterPushIndex(const QString& ASyncID, const QString* AFile, const TEnterpriseCallBackInfo& AResult);
   void EnterpriseCheck(TPublishProc APublishProc);
   void EnterpriseAfterCheckComplete(const TSyncCheckInfo& AInfo, const QString& AFilePath,
                                     const TPublishProc& APublishProc, const TEnterpriseCallBackInfo& AResult);
   void DoExtractSyncData(bool AUseMine, const QString& AComments, const TPublishProc& APublishProc,
                          const TSyncCheckInfo& AInfo);
-  void AfterPull(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult);
-  void DoMerge(const QByteArray* APulled);
-  void AfterMerge(const QByteArray* AStream, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult);
+  void AfterPull(const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult);
+  // The patch: the pages to send, then the pulled ones, read from their file.
+  void DoMerge();
+  void AfterMerge(const QString* AFile, bool AIsIndexFile, const TEnterpriseCallBackInfo& AResult);
   // The project's index entry, written to a new file in the temporary folder.
   QString MakeIndexCopy();
   // Every way out of a synchronisation: veil hidden, psoNone, backups running,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
@@ -20,11 +22,17 @@ namespace {
 
 using test::StandInReply;
 
+QByteArray ReadFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 struct Outcome {
   bool called = false;
   TEnterpriseCallBackInfo result;
   TSyncCheckInfo info;
   std::optional<QByteArray> stream;
+  QString streamFile;  // where the body was handed over
   bool isIndex = false;
   QString syncID;
   QString pages;
@@ -66,11 +74,14 @@ class EnterpriseSyncTest : public ::testing::Test {
                  {});
   }
   TFeskEnterpriseSync::TDownloadProc DownloadInto(Outcome& AOutcome) {
-    return [&](const QByteArray* AStream, bool AIsIndex, const TEnterpriseCallBackInfo& AResult) {
+    return [&](const QString* AFile, bool AIsIndex, const TEnterpriseCallBackInfo& AResult) {
       AOutcome.called = true;
       AOutcome.result = AResult;
       AOutcome.isIndex = AIsIndex;
-      if (AStream != nullptr) AOutcome.stream = *AStream;
+      if (AFile != nullptr) {
+        AOutcome.stream = ReadFile(*AFile);
+        AOutcome.streamFile = *AFile;
+      }
     };
   }
   QString Url(const char* APath) { return server.BaseURL() + QLatin1String(APath); }
@@ -98,7 +109,7 @@ TEST_F(EnterpriseSyncTest, EachOperationSendsItsMethodPathAndFieldsInOrderWithTh
   client.Merge(owner.get(), QStringLiteral("s1"), QStringLiteral("c"), QStringLiteral("theirs"), 4, file, file,
                DownloadInto(merge));
   client.Push(owner.get(), QStringLiteral("first"), file,
-              [&](const QString&, const QByteArray*, const TEnterpriseCallBackInfo& AResult) {
+              [&](const QString&, const QString*, const TEnterpriseCallBackInfo& AResult) {
                 push.called = true;
                 push.result = AResult;
               });
@@ -202,6 +213,12 @@ TEST_F(EnterpriseSyncTest, PullAndMergeFetchThePatchOrTheIndexTheReplyNames) {
     EXPECT_EQ(merge.result.Code, row.code);
     EXPECT_EQ(merge.stream, row.stream);
     EXPECT_EQ(merge.isIndex, row.isIndex);
+    // The body came as a file of the sync folder, gone once the call returned.
+    if (row.stream) {
+      EXPECT_EQ(QFileInfo(merge.streamFile).absolutePath(), QFileInfo(TeamSyncWorkFolder()).absoluteFilePath());
+      EXPECT_FALSE(QFileInfo::exists(merge.streamFile));
+    }
+    EXPECT_TRUE(QDir(TeamSyncWorkFolder()).entryList(QDir::Files).isEmpty());
     if (row.code == 1) {
       EXPECT_EQ(merge.result.ServerMessage, QStringLiteral("Failed to download file."));
     }
@@ -227,12 +244,13 @@ TEST_F(EnterpriseSyncTest, EveryFailureReachesTheProcedureWithTheOperationsText)
     SCOPED_TRACE(row.name);
     server.SetReply(QStringLiteral("/v6/coprojectsync/push"), row.reply);
     Outcome push;
-    client.Push(owner.get(), {}, file, [&](const QString& AID, const QByteArray* AStream, const TEnterpriseCallBackInfo& AResult) {
-      push.called = true;
-      push.syncID = AID;
-      push.result = AResult;
-      if (AStream != nullptr) push.stream = *AStream;
-    });
+    client.Push(owner.get(), {}, file,
+                [&](const QString& AID, const QString* AFile, const TEnterpriseCallBackInfo& AResult) {
+                  push.called = true;
+                  push.syncID = AID;
+                  push.result = AResult;
+                  if (AFile != nullptr) push.stream = ReadFile(*AFile);
+                });
     ASSERT_TRUE(Wait(push));
     EXPECT_EQ(push.result.Code, row.code);
     EXPECT_EQ(push.result.ServerMessage, row.message);

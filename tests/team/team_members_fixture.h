@@ -33,6 +33,7 @@ class RecordingSyncUi final : public ITeamSyncUi {
   TSyncAnswer AskSync(TEnterpriseSyncState AState, const TSyncCheckInfo& AInfo, const QString& ATitle) override {
     asked << (AState == TEnterpriseSyncState::ssPush ? QStringLiteral("push:") : QStringLiteral("sync:")) + ATitle;
     conflicts = AInfo.PageConflictInfo.ServerMessage + AInfo.MasterConflictInfo.ServerMessage;
+    if (onAsk) onAsk();
     return {answerOk, useMine, QStringLiteral("my comment")};
   }
   bool AskTooLarge(const QString&) override {
@@ -56,6 +57,7 @@ class RecordingSyncUi final : public ITeamSyncUi {
   bool answerOk = true;
   bool useMine = true;
   bool tooLargeYes = true;
+  std::function<void()> onAsk;  // runs when the sync dialog is asked
 };
 
 struct TeamUserTurn {
@@ -160,10 +162,13 @@ class TeamMembersFixture : public test::ProjectManagerFixture {
     TFeskPage* page = reader->GetDocument()->FindAllPageByID(APageID);
     return page != nullptr ? page->GetPageDocument()->GetRemark() : QStringLiteral("<missing>");
   }
+  // Work files left in the temporary folder or the sync folder.
   static QStringList TempFiles() {
     QStringList files;
     for (const QFileInfo& info : QDir(GetTempPath()).entryInfoList({"*.tvlk", "*.json", "*.zip"}, QDir::Files))
       files << info.fileName();
+    for (const QFileInfo& info : QDir(TeamSyncWorkFolder()).entryInfoList(QDir::Files))
+      files << QStringLiteral("teamsync/") + info.fileName();
     return files;
   }
   // The bytes of each page's entry in the file.

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <optional>
+#include <pugixml.hpp>
+
+#include "document/container_limits.h"
 
 #include "team_members_fixture.h"
 
@@ -191,6 +195,98 @@ TEST_F(TeamSyncFlowTest, AFailedStepLosesNothing) {
   Turn(a);
   Sync(*managerA);
   EXPECT_EQ(Remark(managerA->FileName(), second), QStringLiteral("B's change"));
+}
+
+// Fills the page with AControls controls whose texts hardly compress (90,000
+// characters each, within the page limits): tens of MB of ZIP.
+void FillLarge(TProjectManager& AManager, const QString& APageID, int AControls) {
+  TFeskPage* page = AManager.GetDocument()->FindAllPageByID(APageID);
+  ASSERT_NE(page, nullptr);
+  pugi::xml_node controls = page->GetPageDocument()->GetControlsData();
+  QRandomGenerator random(128);
+  QByteArray raw(67500, Qt::Uninitialized);
+  for (int c = 0; c < AControls; ++c) {
+    for (char& byte : raw) byte = static_cast<char>(random.bounded(256));
+    pugi::xml_node control = controls.append_child("control");
+    control.append_attribute("controlID").set_value(QStringLiteral("L-%1").arg(c).toUtf8().constData());
+    control.append_attribute("controlTypeID").set_value("Button");
+    control.append_child("controlProperties").append_child("text").text().set(raw.toBase64().constData());
+  }
+  page->SetIsModified(true);
+  ASSERT_TRUE(AManager.Save());
+}
+
+// A pulls nothing large but B pulls A's page of tens of MB: read from the
+// downloaded file entry by entry, sent on in the patch and merged. A patch the
+// project could not hold, or a page beyond the page limits, is refused before
+// the merge goes out, with nothing changed on either side.
+TEST_F(TeamSyncFlowTest, ALargeUpdateIsPulledAndMergedFromItsFileAndOneTooLargeIsRefusedBeforeTheMerge) {
+  UploadShop();
+  CopyForB();
+  Turn(a);
+  FillLarge(*managerA, home, 330);
+  Sync(*managerA);
+  ASSERT_EQ(ui.toasts.last(), QStringLiteral("Sync successfully.")) << ui.toasts.join(u'|').toStdString();
+  ASSERT_GT(server.projects.first().container.size(), 20 * 1024 * 1024) << "tens of MB on the service";
+  Turn(b);
+  Edit(*managerB, second, QStringLiteral("B's change"));
+
+  // The patch the service would send, served as it is: the service itself
+  // works under the same limits the rows lower.
+  QMap<QString, QByteArray> patch;
+  const auto entries = test::TeamServiceStandIn::Entries(server.projects.first().container);
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+    if (it.key() == TFeskDocument::kIndexEntry || it.key().contains(QLatin1Char('/') + home + QLatin1Char('.')))
+      patch[it.key()] = it.value();
+  const QByteArray patchBytes = test::TeamServiceStandIn::Container(patch);
+  ASSERT_GT(patchBytes.size(), 20 * 1024 * 1024);
+  const struct {
+    const char* name;
+    std::function<void(TContainerLimits&)> lower;
+    QString said;
+  } rows[] = {
+      {"larger than a project may hold", [](TContainerLimits& ALimits) { ALimits.MaxTotalSize = 16 * 1024 * 1024; },
+       QStringLiteral("Failed to merge file. The update from the service is larger than a project can hold (16 MiB "
+                      "in all, 512 MiB in one part); nothing was merged.")},
+      {"a page beyond the page limits", [](TContainerLimits& ALimits) { ALimits.MaxPageBytes = 1024 * 1024; },
+       QStringLiteral("Failed to merge file.")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui = RecordingSyncUi();
+    const QByteArray before = test::ReadAll(managerB->FileName());
+    const auto project = server.projects.first();
+    const QByteArray answer = "{\"patch\":\"" + server.BaseURL().toUtf8() + "/files?n=big\",\"index\":\"\"}";
+    server.Override(QStringLiteral("pull"), StandInReply::Json(0, {}, answer));
+    server.Override(QStringLiteral("files"), StandInReply::Text(patchBytes, "application/octet-stream"));
+    // The limits drop once the check has answered.
+    ui.onAsk = [&] { row.lower(ContainerLimits()); };
+    server.ClearRequests();
+    Sync(*managerB);
+    ContainerLimits() = TContainerLimits();
+    server.ClearOverrides();
+    EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/pull")).size(), 1);
+    EXPECT_EQ(server.RequestsTo(QStringLiteral("/v6/coprojectsync/merge")).size(), 0) << "nothing goes out";
+    EXPECT_EQ(ui.toasts, QStringList{row.said});
+    EXPECT_EQ(test::ReadAll(managerB->FileName()), before);
+    EXPECT_EQ(server.projects.first().container, project.container);
+    EXPECT_EQ(server.projects.first().version, project.version);
+    EXPECT_EQ(managerB->EnterpriseSyncState(), TEnterpriseProjectSyncState::psNeedSync);
+    EXPECT_TRUE(managerB->BackupManager()->GetBackupEnable());
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(u',').toStdString();
+  }
+
+  ui = RecordingSyncUi();
+  Sync(*managerB);
+  EXPECT_EQ(ui.toasts, QStringList{QStringLiteral("Sync successfully.")});
+  EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(u',').toStdString();
+  const QMap<QString, QByteArray> pulled = PageEntries(managerB->FileName(), {home});
+  EXPECT_EQ(pulled, PageEntries(managerA->FileName(), {home}));
+  ASSERT_EQ(pulled.size(), 1);
+  EXPECT_GT(pulled.first().size(), 25 * 1000 * 1000);
+  EXPECT_EQ(Remark(managerB->FileName(), second), QStringLiteral("B's change"));
+  const auto stored = test::TeamServiceStandIn::Entries(server.projects.first().container);
+  for (auto it = pulled.begin(); it != pulled.end(); ++it) EXPECT_EQ(stored.value(it.key()), it.value());
 }
 
 TEST_F(TeamSyncFlowTest, AFirstUploadCutInHalfLeavesNoSyncIDAndTheNextSyncUploadsAgain) {
