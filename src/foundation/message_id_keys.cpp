@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1745];
-const char* const kMessageIDKeys[1745] = {
+extern const char* const kMessageIDKeys[1746];
+const char* const kMessageIDKeys[1746] = {
     "OK",
     "Cancel",
     "Yes",
@@ -654,6 +654,7 @@ const char* const kMessageIDKeys[1745] = {
     "EnterpriseProjectLocalDeleteQuery",
     "EnterpriseProjectLockPageFailedHint",
     "EnterpriseProjectMergeFailedHint",
+    "EnterpriseProjectMergeTooLarge",
     "EnterpriseProjectName",
     "EnterpriseProjectNoContributorToAddHint",
     "EnterpriseProjectNotifyReview",

@@ -659,6 +659,7 @@ enum class TFeskMessageID : int {
   msgEnterpriseProjectLocalDeleteQuery,
   msgEnterpriseProjectLockPageFailedHint,
   msgEnterpriseProjectMergeFailedHint,
+  msgEnterpriseProjectMergeTooLarge,
   msgEnterpriseProjectName,
   msgEnterpriseProjectNoContributorToAddHint,
   msgEnterpriseProjectNotifyReview,
@@ -1757,7 +1758,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1745;
+inline constexpr int kMessageIDCount = 1746;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

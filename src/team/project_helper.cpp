@@ -27,6 +27,7 @@
 #include "document/upgrade_xml.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
+#include "foundation/conversions.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
 #include "foundation/local_clock.h"
@@ -109,9 +110,8 @@ QString RefusedDataText(const std::exception& AError) {
     return QLocale::c().formattedDataSize(static_cast<qint64>(ABytes), 0, QLocale::DataSizeIecFormat);
   };
   return Msg(M::msgEnterpriseProjectMergeFailedHint) + QLatin1Char(' ') +
-         QStringLiteral("The update from the service is larger than a project can hold (%1 in all, %2 in one "
-                        "part); nothing was merged.")
-             .arg(size(ContainerLimits().MaxTotalSize), size(ContainerLimits().MaxEntrySize));
+         FormatArgs(Msg(M::msgEnterpriseProjectMergeTooLarge),
+                    {size(ContainerLimits().MaxTotalSize), size(ContainerLimits().MaxEntrySize)});
 }
 
 // Adds the entries of the pulled patch in the file APulled to the container
