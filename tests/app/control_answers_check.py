@@ -36,9 +36,9 @@ THIRD_COMMAND = "Scale"
 # In a window of the program's own start size.
 ON_BUTTON = (480, 200)
 ON_SHAPE = (640, 320)
-# The B of the side panel's font style row, below the style library panel
-# (195 high and 2 below it).
-BOLD_BUTTON = (915, 235 + 197)
+# The B of the side panel's font style row; at this size the style library
+# panel leaves its height to the component's rows.
+BOLD_BUTTON = (915, 235)
 INTERACTION_TAB = (1187, 150)
 ADD_TARGET = (1098, 265)
 # In the pop-up list: the row after the header and the Button's own row.

@@ -36,6 +36,9 @@ RED = 0xFFCC3333
 BLUE = 0xFF3366CC
 # Page point (0, 0) in a window of the program's own start size.
 PAGE_ORIGIN = (384, 136)
+# The property title's button that minimises the outline pane: at the start
+# size the style library shows only with the room that gives.
+OUTLINE_MINIMISE = (1185, 65)
 ADD_FILL = (0xF3, 0xF3, 0xF1)
 
 
@@ -123,7 +126,9 @@ def body(args):
 
             program = session.start(program_path, [c1])
             window = program.find_window("^S1$")
-            xh.settled_screenshot(window, "the page to paint")
+            shown = xh.settled_screenshot(window, "the page to paint")
+            program.click(window, *OUTLINE_MINIMISE)
+            xh.wait_screen_change(window, shown, "the outline pane to shrink")
             program.click(window, *on_window(60, 20))
             picture = xh.settled_screenshot(window, "the panel of B1 to paint")
             right = picture.width - 340

@@ -55,13 +55,20 @@ def sync_button(window):
     raise xh.CheckFailed("the style panel's bar was not found")
 
 
-def sync_once(session, program_path, project, stand_in, shots, name, manager_shot, *extra):
+def sync_once(session, program_path, project, stand_in, shots, name, manager_shot, minimise_outline, *extra):
     server = run_service(session, stand_in, *extra)
     try:
         program = session.start(program_path, [str(project)])
         window = program.find_window("^styled$")
         # Selecting the project's button shows the style panel on the property page.
         program.click(window, 468, 184)
+        if minimise_outline:
+            # At the start size the style panel shows only with the room the
+            # property title's button gives by minimising the outline pane;
+            # the next start keeps it minimised.
+            shown = xh.settled_screenshot(window, "the button's properties")
+            program.click(window, 1185, 65)
+            xh.wait_screen_change(window, shown, "the outline pane to shrink")
         x, y = xh.wait_until(lambda: try_sync_button(window), what="the style panel's bar")
         program.click(window, x, y)
         alert = program.find_window("^Prompt$")
@@ -94,12 +101,12 @@ def body(args):
                                               'w="120" h="48" zOrder="0"/>')
         libraries = session.XDG_DATA_HOME / "Tavlo2" / "comStyleLibrarys"
         sync_once(session, program_path, project, stand_in, shots, "style_sync_alert.png",
-                  shots / "style_list_dialog.png" if shots is not None else None, "--library", "Brand")
+                  shots / "style_list_dialog.png" if shots is not None else None, True, "--library", "Brand")
         accounts = [p for p in libraries.iterdir() if p.is_dir()]
         xh.expect(len(accounts) == 1, "account folders: %r" % accounts)
         index = (accounts[0] / "index.xml").read_text(encoding="utf-8")
         xh.expect('name="Brand"' in index, "the library did not come down: %s" % index)
-        sync_once(session, program_path, project, stand_in, shots, "style_sync_refused.png", None,
+        sync_once(session, program_path, project, stand_in, shots, "style_sync_refused.png", None, False,
                   "--library", "Evil", "--root-id", "../x")
         after = tree(libraries)
         # A fresh service holds only the refused library: it came under a new

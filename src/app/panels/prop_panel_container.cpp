@@ -2,10 +2,10 @@
 
 #include <QFrame>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "app/panels/layout_panel.h"
 #include "app/panels/page_link_panel.h"
+#include "app/panels/prop_page_fitter.h"
 #include "app/panels/style_library_frame.h"
 #include "components/base/fesk_component.h"
 #include "core/editor_messages.h"
@@ -140,14 +140,13 @@ void TFeskPropPanelContainer::BuildPropertyPage() {
   FCommonPropPanelScrollBox->setWidgetResizable(true);
   SetControlAlign(FCommonPropPanelScrollBox, TAlignLayout::Client);
   auto* scrolled = new QWidget;
-  auto* column = new QVBoxLayout(scrolled);
-  column->setContentsMargins(kSidePadding, 0, 0, 0);
+  scrolled->setObjectName(QStringLiteral("CommonPropPanelContent"));
   FCommonPropPanel = new TCommonPropertyPanel(scrolled);
   FCommonPropPanel->setObjectName(QStringLiteral("CommonPropPanel"));
-  column->addWidget(FCommonPropPanel);
-  column->addStretch(1);
   FCommonPropPanelScrollBox->setWidget(scrolled);
   PlaceTopArea();
+  FPageFitter = new TPropPageFitter(FLayout_Prop, FComStylePanel, FLayout_Top_Prop, FCommonPropPanelScrollBox,
+                                    FCommonPropPanel, kSidePadding);
 }
 
 void TFeskPropPanelContainer::BuildInteractionPage() {
