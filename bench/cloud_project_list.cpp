@@ -17,6 +17,7 @@
 #include "foundation/url_helper.h"
 #include "support/cloud_service_stand_in.h"
 #include "support/service_stand_in.h"
+#include "run_until.h"
 
 namespace {
 
@@ -46,14 +47,7 @@ struct ListFixture {
   }
 };
 
-bool RunUntil(const std::function<bool()>& ADone) {
-  QDeadlineTimer deadline(600000);
-  while (!ADone()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+bool RunUntil(const std::function<bool()>& ADone) { return bench::RunUntil(ADone, 600000); }
 
 void BM_CloudProjectListFill(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

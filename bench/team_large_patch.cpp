@@ -42,6 +42,7 @@
 #include "support/process_memory.h"
 #include "team/project_helper.h"
 #include "team/team_services_impl.h"
+#include "run_until.h"
 
 namespace {
 
@@ -60,14 +61,7 @@ class BenchSyncUi final : public ITeamSyncUi {
   QStringList said;
 };
 
-bool RunUntil(const std::function<bool()>& ADone) {
-  QDeadlineTimer deadline(600000);
-  while (!ADone()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+bool RunUntil(const std::function<bool()>& ADone) { return bench::RunUntil(ADone, 600000); }
 
 struct Member {
   QString id, token, root;

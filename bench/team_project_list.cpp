@@ -19,6 +19,7 @@
 #include "support/fake_permission_access.h"
 #include "support/team_service_stand_in.h"
 #include "team/project_list_dialog.h"
+#include "run_until.h"
 
 namespace {
 
@@ -51,14 +52,7 @@ struct ListFixture {
   }
 };
 
-bool RunUntil(const std::function<bool()>& ADone) {
-  QDeadlineTimer deadline(60000);
-  while (!ADone()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+bool RunUntil(const std::function<bool()>& ADone) { return bench::RunUntil(ADone, 60000); }
 
 void BM_TeamProjectListFill(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

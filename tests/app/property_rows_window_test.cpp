@@ -24,15 +24,6 @@
 namespace tavlo::app {
 namespace {
 
-QString Label(const char* id, int y, const char* text) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Label" x="20" y="%2" w="120" h="30" zOrder="%3">)"
-                        R"(<text>%4</text></control>)")
-      .arg(QLatin1String(id))
-      .arg(y)
-      .arg(y)
-      .arg(QLatin1String(text));
-}
-
 class PropertyRowsWindowTest : public test::WindowReachFixture {
  protected:
   void TearDown() override {
@@ -42,7 +33,8 @@ class PropertyRowsWindowTest : public test::WindowReachFixture {
   void OpenLabels() {
     ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb,
                            [](TFeskDocument* document) {
-                             test::SetControls(document->GetFirstPage(), Label("l1", 20, "one") + Label("l2", 80, "two"));
+                             test::SetControls(document->GetFirstPage(), test::LabelControl("l1", 20, "one") +
+                                                                             test::LabelControl("l2", 80, "two"));
                            }),
               nullptr);
     // The window as it starts: its normal size, the outline pane open.

@@ -34,15 +34,6 @@
 namespace tavlo::app {
 namespace {
 
-QString LabelControl(const char* id, int y, const char* text) {
-  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Label" x="20" y="%2" w="120" h="30" zOrder="%3">)"
-                        R"(<text>%4</text></control>)")
-      .arg(QLatin1String(id))
-      .arg(y)
-      .arg(y)
-      .arg(QLatin1String(text));
-}
-
 class WindowInputTest : public test::WindowReachFixture {
  protected:
   void TearDown() override {
@@ -53,7 +44,7 @@ class WindowInputTest : public test::WindowReachFixture {
     return OpenInWindow(TFeskPlatform::MtWeb, [count](TFeskDocument* document) {
       QString controls;
       static const char* const ids[] = {"l1", "l2", "l3", "l4"};
-      for (int i = 0; i < count; ++i) controls += LabelControl(ids[i], 20 + 60 * i, ids[i]);
+      for (int i = 0; i < count; ++i) controls += test::LabelControl(ids[i], 20 + 60 * i, ids[i]);
       test::SetControls(document->GetFirstPage(), controls);
     });
   }

@@ -31,6 +31,16 @@
 
 namespace tavlo::test {
 
+// A Label's control element at x 20, 120 x 30, stacked by y.
+inline QString LabelControl(const char* id, int y, const char* text) {
+  return QStringLiteral(R"(<control controlID="%1" controlTypeID="Label" x="20" y="%2" w="120" h="30" zOrder="%3">)"
+                        R"(<text>%4</text></control>)")
+      .arg(QLatin1String(id))
+      .arg(y)
+      .arg(y)
+      .arg(QLatin1String(text));
+}
+
 // Names the fragment files the tree menu asks for, answers its questions with
 // `answer` and records what it was asked and shown.
 class FragmentDialogs final : public IProjectManagerDialogs {
