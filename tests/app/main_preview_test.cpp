@@ -1100,6 +1100,9 @@ TEST_F(PreviewWindowTest, TheRemarkBubbleFollowsTheMouseAndLetsPressesThrough) {
     TFeskComponent* com = Com(id);
     return Viewport()->mapTo(win, OnView(com, QPointF(com->Width() / 2, com->Height() / 2)));
   };
+  // From another point first: a move to where the pointer already rests (an
+  // earlier test may have left it there) brings no event.
+  QTest::mouseMove(win->windowHandle(), pointOn("L1"));
   QTest::mouseMove(win->windowHandle(), pointOn("B1"));
   ASSERT_TRUE(test::WaitUntil([&] { return bubble->isVisible(); }));
   EXPECT_EQ(bubble->Text(), QStringLiteral("Shows the shape"));
