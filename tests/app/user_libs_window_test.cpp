@@ -78,6 +78,14 @@ class UserLibsWindowTest : public WindowReachFixture {
     win->SwitchLibrary(TLibType::LtUserLibs);
     return worker;
   }
+  // Opens the pane's libraries menu by its button, as a user does.
+  void OpenPaneMenu(QMenu** AMenu) {
+    TLSSpeedButton* button = Panel()->Btn_Menu();
+    ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    *AMenu = Panel()->Pop_UserLib();
+    ASSERT_TRUE(WaitUntil([&] { return (*AMenu)->isVisible(); })) << "the button opens the libraries menu";
+  }
   TFrame_UserLibs* Panel() const { return win->Control(QStringLiteral("Pnl_MyLibs"))->findChild<TFrame_UserLibs*>(); }
   TFeskGroup* Root() const { return win->FeskPageWorker()->GetRootGroup(); }
   TUserLibGrid* KitGrid() const {
@@ -325,11 +333,8 @@ TEST_F(UserLibsWindowTest, ThePanesMenuImportsAPackageWhoseComponentIsRenamedAnd
                 "        z.writestr(c + '.xml', '<ComponentLib version=\"5.3\"><control controlTypeID=\"Button\"/></ComponentLib>')\n"),
             {package, picture});
   TFrame_UserLibs* panel = Panel();
-  TLSSpeedButton* button = panel->Btn_Menu();
-  ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-  QMenu* menu = panel->Pop_UserLib();
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the button opens the libraries menu";
+  QMenu* menu = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenPaneMenu(&menu));
   FileDialogAnswer choose(package);
   QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(panel->MenuItem_ImportExistLibs).center());
   ASSERT_TRUE(WaitUntil([&] { return choose.Answered(); }));
@@ -392,11 +397,8 @@ TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
                 "    z.writestr('C-2.xml', sheet % 'B-2.png')\n"),
             {package, picture});
   TFrame_UserLibs* panel = Panel();
-  TLSSpeedButton* button = panel->Btn_Menu();
-  ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-  QMenu* menu = panel->Pop_UserLib();
-  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+  QMenu* menu = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenPaneMenu(&menu));
   FileDialogAnswer choose(package);
   QString shown;
   QTimer closer;
