@@ -20,6 +20,7 @@ from window_check_support import xh  # noqa: E402
 
 USER = ["--user", "designer@example.org", "pw-1", "tok-x"]
 BAR = (0xB9, 0xB9, 0xB9)
+STRIP = (0xEE, 0xEE, 0xEE)
 
 
 def run_service(session, stand_in, *extra):
@@ -46,12 +47,25 @@ def try_sync_button(window):
 
 def sync_button(window):
     """The sync button: left of the new-library and manager buttons at the
-    right end of the style panel's bar, whose grey line runs under it."""
+    right end of the style panel's bar, whose grey line runs under it. The
+    panel is told apart from the page's properties, whose headings are
+    underlined in the same grey, by its foot: a light strip over a grey line
+    as wide as the bar's."""
     shot = xh.settled_screenshot(window, "the window to paint")
-    for y in range(60, shot.height // 2):
+
+    def grey_run(y):
         run = [x for x in range(shot.width // 2, shot.width) if shot.pixel(x, y)[:3] == BAR]
-        if len(run) > 150 and run[-1] - run[0] + 1 == len(run):
-            return run[-1] - 10 - 22 - 2 - 24 - 2 - 11, y - 12
+        return (run[0], run[-1]) if len(run) > 150 and run[-1] - run[0] + 1 == len(run) else None
+
+    for y in range(60, shot.height // 2):
+        bar = grey_run(y)
+        if bar is None:
+            continue
+        middle = (bar[0] + bar[1]) // 2
+        for foot in range(y + 30, shot.height - 1):
+            if (shot.pixel(middle, foot)[:3] == BAR and all(shot.pixel(middle, foot - k)[:3] == STRIP for k in range(1, 5))
+                    and grey_run(foot) == bar):
+                return bar[1] - 10 - 22 - 2 - 24 - 2 - 11, y - 12
     raise xh.CheckFailed("the style panel's bar was not found")
 
 
