@@ -194,6 +194,8 @@ class TFeskDocument : public TFeskAbstractDocument {
   void CleanupPageImages();
 
   void MergeUpdateData(QByteArray& AUpdateStream);
+  // One entry of downloaded data: the index merged with ours, any other added.
+  void MergeUpdateEntry(const QString& AName, QByteArray& ABytes);
   void DoMergeIndex(QByteArray& AIndexStream);
   void RemovePagesData(const QStringList& ARemovePages);
   // Moves the records of "deletes" back to the end of "pages" and "masters".

@@ -125,17 +125,9 @@ void TFeskDocument::EnterpriseUpdatePagesData(QByteArray& AStream, QByteArray& A
 void TFeskDocument::EnterpriseUpdatePagesData(QByteArray& AStream, const TEntryFeed& AFeed,
                                               const QStringList& ARemovePages) {
   InContainer(AStream, TDocumentOpenMode::omReadWrite, TDocumentStatus::dsSaving, [&] {
-    auto* packing = dynamic_cast<TProjectDefaultDocumentStrategy*>(FDocumentStrategy.get());
     AFeed(*FDocumentStrategy, [&](const QString& AName, const QByteArray& ABytes) {
-      if (AName.compare(kIndexEntry, Qt::CaseInsensitive) == 0) {
-        QByteArray index = ABytes;
-        ExtractDeleteData(index);
-        MergeLocalTrash(index);
-      } else if (packing != nullptr) {
-        packing->AddPackedResource(AName, ABytes);
-      } else {
-        FDocumentStrategy->AddResource(AName, ABytes);
-      }
+      QByteArray bytes = ABytes;
+      MergeUpdateEntry(AName, bytes);
     });
     RemovePagesData(ARemovePages);
   });
@@ -148,18 +140,22 @@ void TFeskDocument::MergeUpdateData(QByteArray& AUpdateStream) {
     for (const QString& name : source->GetFileNames()) {
       QByteArray bytes;
       source->LoadResource(name, bytes);
-      if (name.compare(kIndexEntry, Qt::CaseInsensitive) == 0) {
-        ExtractDeleteData(bytes);
-        MergeLocalTrash(bytes);
-      } else {
-        FDocumentStrategy->AddResource(name, bytes);
-      }
+      MergeUpdateEntry(name, bytes);
     }
   } catch (...) {
     source->AfterSave();
     throw;
   }
   source->AfterSave();
+}
+
+void TFeskDocument::MergeUpdateEntry(const QString& AName, QByteArray& ABytes) {
+  if (AName.compare(kIndexEntry, Qt::CaseInsensitive) == 0) {
+    ExtractDeleteData(ABytes);
+    MergeLocalTrash(ABytes);
+  } else {
+    AddPackedResource(*FDocumentStrategy, AName, ABytes);
+  }
 }
 
 void TFeskDocument::RemovePagesData(const QStringList& ARemovePages) {

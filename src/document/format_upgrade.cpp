@@ -229,14 +229,7 @@ QStringList UpgradePeerPatchFile(const QString& APath,
   caps.MaxEntries = std::numeric_limits<qsizetype>::max();
   TZipReader zip = TZipReader::FromFile(APath, caps);
   zip.RequireConfinedNames();
-  // What the directory declares is refused before anything is inflated.
-  std::uint64_t declared = 0;
-  for (const TZipEntry& entry : zip.Entries()) {
-    declared += entry.Size;
-    if (entry.Size > caps.MaxEntryBytes || declared > caps.MaxTotalBytes)
-      throw EZipError(EZipError::TKind::TooLarge, entry.Name,
-                      QStringLiteral("Archive entry \"%1\" is too large").arg(entry.Name));
-  }
+  zip.RequireDeclaredWithinCaps();
   QStringList updated;
   for (qsizetype i = 0; i < zip.Count(); ++i) {
     const QString name = zip.Entry(i).Name;

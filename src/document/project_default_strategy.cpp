@@ -1022,4 +1022,12 @@ QByteArray InflateStoredEntry(const TStoredEntry& AEntry, const QString& APath) 
   return bytes;
 }
 
+void AddPackedResource(IDocumentStrategy& AContainer, const QString& APath, const QByteArray& ABytes) {
+  if (auto* packing = dynamic_cast<TProjectDefaultDocumentStrategy*>(&AContainer)) {
+    packing->AddPackedResource(APath, ABytes);
+  } else {
+    AContainer.AddResource(APath, ABytes);
+  }
+}
+
 }  // namespace tavlo

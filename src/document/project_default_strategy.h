@@ -197,4 +197,9 @@ class TProjectDefaultDocumentStrategy : public IDocumentStrategy {
 // A new container holding the named entries of AContainer as they are stored.
 QByteArray CopyEntriesRaw(const QByteArray& AContainer, const QStringList& ANames);
 
+// Adds an entry deflated at once where the container keeps entries packed (the
+// project's own), as it is otherwise: entries added one after another from
+// outside are then held packed only.
+void AddPackedResource(IDocumentStrategy& AContainer, const QString& APath, const QByteArray& ABytes);
+
 }  // namespace tavlo

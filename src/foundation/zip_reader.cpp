@@ -181,6 +181,15 @@ void TZipReader::RequireConfinedNames() const {
   }
 }
 
+void TZipReader::RequireDeclaredWithinCaps() const {
+  std::uint64_t declared = 0;
+  for (const TZipEntry& entry : FImpl->Entries) {
+    declared += entry.Size;
+    if (entry.Size > FImpl->Caps.MaxEntryBytes || declared > FImpl->Caps.MaxTotalBytes)
+      Refuse(EZipError::TKind::TooLarge, entry.Name, QStringLiteral("Archive entry \"%1\" is too large"));
+  }
+}
+
 void TZipReader::ReadTo(qsizetype AIndex, const TZipWrite& AWrite, std::uint64_t AMaxBytes) {
   const TZipEntry& entry = FImpl->Entries.at(AIndex);
   if (!entry.SizeKnown) RefuseDamaged(entry.Name, QStringLiteral("its size is unknown"));

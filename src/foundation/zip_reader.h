@@ -91,6 +91,9 @@ class TZipReader {
   // Raises UnsafeName for the first entry whose name could leave its folder
   // or that is a symbolic link.
   void RequireConfinedNames() const;
+  // Raises TooLarge when the directory declares an entry past the entry cap or
+  // entries past the total cap together: refused before anything is inflated.
+  void RequireDeclaredWithinCaps() const;
   // One entry whole; AMaxBytes narrows the entry cap for this read.
   QByteArray Read(qsizetype AIndex, std::uint64_t AMaxBytes = std::numeric_limits<std::uint64_t>::max());
   // The same in pieces.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -117,17 +118,12 @@ void StartSyncDownload(QObject* AOwner, const QString& AURL, int ATimeout, std::
   download->AddFreeNotifySelf(AOwner);
   download->SetReadTimeout(ATimeout);
   download->OnCompleteProc = [AOk, AFail, path] {
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
     if (QFileInfo(path).isFile()) {
-      try {
-        AOk(path);
-      } catch (...) {
-        QFile::remove(path);
-        throw;
-      }
+      AOk(path);
     } else if (AFail) {
       AFail();
     }
-    QFile::remove(path);
   };
   download->OnFailedProc = [AFail, path] {
     QFile::remove(path);

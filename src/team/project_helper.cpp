@@ -119,14 +119,9 @@ QString RefusedDataText(const std::exception& AError) {
 void AddPulledEntries(QByteArray& APatch, const QString& APulled) {
   std::unique_ptr<IDocumentStrategy> target = GetProjectManagerFactory().CreateDocumentStrategy();
   target->BeforeSave(APatch, TDocumentOpenMode::omReadWrite);
-  auto* packing = dynamic_cast<TProjectDefaultDocumentStrategy*>(target.get());
   QStringList pictureFiles;
   const QStringList updated = UpgradePeerPatchFile(
-      APulled,
-      [&](const QString& AName, const QByteArray& ABytes) {
-        if (packing != nullptr) packing->AddPackedResource(AName, ABytes);
-        else target->AddResource(AName, ABytes);
-      },
+      APulled, [&](const QString& AName, const QByteArray& ABytes) { AddPackedResource(*target, AName, ABytes); },
       &pictureFiles);
   ImportUpgradePictures(*target, updated, pictureFiles);
   target->AfterSave();
@@ -210,7 +205,16 @@ ITeamSyncUi& GetTeamSyncUi() {
   return gTeamSyncUi != nullptr ? *gTeamSyncUi : desktop;
 }
 
+// A synchronisation's state; its work files go with it.
 struct TProjectHelper::TSyncWork {
+  TSyncWork() = default;
+  TSyncWork(const TSyncWork&) = delete;
+  TSyncWork& operator=(const TSyncWork&) = delete;
+  ~TSyncWork() {
+    for (const QString& path : {IndexCopyPath, DiffFilePath, PatchFilePath, PulledFile})
+      if (!path.isEmpty()) QFile::remove(path);
+  }
+
   TSyncCheckInfo CheckInfo;
   QString Choose;
   QString Comments;
@@ -229,10 +233,6 @@ TFullScreenAlertWindow* TProjectHelper::Veil() const { return FVeil.data(); }
 
 TProjectHelper::~TProjectHelper() {
   if (FVeil) delete FVeil.data();
-  if (FWork) {
-    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath, FWork->PulledFile})
-      if (!path.isEmpty()) QFile::remove(path);
-  }
 }
 
 void TProjectHelper::EnterpriseShowAlert(const QString& AHint) {
@@ -256,11 +256,7 @@ void TProjectHelper::NotifyState(bool ANeedSync) {
 
 void TProjectHelper::EndSync(bool AFailed, const QString& AToast) {
   EnterpriseHideAlert();
-  if (FWork) {
-    for (const QString& path : {FWork->IndexCopyPath, FWork->DiffFilePath, FWork->PatchFilePath, FWork->PulledFile})
-      if (!path.isEmpty()) QFile::remove(path);
-    FWork.reset();
-  }
+  FWork.reset();
   if (AFailed) NotifyState(true);
   FManager->SetSyncOperationState(TEnterpriseProjectSyncOperation::psoNone);
   FManager->ResumeBackups();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/panels/style_library_frame.h"
+
 class QScrollArea;
 class QWidget;
 
@@ -22,7 +24,7 @@ class TPropPageFitter : public QObject {
   Q_OBJECT
  public:
   // The frame's full height; less when the page is short.
-  static constexpr int kStyleFrameHeight = 195;
+  static constexpr int kStyleFrameHeight = TFrameComStyleLibrary::kFrameHeight;
   // The frame's bar, one row of tiles and its bottom strip.
   static constexpr int kStyleFrameLeast = 110;
   static constexpr int kStyleFrameGap = 2;

@@ -145,8 +145,9 @@ void TFeskPropPanelContainer::BuildPropertyPage() {
   FCommonPropPanel->setObjectName(QStringLiteral("CommonPropPanel"));
   FCommonPropPanelScrollBox->setWidget(scrolled);
   PlaceTopArea();
-  FPageFitter = new TPropPageFitter(FLayout_Prop, FComStylePanel, FLayout_Top_Prop, FCommonPropPanelScrollBox,
-                                    FCommonPropPanel, kSidePadding);
+  // Shares the page's height between the style frame and the rows; owned by the page.
+  new TPropPageFitter(FLayout_Prop, FComStylePanel, FLayout_Top_Prop, FCommonPropPanelScrollBox, FCommonPropPanel,
+                      kSidePadding);
 }
 
 void TFeskPropPanelContainer::BuildInteractionPage() {

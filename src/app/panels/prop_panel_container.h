@@ -42,7 +42,6 @@ namespace app {
 class TLayoutPanel;
 class TLinkListBox;
 class TPageLinkPanel;
-class TPropPageFitter;
 
 // The page view of the side panel: the page property frame, filling it. Hidden,
 // it lets go of the page.
@@ -139,8 +138,6 @@ class TFeskPropPanelContainer : public QWidget {
   QWidget* FLayout_Interaction = nullptr;
   QWidget* FLayout_Top_Prop = nullptr;
   TFrameComStyleLibrary* FComStylePanel = nullptr;
-  // Shares the page's height between the style frame and the rows.
-  TPropPageFitter* FPageFitter = nullptr;
   QWidget* FLayout_SizePos_Prop = nullptr;
   TPageLinkPanel* FPageLinkPanel = nullptr;
   TFrame_InteractivePanel* FInteractivePanel = nullptr;

@@ -58,12 +58,7 @@ void UnpackFitPackage(const QString& APackage, const QString& ATarget) {
   TZipReader zip = TZipReader::FromFile(
       APackage, {limits.MaxEntrySize, limits.MaxTotalSize, std::numeric_limits<qsizetype>::max()});
   zip.RequireConfinedNames();
-  std::uint64_t total = 0;
-  for (const TZipEntry& entry : zip.Entries()) {
-    if (entry.Size > limits.MaxEntrySize) throw EOlvarError(QStringLiteral("entry too large: ") + entry.Name);
-    total += entry.Size;
-    if (total > limits.MaxTotalSize) throw EOlvarError(QStringLiteral("package too large: ") + APackage);
-  }
+  zip.RequireDeclaredWithinCaps();
   EmptyFitFolder(ATarget);
   const QDir target(ATarget);
   for (qsizetype i = 0; i < zip.Count(); ++i) {
