@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "foundation/service_reply.h"
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "libraries/python_zip.h"
 #include "support/log_lines.h"
@@ -173,6 +174,28 @@ TEST_F(UserLibSyncTest, CheckAnswers) {
   EXPECT_EQ(IndexAttr(a, kit, "sharecount"), QStringLiteral("0"));
   EXPECT_EQ(IndexAttr(a, kit, "show"), QStringLiteral("False"));
   EXPECT_FALSE(a.group->ShowUserLibList().contains(a.group->FindLib(kit)));
+}
+
+// Replies a hostile service may send to the check: nested past the bound, a
+// code outside an int, a message longer than an alert shows.
+TEST_F(UserLibSyncTest, HostileCheckRepliesFailOrAreShortened) {
+  const QString kit = PublishKit();
+  const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
+  const QString failed = QStringLiteral("Failed to sync.");
+  const QString longMessage(5000, u'm');
+  const QList<QPair<QByteArray, QPair<int, QString>>> rows{
+      {R"({"code":0,"message":"deep","needSync":)" + deep + "}", {1, failed}},
+      {R"({"code":4294967296007,"message":"wide"})", {1, failed}},
+      {R"({"code":7,"message":")" + longMessage.toUtf8() + R"("})",
+       {7, longMessage.left(kMaxShownPeerText) + QChar(0x2026)}},
+  };
+  for (const auto& [body, expected] : rows) {
+    SCOPED_TRACE(body.left(60).toStdString());
+    libs.SetFault(QStringLiteral("/v6/lib/check"), StandInReply::Text(body, "application/json"));
+    const TUserLibSyncCallBackInfo info = SyncOne(a, kit);
+    EXPECT_EQ(info.Code, expected.first);
+    EXPECT_EQ(info.ServerMessage, expected.second);
+  }
 }
 
 TEST_F(UserLibSyncTest, APublishThatCannotBePackedSendsNothing) {
