@@ -77,6 +77,8 @@ void TMainMindMap::FocusBack(QWidget* ABefore) {
 bool TMainMindMap::CloseForWindow() {
   mindmap::TDiagramWorker* map = FPresenter != nullptr ? FPresenter->MindMapContent() : nullptr;
   if (map == nullptr) return false;
+  // The export's dialog or message first; the map goes once its call is over.
+  if (!FPresenter->StopExport([this] { CloseForWindow(); })) return true;
   FCloseWindow = true;
   // As Escape: a write-back that fails keeps the map open and says why.
   map->CloseMap();

@@ -70,15 +70,37 @@ class TExportJob : public QObject {
     Later([this] { StartPart(); });
   }
 
- private:
   QSize FloorSize() const {
     return QSize(static_cast<int>(std::floor(FContent->Width())), static_cast<int>(std::floor(FContent->Height())));
   }
 
+  void Cancel() {
+    if (FEnded) return;
+    FEnded = true;
+    Restore();
+    FDone = nullptr;
+    deleteLater();
+  }
+
+ private:
   // The next step runs from the event loop: the veil paints, and a long
   // export never nests one step inside another.
   void Later(std::function<void()> AStep) {
-    QMetaObject::invokeMethod(this, std::move(AStep), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, step = std::move(AStep)] {
+          if (!FEnded) step();
+        },
+        Qt::QueuedConnection);
+  }
+
+  // The chart as the user had it; the settings the export changed are theirs again.
+  void Restore() {
+    TFlowChartParams& params = FContent->Params();
+    params.SetBackgroundColor(FBackgroundColor);
+    params.SetShowLinkLineMode(FShowLineMode);
+    FContent->SetEnable(FWasEnabled);
+    delete FVeil.data();
   }
 
   void StartPart() {
@@ -156,15 +178,12 @@ class TExportJob : public QObject {
   }
 
   void Finish(bool ASuccess, TLastErrorType AError = TLastErrorType::ertOther) {
-    TFlowChartParams& params = FContent->Params();
-    params.SetBackgroundColor(FBackgroundColor);
-    params.SetShowLinkLineMode(FShowLineMode);
-    FContent->SetEnable(FWasEnabled);
+    FEnded = true;
+    Restore();
     // The export dropped the pictures outside its bands: back where the user was, with pictures.
     FView->horizontalScrollBar()->setValue(FViewport.x());
     FView->verticalScrollBar()->setValue(FViewport.y());
     FContent->LoadVisibleItems();
-    delete FVeil.data();
     if (ASuccess) {
       ShowExportedPlace(FFiles.size() == 1 ? FFiles.first() : QFileInfo(FFiles.first()).absolutePath());
     } else {
@@ -186,6 +205,7 @@ class TExportJob : public QObject {
   TAlphaColor FBackgroundColor = 0;
   TShowLinkLineMode FShowLineMode = TShowLinkLineMode::lmShowAll;
   bool FWasEnabled = true;
+  bool FEnded = false;
   QSize FSize;
   QList<TFlowChartExportPart> FParts;
   qsizetype FPart = 0;
@@ -202,9 +222,17 @@ TFlowChartExportLimits& TFlowChartImageExport::Limits() {
   return limits;
 }
 
-void TFlowChartImageExport::Run(TPageFlowScrollView& view, TPageFlowChartContent& content, const QString& fileName,
-                                const TFlowChartExportOptions& options, std::function<void(bool)> done) {
-  (new TExportJob(view, content, fileName, options, std::move(done)))->Start();
+QObject* TFlowChartImageExport::Run(TPageFlowScrollView& view, TPageFlowChartContent& content,
+                                    const QString& fileName, const TFlowChartExportOptions& options,
+                                    std::function<void(bool)> done) {
+  auto* job = new TExportJob(view, content, fileName, options, std::move(done));
+  QPointer<QObject> running(job);
+  job->Start();
+  return running.data();
+}
+
+void TFlowChartImageExport::Cancel(QObject* AExport) {
+  if (auto* job = dynamic_cast<TExportJob*>(AExport)) job->Cancel();
 }
 
 QList<TFlowChartExportPart> TFlowChartImageExport::PlanParts(int AWidth, int AHeight, const QString& AFileName,

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 namespace tavlo {
 
 class TPageFlowChartContent;
@@ -34,9 +36,13 @@ class TFlowChartImageExport {
  public:
   // Exports asynchronously (the content's loading is awaited without a nested
   // event loop); done gets the success after the veil is gone, the view is
-  // back and a failure has been alerted.
-  static void Run(TPageFlowScrollView& view, TPageFlowChartContent& content, const QString& fileName,
-                  const TFlowChartExportOptions& options, std::function<void(bool)> done);
+  // back and a failure has been alerted. Returns the running export, which
+  // deletes itself when it ends.
+  static QObject* Run(TPageFlowScrollView& view, TPageFlowChartContent& content, const QString& fileName,
+                      const TFlowChartExportOptions& options, std::function<void(bool)> done);
+  // Stops a running export at once: the chart's settings are back as before
+  // it, its veil is gone, nothing is alerted and done is not called.
+  static void Cancel(QObject* AExport);
 
   // The limits every export uses; tests set and restore them.
   static TFlowChartExportLimits& Limits();

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QScrollBar>
 #include <cmath>
+#include <utility>
 
 #include "document/fesk_document.h"
 #include "document/page_document.h"
@@ -211,7 +212,19 @@ void TFlowChartPresenter::CallShowPageRemark() {
   parent->setVisible(parent->isHidden());
 }
 
+bool TFlowChartPresenter::StopExport(const std::function<void()>& AAgain) {
+  if (FExportDialog != nullptr) {
+    // The dialog's call is still on the stack: the way out follows it.
+    FAfterExportDialog = AAgain;
+    static_cast<QDialog*>(FExportDialog.data())->reject();
+    return false;
+  }
+  if (FExport != nullptr) TFlowChartImageExport::Cancel(FExport);
+  return true;
+}
+
 bool TFlowChartPresenter::Close(TCloseProc ACloseProc) {
+  if (!StopExport([this, ACloseProc] { Close(ACloseProc); })) return false;
   const auto run = [this, ACloseProc] {
     if (OnCloseProc) OnCloseProc();
     if (ACloseProc) ACloseProc();
@@ -230,7 +243,7 @@ void TFlowChartPresenter::ReleaseOnce() {
 }
 
 void TFlowChartPresenter::DoCloseEvent() {
-  if (Content() == nullptr) return;
+  if (Content() == nullptr || !StopExport([this] { DoCloseEvent(); })) return;
   SaveSettings();
   Content()->SetEnable(false);
   Content()->TerminateLoadPages([this] {
@@ -241,6 +254,7 @@ void TFlowChartPresenter::DoCloseEvent() {
 }
 
 void TFlowChartPresenter::DoDoubleClickPage(TFeskPage* APage) {
+  if (!StopExport([this, APage] { DoDoubleClickPage(APage); })) return;
   SaveSettings();
   Content()->SetEnable(false);
   if (!OnDoubleClickPage) return;
@@ -261,7 +275,14 @@ void TFlowChartPresenter::CallExportBitmap() {
   dialog.setNameFilter(QStringLiteral("Image Files (*.png)"));
   dialog.setDefaultSuffix(QStringLiteral("png"));
   dialog.selectFile(FProjectManager->GetName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  FExportDialog = &dialog;
+  const bool answered = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  FExportDialog = nullptr;
+  if (const std::function<void()> after = std::exchange(FAfterExportDialog, nullptr)) {
+    after();
+    return;
+  }
+  if (!answered) return;
   const QString fileName = dialog.selectedFiles().constFirst();
   if (fileName.isEmpty() || Content() == nullptr) return;
   Content()->WaitLoadingDone([this, fileName] { DoExportFlowChartBitmap(fileName); });
@@ -273,7 +294,7 @@ void TFlowChartPresenter::DoExportFlowChartBitmap(const QString& AFileName) {
   TFlowChartExportOptions options;
   options.TransparentBackground = data.ExportImageBackgroundTransparent;
   options.ContainLinkLine = data.ExportImageContainLinkLine;
-  TFlowChartImageExport::Run(*ScrollView(), *Content(), AFileName, options, [](bool) {});
+  FExport = TFlowChartImageExport::Run(*ScrollView(), *Content(), AFileName, options, [](bool) {});
 }
 
 // Parameters.

@@ -112,6 +112,11 @@ class TFlowChartPresenter : public mvp::TMvpPresenter {
   void ShowVeil(int AMessage);
   void HideVeil();
   void DoExportFlowChartBitmap(const QString& AFileName);
+  // A way out of the chart while it is exported: the save dialog is answered
+  // No and a running export stops with the user's settings back, so nothing
+  // of the export is kept as the user's. False when the way out has to wait
+  // until the dialog's call is over (it then runs again).
+  bool StopExport(const std::function<void()>& AAgain);
   void DoDoubleClickPage(TFeskPage* APage);
   void SelectedPageChanged(TFeskPage* APage);
   void ReleaseOnce();
@@ -122,6 +127,9 @@ class TFlowChartPresenter : public mvp::TMvpPresenter {
   std::unique_ptr<TFlowChartPageRemarkPresenter> FPageRemarkPresenter;
   QPointer<QWidget> FVeil;
   QString FCacheFolder;
+  QPointer<QObject> FExport;        // the running picture export
+  QPointer<QWidget> FExportDialog;  // its save dialog while it is open
+  std::function<void()> FAfterExportDialog;
 };
 
 }  // namespace tavlo

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include "flowchart/mindmap/mind_map_frame.h"
 #include "flowchart/mindmap/mind_map_node.h"
 #include "flowchart/mindmap/trash_content.h"
+#include "foundation/app_option.h"
 #include "modal_recorder.h"
 #include "toolkit/dialog_form.h"
 #include "toolkit/speed_button.h"
@@ -259,6 +261,37 @@ TEST_F(MindMapWindowTest, TheCloseBoxLeavesTheMapThenClosesTheWindow) {
   EXPECT_EQ(test::ProjectTreeFixture::Titles(Document()->GetMainModule()), QStringList({"F", "C"}));
   EXPECT_TRUE(test::WaitUntil([&] { return !win->isVisible(); })) << "the window closed after the map";
   EXPECT_EQ(dialogs.asked.size(), 1) << "the close asked to save";
+}
+
+// The window's close box while the export's save dialog is open: the dialog
+// is answered No, the map is left, the window closes, and the settings file
+// has the theme the user chose.
+TEST_F(MindMapWindowTest, TheCloseBoxDuringTheExportLeavesTheMapAndKeepsItsSettings) {
+  OpenFixture();
+  OpenMap();
+  auto* theme = Frame()->findChild<QComboBox*>(QStringLiteral("Cmb_Theme"));
+  ASSERT_NE(theme, nullptr);
+  theme->setCurrentIndex(static_cast<int>(mindmap::TWorkerTheme::wtGreen));
+  Document()->SetIsModified(false);
+  const QString file = test::MakeTempFolder(QStringLiteral("map-close")) + QStringLiteral("/map.png");
+  bool answered = false;
+  EXPECT_TRUE(WhileModal([&] { QTest::mouseClick(ExportButton(), Qt::LeftButton); },
+                         [&](QWidget* d) {
+                           auto* dialog = qobject_cast<QFileDialog*>(d);
+                           if (dialog == nullptr) return false;
+                           dialog->selectFile(file);
+                           win->close();
+                           answered = test::WaitUntil([&] { return !dialog->isVisible(); });
+                           if (!answered) dialog->reject();
+                           return true;
+                         }));
+  EXPECT_TRUE(answered) << "the close answers the dialog";
+  EXPECT_TRUE(Closed());
+  EXPECT_TRUE(test::WaitUntil([&] { return !win->isVisible(); })) << "the window closed after the map";
+  EXPECT_FALSE(QFileInfo::exists(file));
+  const std::unique_ptr<TAppOption> stored = LoadAppOption();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->MindMap().Theme, mindmap::WorkerThemeToName(mindmap::TWorkerTheme::wtGreen));
 }
 
 // The shipped demo, its map opened and left with no change: nothing to save.

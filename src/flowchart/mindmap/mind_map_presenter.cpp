@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <utility>
 
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
@@ -238,8 +239,23 @@ float TMindMapPresenter::GetContentScale() const {
   return FMindMapContent != nullptr ? FMindMapContent->ContentScale() : 1.0f;
 }
 
+bool TMindMapPresenter::StopExport(const std::function<void()>& AAgain) {
+  if (!FExporting) return true;
+  FAfterExport = AAgain;
+  if (FExportDialog != nullptr) static_cast<QDialog*>(FExportDialog.data())->reject();
+  return false;
+}
+
 void TMindMapPresenter::ExportImage() {
-  if (FMindMapContent == nullptr || FProjectManager == nullptr) return;
+  if (FMindMapContent == nullptr || FProjectManager == nullptr || FExporting) return;
+  FExporting = true;
+  ExportImageOnce();
+  FExporting = false;
+  // A way out asked for meanwhile: the call is over, the map may go now.
+  if (const std::function<void()> after = std::exchange(FAfterExport, nullptr)) after();
+}
+
+void TMindMapPresenter::ExportImageOnce() {
   const QString extension = QStringLiteral("png");
   QFileDialog dialog(FMindMapContent->window());
   dialog.setObjectName(QStringLiteral("MindMapExportDialog"));
@@ -250,7 +266,10 @@ void TMindMapPresenter::ExportImage() {
   dialog.setNameFilter(QStringLiteral("%1 %2 (*.%3)").arg(extension.toUpper(), MessageStrs()[M::msgFile], extension));
   dialog.setDefaultSuffix(extension);
   dialog.selectFile(FProjectManager->GetName() + QLatin1Char('.') + extension);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  FExportDialog = &dialog;
+  const bool answered = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  FExportDialog = nullptr;
+  if (!answered || FAfterExport || FMindMapContent == nullptr) return;
   const QString fileName = dialog.selectedFiles().first();
   QString text;
   try {

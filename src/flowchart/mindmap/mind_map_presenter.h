@@ -53,6 +53,10 @@ class TMindMapPresenter : public mvp_single::TMVPPresenter {
   void LoadProject(TProjectManager* AProjectManager);
   // Asks for a PNG file and writes the map into it; failures are shown.
   void ExportImage();
+  // A way out of the map while its export's call runs (its save dialog or its
+  // closing message is open): the dialog is answered No and AAgain runs once
+  // the call is over; false then. True when no export runs.
+  bool StopExport(const std::function<void()>& AAgain);
   // Leaves the map: stores the settings, writes back when the map changed and
   // calls FOnClose. A failed write-back propagates; FOnClose is not called.
   void DoCloseEvent();
@@ -95,6 +99,7 @@ class TMindMapPresenter : public mvp_single::TMVPPresenter {
   bool WriteBackToLeave();
   // Runs a way out of the map; a failure is shown and the map stays open.
   void Leave(const std::function<void()>& AProc);
+  void ExportImageOnce();
 
   TProjectManager* FProjectManager = nullptr;
   IMindMapView* FMindMapView = nullptr;
@@ -104,6 +109,9 @@ class TMindMapPresenter : public mvp_single::TMVPPresenter {
   TWorkerTheme FTheme = TWorkerTheme::wtBlue;
   bool FIsNodeGradient = false;
   bool FIsLeft = false;
+  bool FExporting = false;
+  QPointer<QWidget> FExportDialog;  // the export's save dialog while it is open
+  std::function<void()> FAfterExport;
 };
 
 }  // namespace tavlo::mindmap
