@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 
 #include "foundation/http_call.h"
@@ -13,9 +16,21 @@ namespace tavlo {
 
 namespace {
 
-int& Pending() {
-  static int count = 0;
-  return count;
+struct TWaiter {
+  QPointer<QObject> Context;
+  std::function<void()> Then;
+};
+
+// Releases not answered yet, by project, and what waits for them.
+struct TPending {
+  QHash<QString, int> Counts;
+  QHash<QString, QList<TWaiter>> Waiters;
+  int Total = 0;
+};
+
+TPending& Pending() {
+  static TPending pending;
+  return pending;
 }
 
 QEventLoop*& Waiter() {
@@ -23,9 +38,16 @@ QEventLoop*& Waiter() {
   return loop;
 }
 
-void Answered() {
-  --Pending();
-  if (Pending() == 0 && Waiter() != nullptr) Waiter()->quit();
+void Answered(const QString& ASyncID) {
+  TPending& pending = Pending();
+  --pending.Total;
+  if (--pending.Counts[ASyncID] <= 0) {
+    pending.Counts.remove(ASyncID);
+    const QList<TWaiter> waiters = pending.Waiters.take(ASyncID);
+    for (const TWaiter& waiter : waiters)
+      if (waiter.Context != nullptr && waiter.Then) waiter.Then();
+  }
+  if (pending.Total == 0 && Waiter() != nullptr) Waiter()->quit();
 }
 
 }  // namespace
@@ -36,16 +58,25 @@ void ReleaseUserLocks(const QString& ASyncID) {
   auto* call = new THTTP(QCoreApplication::instance(), TURLHelper::EnterpriseURL().FProjectLockFree,
                          {MakeHeaderParam(QStringLiteral("id"), ASyncID)});
   call->ShowIndicator = false;
-  call->OnSuccess = [](const auto&) { Answered(); };
-  call->OnFail = [](const QString&) { Answered(); };
-  ++Pending();
+  call->OnSuccess = [ASyncID](const auto&) { Answered(ASyncID); };
+  call->OnFail = [ASyncID](const QString&) { Answered(ASyncID); };
+  ++Pending().Total;
+  ++Pending().Counts[ASyncID];
   call->Post();
 }
 
-int PendingLockReleases() { return Pending(); }
+int PendingLockReleases() { return Pending().Total; }
+
+void AfterLockReleases(const QString& ASyncID, QObject* AContext, std::function<void()> AThen) {
+  if (!Pending().Counts.contains(ASyncID)) {
+    if (AThen) AThen();
+    return;
+  }
+  Pending().Waiters[ASyncID].append({AContext, std::move(AThen)});
+}
 
 void WaitForLockReleases(int AMilliseconds) {
-  if (Pending() <= 0 || Waiter() != nullptr) return;
+  if (Pending().Total <= 0 || Waiter() != nullptr) return;
   QEventLoop loop;
   Waiter() = &loop;
   QTimer::singleShot(AMilliseconds, &loop, &QEventLoop::quit);

@@ -5,6 +5,9 @@
 // request that outlives the project and the window.
 
 #include <QString>
+#include <functional>
+
+class QObject;
 
 namespace tavlo {
 
@@ -12,6 +15,10 @@ namespace tavlo {
 void ReleaseUserLocks(const QString& ASyncID);
 // Requests of ReleaseUserLocks still waiting for their answer.
 int PendingLockReleases();
+// Runs AThen now, or, while a release of the project's locks is on its way,
+// once the service answered it: what the service says of the project's locks
+// before that is about to change. Nothing runs when AContext is gone by then.
+void AfterLockReleases(const QString& ASyncID, QObject* AContext, std::function<void()> AThen);
 // Before the process ends: lets pending releases finish, at most AMilliseconds.
 void WaitForLockReleases(int AMilliseconds);
 

@@ -39,6 +39,7 @@
 #include "platform/main_thread.h"
 #include "team/enterprise_file_manager.h"
 #include "team/enterprise_sync_dialog.h"
+#include "team/lock_release.h"
 #include "team/sync_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/main_form.h"
@@ -661,7 +662,11 @@ void TProjectHelper::EnterpriseGetPagesLockInfo(TFeskEnterpriseSync::TLockListPr
     ACallBackProc = [this](const QList<TEnterprisePageLockInfo>* ALocks, const TEnterpriseCallBackInfo& AResult) {
       ApplyPagesLockInfo(ALocks, AResult);
     };
-  FEnterpriseSync.GetPagesLockInfo(this, syncID, std::move(ACallBackProc));
+  // A release of this project's locks still on its way (it was closed and
+  // opened again) would free what the service lists as ours now.
+  AfterLockReleases(syncID, this, [this, syncID, proc = std::move(ACallBackProc)] {
+    FEnterpriseSync.GetPagesLockInfo(this, syncID, proc);
+  });
 }
 
 void TProjectHelper::ApplyPagesLockInfo(const QList<TEnterprisePageLockInfo>* ALocks,
@@ -698,7 +703,11 @@ void TProjectHelper::EnterpriseLockPages(const QString& APagesID, TFeskEnterpris
       }
       FreePagesLockRequest(AIDs);
     };
-  FEnterpriseSync.LockPage(this, document->EnterpriseParams().SyncID, APagesID, std::move(ACallBackProc));
+  const QString syncID = document->EnterpriseParams().SyncID;
+  // Taken before a pending release of the project's locks lands, the lock would go with it.
+  AfterLockReleases(syncID, this, [this, syncID, APagesID, proc = std::move(ACallBackProc)] {
+    FEnterpriseSync.LockPage(this, syncID, APagesID, proc);
+  });
 }
 
 void TProjectHelper::EnterpriseUnLockPages(const QString& APagesID) {

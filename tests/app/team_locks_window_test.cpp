@@ -257,6 +257,55 @@ TEST_F(TeamLocksWindowTest, ClosingTheProjectOrTheWindowLetsAnotherMemberTakeThe
   }
 }
 
+// Closed (Ctrl+W) and opened again before the service answered the release of
+// its locks: what the reopened copy reads of its locks comes after the release,
+// so when another member takes the page, the tree does not show it as the user's.
+TEST_F(TeamLocksWindowTest, AProjectReopenedBeforeItsLockReleaseLandedReadsItsLocksAfterIt) {
+  const QString path = UploadedTeamFile();
+  server.AddUser(QStringLiteral("token-b"), {12, QStringLiteral("Bob"), QStringLiteral("bob@example.org")});
+  server.locks.holders[syncID][homeID] = {11, QStringLiteral("Ann"), QStringLiteral("ann@example.org")};
+  TFrm_Main& form = Open(path);
+  ASSERT_TRUE(test::WaitUntil([&] { return Home()->LockEidtorInfo().UserID == 11; }));
+
+  const QString freeAll = QStringLiteral("/v6/coprojectlock/freeall");
+  server.projectCalls.hold << freeAll;
+  QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+  ASSERT_TRUE(test::WaitUntil([&] { return form.ProjectManager() == nullptr; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return server.RequestsTo(freeAll).size() == 1; }));
+  ASSERT_EQ(ServerHolder(), 11) << "the release is on its way";
+
+  const qsizetype checks = server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size();
+  form.OpenProjectFromFile(path, true);
+  ASSERT_NE(form.ProjectManager(), nullptr);
+  tree = dynamic_cast<TFeskProjectTree*>(form.ProjectManager()->Display());
+  // The open's own calls are answered; only the release is left.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return server.RequestsTo(QStringLiteral("/v6/coprojectsync/check")).size() > checks &&
+           !TTeamServices::HelperOf(form.ProjectManager())->IsStateCheckPending() &&
+           GetNetworkServiceGroup().Count() == 1;
+  }));
+
+  server.ReleaseHeldReplies();
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return ServerHolder() == 0 && GetNetworkServiceGroup().Count() == 0 &&
+           !server.RequestsTo(QStringLiteral("/v6/coprojectlock/getlocks")).isEmpty();
+  }));
+  SetHttpToken(QStringLiteral("token-b"));
+  QObject owner;
+  std::optional<TEnterpriseCallBackInfo> answer;
+  TFeskEnterpriseSync().LockPage(&owner, syncID, homeID, [&](const QString&, const TEnterpriseCallBackInfo& AInfo) {
+    answer = AInfo;
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return answer.has_value(); }));
+  SetHttpToken(QStringLiteral("token-a"));
+  ASSERT_EQ(answer->Code, 0) << answer->ServerMessage.toStdString();
+  ASSERT_EQ(ServerHolder(), 12);
+  test::DrainPostedEvents();
+  EXPECT_NE(Home()->LockEidtorInfo().UserID, 11) << "Bob holds the page; Ann's tree shows it as hers";
+  EXPECT_FALSE(tree->CanUnlockAllPages()) << "Ann holds nothing";
+  EXPECT_TRUE(test::WaitUntil([&] { return Layer()->IsLocked(); })) << "the page is covered for Ann";
+}
+
 // Held by Bo: the page stays covered, and its link asks the service nothing.
 TEST_F(TeamLocksWindowTest, APageHeldByAnotherStaysCoveredByTheLockLayer) {
   const QString path = UploadedTeamFile();

@@ -159,9 +159,12 @@ class TeamProjectCalls {
     });
     on(QStringLiteral("/v6/coprojectlock/freeall"), [this](Host& h, const StandInRequest& r) {
       return OnProject(h, r, [&](auto& user, auto& p) {
-        freedAll << user.id;
-        if (onFreeAll) onFreeAll(p.syncID, user.id);
-        return StandInReply::Json(0);
+        StandInReply reply = StandInReply::Json(0);
+        reply.beforeSend = [this, syncID = p.syncID, id = user.id] {
+          freedAll << id;
+          if (onFreeAll) onFreeAll(syncID, id);
+        };
+        return reply;
       });
     });
     on(QStringLiteral("/v6/user/contacts"), [this](Host& h, const StandInRequest& r) {
