@@ -364,6 +364,14 @@ void TFormTeamProjectList::DoProjectAction(TProjectInfo* AProject, TSyncProjectA
 void TFormTeamProjectList::Filter() {
   const QLocale locale;
   const QString key = locale.toUpper(Edt_Search->text().trimmed());
+  // The rows carry what changed since the list came (a publish, a password):
+  // the list takes it before they go, so a search shows each project as it is now.
+  for (const TProjectListBoxItem* row : Rows()) {
+    const TProjectInfo* shown = row != nullptr ? row->ProjectInfo() : nullptr;
+    if (shown == nullptr) continue;
+    for (std::unique_ptr<TProjectInfo>& kept : FProjectList)
+      if (SameProject(*kept, *shown)) kept = shown->Clone();
+  }
   ClearRows();
   for (const std::unique_ptr<TProjectInfo>& project : FProjectList)
     if (key.isEmpty() || locale.toUpper(project->FTitle).contains(key)) AddRow(project->Clone());

@@ -255,6 +255,47 @@ TEST_F(ProjectListTest, TheSearchFindsTitlesInAnyCaseAndADeletedProjectDoesNotCo
   EXPECT_EQ(found["after delete"], QStringList({"Sketch", "Shop", "Blog", "My shop"}));
 }
 
+// A publish and an unpublish through the rows' buttons, then a search typed
+// into the box: the rows it shows are the projects as they are now.
+TEST_F(ProjectListTest, ASearchAfterAPublishOrAnUnpublishShowsTheRowsAsTheyAreNow) {
+  ModalSteps steps;
+  struct Seen {
+    bool state = false;
+    QString button, url;
+  };
+  QMap<QString, Seen> seen;
+  const auto look = [](TProjectListBoxItem* ARow) {
+    TFrameProjectItemRender* r = ARow->ItemRender();
+    return Seen{r->Img_State->isVisibleTo(r), r->Btn_Publish->text(), r->Lab_URL->text()};
+  };
+  Run(
+      [&](D* d) {
+        for (const char* title : {"My shop", "Shop"}) {
+          Select(d, title);
+          const bool was = Row(d, title)->ProjectInfo()->IsPublished();
+          QPushButton* button = Row(d, title)->ItemRender()->Btn_Publish;
+          ASSERT_TRUE(test::WaitUntil([&] { return button->isVisible() && button->isEnabled(); })) << title;
+          QTest::mouseClick(button, Qt::LeftButton);
+          ASSERT_TRUE(test::WaitUntil([&] { return !d->IsBusy() && Row(d, title)->ProjectInfo()->IsPublished() != was; }))
+              << title;
+        }
+        d->Edt_Search->setFocus();
+        QTest::keyClicks(d->Edt_Search, QStringLiteral("shop"));
+        ASSERT_TRUE(test::WaitUntil([d] { return !d->Tmr_Search->isActive(); }));
+        ASSERT_EQ(Titles(d), QStringList({"Shop", "My shop"}));
+        for (const char* title : {"My shop", "Shop"}) seen[QLatin1String(title)] = look(Row(d, title));
+        d->Btn_Close->click();
+      },
+      steps);
+  ASSERT_TRUE(steps.Done());
+  EXPECT_TRUE(seen["My shop"].state);
+  EXPECT_EQ(seen["My shop"].button, Msg(TFeskMessageID::msgCloudUnRelease));
+  EXPECT_FALSE(seen["My shop"].url.isEmpty());
+  EXPECT_FALSE(seen["Shop"].state);
+  EXPECT_EQ(seen["Shop"].button, Msg(TFeskMessageID::msgCloudRelease));
+  EXPECT_TRUE(seen["Shop"].url.isEmpty());
+}
+
 TEST_F(ProjectListTest, OpeningUsesALocalCopyOrDownloadsWithProgressAndTheFileComesAfterTheListClosed) {
   // A copy of Shop is on this computer: opening it asks the service nothing.
   const QString shopCopy = GetEnterpriseFileManager().MakeFilePath(QStringLiteral("Shop"), QStringLiteral("g9"),
