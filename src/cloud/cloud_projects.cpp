@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -97,6 +98,23 @@ bool HasCloudShareLink(const TCloudProjectInfo& AInfo) { return AInfo.PublishedS
 
 constexpr int kCloudRowHeight = 36;
 const char* const kCloudRowTexts[] = {"name", "type", "date", "url", "code", "password"};
+
+// A text of the selected row: cut at its column's edge with "...", as the
+// other rows draw theirs; text() keeps the whole text.
+class TElidedLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
+  }
+};
 
 // Draws every row but the selected one (a row widget covers that one) in the
 // row's columns, so that listing a project costs no widgets.
@@ -200,7 +218,7 @@ TCloudProjectListBoxItem::TCloudProjectListBoxItem(const TCloudProjectInfo& AInf
     lay->setFixedWidth(i < AColWidths.size() ? AColWidths[i] : kCloudListColumns[i].width);
     row->addWidget(lay);
     if (i < 6) {
-      auto* label = static_cast<QLabel*>(add(QLatin1String(texts[i]), new QLabel(lay)));
+      auto* label = static_cast<QLabel*>(add(QLatin1String(texts[i]), new TElidedLabel(lay)));
       inner->addWidget(label, 1);
     } else if (i == 6) {
       auto* on = static_cast<QLabel*>(add(QStringLiteral("ImgPublish"), new QLabel(QStringLiteral("\u25CF"), lay)));

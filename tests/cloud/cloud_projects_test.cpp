@@ -225,6 +225,44 @@ TEST_F(CloudProjectsTest, TitlesAndAddressesShowAsTheServiceGaveThemAndDrawnRows
   EXPECT_EQ(opened, QStringList{Share("c3")});
 }
 
+// A title longer than its column: the selected row draws it cut with "...",
+// as the other rows do, pixel for pixel as a label holding the cut text.
+TEST_F(CloudProjectsTest, TheSelectedRowCutsALongTitleWithAnEllipsis) {
+  CloudServiceStandIn::Project p;
+  p.cloudID = QStringLiteral("c6");
+  p.title = QStringLiteral("Customer onboarding journey for the spring release");
+  p.entries.insert(QStringLiteral("project.xml"), "<project/>");
+  cloud_.AddProject(p);
+  ModalSteps steps;
+  QImage drawn, expected;
+  QString cut;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        const int row = d->RowCount() - 1;
+        ASSERT_EQ(d->RowInfo(row).ID, QStringLiteral("c6"));
+        QTest::mouseClick(d->Lst_Project->viewport(), Qt::LeftButton, {},
+                          d->Lst_Project->visualItemRect(d->Lst_Project->item(row)).center());
+        ASSERT_TRUE(test::WaitUntil([&] { return d->SelectedRow() != nullptr && d->SelectedRow()->isVisible(); }));
+        auto* name = qobject_cast<QLabel*>(d->SelectedRow()->Part(QStringLiteral("name")));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->text(), p.title) << "the row keeps the whole title";
+        cut = name->fontMetrics().elidedText(p.title, Qt::ElideRight, name->contentsRect().width());
+        ASSERT_NE(cut, p.title) << "the title is longer than its column";
+        QLabel reference(cut, name->parentWidget());
+        reference.setGeometry(name->geometry());
+        reference.show();
+        drawn = name->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        expected = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  drawn.save(OutputFolder() + QStringLiteral("/cloud_selected_row_title.png"));
+  EXPECT_FALSE(drawn.isNull());
+  EXPECT_EQ(drawn, expected) << "drawn as \"" << cut.toStdString() << "\"";
+}
+
 TEST_F(CloudProjectsTest, ThePasswordCopyAndHistoryActionsDrawPicturesOfTheirOwn) {
   ModalSteps steps;
   QList<QImage> drawn;
