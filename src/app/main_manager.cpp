@@ -60,7 +60,11 @@ void TMainManager::UpdatePageWorkStatus(bool ARepaint, bool ALargeCheck) {
   if (worker == nullptr || layer == nullptr || worker->GetCurrentPage() == nullptr || project == nullptr) return;
   TFeskPage* page = worker->GetCurrentPage();
   const QString name = project->GetName();
-  const QString path = page->GetTreePath(QStringLiteral(" - "));
+  // The root folder bears the project's title, which the text names first.
+  QStringList titles;
+  for (const TFeskAbstractNode* node = page; node != nullptr && node->ParentNode() != nullptr; node = node->ParentNode())
+    titles.prepend(node->Title());
+  const QString path = titles.isEmpty() ? page->Title() : titles.join(QStringLiteral(" - "));
   QString text;
   auto* tree = dynamic_cast<TFeskProjectTree*>(project->Display());
   if (ALargeCheck && tree != nullptr && tree->IsSavePropAlert()) {

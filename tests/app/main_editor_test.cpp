@@ -165,7 +165,7 @@ TEST_F(MainEditorTest, AnOpenedProjectShowsItsFirstPageWithNestedGroupsBoundAtAn
   const QSize size = worker->GetLayerContentSize();
   EXPECT_EQ(form.Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->text(),
             QStringLiteral("%1 - %2 [ %3 x %4 ]")
-                .arg(manager->GetName(), first->GetTreePath(QStringLiteral(" - ")))
+                .arg(manager->GetName(), first->Title())
                 .arg(size.width())
                 .arg(size.height()));
   EXPECT_EQ(form.Control<QLabel>(QStringLiteral("Tx_SelComName"))->text(), first->Title());

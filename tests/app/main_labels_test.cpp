@@ -19,6 +19,7 @@
 #include "project_tree_fixture.h"
 #include "support/fake_page_worker.h"
 #include "support/fake_project_displays.h"
+#include "support/test_environment.h"
 
 namespace tavlo::app {
 namespace {
@@ -52,8 +53,14 @@ class MainLabelsTest : public test::GroupTest {
 };
 
 TEST_F(MainLabelsTest, TheWorkStatusShowsTheProjectThePageAndItsSize) {
-  const QString head = project->GetName() + QStringLiteral(" - ") +
-                       worker.currentPage->GetTreePath(QStringLiteral(" - "));
+  // The root folder bears the project's title: the name comes once, then the
+  // folders down to the page.
+  TFeskDocument* document = project->GetDocument();
+  ASSERT_EQ(document->GetMainModule()->Title(), project->GetName());
+  TFeskAbstractNode* folder = document->AddModule(document->GetMainModule(), QStringLiteral("Folder"));
+  ASSERT_NE(folder, nullptr);
+  worker.currentPage = document->AddPage(folder, QStringLiteral("Home"));
+  const QString head = project->GetName() + QStringLiteral(" - Folder - Home");
   TFeskProjectParams& params = project->GetDocument()->ProjectParam().Params;
   worker.contentSize = QSize(1024, 768);
   const struct {
@@ -73,6 +80,14 @@ TEST_F(MainLabelsTest, TheWorkStatusShowsTheProjectThePageAndItsSize) {
     TMainManager(*form).UpdatePageWorkStatus(false, true);
     EXPECT_EQ(Label("Lab_PageWokeStatus"), c.expected) << EnumToName(c.platform).toStdString();
   }
+  // As drawn: the status bar's label looks as a label holding the text does.
+  auto* status = form->Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"));
+  status->resize(700, 26);
+  QLabel reference(head + QStringLiteral(" Custom"), status->parentWidget());
+  reference.setGeometry(status->geometry());
+  const QImage drawn = status->grab().toImage();
+  drawn.save(test::OutputFolder() + QStringLiteral("/status_bar_text.png"));
+  EXPECT_EQ(drawn, reference.grab().toImage());
 }
 
 TEST_F(MainLabelsTest, TheSelectionLabelNamesThePageOneComponentOrTheCount) {
