@@ -173,7 +173,14 @@ void BM_Merge100(benchmark::State& state) {
   for (const QString& name : names) {
     if (!name.contains(QLatin1String(kThumbnailFolderName))) entries << qMakePair(name, QByteArray("<page/>"));
   }
-  const QByteArray patch = test::MakeZipBytes(entries);
+  // A pulled patch arrives as a file.
+  QTemporaryDir patchDir;
+  const QString patch = patchDir.path() + QStringLiteral("/patch.zip");
+  {
+    QFile file(patch);
+    file.open(QIODevice::WriteOnly);
+    file.write(test::MakeZipBytes(entries));
+  }
   double peak = 0;
   RunAgainstFloor(
       state,

@@ -40,13 +40,19 @@ void BM_HostilePatchMerge(benchmark::State& state) {
   file.open(QIODevice::WriteOnly);
   file.write(test::MakeZipBytes({{QStringLiteral("Main.tvlk"), "<project name=\"P\" ID=\"P-1\"/>"}}));
   file.close();
+  // A pulled patch arrives as a file.
+  const QString patchFile = dir.path() + QStringLiteral("/patch.zip");
+  QFile pulled(patchFile);
+  pulled.open(QIODevice::WriteOnly);
+  pulled.write(patch);
+  pulled.close();
   qint64 before = 0;
   bool refused = false;
   for (auto _ : state) {
     bench::ResetPeak();
     before = bench::StatusKiB("VmHWM");
     try {
-      MergePatch(project, patch, nlohmann::ordered_json::array());
+      MergePatch(project, patchFile, nlohmann::ordered_json::array());
     } catch (const std::exception&) {
       refused = true;
     }

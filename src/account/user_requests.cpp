@@ -18,6 +18,7 @@
 #include "foundation/http_request.h"
 #include "foundation/message_strs.h"
 #include "foundation/platform_services.h"
+#include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
 
@@ -42,10 +43,12 @@ qint64 ReplyCode(const json& AReply) {
   return code != AReply.end() && code->is_number_integer() ? code->get<qint64>() : -1;
 }
 
+// The service's message, shortened: it is shown as it came.
 QString ReplyMessage(const json& AReply) {
   const auto message = AReply.find("message");
-  return message != AReply.end() && message->is_string() ? QString::fromStdString(message->get<std::string>())
-                                                         : QString();
+  return message != AReply.end() && message->is_string()
+             ? ShortenPeerText(QString::fromStdString(message->get<std::string>()))
+             : QString();
 }
 
 // A signed request of the account service with the client version in its query.

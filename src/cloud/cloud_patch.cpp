@@ -8,14 +8,12 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "cloud/cloud_support.h"
 #include "document/container_limits.h"
 #include "document/format_upgrade.h"
-#include "document/project_default_strategy.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
@@ -45,7 +43,8 @@ QByteArray ReadWholeFile(const QString& AFileName) {
 // every entry stopped at its declared size, all of them counted together.
 class ZipReader {
  public:
-  explicit ZipReader(const QByteArray& ABytes) : FReader(Open(ABytes)) {}
+  explicit ZipReader(const QByteArray& ABytes) : FReader(TZipReader::FromBytes(ABytes, Caps())) {}
+  static ZipReader FromFile(const QString& APath) { return ZipReader(TZipReader::FromFile(APath, Caps())); }
 
   zip_t* Archive() const { return FReader.Archive(); }
   zip_uint64_t Count() const { return static_cast<zip_uint64_t>(FReader.Count()); }
@@ -61,10 +60,10 @@ class ZipReader {
   }
 
  private:
-  static TZipReader Open(const QByteArray& ABytes) {
+  explicit ZipReader(TZipReader AReader) : FReader(std::move(AReader)) {}
+  static TZipCaps Caps() {
     const TContainerLimits& limits = ContainerLimits();
-    return TZipReader::FromBytes(ABytes,
-                                 {limits.MaxEntrySize, limits.MaxTotalSize, std::numeric_limits<qsizetype>::max()});
+    return {limits.MaxEntrySize, limits.MaxTotalSize, limits.MaxEntries};
   }
   mutable TZipReader FReader;
 };
@@ -154,13 +153,6 @@ class ZipWriter {
 
 bool IsThumbnail(const QString& AName) { return AName.contains(QLatin1String(kThumbnailFolderName)); }
 
-QString NewTemporaryName() {
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tmpXXXXXX"));
-  file.setAutoRemove(false);
-  if (!file.open()) throw EOlvarError(QStringLiteral("Cannot create a temporary file: ") + file.errorString());
-  return file.fileName();
-}
-
 void CheckPatchNames(const ZipReader& APatch) {
   QSet<QString> folded;
   for (zip_uint64_t i = 0; i < APatch.Count(); ++i) {
@@ -175,16 +167,14 @@ void CheckPatchNames(const ZipReader& APatch) {
   }
 }
 
-QByteArray UpgradePatch(const QByteArray& APatch) {
-  TProjectDefaultDocumentStrategy strategy;
-  QByteArray stream = APatch;
-  strategy.BeforeSave(stream, TDocumentOpenMode::omReadWrite);
-  UpgradePeerPagesData(&strategy);
-  strategy.AfterSave();
-  return stream;
-}
-
 }  // namespace
+
+QString NewTemporaryName() {
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tmpXXXXXX"));
+  file.setAutoRemove(false);
+  if (!file.open()) throw EOlvarError(QStringLiteral("Cannot create a temporary file: ") + file.errorString());
+  return file.fileName();
+}
 
 bool IsSafePatchEntryName(const QString& AName) {
   if (AName.isEmpty() || AName.startsWith(QLatin1Char('/')) || AName.contains(QLatin1Char('\\'))) return false;
@@ -252,27 +242,32 @@ QString ExtractPatch(const QString& AFileName, const QStringList& ANames) {
   }
 }
 
-bool MergePatch(const QString& AFileName, const QByteArray& APatch, const nlohmann::ordered_json& ARemoved) {
+bool MergePatch(const QString& AFileName, const QString& APatchFile, const nlohmann::ordered_json& ARemoved) {
   const char* kTag = "TZIPManager.Meger";
+  // An empty file is an empty patch.
+  const bool hasPatch = QFileInfo(APatchFile).size() > 0;
   // The names come from the service: refuse a patch that could write outside
-  // its entries before anything else happens.
+  // its entries, or holds more entries than a project may, before anything
+  // else happens.
   try {
-    if (!APatch.isEmpty()) {
-      ZipReader check(APatch);
-      CheckPatchNames(check);
-    }
+    if (hasPatch) CheckPatchNames(ZipReader::FromFile(APatchFile));
   } catch (const std::exception& e) {
     LogTagged(kTag, QStringLiteral("Meger ZIP patch error : ") + ErrorText(e));
     throw EOlvarError(Msg(TFeskMessageID::msgCloudMergerPatchError));
   }
-  QByteArray patch;
+  // The patch's entries, one at a time, its pages upgraded: sizes are refused
+  // by what the directory declares before anything is inflated.
+  ZipWriter merged;
   try {
-    if (!APatch.isEmpty()) patch = UpgradePatch(APatch);
+    if (hasPatch) {
+      UpgradePeerPatchFile(APatchFile,
+                           [&merged](const QString& AName, const QByteArray& ABytes) { merged.AddBytes(AName, ABytes); });
+    }
   } catch (const std::exception& e) {
     LogTagged(kTag, QStringLiteral("Upgrade Patch error : ") + ErrorText(e));
     throw;
   }
-  const char* stage = "Meger patch to ZIP error : ";
+  const char* stage = "Meger old source to ZIP error : ";
   try {
     QSet<QString> removed;
     if (ARemoved.is_array()) {
@@ -282,13 +277,6 @@ bool MergePatch(const QString& AFileName, const QByteArray& APatch, const nlohma
         if (name != item.end() && name->is_string()) removed.insert(QString::fromStdString(name->get<std::string>()));
       }
     }
-    ZipWriter merged;
-    std::unique_ptr<ZipReader> fromPatch;
-    if (!patch.isEmpty()) {
-      fromPatch = std::make_unique<ZipReader>(patch);
-      for (zip_uint64_t i = 0; i < fromPatch->Count(); ++i) merged.CopyFrom(*fromPatch, i, fromPatch->Name(i));
-    }
-    stage = "Meger old source to ZIP error : ";
     const QByteArray local = ReadWholeFile(AFileName);
     ZipReader fromLocal(local);
     for (zip_uint64_t i = 0; i < fromLocal.Count(); ++i) {

@@ -30,14 +30,20 @@ TFileIndexResult RetrievalMD5(const QString& AFileName);
 // temporary file is left behind then.
 QString ExtractPatch(const QString& AFileName, const QStringList& ANames);
 
-// Merges the patch into the project file: the patch's entries, then the local
-// ones that are neither removed, nor thumbnails, nor replaced. The file is
-// replaced only by a complete result; on any failure it stays byte for byte.
-// A patch entry name that is absolute, has a ".." part or a back slash, or
-// equals another but for ASCII case refuses the patch before anything is
+// Merges the patch in the file APatchFile (empty: no entries) into the project
+// file: the patch's entries, then the local ones that are neither removed, nor
+// thumbnails, nor replaced. The file is replaced only by a complete result; on
+// any failure it stays byte for byte. A patch entry name that is absolute, has
+// a ".." part or a back slash, or equals another but for ASCII case, or more
+// entries than a project may hold, refuse the patch before anything is
 // written. Raises EOlvarError with msgCloudMergerPatchError (an error of the
-// patch's page upgrade reaches the caller as it was raised).
-bool MergePatch(const QString& AFileName, const QByteArray& APatch, const nlohmann::ordered_json& ARemoved);
+// patch's page upgrade, such as a page declared past the page limit, reaches
+// the caller as it was raised).
+bool MergePatch(const QString& AFileName, const QString& APatchFile, const nlohmann::ordered_json& ARemoved);
+
+// A new empty file in the system's temporary folder, named "tmp" and a unique
+// part; raises EOlvarError when none can be made.
+QString NewTemporaryName();
 
 // Whether a name from a pulled patch may be written into a project.
 bool IsSafePatchEntryName(const QString& AName);

@@ -339,8 +339,9 @@ void TForm_CloudProgress::Complete() {
   SetFormCanClose(true);
 }
 
-void TForm_CloudProgress::Failed() {
-  for (QPushButton* button : {Btn_Upload, Btn_Download, Btn_Cancel}) button->setEnabled(true);
+void TForm_CloudProgress::Failed(bool ADownloadAgain) {
+  for (QPushButton* button : {Btn_Upload, Btn_Cancel}) button->setEnabled(true);
+  Btn_Download->setEnabled(ADownloadAgain);
   SetFormCanClose(true);
 }
 

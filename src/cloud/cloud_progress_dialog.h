@@ -31,7 +31,8 @@ class TForm_CloudProgress : public TFrm_Dialog {
   void SetAutoStart(bool AValue);
   void OnProgress(int APercent);
   void Complete();
-  void Failed();
+  // ADownloadAgain false leaves the download button off.
+  void Failed(bool ADownloadAgain = true);
 
   TCloudPullProc OnPull;
   TCloudPushProc OnPush;

@@ -4,8 +4,10 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "document/container_limits.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
@@ -111,13 +113,25 @@ void TCloudRequest::Pull(QObject* AOwner, const QString& ATitle, const QString& 
   Call(AOwner, SplitAddress(URLs().FSyncPull).Base, params, std::move(ASuccess), std::move(AFail))->Post();
 }
 
-void TCloudRequest::DownloadPatch(QObject* AOwner, const QString& AURL, const QString& AFileName,
-                                  std::function<void(const QString&, const QByteArray&)> ASuccess, TFail AFail,
-                                  TProgress AProgress) {
-  DownloadFile(
-      AOwner, AURL,
-      [AFileName, success = std::move(ASuccess)](const QByteArray& ABody) {
-        if (success) success(AFileName, ABody);
+qint64 TCloudRequest::MaxPatchBytes() {
+  return static_cast<qint64>(std::min<std::uint64_t>(ContainerLimits().MaxTotalSize,
+                                                     static_cast<std::uint64_t>(kMaxProjectDownloadBytes)));
+}
+
+void TCloudRequest::DownloadPatch(QObject* AOwner, const QString& AURL, const QString& AFileName, TDone ASuccess,
+                                  TFail AFail, TFail APastCap, TProgress AProgress) {
+  if (!IsWebAddress(AURL)) {
+    if (AFail) AFail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
+    return;
+  }
+  auto* download = new TFileDownload(AOwner);
+  download->AutoRename = false;
+  download->MaxSize = MaxPatchBytes();
+  download->OnPastCap = std::move(APastCap);
+  download->Download(
+      AURL, AFileName,
+      [success = std::move(ASuccess)](const QString&) {
+        if (success) success();
       },
       std::move(AFail), std::move(AProgress));
 }

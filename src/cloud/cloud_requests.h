@@ -30,10 +30,14 @@ class TCloudRequest {
                    const QString& ADiff, const QString& AMessage, TReply ASuccess, TFail AFail, TProgress AProgress);
   static void Pull(QObject* AOwner, const QString& ATitle, const QString& AProjectID, const QString& ADiff,
                    TReply ASuccess, TFail AFail);
-  // Success gets the local file name passed in and the body.
-  static void DownloadPatch(QObject* AOwner, const QString& AURL, const QString& AFileName,
-                            std::function<void(const QString&, const QByteArray&)> ASuccess, TFail AFail,
-                            TProgress AProgress);
+  // A patch streams to AFileName (replaced only when every byte came), up to
+  // MaxPatchBytes. A patch past that cap goes to APastCap with the reason, any
+  // other failure to AFail.
+  static void DownloadPatch(QObject* AOwner, const QString& AURL, const QString& AFileName, TDone ASuccess,
+                            TFail AFail, TFail APastCap, TProgress AProgress);
+  // A patch is part of a project: no larger than a project container may be,
+  // as large as any patch an upload may send.
+  static qint64 MaxPatchBytes();
   static void Publish(QObject* AOwner, const QString& ACloudID, bool AShowIndicator, TReply ASuccess, TFail AFail);
   static void UnPublish(QObject* AOwner, const QString& ACloudID, TDone ASuccess, TFail AFail);
   static void UploadImage(QObject* AOwner, const QString& AFile, std::function<void(const QString& AURL)> ASuccess,

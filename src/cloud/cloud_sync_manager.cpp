@@ -157,10 +157,10 @@ void TCloudProjectSyncManager::DoFinish() {
   DoCallBack();
 }
 
-void TCloudProjectSyncManager::ShowSyncError(const QString& AText) {
+void TCloudProjectSyncManager::ShowSyncError(const QString& AText, bool ADownloadAgain) {
   TAlert::Ok(AText);
   FIsRuning = false;
-  if (FSyncProgressForm != nullptr) FSyncProgressForm->Failed();
+  if (FSyncProgressForm != nullptr) FSyncProgressForm->Failed(ADownloadAgain);
 }
 
 void TCloudProjectSyncManager::DoCloseSyncProgressForm(int AModalResult, std::function<void()> AProc) {
@@ -500,10 +500,28 @@ void TCloudProjectSyncManager::DoPull(QObject* AOwner, TCloudProjectInfo& AProje
       [this, info, owner](const json& AReply) mutable {
         info.ID = StringMember(AReply, "ID");
         Log().Info(QStringLiteral("TCloudProjectSyncManager.DoDownloadPatch || ") + info.ID);
+        QString patch;
+        try {
+          patch = NewTemporaryName();
+        } catch (const std::exception& e) {
+          ShowSyncError(ErrorText(e));
+          return;
+        }
         TCloudRequest::DownloadPatch(
-            owner.data(), StringMember(AReply, "URL"), info.Path,
-            [this, info](const QString&, const QByteArray& ABody) { OnPatchReceived(info, ABody); },
-            [this](const QString&) { ShowSyncError(Msg(TFeskMessageID::msgCloudProjectDownloadFailedHint)); },
+            owner.data(), StringMember(AReply, "URL"), patch,
+            [this, info, patch] {
+              OnPatchReceived(info, patch);
+              QFile::remove(patch);
+            },
+            [this, patch](const QString&) {
+              QFile::remove(patch);
+              ShowSyncError(Msg(TFeskMessageID::msgCloudProjectDownloadFailedHint));
+            },
+            [this, patch](const QString& AWhy) {
+              QFile::remove(patch);
+              // The same patch would be refused again: the download is not offered once more.
+              ShowSyncError(Msg(TFeskMessageID::msgCloudProjectDownloadFailedHint) + QLatin1Char(' ') + AWhy, false);
+            },
             [this](int APercent) {
               if (FSyncProgressProc) FSyncProgressProc(APercent);
             });
@@ -511,10 +529,10 @@ void TCloudProjectSyncManager::DoPull(QObject* AOwner, TCloudProjectInfo& AProje
       [this](const QString& AText) { ShowSyncError(AText); });
 }
 
-void TCloudProjectSyncManager::OnPatchReceived(TCloudProjectInfo AProjectInfo, const QByteArray& APatch) {
+void TCloudProjectSyncManager::OnPatchReceived(TCloudProjectInfo AProjectInfo, const QString& APatchFile) {
   try {
     TCloudStateManager::I().AddRecord(ProjectID(), AProjectInfo.Name, AProjectInfo.ID);
-    MergePatch(AProjectInfo.Path, APatch, RemovedList(FPullIndex));
+    MergePatch(AProjectInfo.Path, APatchFile, RemovedList(FPullIndex));
     DoFinish();
     if (FSyncProgressForm != nullptr) FSyncProgressForm->Complete();
     FProjectState = TCloudProjectState::cpsFinish;

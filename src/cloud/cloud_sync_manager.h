@@ -74,7 +74,8 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   void DoPublished(const nlohmann::ordered_json& AReply);
   void DoCallBack();
   void DoFinish();
-  void ShowSyncError(const QString& AText);
+  // ADownloadAgain false: the dialog's download stays off (the same would fail again).
+  void ShowSyncError(const QString& AText, bool ADownloadAgain = true);
   void DoCloseSyncProgressForm(int AModalResult, std::function<void()> AProc);
   bool ValidateLimit();
   bool ValidateNeedSyncBeforClose();
@@ -84,7 +85,7 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   void OnSyncInfoFailed(const QString& AText);
   void DoShowSyncProgressForm(TCloudCheckedState AState);
   void DoCheckProjectExistCloud(QObject* AOwner, const QString& AProjectID, const QString& AFileName);
-  void OnPatchReceived(TCloudProjectInfo AProjectInfo, const QByteArray& APatch);
+  void OnPatchReceived(TCloudProjectInfo AProjectInfo, const QString& APatchFile);
   void ShowWaitPanel();
   void CloseWaitPanel();
   void Defer(int AMilliseconds, std::function<void()> AProc);

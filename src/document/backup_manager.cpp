@@ -14,6 +14,7 @@
 #include <map>
 
 #include "core/enum_names.h"
+#include "document/container_limits.h"
 #include "document/fesk_document.h"
 #include "document/file_failures.h"
 #include "document/project_default_strategy.h"
@@ -155,7 +156,7 @@ QString Property(const std::map<QString, QString>& values, const char* name) {
 std::optional<QByteArray> ReadBackupProperty(const QString& path) {
   try {
     TZipReader archive = TZipReader::FromFile(
-        path, {kMaxPropertySize, kMaxPropertySize, std::numeric_limits<qsizetype>::max()});
+        path, {kMaxPropertySize, kMaxPropertySize, ContainerLimits().MaxEntries});
     const qsizetype indexAt = archive.Find(kBackupIndexEntry, Qt::CaseInsensitive);
     const qsizetype propertyAt = archive.Find(kPropertyEntry, Qt::CaseInsensitive);
     if (indexAt < 0 || propertyAt < 0) return std::nullopt;

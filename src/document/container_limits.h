@@ -21,6 +21,10 @@ struct TContainerLimits {
   std::uint64_t MaxEntrySize = 512ull * 1024 * 1024;
   // Uncompressed bytes of all entries of one container together.
   std::uint64_t MaxTotalSize = 2048ull * 1024 * 1024;
+  // Entries of one container: the index, a page and its thumbnail per page,
+  // pictures and a few configuration files, far beyond any real project.
+  // Every entry costs time and memory at each later open.
+  qsizetype MaxEntries = 20000;
   // Levels of nested elements in a page or the project index.
   int MaxNestingDepth = 256;
   // What one page may hold, far beyond any real page: controls at any depth,

@@ -226,7 +226,7 @@ QStringList UpgradePeerPatchFile(const QString& APath,
   TZipCaps caps;
   caps.MaxEntryBytes = limits.MaxEntrySize;
   caps.MaxTotalBytes = limits.MaxTotalSize;
-  caps.MaxEntries = std::numeric_limits<qsizetype>::max();
+  caps.MaxEntries = limits.MaxEntries;
   TZipReader zip = TZipReader::FromFile(APath, caps);
   zip.RequireConfinedNames();
   zip.RequireDeclaredWithinCaps();

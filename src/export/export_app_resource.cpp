@@ -36,6 +36,9 @@ constexpr int kPreviewFolderDraws = 100;
 constexpr quint64 kMaxCarriedName = 4096;
 constexpr quint64 kMaxCarriedExt = 16;
 constexpr qint64 kChunk = 1 << 20;
+// The icon folder carried by a viewer: three sub-folders with a few library
+// packages each; far more than any icon folder holds.
+constexpr qsizetype kMaxIconFolderEntries = 1000;
 
 void Debug(const QString& AText) { TLogger::GetInstance().Debug(AText); }
 
@@ -241,7 +244,7 @@ void TFeskExportWinAppResource::ResotreSource(TAppRestoreParams& AParams) {
     if (!program.seek(static_cast<qint64>(layout->E))) Damaged(programFile);
     const QByteArray icons = program.read(static_cast<qint64>(layout->I));
     if (icons.size() != static_cast<qsizetype>(layout->I)) Damaged(programFile);
-    UnzipBytesInto(icons, folder + QStringLiteral("/icons"));
+    UnzipBytesInto(icons, folder + QStringLiteral("/icons"), kMaxIconFolderEntries);
     AParams.IconLibPath = folder;
     const QByteArray name = program.read(static_cast<qint64>(layout->N));
     const QString ext = QString::fromUtf8(program.read(static_cast<qint64>(layout->X))).toLower();

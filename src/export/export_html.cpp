@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "document/container_limits.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/fesk_document.h"
@@ -50,6 +51,13 @@ struct TZipItem {
   QByteArray Bytes;
 };
 
+// The program's HTML template: its pages, scripts, styles and pictures; far
+// more files than it holds.
+constexpr qsizetype kMaxHtmlTemplateEntries = 10000;
+
+// A package holds the template, the project's entries and a picture per page.
+qsizetype MaxHtmlPackageEntries() { return kMaxHtmlTemplateEntries + 2 * ContainerLimits().MaxEntries; }
+
 // Entry names that could lead out of the folder the package is unpacked in.
 bool IsUnsafeEntryName(const QString& AName) {
   if (AName.isEmpty() || AName.startsWith(u'/') || AName.startsWith(u'\\') || AName.contains(u':')) return true;
@@ -59,12 +67,13 @@ bool IsUnsafeEntryName(const QString& AName) {
 
 // Every file entry of a ZIP held in memory, in directory order. Folders are
 // skipped; more than kMaxUnpackedBytes of content refuses the archive.
-QList<TZipItem> ReadEntries(const QByteArray& AZip, const QString& AWhat) {
+QList<TZipItem> ReadEntries(const QByteArray& AZip, const QString& AWhat, qsizetype AMaxEntries) {
   const auto unpacked = static_cast<std::uint64_t>(kMaxUnpackedBytes);
   std::optional<TZipReader> reader;
   try {
-    reader = TZipReader::FromBytes(AZip, {unpacked, unpacked, std::numeric_limits<qsizetype>::max()});
-  } catch (const EZipError&) {
+    reader = TZipReader::FromBytes(AZip, {unpacked, unpacked, AMaxEntries});
+  } catch (const EZipError& e) {
+    if (e.Kind() == EZipError::TKind::TooManyEntries) throw EOlvarError(QStringLiteral("Too many entries in ") + AWhat);
     throw EOlvarError(QStringLiteral("Not a ZIP file: ") + AWhat);
   }
   QList<TZipItem> items;
@@ -192,7 +201,7 @@ QByteArray ReadWholeFile(const QString& APath) {
 QByteArray ZipFileEntry(const QString& AFile, const char* AEntry) {
   const auto unpacked = static_cast<std::uint64_t>(kMaxUnpackedBytes);
   try {
-    TZipReader archive = TZipReader::FromFile(AFile, {unpacked, unpacked, std::numeric_limits<qsizetype>::max()});
+    TZipReader archive = TZipReader::FromFile(AFile, {unpacked, unpacked, ContainerLimits().MaxEntries});
     const qsizetype at = archive.Find(QString::fromUtf8(AEntry));
     return at < 0 ? QByteArray() : archive.Read(at);
   } catch (const EZipError&) {
@@ -288,7 +297,7 @@ class THtmlJob final : public THtmlExportJob {
       WriteHtmlPackageFile(target, package);
     } else {
       ForceDirectory(target);
-      UnzipBytesInto(package, target);
+      UnzipBytesInto(package, target, MaxHtmlPackageEntries());
     }
     Temp.reset();
     return target;
@@ -347,8 +356,8 @@ QByteArray HtmlDocumentScript(const QString& AID, const QByteArray& AXml) {
 
 QByteArray BuildHtmlPackage(const QByteArray& ATemplate, const QByteArray& AProject, const THtmlOptions& AConfig,
                             const QList<THtmlPagePicture>& APictures, TExportJobProgress* AProgress) {
-  QList<TZipItem> items = ReadEntries(ATemplate, QStringLiteral("Html.zip"));
-  const QList<TZipItem> project = ReadEntries(AProject, QStringLiteral("the project file"));
+  QList<TZipItem> items = ReadEntries(ATemplate, QStringLiteral("Html.zip"), kMaxHtmlTemplateEntries);
+  const QList<TZipItem> project = ReadEntries(AProject, QStringLiteral("the project file"), ContainerLimits().MaxEntries);
   const auto find = [&items](const QString& AName) -> TZipItem* {
     for (TZipItem& item : items) {
       if (item.Name == AName) return &item;

@@ -81,12 +81,13 @@ void ZipFolder(const QString& AFolder, const QString& AZipFile) {
   if (!zip.Close()) Fail(QStringLiteral("Cannot write"), AZipFile, zip.Archive);
 }
 
-void UnzipBytesInto(const QByteArray& AZip, const QString& AFolder) {
+void UnzipBytesInto(const QByteArray& AZip, const QString& AFolder, qsizetype AMaxEntries) {
   const auto unpacked = static_cast<std::uint64_t>(kMaxUnpackedBytes);
   std::optional<TZipReader> archive;
   try {
-    archive = TZipReader::FromBytes(AZip, {unpacked, unpacked, std::numeric_limits<qsizetype>::max()});
-  } catch (const EZipError&) {
+    archive = TZipReader::FromBytes(AZip, {unpacked, unpacked, AMaxEntries});
+  } catch (const EZipError& e) {
+    if (e.Kind() == EZipError::TKind::TooManyEntries) Fail(QStringLiteral("Too many entries in the archive"), AFolder);
     Fail(QStringLiteral("Damaged icon archive"), AFolder);
   }
   // Every name is checked before anything is written.

@@ -14,9 +14,9 @@ void ZipFolder(const QString& AFolder, const QString& AZipFile);
 
 // Unpacks a ZIP held in AZip into AFolder. An absolute entry name, one with a
 // ".." part or one that would land outside AFolder refuses the whole archive,
-// as does more than kMaxUnpackedBytes of content; nothing is written outside
-// AFolder in any case.
-void UnzipBytesInto(const QByteArray& AZip, const QString& AFolder);
+// as does more than kMaxUnpackedBytes of content or more than AMaxEntries
+// entries; nothing is written outside AFolder in any case.
+void UnzipBytesInto(const QByteArray& AZip, const QString& AFolder, qsizetype AMaxEntries);
 inline constexpr qint64 kMaxUnpackedBytes = 1024LL * 1024 * 1024;
 
 // Writes a ZIP AZipFile holding ASource as the single entry AEntryName

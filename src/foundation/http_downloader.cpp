@@ -81,8 +81,34 @@ void TDownloader::DoRequest() {
   }
 }
 
+namespace {
+
+QString HeaderValue(const TParamHeaders& AHeaders, const QString& AName) {
+  for (int i = 0; i < AHeaders.Count(); ++i) {
+    if (AHeaders.Pairs(i).Header.compare(AName, Qt::CaseInsensitive) == 0) return AHeaders.Pairs(i).Value;
+  }
+  return {};
+}
+
+// Whether a reply the transport refused was refused for its size: its announced
+// length passes the cap, or it announced none (then only the cap refuses a
+// plain body; a body cut short is told from its announced length).
+bool RefusedForSize(const TParamHeaders& AHeaders, qint64 ACap) {
+  if (!HeaderValue(AHeaders, QStringLiteral("Content-Encoding")).isEmpty()) return false;
+  const QString length = HeaderValue(AHeaders, QStringLiteral("Content-Length")).trimmed();
+  if (length.isEmpty()) return true;
+  bool ok = false;
+  const qint64 announced = length.toLongLong(&ok);
+  return ok && announced > ACap;
+}
+
+}  // namespace
+
 void TDownloader::Transferred(const TTransportResult& result) {
   bool failed = !result.Ok;
+  pastCapText_ = result.Refused && request_ && RefusedForSize(request_->ResponseHeaders(), request_->MaxBodySize())
+                     ? result.Error
+                     : QString();
   if (failed) {
     if (!IsCancel()) LogError(result.Error);
   } else {

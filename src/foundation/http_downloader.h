@@ -26,6 +26,9 @@ class TDownloader : public TBaseRequest {
   // the transport's default cap); an upload's reply has a cap of its own.
   qint64 MaxSize() const { return maxSize_; }
   void SetMaxSize(qint64 bytes) { maxSize_ = bytes; }
+  // Why the reply was refused for passing MaxSize; empty for other failures
+  // (a body cut short among them). Valid while the failure is dispatched.
+  const QString& PastCapText() const { return pastCapText_; }
 
   // The events run first, then the procedures. No reason is given for a failure.
   TProgressEvent OnProgress;
@@ -64,6 +67,7 @@ class TDownloader : public TBaseRequest {
   qint64 maxSize_ = 0;
 
  private:
+  QString pastCapText_;
   void Transferred(const TTransportResult& result);
   void FailurePath();
 

@@ -23,6 +23,14 @@ void TSecurityOptionBase::Open() {
     LoadDefault();
     return;
   }
+  // Readable by its owner only, also when an earlier run left it wider.
+  const QFileInfo info(name);
+  constexpr QFileDevice::Permissions kOthers = QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if (info.isFile() && !info.isSymLink() && (info.permissions() & kOthers) != 0) {
+    QFile::setPermissions(name, kOwnerOnlyPermissions);
+  }
   try {
     QByteArray plain;
     if (TDesUtil::DecryptBytes(ReadSettingsFile(name), GetFileKey(), plain) &&

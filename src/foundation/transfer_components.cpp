@@ -84,9 +84,13 @@ void TFileDownload::Download(const QString& url, const QString& fileName,
     DeleteAtExit release(this);
     if (success) success(request->SavePath());
   };
-  request->OnFailedProc = [this, fail] {
+  request->OnFailedProc = [this, request, fail, pastCap = OnPastCap] {
     DeleteAtExit release(this);
-    if (fail) fail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
+    if (pastCap && !request->PastCapText().isEmpty()) {
+      pastCap(request->PastCapText());
+    } else if (fail) {
+      fail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
+    }
   };
   if (progress) request->OnProgressProc = progress;
   request->AddFreeNotifySelf(parent());

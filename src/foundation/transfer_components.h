@@ -49,6 +49,9 @@ class TFileDownload : public QObject {
   bool AutoRename = true;
   // The largest file taken; callers name what fits what they fetch.
   qint64 MaxSize = 64LL * 1024 * 1024;
+  // When set, a reply refused for passing MaxSize comes here with the reason
+  // instead of to fail: fetching it again would bring the same.
+  std::function<void(const QString&)> OnPastCap;
 
  private:
   QPointer<TDownloader> download_;

@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "account/account_dialog_fixture.h"
 #include "account/dialogs/login_frames.h"
 #include "account/dialogs/mobile_phone_code.h"
 #include "account/dialogs/login_register_view.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/shell.h"
 #include "toolkit/prompt_windows.h"
 
@@ -115,6 +117,71 @@ TEST_F(LoginDialogTest, RefusalsLeaveTheDialogOpenAndCode1003ShowsTheAbnormalAcc
   EXPECT_TRUE(buttonBack);
   EXPECT_TRUE(failed);
   EXPECT_TRUE(Manager().CurrentUserEmail().isEmpty());
+}
+
+TEST_F(LoginDialogTest, AServiceMessageOfTwentyMegabytesIsShownShortened) {
+  const QString message = QStringLiteral("Refused: ") + QString(20 * 1024 * 1024, QLatin1Char('x'));
+  server_.SetResponder(QStringLiteral("/v6/user/login"),
+                       [message](const StandInRequest&) { return SignedJson(1001, message); });
+  ModalSteps steps;
+  steps.On<TLogin>([&](TLogin* ADialog) {
+    Type(ADialog->LoginFrame()->Cbe_Email->lineEdit(), QStringLiteral("ann@example.org"));
+    Type(ADialog->LoginFrame()->Edt_Password, QStringLiteral("secret1"));
+    QTest::keyClick(ADialog->LoginFrame()->Edt_Password, Qt::Key_Return);
+  });
+  steps.Answer(modal::mrOk);
+  steps.On<TLogin>([&](TLogin* ADialog) { Click(ADialog->BtnCloseWin()); },
+                   [](TLogin* ADialog) { return ADialog->LoginFrame()->Btn_Login->isEnabled(); });
+  steps.Answer(modal::mrYes);
+  Manager().Login(nullptr, nullptr);
+  EXPECT_TRUE(steps.Done()) << steps.Left() << " steps left";
+  ASSERT_FALSE(steps.alerts.isEmpty());
+  const QString shown = steps.alerts.first();
+  EXPECT_LE(shown.size(), kMaxShownPeerText + 1);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Refused: xxx"))) << shown.left(40).toStdString();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
+TEST_F(LoginDialogTest, ASignInThatNeedsThePasswordAsksForItThroughTheLoginDialog) {
+  const QString email = QStringLiteral("ann@example.org");
+  SeedProfile({email});  // the file keeps the token, no password
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"),
+                       [email](const StandInRequest&) { return AccountUser(email, QStringLiteral("tok")).Reply(); });
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(WaitUntil([] {
+    return Manager().CurrentUser() != nullptr && Manager().CurrentUser()->UserStatus() == TUserLoginStatus::OnlineLogin;
+  }));
+  ASSERT_TRUE(Manager().CurrentUserPasswordForSignIn().isEmpty());
+  QString offered;
+  ModalSteps steps;
+  steps.On<TLogin>([&](TLogin* ADialog) {
+    offered = ADialog->LoginFrame()->Cbe_Email->currentText();
+    Type(ADialog->LoginFrame()->Edt_Password, QStringLiteral("secret1"));
+    QTest::keyClick(ADialog->LoginFrame()->Edt_Password, Qt::Key_Return);
+  });
+  std::optional<QString> given;
+  Manager().AskPasswordForSignIn([&given](const QString& APassword) { given = APassword; });
+  EXPECT_TRUE(steps.Done()) << steps.Left() << " steps left";
+  EXPECT_EQ(offered, email);
+  EXPECT_EQ(given, QStringLiteral("secret1"));
+  EXPECT_EQ(Manager().CurrentUserEmail(), email);
+  // Held for the rest of the run: no second question.
+  given.reset();
+  Manager().AskPasswordForSignIn([&given](const QString& APassword) { given = APassword; });
+  EXPECT_EQ(given, QStringLiteral("secret1"));
+  EXPECT_TRUE(steps.alerts.isEmpty());
+
+  // Closed without a login: nothing is given, and the program goes on.
+  account::FreeUserManager();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(WaitUntil([] { return Manager().CurrentUser() != nullptr; }));
+  ModalSteps closing;
+  closing.On<TLogin>([&](TLogin* ADialog) { Click(ADialog->BtnCloseWin()); });
+  given.reset();
+  Manager().AskPasswordForSignIn([&given](const QString& APassword) { given = APassword; });
+  EXPECT_TRUE(closing.Done());
+  EXPECT_EQ(given, QString());
+  EXPECT_TRUE(closing.alerts.isEmpty()) << "closing it quits nothing";
 }
 
 TEST_F(LoginDialogTest, TheRegisterPanelWaitsForTheAgreementAndBothPanelsKeepTheirInput) {

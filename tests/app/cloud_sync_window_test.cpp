@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "account/dialog_steps.h"
@@ -33,6 +34,8 @@
 #include "support/cloud_service_stand_in.h"
 #include "support/manual_timeline.h"
 #include "support/service_stand_in.h"
+#include "support/threaded_file_server.h"
+#include "support/zip_bytes.h"
 #include "cloud/cloud_sync_manager.h"
 #include "foundation/shell.h"
 #include "toolkit/alert_forms.h"
@@ -100,6 +103,16 @@ class CloudSyncWindowTest : public CloudWindowFixture {
     // A script wins over the cloud stand-in's own answer.
     services.SetResponder(QStringLiteral("/v6/sync/preSync"),
                           [ABody](const StandInRequest&) { return StandInReply::Text(ABody, "application/json"); });
+  }
+  // The cloud knows the project after one upload; returns its cloud identifier.
+  QString UploadOnce(TFrm_Main& AForm, CloudServiceStandIn& ACloud) {
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Upload->click(); });
+    steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
+                                  [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
+    PressSync(AForm);
+    EXPECT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    return ACloud.Projects().isEmpty() ? QString() : ACloud.Projects().first().cloudID;
   }
   int Sent(const char* APath) const { return static_cast<int>(services.RequestsTo(QString::fromLatin1(APath)).size()); }
 };
@@ -468,6 +481,79 @@ TEST_F(CloudSyncWindowTest, APageBeyondThePageLimitsRefusesThePatchWithNothingMe
         << steps.alerts.first().toStdString();
     EXPECT_EQ(test::ReadFileBytes(path), before) << "nothing of the patch was merged";
   }
+}
+
+// Bytes that do not shrink in a ZIP.
+QByteArray Noise(qsizetype ABytes, quint32 ASeed) {
+  QByteArray bytes(ABytes, Qt::Uninitialized);
+  QRandomGenerator(ASeed).fillRange(reinterpret_cast<quint32*>(bytes.data()), ABytes / 4);
+  return bytes;
+}
+
+TEST_F(CloudSyncWindowTest, ASeventyMegabytePatchComesDownAndIsMerged) {
+  test::ThreadedFileServer peer;
+  ASSERT_TRUE(peer.IsListening());
+  CloudServiceStandIn cloud(services);
+  cloud.ServePatchesFrom(&peer);
+  const QString path = Project(QStringLiteral("Shop"));
+  TFrm_Main& form = OpenInWindow(path);
+  const QString cloudID = UploadOnce(form, cloud);
+  ASSERT_FALSE(cloudID.isEmpty());
+  // Another copy added 70 MB; the patch is larger than an upload may be without a question.
+  const QByteArray big = Noise(70 * 1024 * 1024, 7);
+  cloud.SetEntry(cloudID, QStringLiteral("images/big.bin"), big);
+  ModalSteps steps;
+  steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
+  steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
+                                [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
+  PressSync(form);
+  ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }, 120000));
+  EXPECT_TRUE(steps.alerts.isEmpty()) << steps.alerts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(peer.Requests(), 1);
+  QByteArray merged;
+  for (const auto& [name, bytes] : test::ReadZipBytes(test::ReadFileBytes(path))) {
+    if (name == QLatin1String("images/big.bin")) merged = bytes;
+  }
+  EXPECT_EQ(merged.size(), big.size());
+  EXPECT_TRUE(merged == big) << "the entry came whole";
+  EXPECT_NE(form.ProjectManager(), nullptr);
+}
+
+TEST_F(CloudSyncWindowTest, APatchPastTheCapFailsOnceAndIsNotOfferedAgain) {
+  struct TRestoreLimits {
+    TContainerLimits saved = ContainerLimits();
+    ~TRestoreLimits() { ContainerLimits() = saved; }
+  } restoreLimits;
+  test::ThreadedFileServer peer;
+  ASSERT_TRUE(peer.IsListening());
+  CloudServiceStandIn cloud(services);
+  cloud.ServePatchesFrom(&peer);
+  const QString path = Project(QStringLiteral("Shop"));
+  TFrm_Main& form = OpenInWindow(path);
+  const QString cloudID = UploadOnce(form, cloud);
+  ASSERT_FALSE(cloudID.isEmpty());
+  // No patch may be larger than a project may hold: here 2 MiB.
+  ContainerLimits().MaxTotalSize = 2 * 1024 * 1024;
+  cloud.SetEntry(cloudID, QStringLiteral("images/big.bin"), Noise(4 * 1024 * 1024, 9));
+  const QByteArray before = test::ReadFileBytes(path);
+  ModalSteps steps;
+  bool offeredAgain = true;
+  steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
+  steps.Answer(1);
+  steps.On<TForm_CloudProgress>(
+      [&](TForm_CloudProgress* d) {
+        offeredAgain = d->Btn_Download->isEnabled();
+        d->Btn_Cancel->click();
+      },
+      [](TForm_CloudProgress* d) { return d->FormCanClose(); });
+  PressSync(form);
+  ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+  ASSERT_EQ(steps.alerts.size(), 1);
+  EXPECT_TRUE(steps.alerts.first().startsWith(QStringLiteral("Failed to download. "))) << steps.alerts.first().toStdString();
+  EXPECT_GT(steps.alerts.first().size(), QStringLiteral("Failed to download. ").size()) << "the reason follows";
+  EXPECT_FALSE(offeredAgain);
+  EXPECT_EQ(peer.Requests(), 1) << "fetched once";
+  EXPECT_EQ(test::ReadFileBytes(path), before);
 }
 
 TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {

@@ -10,8 +10,10 @@
 #include "cloud/cloud_patch.h"
 #include "cloud/cloud_test_support.h"
 #include "foundation/errors.h"
+#include "foundation/zip_reader.h"
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
+#include "support/zip_crafting.h"
 #include "support/test_environment.h"
 #include "foundation/file_size_limit.h"
 
@@ -42,7 +44,15 @@ class CloudPatchTest : public ::testing::Test {
     WriteZip(path, AEntries);
     return path;
   }
+  // A pulled patch as the download leaves it: a file beside nothing of the project's.
+  QString PatchFile(const QByteArray& AZip) {
+    const QString path = pulled_ + QStringLiteral("/patch%1.zip").arg(++patches_);
+    WriteFileBytes(path, AZip);
+    return path;
+  }
   QString folder_ = MakeTempFolder(QStringLiteral("patch"));
+  QString pulled_ = MakeTempFolder(QStringLiteral("pulled"));
+  int patches_ = 0;
 };
 
 TEST_F(CloudPatchTest, TheIndexListsFileEntriesInOrderWithoutFoldersOrThumbnails) {
@@ -121,7 +131,7 @@ TEST_F(CloudPatchTest, AMergeTakesThePatchThenTheLocalEntriesLeftStanding) {
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = Project(local);
-    ASSERT_TRUE(MergePatch(path, MakeZipBytes(c.patch), Removed(c.removed)));
+    ASSERT_TRUE(MergePatch(path, PatchFile(MakeZipBytes(c.patch)), Removed(c.removed)));
     EXPECT_EQ(ReadZip(path), c.expected);
   }
 }
@@ -139,7 +149,7 @@ TEST_F(CloudPatchTest, ARefusedOrFailedMergeLeavesTheProjectByteForByte) {
   for (const ZipEntries& patch : unsafe) {
     SCOPED_TRACE(patch.first().first.toStdString());
     try {
-      MergePatch(path, MakeZipBytes(patch), Removed({}));
+      MergePatch(path, PatchFile(MakeZipBytes(patch)), Removed({}));
       ADD_FAILURE() << "the patch was taken";
     } catch (const EOlvarError& e) {
       EXPECT_EQ(e.Message(), QStringLiteral("Errors in merging patch packages into the current project."));
@@ -150,13 +160,47 @@ TEST_F(CloudPatchTest, ARefusedOrFailedMergeLeavesTheProjectByteForByte) {
   // A replace that cannot be completed (the disk full part-way) keeps the old file.
   const ZipEntries big{{QStringLiteral("images/big.bin"), QByteArray(64 * 1024, 'z') + QByteArray::number(qHash(path))},
                        {QStringLiteral("images/noise.bin"), QCryptographicHash::hash("seed", QCryptographicHash::Sha512).repeated(2000)}};
+  const QString bigPatch = PatchFile(MakeZipBytes(big));
   {
     FileSizeLimit limit(static_cast<rlim_t>(before.size() + 512));
-    EXPECT_THROW(MergePatch(path, MakeZipBytes(big), Removed({})), EOlvarError);
+    EXPECT_THROW(MergePatch(path, bigPatch, Removed({})), EOlvarError);
   }
   EXPECT_EQ(ReadFileBytes(path), before);
   const QStringList left = QDir(folder_).entryList(QDir::Files);
   EXPECT_EQ(left, QStringList({QStringLiteral("project.tvlp")})) << "no partial file stays beside the project";
+}
+
+TEST_F(CloudPatchTest, APatchPastTheEntryCountOrAPageDeclaredPastThePageLimitIsRefusedWithNothingMerged) {
+  const QString path = Project({{QStringLiteral("Main.tvlk"), kMain}, {QStringLiteral("TVLB/p1.tvlb"), "<page/>"}});
+  const QByteArray before = ReadFileBytes(path);
+
+  // A hundred thousand tiny entries: every later open would pay for each.
+  ZipEntries many;
+  many.reserve(100000);
+  for (int i = 0; i < 100000; ++i) many.append({QStringLiteral("images/%1.png").arg(i), QByteArray()});
+  try {
+    MergePatch(path, PatchFile(MakeZipBytes(many)), Removed({}));
+    ADD_FAILURE() << "the patch was taken";
+  } catch (const EOlvarError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Errors in merging patch packages into the current project."));
+  }
+  EXPECT_EQ(ReadFileBytes(path), before);
+
+  // A small page whose directory record says it is past the page limit:
+  // refused by what it declares, as a page, before any of it is inflated.
+  const QString page = QStringLiteral("TVLB/p2.tvlb");
+  QByteArray lying = MakeZipBytes({{page, "<page version=\"5.0\"><controls/></page>"}});
+  ASSERT_TRUE(SetDeclaredZipSize(lying, page, 100u * 1024 * 1024));
+  try {
+    MergePatch(path, PatchFile(lying), Removed({}));
+    ADD_FAILURE() << "the patch was taken";
+  } catch (const EZipError& e) {
+    ADD_FAILURE() << "inflated and found short: " << e.Message().toStdString();
+  } catch (const EOlvarError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Page \"TVLB/p2.tvlb\" cannot be loaded: it is larger than")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <optional>
 
+#include "support/threaded_file_server.h"
 #include "support/zip_bytes.h"
 
 namespace tavlo::test {
@@ -175,10 +176,16 @@ StandInReply CloudServiceStandIn::Pull(const StandInRequest& ARequest) {
   const QString file = QStringLiteral("/files/patch-%1.zip").arg(next_++);
   const QByteArray zip = overridePatch_.isEmpty() ? StandInZip(entries) : overridePatch_;
   files_.insert(file, zip);
-  server_.SetReply(file, StandInReply::Text(zip, "application/zip"));
+  QString url = server_.BaseURL() + file;
+  if (patchPeer_ != nullptr) {
+    patchPeer_->SetFile(file, zip);
+    url = patchPeer_->URL(file);
+  } else {
+    server_.SetReply(file, StandInReply::Text(zip, "application/zip"));
+  }
   return JsonReply({{QStringLiteral("code"), 0},
                     {QStringLiteral("ID"), project->cloudID},
-                    {QStringLiteral("URL"), server_.BaseURL() + file}});
+                    {QStringLiteral("URL"), url}});
 }
 
 StandInReply CloudServiceStandIn::Exists(const StandInRequest& ARequest) {

@@ -18,6 +18,8 @@
 
 namespace tavlo::test {
 
+class ThreadedFileServer;
+
 class CloudServiceStandIn {
  public:
   struct Revision {
@@ -55,6 +57,9 @@ class CloudServiceStandIn {
   void SetEntry(const QString& ACloudID, const QString& AName, const QByteArray& ABytes);
   // The patch the next pull hands out is this instead of the computed one.
   void OverridePatch(const QByteArray& AZip) { overridePatch_ = AZip; }
+  // Pulled patches are served by that peer (in a thread of its own, at full
+  // speed) instead of by the stand-in itself; null goes back.
+  void ServePatchesFrom(ThreadedFileServer* APeer) { patchPeer_ = APeer; }
   // Every patch uploaded so far: the entry names each held.
   const QList<QStringList>& PushedEntries() const { return pushed_; }
   const QList<QByteArray>& Patches() const { return patches_; }
@@ -92,6 +97,7 @@ class CloudServiceStandIn {
   QList<QStringList> pushed_;
   QList<QByteArray> patches_;
   QByteArray overridePatch_;
+  ThreadedFileServer* patchPeer_ = nullptr;
   int next_ = 1;
 };
 

@@ -34,6 +34,9 @@ namespace tavlo {
 namespace {
 
 constexpr int kAutoFitContentVersion = 5;
+// The sample content: its configuration, the text lists and the pictures of
+// each image category, with their folders; far beyond the shipped package.
+constexpr qsizetype kMaxFitPackageEntries = 10000;
 
 std::unique_ptr<TAutoFitManager>& AutoFitManagerSlot() {
   static std::unique_ptr<TAutoFitManager> slot;
@@ -56,7 +59,7 @@ void EmptyFitFolder(const QString& AFolder) {
 void UnpackFitPackage(const QString& APackage, const QString& ATarget) {
   const TContainerLimits& limits = ContainerLimits();
   TZipReader zip = TZipReader::FromFile(
-      APackage, {limits.MaxEntrySize, limits.MaxTotalSize, std::numeric_limits<qsizetype>::max()});
+      APackage, {limits.MaxEntrySize, limits.MaxTotalSize, kMaxFitPackageEntries});
   zip.RequireConfinedNames();
   zip.RequireDeclaredWithinCaps();
   EmptyFitFolder(ATarget);

@@ -8,6 +8,14 @@
 
 namespace tavlo {
 
+namespace {
+
+// A package holds its index and one picture per icon: far more icons than any
+// set has (the shipped ones hold a few hundred, the icon fonts a few thousand).
+constexpr qsizetype kMaxIconPackageEntries = 10000;
+
+}  // namespace
+
 TIconLoadStrategy::~TIconLoadStrategy() { Release(); }
 
 void TIconLoadStrategy::Release() {
@@ -26,8 +34,7 @@ void TIconLoadStrategy::SetFilename(const QString& path) {
     // Icons are read again and again while a package is open: each stops at
     // its declared size, and the total is not capped over a session.
     reader = std::make_unique<TZipReader>(TZipReader::FromBytes(
-        bytes, {ContainerLimits().MaxEntrySize, std::numeric_limits<std::uint64_t>::max(),
-                std::numeric_limits<qsizetype>::max()}));
+        bytes, {ContainerLimits().MaxEntrySize, std::numeric_limits<std::uint64_t>::max(), kMaxIconPackageEntries}));
   } catch (const EZipError& e) {
     throw EOlvarError(QStringLiteral("Invalid icon package %1: %2").arg(path, e.Message()));
   }
