@@ -7,6 +7,7 @@
 #include "foundation/message_strs.h"
 #include "toolkit/graphics_utils.h"
 #include "toolkit/list_box.h"
+#include "toolkit/plain_tool_tip.h"
 
 namespace tavlo {
 
@@ -54,7 +55,7 @@ TMemberRowParts TMemberListBoxItem::Parts() const {
 void TMemberListBoxItem::ApplyStyle() {
   // The row's text serves search and accessibility; the delegate draws the parts.
   setText(FMemberInfo.FName);
-  setToolTip(FMemberInfo.FEmail);
+  setToolTip(PlainToolTip(FMemberInfo.FEmail));
 }
 
 void TMemberItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

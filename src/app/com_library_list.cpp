@@ -24,6 +24,7 @@
 #include "foundation/app_option.h"
 #include "foundation/language_manager.h"
 #include "toolkit/drawer.h"
+#include "toolkit/plain_tool_tip.h"
 #include "toolkit/style_book.h"
 
 namespace tavlo::app {
@@ -223,7 +224,7 @@ void TFrm_Main::CreateListBoxItems(TLSListBox* AList, const TComModelList& AMode
     if (japanese) item->setData(kNameMarginsRole, QVariant::fromValue(QMargins(10, 0, 10, 5)));
     item->setData(kTileStyleRole, basic ? QStringLiteral("listboxitemBasicCom") : QStringLiteral("listboxitemimagestyle"));
     item->setData(kComModelRole, QVariant::fromValue(static_cast<void*>(model)));
-    item->setToolTip(item->text());
+    item->setToolTip(PlainToolTip(item->text()));
     AList->addItem(item);
   }
   AList->setUpdatesEnabled(true);

@@ -53,7 +53,7 @@ TFrame_CloudProjectInfoRender::TFrame_CloudProjectInfoRender(const TCloudRevisio
   Btn_Download = new QPushButton(QStringLiteral("\u2B07"), actions);
   Btn_Download->setObjectName(QStringLiteral("Btn_Download"));
   Btn_Download->setToolTip(Msg(TFeskMessageID::msgDownload));
-  Btn_Preview = new QPushButton(QStringLiteral("\u29C9"), actions);
+  Btn_Preview = new QPushButton(QStringLiteral("\u2750"), actions);
   Btn_Preview->setObjectName(QStringLiteral("Btn_Preview"));
   Btn_Preview->setToolTip(Msg(TFeskMessageID::msgProjectCopyRevisionURL));
   for (QPushButton* button : {Btn_Download, Btn_Preview}) {
@@ -115,7 +115,7 @@ TFrm_CloudProjectInfoDlg::TFrm_CloudProjectInfoDlg(QWidget* AOwner, TCloudProjec
   Rect_Shade = new QWidget(box);
   Rect_Shade->setObjectName(QStringLiteral("Rect_Shade"));
   auto* shade = new QVBoxLayout(Rect_Shade);
-  Ani_Process = NewLabel(Rect_Shade, "Ani_Process", QStringLiteral("\u231B"));
+  Ani_Process = NewLabel(Rect_Shade, "Ani_Process", QStringLiteral("\u25D4"));
   Ani_Process->setAlignment(Qt::AlignCenter);
   shade->addWidget(Ani_Process);
   boxColumn->addWidget(header);

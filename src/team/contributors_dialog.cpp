@@ -158,7 +158,7 @@ TFrm_EnterpriseContributorsDlg::TFrm_EnterpriseContributorsDlg(QWidget* AOwner) 
   Lab_Prompt->setStyleSheet(QStringLiteral("color: #999999;"));
   Lab_Prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
   Lab_Prompt->move(6, 4);
-  Btn_RecentAdd = new QPushButton(QStringLiteral("\u231A"), Lay_Input);
+  Btn_RecentAdd = new QPushButton(QStringLiteral("\u2630"), Lay_Input);
   Btn_RecentAdd->setObjectName(QStringLiteral("Btn_RecentAdd"));
   Btn_RecentAdd->setToolTip(Msg(M::msgEnterpriseProjectContributorsRecentAdd));
   Btn_Add = new QPushButton(QStringLiteral("+"), Lay_Input);

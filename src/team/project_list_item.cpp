@@ -13,6 +13,7 @@
 #include "foundation/enum_str_manager.h"
 #include "foundation/message_strs.h"
 #include "platform/main_thread.h"
+#include "toolkit/plain_tool_tip.h"
 
 namespace tavlo {
 
@@ -109,11 +110,11 @@ TFrameProjectItemRender::TFrameProjectItemRender(QWidget* AParent) : QFrame(APar
   SetTag(Btn_Publish, static_cast<int>(A::paPublished));
   Lay_Btn->layout()->addWidget(Btn_Publish);
   Lay_Action = NewLay(this, "Lay_Action");
-  Btn_Setting = NewActionButton(Lay_Action, "Btn_Setting", "\u26BF", A::paPassword, Msg(M::msgCloudSharePasswordProtect));
-  Btn_Copy = NewActionButton(Lay_Action, "Btn_Copy", "\u29C9", A::paCopyURL, Msg(M::msgCloudCopyShareURL));
+  Btn_Setting = NewActionButton(Lay_Action, "Btn_Setting", "\u2022\u2022\u2022", A::paPassword, Msg(M::msgCloudSharePasswordProtect));
+  Btn_Copy = NewActionButton(Lay_Action, "Btn_Copy", "\u2750", A::paCopyURL, Msg(M::msgCloudCopyShareURL));
   Btn_Download = NewActionButton(Lay_Action, "Btn_Download", "\u2B07", A::paDownload,
                                  Msg(M::msgEnterpriseProjectOpen) + QStringLiteral(" (Enter)"));
-  Btn_HistoryVersion = NewActionButton(Lay_Action, "Btn_HistoryVersion", "\u231A", A::paHistory,
+  Btn_HistoryVersion = NewActionButton(Lay_Action, "Btn_HistoryVersion", "\u21BA", A::paHistory,
                                        Msg(M::msgCloudProjectViewHistory));
   Btn_Del = NewActionButton(Lay_Action, "Btn_Del", "\u2715", A::paRemove, Msg(M::msgDelete) + QStringLiteral(" (Del)"));
   Btn_Review = NewActionButton(Lay_Action, "Btn_Review", "\u2709", A::paReview, Msg(M::msgEnterpriseProjectNotifyReview));
@@ -177,7 +178,7 @@ bool TFrameProjectItemRender::Allowed(TOperationName AOperation) const {
 void TFrameProjectItemRender::UpdateFromRecord() {
   const TProjectInfo& p = *FProjectInfo;
   Lab_Name->setText(p.FTitle);
-  Lab_Name->setToolTip(p.FTitle);
+  Lab_Name->setToolTip(PlainToolTip(p.FTitle));
   Lab_LastModifyDate->setText(p.FLastUpdatTime.isValid()
                                   ? p.FLastUpdatTime.toLocalTime().toString(QStringLiteral("MM/dd/yyyy hh:mm"))
                                   : QString());

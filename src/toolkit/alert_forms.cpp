@@ -45,6 +45,8 @@ TFrm_ConfirmDlg::TFrm_ConfirmDlg(QWidget* owner) : TFrm_Dialog(owner) {
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label1_->setWordWrap(true);
+  // Messages carry names from users and services: shown as written.
+  label1_->setTextFormat(Qt::PlainText);
   layout->addWidget(label1_);
   resize(500, 200);
   DoCreateInitia({TDialogButtonType::BtYes, TDialogButtonType::BtNo, TDialogButtonType::BtCancel}, kAlertKeys,
@@ -64,6 +66,7 @@ TFrmAlert::TFrmAlert(QWidget* owner) : TFrm_Dialog(owner) {
   labContent_ = new QLabel(ContentArea());
   labContent_->setObjectName(QStringLiteral("Lab_Content"));
   labContent_->setWordWrap(true);
+  labContent_->setTextFormat(Qt::PlainText);
   labContent_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(labContent_);
   layout2_ = new QWidget(ContentArea());
@@ -98,6 +101,7 @@ TFrm_Input::TFrm_Input(QWidget* owner) : TFrm_Dialog(owner) {
   text1_->setAttribute(Qt::WA_TransparentForMouseEvents);
   text1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   text1_->setFixedHeight(20);
+  text1_->setTextFormat(Qt::PlainText);
   text1_->hide();
   layout->addWidget(text1_);
   layout->addSpacing(0);
@@ -184,6 +188,7 @@ TFrm_PromptAgain::TFrm_PromptAgain(QWidget* owner) : TFrm_Dialog(owner) {
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   text1_->setWordWrap(true);
+  text1_->setTextFormat(Qt::PlainText);
   text1_->setContentsMargins(36, 20, 50, 6);
   layout->addWidget(text1_, 1);
   layHelp_ = new QWidget(ContentArea());

@@ -207,6 +207,8 @@ void THintManager::DoControlMouseEnter(QWidget* control) {
   if (text_ == nullptr) {
     text_ = new QLabel(bubble);
     text_->setWordWrap(false);
+    // Hints name people and pages: shown as written.
+    text_->setTextFormat(Qt::PlainText);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = text_->palette();
@@ -216,11 +218,12 @@ void THintManager::DoControlMouseEnter(QWidget* control) {
 
   const QString hint = control->property(kHintProperty).toString();
   text_->setText(hint);
-  const QFontMetricsF metrics(text_->font());
-  int w = RoundHalfEvenInt(metrics.horizontalAdvance(hint));
+  // A hint of several lines gets a bubble as high as its lines.
+  const QSizeF textSize = QFontMetricsF(text_->font()).size(0, hint);
+  int w = RoundHalfEvenInt(textSize.width());
   if (!helpContext.isEmpty()) w += kHelpWidth;
   w = std::min(w, kMaxTextWidth);
-  const int textHeight = RoundHalfEvenInt(metrics.height());
+  const int textHeight = RoundHalfEvenInt(textSize.height());
   const int width = 6 + 6 + w + (helpContext.isEmpty() ? 0 : 6);
   const int height = 8 + textHeight + 2;
 

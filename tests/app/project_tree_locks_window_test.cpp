@@ -12,6 +12,7 @@
 #include "app/panels/project_tree.h"
 #include "document/fesk_document.h"
 #include "main_window_project_fixture.h"
+#include "support/drawn_text.h"
 #include "support/fake_document_user.h"
 #include "support/fake_team_services.h"
 #include "support/test_environment.h"
@@ -200,6 +201,17 @@ TEST_F(ProjectTreeLocksWindowTest, AHeldPageIsGivenBackWithItsFoldersAndAFreeOne
   EXPECT_FALSE(Of(QStringLiteral("P2"))->IsLockRequest());
   Hover(tree->LockImageRect(ItemOf("P3")).center());
   EXPECT_EQ(SpotHint(), QStringLiteral("Ann is editing this page.\nClick to get the editing permission."));
+  // The pointer resting on the icon brings the hint bubble, with both lines.
+  ASSERT_TRUE(WaitUntil([&] { return tree->LockImageSpot()->isVisible(); }));
+  QTest::mouseMove(win->windowHandle(),
+                   tree->viewport()->mapTo(win, tree->LockImageRect(ItemOf("P3")).center() + QPoint(1, 1)));
+  ASSERT_TRUE(WaitUntil([&] { return GetHintManager().IsShowing(); }));
+  QLabel* bubbleText = GetHintManager().TextLabel();
+  const QSize drawn = test::DrawnInk(bubbleText);
+  const QSize asWritten = test::PlainInk(bubbleText->font(), SpotHint());
+  EXPECT_TRUE(test::SameInk(drawn, asWritten))
+      << "drawn " << drawn.width() << "x" << drawn.height() << ", as written " << asWritten.width() << "x"
+      << asWritten.height();
 }
 
 TEST_F(ProjectTreeLocksWindowTest, RefusalsAreToldAndNothingIsSent) {

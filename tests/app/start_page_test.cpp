@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 
 #include "app/dialogs/project_examples_dialog.h"
@@ -37,6 +38,7 @@
 #include "foundation/url_helper.h"
 #include "main_window_project_fixture.h"
 #include "modal_recorder.h"
+#include "support/drawn_text.h"
 #include "support/fake_template_manager.h"
 #include "support/service_stand_in.h"
 
@@ -190,6 +192,23 @@ TEST_F(StartPage, ATeamRowsMenuHasNoFolderEntryAndARowClickOpensTheProject) {
   close->trigger();
   ASSERT_TRUE(WaitUntil([&] { return page->isVisible(); }));
   EXPECT_EQ(window->ProjectManager(), nullptr);
+}
+
+TEST_F(StartPage, ARecentRowsTooltipShowsThePathAsItIsWritten) {
+  const QString path = folder + QStringLiteral("/<i>Plan</i> & Co.tvlp");
+  WriteFileBytes(path, "x");
+  GetHistoryProjectManager().AddProject(path);
+  TFrameStartup* page = ShownStartPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->RecentRows().size(), 1);
+  QLabel* tip = test::HoverToolTip(page->RecentRows()[0], QPoint(5, 5));
+  ASSERT_NE(tip, nullptr) << "a hover over the row shows its tooltip";
+  const QSize drawn = test::DrawnInk(tip);
+  const QSize asWritten = test::PlainInk(tip->font(), path);
+  QToolTip::hideText();
+  EXPECT_TRUE(test::SameInk(drawn, asWritten))
+      << "drawn " << drawn.width() << "x" << drawn.height() << ", as written " << asWritten.width() << "x"
+      << asWritten.height();
 }
 
 TEST_F(StartPage, TheRecentRowsTakeTheColumnsWidthAndFollowItsResizes) {

@@ -390,7 +390,8 @@ TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
                 "sheet = '<ComponentLib version=\"5.3\"><control controlTypeID=\"Image\"><URL>images\\\\%s</URL></control></ComponentLib>'\n"
                 "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
                 "    z.writestr('index.xml', '<lib id=\"AB-CD\" name=\"P\"><component id=\"C-1\" name=\"Kept\" "
-                "isdeleted=\"False\"/><component id=\"C-2\" name=\"Lost\" isdeleted=\"False\"/></lib>')\n"
+                "isdeleted=\"False\"/><component id=\"C-2\" name=\"%3Cb%3ELost%3C%2Fb%3E+%26+found\" "
+                "isdeleted=\"False\"/></lib>')\n"
                 "    z.writestr('thumb.png', png)\n"
                 "    z.writestr('images/A-1.png', png)\n"
                 "    z.writestr('C-1.xml', sheet % 'A-1.png')\n"
@@ -401,11 +402,20 @@ TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
   ASSERT_NO_FATAL_FAILURE(OpenPaneMenu(&menu));
   FileDialogAnswer choose(package);
   QString shown;
+  QImage drawn, asWritten;
+  // The alert as shown; then its label drawing the expected text as written.
+  const QString expected = Msg(TFeskMessageID::msgAssetErrorByImageMissing) +
+                           QStringLiteral("\n\n<b>Lost</b> & found: images\\B-2.png");
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<TFrm_ConfirmDlg*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
-    shown = dialog->Label1()->text();
+    QLabel* label = dialog->Label1();
+    shown = label->text();
+    drawn = label->grab().toImage();
+    label->setTextFormat(Qt::PlainText);
+    label->setText(expected);
+    asWritten = label->grab().toImage();
     dialog->SetFormCanClose(true);
     dialog->done(1);
     closer.stop();
@@ -413,8 +423,10 @@ TEST_F(UserLibsWindowTest, ImportingAPackageNamesThePicturesItLacks) {
   closer.start(10);
   QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(panel->MenuItem_ImportExistLibs).center());
   ASSERT_TRUE(WaitUntil([&] { return choose.Answered() && !shown.isEmpty(); }));
-  EXPECT_TRUE(shown.contains(QStringLiteral("Lost: images\\B-2.png"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("<b>Lost</b> & found: images\\B-2.png"))) << shown.toStdString();
   EXPECT_FALSE(shown.contains(QStringLiteral("A-1.png"))) << "a picture the package holds is not named";
+  EXPECT_TRUE(drawn == asWritten) << "the alert draws its message, and the name as the package spells it: "
+                                  << shown.toStdString();
 }
 
 TEST_F(UserLibsWindowTest, ALongItemNameEndsInAnEllipsisAndShowsWholeAsItsTooltip) {

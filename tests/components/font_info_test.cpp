@@ -3,6 +3,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "components/base/font_info.h"
 
@@ -13,9 +14,17 @@ namespace {
 class TTwoFamilies : public TFamilyLoader {
  public:
   QString GetDefaultFamily() override { return "Sans"; }
-  void GetAvailableFontFamilies(QStringList& AList) override { AList << "Sans" << "Serif"; }
+  void GetAvailableFontFamilies(QStringList& AList) override { AList << "Sans" << "Serif" << "Wide"; }
   void GetAvailableFamilyMembers(const QString& AFamily, std::vector<std::unique_ptr<TFontInfo>>& AList) override {
-    if (AFamily == "Sans") {
+    if (AFamily == "Wide") {
+      // A family as a full installation lists it: light and condensed faces
+      // besides the four usual ones, the light one first by weight.
+      for (const auto& [style, weight, italic] : std::initializer_list<std::tuple<const char*, int, bool>>{
+               {"ExtraLight", 200, false}, {"Book", 400, false}, {"Condensed", 400, false},
+               {"Condensed Oblique", 400, true}, {"Oblique", 400, true}, {"Bold", 700, false},
+               {"Condensed Bold", 700, false}, {"Bold Oblique", 700, true}, {"Condensed Bold Oblique", 700, true}})
+        AddFace(AList, AFamily, QStringLiteral("Wide ") + QLatin1String(style), QLatin1String(style), weight, italic);
+    } else if (AFamily == "Sans") {
       AddFace(AList, AFamily, "Sans", "Regular", 400, false);
       AddFace(AList, AFamily, "Sans Bold", "Bold", 700, false);
       AddFace(AList, AFamily, "Sans Italic", "Italic", 400, true);
@@ -61,6 +70,40 @@ TEST_F(FontInfo, FamilyFallsBackToTheDefaultFamilyThenToNone) {
   EXPECT_TRUE(lone.GetFontWeightStyleList().isEmpty());
   lone.SetWeightStyle("Bold");  // no family: nothing to take it from
   EXPECT_EQ(lone.GetWeightStyle(), QString());
+}
+
+TEST_F(FontInfo, AFamilyWithLightAndCondensedFacesShowsItsRegularFaceForEachStyle) {
+  info.SetDefaultFontFamily("Wide");
+  EXPECT_EQ(info.GetWeightStyle(), "Book");
+  EXPECT_EQ(info.GetFontWeight(), 400);
+  const struct {
+    TFontStyles styles;
+    const char* face;
+  } cases[] = {{TFontStyles{TFontStyle::fsItalic}, "Oblique"},
+               {TFontStyles{TFontStyle::fsBold}, "Bold"},
+               {TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}, "Bold Oblique"},
+               {TFontStyles{}, "Book"}};
+  for (const auto& c : cases) {
+    info.SetFontStyle(c.styles);
+    EXPECT_EQ(info.GetWeightStyle(), c.face);
+  }
+  // The light face stays reachable by its name.
+  info.SetWeightStyle("ExtraLight");
+  EXPECT_EQ(info.GetFontWeight(), 200);
+}
+
+// A text stored without a family (no "font" element) shows in the default
+// family, as the page's family reaches the texts that have none.
+TEST_F(FontInfo, AStoredTextWithoutAFamilyTakesTheDefaultFamily) {
+  info.SetDefaultFontFamily("Wide");
+  pugi::xml_document doc;
+  pugi::xml_node control = doc.append_child("control");
+  info.XMLToProperty(control);
+  events.clear();
+  info.SetFamily(QString());
+  EXPECT_EQ(info.GetFamily(), "Wide");
+  EXPECT_EQ(info.GetWeightStyle(), "Book");
+  EXPECT_TRUE(events.contains("family"));
 }
 
 TEST_F(FontInfo, WeightStyleAndFontStyleFollowEachOther) {

@@ -18,6 +18,7 @@
 #include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
+#include "support/drawn_text.h"
 #include "support/fake_user_manager.h"
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
@@ -190,8 +191,10 @@ TEST_F(ContributorsDialogTest, ThePickerInvitesTheTickedAndStaysOpenWithARefused
   QStringList offered, left;
   bool addEnabledBeforeTick = true;
   QStringList after;
+  QString boxes = QStringLiteral("<not shown>");
   steps.On<C>(
       [&](C* d) {
+        boxes = test::MissingGlyphs(d->Btn_RecentAdd->font(), d->Btn_RecentAdd->text());
         d->Btn_RecentAdd->click();
         after = Shown(d->Rows());
         d->Btn_Close->click();
@@ -216,6 +219,7 @@ TEST_F(ContributorsDialogTest, ThePickerInvitesTheTickedAndStaysOpenWithARefused
       [](TFrm_EnterpriseAddContributorDlg* p) { return !p->Rows().isEmpty(); });
   Show(nullptr);
   ASSERT_TRUE(steps.Done());
+  EXPECT_EQ(boxes, QString()) << "the picker's button draws its symbol";
   EXPECT_EQ(offered, QStringList({"P0", "P1", "P2"}));
   EXPECT_FALSE(addEnabledBeforeTick);
   EXPECT_EQ(left, QStringList{"P2"});

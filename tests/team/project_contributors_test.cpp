@@ -12,6 +12,7 @@
 
 #include "account/access_manager.h"
 #include "account/member_list_item.h"
+#include "support/drawn_text.h"
 #include "support/fake_permission_access.h"
 #include "team/member_manager_model.h"
 #include "team/project_contributors_dlg.h"
@@ -339,6 +340,8 @@ TEST_F(ProjectContributorsDialogTest, ThePickerOffersTheTeamWithoutContributorsA
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTest::mouseClick(picker->Btn_OK, Qt::LeftButton);
   });
+  EXPECT_EQ(test::MissingGlyphs(dlg->Btn_RecentAdd->font(), dlg->Btn_RecentAdd->text()), QString())
+      << "the picker's button draws its symbol";
   QTest::mouseClick(dlg->Btn_RecentAdd, Qt::LeftButton);
   ASSERT_TRUE(pick.Answered());
   EXPECT_EQ(offered, QStringList{"ada@t.example"});

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include "account/dialog_steps.h"
@@ -30,6 +31,7 @@
 #include "foundation/shell.h"
 #include "foundation/url_helper.h"
 #include "platform/message_bus.h"
+#include "support/drawn_text.h"
 #include "support/fake_permission_access.h"
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
@@ -116,7 +118,8 @@ class ProjectListTest : public ::testing::Test {
     entry.title = QString::fromUtf8(ATitle);
     entry.platform = QLatin1String(APlatform);
     const QString id = QLatin1String(AID);
-    const QByteArray index = "<project name=\"" + QByteArray(ATitle) + "\"><enterprise syncid=\"" + AID + "\"/></project>";
+    const QByteArray index = "<project name=\"" + QString::fromUtf8(ATitle).toHtmlEscaped().toUtf8() +
+                             "\"><enterprise syncid=\"" + AID + "\"/></project>";
     server.admin.AddProject(id, AOwner, entry, test::MakeZipBytes({{TFeskDocument::kIndexEntry, index}}));
     server.admin.AddContributor(id, QStringLiteral("ann@t.example"));
     auto& share = server.projects[id].share;
@@ -216,6 +219,30 @@ TEST_F(ProjectListTest, LocalRowsComeFirstTheFirstIsSelectedAndRowsShowWhatIsPub
   EXPECT_FALSE(seen["Shop"].noSync);
   EXPECT_EQ(noSyncHint, "Unsynchronized project");
   EXPECT_EQ(opened, QStringList{"https://share.example/s2"});
+}
+
+TEST_F(ProjectListTest, ANamesTooltipShowsTheTitleAsTheServiceSentIt) {
+  Server("s4", "<b>T</b> & Co", 11, "MtWeb", false);
+  ModalSteps steps;
+  QSize drawn, asWritten;
+  Run(
+      [&](D* d) {
+        TProjectListBoxItem* row = Row(d, "<b>T</b> & Co");
+        ASSERT_NE(row, nullptr);
+        QLabel* tip = test::HoverToolTip(row->ItemRender()->Lab_Name, QPoint(3, 3));
+        if (tip != nullptr) {
+          drawn = test::DrawnInk(tip);
+          asWritten = test::PlainInk(tip->font(), QStringLiteral("<b>T</b> & Co"));
+        }
+        QToolTip::hideText();
+        d->Btn_Close->click();
+      },
+      steps);
+  ASSERT_TRUE(steps.Done());
+  ASSERT_TRUE(asWritten.isValid()) << "a hover over the name shows its tooltip";
+  EXPECT_TRUE(test::SameInk(drawn, asWritten))
+      << "drawn " << drawn.width() << "x" << drawn.height() << ", as written " << asWritten.width() << "x"
+      << asWritten.height();
 }
 
 TEST_F(ProjectListTest, TheSearchFindsTitlesInAnyCaseAndADeletedProjectDoesNotComeBack) {

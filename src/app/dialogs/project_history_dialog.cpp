@@ -22,6 +22,7 @@
 #include "foundation/shell.h"
 #include "foundation/url_helper.h"
 #include "toolkit/alert.h"
+#include "toolkit/plain_tool_tip.h"
 
 namespace tavlo {
 
@@ -273,7 +274,7 @@ void TFrmProjectHistory::HistoryRecordChanged(int ARow) {
                                 BackupModeText(entry->BackupMode()));
   for (int i = 0; i < entry->ThumbList().size(); ++i) {
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(entry->ThumbList()[i])), entry->NameList().value(i));
-    item->setToolTip(item->text());
+    item->setToolTip(PlainToolTip(item->text()));
     Lst_HistoryThumb->addItem(item);
   }
   FCurrentProjectHistoryEntry = entry;

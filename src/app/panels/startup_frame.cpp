@@ -36,6 +36,7 @@
 #include "foundation/url_helper.h"
 #include "foundation/user_manager.h"
 #include "toolkit/alert.h"
+#include "toolkit/plain_tool_tip.h"
 
 static void InitStartupPictureResources() { Q_INIT_RESOURCE(startup_pictures); }
 
@@ -389,7 +390,7 @@ void TFrameStartup::RefreshHistoryProjectList() {
     row->setObjectName(QStringLiteral("RecentRow"));
     row->setProperty(kRecentPathProperty, path);
     row->setProperty(kRecentCaptionProperty, RecentCaption(path));
-    row->setToolTip(path);
+    row->setToolTip(PlainToolTip(path));
     row->setCursor(Qt::PointingHandCursor);
     row->setAttribute(Qt::WA_Hover);
     row->installEventFilter(this);

@@ -15,6 +15,22 @@ TFontStyles StylesOf(bool bold, bool italic) {
   return TFontStyles{};
 }
 
+// The face a family shows for a style. Of its faces with the style's bold and
+// italic flags, the one of regular weight (700 for bold) with the shortest
+// name: "Book" rather than "ExtraLight" or "Condensed", which come first in
+// the family's order. Else the first face with those flags.
+const TFontInfo* FaceForStyle(const TFontFamilyMember& AMembers, const TFontStyles& AStyles) {
+  const bool bold = AStyles.Contains(TFontStyle::fsBold);
+  const bool italic = AStyles.Contains(TFontStyle::fsItalic);
+  const int regular = bold ? 700 : 400;
+  const TFontInfo* best = nullptr;
+  for (const auto& face : AMembers.List()) {
+    if (face->IsBold != bold || face->IsItalic != italic || face->Weight != regular) continue;
+    if (best == nullptr || face->StyleName.size() < best->StyleName.size()) best = face.get();
+  }
+  return best != nullptr ? best : AMembers.GetFontInfoByStyle(AStyles);
+}
+
 QString Attribute(pugi::xml_node node, const char* name) {
   return QString::fromUtf8(node.attribute(name).value());
 }
@@ -29,7 +45,8 @@ void TFeskFontInfo::SetDefaultFontFamily(const QString& AFontFaimliy) {
 }
 
 void TFeskFontInfo::SetFamily(const QString& Value) {
-  if (Value == FFontInfo->Family) return;
+  // No family at all (a text stored without one) takes the default family.
+  if (Value == FFontInfo->Family && !Value.isEmpty()) return;
   LoadFamily(Value);
   Raise(FOnFamilyChange);
 }
@@ -44,7 +61,7 @@ void TFeskFontInfo::SetFontStyle(const TFontStyles& Value) {
   if (Value == FFontStyle) return;
   FFontStyle = Value;
   if (FFamilyMembers != nullptr) {
-    if (const TFontInfo* face = FFamilyMembers->GetFontInfoByStyle(Value)) FFontInfo->Assign(face);
+    if (const TFontInfo* face = FaceForStyle(*FFamilyMembers, Value)) FFontInfo->Assign(face);
     Raise(FOnWeightChange);
   }
   Raise(FOnFontStyleChange);
@@ -64,7 +81,7 @@ void TFeskFontInfo::LoadFamily(const QString& AFamily) {
     FFontInfo->Family.clear();
     return;
   }
-  const TFontInfo* face = members->GetFontInfoByStyle(FFontStyle);
+  const TFontInfo* face = FaceForStyle(*members, FFontStyle);
   FFontInfo->Assign(face != nullptr ? face : members->GetDefault());
   Raise(FOnWeightChange);
   SyncFontStyle();

@@ -13,6 +13,7 @@
 #include "foundation/errors.h"
 #include "toolkit/fesk_form.h"
 #include "toolkit/main_form.h"
+#include "toolkit/plain_tool_tip.h"
 
 namespace tavlo::mindmap {
 
@@ -140,7 +141,7 @@ void TTrashContent::AddItem(TFeskPage* APage) {
   }
   auto* entry = new QListWidgetItem(this);
   entry->setText(APage->Title());
-  entry->setToolTip(APage->Title());
+  entry->setToolTip(PlainToolTip(APage->Title()));
   entry->setData(kPageIDRole, APage->ID());
   entry->setIcon(FramedThumb(*APage->GetThumb(), iconSize()));
   entry->setSizeHint(QSize(kItemSize, kItemSize));

@@ -20,6 +20,7 @@
 #include "toolkit/fesk_form.h"
 #include "toolkit/hint_manager.h"
 #include "toolkit/main_form.h"
+#include "toolkit/plain_tool_tip.h"
 
 static void InitDesignPictureResources() { Q_INIT_RESOURCE(design_pictures); }
 
@@ -180,7 +181,7 @@ void TTileResourceBase::resizeEvent(QResizeEvent* event) {
 
 void TTileResourceBase::DoSetData(TResDataBase*) {
   FTitle->setText(FTitle->fontMetrics().elidedText(FResName, Qt::ElideRight, FTitle->width()));
-  FTitle->setToolTip(FResName);
+  FTitle->setToolTip(PlainToolTip(FResName));
 }
 
 // ---- TColorResource --------------------------------------------------------------

@@ -717,18 +717,18 @@ void TFrame_UserLibs::ImportExistLibs() {
   BuildLibrary(true, lib->ID());
   UserLibPrompts().Toast(Msg(TFeskMessageID::msgUserLibImportLibCompletedHint));
   // Name the pictures the package lacks: their components insert without them.
+  // The alert is plain text, so the names show as the package spells them.
   QStringList lines;
   int count = 0;
   for (const TFeskUserLibComAsset* com : lib->AssetList()) {
     for (const QString& picture : com->MissingPictures()) {
-      if (++count <= 10) lines << (com->Name() + QStringLiteral(": ") + picture.left(120)).toHtmlEscaped();
+      if (++count <= 10) lines << com->Name() + QStringLiteral(": ") + picture.left(120);
     }
   }
   if (count > 10) lines << QStringLiteral("(+%1)").arg(count - 10);
   if (!lines.isEmpty() && UserLibPrompts().Alert) {
-    UserLibPrompts().Alert(QStringLiteral("<p>%1</p><p>%2</p>")
-                               .arg(Msg(TFeskMessageID::msgAssetErrorByImageMissing).toHtmlEscaped(),
-                                    lines.join(QStringLiteral("<br>"))));
+    UserLibPrompts().Alert(Msg(TFeskMessageID::msgAssetErrorByImageMissing) + QStringLiteral("\n\n") +
+                           lines.join(u'\n'));
   }
 }
 
