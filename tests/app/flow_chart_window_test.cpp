@@ -603,10 +603,13 @@ TEST_F(FlowChartWindowTest, TheCloseBoxClosesTheChartThenTheWindow) {
   EXPECT_EQ(GetAppStatusManager().AppStatus(), TFeskAppStatus::asQuitApp);
 }
 
-// The window's close box while the chart is exported, in its save dialog and
+// The window's close box while the chart is exported, in its save dialog or
 // once the export runs with its own background and lines: the chart and the
 // window go, and the settings file keeps the user's values.
-TEST_F(FlowChartWindowTest, TheCloseBoxDuringTheExportKeepsTheUsersSettingsInTheFile) {
+class FlowChartCloseDuringExportTest : public FlowChartWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlowChartCloseDuringExportTest, TheCloseBoxKeepsTheUsersSettingsInTheFile) {
+  const bool running = GetParam();
   const QString folder = test::MakeTempFolder(QStringLiteral("chart-close-export"));
   const QString savedBus = SetFileManagerBusAddress(QStringLiteral("unix:path=") + folder + QStringLiteral("/no-bus"));
   const DesktopOpener savedOpener = SetDesktopOpener([](const QUrl&) { return true; });
@@ -615,46 +618,45 @@ TEST_F(FlowChartWindowTest, TheCloseBoxDuringTheExportKeepsTheUsersSettingsInThe
     SetFileManagerBusAddress(savedBus);
   });
   constexpr TAlphaColor kUsersBackground = 0xFF2A6041;
-  for (const bool running : {false, true}) {
-    SCOPED_TRACE(running ? "the export running" : "the save dialog open");
-    ASSERT_NO_FATAL_FAILURE(OpenPhone(2, true));
-    TFlowChartData& data = GetAppOption().FlowChart();
-    data.BackgroundColor = kUsersBackground;
-    data.ShowLinkLineMode = TShowLinkLineMode::lmShowAll;
-    data.ExportImageBackgroundTransparent = true;
-    data.ExportImageContainLinkLine = false;
-    ASSERT_NO_FATAL_FAILURE(OpenChart());
-    WaitIdle();
-    Document()->SetIsModified(false);
-    const QString target = folder + QStringLiteral("/flow%1.png").arg(running);
-    EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); },
-                                        [&](QFileDialog* dialog) {
-                                          if (running) {
-                                            dialog->selectFile(target);
-                                            static_cast<QDialog*>(dialog)->accept();
-                                          } else {
-                                            win->close();
-                                            EXPECT_TRUE(test::WaitUntil([&] { return !dialog->isVisible(); }))
-                                                << "the close answers the dialog";
-                                            dialog->reject();
-                                          }
-                                        }));
-    if (running) {
-      // Held: its first step waits for the event loop, its settings are on.
-      ASSERT_NE(win->findChild<TFullScreenAlertWindow*>(), nullptr) << "the export runs under its veil";
-      ASSERT_EQ(Presenter()->BackgroundColor(), 0x00FFFFFFu);
-      ASSERT_EQ(Presenter()->ShowLinkLineMode(), TShowLinkLineMode::lmNone);
-      win->close();
-    }
-    EXPECT_TRUE(ChartClosed());
-    EXPECT_TRUE(test::WaitUntil([&] { return !win->isVisible(); })) << "the window closed after the chart";
-    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing was written";
-    const std::unique_ptr<TAppOption> stored = LoadAppOption();
-    ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->FlowChart().BackgroundColor, kUsersBackground);
-    EXPECT_EQ(stored->FlowChart().ShowLinkLineMode, TShowLinkLineMode::lmShowAll);
+  ASSERT_NO_FATAL_FAILURE(OpenPhone(2, true));
+  TFlowChartData& data = GetAppOption().FlowChart();
+  data.BackgroundColor = kUsersBackground;
+  data.ShowLinkLineMode = TShowLinkLineMode::lmShowAll;
+  data.ExportImageBackgroundTransparent = true;
+  data.ExportImageContainLinkLine = false;
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  WaitIdle();
+  Document()->SetIsModified(false);
+  const QString target = folder + QStringLiteral("/flow.png");
+  EXPECT_TRUE(WhileModal<QFileDialog>([&] { ClickWhenEnabled("Btn_ExportBitmap"); },
+                                      [&](QFileDialog* dialog) {
+                                        if (running) {
+                                          dialog->selectFile(target);
+                                          static_cast<QDialog*>(dialog)->accept();
+                                          return;
+                                        }
+                                        win->close();
+                                        EXPECT_TRUE(test::WaitUntil([&] { return !dialog->isVisible(); }))
+                                            << "the close answers the dialog";
+                                        dialog->reject();
+                                      }));
+  if (running) {
+    // Held: its first step waits for the event loop, its settings are on.
+    ASSERT_NE(win->findChild<TFullScreenAlertWindow*>(), nullptr) << "the export runs under its veil";
+    ASSERT_EQ(Presenter()->BackgroundColor(), 0x00FFFFFFu);
+    ASSERT_EQ(Presenter()->ShowLinkLineMode(), TShowLinkLineMode::lmNone);
+    win->close();
   }
+  EXPECT_TRUE(ChartClosed());
+  EXPECT_TRUE(test::WaitUntil([&] { return !win->isVisible(); })) << "the window closed after the chart";
+  EXPECT_FALSE(QFileInfo::exists(target)) << "nothing was written";
+  const std::unique_ptr<TAppOption> stored = LoadAppOption();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->FlowChart().BackgroundColor, kUsersBackground);
+  EXPECT_EQ(stored->FlowChart().ShowLinkLineMode, TShowLinkLineMode::lmShowAll);
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveDialogOrRunningExport, FlowChartCloseDuringExportTest, ::testing::Bool());
 
 // Presenters the window did not make: no double-click handler, and closing
 // while pictures render.

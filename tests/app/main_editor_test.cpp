@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <functional>
 #include <QLabel>
 #include <QPointer>
@@ -163,11 +164,24 @@ TEST_F(MainEditorTest, AnOpenedProjectShowsItsFirstPageWithNestedGroupsBoundAtAn
 
   EXPECT_EQ(worker->GetCurrentPage(), first);
   const QSize size = worker->GetLayerContentSize();
-  EXPECT_EQ(form.Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"))->text(),
-            QStringLiteral("%1 - %2 [ %3 x %4 ]")
-                .arg(manager->GetName(), first->Title())
-                .arg(size.width())
-                .arg(size.height()));
+  // The project once, then the folders below the root (which bears its title) down to the page.
+  QStringList below;
+  for (const TFeskAbstractNode* node = first; node->ParentNode() != nullptr; node = node->ParentNode())
+    below.prepend(node->Title());
+  ASSERT_EQ(manager->GetDocument()->GetMainModule()->Title(), manager->GetName());
+  const QString status = QStringLiteral("%1 - %2 [ %3 x %4 ]")
+                             .arg(manager->GetName(), below.join(QStringLiteral(" - ")))
+                             .arg(size.width())
+                             .arg(size.height());
+  auto* shown = form.Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"));
+  EXPECT_EQ(shown->text(), status);
+  // As drawn: the status bar looks as a label holding that text does.
+  ASSERT_TRUE(test::WaitUntil([&] { return shown->isVisible() && shown->width() > 0; }));
+  QLabel reference(status, shown->parentWidget());
+  reference.setGeometry(shown->geometry());
+  const QImage drawn = shown->grab().toImage();
+  drawn.save(test::OutputFolder() + QStringLiteral("/status_bar_text.png"));
+  EXPECT_EQ(drawn, reference.grab().toImage());
   EXPECT_EQ(form.Control<QLabel>(QStringLiteral("Tx_SelComName"))->text(), first->Title());
   EXPECT_EQ(lockMessages, QList<bool>{true});
 

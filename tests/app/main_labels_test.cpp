@@ -19,7 +19,6 @@
 #include "project_tree_fixture.h"
 #include "support/fake_page_worker.h"
 #include "support/fake_project_displays.h"
-#include "support/test_environment.h"
 
 namespace tavlo::app {
 namespace {
@@ -80,14 +79,6 @@ TEST_F(MainLabelsTest, TheWorkStatusShowsTheProjectThePageAndItsSize) {
     TMainManager(*form).UpdatePageWorkStatus(false, true);
     EXPECT_EQ(Label("Lab_PageWokeStatus"), c.expected) << EnumToName(c.platform).toStdString();
   }
-  // As drawn: the status bar's label looks as a label holding the text does.
-  auto* status = form->Control<QLabel>(QStringLiteral("Lab_PageWokeStatus"));
-  status->resize(700, 26);
-  QLabel reference(head + QStringLiteral(" Custom"), status->parentWidget());
-  reference.setGeometry(status->geometry());
-  const QImage drawn = status->grab().toImage();
-  drawn.save(test::OutputFolder() + QStringLiteral("/status_bar_text.png"));
-  EXPECT_EQ(drawn, reference.grab().toImage());
 }
 
 TEST_F(MainLabelsTest, TheSelectionLabelNamesThePageOneComponentOrTheCount) {

@@ -285,6 +285,7 @@ TEST_F(TeamLocksWindowTest, AProjectReopenedBeforeItsLockReleaseLandedReadsItsLo
            GetNetworkServiceGroup().Count() == 1;
   }));
 
+  server.projectCalls.LandHeldFreeAlls();
   server.ReleaseHeldReplies();
   ASSERT_TRUE(test::WaitUntil([&] {
     return ServerHolder() == 0 && GetNetworkServiceGroup().Count() == 0 &&

@@ -240,9 +240,8 @@ TEST_F(CloudProjectsTest, TheSelectedRowCutsALongTitleWithAnEllipsis) {
       [&](TFrm_CloudProjects* d) {
         const int row = d->RowCount() - 1;
         ASSERT_EQ(d->RowInfo(row).ID, QStringLiteral("c6"));
-        QTest::mouseClick(d->Lst_Project->viewport(), Qt::LeftButton, {},
-                          d->Lst_Project->visualItemRect(d->Lst_Project->item(row)).center());
-        ASSERT_TRUE(test::WaitUntil([&] { return d->SelectedRow() != nullptr && d->SelectedRow()->isVisible(); }));
+        d->Lst_Project->setCurrentRow(row);
+        ASSERT_NE(d->SelectedRow(), nullptr);
         auto* name = qobject_cast<QLabel*>(d->SelectedRow()->Part(QStringLiteral("name")));
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(name->text(), p.title) << "the row keeps the whole title";

@@ -270,7 +270,6 @@ void ServiceStandIn::Respond(const QHttpServerRequest& request, QTcpSocket* sock
   const bool head = request.method() == QHttpServerRequest::Method::Head;
   QPointer<QTcpSocket> alive(socket);
   auto send = [responder, reply, head, alive] {
-    if (reply.beforeSend) reply.beforeSend();
     if (alive.isNull() || alive->state() != QAbstractSocket::ConnectedState) return;
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
     responder->writeStatusLine(status);

@@ -58,9 +58,6 @@ struct StandInReply {
   QList<QPair<QByteArray, QByteArray>> headers;
   // The connection is closed without an answer (a server that went away).
   bool drop = false;
-  // The service's change, made as the reply goes: a held reply's change lands
-  // when it is released, as a request still on its way does.
-  std::function<void()> beforeSend;
   // With 0 or more: the head announces the whole body, this many bytes of it
   // are sent and the connection is closed (a transfer cut short).
   qsizetype cutAfter = -1;

@@ -14,10 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "support/service_stand_in.h"
 
@@ -60,6 +62,16 @@ class TeamProjectCalls {
   std::function<void(const QString& syncID, int userID)> onFreeAll;
   // Paths (such as "/v6/coprojectsync/publish") whose replies wait for ReleaseHeldReplies().
   QSet<QString> hold;
+  // Held "free all" requests, applied by LandHeldFreeAlls() (before their replies go).
+  QList<QPair<QString, int>> heldFreeAlls;
+
+  void LandHeldFreeAlls() {
+    for (const auto& [syncID, userID] : std::exchange(heldFreeAlls, {})) FreeAll(syncID, userID);
+  }
+  void FreeAll(const QString& syncID, int userID) {
+    freedAll << userID;
+    if (onFreeAll) onFreeAll(syncID, userID);
+  }
 
   // A stored upload or merge: one revision; the first uploader becomes a contributor.
   static void Stored(TeamStandInShare& share, int version, const QString& authorName, const QString& authorEmail,
@@ -159,12 +171,10 @@ class TeamProjectCalls {
     });
     on(QStringLiteral("/v6/coprojectlock/freeall"), [this](Host& h, const StandInRequest& r) {
       return OnProject(h, r, [&](auto& user, auto& p) {
-        StandInReply reply = StandInReply::Json(0);
-        reply.beforeSend = [this, syncID = p.syncID, id = user.id] {
-          freedAll << id;
-          if (onFreeAll) onFreeAll(syncID, id);
-        };
-        return reply;
+        // A held release is still on its way: it lands with LandHeldFreeAlls().
+        if (hold.contains(QStringLiteral("/v6/coprojectlock/freeall"))) heldFreeAlls.append({p.syncID, user.id});
+        else FreeAll(p.syncID, user.id);
+        return StandInReply::Json(0);
       });
     });
     on(QStringLiteral("/v6/user/contacts"), [this](Host& h, const StandInRequest& r) {
