@@ -195,7 +195,7 @@ TEST_F(StartPage, ATeamRowsMenuHasNoFolderEntryAndARowClickOpensTheProject) {
 }
 
 TEST_F(StartPage, ARecentRowsTooltipShowsThePathAsItIsWritten) {
-  const QString path = folder + QStringLiteral("/<i>Plan</i> & Co.tvlp");
+  const QString path = folder + QStringLiteral("/<b>Plan & Co.tvlp");
   WriteFileBytes(path, "x");
   GetHistoryProjectManager().AddProject(path);
   TFrameStartup* page = ShownStartPage();
