@@ -35,7 +35,7 @@ void FindMembers(QList<TEnterpriseMember>& list, const json& array) {
   list.clear();
   TEnterpriseMember member;
   for (const json& item : array) {
-    member.FID = static_cast<qint32>(Int(item, "id"));
+    member.FID = Int<qint32>(item, "id");
     member.FName = Text(item, "name");
     member.FEmail = Text(item, "email");
     if (item.contains("teamRole")) {
@@ -43,7 +43,7 @@ void FindMembers(QList<TEnterpriseMember>& list, const json& array) {
       if (index < 0) RaiseUnknownError();
       member.FRole = static_cast<TEnterpriseRole>(index);
     }
-    if (item.contains("teamGroup")) member.FGroupInfo.FGroupID = static_cast<qint32>(Int(item, "teamGroup"));
+    if (item.contains("teamGroup")) member.FGroupInfo.FGroupID = Int<qint32>(item, "teamGroup");
     if (item.contains("teamGroupName")) member.FGroupInfo.FGroupName = Text(item, "teamGroupName");
     if (item.contains("role")) {
       if (!item.at("role").is_string()) RaiseOlvarError(QStringLiteral("Type error!"));

@@ -12,6 +12,7 @@
 #include "foundation/http_request.h"
 #include "foundation/language_manager.h"
 #include "foundation/logger.h"
+#include "foundation/peer_json.h"
 #include "foundation/service_settings.h"
 #include "foundation/stack_trace.h"
 #include "foundation/sys_utils.h"
@@ -118,7 +119,7 @@ void SendFeedbackReport(const TFeedbackReport& AReport, QObject* AOwner,
   }
   request->AddFreeNotifySelf(AOwner);
   request->SuccessProc = [ADone](const QString& AText) {
-    const json reply = json::parse(AText.toStdString(), nullptr, false);
+    const json reply = ParsePeerJsonOrDiscarded<json>(AText);
     // A proxy's error page or any other text is no answer of the service.
     if (!reply.is_object()) {
       ADone(TFeedbackAnswer::NotSent, QString());

@@ -6,6 +6,7 @@
 
 #include "core/enum_names.h"
 #include "foundation/conversions.h"
+#include "foundation/service_reply.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -27,8 +28,8 @@ QString NoticeText(const json& AObject, const char* AKey) {
 qint64 NoticeInteger(const json& AObject, const char* AKey) {
   const auto it = AObject.find(AKey);
   if (it == AObject.end()) return 0;
-  if (it->is_number_integer()) return it->get<qint64>();
-  if (it->is_number()) return static_cast<qint64>(it->get<double>());
+  // A number out of range reads as none.
+  if (it->is_number()) return CheckedJsonInteger<qint64>(*it).value_or(0);
   if (it->is_string()) return QString::fromStdString(it->get<std::string>()).trimmed().toLongLong();
   return 0;
 }

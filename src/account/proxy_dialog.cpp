@@ -12,6 +12,7 @@
 #include "account/proxy_settings.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/url_helper.h"
 #include "toolkit/prompt_windows.h"
 
@@ -38,7 +39,7 @@ QString TrimControls(const QString& AText) {
 }  // namespace
 
 bool IsProxyTestSuccess(const QString& AReply) {
-  const nlohmann::json reply = nlohmann::json::parse(AReply.toStdString(), nullptr, false);
+  const nlohmann::json reply = ParsePeerJsonOrDiscarded<nlohmann::json>(AReply);
   if (reply.is_discarded() || !reply.is_object()) return false;
   const auto code = reply.find("code");
   return code != reply.end() && code->is_number() && *code == 0;

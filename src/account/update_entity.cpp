@@ -11,6 +11,7 @@
 #include "foundation/app_folders.h"
 #include "foundation/file_utils.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/serial_formats.h"
 #include "foundation/sys_utils.h"
 #include "foundation/type_builder.h"
@@ -56,7 +57,7 @@ void TVersionEntity::ParseWebSource(const json& AValue) {
 
 QString TVersionEntity::AsJSON() { return SerializedText(StaticType(), this); }
 
-json TVersionEntity::AsJSONObject() { return json::parse(AsJSON().toStdString(), nullptr, false); }
+json TVersionEntity::AsJSONObject() { return ParsePeerJsonOrDiscarded<json>(AsJSON()); }
 
 const TTypeInfo* TVersionEntity::StaticType() {
   using S = TVersionEntity;
@@ -106,7 +107,7 @@ void TUpdateEntity::ParseWebSource(const json& AReply) {
 
 QString TUpdateEntity::AsJSON() { return SerializedText(StaticType(), this); }
 
-json TUpdateEntity::AsJSONObject() { return json::parse(AsJSON().toStdString(), nullptr, false); }
+json TUpdateEntity::AsJSONObject() { return ParsePeerJsonOrDiscarded<json>(AsJSON()); }
 
 const TTypeInfo* TUpdateEntity::StaticType() {
   using S = TUpdateEntity;

@@ -15,6 +15,7 @@
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/platform_services.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
@@ -86,7 +87,7 @@ void TUpdateManager::CheckUpdateRequest(std::function<void(TUpdateEntity&)> ASuc
   QPointer<TUpdateManager> self(this);
   request->SuccessProc = [self, ASuccessProc, AFailProc](const QString& AText) {
     if (self == nullptr) return;
-    const json reply = json::parse(AText.toStdString(), nullptr, false);
+    const json reply = ParsePeerJsonOrDiscarded<json>(AText);
     if (!reply.is_object()) {
       AFailProc(MessageStrs()[TFeskMessageID::msgConnectionNetworkError]);
       return;

@@ -77,13 +77,13 @@ void TUserInfo::ParseWebSource(const nlohmann::ordered_json& Json, TUserInfo& Us
   UserInfo.SetEmail(Text(user, "email"));
   UserInfo.FNickName = Text(user, "name");
   UserInfo.FAvatarURL = Text(user, "avatar");
-  UserInfo.FMedal = static_cast<int>(Int(user, "medal"));
+  UserInfo.FMedal = Int<int>(user, "medal");
   UserInfo.FPhoneNumber = Text(user, "phone");
   UserInfo.FEnterpriseInfo.FRole = GetTeamRole(Text(user, "teamRole"));
-  UserInfo.FEnterpriseInfo.FGroupInfo.FGroupID = static_cast<qint32>(Int(user, "teamGroup"));
+  UserInfo.FEnterpriseInfo.FGroupInfo.FGroupID = Int<qint32>(user, "teamGroup");
   if (payload.contains("team")) {
     const nlohmann::ordered_json& team = payload.at("team");
-    UserInfo.FEnterpriseInfo.FID = static_cast<qint32>(Int(team, "id"));
+    UserInfo.FEnterpriseInfo.FID = Int<qint32>(team, "id");
     UserInfo.FEnterpriseInfo.FCompanyInfo.FName = Text(team, "name");
     UserInfo.FEnterpriseInfo.FCompanyInfo.FHomePage = Text(team, "homepage");
   }

@@ -85,17 +85,17 @@ void TUserProfile::ReadUser(const json& AObject, TUserInfo& AUser) const {
     if (token.isEmpty()) token = FromStore(TokenKey(AUser.Email()));
     AUser.SetSID(token);
     AUser.SetAvatarLocalPath(Decrypted(AObject, "avatarLocalPath"));
-    AUser.SetRandCount(static_cast<int>(Int(AObject, "rand")));
-    AUser.SetMedal(static_cast<int>(Int(AObject, "medal")));
+    AUser.SetRandCount(Int<int>(AObject, "rand"));
+    AUser.SetMedal(Int<int>(AObject, "medal"));
     const auto enterprise = AObject.find("enterprise");
     if (enterprise != AObject.end()) {
       TEnterpriseUserInfo& info = AUser.EnterpriseInfo();
-      info.FID = static_cast<qint32>(Int(*enterprise, "ID"));
+      info.FID = Int<qint32>(*enterprise, "ID");
       info.FRole = NameToEnum<TEnterpriseRole>(Decrypted(*enterprise, "role"));
       info.FGroupInfo.FGroupName = URLDecodeText(Text(*enterprise, "groupName"));
-      info.FGroupInfo.FGroupID = static_cast<qint32>(Int(*enterprise, "groupID"));
+      info.FGroupInfo.FGroupID = Int<qint32>(*enterprise, "groupID");
       info.FCompanyInfo.FName = URLDecodeText(Text(*enterprise, "company"));
-      info.FMemberLimit = static_cast<qint32>(Int(*enterprise, "memberLimit"));
+      info.FMemberLimit = Int<qint32>(*enterprise, "memberLimit");
     }
   } catch (const std::exception&) {
     AUser.ClearKeepEmail();

@@ -17,6 +17,7 @@
 #include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/platform_services.h"
 #include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
@@ -34,13 +35,13 @@ constexpr qint64 kMaxAvatarBytes = 8 * 1024 * 1024;
 // A service reply: false when the text is empty or no JSON object.
 bool ReadReply(const QString& AText, json& AReply) {
   if (AText.isEmpty()) return false;
-  AReply = json::parse(AText.toStdString(), nullptr, false);
+  AReply = ParsePeerJsonOrDiscarded<json>(AText);
   return AReply.is_object();
 }
 
 qint64 ReplyCode(const json& AReply) {
   const auto code = AReply.find("code");
-  return code != AReply.end() && code->is_number_integer() ? code->get<qint64>() : -1;
+  return code != AReply.end() && code->is_number_integer() ? CheckedJsonInteger<qint64>(*code).value_or(-1) : -1;
 }
 
 // The service's message, shortened: it is shown as it came.

@@ -7,6 +7,7 @@
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/json_writer.h"
+#include "foundation/peer_json.h"
 
 namespace tavlo {
 
@@ -77,7 +78,7 @@ void ReadNumber(const ordered_json& object, const char* key, T& target) {
 void TColorValue::ParseValue(const QVariant& value) {
   if (value.isNull()) return;
   const QString text = URLDecodeText(value.toString());
-  const ordered_json root = ordered_json::parse(text.toStdString(), nullptr, false);
+  const ordered_json root = ParsePeerJsonOrDiscarded<ordered_json>(text);
   if (root.is_discarded() || !root.is_object()) {
     throw EConvertError(QStringLiteral("'%1' is not a valid colour value").arg(text));
   }

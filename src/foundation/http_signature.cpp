@@ -8,6 +8,7 @@
 #include "foundation/conversions.h"
 #include "foundation/errors.h"
 #include "foundation/http_params.h"
+#include "foundation/peer_json.h"
 #include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
 
@@ -101,10 +102,8 @@ QString TSortSignatureSource::SortUriSource(const TParamHeaders& headers) const 
 QString TSortSignatureSource::SortJsonSource(const QString& source, QString& signCode) const {
   Json root;
   RawNumberDomParser parser(root, false);
-  const std::string text = source.toStdString();
-  // The canonical text is built recursively.
-  if (JsonNestingDepth(text) > kMaxReplyJsonDepth) RaiseUnknown();
-  if (!Json::sax_parse(text, &parser) || parser.is_errored()) RaiseUnknown();
+  // The canonical text is built recursively: the gate bounds the depth.
+  if (!SaxParsePeerJson<Json>(source, &parser) || parser.is_errored()) RaiseUnknown();
   if (root.is_array()) return ArrayText(root);
   if (!root.is_object()) RaiseUnknown();
   auto sign = root.find("sign");

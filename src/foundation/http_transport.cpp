@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "foundation/errors.h"
+#include "foundation/peer_json.h"
 #include "foundation/rounding.h"
 #include "foundation/service_reply.h"
 #include "foundation/service_settings.h"
@@ -304,14 +305,6 @@ qint64 AnnouncedLength(const QNetworkReply* reply) {
   return ok && length >= 0 ? length : -1;
 }
 
-bool LooksLikeJson(const QByteArray& body) {
-  for (const char c : body) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    return c == '{' || c == '[';
-  }
-  return false;
-}
-
 }  // namespace
 
 void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& done) {
@@ -344,9 +337,7 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
              receivedSize_ != announced) {
     result.Refused = true;
     result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
-  } else if (sink_ == nullptr && LooksLikeJson(received_) &&
-             JsonNestingDepth(std::string_view(received_.constData(), static_cast<size_t>(received_.size()))) >
-                 kMaxReplyJsonDepth) {
+  } else if (sink_ == nullptr && PeerJsonTooDeep(received_, reply->rawHeader("Content-Type"))) {
     result.Refused = true;
     result.Error = TooDeepReplyText();
   } else {

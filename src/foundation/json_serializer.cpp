@@ -4,6 +4,7 @@
 
 #include "foundation/assertions.h"
 #include "foundation/json_writer.h"
+#include "foundation/peer_json.h"
 
 namespace tavlo {
 
@@ -124,7 +125,7 @@ std::optional<QString> TJsonSerializer::ReadString(TNode node, const QString& na
 
 void TJsonSerializer::LoadDocument(const QByteArray& stream) {
   FRootJson.reset();
-  ordered_json parsed = ordered_json::parse(stream.begin(), stream.end(), nullptr, false);
+  ordered_json parsed = ParsePeerJsonOrDiscarded<ordered_json>(stream);
   if (!parsed.is_discarded()) FRootJson = std::make_unique<ordered_json>(std::move(parsed));
 }
 

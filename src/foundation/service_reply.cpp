@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/errors.h"
+#include "foundation/peer_json.h"
 
 namespace tavlo {
 
@@ -48,27 +48,16 @@ QString TooDeepReplyText() {
   return QStringLiteral("The reply is nested deeper than %1 levels.").arg(kMaxReplyJsonDepth);
 }
 
-namespace {
-
-nlohmann::ordered_json Parse(const std::string& text) {
-  if (JsonNestingDepth(text) > kMaxReplyJsonDepth) throw EOlvarError(TooDeepReplyText());
-  try {
-    return nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::exception&) {
-    throw EOlvarError(QStringLiteral("The service's reply could not be read: it is incomplete or damaged."));
-  }
+QString UnreadableReplyText() {
+  return QStringLiteral("The service's reply could not be read: it is incomplete or damaged.");
 }
 
-}  // namespace
+nlohmann::ordered_json ParseReplyJson(const QString& text) { return ParsePeerJson<nlohmann::ordered_json>(text); }
 
-nlohmann::ordered_json ParseReplyJson(const QString& text) { return Parse(text.toStdString()); }
-
-nlohmann::ordered_json ParseReplyJson(const QByteArray& text) { return Parse(text.toStdString()); }
+nlohmann::ordered_json ParseReplyJson(const QByteArray& text) { return ParsePeerJson<nlohmann::ordered_json>(text); }
 
 nlohmann::ordered_json ParseReplyJsonOrDiscarded(const QString& text) {
-  const std::string bytes = text.toStdString();
-  if (JsonNestingDepth(bytes) > kMaxReplyJsonDepth) return nlohmann::ordered_json::value_t::discarded;
-  return nlohmann::ordered_json::parse(bytes, nullptr, false);
+  return ParsePeerJsonOrDiscarded<nlohmann::ordered_json>(text);
 }
 
 QString ShortenPeerText(const QString& text, int limit) {

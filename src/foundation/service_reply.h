@@ -21,9 +21,11 @@ constexpr int kMaxReplyJsonDepth = 256;
 int JsonNestingDepth(std::string_view text, int limit = kMaxReplyJsonDepth);
 // The error text for a reply nested deeper than kMaxReplyJsonDepth.
 QString TooDeepReplyText();
+// The error text for a reply that is no JSON or is cut short.
+QString UnreadableReplyText();
 
-// Parses a peer's JSON text; raises EOlvarError with a readable text when it is
-// nested too deeply or is not JSON.
+// A peer's JSON text through the gate of foundation/peer_json.h; raises
+// EOlvarError with a readable text when it is nested too deeply or is not JSON.
 nlohmann::ordered_json ParseReplyJson(const QString& text);
 nlohmann::ordered_json ParseReplyJson(const QByteArray& text);
 // The same without raising: a discarded value for a bad text.

@@ -6,6 +6,7 @@
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/sys_utils.h"
 #include "foundation/url_helper.h"
 #include "team/team_json.h"
@@ -44,12 +45,7 @@ void Send(QObject* AOwner, const QString& AURL, const TFields& AQuery, const TFi
   for (const TField& field : AForm) request->AddFormHeader(field.Name, field.Value, TFormHeaderType::FhText);
   request->AddFreeNotifySelf(AOwner);
   request->SuccessProc = [fail, AFailText, ABuild](const QString& AText) {
-    json reply;
-    try {
-      reply = json::parse(AText.toStdString());
-    } catch (...) {
-      reply = nullptr;
-    }
+    const json reply = ParsePeerJsonOrDiscarded<json>(AText);
     const json* code = team_json::Find(reply, "code");
     if (code == nullptr || !code->is_number_integer()) {
       fail(Msg(AFailText));
@@ -95,16 +91,18 @@ std::function<void()> Members(const json* AArray, TFeskEnterpriseNetManager::TMe
 QString Decimal(qint32 AValue) { return QString::number(AValue); }
 QString RoleNumber(TEnterpriseRole ARole) { return QString::number(static_cast<int>(ARole) + 1); }
 
+// A protocol integer (32 bits); false for one out of that range.
 bool ReadInt(const json* AValue, qint64& AOut) {
   if (AValue == nullptr) return false;
   if (AValue->is_number_integer()) {
-    AOut = AValue->get<qint64>();
-    return true;
+    const std::optional<qint32> number = CheckedJsonInteger<qint32>(*AValue);
+    if (number) AOut = *number;
+    return number.has_value();
   }
   if (AValue->is_string()) {
     bool ok = false;
     AOut = QString::fromStdString(AValue->get<std::string>()).toLongLong(&ok);
-    return ok;
+    return ok && AOut >= INT32_MIN && AOut <= INT32_MAX;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "account/notice_data.h"
@@ -131,6 +132,26 @@ TEST_F(NoticesManagerTest, TheMostImportantUnreadNoticePopsUpByLevelAndSetting) 
     manager_->Stop();
     EXPECT_TRUE(manager_->Notices().IsEmpty());
     EXPECT_TRUE(manager_->NoticePanels().isEmpty());
+  }
+}
+
+// A level the service sends that fits no integer is no level: the lowest, never
+// a wrapped or undefined value.
+TEST(NoticeLevels, ALevelOutOfRangeIsTheLowest) {
+  const struct {
+    const char* level;
+    TNoticeLevel expected;
+  } cases[] = {
+      {"1", TNoticeLevel::Level1},      {"2.0", TNoticeLevel::Level2},          {"\"3\"", TNoticeLevel::Level3},
+      {"1e300", TNoticeLevel::Level4},  {"-1e300", TNoticeLevel::Level4},       {"4294967296002", TNoticeLevel::Level4},
+      {"18446744073709551615", TNoticeLevel::Level4}, {"\"4294967296002\"", TNoticeLevel::Level4},
+      {"\"high\"", TNoticeLevel::Level4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    TCustomNotice notice;
+    notice.ParseFromJSON(nlohmann::ordered_json::parse(std::string(R"({"ID":"n","level":)") + c.level + "}"));
+    EXPECT_EQ(notice.Level(), c.expected);
   }
 }
 

@@ -185,6 +185,10 @@ TEST(ImportImageReply, TheWrappedReplyGivesOneEncodedAddressPerPhotoAndAnyFaultN
       "other({\"photos\":{\"photo\":[]}})",
       "wrapCall({\"photos\":{\"photo\":[{\"id\":\"1\"}]}})",
       "wrapCall({\"photos\":{\"photo\":[{\"id\":\"1\",\"secret\":\"s\",\"server\":\"1\",\"farm\":\"x\"}]}})",
+      // A farm number that fits no integer is no farm, never a wrapped one.
+      "wrapCall({\"photos\":{\"photo\":[{\"id\":\"1\",\"secret\":\"s\",\"server\":\"1\",\"farm\":1e300}]}})",
+      "wrapCall({\"photos\":{\"photo\":[{\"id\":\"1\",\"secret\":\"s\",\"server\":\"1\",\"farm\":-1e300}]}})",
+      "wrapCall({\"photos\":{\"photo\":[{\"id\":\"1\",\"secret\":\"s\",\"server\":\"1\",\"farm\":4294967296007}]}})",
       "wrapCall({\"stat\":\"fail\"})",
       "wrapCall({not json})",
   };

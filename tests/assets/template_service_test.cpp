@@ -22,6 +22,7 @@
 #include "foundation/url_helper.h"
 #include "support/service_stand_in.h"
 #include "support/test_environment.h"
+#include "support/threaded_stand_in.h"
 
 namespace tavlo {
 namespace {
@@ -361,6 +362,68 @@ TEST_F(TemplateServiceTest, AnUnreachableServiceAnswersWithTheFailureTexts) {
   EXPECT_EQ(texts, (QStringList{"Failed to download the page.", "Failed to download the project.",
                                 "Failed to get the category information.", "Failed to get the page list.",
                                 "Failed to get the project list."}));
+}
+
+// A reply nested too deeply is refused however it is encoded, and a code that
+// only wraps to 0 is no success. The peer answers from a thread of its own.
+TEST_F(TemplateServiceTest, ACategoryReplyTooDeepInAnyEncodingOrWithACodeOutOfRangeFails) {
+  const QByteArray deep = R"({"code":0,"payload":)" + test::DeepJsonArray(100000) + "}";
+  const QByteArray shallow = R"({"code":0,"payload":[{"id":11,"name":"Shops"}]})";
+  const QByteArray mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    QByteArray body;
+    QByteArray contentType;
+    int listed;  // -1: the call failed
+  } cases[] = {
+      {"deep behind a UTF-8 byte-order mark", mark + deep, "application/json", -1},
+      {"deep in UTF-16LE, charset named", test::Utf16Bytes(deep, true, false), "application/json; charset=utf-16le", -1},
+      {"deep in UTF-16BE with its mark, charset named", test::Utf16Bytes(deep, false, true),
+       "application/json; charset=utf-16", -1},
+      {"a code that wraps to 0", R"({"code":4294967296000,"payload":[{"id":11,"name":"Shops"}]})", "application/json", -1},
+      {"shallow behind a UTF-8 byte-order mark", mark + shallow, "application/json", 1},
+      {"shallow in UTF-16LE, charset named", test::Utf16Bytes(shallow, true, false), "application/json; charset=utf-16le",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ThreadedStandIn peer([&c](test::ServiceStandIn& server) {
+      server.SetReply(QStringLiteral("/v6/template/categories"), StandInReply::Text(c.body, c.contentType));
+    });
+    ASSERT_FALSE(peer.BaseURL().isEmpty());
+    GetServiceSettings().ApiBase = peer.ApiBase();
+    TURLHelper::RefreshURLs();
+    TTemplateSyncManager sync;
+    std::optional<int> listed;
+    sync.GetProjectCategory(owner_.get(), [&listed](const QList<TTemplateTypeIDItem>* AList, const TTemplateResult&) {
+      listed = AList != nullptr ? static_cast<int>(AList->size()) : -1;
+    });
+    ASSERT_TRUE(test::WaitUntil([&listed] { return listed.has_value(); }));
+    EXPECT_EQ(*listed, c.listed);
+    ASSERT_TRUE(AllRequestsDone());
+  }
+}
+
+// A number the service sends that does not fit reads as none, never as a
+// wrapped or undefined value.
+TEST(TemplateReplyNumbers, ANumberOutOfRangeReadsAsNone) {
+  const struct {
+    const char* width;
+    int expected;
+  } cases[] = {
+      {"1200", 1200}, {"\"640\"", 640}, {"1e300", 0}, {"-1e300", 0}, {"4294967296007", 0}, {"\"4294967296007\"", 0},
+      {"\"wide\"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const QByteArray json = QByteArray(R"([{"id":"p1","width":)") + c.width + R"(,"content_category_id":)" + c.width + "}]";
+    const TTemplateList list = TemplatesFromServiceJson(TTemplateType::ttPageTemplate, json);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->TemplateWidth, c.expected);
+    const auto* page = dynamic_cast<const TPageTemplate*>(list[0].get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->FuncID, c.expected);
+  }
 }
 
 TEST_F(TemplateServiceTest, AnOwnerGoneBeforeTheReplyIsNeverCalled) {

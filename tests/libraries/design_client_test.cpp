@@ -11,6 +11,7 @@
 #include "support/design_service_stand_in.h"
 #include "support/english_texts.h"
 #include "support/test_environment.h"
+#include "support/threaded_stand_in.h"
 
 namespace tavlo {
 namespace {
@@ -130,6 +131,43 @@ TEST_F(DesignClientTest, EveryFailureReachesTheFailureProcedure) {
   EXPECT_EQ(section.error, QStringLiteral("Failed to add the Color section."));
   EXPECT_EQ(signin.error, QStringLiteral("wrong e-mail or password"));
   EXPECT_TRUE(service.Calls(QStringLiteral("/v1/lib/lib1/notify")).isEmpty());
+}
+
+// A reply nested too deeply is refused however it is encoded, where the reader
+// would copy it recursively. The peer answers from a thread of its own.
+TEST_F(DesignClientTest, AReplyTooDeepInAnyEncodingFailsAndOneShallowIsRead) {
+  const QByteArray deep = R"({"code":0,"payload":)" + test::DeepJsonArray(100000) + "}";
+  const QByteArray shallow = R"({"code":0,"payload":[{"_id":"lib7","name":"Brand"}]})";
+  const QByteArray mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    QByteArray body;
+    QByteArray contentType;
+    bool read;
+  } cases[] = {
+      {"deep behind a UTF-8 byte-order mark", mark + deep, "application/json", false},
+      {"deep in UTF-16LE, charset named", test::Utf16Bytes(deep, true, false), "application/json; charset=UTF-16LE", false},
+      {"deep in UTF-16BE with its mark, charset named", test::Utf16Bytes(deep, false, true),
+       "application/json; charset=\"utf-16\"", false},
+      {"shallow behind a UTF-8 byte-order mark", mark + shallow, "application/json", true},
+      {"shallow in UTF-16BE, charset named", test::Utf16Bytes(shallow, false, false), "application/json; charset=utf-16be",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ThreadedStandIn peer([&c](test::ServiceStandIn& server) {
+      server.SetReply(QStringLiteral("/ds/v1/lib/libList"), StandInReply::Text(c.body, c.contentType));
+    });
+    ASSERT_FALSE(peer.BaseURL().isEmpty());
+    GetServiceSettings().DesignApiBase = peer.BaseURL() + QStringLiteral("/ds");
+    Outcome libs;
+    TDesignUtils::RequestMyLibs(&owner, service.token, libs.Callback(), libs.Failure());
+    ASSERT_TRUE(test::WaitUntil([&libs] { return libs.done; }));
+    ASSERT_EQ(libs.ok, c.read) << libs.error.toStdString();
+    if (c.read) {
+      EXPECT_EQ(JsonText((*FindKey(libs.payload, "payload"))[0], "_id"), QStringLiteral("lib7"));
+    }
+  }
 }
 
 TEST_F(DesignClientTest, WithoutAnAddressNothingIsSent) {

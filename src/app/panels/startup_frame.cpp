@@ -29,8 +29,10 @@
 #include "foundation/language_manager.h"
 #include "foundation/language_types.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/platform_services.h"
 #include "foundation/rounding.h"
+#include "foundation/service_reply.h"
 #include "foundation/shell.h"
 #include "foundation/transfer_components.h"
 #include "foundation/url_helper.h"
@@ -515,10 +517,9 @@ void TFrameStartup::RequestServerBlogInfo() {
   request->Download(
       address.toString(),
       [this](const QByteArray& ABody) {
-        const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(ABody.constData(),
-                                                                           ABody.constData() + ABody.size(), nullptr, false);
-        if (!reply.is_object() || !reply.contains("code") || !reply["code"].is_number_integer() ||
-            reply["code"].get<int>() != 0 || !reply.contains("payload") || !reply["payload"].is_object()) {
+        const nlohmann::ordered_json reply = ParsePeerJsonOrDiscarded<nlohmann::ordered_json>(ABody);
+        if (!reply.is_object() || !reply.contains("code") || CheckedJsonInteger<int>(reply["code"]) != 0 ||
+            !reply.contains("payload") || !reply["payload"].is_object()) {
           ShowCachedArticle();
           return;
         }

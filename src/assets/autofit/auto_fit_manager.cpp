@@ -26,6 +26,7 @@
 #include "foundation/language_types.h"
 #include "foundation/legacy_option.h"
 #include "foundation/logger.h"
+#include "foundation/peer_json.h"
 #include "foundation/zip_reader.h"
 #include "platform/main_thread.h"
 
@@ -121,7 +122,7 @@ int TAutoFitManager::ReadConfigVersion(const QString& AConfigFile) {
   QFile file(AConfigFile);
   if (!file.open(QIODevice::ReadOnly)) return 0;
   const QByteArray bytes = file.readAll();
-  const nlohmann::json root = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+  const nlohmann::json root = ParsePeerJsonOrDiscarded<nlohmann::json>(bytes);
   if (!root.is_object()) return 0;
   const auto version = root.find("version");
   return version != root.end() && version->is_number_integer() ? version->get<int>() : 0;

@@ -11,6 +11,7 @@
 #include "foundation/legacy_option.h"
 #include "foundation/logger.h"
 #include "foundation/named_enum.h"
+#include "foundation/peer_json.h"
 
 namespace tavlo {
 
@@ -169,7 +170,7 @@ void TAutoFitCategorys::Load() {
   try {
     if (!file.open(QIODevice::ReadOnly)) throw EOlvarError(QStringLiteral("cannot read ") + FResourceConfigFile);
     const QByteArray bytes = file.readAll();
-    const TFitJson root = TFitJson::parse(bytes.constData(), bytes.constData() + bytes.size());
+    const TFitJson root = ParsePeerJson<TFitJson>(bytes);
     if (!root.is_object()) throw EOlvarError(QStringLiteral("resource.cfg is not an object"));
     const auto version = root.find("version");
     if (version != root.end() && version->is_number_integer()) FVersion = version->get<int>();
@@ -195,7 +196,7 @@ void TAutoFitCategorys::Resave(int ANewVersion) {
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
   const QByteArray bytes = file.readAll();
   file.close();
-  TFitJson root = TFitJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+  TFitJson root = ParsePeerJsonOrDiscarded<TFitJson>(bytes);
   if (!root.is_object()) return;
   root["version"] = ANewVersion;
   const std::string text = root.dump(2, ' ', false);

@@ -3,6 +3,9 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include "foundation/errors.h"
+#include "foundation/peer_json.h"
+#include "foundation/service_reply.h"
 #include "foundation/sys_utils.h"
 
 namespace tavlo {
@@ -32,11 +35,13 @@ TFeskPhotoSearchReply::TFeskPhotoSearchReply(const QString& AReply, const QStrin
   const QString json = GetJSONResultString(AReply, AWrapper);
   if (json.isEmpty()) return;
   try {
-    const nlohmann::json root = nlohmann::json::parse(json.toStdString());
+    const nlohmann::json root = ParsePeerJson<nlohmann::json>(json);
     QStringList urls;
     for (const nlohmann::json& photo : root.at("photos").at("photo")) {
       QString url = APattern;
-      url.replace(QStringLiteral("{farm}"), QString::number(photo.at("farm").get<int>()));
+      const std::optional<int> farm = CheckedJsonInteger<int>(photo.at("farm"));
+      if (!farm) throw EOlvarError(QStringLiteral("farm out of range"));
+      url.replace(QStringLiteral("{farm}"), QString::number(*farm));
       url.replace(QStringLiteral("{server}"), PhotoAddressPart(photo, "server"));
       url.replace(QStringLiteral("{id}"), PhotoAddressPart(photo, "id"));
       url.replace(QStringLiteral("{secret}"), PhotoAddressPart(photo, "secret"));

@@ -9,7 +9,9 @@
 #include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/save_file.h"
+#include "foundation/service_reply.h"
 #include "foundation/url_helper.h"
 
 namespace tavlo {
@@ -29,9 +31,11 @@ struct TTemplateReply {
 
 // The services' convention; false when the text is no such reply.
 bool ParseTemplateReply(const QString& AText, TTemplateReply& AReply) {
-  const TJson json = TJson::parse(AText.toStdString(), nullptr, false);
+  const TJson json = ParsePeerJsonOrDiscarded<TJson>(AText);
   if (!json.is_object() || !json.contains("code") || !json["code"].is_number_integer()) return false;
-  AReply.Code = json["code"].get<int>();
+  const std::optional<int> code = CheckedJsonInteger<int>(json["code"]);
+  if (!code) return false;
+  AReply.Code = *code;
   if (json.contains("message") && json["message"].is_string())
     AReply.Message = QString::fromStdString(json["message"].get<std::string>());
   AReply.HasPayload = json.contains("payload") && !json["payload"].is_null();
@@ -50,7 +54,8 @@ QString JsonText(const TJson& AObject, const char* AKey) {
 int JsonInt(const TJson& AObject, const char* AKey) {
   if (!AObject.is_object() || !AObject.contains(AKey)) return 0;
   const TJson& value = AObject[AKey];
-  if (value.is_number()) return value.get<int>();
+  // A number out of range counts as none.
+  if (value.is_number()) return CheckedJsonInteger<int>(value).value_or(0);
   if (value.is_string()) return QString::fromStdString(value.get<std::string>()).toInt();
   return 0;
 }
@@ -123,7 +128,7 @@ QString CategoryTypeName(TTemplateCategoryKind AKind) {
 }  // namespace
 
 TTemplateList TemplatesFromServiceJson(TTemplateType AKind, const QByteArray& AArrayJson) {
-  return TemplatesFromJson(AKind, TJson::parse(AArrayJson.constData(), AArrayJson.constData() + AArrayJson.size(), nullptr, false));
+  return TemplatesFromJson(AKind, ParsePeerJsonOrDiscarded<TJson>(AArrayJson));
 }
 
 bool IsFetchableTemplateURL(const QString& AURL) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "foundation/peer_json.h"
 
 namespace tavlo {
 
@@ -64,9 +65,9 @@ std::string Normalise(const QByteArray& input) {
 
 nlohmann::ordered_json ParseLenientJson(const QByteArray& text) {
   try {
-    return nlohmann::ordered_json::parse(Normalise(text));
-  } catch (const nlohmann::json::exception& e) {
-    throw EConvertError(QString::fromUtf8(e.what()));
+    return ParsePeerJson<nlohmann::ordered_json>(QByteArray::fromStdString(Normalise(text)));
+  } catch (const EOlvarError& e) {
+    throw EConvertError(e.Message());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/http_downloader.h"
 #include "foundation/logger.h"
+#include "foundation/peer_json.h"
 #include "foundation/save_file.h"
 #include "libraries/designsystem/design_cache_paths.h"
 #include "libraries/designsystem/lib_data.h"
@@ -36,7 +37,7 @@ void TDesignResourceCache::Load() {
     LoadLib(FSelectedLibID);
     return;
   }
-  const TDesignJson index = TDesignJson::parse(file.readAll().toStdString(), nullptr, false);
+  const TDesignJson index = ParsePeerJsonOrDiscarded<TDesignJson>(file.readAll());
   FSelectedLibID = JsonText(index, "lastSelectedID");
   FSelectedEntity = EntityFromName(JsonText(index, "selectedEntity"));
   if (const TDesignJson* libs = FindKey(index, "libs"); libs && libs->is_array()) {

@@ -16,6 +16,7 @@
 #include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
 #include "foundation/message_strs.h"
+#include "foundation/peer_json.h"
 #include "foundation/rounding.h"
 #include "foundation/service_settings.h"
 #include "foundation/sys_utils.h"
@@ -49,7 +50,7 @@ void FailLater(QObject* owner, TRequestError fail, const QString& text) {
 // Reads a reply text as the service's JSON object; the failure text otherwise.
 bool ParseReply(const QString& text, TDesignJson& reply, QString& error) {
   try {
-    reply = TDesignJson::parse(text.toStdString());
+    reply = ParsePeerJson<TDesignJson>(text);
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
     return false;

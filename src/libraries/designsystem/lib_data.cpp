@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "foundation/errors.h"
+#include "foundation/peer_json.h"
 #include "foundation/rounding.h"
 #include "foundation/save_file.h"
 #include "libraries/designsystem/design_cache_paths.h"
@@ -114,7 +115,7 @@ void TLibData::Parse(const TDesignJson& obj) {
 void TLibData::Parse(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw EInOutError(file.errorString());
-  const TDesignJson obj = TDesignJson::parse(file.readAll().toStdString(), nullptr, false);
+  const TDesignJson obj = ParsePeerJsonOrDiscarded<TDesignJson>(file.readAll());
   if (!obj.is_object()) throw EConvertError(QStringLiteral("'%1' holds no library").arg(fileName));
   FFromCache = true;
   Parse(obj);

@@ -19,6 +19,7 @@
 #include "foundation/http_request.h"
 #include "foundation/logger.h"
 #include "foundation/save_file.h"
+#include "foundation/service_reply.h"
 #include "foundation/sys_utils.h"
 #include "foundation/transfer_components.h"
 #include "foundation/url_helper.h"
@@ -45,7 +46,7 @@ QString JsonText(const json& AReply, const char* AKey) {
 int JsonInt(const json& AReply, const char* AKey, int ADefault) {
   if (!AReply.is_object() || !AReply.contains(AKey)) return ADefault;
   const json& value = AReply[AKey];
-  if (value.is_number_integer()) return value.get<int>();
+  if (value.is_number_integer()) return CheckedJsonInteger<int>(value).value_or(ADefault);
   if (value.is_string()) {
     bool ok = false;
     const int number = QString::fromStdString(value.get<std::string>()).toInt(&ok);

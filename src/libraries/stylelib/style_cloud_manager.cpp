@@ -7,6 +7,7 @@
 #include "foundation/http_call.h"
 #include "foundation/logger.h"
 #include "foundation/message_strs.h"
+#include "foundation/service_reply.h"
 #include "foundation/url_helper.h"
 #include "foundation/user_manager.h"
 #include "libraries/stylelib/library_sync_manager.h"
@@ -33,7 +34,7 @@ QString Text(const json& AObject, const char* AKey) {
 int Int(const json& AObject, const char* AKey) {
   if (!AObject.contains(AKey)) return 0;
   const json& value = AObject[AKey];
-  if (value.is_number_integer()) return value.get<int>();
+  if (value.is_number_integer()) return CheckedJsonInteger<int>(value).value_or(0);
   if (value.is_string()) return QString::fromStdString(value.get<std::string>()).toInt();
   return 0;
 }

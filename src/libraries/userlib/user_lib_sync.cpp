@@ -68,7 +68,7 @@ QString FieldText(const TJson& AObject, const char* AKey) {
 int FieldInt(const TJson& AObject, const char* AKey) {
   if (!AObject.is_object() || !AObject.contains(AKey)) return 0;
   const TJson& v = AObject[AKey];
-  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number_integer()) return CheckedJsonInteger<int>(v).value_or(0);
   if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toInt();
   return 0;
 }
@@ -76,7 +76,7 @@ bool FieldBool(const TJson& AObject, const char* AKey) {
   if (!AObject.is_object() || !AObject.contains(AKey)) return false;
   const TJson& v = AObject[AKey];
   if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<int>() != 0;
+  if (v.is_number_integer()) return v.get<qint64>() != 0;
   return false;
 }
 QStringList MemberStrings(const TJson& ABody, const char* AKey) {
