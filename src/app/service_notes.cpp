@@ -69,6 +69,10 @@ void ApplyServiceNotes(TMainActions& AActions, const TActionRuleState& AState) {
   }
 }
 
+QString ServiceNoteOf(const QAction* AAction) {
+  return AAction != nullptr && AAction->property("serviceNote").toBool() ? AAction->toolTip() : QString();
+}
+
 void ShowServiceNotesIn(QMenu* AMenu) {
   if (AMenu == nullptr) return;
   AMenu->setToolTipsVisible(true);

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -24,5 +25,7 @@ bool AccountServiceMissing();
 void ApplyServiceNotes(TMainActions& AActions, const TActionRuleState& AState);
 // Menus show the tooltips of their actions (only those set above have one).
 void ShowServiceNotesIn(QMenu* AMenu);
+// The sentence put on the action above; empty while the action has none.
+QString ServiceNoteOf(const QAction* AAction);
 
 }  // namespace tavlo::app

@@ -27,10 +27,9 @@ namespace {
 constexpr int kComTreeComRole = Qt::UserRole + 1;
 constexpr int kComTreeMarkedRole = Qt::UserRole + 2;
 constexpr int kShownTextLength = 32;
+}  // namespace
 
-// A component's caption and, for one that shows a text, the start of its
-// text: several buttons differ by their texts only.
-QString TargetName(TFeskComponent* ACom) {
+QString InteractionTargetName(TFeskComponent* ACom) {
   const QString caption = ACom->Caption();
   auto* text = dynamic_cast<IComTextInputer*>(ACom);
   if (text == nullptr) return caption;
@@ -39,7 +38,6 @@ QString TargetName(TFeskComponent* ACom) {
   if (shown.size() > kShownTextLength) shown = shown.left(kShownTextLength - 1) + QChar(0x2026);
   return caption + QStringLiteral(" \"") + shown + QLatin1Char('"');
 }
-}  // namespace
 
 TComponentTreeView::TComponentTreeView(QWidget* owner) : QTreeWidget(owner), FSelectedBmp(InteractionPicture(QStringLiteral("tree_circle"))) {
   setProperty("StyleLookup", QStringLiteral("treeviewcomponentstyle"));
@@ -94,7 +92,7 @@ void TComponentTreeView::SetGroupTreeViewItem(QTreeWidgetItem* AParent, TFeskGro
                       type == QLatin1String("ScrollViewContentPanel");
     if ((!com->IsSupportSetAsTarget() || composite) && !kept) continue;
     auto* item = AParent != nullptr ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(this);
-    item->setText(0, TargetName(com));
+    item->setText(0, InteractionTargetName(com));
     item->setData(0, kComTreeComRole, QVariant::fromValue(static_cast<void*>(com)));
     const bool marked = com == ASelected;
     item->setData(0, kComTreeMarkedRole, marked);

@@ -17,6 +17,10 @@ class IFeskPageWorker;
 class TFeskComponent;
 class TFeskGroup;
 
+// A component's caption and, for one that shows a text, the start of its
+// text: several buttons differ by their texts only.
+QString InteractionTargetName(TFeskComponent* ACom);
+
 class TComponentTreeView : public QTreeWidget {
   Q_OBJECT
  public:

@@ -463,7 +463,7 @@ void TFrame_InteractivePanel::ShowTargets(TInteractiveEvent* AEvent, TInteractiv
     if (target->TargetID != FCurrentCom->ID()) {
       TFeskComponent* com = FindCom(target->TargetID);
       target->SetTargetCom(com);
-      caption = com != nullptr ? com->Caption() : QString();
+      caption = com != nullptr ? InteractionTargetName(com) : QString();
     }
     QListWidgetItem* row = CheckRow(Lst_Targets, caption, target->IsChecked);
     SetRowObject(row, target.get());

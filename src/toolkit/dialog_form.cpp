@@ -70,6 +70,13 @@ QMargins ShadowMargins(const QWidget& ADialog) {
   return {TFrm_Dialog::kMarginLeft, TFrm_Dialog::kMarginTop, TFrm_Dialog::kMarginRight, TFrm_Dialog::kMarginBottom};
 }
 
+// The push button holding the keyboard focus in the dialog's window; null when none does.
+QPushButton* FocusedPushButton(const QWidget& ADialog) {
+  auto* button = qobject_cast<QPushButton*>(ADialog.focusWidget());
+  if (button == nullptr || button->window() != &ADialog || button->isCheckable()) return nullptr;
+  return button;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -210,8 +217,10 @@ void TFrmDialogBase::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    // A prompt without OK answers Return with its default (red) button, Yes.
-    QAbstractButton* button = enterButton_;
+    // Return presses the button that has the focus (a Tab to No answers No);
+    // elsewhere a prompt without OK answers with its default (red) button, Yes.
+    QAbstractButton* button = FocusedPushButton(*this);
+    if (button == nullptr) button = enterButton_;
     if (button == btnOk_ && !btnOk_->isVisibleTo(this) && btnYes_->isVisibleTo(this)) button = btnYes_;
     if (shortKeyTypes_.Contains(TDialogShortKeyType::StReturn) && button != nullptr && button->isVisibleTo(this) &&
         button->isEnabled()) {

@@ -174,5 +174,51 @@ TEST_F(InteractionPanelWindowTest, TargetPickedInThePanelIsSavedEditedAndUndone)
   EXPECT_TRUE(test::WaitUntil([&] { return Commands(Com("b")) == 0; })) << "the second takes the interaction back";
 }
 
+// Two button targets differ by their texts in the panel's target list, as in
+// the picker they were chosen from: the rows read and draw differently.
+TEST_F(InteractionPanelWindowTest, AddedTargetsAreNamedAsThePickerNamesThem) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument* document) {
+              test::SetControls(
+                  document->GetFirstPage(),
+                  QStringLiteral(R"(<control controlID="b" controlTypeID="Button" x="20" y="20" w="80" h="30" zOrder="0"/>)"
+                                 R"(<control controlID="ok" controlTypeID="Button" x="20" y="80" w="80" h="30" zOrder="1"><text>Save</text></control>)"
+                                 R"(<control controlID="no" controlTypeID="Button" x="20" y="140" w="80" h="30" zOrder="2"><text>Discard</text></control>)"));
+            }),
+            nullptr);
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, OnView(Com("b"), QPointF(10, 10)));
+  ASSERT_TRUE(test::WaitUntil([&] { return Panel()->CurrentCom() == Com("b"); }));
+  QTest::mouseClick(win->PropPanelContainer()->SwitchBar()->Rect_Interactive, Qt::LeftButton);
+  ASSERT_TRUE(test::WaitUntil([&] { return Panel()->isVisible(); }));
+
+  for (const char* id : {"ok", "no"}) {
+    QTest::mouseClick(Panel()->Btn_Add_Target, Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil([&] {
+      return Panel()->TargetComSelector() != nullptr && Panel()->TargetComSelector()->PopupWindow() != nullptr &&
+             Panel()->TargetComSelector()->PopupWindow()->isVisible();
+    }));
+    TComponentTreeView* tree = Panel()->TargetComSelector()->Tree();
+    QTreeWidgetItem* row = tree->FindItem(Com(id));
+    ASSERT_NE(row, nullptr) << id;
+    test::InteractionSetAnswerer accept(1, PickMove);
+    // The pop-up's own double-click signal: the offscreen platform does not
+    // route synthetic presses into a Qt::Popup window's children.
+    emit tree->itemDoubleClicked(row, 0);
+    ASSERT_EQ(accept.dialogs, 1) << id;
+  }
+  ASSERT_EQ(Panel()->Lst_Targets->count(), 2);
+  QListWidget* list = Panel()->Lst_Targets;
+  const QString first = list->item(0)->text();
+  const QString second = list->item(1)->text();
+  EXPECT_TRUE(first.contains(QStringLiteral("Save"))) << first.toStdString();
+  EXPECT_TRUE(second.contains(QStringLiteral("Discard"))) << second.toStdString();
+  // What the rows draw, not only their strings: two rows that read alike draw alike.
+  list->setCurrentRow(-1);
+  const QImage drawn = list->viewport()->grab().toImage();
+  const QImage firstRow = drawn.copy(list->visualItemRect(list->item(0)));
+  const QImage secondRow = drawn.copy(list->visualItemRect(list->item(1)));
+  ASSERT_EQ(firstRow.size(), secondRow.size());
+  EXPECT_NE(firstRow, secondRow) << "the two button targets draw the same row";
+}
+
 }  // namespace
 }  // namespace tavlo::app

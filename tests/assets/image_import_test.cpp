@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 #include "app/file_dialog_answer.h"
 #include "app/modal_recorder.h"
@@ -445,19 +446,44 @@ TEST_F(ImportImageTest, ALocalFileIsCopiedUnderItsUpperCaseMd5AndItsExtension) {
   EXPECT_TRUE(GetAppOption().Worker().IsImportImageComIsOriginSize);
 }
 
-TEST_F(ImportImageTest, AnUnreadableLocalFileIsReportedAndTheCrossComesBack) {
-  const QString source = QDir(test::MakeTempFolder()).filePath(QStringLiteral("broken.png"));
-  test::WriteFileBytes(source, "not a picture");
-  auto dialog = ShownDialog();
-  ChooseSource(dialog.get(), 0);
-  test::FileDialogAnswer answer(source);
-  test::ModalRecorder alerts;
-  QTest::mouseClick(Part<QToolButton>(dialog.get(), "Btn_OpenFile"), Qt::LeftButton);
-  ASSERT_EQ(alerts.shown.size(), 1);
-  EXPECT_TRUE(alerts.shown[0].contains("Failed to download image."));
-  EXPECT_TRUE(Part<QToolButton>(dialog.get(), "Btn_OpenFile")->isVisible());
-  EXPECT_TRUE(dialog->GetImageURL().isEmpty());
-  EXPECT_TRUE(dialog->GetImageBitmap().isNull());
+TEST_F(ImportImageTest, AnUnreadableOrMissingLocalFileIsReportedAsSuchAndTheCrossComesBack) {
+  const QDir folder(test::MakeTempFolder());
+  const QString broken = folder.filePath(QStringLiteral("broken.png"));
+  test::WriteFileBytes(broken, "not a picture");
+  const QString missing = folder.filePath(QStringLiteral("gone.png"));
+  struct Case {
+    const char* name;
+    QString path;
+    bool typed;  // typed into the path box and Return, else chosen in the file dialog
+    const char* said;
+  };
+  const Case cases[] = {
+      {"unreadable, chosen", broken, false, "Failed to download image."},
+      {"missing, chosen", missing, false, "Can't find the image file, please check if it has been deleted."},
+      {"missing, typed", missing, true, "Can't find the image file, please check if it has been deleted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dialog = ShownDialog();
+    ChooseSource(dialog.get(), 0);
+    // The file dialog is answered before the recorder sees it.
+    std::optional<test::FileDialogAnswer> answer;
+    if (!c.typed) answer.emplace(c.path);
+    test::ModalRecorder alerts;
+    if (c.typed) {
+      auto* edit = Part<QLineEdit>(dialog.get(), "Edt_Local");
+      edit->setFocus();
+      QTest::keyClicks(edit, c.path);
+      QTest::keyClick(edit, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(Part<QToolButton>(dialog.get(), "Btn_OpenFile"), Qt::LeftButton);
+    }
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_TRUE(alerts.shown[0].contains(QString::fromUtf8(c.said))) << alerts.shown[0].toStdString();
+    EXPECT_TRUE(Part<QToolButton>(dialog.get(), "Btn_OpenFile")->isVisible());
+    EXPECT_TRUE(dialog->GetImageURL().isEmpty());
+    EXPECT_TRUE(dialog->GetImageBitmap().isNull());
+  }
 }
 
 TEST_F(ImportImageTest, AWebPictureIsSavedInTheTempFolderUnderTheExtensionOfItsAddress) {

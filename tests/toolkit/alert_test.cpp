@@ -44,6 +44,13 @@ void AlertKey(TFrm_Dialog* d, Qt::Key key) { QTest::keyClick(d->windowHandle(), 
 Act Press(Qt::Key key) {
   return [key](TFrm_Dialog* d) { AlertKey(d, key); };
 }
+// Keys in turn, as typed: the focus moves with Tab between the keys.
+Act Keys(std::initializer_list<Qt::Key> keys) {
+  const std::vector<Qt::Key> typed(keys);
+  return [typed](TFrm_Dialog* d) {
+    for (Qt::Key key : typed) AlertKey(d, key);
+  };
+}
 Act CloseBox() {
   return [](TFrm_Dialog* d) { QTest::mouseClick(d->BtnCloseWin(), Qt::LeftButton); };
 }
@@ -87,6 +94,12 @@ TEST_F(Alerts, ResultMapping) {
       {"YesNoCanel escape", yesNoCancel, Press(Qt::Key_Escape), 2},
       {"YesNoCanel no", yesNoCancel, Click(&TFrmDialogBase::ButtonNo), 7},
       {"YesNoCanel enter", yesNoCancel, Press(Qt::Key_Return), 6},
+      // Return presses the button the focus is on.
+      {"YesNo tab enter", yesNo, Keys({Qt::Key_Tab, Qt::Key_Return}), 7},
+      {"YesNo tab keypad enter", yesNo, Keys({Qt::Key_Tab, Qt::Key_Enter}), 7},
+      {"YesNo tab tab enter", yesNo, Keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), 6},
+      {"YesNoCanel tab tab enter", yesNoCancel, Keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), 2},
+      {"OkCanel tab enter", okCancel, Keys({Qt::Key_Tab, Qt::Key_Return}), 2},
       {"Show without substitution", showYesNo, Press(Qt::Key_Escape), 2},
   };
   for (const Case& c : cases) {

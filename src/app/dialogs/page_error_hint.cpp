@@ -74,6 +74,10 @@ TFrmPageErrorHint::TFrmPageErrorHint(QWidget* AOwner) : TFrm_Dialog(AOwner) {
 
 TFrmPageErrorHint::~TFrmPageErrorHint() = default;
 
+void TFrmPageErrorHint::NamePage(const QString& ATitle) {
+  Label1->setText(QStringLiteral("\"%1\"\n").arg(ATitle) + MessageStrs()[TFeskMessageID::msgLoadPageError]);
+}
+
 bool TFrmPageErrorHint::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -18,6 +18,8 @@ class TFrmPageErrorHint : public TFrm_Dialog {
   // Whether a click on Label2 opens a page (the chat-group line of a Chinese
   // interface); the e-mail line of the other languages is plain text.
   bool IsContactLink() const { return FIsContactLink; }
+  // Puts the name of the page that failed above the message.
+  void NamePage(const QString& ATitle);
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

@@ -624,6 +624,14 @@ TFeskTreeViewItem* TFeskTreeView::BottommostMember() const {
 
 void TFeskTreeView::SetOpenItem(TFeskTreeViewItem* AItem) {
   if (AItem == FOpenItem) return;
+  if (AItem != nullptr && !CanOpenItem(AItem)) {
+    // The tree keeps showing the page the editor shows.
+    if (FOpenItem != nullptr && FSelected != FOpenItem) {
+      SetMultiSelect(false);
+      SetSelected(FOpenItem);
+    }
+    return;
+  }
   if (FOpenItem != nullptr) {
     TFeskTreeViewItem* old = FOpenItem;
     old->SetIsOpenItem(false);

@@ -262,6 +262,9 @@ class TFeskTreeView : public QTreeWidget, public IDragTarget {
   // Detaches AItem from its place and inserts it under AParent (null: top level) at AIndex.
   void MoveItem(TFeskTreeViewItem* AItem, TFeskTreeViewItem* AParent, int AIndex);
   virtual void DoOpenPage();
+  // Whether AItem may become the open item; a refused item leaves the tree on
+  // the item open before.
+  virtual bool CanOpenItem(TFeskTreeViewItem* AItem) { return true; }
   virtual bool CanStartDrag() const { return FInternalMultiSelected.size() <= kMaxDragCount; }
   virtual bool CanMoveNodeUp() { return false; }
   virtual bool CanMoveNodeDown() { return false; }

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "app/dialogs/page_error_hint.h"
 #include "app/panels/project_tree.h"
 #include "document/abstract_document.h"
 #include "document/document_globals.h"
@@ -15,6 +16,7 @@
 #include "foundation/assertions.h"
 #include "foundation/error_report.h"
 #include "foundation/errors.h"
+#include "foundation/logger.h"
 #include "foundation/message_strs.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
@@ -243,6 +245,23 @@ void TFeskSimpleProjectTree::EnsurePageVisualArea(TFeskPage* APage) {
 TFeskPage* TFeskSimpleProjectTree::GetCurrentOpenPage() const {
   if (OpenItem() == nullptr || !IsSimpleTreePage(OpenItem()->DataSource())) return nullptr;
   return static_cast<TFeskPage*>(OpenItem()->DataSource());
+}
+
+bool TFeskSimpleProjectTree::CanOpenItem(TFeskTreeViewItem* AItem) {
+  if (!IsSimpleTreePage(AItem->DataSource())) return true;
+  auto* page = static_cast<TFeskPage*>(AItem->DataSource());
+  try {
+    page->GetPageDocument();  // read from the project on first use; a damaged entry raises
+    return true;
+  } catch (...) {
+    // The parser's account goes to the log; the user is told in plain words.
+    TLogger::GetInstance().Error(QStringLiteral("Page %1 cannot be read: %2")
+                                     .arg(page->ID(), ExceptionMessage(std::current_exception())));
+    TFrmPageErrorHint hint(MainForm());
+    hint.NamePage(page->Title());
+    hint.ShowModal();
+    return false;
+  }
 }
 
 void TFeskSimpleProjectTree::DoOpenPage() {

@@ -90,6 +90,9 @@ class TFeskSimpleProjectTree : public TFeskTreeView, public IProjectDisplay {
   void SetPopupMenu(QMenu* AMenu) override { FPopupMenu = AMenu; }
 
   void DoOpenPage() override;
+  // A page whose stored content cannot be read is not opened: the user is told
+  // which page and why.
+  bool CanOpenItem(TFeskTreeViewItem* AItem) override;
 
  protected:
   void ItemClicked(TFeskTreeViewItem* AItem) override;

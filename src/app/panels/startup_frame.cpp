@@ -19,6 +19,7 @@
 
 #include "app/dialogs/project_examples_dialog.h"
 #include "app/panels/blog_info.h"
+#include "app/service_notes.h"
 #include "document/recent_projects.h"
 #include "document/team_services.h"
 #include "foundation/app_folders.h"
@@ -320,8 +321,16 @@ void TFrameStartup::FollowActions() {
   const auto follow = [this](QObject* AControl, const char* AName) {
     QAction* action = FindAction ? FindAction(AName) : nullptr;
     const bool enabled = action != nullptr && action->isEnabled();
-    if (auto* button = qobject_cast<QPushButton*>(AControl)) button->setEnabled(enabled);
-    if (auto* item = qobject_cast<QAction*>(AControl)) item->setEnabled(enabled);
+    // An action off for want of a service carries the reason as its tooltip.
+    const QString why = enabled ? QString() : app::ServiceNoteOf(action);
+    if (auto* button = qobject_cast<QPushButton*>(AControl)) {
+      button->setEnabled(enabled);
+      button->setToolTip(why);
+    }
+    if (auto* item = qobject_cast<QAction*>(AControl)) {
+      item->setEnabled(enabled);
+      item->setToolTip(why);
+    }
   };
   follow(Btn_NewCollaboration, "Act_EnterpriseNew");
   follow(Btn_OpenCollaboration, "Act_EnterpriseProjects");

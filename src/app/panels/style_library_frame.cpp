@@ -184,7 +184,6 @@ TFrameComStyleLibrary::TFrameComStyleLibrary(QWidget* AParent) : QWidget(AParent
   });
   connect(FBtnAddLibrary, &QToolButton::clicked, this, [this] { Btn_AddLibraryClick(); });
   connect(FBtnManager, &QToolButton::clicked, this, [this] { Btn_ManagerClick(); });
-  SetHints();
   FLstStyles = new QScrollArea(this);
   FLstStyles->setObjectName(QStringLiteral("Lst_Styles"));
   FLstStyles->setFrameShape(QFrame::NoFrame);
@@ -196,6 +195,17 @@ TFrameComStyleLibrary::TFrameComStyleLibrary(QWidget* AParent) : QWidget(AParent
   FListContent->setMouseTracking(true);
   FLstStyles->setWidget(FListContent);
   FLstStyles->setWidgetResizable(false);
+  // Without the account service the empty tile area says what would fill it.
+  FLabServiceNote = new QLabel(this);
+  FLabServiceNote->setObjectName(QStringLiteral("Lab_ServiceNote"));
+  FLabServiceNote->setTextFormat(Qt::PlainText);
+  FLabServiceNote->setWordWrap(true);
+  FLabServiceNote->setAlignment(Qt::AlignCenter);
+  FLabServiceNote->setContentsMargins(12, 8, 12, 8);
+  FLabServiceNote->setStyleSheet(QStringLiteral("color: #666666;"));
+  FLabServiceNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FLabServiceNote->hide();
+  SetHints();
   FPresenter = std::make_unique<TComStyleLibraryPresenter>(this);
   GetLanguageManager().Observable().RegObserver(this);
   resize(width(), kFrameHeight);
@@ -219,6 +229,15 @@ void TFrameComStyleLibrary::SetHints() {
   FBtnSync->setToolTip(Msg(TFeskMessageID::msgUserLibSync) + note);
   FBtnManager->setToolTip(Msg(TFeskMessageID::msgUserLibManageUserLibs) + note);
   FBtnAddLibrary->setToolTip(Msg(TFeskMessageID::msgComStyleLibraryInfoNew) + note);
+  const QString missing = app::AccountServiceMissing() ? app::AccountServiceNote() : QString();
+  FCmbLibrary->setToolTip(missing);
+  FLabServiceNote->setText(missing);
+  ShowServiceNote();
+}
+
+void TFrameComStyleLibrary::ShowServiceNote() {
+  FLabServiceNote->setVisible(!FLabServiceNote->text().isEmpty() && Tiles().isEmpty());
+  if (FLabServiceNote->isVisibleTo(this)) FLabServiceNote->raise();
 }
 
 bool TFrameComStyleLibrary::SaidServiceMissing() {
@@ -260,6 +279,7 @@ void TFrameComStyleLibrary::resizeEvent(QResizeEvent*) {
   }
   FCmbLibrary->setGeometry(6, 2, std::max(0, right - 6 - 4), kStyleBarHeight - 4);
   FLstStyles->setGeometry(0, kStyleBarHeight + 1, width(), std::max(0, height() - kStyleBarHeight - 1 - kStyleBottomStrip));
+  FLabServiceNote->setGeometry(FLstStyles->geometry());
   LayoutTiles();
   update();
 }
@@ -292,6 +312,7 @@ void TFrameComStyleLibrary::LayoutTiles() {
   }
   const int rows = (static_cast<int>(tiles.size()) + kColumns - 1) / kColumns;
   FListContent->resize(width, rows * kItemHeight);
+  ShowServiceNote();
 }
 
 void TFrameComStyleLibrary::ClearTiles() {

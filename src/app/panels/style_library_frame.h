@@ -106,6 +106,7 @@ class TFrameComStyleLibrary : public QWidget, public IComStyleLibraryView, publi
   QToolButton* SyncButton() const { return FBtnSync; }
   QToolButton* AddLibraryButton() const { return FBtnAddLibrary; }
   QToolButton* ManagerButton() const { return FBtnManager; }
+  QLabel* ServiceNote() const { return FLabServiceNote; }
 
   // From the tiles.
   void HoverItem(TComStyleListBoxItem* AItem);
@@ -126,6 +127,8 @@ class TFrameComStyleLibrary : public QWidget, public IComStyleLibraryView, publi
   void DoRemove(TComStyleEntry* AEntry);
   void LibraryChosen(int AIndex);
   void SetHints();
+  // The account-service note over the tile area, while it is needed and no tile shows.
+  void ShowServiceNote();
   // Tells the user that the account service is missing; true when it is.
   bool SaidServiceMissing();
   void Btn_AddLibraryClick();
@@ -138,6 +141,7 @@ class TFrameComStyleLibrary : public QWidget, public IComStyleLibraryView, publi
   QToolButton* FBtnManager = nullptr;
   QScrollArea* FLstStyles = nullptr;
   QWidget* FListContent = nullptr;
+  QLabel* FLabServiceNote = nullptr;
   QStringList FLibraryIDs;  // per combo entry; empty for all styles
   QList<TComStyleListBoxItem*> FItems;
   QList<TFeskComponent*> FComList;

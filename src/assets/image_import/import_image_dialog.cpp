@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -519,7 +520,10 @@ bool TFrm_ImportImage::LoadLocalFile(const QString& APath) {
   }
   FLocalPath.clear();
   Btn_OpenFile->show();
-  TAlert::Ok(Msg(TFeskMessageID::msgImportDesignDownloadImageError));
+  // A path typed or pasted may name nothing: that is not a failed download.
+  const bool missing = !QFileInfo(APath).isFile();
+  TAlert::Ok(Msg(missing ? TFeskMessageID::msgAssetErrorByImageMissing
+                         : TFeskMessageID::msgImportDesignDownloadImageError));
   return false;
 }
 
