@@ -199,8 +199,9 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
     TAlert::YesNo(MessageStrs()[TFeskMessageID::msgMainIsExportingStatus]);
     return;
   }
+  // A busy window (opening, closing, or a task under a veil) opens the file once it is done.
   if (status.AppStatus() == TFeskAppStatus::asOpeningProject ||
-      status.AppStatus() == TFeskAppStatus::asClosingProject) {
+      status.AppStatus() == TFeskAppStatus::asClosingProject || status.AppStatus() == TFeskAppStatus::asSuspend) {
     status.SetFilePath(AFileName);
     status.SetStatusProc([this](const QString& file) {
       GetAppStatusManager().SetStatusProc(nullptr);

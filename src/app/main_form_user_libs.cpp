@@ -2,17 +2,23 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGraphicsView>
+#include <QImageReader>
 #include <QLabel>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/service_notes.h"
 #include "components/base/fesk_group.h"
 #include "core/app_status.h"
+#include "core/image_cache.h"
 #include "document/document_globals.h"
 #include "document/page_tree.h"
 #include "document/format_upgrade.h"
+#include "core/page_worker_interfaces.h"
+#include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
 #include "foundation/app_option.h"
 #include "foundation/logger.h"
@@ -24,6 +30,7 @@
 #include "libraries/userlib/user_lib_com_asset.h"
 #include "libraries/userlib/user_lib_group.h"
 #include "libraries/userlib/user_lib_manager.h"
+#include "toolkit/alert.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::app {
@@ -37,6 +44,35 @@ constexpr int kLibraryKind = 4;
 constexpr int kUpgradeNoticeMs = 1000;
 
 bool SignedInUser() { return GetUserManager().CheckLogin(false); }
+
+// The pictures a component's sheet names: its "URL" texts that are not empty.
+QStringList SheetPictures(const QString& ASheet) {
+  QStringList pictures;
+  QXmlStreamReader reader(ASheet);
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("URL")) continue;
+    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+    if (!text.isEmpty()) pictures << text;
+  }
+  return pictures;
+}
+
+// Why one of the pictures shows nothing on the page; empty when all show. The
+// pictures were just read for the page, so the cache answers without decoding.
+QString UnshownPictureText(const QStringList& APictures) {
+  TFeskImageCache& cache = FeskImageCache();
+  for (const QString& path : APictures) {
+    if (const QImage* shown = cache.GetBitmap(path)) {
+      cache.DecrementReference(shown);
+      continue;
+    }
+    const QSize size = QImageReader(path).size();
+    const qint64 limit = static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
+    const bool tooBig = limit > 0 && size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 > limit;
+    return Msg(tooBig ? TFeskMessageID::msgImgIsTooBig : TFeskMessageID::msgComImageLoadFailed);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -232,13 +268,34 @@ void TMainUserLibs::InsertDroppedAsset(const QVariantMap& ACarried, QPoint APoin
 void TMainUserLibs::InsertAsset(TFeskUserLibComAsset* AAsset, QPointF APoint, int AKind) {
   if (!PageTakesInsert() || !AAsset->CheckAsset()) return;
   TFeskGroup* group = FForm.FFeskPageWorker->GetActiveGroup();
+  QString problem;
   try {
-    const QString sheet = UpgradeComsXml(AAsset->GetData(), AKind);
+    const bool lacksPictures = !AAsset->MissingPictures().isEmpty();
+    const QString data = AAsset->GetData();
+    const QString sheet = UpgradeComsXml(data, AKind);
     TFeskComList made;
     group->ImportCom(sheet, made, APoint);
+    problem = lacksPictures ? Msg(TFeskMessageID::msgAssetErrorByImageMissing) : UnshownPictureText(SheetPictures(data));
   } catch (const std::exception& error) {
     TLogger::GetInstance().Error(QStringLiteral("User library component not inserted: ") +
                                  QString::fromUtf8(error.what()));
+    // The component's file holds what cannot be made (damaged, or nested too deeply).
+    problem = Msg(TFeskMessageID::msgUserLibImportLibFailedHint);
+  }
+  FocusPage();
+  // Told once the click or drop that inserted has returned.
+  if (!problem.isEmpty()) QTimer::singleShot(0, &FForm, [problem] { TAlert::Ok(problem); });
+}
+
+void TMainUserLibs::FocusPage() {
+  TFeskPageWorker* worker = FForm.FFeskPageWorker;
+  if (worker == nullptr || worker->ScrollArea() == nullptr) return;
+  // The keys that follow an insertion are meant for the page, as after a drop:
+  // Delete takes the copy away, never the library's component.
+  worker->ScrollArea()->View()->setFocus(Qt::OtherFocusReason);
+  IFeskSelectFrame* frame = worker->GetSelFrame();
+  if (frame != nullptr && frame->AsControl() != nullptr && frame->AsControl()->isVisible()) {
+    frame->AsControl()->setFocus(Qt::OtherFocusReason);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QtEndian>
 #include <functional>
 
 #include "app/main_form.h"
@@ -36,11 +39,22 @@
 #include "file_dialog_answer.h"
 #include "libraries/python_zip.h"
 #include "support/next_dialog.h"
+#include "support/png_bytes.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
 namespace tavlo::test {
 namespace {
+
+// The CRC of a PNG chunk (its type and data).
+quint32 Crc32(const QByteArray& ABytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : ABytes) {
+    crc ^= static_cast<quint8>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
 
 // The real window of the signed-in "designer@example.org", whose account holds
 // the library "Kit" with "Btn": a Button and an Image showing a picture.
@@ -164,6 +178,112 @@ TEST_F(UserLibsWindowTest, ADropInsertsAtThePointUnlessTheSourceIsGone) {
   EXPECT_EQ(Root()->Items().size(), 2u) << "a component whose source is gone inserts nothing";
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(Root()->Items().size(), 2u);
+}
+
+// After an insertion the keys are meant for the page: Delete takes the copy
+// away, and the library keeps its component and the component's file.
+TEST_F(UserLibsWindowTest, DeleteAfterAnInsertionRemovesTheCopyAndKeepsTheLibrarysComponent) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenKit(), nullptr);
+  win->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == win; }));
+  const QString source = GetUserLibManager().UserLibGroup()->FindLib(libID)->FindComAsset(comID)->SourcePath();
+  const auto kept = [&] {
+    TFeskUserLibAsset* lib = GetUserLibManager().UserLibGroup()->FindLib(libID);
+    return lib != nullptr && lib->FindComAsset(comID) != nullptr;
+  };
+  const QList<QPair<const char*, std::function<void(TUserLibGrid*, QPoint)>>> insertions{
+      {"a double click",
+       [](TUserLibGrid* AGrid, QPoint AAt) { QTest::mouseDClick(AGrid->viewport(), Qt::LeftButton, Qt::NoModifier, AAt); }},
+      {"a drag",
+       [this](TUserLibGrid* AGrid, QPoint AAt) {
+         StartListDrag(AGrid, AAt);
+         DropOnCanvas(win, QPointF(200, 150));
+         QTest::mouseRelease(AGrid->viewport(), Qt::LeftButton, Qt::NoModifier, AAt + QPoint(10, 10));
+       }},
+  };
+  for (const auto& [how, insert] : insertions) {
+    SCOPED_TRACE(how);
+    TUserLibGrid* grid = KitGrid();
+    ASSERT_NE(grid, nullptr);
+    insert(grid, grid->visualItemRect(grid->item(0)).center());
+    ASSERT_EQ(Types(), (QStringList{"Button", "Image"}));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(WaitUntil([&] { return Root()->Items().isEmpty() || !kept(); }));
+    EXPECT_TRUE(Root()->Items().isEmpty()) << "the inserted copy is deleted";
+    ASSERT_TRUE(kept()) << "the library's component stays";
+    EXPECT_TRUE(QFileInfo::exists(source)) << "and so does its file";
+    ASSERT_NE(KitGrid(), nullptr);
+    EXPECT_EQ(KitGrid()->count(), 1);
+  }
+}
+
+// The picture an Image of the component shows nothing with, or a component
+// that cannot be made, is told in an alert; what can be inserted is.
+TEST_F(UserLibsWindowTest, AnInsertionThatLosesAPictureOrCannotBeMadeSaysWhy) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenKit(), nullptr);
+  const TFeskUserLibComAsset* com = GetUserLibManager().UserLibGroup()->FindLib(libID)->FindComAsset(comID);
+  const QString source = com->SourcePath();
+  const QFileInfoList images = QDir(GetUserLibManager().UserLibGroup()->FindLib(libID)->GetPath() +
+                                    QStringLiteral("/images")).entryInfoList(QDir::Files);
+  ASSERT_EQ(images.size(), 1);
+  const QString image = images.first().filePath();
+  const QByteArray sourceBytes = ReadFileBytes(source);
+  const QByteArray imageBytes = ReadFileBytes(image);
+  // A PNG whose head declares 30000 x 30000 pixels, far past what a picture may take.
+  QByteArray huge = SolidPngBytes(Qt::green);
+  for (int at : {16, 20}) qToBigEndian<quint32>(30000, huge.data() + at);
+  qToBigEndian<quint32>(Crc32(huge.mid(12, 17)), huge.data() + 29);
+  QByteArray deep = "<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\">"
+                    "<control controlID=\"b1\" controlTypeID=\"Button\" x=\"0\" y=\"0\" w=\"100\" h=\"30\" zOrder=\"0\">";
+  deep += QByteArray("<n>").repeated(400) + QByteArray("</n>").repeated(400) + "</control></ComponentLib>";
+  struct Row {
+    const char* what;
+    QString file;
+    QByteArray bytes;  // empty: the file is removed
+    QString alert;
+    QStringList types;
+  };
+  const QList<Row> rows{
+      {"a picture missing from the library", image, {}, Msg(TFeskMessageID::msgAssetErrorByImageMissing),
+       {"Button", "Image"}},
+      {"a picture too large to show", image, huge, Msg(TFeskMessageID::msgImgIsTooBig), {"Button", "Image"}},
+      {"a sheet nested too deeply", source, deep,
+       Msg(TFeskMessageID::msgUserLibImportLibFailedHint), {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFileBytes(source, sourceBytes);
+    WriteFileBytes(image, imageBytes);
+    if (row.bytes.isEmpty()) {
+      ASSERT_TRUE(QFile::remove(row.file));
+    } else {
+      WriteFileBytes(row.file, row.bytes);
+    }
+    QString shown;
+    NextDialog answer([&](QDialog* ADialog) {
+      auto* alert = qobject_cast<TFrm_ConfirmDlg*>(ADialog);
+      ASSERT_NE(alert, nullptr);
+      shown = alert->Label1()->text();
+      alert->SetFormCanClose(true);
+      alert->done(1);
+    });
+    TUserLibGrid* grid = KitGrid();
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
+    ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); })) << "an alert says why";
+    EXPECT_EQ(shown, row.alert);
+    EXPECT_EQ(Types(), row.types);
+    if (row.types.size() == 2) {
+      auto* shownImage = dynamic_cast<TFeskImage*>(Root()->Items()[1]);
+      ASSERT_NE(shownImage, nullptr);
+      EXPECT_FALSE(shownImage->IsLoadImage());
+      win->FeskPageWorker()->GetUndoManager()->Undo();
+    }
+    ASSERT_TRUE(Root()->Items().isEmpty());
+  }
 }
 
 TEST_F(UserLibsWindowTest, AddToMyLibrariesFromTheComponentMenuAddsOneComponentAndShowsIt) {

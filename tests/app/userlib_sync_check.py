@@ -11,7 +11,11 @@ holds the new version. A click on its manager button opens the manager dialog,
 kept as a screenshot, and the globe button the public libraries dialog with
 another account's "Icons" and its fetched thumbnail. Then a stand-in whose sync answer's patch holds "../x":
 the sync ends with an alert, the library folder is byte for byte as before
-and no "x" lies outside it.
+and no "x" lies outside it. Last, "Kit" gains "Pic", an Image whose picture is
+missing: a double click inserts it and an alert says the picture is missing;
+Delete then goes to the page, and "Pic" stays in the library. A stand-in that
+answers the patch upload with HTTP 500 and its own message: the sync's alert
+(kept as a screenshot) shows that message.
 """
 
 import base64
@@ -29,6 +33,7 @@ EMAIL = "designer@example.org"
 USER = ["--user", EMAIL, "pw-1", "tok-x"]
 GREY = (0x55, 0x55, 0x55)
 BLUE = (0x30, 0x60, 0xD0)
+GREEN = (0x20, 0xB0, 0x40)
 
 
 @contextlib.contextmanager
@@ -66,6 +71,19 @@ def write_account(session, png):
     session.write(kit / "thumbs" / "BTN-1.png", png(100, 100, BLUE))
     session.write(kit / "thumb.png", png(150, 150, (0xF3, 0xF3, 0xF1)))
     return folder, kit
+
+
+def add_picture_component(kit):
+    """Adds "Pic" to Kit: an Image naming a picture the library lacks, with a
+    green thumbnail."""
+    index = ET.parse(kit / "index.xml")
+    ET.SubElement(index.getroot(), "component", id="PIC-1", name="Pic", isdeleted="False",
+                  createtime="2024-03-06 10:00:00 ", owner="7")
+    index.write(kit / "index.xml", encoding="utf-8")
+    (kit / "PIC-1.xml").write_text('<ComponentLib version="5.3" minAllowVersion="5.3" platform="MtWeb">'
+                                   '<control controlTypeID="Image" x="0" y="0" w="120" h="90" zOrder="0">'
+                                   '<URL>images\\MISSING-1.png</URL></control></ComponentLib>')
+    (kit / "thumbs" / "PIC-1.png").write_bytes(png(100, 100, GREEN))
 
 
 def png(width, height, rgb):
@@ -176,6 +194,36 @@ def body(args):
             xh.expect(not (folder.parent / "x").exists() and not (folder / "x").exists(), "an entry left the library")
             xh.expect(index_attr(folder, "version") == "3", "the version changed")
             xh.expect(index_attr(folder, "ismotified") == "True", "the stopped exchange is not marked for repeating")
+            program.close_window(window)
+            xh.expect(program.wait_exit() == 0, "the program did not end with 0")
+        add_picture_component(kit)
+        storage_full = "The library storage is full."
+        with stand_in(session, stand_in_path, "--kit", "lib1", "--patch-fails", storage_full):
+            program = session.start(program_path, [str(project)])
+            window = program.find_window("^P$")
+            program.send_keys(window, "ctrl+Tab")
+            program.send_keys(window, "ctrl+Tab")
+            xh.wait_until(lambda: xh.find_colour(window, GREEN), what="Pic's thumbnail")
+            xh.double_click(window, *xh.find_colour(window, GREEN))
+            alert = program.find_window("^Prompt$")
+            if shots is not None:
+                xh.settled_screenshot(alert, "the alert to paint").save(shots / "userlib_insert_missing_picture.png")
+            program.send_keys(alert, "Return")
+            xh.wait_until(lambda: alert not in xh.visible_windows(), what="the alert to close")
+            before_delete = xh.settled_screenshot(window, "the inserted Image to paint")
+            program.send_keys(window, "Delete")
+            xh.wait_screen_change(window, before_delete, "Delete to take something away")
+            xh.expect((kit / "PIC-1.xml").exists(), "Delete after the insertion removed the library's component")
+            program.send_keys(window, "ctrl+s")
+            manager, sync, subscribe = pane_buttons(window)
+            program.click(window, *sync)
+            alert = program.find_window("^Prompt$")
+            if shots is not None:
+                xh.settled_screenshot(alert, "the alert to paint").save(shots / "userlib_sync_service_message.png")
+            program.send_keys(alert, "Return")
+            xh.wait_until(lambda: alert not in xh.visible_windows(), what="the alert to close")
+            xh.expect(not (kit / "upload.zip").exists(), "the patch package was left behind")
+            xh.expect((kit / "PIC-1.xml").exists(), "Pic left the library")
             program.close_window(window)
             xh.expect(program.wait_exit() == 0, "the program did not end with 0")
 

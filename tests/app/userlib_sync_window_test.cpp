@@ -2,13 +2,16 @@
 // manager and subscribe buttons against the library stand-in on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
 #include "app/main_form.h"
+#include "document/project_manager.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
@@ -21,7 +24,9 @@
 #include "libraries/userlib/user_lib_public_dlg.h"
 #include "libraries/userlib/user_lib_sync_all.h"
 #include "support/next_dialog.h"
+#include "support/stand_in_thread.h"
 #include "support/userlib_service_stand_in.h"
+#include "toolkit/alert_forms.h"
 #include "toolkit/speed_button.h"
 #include "window_reach_fixture.h"
 
@@ -151,6 +156,137 @@ TEST_F(UserLibSyncWindowTest, ThePublicDialogSaysWhenThereIsNoPublicLibrary) {
   QTest::mouseClick(panel->Btn_Subscribe(), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); }));
   EXPECT_EQ(shown, QStringLiteral("No libraries found."));
+}
+
+// The pane's sync with the library stand-in on a thread of its own: what the
+// window does while the veil stands, and what the user reads when the service
+// refuses.
+using LibStandIn = StandInThread<UserLibServiceStandIn>;
+
+QString VeilComponentSheet(const QString& ACaption) {
+  return QStringLiteral("<ComponentLib version=\"5.3\" minAllowVersion=\"5.3\" platform=\"MtWeb\">"
+                        "<control controlTypeID=\"Button\"><caption>%1</caption></control></ComponentLib>")
+      .arg(ACaption);
+}
+
+// The signed-in "designer@example.org" holds the library "Kit" with "Btn"; a
+// blank project is open and the pane shows the libraries.
+class UserLibSyncVeilWindowTest : public WindowReachFixture {
+ protected:
+  void SetUp() override {
+    WindowReachFixture::SetUp();
+    ASSERT_TRUE(stand.IsListening());
+    GetServiceSettings().ApiBase = stand.ApiBase();
+    TURLHelper::RefreshURLs();
+    SetHttpToken(QStringLiteral("tok-d"));
+    stand.Run([](ServiceStandIn&, UserLibServiceStandIn& ALibs) {
+      ALibs.AddAccount(QStringLiteral("tok-d"),
+                       {QStringLiteral("5"), QStringLiteral("designer@example.org"), QStringLiteral("Dee")});
+    });
+    TFeskUserLibGroup group;
+    group.Load();
+    TFeskUserLibAsset* kit = group.CreateLib(QStringLiteral("Kit"), QString());
+    ASSERT_NE(kit, nullptr);
+    ASSERT_NE(kit->Add({QStringLiteral("Btn"), VeilComponentSheet(QStringLiteral("Btn")), Thumb()}), nullptr);
+    kitID = kit->ID();
+    OpenInWindow(TFeskPlatform::MtWeb, [](TFeskDocument*) {});
+    win->SetLeftPanelHidden(false);
+    win->SwitchLibrary(TLibType::LtUserLibs);
+  }
+  void TearDown() override {
+    stand.Run([](ServiceStandIn& AServer, UserLibServiceStandIn& ALibs) {
+      ALibs.Hold(QStringLiteral("/v6/lib/list"), false);
+      AServer.ReleaseHeldReplies();
+    });
+    WindowReachFixture::TearDown();
+    WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });
+    SetHttpToken(QString());
+    GetServiceSettings() = TServiceSettings::Defaults();
+    TURLHelper::RefreshURLs();
+  }
+  static QImage Thumb() {
+    QImage thumb(100, 100, QImage::Format_ARGB32);
+    thumb.fill(Qt::blue);
+    return thumb;
+  }
+  TFrame_UserLibs* Panel() const { return win->Control(QStringLiteral("Pnl_MyLibs"))->findChild<TFrame_UserLibs*>(); }
+  void ClickSync() {
+    TFrame_UserLibs* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->Btn_Sync()->isVisible());
+    QTest::mouseClick(panel->Btn_Sync(), Qt::LeftButton);
+  }
+  bool SyncEnded() const { return !Panel()->SyncAll()->IsRunning() && Panel()->SyncAll()->Veil() == nullptr; }
+
+  LibStandIn stand;
+  QString kitID;
+};
+
+// Under the veil the project stays: Ctrl+W and the close box wait until the
+// sync is done, and the sync completes; afterwards Ctrl+W closes as always.
+TEST_F(UserLibSyncVeilWindowTest, CtrlWAndTheCloseBoxUnderTheSyncVeilLeaveTheProjectOpen) {
+  stand.Run([](ServiceStandIn&, UserLibServiceStandIn& ALibs) { ALibs.Hold(QStringLiteral("/v6/lib/list"), true); });
+  win->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == win; }));
+  ASSERT_NO_FATAL_FAILURE(ClickSync());
+  ASSERT_TRUE(WaitUntil([&] { return stand.RequestCount(QStringLiteral("/v6/lib/list")) == 1; }));
+  ASSERT_NE(Panel()->SyncAll()->Veil(), nullptr);
+  TProjectManager* project = win->ProjectManager();
+  ASSERT_NE(project, nullptr);
+
+  QWidget* focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
+  QTest::keyClick(focused, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(win->ProjectManager(), project) << "Ctrl+W waits for the sync";
+  EXPECT_FALSE(win->close()) << "so does the close box";
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(win->ProjectManager(), project);
+  EXPECT_TRUE(Panel()->SyncAll()->IsRunning());
+
+  stand.Run([](ServiceStandIn& AServer, UserLibServiceStandIn& ALibs) {
+    ALibs.Hold(QStringLiteral("/v6/lib/list"), false);
+    AServer.ReleaseHeldReplies();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return SyncEnded(); }));
+  EXPECT_EQ(win->ProjectManager(), project);
+  const TFeskUserLibAsset* kit = GetUserLibManager().UserLibGroup()->FindLib(kitID);
+  ASSERT_NE(kit, nullptr);
+  EXPECT_TRUE(kit->UserLibInfo().FIsShared) << "the sync went on to publish Kit";
+
+  focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : win;
+  QTest::keyClick(focused, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(WaitUntil([&] { return win->ProjectManager() == nullptr; })) << "without a veil Ctrl+W closes";
+}
+
+// A refused patch upload (an HTTP error carrying the service's reply) shows
+// the service's message, not the client's "Failed to sync.".
+TEST_F(UserLibSyncVeilWindowTest, AServiceErrorOnThePatchUploadShowsTheServicesMessage) {
+  ASSERT_NO_FATAL_FAILURE(ClickSync());
+  ASSERT_TRUE(WaitUntil([&] { return SyncEnded(); }));
+  TFeskUserLibAsset* kit = GetUserLibManager().UserLibGroup()->FindLib(kitID);
+  ASSERT_NE(kit, nullptr);
+  ASSERT_TRUE(kit->UserLibInfo().FIsShared) << "the first run published Kit";
+  ASSERT_NE(kit->Add({QStringLiteral("More"), VeilComponentSheet(QStringLiteral("More")), Thumb()}), nullptr);
+  stand.Run([](ServiceStandIn&, UserLibServiceStandIn& ALibs) {
+    ALibs.SetFault(QStringLiteral("/v6/lib/patch"),
+                   StandInReply::Text(R"({"code":507,"message":"The library storage is full."})", "application/json",
+                                      500));
+  });
+  QString shown;
+  NextDialog answer([&](QDialog* ADialog) {
+    auto* alert = qobject_cast<TFrm_ConfirmDlg*>(ADialog);
+    ASSERT_NE(alert, nullptr);
+    shown = alert->Label1()->text();
+    alert->SetFormCanClose(true);
+    alert->done(1);
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickSync());
+  ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); })) << "the failure is shown in an alert";
+  EXPECT_EQ(stand.RequestCount(QStringLiteral("/v6/lib/patch")), 1);
+  EXPECT_EQ(shown.trimmed(), QStringLiteral("Kit: The library storage is full."));
+  ASSERT_TRUE(WaitUntil([&] { return SyncEnded(); }));
+  kit = GetUserLibManager().UserLibGroup()->FindLib(kitID);
+  ASSERT_NE(kit, nullptr);
+  EXPECT_FALSE(QFileInfo::exists(kit->GetUploadPatchPath())) << "the package goes";
 }
 
 }  // namespace

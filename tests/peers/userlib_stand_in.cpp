@@ -1,15 +1,19 @@
 // The library stand-in as a process of its own: prints its API base address on
 // the first line and serves until it is ended.
 //   tavlo_userlib_stand_in --user EMAIL PASSWORD TOKEN [--kit CLOUD_ID] [--public] [--unsafe-patch]
+//                          [--patch-fails MESSAGE]
 // --user stores that user as the last one logged in (in the data root of
 // XDG_DATA_HOME, as the program would) and answers the login with it. --kit
 // holds the user's library "Kit" under that cloud identifier at version 2 with
 // the component "Extra". --public adds the public library "Icons" of another
 // account, with a red thumbnail. With --unsafe-patch every sync answers a patch that
-// holds an entry named "../x".
+// holds an entry named "../x". With --patch-fails every patch upload answers
+// HTTP 500 with a service reply carrying MESSAGE.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 
 #include "account/user_info.h"
@@ -91,6 +95,13 @@ int main(int argc, char** argv) {
                   test::StandInReply::Text(test::MakeZipBytes({{QStringLiteral("EVIL-1.xml"), QByteArray("<a/>")},
                                                                {QStringLiteral("../x"), QByteArray("outside")}}),
                                            "application/zip"));
+  }
+  const qsizetype patchFails = args.indexOf(QStringLiteral("--patch-fails"));
+  if (patchFails >= 0 && patchFails + 1 < args.size()) {
+    const QByteArray answer =
+        QJsonDocument(QJsonObject{{QStringLiteral("code"), 507}, {QStringLiteral("message"), args.at(patchFails + 1)}})
+            .toJson(QJsonDocument::Compact);
+    libs.SetFault(QStringLiteral("/v6/lib/patch"), test::StandInReply::Text(answer, "application/json", 500));
   }
   std::printf("%s\n", server.ApiBase().toUtf8().constData());
   std::fflush(stdout);

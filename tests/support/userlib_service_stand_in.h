@@ -58,8 +58,9 @@ class UserLibServiceStandIn {
     const auto on = [this](const char* APath, StandInReply (UserLibServiceStandIn::*AFn)(const StandInRequest&)) {
       const QString path = QStringLiteral("/v6") + QLatin1String(APath);
       server_.SetResponder(path, [this, path, AFn](const StandInRequest& r) {
-        if (faults_.contains(path)) return faults_.value(path);
-        return (this->*AFn)(r);
+        StandInReply reply = faults_.contains(path) ? faults_.value(path) : (this->*AFn)(r);
+        if (held_.contains(path)) reply.held = true;
+        return reply;
       });
     };
     on("/lib/check", &UserLibServiceStandIn::Check);
@@ -88,6 +89,14 @@ class UserLibServiceStandIn {
   // "/files/patch" for the package and patch fetches) answers this until cleared.
   void SetFault(const QString& APath, const StandInReply& AReply) { faults_.insert(APath, AReply); }
   void ClearFaults() { faults_.clear(); }
+  // Answers to that path (under "/v6") wait for the server's ReleaseHeldReplies.
+  void Hold(const QString& APath, bool AHold) {
+    if (AHold) {
+      held_.insert(APath);
+    } else {
+      held_.remove(APath);
+    }
+  }
   // The bodies of every package and patch the stand-in served, in order.
   const QList<QByteArray>& Served() const { return served_; }
 
@@ -455,6 +464,7 @@ class UserLibServiceStandIn {
   QMap<QString, Library> libraries_;
   QMap<QString, QByteArray> patches_;
   QMap<QString, StandInReply> faults_;
+  QSet<QString> held_;
   QList<QByteArray> served_;
   int libCount_ = 0;
   int patchCount_ = 0;

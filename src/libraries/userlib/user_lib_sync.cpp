@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "foundation/app_folders.h"
 #include "foundation/http_call.h"
@@ -150,6 +151,15 @@ void FetchBytes(QObject* AOwner, const QString& AURL, std::function<void(const Q
   };
   download->OnFailedProc = AOnFail;
   download->Start();
+}
+
+// What a failed request reports: the service's own code and message when its
+// error reply brings them, else the client's text. A failure never reads as a
+// success, not even when its body says code 0.
+std::pair<int, QString> FailureReport(const QString& ABody, const QString& AFallback) {
+  TReply reply;
+  if (!ParseReply(ABody, reply) || reply.Code == 0) return {1, AFallback};
+  return {reply.Code, reply.Message.isEmpty() ? AFallback : reply.Message};
 }
 
 // Deletes an upload package; one that cannot be deleted is logged.
@@ -333,7 +343,10 @@ void TFeskUserLibSync::DoSync(const TOp& AOp) {
                    AOp.Report(1, failed);
                  });
            },
-           [AOp, failed](const QString&) { AOp.Report(1, failed); });
+           [AOp, failed](const QString& ABody) {
+             const auto [code, message] = FailureReport(ABody, failed);
+             AOp.Report(code, message);
+           });
 }
 
 void TFeskUserLibSync::DoPatchUpload(const TOp& AOp, const QString& AVersion, const QString& ANewIndex) {
@@ -369,9 +382,10 @@ void TFeskUserLibSync::DoPatchUpload(const TOp& AOp, const QString& AVersion, co
              }
              AOp.Report(AReply.Code, AReply.Message);
            },
-           [AOp, package, failed](const QString&) {
+           [AOp, package, failed](const QString& ABody) {
              DeletePackage(package);
-             AOp.Report(1, failed);
+             const auto [code, message] = FailureReport(ABody, failed);
+             AOp.Report(code, message);
            });
 }
 
@@ -399,12 +413,8 @@ void TFeskUserLibSync::PublishUserLib(const QString& ALibGuid, TUserLibSyncCallB
            },
            [op, package, failed](const QString& ABody) {
              DeletePackage(package);
-             TReply reply;
-             if (ParseReply(ABody, reply)) {
-               op.Report(reply.Code, reply.Message);
-             } else {
-               op.Report(1, failed);
-             }
+             const auto [code, message] = FailureReport(ABody, failed);
+             op.Report(code, message);
            });
 }
 

@@ -1,5 +1,8 @@
 #include "libraries/userlib/user_lib_sync_all.h"
 
+#include <utility>
+
+#include "core/app_status.h"
 #include "foundation/message_strs.h"
 #include "libraries/userlib/user_lib_asset.h"
 #include "libraries/userlib/user_lib_files.h"
@@ -15,12 +18,24 @@ TUserLibSyncAll::TUserLibSyncAll(QObject* AParent) : QObject(AParent) {}
 
 TUserLibSyncAll::~TUserLibSyncAll() {
   if (FFullScreenAlert != nullptr) delete FFullScreenAlert.data();
+  ReleaseAppStatus();
+}
+
+void TUserLibSyncAll::ReleaseAppStatus() {
+  if (std::exchange(FHoldsAppStatus, false)) GetAppStatusManager().RestoreAppStatus(TFeskAppStatus::asSuspend);
 }
 
 bool TUserLibSyncAll::Start(TFeskUserLibManager* AManager) {
   if (FRunning || AManager == nullptr || AManager->UserLibSync() == nullptr) return false;
   FManager = AManager;
   FRunning = true;
+  // The veil says the libraries are being synchronised: the keys and the close
+  // box that would close or switch the project wait until it is done.
+  TFeskAppStatusManager& status = GetAppStatusManager();
+  if (status.AppStatus() == TFeskAppStatus::asNormal) {
+    status.SetAppStatus(TFeskAppStatus::asSuspend);
+    FHoldsAppStatus = status.AppStatus() == TFeskAppStatus::asSuspend;
+  }
   QWidget* owner = MainForm() != nullptr ? MainForm() : qobject_cast<QWidget*>(parent());
   if (owner != nullptr) {
     FFullScreenAlert = new TFullScreenAlertWindow(owner);
@@ -90,6 +105,7 @@ void TUserLibSyncAll::Finish() {
   FManager->SetIsNeedBuildLibrary(false);
   FSyncInfoList.clear();
   FRunning = false;
+  ReleaseAppStatus();
 }
 
 }  // namespace tavlo

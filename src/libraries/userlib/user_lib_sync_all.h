@@ -30,12 +30,15 @@ class TUserLibSyncAll : public QObject {
  private:
   void DoMultiSync();
   void Finish();
+  void ReleaseAppStatus();
 
   TFeskUserLibManager* FManager = nullptr;
   QList<TUserLibSyncCallBackInfo> FSyncInfoList;
   QStringList FSyncLibGuidList;
   QPointer<TFullScreenAlertWindow> FFullScreenAlert;
   bool FRunning = false;
+  // The busy status this run took: the window's project stays while the veil stands.
+  bool FHoldsAppStatus = false;
 };
 
 }  // namespace tavlo

@@ -268,6 +268,11 @@ TEST_F(UserLibSyncTest, NothingIsLostWhenAStageFails) {
       {"/files/patch", cut, failed},
       {"/files/patch", StandInReply::Text(evilPatch, "application/zip"), failed},
       {"/v6/lib/patch", StandInReply::Json(5, QStringLiteral("quota")), QStringLiteral("quota")},
+      {"/v6/lib/patch", StandInReply::Text(R"({"code":5,"message":"quota"})", "application/json", 500),
+       QStringLiteral("quota")},
+      {"/v6/lib/patch", StandInReply::Text(R"({"code":0,"message":"ok"})", "application/json", 500), failed},
+      {"/v6/lib/sync", StandInReply::Text(R"({"code":5,"message":"quota"})", "application/json", 500),
+       QStringLiteral("quota")},
       {"/v6/lib/patch", StandInReply::Text("<html>oops</html>", "text/html", 500), failed},
       {"/v6/lib/patch", dropped, failed},
   };
