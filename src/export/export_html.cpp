@@ -169,6 +169,12 @@ QString AttributeEscaped(const QString& AText) {
   return result;
 }
 
+// "#RRGGBB", or "#RRGGBBAA" when not opaque.
+QString CssColour(QRgb AColour) {
+  const QString rgb = QStringLiteral("#%1").arg(AColour & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+  return qAlpha(AColour) == 255 ? rgb : rgb + QStringLiteral("%1").arg(qAlpha(AColour), 2, 16, QLatin1Char('0')).toUpper();
+}
+
 nlohmann::ordered_json PictureIndex(const THtmlPagePicture& APicture, const QString& AFileBase) {
   nlohmann::ordered_json json;
   json["picture"] = (kPicturesFolder + AFileBase + QStringLiteral(".png")).toStdString();
@@ -177,6 +183,8 @@ nlohmann::ordered_json PictureIndex(const THtmlPagePicture& APicture, const QStr
   json["top"] = APicture.Origin.y();
   json["width"] = APicture.Size.width();
   json["height"] = APicture.Size.height();
+  json["boxHeight"] = std::max(APicture.BoxHeight, APicture.Size.height());
+  json["background"] = CssColour(APicture.Background).toStdString();
   nlohmann::ordered_json links = nlohmann::ordered_json::array();
   for (const THtmlPageLink& link : APicture.Links) {
     nlohmann::ordered_json item;

@@ -54,6 +54,10 @@ struct THtmlPagePicture {
   QImage Image2x;
   QSize Size;      // of the 1x picture, in page units
   QPointF Origin;  // where the picture's top left lies on the page
+  // The page's box in the viewer goes down to this height (a web page's
+  // picture ends at its lowest component), filled with Background.
+  int BoxHeight = 0;
+  QRgb Background = 0xFFFFFFFF;
   QList<THtmlPageLink> Links;
 };
 

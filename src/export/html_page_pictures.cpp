@@ -2,7 +2,8 @@
 // that every kind looks as in the editor's preview.
 
 #include <QGraphicsItem>
-#include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_root_group.h"
@@ -33,19 +34,6 @@ QString ClickTarget(const TFeskComponent* ACom) {
   return QString();
 }
 
-// A web page's picture ends at its lowest component; the viewer shows the
-// page down to its own height, as the preview does.
-QImage ToPageHeight(const QImage& APicture, double APageHeight, double AScale, QRgb ABackground) {
-  const int height = qRound(APageHeight * AScale);
-  if (APicture.isNull() || APicture.height() >= height) return APicture;
-  QImage whole(APicture.width(), height, APicture.format());
-  whole.fill(QColor::fromRgba(ABackground));
-  QPainter painter(&whole);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, APicture);
-  return whole;
-}
-
 THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
   THtmlPagePicture picture;
   picture.PageID = AID;
@@ -60,10 +48,14 @@ THtmlPagePicture DrawOpenPage(TFeskPageWorker* AWorker, const QString& AID) {
   options.IsIncludeCommentComs = false;
   options.IsIncludeBorderLine = false;
   options.Scale = 1;
-  picture.Image1x = ToPageHeight(SnapBitmapWithExport(AWorker, options, picture.Origin), pageHeight, 1, background);
+  picture.Image1x = SnapBitmapWithExport(AWorker, options, picture.Origin);
   picture.Size = picture.Image1x.size();
+  // The empty rest of a short web page is not drawn: the viewer sizes the
+  // page's box to the page and fills it with the background.
+  picture.BoxHeight = std::max(picture.Size.height(), static_cast<int>(std::lround(pageHeight)));
+  picture.Background = background;
   options.Scale = 2;
-  picture.Image2x = ToPageHeight(SnapBitmapWithExport(AWorker, options), pageHeight, 2, background);
+  picture.Image2x = SnapBitmapWithExport(AWorker, options);
   TFeskRootGroup* root = AWorker->GetRootGroup();
   if (root == nullptr) return picture;
   TFeskComList coms;

@@ -24,9 +24,15 @@ the check ends as skipped.
 
 A second project, a web page 1280 x 1200 whose components end at 220 px, with
 the page Two below Home, is exported with the scope "Current selection" (the
-open page Home and its sub-page): in the browser at 1280 px the page shows at
-its own height, its left edge (a green bar at x 0) is on the screen, and the
-Button's link, whose target got a new identifier in the package, opens Two.
+open page Home and its sub-page): Home's picture in the package ends at its
+components, its index gives the page's height and background; in the browser
+at 1280 px the page's box shows at its own height, in the page's background
+below the components, its left edge (a green bar at x 0) is on the screen,
+and the Button's link, whose target got a new identifier in the package,
+opens Two. Two, wider and higher than the view, is scrolled by the wheel to
+its bottom right, where its link opens Home again at Home's top left. The
+titles of Two and of the project hold "+", "%", "&" and non-ASCII letters and
+show as typed.
 """
 
 import base64
@@ -303,44 +309,69 @@ def check_in_browser(executable, index, page_ids, shots, work):
 
 
 GREEN = (0x22, 0xAA, 0x44)
+# Home's background below its components.
+CREAM = (0xFF, 0xF3, 0xC0)
 WEB = (1280, 1200)
+# Two is wider and higher than the view; its link back to Home lies at its
+# bottom right.
+WIDE = (2000, 1400)
+HOME_LINK = (1700, 1200, 200, 100)
+# Titles as users type them (the project's is its file's name): kept as they
+# are in the project, never decoded.
+TWO_TITLE = "C++ tips & 50%25 off \u2014 Gr\u00fc\u00dfe"
+PROJECT_TITLE = "Q+A 10%25 & Caf\u00e9"
+
+
+def with_background(text, rgb):
+    """A page document whose background is rgb."""
+    value = str(int(argb(rgb)))
+    text = re.sub(r"<backgroundColor>[^<]*</backgroundColor>", "", text)
+    if re.search(r"<param\s*/>", text):
+        return re.sub(r"<param\s*/>", f"<param><backgroundColor>{value}</backgroundColor></param>", text, count=1)
+    if "<param>" in text:
+        return text.replace("<param>", f"<param><backgroundColor>{value}</backgroundColor>", 1)
+    return text.replace("</zodido>", f"<param><backgroundColor>{value}</backgroundColor></param></zodido>", 1)
 
 
 def as_web_pair(source, target):
-    """A web project of 1280 x 1200 pages: Home with a green bar at its left
-    edge and the Button linked to Two, Two (red) below Home in the tree."""
+    """A web project: Home, 1280 x 1200 on a cream background, with a green bar
+    at its left edge and the Button linked to Two; Two (red), 2000 x 1400 below
+    Home in the tree, with a Button at its bottom right linked to Home. Returns
+    Home's identifier."""
     entries = xh.read_project(source)
     first = xh.page_entry(entries)
     first_id = first[len("TVLB/"):-len(".tvlb")]
     second_id = str(uuid.uuid4()).upper()
 
-    def sized(text):
+    def sized(text, size=WEB):
         text = re.sub(r'platform="[^"]*"', 'platform="MtWeb"', text)
-        text = re.sub(r'pageSize="[^"]*"', f'pageSize="({WEB[0]},{WEB[1]})"', text)
-        for name, value in (("defaultW", WEB[0]), ("defaultH", WEB[1]), ("measureW", WEB[0]), ("measureH", WEB[1])):
+        text = re.sub(r'pageSize="[^"]*"', f'pageSize="({size[0]},{size[1]})"', text)
+        for name, value in (("defaultW", size[0]), ("defaultH", size[1]), ("measureW", size[0]), ("measureH", size[1])):
             text = re.sub(rf'{name}="[^"]*"', f'{name}="{value}"', text)
         return text
 
-    x, y, bw, bh = 300, 100, 240, 120
-    controls = (f'<control controlID="BAR" controlTypeID="Shape" x="0" y="0" w="40" h="60" zOrder="0">'
-                f'<color>{argb(GREEN)}</color></control>'
-                f'<control controlID="GO" controlTypeID="Button" x="{x}" y="{y}" w="{bw}" h="{bh}" zOrder="1">'
+    def linked(name, rect, target, z):
+        x, y, bw, bh = rect
+        return (f'<control controlID="{name}" controlTypeID="Button" x="{x}" y="{y}" w="{bw}" h="{bh}" zOrder="{z}">'
                 f'<color>{argb(BLUE)}</color><text></text>'
                 f'<links eventType="AtClick" animate="AmNone" animateAutoDelay="0" animateDuration="300">'
-                f'<link targetPageID="{second_id}" linkType="ltPageLink" isApplyIncludePage="False" title="">'
+                f'<link targetPageID="{target}" linkType="ltPageLink" isApplyIncludePage="False" title="">'
                 f'<area shape="0" alt="" ID="{{{uuid.uuid4()}}}" coords="(0,0,{bw},{bh})"/></link></links></control>')
+
+    controls = (f'<control controlID="BAR" controlTypeID="Shape" x="0" y="0" w="40" h="60" zOrder="0">'
+                f'<color>{argb(GREEN)}</color></control>' + linked("GO", (300, 100, 240, 120), second_id, 1))
     page_text = sized(entries[first].decode("utf-8-sig"))
-    filling = (f'<control controlID="B1" controlTypeID="Shape" x="0" y="0" w="{WEB[0]}" h="{WEB[1]}" zOrder="0">'
-               f'<color>{argb(RED)}</color></control>')
+    filling = (f'<control controlID="B1" controlTypeID="Shape" x="0" y="0" w="{WIDE[0]}" h="{WIDE[1]}" zOrder="0">'
+               f'<color>{argb(RED)}</color></control>' + linked("HOME", HOME_LINK, first_id, 1))
     second_page = re.sub(r"<controls[^>]*/>", f"<controls>{filling}</controls>",
-                         page_text.replace(first_id, second_id), count=1)
+                         sized(page_text, WIDE).replace(first_id, second_id), count=1)
     xh.expect(filling in second_page, "the copied web page holds controls")
     def nest(text):
         index = ET.fromstring(text)
         home = index.find("pages/page")
         child = ET.fromstring(ET.tostring(home, encoding="unicode"))
         child.set("ID", second_id)
-        child.set("name", "Two")
+        child.set("name", TWO_TITLE)
         child.set("isLastOpen", "False")
         home.append(child)
         return ET.tostring(index, encoding="unicode")
@@ -349,11 +380,28 @@ def as_web_pair(source, target):
     with zipfile.ZipFile(source) as old, zipfile.ZipFile(sized_source, "w", zipfile.ZIP_DEFLATED) as new:
         for info in old.infolist():
             data = old.read(info.filename)
-            if info.filename in (first, "Main.tvlk"):
+            if info.filename == first:
+                data = b"\xef\xbb\xbf" + with_background(sized(data.decode("utf-8-sig")), CREAM).encode("utf-8")
+            elif info.filename == "Main.tvlk":
                 data = b"\xef\xbb\xbf" + sized(data.decode("utf-8-sig")).encode("utf-8")
             new.writestr(info, data)
     xh.add_page_controls(sized_source, target, controls,
                          {f"TVLB/{second_id}.tvlb": b"\xef\xbb\xbf" + second_page.encode("utf-8")}, nest)
+
+
+def wait_page(tools, title, what):
+    xh.wait_until(lambda: tools.evaluate("document.readyState === 'complete' && "
+                                         "document.getElementById('picture').complete && "
+                                         "document.getElementById('pageTitle').textContent") == title, what=what)
+
+
+def scroll_state(tools):
+    """How far the page is scrolled, and how far it can be: the view scrolls
+    sideways, the window up and down."""
+    return tools.evaluate("(() => { const c = document.getElementById('canvas'); "
+                          "const d = document.scrollingElement; "
+                          "return [c.scrollLeft, d.scrollTop, c.scrollWidth - c.clientWidth, "
+                          "d.scrollHeight - d.clientHeight]; })()")
 
 
 def check_selection_in_browser(executable, index, shots, work):
@@ -361,10 +409,12 @@ def check_selection_in_browser(executable, index, shots, work):
     try:
         tools.call("Page.enable")
         tools.call("Page.navigate", url=index.as_uri())
-        xh.wait_until(lambda: tools.evaluate("document.readyState === 'complete' && "
-                                             "document.getElementById('picture').complete && "
-                                             "document.getElementById('pageTitle').textContent") == "Home",
-                      what="Home in the browser")
+        wait_page(tools, "Home", "Home in the browser")
+        listed = tools.evaluate("Array.from(document.querySelectorAll('#pageList li')).map(li => li.textContent)")
+        xh.expect(listed == ["Home", TWO_TITLE], f"the page list shows {listed}")
+        for where in ("document.title", "document.getElementById('panelTitle').textContent"):
+            shown = tools.evaluate(where)
+            xh.expect(shown == PROJECT_TITLE, f"{where} shows {shown!r}, the project is {PROJECT_TITLE!r}")
         height = tools.evaluate("document.getElementById('screen').getBoundingClientRect().height")
         xh.expect(height == WEB[1], f"the page shows {height} px high, it is {WEB[1]}")
         shot = tools.screenshot(work / "html_export_wide_page.png")
@@ -376,22 +426,64 @@ def check_selection_in_browser(executable, index, shots, work):
         bar = colour_box(shot, GREEN)
         xh.expect(bar is not None and bar[2] - bar[0] >= 36,
                   f"the green bar at the page's left edge shows as {bar}, not 40 px wide")
+        # Below the components (they end at 220 px) the box shows the page's background.
+        below = (int(screen[0]) + 100, int(screen[1]) + 500)
+        seen = shot.getpixel(below) if below[0] < SHOT[0] and below[1] < SHOT[1] else None
+        xh.expect(seen is not None and near(seen, CREAM), f"below the components at {below}: {seen}")
         x, y, _ = tools.centre_of(".link")
         tools.click(x, y)
-        xh.wait_until(lambda: tools.evaluate("document.getElementById('pageTitle').textContent") == "Two",
-                      what="Two after the Button's link")
-        xh.wait_until(lambda: tools.evaluate("document.getElementById('picture').complete"), what="Two's picture")
+        wait_page(tools, TWO_TITLE, "Two after the Button's link")
         two = tools.screenshot(work / "html_export_selection_two.png")
         sx, sy, _ = tools.centre_of("#screen")
-        sy = min(sy, SHOT[1] - 10)
+        sx, sy = min(sx, two.width - 10), min(sy, two.height - 10)
         xh.expect(near(two.getpixel((int(sx), int(sy))), RED), f"Two shows {two.getpixel((int(sx), int(sy)))}")
+
+        # Two scrolled to its bottom right, where its link to Home is.
+        _, _, view = tools.centre_of("#canvas")
+        xh.expect(scroll_state(tools)[2] > 0 and scroll_state(tools)[3] > 0, "Two is wider and higher than the view")
+        tools.evaluate("document.getElementById('canvas').scrollTo(1e6, 0); window.scrollTo(0, 1e6)")
+        xh.wait_until(lambda: (lambda st: st[0] >= st[2] - 1 and st[1] >= st[3] - 1)(scroll_state(tools)),
+                      what="Two scrolled to its bottom right")
+        tools.screenshot(work / "html_export_scrolled_two.png")
+        x, y, rect = tools.centre_of(".link")
+        xh.expect(rect[0] >= view[0] and rect[0] + rect[2] <= view[0] + view[2] + 1,
+                  f"the link to Home at {rect} is in the view {view}")
+        tools.click(x, y)
+        wait_page(tools, "Home", "Home after Two's link")
+        left, top, most_left, most_top = scroll_state(tools)
+        xh.expect(most_left > 0 and most_top > 0, "Home is wider and higher than the view, so it could open scrolled")
+        xh.expect((left, top) == (0, 0), f"Home opens scrolled to ({left}, {top}), not at its top left")
+        home = tools.screenshot(work / "html_export_home_again.png")
+        bar = colour_box(home, GREEN)
+        _, _, view = tools.centre_of("#canvas")
+        xh.expect(bar is not None and bar[2] - bar[0] >= 36 and bar[0] >= view[0],
+                  f"Home's left edge (its green bar) shows as {bar}, the view starts at {view[0]}")
     finally:
         tools.close()
+    if shots is not None:
+        for name in ("html_export_selection_two.png", "html_export_scrolled_two.png", "html_export_home_again.png"):
+            shutil.copy(work / name, shots / name)
+
+
+def check_web_pictures(archive):
+    """Home's picture ends at its components; its index sizes the page's box."""
+    index = ET.fromstring(archive.read("app/Main.xml").decode("utf-8-sig"))
+    home_id = index.find("pages/page").get("ID")
+    info = json.loads(archive.read(f"app/pictures/{home_id}.json"))
+    from PIL import Image
+    import io
+    picture = Image.open(io.BytesIO(archive.read(info["picture"])))
+    twice = Image.open(io.BytesIO(archive.read(info["picture2x"])))
+    xh.expect(picture.size == (WEB[0], 220), f"Home's picture is {picture.size}, its components end at 220 px")
+    xh.expect(twice.size == (2 * WEB[0], 440), f"Home's 2x picture is {twice.size}")
+    xh.expect(info.get("boxHeight") == WEB[1], f"Home's box is {info.get('boxHeight')} high, the page {WEB[1]}")
+    xh.expect(info.get("background") == "#%02X%02X%02X" % CREAM, f"Home's background {info.get('background')}")
 
 
 def export_selection(session, program_path, source, shots, keep, executable):
     """The web project exported with the scope "Current selection"."""
-    web = session.root / "W.tvlp"
+    # The project's title is its file's name.
+    web = session.root / f"{PROJECT_TITLE}.tvlp"
     as_web_pair(source, web)
     out = session.root / "out-selection"
     settings = xh.wait_until(session.settings, what="the settings file")
@@ -401,8 +493,8 @@ def export_selection(session, program_path, source, shots, keep, executable):
     export["HtmlTargetDir"] = str(out)
     session.write(session.XDG_DATA_HOME / "Tavlo2" / "options2.fsko", json.dumps(settings))
     program = session.start(program_path, [web])
-    window = program.find_window("^W$")
-    package = out / "W.zip"
+    window = program.find_window("^Q.A 10%25 & Caf")
+    package = out / f"{PROJECT_TITLE}.zip"
     keep(xh.export_from_menu(program, window, EXPORT_BUTTON, 2, "^Export to HTML$", package),
          "html_export_selection_dialog.png")
     program.close_window(window)
@@ -410,7 +502,9 @@ def export_selection(session, program_path, source, shots, keep, executable):
     with zipfile.ZipFile(package) as archive:
         index = ET.fromstring(archive.read("app/Main.xml").decode("utf-8-sig"))
         names = [e.get("name") for e in index.iter("page")]
-        xh.expect(names == ["Home", "Two"], f"the selection's package holds {names}")
+        xh.expect(names == ["Home", TWO_TITLE], f"the selection's package holds {names}")
+        xh.expect(index.get("name") == PROJECT_TITLE, f"the package's project is {index.get('name')!r}")
+        check_web_pictures(archive)
         place = session.root / "unpacked-selection"
         archive.extractall(place)
     if executable is not None:

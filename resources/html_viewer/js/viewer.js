@@ -48,7 +48,8 @@
     }
   }
 
-  // Stored texts are form-encoded ("+" for a blank, "%XX" for a byte).
+  // Component texts are stored form-encoded ("+" for a blank, "%XX" for a
+  // byte); page and project titles are stored as they are.
   function storedText(text) {
     try {
       return decodeURIComponent(String(text).replace(/\+/g, ' '));
@@ -70,7 +71,7 @@
       var hidden = parentHidden || node.getAttribute('isshownode') === 'False';
       var item = {
         id: node.getAttribute('ID') || '',
-        title: storedText(node.getAttribute('name') || ''),
+        title: node.getAttribute('name') || '',
         depth: depth,
         folder: isTrue(node.getAttribute('isfolder')),
         hidden: hidden
@@ -88,8 +89,9 @@
       if (child.tagName === 'pages') list = child;
     }
     if (list) walk(list, 0, false);
-    document.title = storedText(root.getAttribute('name') || '') || document.title;
-    document.getElementById('panelTitle').textContent = storedText(root.getAttribute('name') || '');
+    var projectTitle = root.getAttribute('name') || '';
+    document.title = projectTitle || document.title;
+    document.getElementById('panelTitle').textContent = projectTitle;
   }
 
   // Pages the panel and the previous/next buttons go through.
@@ -97,6 +99,7 @@
   var history = [];
   var current = null;
 
+  var canvas = document.getElementById('canvas');
   var shell = document.getElementById('shell');
   var screen = document.getElementById('screen');
   var picture = document.getElementById('picture');
@@ -106,7 +109,7 @@
 
   if (typeof config.background === 'string' && /^#[0-9A-Fa-f]{6}$/.test(config.background)) {
     document.body.style.background = config.background;
-    document.getElementById('canvas').style.background = config.background;
+    canvas.style.background = config.background;
   }
   var shellName = typeof config.shell === 'string' ? config.shell : '';
   if (shellName === 'iPhone' || shellName === 'Android') shell.className = 'device';
@@ -140,6 +143,12 @@
     return isFinite(n) ? n : 0;
   }
 
+  // The page's background over the box's white, as the editor draws it.
+  function pageFill(colour) {
+    if (typeof colour !== 'string' || !/^#[0-9A-Fa-f]{6}([0-9A-Fa-f]{2})?$/.test(colour)) return '';
+    return 'linear-gradient(' + colour + ', ' + colour + ')';
+  }
+
   function draw(id) {
     var info = Object.prototype.hasOwnProperty.call(pictures, id) ? pictures[id] : null;
     links.textContent = '';
@@ -150,8 +159,11 @@
     if (info && typeof info.picture === 'string') {
       var width = number(info.width);
       var height = number(info.height);
+      // A web page's picture ends at its lowest component; its box goes on
+      // down to the page's own height in the page's background.
       screen.style.width = width + 'px';
-      screen.style.height = height + 'px';
+      screen.style.height = Math.max(height, number(info.boxHeight)) + 'px';
+      screen.style.backgroundImage = pageFill(info.background);
       picture.hidden = false;
       picture.width = width;
       picture.height = height;
@@ -175,6 +187,7 @@
       picture.removeAttribute('srcset');
       screen.style.width = '';
       screen.style.height = '';
+      screen.style.backgroundImage = '';
       fallback.textContent = page ? page.title : '';
     }
     pageTexts(readXml(id)).forEach(function (text) {
@@ -218,6 +231,8 @@
     draw(id);
     renderPanel();
     updateTools();
+    // Each page opens at its top left, whatever the last one was scrolled to.
+    canvas.scrollTo(0, 0);
     window.scrollTo(0, 0);
   }
 
