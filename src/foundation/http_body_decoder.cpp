@@ -11,11 +11,10 @@ namespace {
 
 constexpr qsizetype kOutputChunk = 64 * 1024;
 
-enum class TCoding { None, Gzip, Deflate };
-
 }  // namespace
 
 struct THttpBodyDecoder::TState {
+  enum class TCoding { None, Gzip, Deflate };
   TCoding coding = TCoding::None;
   z_stream z{};
   bool open = false;
@@ -41,6 +40,7 @@ const QByteArray& THttpBodyDecoder::AcceptedCodings() {
 }
 
 bool THttpBodyDecoder::Start(const QByteArray& contentEncoding) {
+  using TCoding = TState::TCoding;
   state_ = std::make_unique<TState>();
   QList<QByteArray> codings;
   for (const QByteArray& piece : contentEncoding.split(',')) {
@@ -62,6 +62,7 @@ bool THttpBodyDecoder::Start(const QByteArray& contentEncoding) {
 }
 
 bool THttpBodyDecoder::Feed(const QByteArray& raw, const TSink& sink) {
+  using TCoding = TState::TCoding;
   if (raw.isEmpty()) return true;
   TState& s = *state_;
   s.fed = true;
@@ -83,6 +84,7 @@ bool THttpBodyDecoder::Feed(const QByteArray& raw, const TSink& sink) {
 }
 
 bool THttpBodyDecoder::Inflate(const char* data, qsizetype size, const TSink& sink) {
+  using TCoding = TState::TCoding;
   TState& s = *state_;
   if (s.output.size() != kOutputChunk) s.output.resize(kOutputChunk);
   while (size > 0) {
@@ -121,6 +123,8 @@ bool THttpBodyDecoder::Inflate(const char* data, qsizetype size, const TSink& si
   return true;
 }
 
-bool THttpBodyDecoder::Complete() const { return !state_->fed || state_->coding == TCoding::None || state_->ended; }
+bool THttpBodyDecoder::Complete() const {
+  return !state_->fed || state_->coding == TState::TCoding::None || state_->ended;
+}
 
 }  // namespace tavlo
