@@ -27,6 +27,7 @@ void TDownloader::PrepareClient() {
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
   request_->SetReceiveDataCallBack([this](int percent) { DispatchProgress(percent); });
   request_->SetMaxBodySize(maxSize_);
+  request_->SetDeadline(Deadline());
   request_->MakeRequest(*this);
 }
 

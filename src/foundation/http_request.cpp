@@ -149,6 +149,7 @@ void THttpRequest::PrepareClient() {
   request_ = CreateClientRequest(TServiceWorkMode::wmRead, signatureMode_, ConnectTimeout(),
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
   request_->SetMaxBodySize(maxReplySize_);
+  request_->SetDeadline(Deadline());
   request_->MakeRequest(*this);
 }
 

@@ -61,6 +61,10 @@ class TBaseRequest : public QObject, public IRequest {
   void SetReadTimeout(int ms) { readTimeout_ = ms; }
   int ConnectTimeout() const { return connectTimeout_; }
   void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
+  // The whole exchange ends within this many milliseconds; 0 lets the
+  // transport reckon it from the sizes involved.
+  int Deadline() const { return deadline_; }
+  void SetDeadline(int ms) { deadline_ = ms; }
   bool IsWorking() const { return isWorking_; }
   bool IsCancel() const { return isCancel_; }
   bool IsFinished() const { return isFinished_; }
@@ -94,6 +98,7 @@ class TBaseRequest : public QObject, public IRequest {
   bool autoRelease_ = true;
   int readTimeout_ = 180000;
   int connectTimeout_ = 10000;
+  int deadline_ = 0;
   bool isCancel_ = false;
   bool isStarted_ = false;
   bool isFinished_ = false;

@@ -12,6 +12,12 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <utility>
 
 #include "foundation/errors.h"
 #include "foundation/peer_json.h"
@@ -61,6 +67,11 @@ QString UrlEncodedFields(const TParamHeaders& fields) {
   return parts.join(QLatin1Char('&'));
 }
 
+qint64 NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 QByteArray QuotedFormName(const QString& name) {
   QByteArray text = name.toUtf8();
   text.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
@@ -102,6 +113,11 @@ TAbstractClientRequest::~TAbstractClientRequest() = default;
 
 void TAbstractClientRequest::SetCancel(bool value) { isCancel_ = value; }
 
+qint64 TAbstractClientRequest::DeadlineFor(qint64 uploadBytes, qint64 replyBytes) {
+  const qint64 bytes = std::max<qint64>(0, uploadBytes) + std::max<qint64>(0, replyBytes);
+  return kDeadlineBaseMs + bytes / kSlowLineBytesPerSecond * 1000;
+}
+
 void TAbstractClientRequest::NotifyProgress(int percent) {
   if (receiveData_) receiveData_(percent);
 }
@@ -129,6 +145,7 @@ void THttpClientRequest::DropBody() {
   formData_.reset();
   stream_.reset();
   headers_.clear();
+  uploadSize_ = 0;
 }
 
 void THttpClientRequest::MakeRequest(IRequest& request) {
@@ -140,6 +157,7 @@ void THttpClientRequest::MakeRequest(IRequest& request) {
   if (fields != nullptr && fields->GetCount() > 0) {
     if (bodyType_ == TBodyType::btFormUrlencoded || bodyType_ == TBodyType::btRaw) {
       stream_ = std::make_unique<QByteArray>(UrlEncodedFields(*fields).toUtf8());
+      uploadSize_ = stream_->size();
     } else {
       formData_ = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
       for (int i = 0; i < fields->GetCount(); ++i) {
@@ -151,6 +169,7 @@ void THttpClientRequest::MakeRequest(IRequest& request) {
         if (type == TFormHeaderType::FhText) {
           part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
           part.setBody(pair.Value.toUtf8());
+          uploadSize_ += pair.Value.toUtf8().size();
         } else {
           auto* file = new QFile(pair.Value, formData_.get());
           if (!file->open(QIODevice::ReadOnly)) {
@@ -162,6 +181,7 @@ void THttpClientRequest::MakeRequest(IRequest& request) {
                          QMimeDatabase().mimeTypeForFile(pair.Value, QMimeDatabase::MatchExtension)
                              .name());
           part.setBodyDevice(file);
+          uploadSize_ += file->size();
         }
         formData_->append(part);
       }
@@ -196,6 +216,9 @@ QNetworkRequest THttpClientRequest::BuildRequest() const {
     request.setRawHeader("User-Agent", GetServiceSettings().UserAgent.toUtf8());
   }
   request.setRawHeader("Accept-Charset", "utf-8");
+  // Asked for here, a coding is left to the transport to undo: Qt would undo it
+  // on its own and take a compressed stream cut in its middle for a whole one.
+  request.setRawHeader("Accept-Encoding", THttpBodyDecoder::AcceptedCodings());
   if (readTimeout_ > 0) request.setTransferTimeout(readTimeout_);
 #if QT_CONFIG(ssl)
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -227,10 +250,29 @@ QNetworkAccessManager& THttpClientRequest::Manager() {
 
 void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
   reply_ = reply;
+  // Qt's network thread reads no further ahead than this; a fast peer waits.
+  reply->setReadBufferSize(kReadBufferSize);
   tooLarge_ = false;
   sinkFailed_ = false;
+  badCoding_ = false;
+  timedOut_ = false;
+  decoderStarted_ = false;
+  decoder_ = std::make_unique<THttpBodyDecoder>();
   received_.clear();
   receivedSize_ = 0;
+  decodedSize_ = 0;
+  startedAt_ = NowMs();
+  deadlineAt_ = 0;
+  ArmDeadline(-1);
+  // A request with a body starts only after this call, and Qt's network thread
+  // then never hears of the bound: it is told again while the body goes out,
+  // before any answer can come, and once more when the head came.
+  auto bound = std::make_shared<bool>(false);
+  connect(reply, &QNetworkReply::uploadProgress, this, [reply, bound] {
+    if (std::exchange(*bound, true)) return;
+    reply->setReadBufferSize(kReadBufferSize);
+  });
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply] { reply->setReadBufferSize(kReadBufferSize); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Receive(reply); });
   // The announced size is checked at once; the bytes themselves in Receive. The
   // reply to an upload is capped like a download.
@@ -241,6 +283,7 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
       reply->abort();
       return;
     }
+    if (total > 0) ArmDeadline(total);
     if (workMode_ == TServiceWorkMode::wmRead && !isCancel_) {
       platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
     }
@@ -256,49 +299,90 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
           [this, reply, done = std::move(done)] { Finished(reply, done); });
 }
 
+void THttpClientRequest::ArmDeadline(qint64 replyBytes) {
+  if (deadlineTimer_ == nullptr) {
+    deadlineTimer_ = new QTimer(this);
+    deadlineTimer_->setSingleShot(true);
+    connect(deadlineTimer_, &QTimer::timeout, this, [this] {
+      if (!reply_) return;
+      timedOut_ = true;
+      reply_->abort();
+    });
+  }
+  const qint64 expected = replyBytes >= 0 ? std::min(replyBytes, MaxBodySize()) : MaxBodySize();
+  const qint64 at = startedAt_ + (deadline_ > 0 ? deadline_ : DeadlineFor(uploadSize_, expected));
+  if (deadlineAt_ != 0 && at >= deadlineAt_) return;
+  deadlineAt_ = at;
+  const qint64 left = std::clamp<qint64>(at - NowMs(), 0, std::numeric_limits<int>::max());
+  deadlineTimer_->start(static_cast<int>(left));
+}
+
+bool THttpClientRequest::Take(const char* data, qsizetype size, bool success) {
+  decodedSize_ += size;
+  if (!success) {
+    // An error reply's body is only a message: a longer one is dropped.
+    if (decodedSize_ > kMaxErrorBodySize) return false;
+    received_.append(data, size);
+    return true;
+  }
+  // Decoded bytes count too: a small compressed body may unpack without end.
+  if (decodedSize_ > MaxBodySize()) {
+    tooLarge_ = true;
+    return false;
+  }
+  if (sink_ != nullptr) {
+    if (sink_->write(data, size) != size) {
+      sinkFailed_ = true;
+      return false;
+    }
+    return true;
+  }
+  received_.append(data, size);
+  return true;
+}
+
 void THttpClientRequest::Receive(QNetworkReply* reply) {
   if (!reply->isOpen()) return;
-  if (tooLarge_ || sinkFailed_ || isCancel_) {
+  if (tooLarge_ || sinkFailed_ || badCoding_ || timedOut_ || isCancel_) {
     reply->readAll();
     return;
   }
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool success = status == 0 || status == 200;
+  if (!decoderStarted_) {
+    decoderStarted_ = true;
+    if (!decoder_->Start(reply->rawHeader("Content-Encoding"))) {
+      badCoding_ = success;
+      received_.clear();
+      reply->abort();
+      return;
+    }
+  }
   const QByteArray piece = reply->readAll();
   if (piece.isEmpty()) return;
   receivedSize_ += piece.size();
-  if (!success) {
-    // An error reply's body is only a message: a longer one is dropped.
-    if (receivedSize_ > kMaxErrorBodySize) {
-      received_.clear();
-      reply->abort();
-    } else {
-      received_.append(piece);
-    }
-    return;
-  }
-  if (receivedSize_ > MaxBodySize()) {
+  if (success && receivedSize_ > MaxBodySize()) {
     tooLarge_ = true;
     received_.clear();
     reply->abort();
     return;
   }
-  if (sink_ != nullptr) {
-    if (sink_->write(piece) != piece.size()) {
-      sinkFailed_ = true;
-      reply->abort();
-    }
-    return;
+  const bool taken =
+      decoder_->Feed(piece, [&](const char* data, qsizetype size) { return Take(data, size, success); });
+  if (!taken) {
+    // Past a cap, not written, or not a valid stream of its coding: the
+    // connection closes at once.
+    if (success && !tooLarge_ && !sinkFailed_) badCoding_ = true;
+    received_.clear();
+    reply->abort();
   }
-  received_.append(piece);
 }
 
 namespace {
 
-// The length the head announced, -1 when it announced none or the body came
-// compressed (then the header counts other bytes).
+// The length the head announced, -1 when it announced none. The transport
+// undoes codings itself, so it counts the same raw bytes as the header.
 qint64 AnnouncedLength(const QNetworkReply* reply) {
-  if (reply->hasRawHeader("Content-Encoding")) return -1;
   if (!reply->hasRawHeader("Content-Length")) return -1;
   bool ok = false;
   const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
@@ -309,6 +393,7 @@ qint64 AnnouncedLength(const QNetworkReply* reply) {
 
 void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& done) {
   Receive(reply);
+  if (deadlineTimer_ != nullptr) deadlineTimer_->stop();
   TTransportResult result;
   result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   responseHeaders_.Clear();
@@ -316,8 +401,12 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
     responseHeaders_.Add(QString::fromUtf8(name), QString::fromUtf8(value));
   }
   const qint64 announced = AnnouncedLength(reply);
+  const bool head = reply->operation() == QNetworkAccessManager::HeadOperation;
   if (isCancel_) {
     result.Error = QStringLiteral("Operation canceled");
+  } else if (timedOut_) {
+    result.Refused = true;
+    result.Error = QStringLiteral("The service's reply did not end in time.");
   } else if (tooLarge_) {
     result.Refused = true;
     const qint64 cap = MaxBodySize();
@@ -326,6 +415,9 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
                        : QStringLiteral("The service's reply is larger than %1 bytes.").arg(cap);
   } else if (sinkFailed_) {
     result.Error = QStringLiteral("The downloaded data could not be written.");
+  } else if (badCoding_) {
+    result.Refused = true;
+    result.Error = QStringLiteral("The service's reply could not be decoded.");
   } else if (result.Status != 0 && result.Status != 200) {
     result.Error = QStringLiteral("http response code = %1").arg(result.Status);
     // The service's own account of the failure, for the caller to show.
@@ -333,10 +425,12 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
     result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString();
-  } else if (reply->operation() != QNetworkAccessManager::HeadOperation && announced >= 0 &&
-             receivedSize_ != announced) {
+  } else if (!head && announced >= 0 && receivedSize_ != announced) {
     result.Refused = true;
     result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
+  } else if (!head && !decoder_->Complete()) {
+    result.Refused = true;
+    result.Error = QStringLiteral("The transfer ended before the end of its compressed body.");
   } else if (sink_ == nullptr && PeerJsonTooDeep(received_, reply->rawHeader("Content-Type"))) {
     result.Refused = true;
     result.Error = TooDeepReplyText();
@@ -354,6 +448,7 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
 
 void THttpClientRequest::SetCancel(bool value) {
   TAbstractClientRequest::SetCancel(value);
+  if (value && deadlineTimer_ != nullptr) deadlineTimer_->stop();
   if (value && reply_) reply_->abort();
 }
 
@@ -379,6 +474,7 @@ void THttpClientRequest::Post(const QByteArray* body, TTransportDone done) {
     reply = manager.post(request, formData_.get());
     formData_.release()->setParent(reply);
   } else {
+    uploadSize_ = PlainBody(body).size();
     reply = manager.post(request, PlainBody(body));
   }
   Watch(reply, std::move(done));
@@ -386,6 +482,7 @@ void THttpClientRequest::Post(const QByteArray* body, TTransportDone done) {
 
 void THttpClientRequest::Put(const QByteArray* body, TTransportDone done) {
   QNetworkAccessManager& manager = Manager();
+  uploadSize_ = PlainBody(body).size();
   Watch(manager.put(BuildRequest(), PlainBody(body)), std::move(done));
 }
 

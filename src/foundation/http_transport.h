@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/http_body_decoder.h"
 #include "foundation/http_params.h"
 #include "foundation/http_signature.h"
 #include "foundation/http_types.h"
@@ -16,6 +17,7 @@ class QNetworkReply;
 class QNetworkRequest;
 class QHttpMultiPart;
 class QIODevice;
+class QTimer;
 
 namespace tavlo {
 
@@ -77,6 +79,17 @@ class TAbstractClientRequest : public QObject {
   int ReadTimeout() const { return readTimeout_; }
   void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
   void SetReadTimeout(int ms) { readTimeout_ = ms; }
+  // The whole exchange ends within this many milliseconds, however steadily the
+  // peer trickles; 0 or less reckons it from the sizes (DeadlineFor).
+  int Deadline() const { return deadline_; }
+  void SetDeadline(int ms) { deadline_ = ms; }
+  // A base for the round trips plus the time the bytes take on a slow line.
+  static constexpr qint64 kDeadlineBaseMs = 60000;
+  static constexpr qint64 kSlowLineBytesPerSecond = 64LL * 1024;
+  static qint64 DeadlineFor(qint64 uploadBytes, qint64 replyBytes);
+  // What Qt's network thread may read ahead of the main thread: a fast peer
+  // waits instead of filling memory.
+  static constexpr qint64 kReadBufferSize = 256LL * 1024;
 
  protected:
   void NotifyProgress(int percent);
@@ -92,6 +105,7 @@ class TAbstractClientRequest : public QObject {
   int readTimeout_ = 3000;
   qint64 maxBodySize_ = kDefaultMaxBodySize;
   QIODevice* sink_ = nullptr;
+  int deadline_ = 0;
 };
 
 // The transport over the process's QNetworkAccessManager.
@@ -121,6 +135,10 @@ class THttpClientRequest final : public TAbstractClientRequest {
   void Finished(QNetworkReply* reply, const TTransportDone& done);
   // Takes what has arrived: into the sink, or into memory up to the cap.
   void Receive(QNetworkReply* reply);
+  // Takes decoded bytes; false when they pass a cap or the sink fails.
+  bool Take(const char* data, qsizetype size, bool success);
+  // Starts the deadline, or shortens it once the reply announced its length.
+  void ArmDeadline(qint64 replyBytes);
   void DropBody();
 
   QString url_;
@@ -132,8 +150,17 @@ class THttpClientRequest final : public TAbstractClientRequest {
   std::unique_ptr<QNetworkAccessManager> ownManager_;
   bool tooLarge_ = false;
   bool sinkFailed_ = false;
+  bool badCoding_ = false;
+  bool timedOut_ = false;
+  bool decoderStarted_ = false;
   QByteArray received_;
-  qint64 receivedSize_ = 0;
+  qint64 receivedSize_ = 0;  // raw bytes, as the head counts them
+  qint64 decodedSize_ = 0;
+  qint64 uploadSize_ = 0;
+  qint64 startedAt_ = 0;
+  qint64 deadlineAt_ = 0;
+  std::unique_ptr<THttpBodyDecoder> decoder_;
+  QTimer* deadlineTimer_ = nullptr;
 };
 
 // Creates the transport for a request; the caller owns it. The signature mode is

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QPointer>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <zlib.h>
 
 #include "foundation/http_call.h"
 #include "foundation/http_downloader.h"
@@ -11,6 +13,7 @@
 #include "foundation/service_reply.h"
 #include "foundation/transfer_components.h"
 #include "http_test_support.h"
+#include "support/gzip_bytes.h"
 #include "support/hostile_http_server.h"
 #include "support/service_stand_in.h"
 #include "support/test_environment.h"
@@ -141,33 +144,53 @@ TEST_F(HostileReplies, ServiceMessagesOfFailedRepliesReachTheCallerShortened) {
   }
 }
 
-// A reply that never ends is cut at the request's cap, for an upload's reply as
-// for a download; the download never reaches its file.
-TEST_F(HostileReplies, EndlessRepliesStopAtTheirCaps) {
-  constexpr qint64 kEndless = 512LL * 1024 * 1024;
-  {
+// A reply that never ends, poured as fast as the socket takes, is cut at the
+// request's cap and its connection closed there: the peer gets out no more than
+// the cap and what the buffers between the two ends hold, for an upload's reply,
+// a download to a file and one into memory. Nothing reaches the file.
+TEST_F(HostileReplies, EndlessRepliesStopAtTheirCapsAndCloseTheConnection) {
+  constexpr qint64 kEndless = 1024LL * 1024 * 1024;
+  constexpr qint64 kCap = 64LL * 1024 * 1024;
+  // The kernel's socket buffers on loopback (up to 32 MiB to receive), with room to spare.
+  constexpr qint64 kInFlight = 96LL * 1024 * 1024;
+  QFile part(folder_ + QStringLiteral("/part.bin"));
+  ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+  part.write(QByteArray(1024, 'p'));
+  part.close();
+  const QString target = folder_ + QStringLiteral("/body.bin");
+  for (const char* kind : {"upload", "file", "memory"}) {
+    SCOPED_TRACE(kind);
     HostileReply endless;
     endless.body = "{\"code\":0,\"message\":\"";
     endless.endlessBytes = kEndless;
     endless.filler = 'a';
     HostileHttpServer peer(endless);
     ASSERT_TRUE(peer.isListening());
-    QFile file(folder_ + QStringLiteral("/part.bin"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1024, 'p'));
-    file.close();
-    auto* upload = new TFileUploader(peer.URL());
-    upload->AddFormHeader(QStringLiteral("file"), file.fileName(), TFormHeaderType::FhFile);
-    QPointer<TFileUploader> guard(upload);
+    TDownloader* request = nullptr;
+    if (kind == std::string_view("upload")) {
+      auto* upload = new TFileUploader(peer.URL());
+      upload->AddFormHeader(QStringLiteral("file"), part.fileName(), TFormHeaderType::FhFile);
+      request = upload;
+    } else if (kind == std::string_view("file")) {
+      auto* download = new TFileDownloader(peer.URL());
+      download->SetSavePath(target);
+      request = download;
+    } else {
+      request = new TMemoryDownload(peer.URL());
+    }
+    request->SetMaxSize(kCap);
+    QPointer<TDownloader> guard(request);
     bool completed = false;
     bool failed = false;
-    upload->OnCompleteProc = [&] { completed = true; };
-    upload->OnFailedProc = [&] { failed = true; };
-    upload->Start();
+    request->OnCompleteProc = [&] { completed = true; };
+    request->OnFailedProc = [&] { failed = true; };
+    request->Start();
     ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
     EXPECT_TRUE(failed);
     EXPECT_FALSE(completed);
-    EXPECT_LT(peer.FillerSent(), kEndless);
+    EXPECT_TRUE(WaitUntil([&] { return peer.HangUps() == 1; }));
+    EXPECT_LT(peer.FillerSent(), kCap + kInFlight);
+    EXPECT_FALSE(QFile::exists(target));
   }
   {
     HostileHttpServer peer(HostileReply{.head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n",
@@ -175,56 +198,146 @@ TEST_F(HostileReplies, EndlessRepliesStopAtTheirCaps) {
                                         .endlessBytes = kEndless,
                                         .filler = ' '});
     ASSERT_TRUE(peer.isListening());
-    const QString target = folder_ + QStringLiteral("/picture.png");
+    const QString picture = folder_ + QStringLiteral("/picture.png");
     auto* download = new TFileDownload(&owner_);
     QPointer<TFileDownload> guard(download);
     QString failure;
     bool succeeded = false;
-    download->Download(peer.URL(), target, [&](const QString&) { succeeded = true; },
+    download->Download(peer.URL(), picture, [&](const QString&) { succeeded = true; },
                        [&](const QString& text) { failure = text; }, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(failure, QStringLiteral("File download failed"));
-    EXPECT_LT(peer.FillerSent(), kEndless);
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{QStringLiteral("part.bin")});
+    EXPECT_TRUE(WaitUntil([&] { return peer.HangUps() == 1; }));
+    EXPECT_FALSE(QFile::exists(picture));
+  }
+  EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{QStringLiteral("part.bin")});
+}
+
+// A body that ends before the length its head announced, or before the end of
+// its compressed stream, is a failed download: the old file stays, nothing is
+// handed over. A whole compressed body arrives decoded.
+TEST_F(HostileReplies, ShortAndCutCompressedBodiesAreFailedDownloads) {
+  QByteArray picture;
+  quint32 seed = 7;
+  for (int i = 0; i < 360473; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    picture.append(static_cast<char>('a' + (seed >> 16) % 16));
+  }
+  const QByteArray gzip = test::Compressed(picture);
+  const QByteArray zlib = test::Compressed(picture, MAX_WBITS);
+  const QByteArray raw = test::Compressed(picture, -MAX_WBITS);
+  ASSERT_FALSE(gzip.isEmpty());
+  const auto head = [](const QByteArray& extra) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n" + extra + "Connection: close\r\n\r\n";
+  };
+  const auto length = [](const QByteArray& body) { return "Content-Length: " + QByteArray::number(body.size()) + "\r\n"; };
+  const struct {
+    const char* name;
+    QByteArray head;
+    QByteArray body;
+    bool whole;
+  } cases[] = {
+      {"plain, short of its length", head("Content-Length: 100000\r\n"), QByteArray(3000, 'z'), false},
+      {"gzip, short of its length", head("Content-Encoding: gzip\r\n" + length(gzip)), gzip.left(2985), false},
+      {"gzip cut, no length", head("Content-Encoding: gzip\r\n"), gzip.left(gzip.size() / 2), false},
+      {"deflate cut, no length", head("Content-Encoding: deflate\r\n"), zlib.left(zlib.size() / 2), false},
+      {"a coding not asked for", head("Content-Encoding: br\r\n" + length(gzip)), gzip, false},
+      {"gzip whole", head("Content-Encoding: gzip\r\n" + length(gzip)), gzip, true},
+      {"deflate whole", head("Content-Encoding: deflate\r\n" + length(zlib)), zlib, true},
+      {"raw deflate whole", head("Content-Encoding: deflate\r\n"), raw, true},
+  };
+  const QString target = folder_ + QStringLiteral("/start.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileHttpServer peer(HostileReply{.head = c.head, .body = c.body});
+    ASSERT_TRUE(peer.isListening());
+    {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("old");
+    }
+    auto* download = new TFileDownload(&owner_);
+    QPointer<TFileDownload> guard(download);
+    bool succeeded = false;
+    bool failed = false;
+    download->Download(peer.URL(), target, [&](const QString&) { succeeded = true; },
+                       [&](const QString&) { failed = true; }, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    EXPECT_EQ(succeeded, c.whole);
+    EXPECT_EQ(failed, !c.whole);
+    EXPECT_TRUE(ReadAll(target) == (c.whole ? picture : QByteArray("old")));
+
+    auto* memory = new TMemoryDownloader(&owner_);
+    QPointer<TMemoryDownloader> memoryGuard(memory);
+    QByteArray handed;
+    bool memoryFailed = false;
+    memory->Download(peer.URL(), [&](const QByteArray& body) { handed = body; },
+                     [&](const QString&) { memoryFailed = true; }, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return memoryGuard.isNull(); }));
+    EXPECT_EQ(memoryFailed, !c.whole);
+    EXPECT_TRUE(handed == (c.whole ? picture : QByteArray()));
   }
 }
 
-// A body that ends before the length its head announced is a failed download:
-// the old file stays, nothing is handed over.
-TEST_F(HostileReplies, ShortBodiesAreFailedDownloads) {
-  HostileReply cut;
-  cut.head = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
-  cut.body = QByteArray(3000, 'z');
-  HostileHttpServer peer(cut);
-  ASSERT_TRUE(peer.isListening());
+// A reply that trickles a byte at a time never idles long enough for the
+// inactivity time-out; it ends at the request's deadline, its connection closed,
+// for a service call, an upload's reply and a download to a file.
+TEST_F(HostileReplies, TrickledRepliesEndAtTheirDeadline) {
+  constexpr int kDeadlineMs = 400;
+  HostileReply trickle;
+  trickle.body = "{\"code\":0,\"message\":\"";
+  trickle.endlessBytes = 1000000000;
+  trickle.filler = 'a';
+  trickle.trickleMs = 20;
+  QFile part(folder_ + QStringLiteral("/part.bin"));
+  ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+  part.write(QByteArray(1024, 'p'));
+  part.close();
   const QString target = folder_ + QStringLiteral("/project.rp");
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old");
+  for (const char* kind : {"call", "upload", "file"}) {
+    SCOPED_TRACE(kind);
+    HostileHttpServer peer(trickle);
+    ASSERT_TRUE(peer.isListening());
+    QPointer<TBaseRequest> guard;
+    bool failed = false;
+    bool completed = false;
+    QString refused;
+    if (kind == std::string_view("call")) {
+      auto* call = new THttpRequest(peer.URL());
+      call->SetDeadline(kDeadlineMs);
+      call->SuccessProc = [&](const QString&) { completed = true; };
+      call->FailProc = [&, call](THttpError) {
+        failed = true;
+        refused = call->RefusedReplyText();
+      };
+      guard = call;
+    } else {
+      TDownloader* transfer = nullptr;
+      if (kind == std::string_view("upload")) {
+        auto* upload = new TFileUploader(peer.URL());
+        upload->AddFormHeader(QStringLiteral("file"), part.fileName(), TFormHeaderType::FhFile);
+        transfer = upload;
+      } else {
+        auto* download = new TFileDownloader(peer.URL());
+        download->SetSavePath(target);
+        transfer = download;
+      }
+      transfer->SetDeadline(kDeadlineMs);
+      transfer->OnCompleteProc = [&] { completed = true; };
+      transfer->OnFailedProc = [&] { failed = true; };
+      guard = transfer;
+    }
+    guard->Start();
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(WaitUntil([&] { return peer.HangUps() == 1; }));
+    if (kind == std::string_view("call")) {
+      EXPECT_EQ(refused, QStringLiteral("The service's reply did not end in time."));
+    }
+    EXPECT_FALSE(QFile::exists(target));
   }
-  auto* download = new TFileDownload(&owner_);
-  QPointer<TFileDownload> guard(download);
-  bool succeeded = false;
-  bool failed = false;
-  download->Download(peer.URL(), target, [&](const QString&) { succeeded = true; },
-                     [&](const QString&) { failed = true; }, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
-  EXPECT_TRUE(failed);
-  EXPECT_FALSE(succeeded);
-  EXPECT_EQ(ReadAll(target), QByteArray("old"));
-
-  auto* memory = new TMemoryDownloader(&owner_);
-  QPointer<TMemoryDownloader> memoryGuard(memory);
-  QByteArray handed;
-  bool memoryFailed = false;
-  memory->Download(peer.URL(), [&](const QByteArray& body) { handed = body; },
-                   [&](const QString&) { memoryFailed = true; }, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return memoryGuard.isNull(); }));
-  EXPECT_TRUE(memoryFailed);
-  EXPECT_TRUE(handed.isEmpty());
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QHostAddress>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace tavlo::test {
 
@@ -18,71 +21,126 @@ struct HostileReply {
   QByteArray body;
   qint64 endlessBytes = 0;
   char filler = ' ';
+  // With endlessBytes: one filler byte every this many milliseconds instead of
+  // as fast as the socket takes (a reply that trickles).
+  int trickleMs = 0;
 };
 
-class HostileHttpServer : public QTcpServer {
+// The peer runs in a thread of its own with its own event loop, so it writes as
+// fast as the socket takes, whatever the client's thread is doing.
+class HostileHttpServer {
  public:
   explicit HostileHttpServer(HostileReply reply) : reply_(std::move(reply)) {
-    listen(QHostAddress::LocalHost, 0);
-    connect(this, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = nextPendingConnection()) Serve(socket);
-    });
+    thread_.start();
+    server_ = new QTcpServer;
+    server_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        server_,
+        [this] {
+          if (server_->listen(QHostAddress::LocalHost, 0)) port_ = server_->serverPort();
+          QObject::connect(server_, &QTcpServer::newConnection, server_, [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) Serve(socket);
+          });
+        },
+        Qt::BlockingQueuedConnection);
   }
+  ~HostileHttpServer() {
+    // The server and its sockets (its children) go in their own thread.
+    QMetaObject::invokeMethod(server_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  HostileHttpServer(const HostileHttpServer&) = delete;
+  HostileHttpServer& operator=(const HostileHttpServer&) = delete;
+
+  bool isListening() const { return port_ != 0; }
   QString URL(const QString& path = QStringLiteral("/x")) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
   }
   // Bytes of filler sent so far, over all connections.
   qint64 FillerSent() const { return fillerSent_; }
   int Requests() const { return requests_; }
+  // Connections the client closed before the reply was out.
+  int HangUps() const { return hangUps_; }
 
  private:
+  struct Connection {
+    QByteArray received;
+    bool answered = false;
+    qint64 left = 0;
+  };
+
   void Serve(QTcpSocket* socket) {
-    auto* received = new QByteArray;
-    auto* answered = new bool(false);
-    connect(socket, &QObject::destroyed, socket, [received, answered] {
-      delete received;
-      delete answered;
+    auto state = std::make_shared<Connection>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, state] {
+      if (state->answered && state->left > 0) ++hangUps_;
+      state->left = 0;
+      socket->deleteLater();
     });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
-      received->append(socket->readAll());
-      if (*answered) return;
-      const qsizetype end = received->indexOf("\r\n\r\n");
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, state] {
+      state->received.append(socket->readAll());
+      if (state->answered) return;
+      const qsizetype end = state->received.indexOf("\r\n\r\n");
       if (end < 0) return;
       qint64 length = 0;
-      for (const QByteArray& line : received->left(end).split('\n')) {
+      for (const QByteArray& line : state->received.left(end).split('\n')) {
         if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
       }
       // The whole request first, so an upload has finished sending.
-      if (received->size() - (end + 4) < length) return;
-      *answered = true;
+      if (state->received.size() - (end + 4) < length) return;
+      state->answered = true;
       ++requests_;
       socket->write(reply_.head);
       socket->write(reply_.body);
-      if (reply_.endlessBytes <= 0) {
+      state->left = reply_.endlessBytes;
+      if (state->left <= 0) {
         socket->disconnectFromHost();
-        return;
+      } else if (reply_.trickleMs > 0) {
+        Trickle(socket, state);
+      } else {
+        Pour(socket, state);
       }
-      auto* left = new qint64(reply_.endlessBytes);
-      connect(socket, &QObject::destroyed, socket, [left] { delete left; });
-      auto pump = [this, socket, left] {
-        const QByteArray chunk(64 * 1024, reply_.filler);
-        while (*left > 0 && socket->bytesToWrite() < 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState) {
-          const qint64 size = std::min<qint64>(*left, chunk.size());
-          socket->write(chunk.constData(), size);
-          *left -= size;
-          fillerSent_ += size;
-        }
-        if (*left <= 0 && socket->bytesToWrite() == 0) socket->disconnectFromHost();
-      };
-      connect(socket, &QTcpSocket::bytesWritten, socket, pump);
-      pump();
     });
   }
 
-  HostileReply reply_;
-  qint64 fillerSent_ = 0;
-  int requests_ = 0;
+  void Pour(QTcpSocket* socket, const std::shared_ptr<Connection>& state) {
+    auto pump = [this, socket, state] {
+      const QByteArray chunk(64 * 1024, reply_.filler);
+      while (state->left > 0 && socket->bytesToWrite() < 1024 * 1024 &&
+             socket->state() == QAbstractSocket::ConnectedState) {
+        const qint64 size = std::min<qint64>(state->left, chunk.size());
+        socket->write(chunk.constData(), size);
+        state->left -= size;
+        fillerSent_ += size;
+      }
+      if (state->left <= 0 && socket->bytesToWrite() == 0) socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
+  }
+
+  void Trickle(QTcpSocket* socket, const std::shared_ptr<Connection>& state) {
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [this, socket, state, timer] {
+      if (state->left <= 0 || socket->state() != QAbstractSocket::ConnectedState) {
+        timer->stop();
+        return;
+      }
+      socket->write(&reply_.filler, 1);
+      --state->left;
+      ++fillerSent_;
+      if (state->left <= 0) socket->disconnectFromHost();
+    });
+    timer->start(reply_.trickleMs);
+  }
+
+  const HostileReply reply_;
+  QThread thread_;
+  QTcpServer* server_ = nullptr;
+  std::atomic<quint16> port_{0};
+  std::atomic<qint64> fillerSent_{0};
+  std::atomic<int> requests_{0};
+  std::atomic<int> hangUps_{0};
 };
 
 }  // namespace tavlo::test
