@@ -44,11 +44,14 @@ void AlertKey(TFrm_Dialog* d, Qt::Key key) { QTest::keyClick(d->windowHandle(), 
 Act Press(Qt::Key key) {
   return [key](TFrm_Dialog* d) { AlertKey(d, key); };
 }
-// Keys in turn, as typed: the focus moves with Tab between the keys.
-Act Keys(std::initializer_list<Qt::Key> keys) {
-  const std::vector<Qt::Key> typed(keys);
-  return [typed](TFrm_Dialog* d) {
-    for (Qt::Key key : typed) AlertKey(d, key);
+// Tab until the button has the focus (where the focus starts is the window
+// system's choice), then the key.
+Act TabThen(QPushButton* (TFrmDialogBase::*which)() const, Qt::Key key) {
+  return [which, key](TFrm_Dialog* d) {
+    QPushButton* button = (d->*which)();
+    for (int i = 0; i < 6 && d->focusWidget() != button; ++i) AlertKey(d, Qt::Key_Tab);
+    ASSERT_EQ(d->focusWidget(), button) << "Tab reaches " << button->text().toStdString();
+    AlertKey(d, key);
   };
 }
 Act CloseBox() {
@@ -95,11 +98,11 @@ TEST_F(Alerts, ResultMapping) {
       {"YesNoCanel no", yesNoCancel, Click(&TFrmDialogBase::ButtonNo), 7},
       {"YesNoCanel enter", yesNoCancel, Press(Qt::Key_Return), 6},
       // Return presses the button the focus is on.
-      {"YesNo tab enter", yesNo, Keys({Qt::Key_Tab, Qt::Key_Return}), 7},
-      {"YesNo tab keypad enter", yesNo, Keys({Qt::Key_Tab, Qt::Key_Enter}), 7},
-      {"YesNo tab tab enter", yesNo, Keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), 6},
-      {"YesNoCanel tab tab enter", yesNoCancel, Keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}), 2},
-      {"OkCanel tab enter", okCancel, Keys({Qt::Key_Tab, Qt::Key_Return}), 2},
+      {"YesNo tab to No, enter", yesNo, TabThen(&TFrmDialogBase::ButtonNo, Qt::Key_Return), 7},
+      {"YesNo tab to No, keypad enter", yesNo, TabThen(&TFrmDialogBase::ButtonNo, Qt::Key_Enter), 7},
+      {"YesNo tab to Yes, enter", yesNo, TabThen(&TFrmDialogBase::ButtonYes, Qt::Key_Return), 6},
+      {"YesNoCanel tab to Cancel, enter", yesNoCancel, TabThen(&TFrmDialogBase::ButtonCancel, Qt::Key_Return), 2},
+      {"OkCanel tab to Cancel, enter", okCancel, TabThen(&TFrmDialogBase::ButtonCancel, Qt::Key_Return), 2},
       {"Show without substitution", showYesNo, Press(Qt::Key_Escape), 2},
   };
   for (const Case& c : cases) {
