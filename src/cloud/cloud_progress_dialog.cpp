@@ -167,7 +167,12 @@ TForm_CloudProgress::TForm_CloudProgress(QWidget* AOwner) : TFrm_Dialog(AOwner) 
   connect(Btn_Upload, &QPushButton::clicked, this, [this] { UploadClick(); });
   connect(Btn_Download, &QPushButton::clicked, this, [this] { DownloadClick(); });
   connect(Btn_Finish, &QPushButton::clicked, this, [this] { done(cloud::kModalClose); });
-  connect(Btn_Cancel, &QPushButton::clicked, this, [this] { done(2); });
+  connect(Btn_Cancel, &QPushButton::clicked, this, [this] {
+    // Also while a transfer runs: the requests belong to the dialog and end
+    // with it, unanswered.
+    SetFormCanClose(true);
+    done(2);
+  });
   connect(Lab_CheckDetail, &QPushButton::clicked, this, [this] { ViewDetailClick(); });
 
   SetTitle(Msg(TFeskMessageID::msgCloudSync));
@@ -300,7 +305,7 @@ void TForm_CloudProgress::ViewDetailClick() {
 
 void TForm_CloudProgress::UploadClick() {
   SetTitle(Msg(FIsAutoStart ? TFeskMessageID::msgCloudPublishing : TFeskMessageID::msgCloudPushing));
-  for (QPushButton* button : {Btn_Upload, Btn_Download, Btn_Cancel}) button->setEnabled(false);
+  for (QPushButton* button : {Btn_Upload, Btn_Download}) button->setEnabled(false);
   SetFormCanClose(false);
   StartPush();
 }
@@ -314,7 +319,7 @@ void TForm_CloudProgress::StartPush() {
 }
 
 void TForm_CloudProgress::DownloadClick() {
-  for (QPushButton* button : {Btn_Upload, Btn_Download, Btn_Cancel}) button->setEnabled(false);
+  for (QPushButton* button : {Btn_Upload, Btn_Download}) button->setEnabled(false);
   SetFormCanClose(false);
   SetTitle(Msg(TFeskMessageID::msgCloudPulling));
   Pb_Percent->show();

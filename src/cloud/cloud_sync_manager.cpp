@@ -462,6 +462,8 @@ void TCloudProjectSyncManager::DoPush(QObject* AOwner, TCloudProjectInfo& AProje
       return;
     }
   }
+  // A push cancelled with its dialog answers nothing; its patch goes with the dialog.
+  if (AOwner != nullptr) QObject::connect(AOwner, &QObject::destroyed, [patch] { QFile::remove(patch); });
   const QString projectID = ProjectID();
   const QString title = AProjectInfo.Name;
   TCloudRequest::Push(

@@ -437,6 +437,46 @@ TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/../x")));
 }
 
+// An upload under way can be stopped from its dialog: Cancel closes it, the
+// request ends unanswered, nothing is recorded and no patch is left behind.
+TEST_F(CloudSyncWindowTest, CancelStopsAnUploadUnderWay) {
+  const QString temp = test::MakeTempFolder(QStringLiteral("cancelled"));
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.toUtf8());
+  struct TRestore {
+    QByteArray value;
+    ~TRestore() { qputenv("TMPDIR", value); }
+  } restore{oldTemp};
+  CloudServiceStandIn cloud(services);
+  const QString path = Project(QStringLiteral("Shop"));
+  TFrm_Main& form = OpenInWindow(path);
+  const QByteArray before = test::ReadFileBytes(path);
+  // The service takes the upload and never answers while the test looks.
+  StandInReply silent = StandInReply::Text(R"({"code":0,"ID":"c9"})", "application/json");
+  silent.held = true;
+  services.SetResponder(QStringLiteral("/v6/sync/push"), [silent](const StandInRequest&) { return silent; });
+  {
+    ModalSteps steps;
+    bool cancelOffered = false;
+    steps.On<TForm_CloudProgress>([&](TForm_CloudProgress* d) {
+      QTest::mouseClick(d->Btn_Upload, Qt::LeftButton);
+      ASSERT_TRUE(WaitUntil([&] { return Sent("/v6/sync/push") == 1; }));
+      cancelOffered = d->Btn_Cancel->isVisible() && d->Btn_Cancel->isEnabled();
+      QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_TRUE(steps.alerts.isEmpty());
+  }
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed";
+  EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty()) << "the patch file is gone";
+  services.ReleaseHeldReplies();
+  test::DrainPostedEvents();
+  EXPECT_TRUE(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")).isEmpty());
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+}
+
 TEST_F(CloudSyncWindowTest, APageBeyondThePageLimitsRefusesThePatchWithNothingMerged) {
   struct TRestoreLimits {
     TContainerLimits saved = ContainerLimits();

@@ -40,6 +40,7 @@
 #include "modal_recorder.h"
 #include "support/drawn_text.h"
 #include "support/fake_template_manager.h"
+#include "support/gzip_bytes.h"
 #include "support/service_stand_in.h"
 
 namespace tavlo::test {
@@ -381,8 +382,8 @@ TEST_F(StartPage, AServedArticleIsCachedAndItsPictureShownAsItsMiddleSquare) {
 }
 
 // A refused article shows the cache; a cache in another language the built-in
-// article; a picture that cannot be fetched leaves the older one, or the
-// built-in picture when there is none.
+// article; a picture that cannot be fetched, or comes gzip-coded and cut short,
+// leaves the older one, or the built-in picture when there is none.
 TEST_F(StartPage, FailuresFallBackToTheCacheTheOlderPictureOrTheBuiltInArticle) {
   struct Case {
     const char* name;
@@ -391,6 +392,7 @@ TEST_F(StartPage, FailuresFallBackToTheCacheTheOlderPictureOrTheBuiltInArticle) 
     int code;  // the service's answer
     const char* title;
     QRgb corner;
+    bool cutPicture = false;  // the picture comes gzip-coded and cut in its middle
   };
   const QRgb blue = qRgb(0, 0, 255);
   const QRgb builtIn = 0xFF3C78D8;
@@ -399,6 +401,7 @@ TEST_F(StartPage, FailuresFallBackToTheCacheTheOlderPictureOrTheBuiltInArticle) 
       {"a German cache gives the built-in", "de", true, 1, "Tavlo is out", builtIn},
       {"no picture: the older one", nullptr, true, 0, "Served", blue},
       {"no picture and none before: the built-in article", nullptr, false, 0, "Tavlo is out", builtIn},
+      {"a gzip picture cut short: the older one", nullptr, true, 0, "Served", blue, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,11 +416,17 @@ TEST_F(StartPage, FailuresFallBackToTheCacheTheOlderPictureOrTheBuiltInArticle) 
       QDir().mkpath(QFileInfo(TFrameStartup::BlogPictureFileName()).absolutePath());
       older.save(TFrameStartup::BlogPictureFileName());
     }
+    if (c.cutPicture) {
+      StandInReply cut = StandInReply::Text(Compressed(PngBytes(BandedPicture())), "image/png");
+      cut.headers = {{"Content-Encoding", "gzip"}};
+      cut.cutAfter = cut.body.size() / 2;
+      standIn.SetReply(QStringLiteral("/cut.png"), cut);
+    }
     standIn.SetReply(QStringLiteral("/v6/article/random"),
                      StandInReply::Json(c.code, {},
                                         QStringLiteral("{\"URL\":\"https://www.tavlo.example/s\",\"title\":\"Served\","
-                                                       "\"description\":\"d\",\"image\":\"%1/missing.png\"}")
-                                            .arg(standIn.BaseURL())
+                                                       "\"description\":\"d\",\"image\":\"%1/%2.png\"}")
+                                            .arg(standIn.BaseURL(), c.cutPicture ? QStringLiteral("cut") : QStringLiteral("missing"))
                                             .toUtf8()));
     TFrameStartup* page = ShownStartPage();
     ASSERT_NE(page, nullptr);

@@ -260,9 +260,10 @@ void ServiceStandIn::Respond(const QHttpServerRequest& request, QTcpSocket* sock
     return;
   }
   if (reply.cutAfter >= 0) {
-    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Cut\r\nContent-Type: " + reply.contentType +
-                  "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" +
-                  reply.body.left(reply.cutAfter));
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Cut\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n" + reply.body.left(reply.cutAfter));
     socket->disconnectFromHost();
     return;
   }
