@@ -208,6 +208,8 @@ TEST_F(UserLibsWindowTest, DeleteAfterAnInsertionRemovesTheCopyAndKeepsTheLibrar
     ASSERT_NE(grid, nullptr);
     insert(grid, grid->visualItemRect(grid->item(0)).center());
     ASSERT_EQ(Types(), (QStringList{"Button", "Image"}));
+    // The person's next key comes after the window has offered its commands.
+    ASSERT_TRUE(Offered("Act_DeleteCom"));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     EXPECT_TRUE(WaitUntil([&] { return Root()->Items().isEmpty() || !kept(); }));
