@@ -1,6 +1,6 @@
 // The HTML package of phone projects of 50 and 500 pages (375 x 667, ten
 // basic components a page), whole project, written as a ZIP, with the
-// program's own template:
+// program's own template; the window's run of it also for a web project:
 // - per_page_ms: the export's time per page, pictures included;
 // - pictures_per_page_ms: the part spent picturing pages on the main thread;
 // - floor_per_page_ms: the project's entries plainly copied into a new ZIP
@@ -66,17 +66,24 @@ void CopyEntries(const QString& AFrom, const QString& ATo) {
 
 QString ViewerTemplate() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../dat/Html.zip"); }
 
-// Writes a phone project of count pages of ten components into work, points
-// the export at the viewer template beside the program and opens the project;
+// Web pages of 1280 x 1200 whose ten components end at 300 px: the short
+// pages of a web project.
+constexpr QSize kWebPage(1280, 1200);
+
+QSize PageSizeOf(TFeskPlatform APlatform) { return APlatform == TFeskPlatform::MtWeb ? kWebPage : kPhone; }
+
+// Writes a project of count pages of ten components into work, points the
+// export at the viewer template beside the program and opens the project;
 // false (the bench skipped) when either is missing.
-bool OpenPhoneProject(benchmark::State& state, const QTemporaryDir& work, int count, TProjectManager& manager) {
+bool OpenProject(benchmark::State& state, const QTemporaryDir& work, int count, TProjectManager& manager,
+                 TFeskPlatform APlatform = TFeskPlatform::MtMobile) {
   const QString file = work.filePath(QStringLiteral("P.tvlp"));
   {
     TFeskDocument document;
-    document.ProjectParam().Params.FeskPlatform = TFeskPlatform::MtMobile;
+    document.ProjectParam().Params.FeskPlatform = APlatform;
     for (int i = 0; i < count; ++i) {
-      bench::AddPlatformPage(document, TFeskPlatform::MtMobile, kPhone, QStringLiteral("P%1").arg(i), TenComponents(i),
-                             kPhone);
+      bench::AddPlatformPage(document, APlatform, PageSizeOf(APlatform), QStringLiteral("P%1").arg(i),
+                             TenComponents(i), PageSizeOf(APlatform));
     }
     QByteArray stream;
     document.WriteFile(stream, file, true, true);
@@ -100,7 +107,7 @@ void BM_HtmlExport(benchmark::State& state) {
   InitRegisterClass();
   QTemporaryDir work;
   TProjectManager manager;
-  if (!OpenPhoneProject(state, work, count, manager)) return;
+  if (!OpenProject(state, work, count, manager)) return;
   const QString file = work.filePath(QStringLiteral("P.tvlp"));
   const QString templ = ViewerTemplate();
   TFeskPageWorkContainer container;
@@ -158,26 +165,30 @@ void BM_HtmlExport(benchmark::State& state) {
 BENCHMARK(BM_HtmlExport)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The export as the window runs it (THtmlExportRun on the event loop, PNG
-// encoding and the package on the export pool), 50 to 500 pages:
+// encoding and the package on the export pool), 50 to 500 phone pages, and
+// 200 short web pages (BM_HtmlExportRunWeb):
 // - per_page_ms: from the start to the written package, per page;
 // - longest_pause_ms: the longest time the main thread's event loop did not
-//   answer, seen by a 1-ms timer.
-void BM_HtmlExportRun(benchmark::State& state) {
+//   answer, seen by a 1-ms timer;
+// - package_kib_per_page: the written package's size per page, most of it
+//   the pages' pictures.
+void RunExport(benchmark::State& state, TFeskPlatform APlatform) {
   const int count = static_cast<int>(state.range(0));
   bench::RegisterPageEditorKinds();
   InitRegisterClass();
   QTemporaryDir work;
   TProjectManager manager;
-  if (!OpenPhoneProject(state, work, count, manager)) return;
+  if (!OpenProject(state, work, count, manager, APlatform)) return;
   TFeskPageWorkContainer container;
   container.resize(1280, 800);
   container.show();
-  TFeskPageWorker worker(container.ScrollArea(), TFeskProjectParams(TFeskPlatform::MtMobile, QSizeF(kPhone)),
+  TFeskPageWorker worker(container.ScrollArea(), TFeskProjectParams(APlatform, QSizeF(PageSizeOf(APlatform))),
                          container.GetViewAreaSize());
   container.SetWorker(&worker);
   TFeskExportHtmlResource resource;
   double exporting = 0;
   qint64 longest = 0;
+  qint64 packageBytes = 0;
   bool failed = false;
   for (auto _ : state) {
     QTemporaryDir out;
@@ -200,6 +211,7 @@ void BM_HtmlExportRun(benchmark::State& state) {
     auto* run = new THtmlExportRun(&owner, job, &manager, &worker, {},
                                    [&](std::optional<QString> APath, std::exception_ptr AError) {
                                      failed = failed || !APath || AError != nullptr;
+                                     if (APath) packageBytes += QFileInfo(*APath).size();
                                      loop.quit();
                                    });
     job.reset();
@@ -217,7 +229,13 @@ void BM_HtmlExportRun(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations()) * count;
   state.counters["per_page_ms"] = exporting * 1e3 / n;
   state.counters["longest_pause_ms"] = static_cast<double>(longest);
+  state.counters["package_kib_per_page"] = static_cast<double>(packageBytes) / 1024 / n;
 }
+
+void BM_HtmlExportRun(benchmark::State& state) { RunExport(state, TFeskPlatform::MtMobile); }
 BENCHMARK(BM_HtmlExportRun)->Arg(50)->Arg(200)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HtmlExportRunWeb(benchmark::State& state) { RunExport(state, TFeskPlatform::MtWeb); }
+BENCHMARK(BM_HtmlExportRunWeb)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

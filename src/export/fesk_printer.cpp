@@ -143,7 +143,7 @@ void TFeskPrinter::ShowPrintForm(QWidget* AParent) {
 void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
   if (FPrintOption->FPrintType == TPrintType::PtMultiPage) throw EOlvarError(QStringLiteral("not support!"));
   TPrinterService& service = GetPrinterService();
-  service.SetOrientation(FPrintOption->FAutoRotate ? QPageLayout::Portrait : FPrintOption->FOrientation);
+  service.SetOrientation(PrintSheetOrientation(*FPrintOption));
   const QList<TFeskPage*> pages = ScopePages();
   FSteps.clear();
   for (int copy = 0; copy < FPrintOption->FCopies; ++copy) FSteps << pages;
@@ -161,7 +161,8 @@ void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
   try {
     service.SetResolution(1200);
     const QSize sheet = service.PageSize();
-    FPrintRect = PrintableRect(QRectF(QPointF(0, 0), QSizeF(sheet)), service.Resolution(), *FPrintOption);
+    FSheet = QSizeF(sheet);
+    FDpi = service.Resolution();
     // Margins wider than the sheet would print blank sheets.
     const QString refusal = MarginsRefusal(QSizeF(sheet), service.Resolution(), *FPrintOption);
     if (!refusal.isEmpty()) throw EIngoreInfoError(refusal);
@@ -219,12 +220,9 @@ void TFeskPrinter::PrintPage(TFeskPage* APage) {
     ++FPageNumber;
     return;
   }
-  QImage image = shot.Image;
-  if (FPrintOption->FAutoRotate && GetOrientationByBitmap(&image, 1) == QPageLayout::Landscape) {
-    image = image.transformed(QTransform().rotate(90));
-  }
-  QRectF placed =
-      PlacePrintImage(FPrintRect, QSizeF(image.size()), FPrintOption->FZoomScale, FPrintOption->FPositionCenter);
+  const TPrintSheetLayout layout = LayoutPrintSheet(FSheet, FDpi, *FPrintOption, shot.Image.size());
+  const QImage image = layout.Turned ? shot.Image.transformed(QTransform().rotate(90)) : shot.Image;
+  QRectF placed = layout.Placed;
   placed = QRectF(QPointF(std::nearbyint(placed.left()), std::nearbyint(placed.top())),
                   QPointF(std::nearbyint(placed.right()), std::nearbyint(placed.bottom())));
   if (FPageNumber > 0) service.NewPage();

@@ -74,7 +74,8 @@ class TFeskPrinter : public QObject {
   QList<TFeskPage*> FSteps;
   TFeskPage* FOpenPage = nullptr;
   QPainter* FPainter = nullptr;
-  QRectF FPrintRect;
+  QSizeF FSheet;  // as the job prints it, in device units
+  int FDpi = 0;
   std::unique_ptr<TFullScreenAlertWindow> FFullScreenAlert;
   QStringList FSkippedPages;
   int FTotalPageNumbers = 0;

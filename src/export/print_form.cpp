@@ -98,27 +98,39 @@ void TPrintPreview::Paint(QPainter& APainter, const QSizeF& ASize, const TPrintO
     return QRectF(QPointF(r.left() * sx, r.top() * sy), QPointF(r.right() * sx, r.bottom() * sy));
   };
   APainter.fillRect(QRectF(QPointF(0, 0), ASize), QColor(0xFFE5E5E5));
-  if (AOption.FOrientation == QPageLayout::Landscape) ASheet.transpose();
+  // The sheet as the job prints it, with the picture placed as the job places it.
+  if (PrintSheetOrientation(AOption) == QPageLayout::Landscape) ASheet.transpose();
+  const TPrintSheetLayout layout =
+      LayoutPrintSheet(ASheet, ADpi, AOption, ABitmap != nullptr ? ABitmap->size() : QSize());
+  // A sheet whose picture is turned is shown turned back, so the picture reads
+  // upright: its right edge comes to the top.
+  const QSizeF shown = layout.Turned ? ASheet.transposed() : ASheet;
   // The sheet is measured at 600 dpi (shrunk further when it would still not
   // fit), so every paper up to A3 shows whole with room around it.
-  const double fit = std::min({600.0 / std::max(ADpi, 1), kSpace / std::max(ASheet.width(), 1.0),
-                               kSpace / std::max(ASheet.height(), 1.0)});
-  ASheet *= fit;
-  const double left = std::clamp((kSpace - ASheet.width()) / 2, 0.0, kSpace);
-  const double top = std::clamp((kSpace - ASheet.height()) / 2, 0.0, kSpace);
+  const double fit = std::min({600.0 / std::max(ADpi, 1), kSpace / std::max(shown.width(), 1.0),
+                               kSpace / std::max(shown.height(), 1.0)});
+  const double left = std::clamp((kSpace - shown.width() * fit) / 2, 0.0, kSpace);
+  const double top = std::clamp((kSpace - shown.height() * fit) / 2, 0.0, kSpace);
+  // A rectangle on the printed sheet, in the preview's space.
+  const auto toSpace = [&](const QRectF& r) {
+    const QRectF turned = layout.Turned ? QRectF(QPointF(r.top(), ASheet.width() - r.right()),
+                                                 QPointF(r.bottom(), ASheet.width() - r.left()))
+                                        : r;
+    return QRectF(left + turned.left() * fit, top + turned.top() * fit, turned.width() * fit, turned.height() * fit);
+  };
   QRectF sheet(QPointF(left, top), QPointF(kSpace - left, kSpace - top));
   sheet.adjust(0.5, 0.5, -0.5, -0.5);
   APainter.setPen(QPen(QColor(0xFF393939), 1));
   APainter.setBrush(Qt::white);
   APainter.drawRect(GetClearDrawRect(toControl(sheet)));
-  const QRectF area = PrintableRect(sheet, int(std::lround(ADpi * fit)), AOption);
-  if (area.width() <= 0 || area.height() <= 0) return;
+  if (layout.Area.isEmpty()) return;
+  const QRectF area = toSpace(layout.Area);
   QPen dash(QColor(0xFFB9B9B9), 1, Qt::DashLine);
   APainter.setPen(dash);
   APainter.setBrush(Qt::NoBrush);
   APainter.drawRect(GetClearDrawRect(toControl(area).adjusted(-1, -1, 1, 1)));
   if (ABitmap == nullptr || ABitmap->isNull()) return;
-  const QRectF placed = PlacePrintImage(area, QSizeF(ABitmap->size()), AOption.FZoomScale, AOption.FPositionCenter);
+  const QRectF placed = toSpace(layout.Placed);
   if (placed.isEmpty()) return;
   // Shrunk by averaging every pixel: a filtered draw samples a few pixels
   // only, and thin lines such as borders vanish from the small preview.
@@ -422,7 +434,7 @@ void TPrintForm::done(int AResult) {
       return;
     }
     QSizeF sheet = PortraitSheet(service);
-    if (!FPrintOption->FAutoRotate && FPrintOption->FOrientation == QPageLayout::Landscape) sheet.transpose();
+    if (PrintSheetOrientation(*FPrintOption) == QPageLayout::Landscape) sheet.transpose();
     const QString refusal = MarginsRefusal(sheet, service.Resolution(), *FPrintOption);
     if (!refusal.isEmpty()) {
       TAlert::Ok(refusal);

@@ -35,12 +35,15 @@ QList<TPrintPaperSize> PrintPaperSizes() {
           {20, QStringLiteral("ENV_10")},    {27, QStringLiteral("ENV_DL")}, {37, QStringLiteral("ENV_Monarch")}};
 }
 
-QPageLayout::Orientation GetOrientationByBitmap(const QImage* ABitmap, float AScale) {
-  if (ABitmap != nullptr && !ABitmap->isNull() && ABitmap->width() > AScale * 1000 &&
-      ABitmap->width() > ABitmap->height()) {
+QPageLayout::Orientation GetOrientationBySize(const QSize& ASize, float AScale) {
+  if (!ASize.isEmpty() && ASize.width() > AScale * 1000 && ASize.width() > ASize.height()) {
     return QPageLayout::Landscape;
   }
   return QPageLayout::Portrait;
+}
+
+QPageLayout::Orientation GetOrientationByBitmap(const QImage* ABitmap, float AScale) {
+  return GetOrientationBySize(ABitmap != nullptr ? ABitmap->size() : QSize(), AScale);
 }
 
 QRectF PlacePrintImage(const QRectF& AArea, const QSizeF& AImage, int AZoomScale, bool ACenter) {
@@ -65,6 +68,22 @@ QRectF PrintableRect(const QRectF& ASheet, int ADpi, const TPrintOption& AOption
   const double right = RoundHalfEven(ASheet.right() - dpcm * AOption.FMarginRight);
   const double bottom = RoundHalfEven(ASheet.bottom() - dpcm * AOption.FMarginBottom);
   return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QPageLayout::Orientation PrintSheetOrientation(const TPrintOption& AOption) {
+  return AOption.FAutoRotate ? QPageLayout::Portrait : AOption.FOrientation;
+}
+
+TPrintSheetLayout LayoutPrintSheet(const QSizeF& ASheet, int ADpi, const TPrintOption& AOption, const QSize& AImage) {
+  TPrintSheetLayout layout;
+  const QRectF area = PrintableRect(QRectF(QPointF(0, 0), ASheet), ADpi, AOption);
+  if (area.width() <= 0 || area.height() <= 0) return layout;
+  layout.Area = area;
+  if (AImage.isEmpty()) return layout;
+  layout.Turned = AOption.FAutoRotate && GetOrientationBySize(AImage, 1) == QPageLayout::Landscape;
+  layout.Placed = PlacePrintImage(area, QSizeF(layout.Turned ? AImage.transposed() : AImage), AOption.FZoomScale,
+                                  AOption.FPositionCenter);
+  return layout;
 }
 
 QString MarginsRefusal(const QSizeF& ASheet, int ADpi, const TPrintOption& AOption) {

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QImage;
@@ -50,6 +51,7 @@ class TPrintOption {
 
 // Landscape for a picture wider than AScale x 1000 pixels and wider than high.
 QPageLayout::Orientation GetOrientationByBitmap(const QImage* ABitmap, float AScale);
+QPageLayout::Orientation GetOrientationBySize(const QSize& ASize, float AScale);
 
 // Where a picture of AImage goes in AArea: fitted, zoomed by AZoomScale
 // percent, centred (or from the top-left, rounded), then cut to the area.
@@ -57,6 +59,22 @@ QRectF PlacePrintImage(const QRectF& AArea, const QSizeF& AImage, int AZoomScale
 
 // The printable rectangle of a sheet of ASheet device units at ADpi.
 QRectF PrintableRect(const QRectF& ASheet, int ADpi, const TPrintOption& AOption);
+
+// The orientation the job gives the printer: portrait while rotating
+// automatically, else the chosen one.
+QPageLayout::Orientation PrintSheetOrientation(const TPrintOption& AOption);
+
+// How one page picture lands on its sheet. The print and its preview both
+// take it from here, so the preview shows what the job prints.
+struct TPrintSheetLayout {
+  bool Turned = false;  // the picture is turned by 90 degrees clockwise
+  QRectF Area;          // the printable rectangle; empty when the margins leave no room
+  QRectF Placed;        // where the (turned) picture goes; empty for none
+};
+
+// ASheet: the sheet in device units at ADpi, in PrintSheetOrientation;
+// AImage: the page picture's size, empty for none.
+TPrintSheetLayout LayoutPrintSheet(const QSizeF& ASheet, int ADpi, const TPrintOption& AOption, const QSize& AImage);
 
 // The margins leave no room on a sheet of ASheet device units (in the
 // orientation the job prints) at ADpi: the text that says so, else empty.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <zip.h>
 
 #include "core/app_status.h"
@@ -131,6 +135,70 @@ TEST_F(AppExportWindowTest, TheMainMenusExportAppShowsWhyAPackageCannotBeWritten
   EXPECT_FALSE(veilAtAlert);
   EXPECT_TRUE(QDir(GetTempPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).filter(QStringLiteral("app-")).isEmpty())
       << "the temporary files went";
+}
+
+// The libraries a program names in its dynamic section, as readelf reads them.
+QStringList NeededLibraries(const QString& AProgram) {
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), AProgram});
+  if (!readelf.waitForFinished(60000)) return {};
+  QStringList needed;
+  const QRegularExpression line(QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"));
+  for (auto it = line.globalMatch(QString::fromUtf8(readelf.readAllStandardOutput())); it.hasNext();) {
+    needed << it.next().captured(1);
+  }
+  return needed;
+}
+
+// The demo-package dialog names what the packed program (this program, copied)
+// loads on Linux: every library of its dynamic section beyond the C and C++
+// runtimes, and nothing it does not load.
+TEST_F(AppExportWindowTest, TheDemoPackageDialogNamesTheLibrariesThePackedProgramLoads) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_ExportApp"));
+  const QStringList needed = NeededLibraries(ProgramPath());
+  ASSERT_FALSE(needed.isEmpty()) << "readelf reads the program's dynamic section";
+  QString tip;
+  ExportModalAnswerer<TFrmExportApp> answerer([&](TFrmExportApp* dialog) {
+    tip = dialog->Lab_Tip->text();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportApp"));
+  answerer.ExpectEnded(false);
+
+  const QRegularExpressionMatch qt = QRegularExpression(QStringLiteral(R"(Qt 6 libraries \(([^)]*)\))")).match(tip);
+  ASSERT_TRUE(qt.hasMatch()) << tip.toStdString();
+  QStringList modules = qt.captured(1).split(QStringLiteral(", "));
+  // The other libraries by the names the text gives them.
+  const QList<QPair<QString, QString>> named = {
+      {QStringLiteral("libqt6keychain.so"), QStringLiteral("Qt Keychain")}, {QStringLiteral("libxcb.so"), QStringLiteral("libxcb")},
+      {QStringLiteral("libzip.so"), QStringLiteral("libzip")},          {QStringLiteral("libqrencode.so"), QStringLiteral("libqrencode")},
+      {QStringLiteral("libpugixml.so"), QStringLiteral("pugixml")},     {QStringLiteral("libcrypto.so"), QStringLiteral("OpenSSL")},
+      {QStringLiteral("libssl.so"), QStringLiteral("OpenSSL")},          {QStringLiteral("libz.so"), QStringLiteral("zlib")}};
+  const QRegularExpression runtime(QStringLiteral(R"(^(libc|libm|libstdc\+\+|libgcc_s|ld-linux.*)\.so)"));
+  QStringList used;
+  for (const QString& library : needed) {
+    const QRegularExpressionMatch module = QRegularExpression(QStringLiteral(R"(^libQt6(\w+)\.so)")).match(library);
+    if (module.hasMatch()) {
+      EXPECT_TRUE(modules.removeAll(module.captured(1)) > 0) << "the text leaves out Qt " << module.captured(1).toStdString();
+      continue;
+    }
+    if (runtime.match(library).hasMatch()) continue;
+    const auto known = std::find_if(named.begin(), named.end(), [&](const auto& AEntry) { return library.startsWith(AEntry.first); });
+    if (known == named.end()) {
+      ADD_FAILURE() << "the program loads " << library.toStdString() << ", which the text does not know";
+      continue;
+    }
+    EXPECT_TRUE(tip.contains(known->second)) << "the text leaves out " << library.toStdString();
+    used << known->second;
+  }
+  EXPECT_TRUE(modules.isEmpty()) << "the text names Qt modules the program does not load: "
+                                 << modules.join(QStringLiteral(", ")).toStdString();
+  for (const auto& [library, name] : named) {
+    if (tip.contains(name)) EXPECT_TRUE(used.contains(name)) << "the text names " << name.toStdString() << ", not loaded";
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "alert_answerer.h"
 #include "export/fesk_printer.h"
@@ -119,8 +120,9 @@ TEST(PrintPreviewPaint, SheetOutlineDashesAndThePlacedPicture) {
   EXPECT_EQ(CountColour(none, 0xFFFF0000), 0);
   EXPECT_EQ(none.pixel(200, 200), 0xFFFFFFFFu) << "the empty sheet stays";
 
-  // A landscape sheet is wider than high.
+  // A landscape sheet, chosen without auto rotation, is wider than high.
   option = TPrintOption();
+  option.FAutoRotate = false;
   option.FOrientation = QPageLayout::Landscape;
   const QImage wide = Preview(option, nullptr);
   EXPECT_EQ(wide.pixel(200, 400 * (10000 - 4961) / 2 / 10000 - 3), 0xFFE5E5E5u) << "above the landscape sheet";
@@ -243,6 +245,90 @@ TEST_F(Printing, CopiesOfEveryPageOnA4WithWidePagesTurned) {
   EXPECT_TRUE(IsBlue(upright.pixel(upright.width() / 2, upright.height() / 2 + 20)));
 }
 
+// The focus leaves a box, as a Tab or a click elsewhere does.
+void LeaveBox(QWidget* ABox) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(ABox, &out);
+}
+
+// The box of the pixels that pass ATest, as fractions of ASheet; empty when none.
+QRectF BoxIn(const QImage& AImage, const QRect& ASheet, const std::function<bool(QRgb)>& ATest) {
+  QRect box;
+  for (int y = ASheet.top(); y <= ASheet.bottom(); ++y)
+    for (int x = ASheet.left(); x <= ASheet.right(); ++x)
+      if (ATest(AImage.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  if (box.isEmpty()) return {};
+  return QRectF(double(box.left() - ASheet.left()) / ASheet.width(), double(box.top() - ASheet.top()) / ASheet.height(),
+                double(box.width()) / ASheet.width(), double(box.height()) / ASheet.height());
+}
+
+// Margins that leave room on the upright sheet only, a wide page turned by the
+// auto rotation: the preview shows the picture where the job prints it.
+TEST_F(Printing, ThePreviewShowsTheTurnedPictureWhereTheJobPrintsIt) {
+  TFeskPage* page = phone->GetDocument()->GetFirstPage();
+  page->GetPageDocument()->SetPageSize(QSize(1200, 800));
+  SetControls(page, HalvesControls(QSize(1200, 800)));
+  ASSERT_TRUE(phoneWorker.LoadPage(page, false, true));
+  TFeskPrinter printer(&phoneWorker);
+  printer.SetContents({PhoneRoot()});
+  printer.PrintOption().FPrintType = TPrintType::PtCurrentPage;
+  TPrintForm form(nullptr, &phoneWorker, &printer.PrintOption());
+  form.SetContents({PhoneRoot()});
+  form.resize(900, 600);
+  form.show();
+  ASSERT_TRUE(form.chb_AutoRotate->isChecked());
+  // 24 cm of the A4 sheet's 29.7 cm height: the turned sheet is 21 cm high.
+  for (QLineEdit* edit : {form.edt_Top, form.edt_Bottom}) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "12");
+    LeaveBox(edit);
+  }
+  ASSERT_FLOAT_EQ(printer.PrintOption().FMarginTop, 12.0f);
+  const QImage preview = form.FPrintPreview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QRect sheet;
+  for (int y = 0; y < preview.height(); ++y)
+    for (int x = 0; x < preview.width(); ++x)
+      if (preview.pixel(x, y) != 0xFFE5E5E5u) sheet |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(sheet.isEmpty()) << "the preview shows a sheet";
+  // The preview's space is stretched over the control: compared in its units.
+  EXPECT_GT(double(sheet.width()) / preview.width(), double(sheet.height()) / preview.height())
+      << "the sheet shows turned, so that the picture reads upright";
+  const QRectF shownRed = BoxIn(preview, sheet, IsRed);
+  const QRectF shownBlue = BoxIn(preview, sheet, IsBlue);
+  ASSERT_FALSE(shownRed.isEmpty()) << "the preview shows the picture";
+  ASSERT_FALSE(shownBlue.isEmpty());
+  EXPECT_LT(shownRed.center().y(), shownBlue.center().y()) << "red above blue, as on the page";
+
+  const QString pdf = out + "/turned.pdf";
+  EXPECT_EQ(Print(printer, pdf), QString());
+  const QImage printed = PdfSheet(pdf, 1, 72).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(printed.isNull());
+  ASSERT_LT(printed.width(), printed.height()) << "the job prints on the upright sheet";
+  const QRect whole(QPoint(0, 0), printed.size());
+  const QRectF printedRed = BoxIn(printed, whole, IsRed);
+  const QRectF printedBlue = BoxIn(printed, whole, IsBlue);
+  ASSERT_FALSE(printedRed.isEmpty()) << "the job prints the picture";
+  ASSERT_FALSE(printedBlue.isEmpty());
+  // The printed sheet turned back: its right edge at the top, its top edge at the left.
+  const auto turnedBack = [](const QRectF& r) {
+    return QRectF(QPointF(r.top(), 1 - r.right()), QPointF(r.bottom(), 1 - r.left()));
+  };
+  const struct {
+    const char* half;
+    QRectF shown;
+    QRectF printed;
+  } halves[] = {{"red", shownRed, turnedBack(printedRed)}, {"blue", shownBlue, turnedBack(printedBlue)}};
+  for (const auto& h : halves) {
+    EXPECT_NEAR(h.shown.left(), h.printed.left(), 0.02) << h.half;
+    EXPECT_NEAR(h.shown.right(), h.printed.right(), 0.02) << h.half;
+    EXPECT_NEAR(h.shown.top(), h.printed.top(), 0.02) << h.half;
+    EXPECT_NEAR(h.shown.bottom(), h.printed.bottom(), 0.02) << h.half;
+  }
+  // Shrunk into the 5.7 cm between the margins.
+  EXPECT_NEAR(printedRed.united(printedBlue).height(), 5.7 / 29.7, 0.02);
+}
+
 TEST_F(Printing, LetterCurrentPageOnlyAndTheRefusals) {
   TFeskPage* page = AddPhonePage("Current", QSize(375, 667), nullptr, HalvesControls(QSize(375, 667)));
   ASSERT_TRUE(phoneWorker.LoadPage(page, false, true));
@@ -290,12 +376,6 @@ TEST_F(Printing, AProjectWithoutPagesPrintsNothing) {
   EXPECT_EQ(Print(printer, pdf), QString());
   EXPECT_EQ(printer.PageNumber(), 0);
   EXPECT_FALSE(QFile::exists(pdf));
-}
-
-// The focus leaves a box, as a Tab or a click elsewhere does.
-void LeaveBox(QWidget* ABox) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(ABox, &out);
 }
 
 class PrintDialog : public PhoneExportTest {
