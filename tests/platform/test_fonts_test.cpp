@@ -12,7 +12,8 @@ namespace {
 TEST(TestFonts, OnlyTheFontsTheDependenciesInstallAreSeen) {
   const QSet<QString> installed = {
       QStringLiteral("DejaVu Sans"),    QStringLiteral("DejaVu Sans Mono"),
-      QStringLiteral("DejaVu Serif"),   QStringLiteral("forkawesome"),
+      QStringLiteral("DejaVu Serif"),   QStringLiteral("Droid Sans Fallback"),
+      QStringLiteral("forkawesome"),
       QStringLiteral("Material Icons"), QStringLiteral("Material Design Icons")};
   const QStringList families = QFontDatabase::families();
   EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans"))) << families.join(u", ").toStdString();
