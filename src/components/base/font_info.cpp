@@ -45,8 +45,8 @@ void TFeskFontInfo::SetDefaultFontFamily(const QString& AFontFaimliy) {
 }
 
 void TFeskFontInfo::SetFamily(const QString& Value) {
-  // No family at all (a text stored without one) takes the default family.
-  if (Value == FFontInfo->Family && !Value.isEmpty()) return;
+  // No family at all (a text stored without one) takes the default family, if any.
+  if (Value == FFontInfo->Family && (!Value.isEmpty() || FDefaultFontFamily.isEmpty())) return;
   LoadFamily(Value);
   Raise(FOnFamilyChange);
 }
