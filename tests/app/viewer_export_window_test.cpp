@@ -197,7 +197,9 @@ TEST_F(AppExportWindowTest, TheDemoPackageDialogNamesTheLibrariesThePackedProgra
   EXPECT_TRUE(modules.isEmpty()) << "the text names Qt modules the program does not load: "
                                  << modules.join(QStringLiteral(", ")).toStdString();
   for (const auto& [library, name] : named) {
-    if (tip.contains(name)) EXPECT_TRUE(used.contains(name)) << "the text names " << name.toStdString() << ", not loaded";
+    if (tip.contains(name)) {
+      EXPECT_TRUE(used.contains(name)) << "the text names " << name.toStdString() << ", not loaded";
+    }
   }
 }
 
