@@ -103,7 +103,8 @@ TEST_F(FontInfo, AStoredTextWithoutAFamilyTakesTheDefaultFamily) {
   info.SetFamily(QString());
   EXPECT_EQ(info.GetFamily(), "Wide");
   EXPECT_EQ(info.GetWeightStyle(), "Book");
-  EXPECT_TRUE(events.contains("family"));
+  // Not a change of the user's: a family event would mark the text as leaving the page's font.
+  EXPECT_FALSE(events.contains("family"));
 }
 
 TEST_F(FontInfo, WeightStyleAndFontStyleFollowEachOther) {

@@ -154,6 +154,8 @@ TEST_F(ExportHtmlDialog, BrowseAsksAboutAnExistingPackageAndAYesIsNotAskedAgainO
     QTimer::singleShot(0, &dialog, [&] {
       QTest::mouseClick(dialog.Btn_Browse, Qt::LeftButton);
       afterBrowse = dialog.Edt_Path->text();
+      // Return presses the focused button: from the path's edit it is the default one, OK.
+      dialog.Edt_Path->setFocus();
       QTest::keyClick(&dialog, Qt::Key_Return);
       if (dialog.isVisible()) {
         QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -45,8 +45,11 @@ void TFeskFontInfo::SetDefaultFontFamily(const QString& AFontFaimliy) {
 }
 
 void TFeskFontInfo::SetFamily(const QString& Value) {
-  // No family at all (a text stored without one) takes the default family, if any.
-  if (Value == FFontInfo->Family && (!Value.isEmpty() || FDefaultFontFamily.isEmpty())) return;
+  if (Value == FFontInfo->Family) {
+    // A text stored without a family draws in the default one; the user changed nothing.
+    if (Value.isEmpty()) LoadFamily(Value);
+    return;
+  }
   LoadFamily(Value);
   Raise(FOnFamilyChange);
 }
