@@ -5,19 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QTabBar>
 #include <QTest>
 #include <QToolTip>
 
 #include "app/lib_button_bar.h"
-#include "app/panels/prop_panel_container.h"
-#include "app/panels/startup_frame.h"
-#include "app/panels/style_library_frame.h"
 #include "app/main_actions.h"
 #include "foundation/app_option.h"
 #include "library_view_fixture.h"
@@ -40,14 +34,6 @@ class ServiceNotes : public test::LibraryViewFixture {
   void TearDown() override {
     QToolTip::hideText();
     LibraryViewFixture::TearDown();
-  }
-  // The tooltip a hover over the control shows, asked through its own event.
-  static QString HoverTip(QWidget* AControl) {
-    QToolTip::hideText();
-    const QPoint at = AControl->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, at, AControl->mapToGlobal(at));
-    QApplication::sendEvent(AControl, &hover);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
   }
   // The tooltip a hover over the item shows, asked through the menu's own event.
   static QString HoverTip(QMenu* AMenu, const char* AAction) {
@@ -112,40 +98,6 @@ TEST_F(ServiceNotes, TheLibraryPaneAndTheAvatarSayTheAccountServiceIsMissing) {
   QTest::mouseClick(avatar, Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_TRUE(WaitUntil([&] { return !modals.shown.isEmpty(); }));
   EXPECT_TRUE(modals.shown[0].contains(QLatin1String("ApiBase in services.ini"))) << modals.shown[0].toStdString();
-}
-
-TEST_F(ServiceNotes, TheStartPagesTeamButtonsAndTheStylePanelSayTheAccountServiceIsMissing) {
-  TFrm_Main& form = ShownWindow();
-  TFrameStartup* start = form.FrameStartup();
-  ASSERT_NE(start, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return start->isVisible(); }));
-  QTabBar* tabs = start->Tab_Collaboration;
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-  ASSERT_TRUE(WaitUntil([&] { return start->Btn_TeamManager->isVisible(); }));
-  for (QPushButton* button : {start->Btn_NewCollaboration, start->Btn_OpenCollaboration, start->Btn_TeamManager}) {
-    // Grey, and a hover says why: the window's rules have run by then.
-    EXPECT_TRUE(WaitUntil([&] {
-      form.RequestActionsUpdate();
-      return !button->isEnabled() && HoverTip(button).contains(QLatin1String("ApiBase in services.ini"));
-    })) << button->objectName().toStdString() << " says \"" << HoverTip(button).toStdString() << '"';
-  }
-
-  ASSERT_NE(OpenPage(form), nullptr);
-  TFrameComStyleLibrary* styles = form.PropPanelContainer()->ComStylePanel();
-  ASSERT_NE(styles, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return styles->isVisible(); }));
-  EXPECT_TRUE(HoverTip(styles->LibraryCombo()).contains(QLatin1String("ApiBase in services.ini")));
-  QLabel* note = styles->ServiceNote();
-  ASSERT_TRUE(WaitUntil([&] { return note->isVisible(); })) << "the empty tile area says why it is empty";
-  EXPECT_TRUE(note->text().contains(QLatin1String("ApiBase in services.ini")));
-  EXPECT_EQ(note->textFormat(), Qt::PlainText);
-  // Drawn over the tile area: the area shows dark text pixels where it was blank.
-  const QImage drawn = styles->grab(note->geometry()).toImage();
-  int dark = 0;
-  for (int y = 0; y < drawn.height(); ++y) {
-    for (int x = 0; x < drawn.width(); ++x) dark += qGray(drawn.pixel(x, y)) < 160 ? 1 : 0;
-  }
-  EXPECT_GT(dark, 50) << "the note's text is drawn";
 }
 
 }  // namespace

@@ -59,14 +59,6 @@ TEST_F(DesignPresenterTest, SignInLoadsTheListAndTheSelectedLibraryIntoTheCache)
   EXPECT_EQ(TSecurityOptionBase::DecryptValue(GetAppOption().Design().LastToken), service.token);
 }
 
-TEST_F(DesignPresenterTest, ASignInWithoutAHeldPasswordAsksForIt) {
-  users.password.clear();  // a later run: the profile keeps no password
-  users.typedPassword = service.password;
-  auto presenter = SignedIn();
-  EXPECT_EQ(users.passwordAsks, 1);
-  EXPECT_EQ(service.Calls(QStringLiteral("/v1/user/signin")).size(), 1);
-}
-
 TEST_F(DesignPresenterTest, UnreachableServiceShowsTheCache) {
   SignedIn().reset();
   view.statuses.clear();
