@@ -406,7 +406,7 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
     result.Error = QStringLiteral("Operation canceled");
   } else if (timedOut_) {
     result.Refused = true;
-    result.Error = QStringLiteral("The service's reply did not end in time.");
+    result.Error = LateReplyText();
   } else if (tooLarge_) {
     result.Refused = true;
     const qint64 cap = MaxBodySize();
@@ -417,7 +417,7 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
     result.Error = QStringLiteral("The downloaded data could not be written.");
   } else if (badCoding_) {
     result.Refused = true;
-    result.Error = QStringLiteral("The service's reply could not be decoded.");
+    result.Error = UndecodableReplyText();
   } else if (result.Status != 0 && result.Status != 200) {
     result.Error = QStringLiteral("http response code = %1").arg(result.Status);
     // The service's own account of the failure, for the caller to show.
@@ -430,7 +430,7 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
     result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
   } else if (!head && !decoder_->Complete()) {
     result.Refused = true;
-    result.Error = QStringLiteral("The transfer ended before the end of its compressed body.");
+    result.Error = CutCompressedReplyText();
   } else if (sink_ == nullptr && PeerJsonTooDeep(received_, reply->rawHeader("Content-Type"))) {
     result.Refused = true;
     result.Error = TooDeepReplyText();

@@ -3,8 +3,8 @@
 
 namespace tavlo::detail {
 
-extern const char* const kMessageIDKeys[1746];
-const char* const kMessageIDKeys[1746] = {
+extern const char* const kMessageIDKeys[1751];
+const char* const kMessageIDKeys[1751] = {
     "OK",
     "Cancel",
     "Yes",
@@ -1508,6 +1508,11 @@ const char* const kMessageIDKeys[1746] = {
     "ServiceFollowDialogMissing",
     "ServiceNeedsAccount",
     "ServiceNeedsAddress",
+    "ServiceReplyTooDeep",
+    "ServiceReplyUnreadable",
+    "ServiceReplyLate",
+    "ServiceReplyUndecodable",
+    "ServiceReplyCutCompressed",
     "Set",
     "SetColor",
     "SetInteractionLinkHelper",

@@ -1513,6 +1513,11 @@ enum class TFeskMessageID : int {
   msgServiceFollowDialogMissing,
   msgServiceNeedsAccount,
   msgServiceNeedsAddress,
+  msgServiceReplyTooDeep,
+  msgServiceReplyUnreadable,
+  msgServiceReplyLate,
+  msgServiceReplyUndecodable,
+  msgServiceReplyCutCompressed,
   msgSet,
   msgSetColor,
   msgSetInteractionLinkHelper,
@@ -1758,7 +1763,7 @@ enum class TFeskMessageID : int {
   msgWidth,
 };
 
-inline constexpr int kMessageIDCount = 1746;
+inline constexpr int kMessageIDCount = 1751;
 
 // "msgOK" for TFeskMessageID::msgOK.
 QString MessageIDName(TFeskMessageID id);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/conversions.h"
+#include "foundation/message_strs.h"
 #include "foundation/peer_json.h"
 
 namespace tavlo {
@@ -44,12 +46,38 @@ int JsonNestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
+namespace {
+
+// From the language tables; the English text where none is loaded yet (code
+// that runs before the first language is installed).
+QString TableText(TFeskMessageID AID, const char* AEnglish) {
+  const QString& text = Msg(AID);
+  return text.isEmpty() ? QString::fromUtf8(AEnglish) : text;
+}
+
+}  // namespace
+
 QString TooDeepReplyText() {
-  return QStringLiteral("The reply is nested deeper than %1 levels.").arg(kMaxReplyJsonDepth);
+  return FormatArgs(TableText(TFeskMessageID::msgServiceReplyTooDeep, "The reply is nested deeper than %s levels."),
+                    {QString::number(kMaxReplyJsonDepth)});
 }
 
 QString UnreadableReplyText() {
-  return QStringLiteral("The service's reply could not be read: it is incomplete or damaged.");
+  return TableText(TFeskMessageID::msgServiceReplyUnreadable,
+                   "The service's reply could not be read: it is incomplete or damaged.");
+}
+
+QString LateReplyText() {
+  return TableText(TFeskMessageID::msgServiceReplyLate, "The service's reply did not end in time.");
+}
+
+QString UndecodableReplyText() {
+  return TableText(TFeskMessageID::msgServiceReplyUndecodable, "The service's reply could not be decoded.");
+}
+
+QString CutCompressedReplyText() {
+  return TableText(TFeskMessageID::msgServiceReplyCutCompressed,
+                   "The transfer ended before the end of its compressed body.");
 }
 
 nlohmann::ordered_json ParseReplyJson(const QString& text) { return ParsePeerJson<nlohmann::ordered_json>(text); }

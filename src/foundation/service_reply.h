@@ -23,6 +23,11 @@ int JsonNestingDepth(std::string_view text, int limit = kMaxReplyJsonDepth);
 QString TooDeepReplyText();
 // The error text for a reply that is no JSON or is cut short.
 QString UnreadableReplyText();
+// The error texts for a reply past its deadline, one whose compressed body
+// cannot be decoded, and one whose compressed body was cut short.
+QString LateReplyText();
+QString UndecodableReplyText();
+QString CutCompressedReplyText();
 
 // A peer's JSON text through the gate of foundation/peer_json.h; raises
 // EOlvarError with a readable text when it is nested too deeply or is not JSON.

@@ -82,5 +82,16 @@ TEST_F(PeerJson, DecodedTextBehindAMarkIsReadAndACutOneIsRefusedInTheUsersWords)
   EXPECT_EQ(Refusal(R"({"code":0} trailing)", {}), UnreadableReplyText());
 }
 
+TEST_F(PeerJson, TheRefusalsAreReadFromTheLanguageTable) {
+  TFeskMessageStrs table = test::BuiltInTable(0);
+  table[TFeskMessageID::msgServiceReplyUnreadable] = QStringLiteral("unreadable, translated");
+  table[TFeskMessageID::msgServiceReplyTooDeep] = QStringLiteral("deeper than %s, translated");
+  table[TFeskMessageID::msgServiceReplyLate] = QStringLiteral("late, translated");
+  InstallMessageStrs(table);
+  EXPECT_EQ(Refusal(R"({"code":0,)", {}), QStringLiteral("unreadable, translated"));
+  EXPECT_EQ(Refusal(QByteArray(300, '[') + QByteArray(300, ']'), {}), QStringLiteral("deeper than 256, translated"));
+  EXPECT_EQ(LateReplyText(), QStringLiteral("late, translated"));
+}
+
 }  // namespace
 }  // namespace tavlo
