@@ -52,6 +52,7 @@
 #include "document/document_globals.h"
 #include "document/project_manager.h"
 #include "document/recent_projects.h"
+#include "document/team_services.h"
 #include "editor/overlays/clip_scrolls.h"
 #include "editor/page_cache.h"
 #include "editor/page_rulers.h"
@@ -394,6 +395,8 @@ void TFrm_Main::InitServices() {
       if (FFrameStartup != nullptr) FFrameStartup->DoUserLogin();
       if (FUserLibs != nullptr) FUserLibs->OnLoginStateChange();
       if (FDesign != nullptr) FDesign->OnLoginStateChange();
+      // Locks read before the login landed were compared with nobody: read them again.
+      if (FProjectManager != nullptr) GetTeamServices().EnterpriseGetPagesLockInfo(FProjectManager, {});
     };
     events.OnUserInfoRefreshed = [this] { OnUserInfoRefreshed(); };
     events.OnBeforeLogout = [this] { return OnBeforeLogout(); };

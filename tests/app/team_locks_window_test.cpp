@@ -324,6 +324,26 @@ TEST_F(TeamLocksWindowTest, APageHeldByAnotherStaysCoveredByTheLockLayer) {
   EXPECT_TRUE(Layer()->IsLocked());
 }
 
+// The start-up login can land after the open read the locks: Ann's page was
+// compared with nobody and shown as another member's until the login landed.
+TEST_F(TeamLocksWindowTest, ALoginLandingAfterTheLocksWereReadShowsTheUsersPagesAsHers) {
+  const QString path = UploadedTeamFile();
+  server.locks.holders[syncID][homeID] = {11, QStringLiteral("Ann"), QStringLiteral("ann@example.org")};
+  users.LogOut();
+  Open(path);
+  ASSERT_TRUE(test::WaitUntil([&] { return Home()->LockEidtorInfo().UserID == 11; }));
+  TFeskTreeViewItem* item = tree->FindTreeViewItem(Home());
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->LockType(), TItemLockType::ltLockOthers) << "nobody is logged in yet";
+
+  users.LogIn(QStringLiteral("ann@example.org"));
+  users.Events().OnLoginStateChange();
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return Settled() && item->LockType() == TItemLockType::ltLockMine && !Layer()->IsLocked();
+  })) << "Ann's page is hers and open for editing once she is logged in";
+  EXPECT_EQ(ServerHolder(), 11);
+}
+
 // A guest's icon asks nothing; sent anyway, the service refuses and nobody's holding changes.
 TEST_F(TeamLocksWindowTest, AGuestsTreeRefusesToLock) {
   const QString path = UploadedTeamFile();
