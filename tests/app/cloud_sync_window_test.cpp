@@ -51,6 +51,23 @@ using test::WaitUntil;
 
 const QString kToken = QStringLiteral("tok-cloud-1");
 
+// The temporary folder, where patches are made, is a folder of the test's own
+// while this lives, to see them go.
+class TOwnTempFolder {
+ public:
+  explicit TOwnTempFolder(const QString& AName) : path_(test::MakeTempFolder(AName)), old_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", path_.toUtf8());
+  }
+  ~TOwnTempFolder() { qputenv("TMPDIR", old_); }
+  TOwnTempFolder(const TOwnTempFolder&) = delete;
+  TOwnTempFolder& operator=(const TOwnTempFolder&) = delete;
+  const QString& Path() const { return path_; }
+
+ private:
+  QString path_;
+  QByteArray old_;
+};
+
 // What a sync dialog showed when it came up.
 struct DialogLook {
   QStringList buttons;  // visible, in order
@@ -364,14 +381,7 @@ TEST_F(CloudSyncWindowTest, OpenAndCloseChecksMoveOnlyWhatTheirRowsSay) {
 }
 
 TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
-  // Patches are made in the temporary folder: this test's own, to see them go.
-  const QString temp = test::MakeTempFolder(QStringLiteral("patches"));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
-  struct TRestore {
-    QByteArray value;
-    ~TRestore() { qputenv("TMPDIR", value); }
-  } restore{oldTemp};
+  const TOwnTempFolder temp(QStringLiteral("patches"));
   CloudServiceStandIn cloud(services);
   const QString path = Project(QStringLiteral("Shop"));
   TFrm_Main& form = OpenInWindow(path);
@@ -393,7 +403,7 @@ TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
   }
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed";
   EXPECT_GE(Sent("/v6/sync/push"), 1);
-  EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty()) << "the patch file is gone";
+  EXPECT_TRUE(QDir(temp.Path()).entryList(QDir::Files).isEmpty()) << "the patch file is gone";
   EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_TRUE(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")).isEmpty());
 
@@ -440,13 +450,7 @@ TEST_F(CloudSyncWindowTest, NothingIsLostWhenTheServiceFails) {
 // An upload under way can be stopped from its dialog: Cancel closes it, the
 // request ends unanswered, nothing is recorded and no patch is left behind.
 TEST_F(CloudSyncWindowTest, CancelStopsAnUploadUnderWay) {
-  const QString temp = test::MakeTempFolder(QStringLiteral("cancelled"));
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", temp.toUtf8());
-  struct TRestore {
-    QByteArray value;
-    ~TRestore() { qputenv("TMPDIR", value); }
-  } restore{oldTemp};
+  const TOwnTempFolder temp(QStringLiteral("cancelled"));
   CloudServiceStandIn cloud(services);
   const QString path = Project(QStringLiteral("Shop"));
   TFrm_Main& form = OpenInWindow(path);
@@ -470,7 +474,7 @@ TEST_F(CloudSyncWindowTest, CancelStopsAnUploadUnderWay) {
     EXPECT_TRUE(steps.alerts.isEmpty());
   }
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed";
-  EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty()) << "the patch file is gone";
+  EXPECT_TRUE(QDir(temp.Path()).entryList(QDir::Files).isEmpty()) << "the patch file is gone";
   services.ReleaseHeldReplies();
   test::DrainPostedEvents();
   EXPECT_TRUE(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")).isEmpty());

@@ -175,6 +175,18 @@ class TeamLocksWindowTest : public test::ProjectTreeFixture, public test::MainWi
     ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
   }
   bool Settled() const { return GetNetworkServiceGroup().Count() == 0 && !Home()->IsLockRequest(); }
+  // Bob (token-b, a member the test adds) asks the service for Home, as his copy would.
+  TEnterpriseCallBackInfo BobLocksHome() {
+    SetHttpToken(QStringLiteral("token-b"));
+    QObject owner;
+    std::optional<TEnterpriseCallBackInfo> answer;
+    TFeskEnterpriseSync().LockPage(&owner, syncID, homeID, [&](const QString&, const TEnterpriseCallBackInfo& AInfo) {
+      answer = AInfo;
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return answer.has_value(); })) << "the service answered Bob";
+    SetHttpToken(QStringLiteral("token-a"));
+    return answer.value_or(TEnterpriseCallBackInfo{-1, QStringLiteral("no answer")});
+  }
 
   test::TeamServiceStandIn server;
   QuietSyncUi ui;
@@ -243,16 +255,9 @@ TEST_F(TeamLocksWindowTest, ClosingTheProjectOrTheWindowLetsAnotherMemberTakeThe
     }
     ASSERT_TRUE(test::WaitUntil([&] { return ServerHolder() == 0; })) << "Ann's lock was freed";
 
-    SetHttpToken(QStringLiteral("token-b"));
-    QObject owner;
-    std::optional<TEnterpriseCallBackInfo> answer;
-    TFeskEnterpriseSync().LockPage(&owner, syncID, homeID, [&](const QString&, const TEnterpriseCallBackInfo& AInfo) {
-      answer = AInfo;
-    });
-    ASSERT_TRUE(test::WaitUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(answer->Code, 0) << answer->ServerMessage.toStdString();
+    const TEnterpriseCallBackInfo answer = BobLocksHome();
+    EXPECT_EQ(answer.Code, 0) << answer.ServerMessage.toStdString();
     EXPECT_EQ(ServerHolder(), 12);
-    SetHttpToken(QStringLiteral("token-a"));
     window.reset();
   }
 }
@@ -291,15 +296,8 @@ TEST_F(TeamLocksWindowTest, AProjectReopenedBeforeItsLockReleaseLandedReadsItsLo
     return ServerHolder() == 0 && GetNetworkServiceGroup().Count() == 0 &&
            !server.RequestsTo(QStringLiteral("/v6/coprojectlock/getlocks")).isEmpty();
   }));
-  SetHttpToken(QStringLiteral("token-b"));
-  QObject owner;
-  std::optional<TEnterpriseCallBackInfo> answer;
-  TFeskEnterpriseSync().LockPage(&owner, syncID, homeID, [&](const QString&, const TEnterpriseCallBackInfo& AInfo) {
-    answer = AInfo;
-  });
-  ASSERT_TRUE(test::WaitUntil([&] { return answer.has_value(); }));
-  SetHttpToken(QStringLiteral("token-a"));
-  ASSERT_EQ(answer->Code, 0) << answer->ServerMessage.toStdString();
+  const TEnterpriseCallBackInfo answer = BobLocksHome();
+  ASSERT_EQ(answer.Code, 0) << answer.ServerMessage.toStdString();
   ASSERT_EQ(ServerHolder(), 12);
   test::DrainPostedEvents();
   EXPECT_NE(Home()->LockEidtorInfo().UserID, 11) << "Bob holds the page; Ann's tree shows it as hers";

@@ -38,6 +38,7 @@
 #include "toolkit/search_edit.h"
 #include "file_dialog_answer.h"
 #include "libraries/python_zip.h"
+#include "support/next_alert.h"
 #include "support/next_dialog.h"
 #include "support/png_bytes.h"
 #include "toolkit/speed_button.h"
@@ -264,19 +265,12 @@ TEST_F(UserLibsWindowTest, AnInsertionThatLosesAPictureOrCannotBeMadeSaysWhy) {
     } else {
       WriteFileBytes(row.file, row.bytes);
     }
-    QString shown;
-    NextDialog answer([&](QDialog* ADialog) {
-      auto* alert = qobject_cast<TFrm_ConfirmDlg*>(ADialog);
-      ASSERT_NE(alert, nullptr);
-      shown = alert->Label1()->text();
-      alert->SetFormCanClose(true);
-      alert->done(1);
-    });
+    test::NextAlert answer;
     TUserLibGrid* grid = KitGrid();
     ASSERT_NE(grid, nullptr);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(grid->item(0)).center());
     ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); })) << "an alert says why";
-    EXPECT_EQ(shown, row.alert);
+    EXPECT_EQ(answer.Text(), row.alert);
     EXPECT_EQ(Types(), row.types);
     if (row.types.size() == 2) {
       auto* shownImage = dynamic_cast<TFeskImage*>(Root()->Items()[1]);

@@ -132,6 +132,15 @@ def index_attr(folder, name):
     return lib.get(name)
 
 
+def answer_alert(program, shots, name):
+    """Keeps a picture of the program's alert, then answers it with Return."""
+    alert = program.find_window("^Prompt$")
+    if shots is not None:
+        xh.settled_screenshot(alert, "the alert to paint").save(shots / name)
+    program.send_keys(alert, "Return")
+    xh.wait_until(lambda: alert not in xh.visible_windows(), what="the alert to close")
+
+
 def body(args):
     xh.expect(len(args) in (2, 3), "usage: userlib_sync_check.py PROGRAM STAND_IN [OUTPUT_DIR]")
     program_path, stand_in_path = Path(args[0]).resolve(), Path(args[1]).resolve()
@@ -185,11 +194,7 @@ def body(args):
             xh.wait_until(lambda: xh.find_colour(window, BLUE), what="the Kit drawer's thumbnail")
             manager, sync, subscribe = pane_buttons(window)
             program.click(window, *sync)
-            alert = program.find_window("^Prompt$")
-            if shots is not None:
-                xh.settled_screenshot(alert, "the alert to paint").save(shots / "userlib_sync_alert.png")
-            program.send_keys(alert, "Return")
-            xh.wait_until(lambda: alert not in xh.visible_windows(), what="the alert to close")
+            answer_alert(program, shots, "userlib_sync_alert.png")
             xh.expect(tree(kit) == before, "the library folder changed")
             xh.expect(not (folder.parent / "x").exists() and not (folder / "x").exists(), "an entry left the library")
             xh.expect(index_attr(folder, "version") == "3", "the version changed")
@@ -205,11 +210,7 @@ def body(args):
             program.send_keys(window, "ctrl+Tab")
             xh.wait_until(lambda: xh.find_colour(window, GREEN), what="Pic's thumbnail")
             xh.double_click(window, *xh.find_colour(window, GREEN))
-            alert = program.find_window("^Prompt$")
-            if shots is not None:
-                xh.settled_screenshot(alert, "the alert to paint").save(shots / "userlib_insert_missing_picture.png")
-            program.send_keys(alert, "Return")
-            xh.wait_until(lambda: alert not in xh.visible_windows(), what="the alert to close")
+            answer_alert(program, shots, "userlib_insert_missing_picture.png")
             before_delete = xh.settled_screenshot(window, "the inserted Image to paint")
             program.send_keys(window, "Delete")
             xh.wait_screen_change(window, before_delete, "Delete to take something away")
@@ -217,11 +218,7 @@ def body(args):
             program.send_keys(window, "ctrl+s")
             manager, sync, subscribe = pane_buttons(window)
             program.click(window, *sync)
-            alert = program.find_window("^Prompt$")
-            if shots is not None:
-                xh.settled_screenshot(alert, "the alert to paint").save(shots / "userlib_sync_service_message.png")
-            program.send_keys(alert, "Return")
-            xh.wait_until(lambda: alert not in xh.visible_windows(), what="the alert to close")
+            answer_alert(program, shots, "userlib_sync_service_message.png")
             xh.expect(not (kit / "upload.zip").exists(), "the patch package was left behind")
             xh.expect((kit / "PIC-1.xml").exists(), "Pic left the library")
             program.close_window(window)

@@ -23,6 +23,7 @@
 #include "libraries/userlib/user_lib_panel.h"
 #include "libraries/userlib/user_lib_public_dlg.h"
 #include "libraries/userlib/user_lib_sync_all.h"
+#include "support/next_alert.h"
 #include "support/next_dialog.h"
 #include "support/stand_in_thread.h"
 #include "support/userlib_service_stand_in.h"
@@ -271,18 +272,11 @@ TEST_F(UserLibSyncVeilWindowTest, AServiceErrorOnThePatchUploadShowsTheServicesM
                    StandInReply::Text(R"({"code":507,"message":"The library storage is full."})", "application/json",
                                       500));
   });
-  QString shown;
-  NextDialog answer([&](QDialog* ADialog) {
-    auto* alert = qobject_cast<TFrm_ConfirmDlg*>(ADialog);
-    ASSERT_NE(alert, nullptr);
-    shown = alert->Label1()->text();
-    alert->SetFormCanClose(true);
-    alert->done(1);
-  });
+  test::NextAlert answer;
   ASSERT_NO_FATAL_FAILURE(ClickSync());
   ASSERT_TRUE(WaitUntil([&] { return answer.Answered(); })) << "the failure is shown in an alert";
   EXPECT_EQ(stand.RequestCount(QStringLiteral("/v6/lib/patch")), 1);
-  EXPECT_EQ(shown.trimmed(), QStringLiteral("Kit: The library storage is full."));
+  EXPECT_EQ(answer.Text().trimmed(), QStringLiteral("Kit: The library storage is full."));
   ASSERT_TRUE(WaitUntil([&] { return SyncEnded(); }));
   kit = GetUserLibManager().UserLibGroup()->FindLib(kitID);
   ASSERT_NE(kit, nullptr);

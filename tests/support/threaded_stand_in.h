@@ -5,41 +5,30 @@
 // on that thread before the first request; nothing else touches the server
 // while it serves.
 
-#include <QThread>
 #include <functional>
-#include <future>
 
-#include "support/service_stand_in.h"
+#include "support/stand_in_thread.h"
 
 namespace tavlo::test {
 
-class ThreadedStandIn : public QThread {
+class ThreadedStandIn {
  public:
-  explicit ThreadedStandIn(std::function<void(ServiceStandIn&)> script) : script_(std::move(script)) {
-    std::future<QString> listening = ready_.get_future();
-    start();
-    base_ = listening.get();
-  }
-  ~ThreadedStandIn() override {
-    quit();
-    wait();
+  explicit ThreadedStandIn(const std::function<void(ServiceStandIn&)>& script) {
+    thread_.Run([&](ServiceStandIn& server, TNoService&) {
+      script(server);
+      base_ = server.IsListening() ? server.BaseURL() : QString();
+    });
   }
 
   // "http://127.0.0.1:<port>"; empty when the stand-in could not listen.
   QString BaseURL() const { return base_; }
   QString ApiBase() const { return base_ + QStringLiteral("/v6"); }
 
- protected:
-  void run() override {
-    ServiceStandIn server;
-    script_(server);
-    ready_.set_value(server.IsListening() ? server.BaseURL() : QString());
-    exec();
-  }
-
  private:
-  std::function<void(ServiceStandIn&)> script_;
-  std::promise<QString> ready_;
+  struct TNoService {
+    explicit TNoService(ServiceStandIn&) {}
+  };
+  StandInThread<TNoService> thread_;
   QString base_;
 };
 
