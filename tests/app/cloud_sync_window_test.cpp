@@ -121,6 +121,21 @@ class CloudSyncWindowTest : public CloudWindowFixture {
     services.SetResponder(QStringLiteral("/v6/sync/preSync"),
                           [ABody](const StandInRequest&) { return StandInReply::Text(ABody, "application/json"); });
   }
+  struct TUploaded {
+    QString path;
+    TFrm_Main* form = nullptr;
+    QString cloudID;  // empty when the upload failed
+  };
+  // "Shop" opened and uploaded once; its patches come from APeer, a file peer on a thread of its own.
+  TUploaded UploadShopServedBy(test::ThreadedFileServer& APeer, CloudServiceStandIn& ACloud) {
+    EXPECT_TRUE(APeer.IsListening());
+    ACloud.ServePatchesFrom(&APeer);
+    TUploaded shop;
+    shop.path = Project(QStringLiteral("Shop"));
+    shop.form = &OpenInWindow(shop.path);
+    shop.cloudID = UploadOnce(*shop.form, ACloud);
+    return shop;
+  }
   // The cloud knows the project after one upload; returns its cloud identifier.
   QString UploadOnce(TFrm_Main& AForm, CloudServiceStandIn& ACloud) {
     ModalSteps steps;
@@ -536,31 +551,27 @@ QByteArray Noise(qsizetype ABytes, quint32 ASeed) {
 
 TEST_F(CloudSyncWindowTest, ASeventyMegabytePatchComesDownAndIsMerged) {
   test::ThreadedFileServer peer;
-  ASSERT_TRUE(peer.IsListening());
   CloudServiceStandIn cloud(services);
-  cloud.ServePatchesFrom(&peer);
-  const QString path = Project(QStringLiteral("Shop"));
-  TFrm_Main& form = OpenInWindow(path);
-  const QString cloudID = UploadOnce(form, cloud);
-  ASSERT_FALSE(cloudID.isEmpty());
+  const TUploaded shop = UploadShopServedBy(peer, cloud);
+  ASSERT_FALSE(shop.cloudID.isEmpty());
   // Another copy added 70 MB; the patch is larger than an upload may be without a question.
   const QByteArray big = Noise(70 * 1024 * 1024, 7);
-  cloud.SetEntry(cloudID, QStringLiteral("images/big.bin"), big);
+  cloud.SetEntry(shop.cloudID, QStringLiteral("images/big.bin"), big);
   ModalSteps steps;
   steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
   steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Finish->click(); },
                                 [](TForm_CloudProgress* d) { return d->Btn_Finish->isVisible(); });
-  PressSync(form);
+  PressSync(*shop.form);
   ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }, 120000));
   EXPECT_TRUE(steps.alerts.isEmpty()) << steps.alerts.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(peer.Requests(), 1);
   QByteArray merged;
-  for (const auto& [name, bytes] : test::ReadZipBytes(test::ReadFileBytes(path))) {
+  for (const auto& [name, bytes] : test::ReadZipBytes(test::ReadFileBytes(shop.path))) {
     if (name == QLatin1String("images/big.bin")) merged = bytes;
   }
   EXPECT_EQ(merged.size(), big.size());
   EXPECT_TRUE(merged == big) << "the entry came whole";
-  EXPECT_NE(form.ProjectManager(), nullptr);
+  EXPECT_NE(shop.form->ProjectManager(), nullptr);
 }
 
 TEST_F(CloudSyncWindowTest, APatchPastTheCapFailsOnceAndIsNotOfferedAgain) {
@@ -569,17 +580,13 @@ TEST_F(CloudSyncWindowTest, APatchPastTheCapFailsOnceAndIsNotOfferedAgain) {
     ~TRestoreLimits() { ContainerLimits() = saved; }
   } restoreLimits;
   test::ThreadedFileServer peer;
-  ASSERT_TRUE(peer.IsListening());
   CloudServiceStandIn cloud(services);
-  cloud.ServePatchesFrom(&peer);
-  const QString path = Project(QStringLiteral("Shop"));
-  TFrm_Main& form = OpenInWindow(path);
-  const QString cloudID = UploadOnce(form, cloud);
-  ASSERT_FALSE(cloudID.isEmpty());
+  const TUploaded shop = UploadShopServedBy(peer, cloud);
+  ASSERT_FALSE(shop.cloudID.isEmpty());
   // No patch may be larger than a project may hold: here 2 MiB.
   ContainerLimits().MaxTotalSize = 2 * 1024 * 1024;
-  cloud.SetEntry(cloudID, QStringLiteral("images/big.bin"), Noise(4 * 1024 * 1024, 9));
-  const QByteArray before = test::ReadFileBytes(path);
+  cloud.SetEntry(shop.cloudID, QStringLiteral("images/big.bin"), Noise(4 * 1024 * 1024, 9));
+  const QByteArray before = test::ReadFileBytes(shop.path);
   ModalSteps steps;
   bool offeredAgain = true;
   steps.On<TForm_CloudProgress>([](TForm_CloudProgress* d) { d->Btn_Download->click(); });
@@ -590,14 +597,14 @@ TEST_F(CloudSyncWindowTest, APatchPastTheCapFailsOnceAndIsNotOfferedAgain) {
         d->Btn_Cancel->click();
       },
       [](TForm_CloudProgress* d) { return d->FormCanClose(); });
-  PressSync(form);
+  PressSync(*shop.form);
   ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
   ASSERT_EQ(steps.alerts.size(), 1);
   EXPECT_TRUE(steps.alerts.first().startsWith(QStringLiteral("Failed to download. "))) << steps.alerts.first().toStdString();
   EXPECT_GT(steps.alerts.first().size(), QStringLiteral("Failed to download. ").size()) << "the reason follows";
   EXPECT_FALSE(offeredAgain);
   EXPECT_EQ(peer.Requests(), 1) << "fetched once";
-  EXPECT_EQ(test::ReadFileBytes(path), before);
+  EXPECT_EQ(test::ReadFileBytes(shop.path), before);
 }
 
 TEST_F(CloudSyncWindowTest, TheButtonTheMenuAndTheKeysReachTheCloud) {
