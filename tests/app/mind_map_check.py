@@ -7,9 +7,11 @@ A new project is saved as M0.tvlp and copied as M.tvlp: folder "F" holding
 pages "A" and "B", then pages "C" (the last one open) and "D" at the root, and
 page "T" in the trash. The program opens M.tvlp and the
 project panel's mind-map button is clicked: the map opens with "C" selected.
-Return makes a new page after the last one; its title editor opens about
-400 ms later (the trash button shows the trash list and hides it again
-first, mind_map_trash.png): "Zed" and Return name it (mind_map_zed.png). F2, "a.b" and Return
+The tool bar's export button opens the save dialog beside the map, which
+stays in sight with every node drawn as before (mind_map_export.png, the whole
+screen); Escape cancels it. Return makes a new page after the last one; its
+title editor opens about 400 ms later (the trash button shows the trash list
+and hides it again first, mind_map_trash.png): "Zed" and Return name it (mind_map_zed.png). F2, "a.b" and Return
 are refused with the rename callout and the title stays "Zed"
 (mind_map_refused.png). Escape leaves the map, which writes the page into the
 project, and Ctrl+S saves: the file holds "Zed" last at the root with an ID
@@ -27,7 +29,9 @@ import xvfb_harness as xh  # noqa: E402
 
 # In a window of the program's own start size: the project panel's mind-map button.
 MIND_MAP_BUTTON = (117, 63)
-# The map's tool-bar button that shows and hides the trash list.
+# The map's tool-bar buttons: the picture export, and the one that shows and
+# hides the trash list.
+EXPORT_BUTTON = (24, 17)
 TRASH_BUTTON = (187, 17)
 # A point of the trash list's left edge, drawn in GREY.
 TRASH_EDGE = (141, 200)
@@ -38,6 +42,8 @@ EDITOR_LEAST = 60
 # The yellow of the rename callout, and how much of it shows at least.
 CALLOUT = (0xFA, 0xCF, 0x4E)
 CALLOUT_LEAST = 2000
+# The fills of the map's nodes in the blue theme: the root and the folder, the pages.
+NODE_FILLS = ((115, 161, 191), (238, 243, 246))
 
 
 def page_id(number):
@@ -83,6 +89,40 @@ def make_fixture(source, target):
             archive.writestr(f"TVLB/{page_id(n)}.tvlb", b"\xef\xbb\xbf" + text.encode("utf-8"))
 
 
+def whole_screen():
+    """What the whole screen shows: a dialog beside the window too."""
+    from Xlib import display
+
+    connection = display.Display()
+    try:
+        root = connection.screen().root.id
+    finally:
+        connection.close()
+    return xh.screenshot(root)
+
+
+def node_fills(picture):
+    return [xh.colour_count(picture, fill) for fill in NODE_FILLS]
+
+
+def export_dialog_beside_the_map(program, window, keep):
+    """The save dialog of the picture export leaves the map it exports in sight."""
+    shown = xh.settled_screenshot(window, what="the map to settle before its export")
+    before = node_fills(shown)
+    xh.expect(min(before) >= 400, f"the map shows too little of its nodes: {before} pixels")
+    program.click(window, *EXPORT_BUTTON)
+    dialog = program.find_window("^Save As$")
+    # The file name, selected: the dialog has painted.
+    xh.wait_picture(dialog, lambda shot: xh.colour_count(shot, SELECTION) >= EDITOR_LEAST,
+                    "the save dialog to paint")
+    during = node_fills(xh.settled_screenshot(window, what="the map under the save dialog to settle"))
+    keep(whole_screen(), "mind_map_export.png")
+    xh.expect(during == before, f"with the save dialog open the map shows {during} pixels of "
+                                f"its node fills, against {before} before")
+    program.send_keys(dialog, "Escape")
+    xh.wait_until(lambda: not xh.visible_windows("^Save As$"), what="the save dialog to close")
+
+
 def tree(path):
     """The saved tree: (name, ID, children) of each node at the root, and (name, ID) of each trashed page."""
     with zipfile.ZipFile(path) as archive:
@@ -114,6 +154,7 @@ def body(args):
         opened = xh.wait_screen_change(window, closed, what="the mind map to open")
         opened = xh.settled_screenshot(window, what="the mind map to finish painting")
         keep(opened, "mind_map_open.png")
+        export_dialog_beside_the_map(program, window, keep)
         program.click(window, *TRASH_BUTTON)
         xh.wait_until(lambda: xh.screenshot(window).pixel(*TRASH_EDGE) == GREY, what="the trash list to show")
         keep(xh.settled_screenshot(window, what="the trash list to finish painting"), "mind_map_trash.png")

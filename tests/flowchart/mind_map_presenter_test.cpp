@@ -379,5 +379,36 @@ TEST_F(MindMapPresenterTest, APictureTooLargeForOneSurfaceFailsAndWritesNothing)
   EXPECT_TRUE(Frame()->isVisible());
 }
 
+// The export's dialog, 624 x 412 with its frame, goes where it hides the least
+// of the map's nodes, the usual centred place first.
+TEST(MindMapDialogPlaceTest, TheDialogGoesWhereItHidesTheLeastOfTheMap) {
+  const QSize frame(624, 412);
+  const QRect wide(0, 0, 1920, 1080);
+  const QRect screen(0, 0, 1280, 1024);
+  const struct {
+    const char* what;
+    QRect map, bounds;
+    QPoint centred, expected;
+  } cases[] = {
+      {"room on the right: beside it, level with the map's middle", QRect(760, 440, 400, 200), wide,
+       QPoint(648, 334), QPoint(1168, 333)},
+      {"no room on the right, room on the left", QRect(700, 300, 500, 200), screen, QPoint(328, 306),
+       QPoint(68, 193)},
+      {"room below only", QRect(397, 268, 402, 197), screen, QPoint(288, 144), QPoint(285, 473)},
+      {"the map away from the centre: the usual place", QRect(20, 60, 200, 100), screen, QPoint(328, 306),
+       QPoint(328, 306)},
+      {"the map fills the screen: the usual place", screen, screen, QPoint(328, 306), QPoint(328, 306)},
+      {"no map: the usual place, inside the screen", QRect(), screen, QPoint(-50, 900), QPoint(0, 612)},
+      {"no place misses the map: the one hiding least", QRect(200, 220, 400, 200), QRect(0, 0, 800, 600),
+       QPoint(88, 114), QPoint(87, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint place = MindMapDialogPlace(c.map, frame, c.bounds, c.centred);
+    EXPECT_EQ(place, c.expected);
+    EXPECT_TRUE(c.bounds.contains(QRect(place, frame)));
+  }
+}
+
 }  // namespace
 }  // namespace tavlo::test

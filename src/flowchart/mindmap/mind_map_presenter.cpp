@@ -9,6 +9,7 @@
 #include "flowchart/mindmap/diagram_worker.h"
 #include "flowchart/mindmap/mind_map_frame.h"
 #include "flowchart/mindmap/mind_map_node.h"
+#include "flowchart/mindmap/mind_map_presenter_export.h"
 #include "flowchart/mindmap/mind_map_presenter_write_back.h"
 #include "flowchart/mindmap/trash_content.h"
 #include "foundation/app_option.h"
@@ -266,6 +267,8 @@ void TMindMapPresenter::ExportImageOnce() {
   dialog.setNameFilter(QStringLiteral("%1 %2 (*.%3)").arg(extension.toUpper(), MessageStrs()[M::msgFile], extension));
   dialog.setDefaultSuffix(extension);
   dialog.selectFile(FProjectManager->GetName() + QLatin1Char('.') + extension);
+  // Over the window's centre it would hide a small map, the one it exports.
+  PlaceBesideMindMap(dialog, *FMindMapContent);
   FExportDialog = &dialog;
   const bool answered = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   FExportDialog = nullptr;

@@ -3,6 +3,8 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QWidget>
 #include <climits>
 #include <cmath>
 
@@ -84,6 +86,70 @@ QImage RenderMindMapImage(TDiagramWorker& AWorker, int ATileSize) {
   }
   into.end();
   return target;
+}
+
+namespace {
+
+// Room between the map and a dialog beside it.
+constexpr int kDialogGap = 8;
+
+// AStart moved into the span [ALow, ALow + ASpan) for a window ALength long;
+// one longer than the span starts where the span does.
+int WithinSpan(int AStart, int ALow, int ASpan, int ALength) {
+  return std::max(ALow, std::min(AStart, ALow + ASpan - ALength));
+}
+
+}  // namespace
+
+QPoint MindMapDialogPlace(const QRect& AMap, const QSize& AFrame, const QRect& ABounds, const QPoint& ACentred) {
+  const auto inside = [&](const QPoint& APlace) {
+    return QPoint(WithinSpan(APlace.x(), ABounds.left(), ABounds.width(), AFrame.width()),
+                  WithinSpan(APlace.y(), ABounds.top(), ABounds.height(), AFrame.height()));
+  };
+  const auto hidden = [&](const QPoint& APlace) {
+    const QRect covered = QRect(APlace, AFrame) & AMap;
+    return covered.isEmpty() ? qint64{0} : qint64{covered.width()} * covered.height();
+  };
+  QPoint best = inside(ACentred);
+  qint64 least = hidden(best);
+  if (least == 0) return best;
+  const int across = AMap.center().x() - AFrame.width() / 2;
+  const int down = AMap.center().y() - AFrame.height() / 2;
+  // Right of the map first: its branches grow to the right, its root sits left.
+  const QPoint beside[] = {
+      {AMap.right() + 1 + kDialogGap, down},
+      {AMap.left() - kDialogGap - AFrame.width(), down},
+      {across, AMap.bottom() + 1 + kDialogGap},
+      {across, AMap.top() - kDialogGap - AFrame.height()},
+  };
+  for (const QPoint& place : beside) {
+    const QPoint within = inside(place);
+    const qint64 covered = hidden(within);
+    if (covered < least) {
+      least = covered;
+      best = within;
+    }
+  }
+  return best;
+}
+
+void PlaceBesideMindMap(QWidget& ADialog, TDiagramWorker& AWorker) {
+  QWidget* window = AWorker.window();
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRectF area = MindMapExportArea(AWorker);
+  QRect map;
+  if (!area.isEmpty()) {
+    QWidget* viewport = AWorker.viewport();
+    const QRect shown = AWorker.mapFromScene(area).boundingRect() & viewport->rect();
+    if (!shown.isEmpty()) map = QRect(viewport->mapToGlobal(shown.topLeft()), shown.size());
+  }
+  ADialog.adjustSize();
+  // The dialog's frame is not known before it shows; the window's stands in for it.
+  const QSize frame = ADialog.size() + (window->frameGeometry().size() - window->geometry().size());
+  const QPoint centred =
+      window->mapToGlobal(window->rect().center()) - QPoint(frame.width() / 2, frame.height() / 2);
+  ADialog.move(MindMapDialogPlace(map, frame, screen->availableGeometry(), centred));
 }
 
 void TDiagramWorker::ExportImage(const QString& AFileName) {

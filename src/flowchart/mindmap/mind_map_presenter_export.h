@@ -1,10 +1,13 @@
 #pragma once
 
 // The mind map as a picture: its nodes and links at the current zoom with a
-// margin around them, painted tile by tile into one surface.
+// margin around them, painted tile by tile into one surface; and where the
+// export's save dialog goes so that the map stays in sight.
 
 #include <QImage>
 #include <QRectF>
+
+class QWidget;
 
 namespace tavlo::mindmap {
 
@@ -22,5 +25,13 @@ QRectF MindMapExportArea(TDiagramWorker& AWorker);
 // The surface is had first: one that cannot be (or exceeds what a QImage holds)
 // raises, before anything is painted.
 QImage RenderMindMapImage(TDiagramWorker& AWorker, int ATileSize = kMindMapExportTileSize);
+
+// Where a window of AFrame's size goes, inside ABounds, so that it hides as
+// little as it can of AMap: at ACentred (where a dialog goes anyway) unless a
+// place beside the map hides less of it. All in screen coordinates.
+QPoint MindMapDialogPlace(const QRect& AMap, const QSize& AFrame, const QRect& ABounds, const QPoint& ACentred);
+// Moves the not yet shown ADialog, a dialog over AWorker's window, beside the
+// nodes AWorker shows, where the screen leaves room for it.
+void PlaceBesideMindMap(QWidget& ADialog, TDiagramWorker& AWorker);
 
 }  // namespace tavlo::mindmap
