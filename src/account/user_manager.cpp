@@ -108,6 +108,25 @@ QString TUserManager::CurrentUserEmail() const { return FCurrentUser ? FCurrentU
 QString TUserManager::CurrentUserPasswordForSignIn() const {
   return FCurrentUser ? FCurrentUser->Password() : QString();
 }
+void TUserManager::AskPasswordForSignIn(std::function<void(const QString&)> ADone) {
+  if (!FCurrentUser || !FCurrentUser->Password().isEmpty()) {
+    if (ADone) ADone(CurrentUserPasswordForSignIn());
+    return;
+  }
+  // The login dialog takes the password again; closed without a login, none is
+  // given, and closing it quits nothing.
+  ResetLoginModeSetting();
+  FLoginSetting.IsCloseBeforeAlert = false;
+  const auto given = [this, ADone] {
+    if (ADone) ADone(CurrentUserPasswordForSignIn());
+  };
+  if (!FEnable || Display() == nullptr) {
+    given();
+    return;
+  }
+  Login(given, given);
+}
+
 QString TUserManager::CurrentUserNickName() const { return FCurrentUser ? FCurrentUser->NickName() : QString(); }
 QImage TUserManager::CurrentUserPicture() const { return FCurrentUser ? FCurrentUser->AvaterBitmap() : QImage(); }
 QString TUserManager::CurrentUserID() const { return FCurrentUser ? FCurrentUser->ID() : QString(); }

@@ -76,6 +76,7 @@ class TUserManager : public QObject, public IUserManager, public IUserInfoChange
   QString CurrentUserID() const override;
   int CurrentUserTeamRole() const override;
   QString CurrentUserPasswordForSignIn() const override;
+  void AskPasswordForSignIn(std::function<void(const QString& APassword)> ADone) override;
   QString CurrentUserCompanyName() const override;
   void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool sent)> done) override;
   void ShowUserInfo() override;

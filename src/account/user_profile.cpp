@@ -115,7 +115,10 @@ json TUserProfile::WriteUser(const TUserInfo& AUser) const {
   user["email"] = Utf8(EncryptValue(AUser.Email()));
   user["nickName"] = Utf8(URLEncodeText(AUser.NickName()));
   user["id"] = Utf8(EncryptValue(AUser.ID()));
-  user["password"] = Utf8(EncryptValue(Stored(PasswordKey(AUser.Email()), AUser.Password())));
+  // The file keeps no password, also where no store takes it: the hash checks a
+  // typed one, the token confirms a login, and whatever needs the password asks.
+  Stored(PasswordKey(AUser.Email()), AUser.Password());
+  user["password"] = Utf8(EncryptValue(QString()));
   // What checks a typed password without the password itself.
   user["passwordHash"] = Utf8(AUser.PasswordHash());
   user["avatarUrl"] = Utf8(EncryptValue(AUser.AvatarURL()));

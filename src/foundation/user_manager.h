@@ -55,6 +55,12 @@ class IUserManager {
   // shares the account (the design system); callers neither keep nor log it.
   // Empty when not known.
   virtual QString CurrentUserPasswordForSignIn() const { return QString(); }
+  // The same for a sign-in about to be sent: when the password is not held
+  // (the profile keeps none between runs), the user is asked for it through
+  // the login dialog first. ADone gets the password, empty when none was given.
+  virtual void AskPasswordForSignIn(std::function<void(const QString& APassword)> ADone) {
+    if (ADone) ADone(CurrentUserPasswordForSignIn());
+  }
   // Hands the feedback to the service; done runs on the main thread with
   // whether it was sent (never, while no account service is present).
   virtual void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool sent)> done) = 0;

@@ -1,6 +1,7 @@
 """The accounts from outside: a program logs in against an HTTP service named
-in services.ini, runs again and logs in offline from its profile, and a
-damaged profile gives the welcome dialog.
+in services.ini, runs again and logs in offline from its profile (confirmed by
+the stored token: the profile keeps no password), and a damaged profile gives
+the welcome dialog.
 
     account_peer_check.py <account_peer>
 """
@@ -29,11 +30,38 @@ def signed(reply):
     return service_signing.signed(reply, SECRET)
 
 
+def user_reply(email):
+    return signed({"code": 0, "message": "", "payload": {
+        "user": {"id": 7, "email": email, "name": "Ann", "teamRole": "admin"},
+        "sid": TOKEN}})
+
+
 class Service(BaseHTTPRequestHandler):
     logins = []
+    confirmations = []
 
     def log_message(self, *args):
         pass
+
+    def answer(self, reply):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+
+    def do_GET(self):
+        address = urllib.parse.urlparse(self.path)
+        if address.path != "/v6/user/userinfo":
+            self.send_response(404)
+            self.end_headers()
+            return
+        token = urllib.parse.parse_qs(address.query).get("Token", [""])[0]
+        Service.confirmations.append(token)
+        if token != TOKEN:
+            self.answer(signed({"code": 1001, "message": "Token invalid"}))
+            return
+        self.answer(user_reply(EMAIL))
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -46,14 +74,7 @@ class Service(BaseHTTPRequestHandler):
             self.end_headers()
             return
         Service.logins.append(fields)
-        reply = signed({"code": 0, "message": "", "payload": {
-            "user": {"id": 7, "email": fields.get("email", ""), "name": "Ann", "teamRole": "admin"},
-            "sid": TOKEN}})
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(reply)))
-        self.end_headers()
-        self.wfile.write(reply)
+        self.answer(user_reply(fields.get("email", "")))
 
 
 def forms(secret):
@@ -91,9 +112,9 @@ def main():
         check(first == ["asked welcome WtWelcome", f"current {EMAIL} OnlineLogin"], f"first run: {first}")
         second = run("not-used")
         check(second == [f"current {EMAIL} OnlineLogin"], f"second run: {second}")
-        check(len(Service.logins) == 2, f"logins: {len(Service.logins)}")
-        if len(Service.logins) == 2:
-            check(Service.logins[1].get("password") == PASSWORD, "the offline login sends the stored password")
+        # The profile keeps no password: the second run is confirmed by the stored token.
+        check(len(Service.logins) == 1, f"logins: {len(Service.logins)}")
+        check(Service.confirmations == [TOKEN], f"token confirmations: {Service.confirmations}")
         profile = data_root / "Tavlo.dat"
         check(profile.exists() and (profile.stat().st_mode & 0o777) == 0o600, "Tavlo.dat is 0600")
         for path in root.rglob("*"):

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -104,11 +105,12 @@ TEST_F(AccountSecretsTest, NoLogLineAndNoFileButTheProfileHoldsAPasswordOrAToken
     }
   }
   EXPECT_GE(files, 1);
-  // The profile itself does hold them, enciphered (no secret store runs here): a new run logs in offline.
+  // No secret store runs here: the profile keeps the token enciphered, and no
+  // password at all; a new run logs in offline on the token.
   Manager().AutoLoginUser();
   ASSERT_NE(Manager().CurrentUser(), nullptr);
   EXPECT_EQ(Manager().CurrentUser()->SID(), newToken_);
-  EXPECT_EQ(Manager().CurrentUser()->Password(), newPassword_);
+  EXPECT_TRUE(Manager().CurrentUser()->Password().isEmpty());
 }
 
 // A desktop secret store of the test's own.
@@ -143,8 +145,65 @@ nlohmann::ordered_json StoredUser() {
   return (*raw->Data())["users"][0];
 }
 
+// Puts the password into the stored user as versions before kept it there.
+void OlderVersionFile(const QString& APassword) {
+  auto raw = TAppOptionBase::Create<RawProfile>();
+  nlohmann::ordered_json user = StoredUser();
+  user["password"] = TSecurityOptionBase::EncryptValue(APassword).toStdString();
+  user.erase("passwordHash");
+  (*raw->Data())["users"][0] = user;
+  raw->Save();
+}
+
 QString Deciphered(const nlohmann::ordered_json& AUser, const char* AKey) {
   return TSecurityOptionBase::DecryptValue(QString::fromStdString(AUser.value(AKey, std::string())));
+}
+
+TEST_F(AccountSecretsTest, WithoutASecretStoreTheFileKeepsNoPasswordAndOnlyItsOwnerReadsIt) {
+  const QString email = QStringLiteral("ann@example.org");
+  const QString profile = GetTavloPath() + QStringLiteral("/Tavlo.dat");
+  server_.SetResponder(QStringLiteral("/v6/user/login"), [this](const StandInRequest& r) {
+    return test::AccountUser(Field(r, QStringLiteral("email")), token_).Reply();
+  });
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"), [this, email](const StandInRequest& r) {
+    if (r.QueryValue(QStringLiteral("Token")) != token_) return test::SignedJson(1001, QStringLiteral("Token invalid"));
+    return test::AccountUser(email, token_).Reply();
+  });
+  ASSERT_FALSE(SecretStore().Available());
+  // A file an earlier version left: the password in it, readable by all.
+  SeedProfile(email, password_, token_);
+  OlderVersionFile(password_);
+  ASSERT_TRUE(QFile::setPermissions(profile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_EQ(Deciphered(StoredUser(), "password"), password_);
+  const auto ownerOnly = [&profile] {
+    return (QFileInfo(profile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) ==
+           (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  };
+  Manager();  // reads the file
+  EXPECT_TRUE(ownerOnly()) << "tightened as soon as it is read";
+
+  ASSERT_TRUE(LogIn(email, password_));
+  ASSERT_EQ(Manager().CurrentUserEmail(), email);
+  const auto check = [&](const char* AWhen) {
+    SCOPED_TRACE(AWhen);
+    const nlohmann::ordered_json stored = StoredUser();
+    EXPECT_TRUE(Deciphered(stored, "password").isEmpty());
+    EXPECT_EQ(Deciphered(stored, "sid"), token_) << "the token stays, enciphered";
+    EXPECT_TRUE(PasswordMatchesHash(password_, QString::fromStdString(stored.value("passwordHash", std::string()))));
+    EXPECT_TRUE(ownerOnly());
+  };
+  check("after the login");
+  TearDown();
+  check("at the end of the run");
+  for (const QByteArray& form : Forms(password_)) EXPECT_FALSE(test::ReadFileBytes(profile).contains(form));
+
+  // The next run logs in on the token alone.
+  server_.ClearRequests();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(test::WaitUntil([this] { return Status() == TUserLoginStatus::OnlineLogin; }));
+  EXPECT_TRUE(server_.RequestsTo(QStringLiteral("/v6/user/login")).isEmpty());
+  EXPECT_EQ(GetHttpToken(), token_);
 }
 
 TEST_F(AccountSecretsTest, WhereASecretStoreRunsTheFileKeepsOnlyAPasswordHash) {
@@ -163,13 +222,7 @@ TEST_F(AccountSecretsTest, WhereASecretStoreRunsTheFileKeepsOnlyAPasswordHash) {
   // A file of an older version holds the password and the token; no store runs yet.
   ASSERT_TRUE(LogIn(email, password_));
   TearDown();  // the manager writes the profile as it goes
-  {
-    auto raw = TAppOptionBase::Create<RawProfile>();
-    nlohmann::ordered_json user = StoredUser();
-    user.erase("passwordHash");
-    (*raw->Data())["users"][0] = user;
-    raw->Save();
-  }
+  OlderVersionFile(password_);
   EXPECT_EQ(Deciphered(StoredUser(), "password"), password_);
 
   // With a store: the start logs in with the password read from the file once,

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 #include "account/account_dialog_fixture.h"
 #include "account/dialogs/login_frames.h"
@@ -139,6 +141,67 @@ TEST_F(LoginDialogTest, AServiceMessageOfTwentyMegabytesIsShownShortened) {
   EXPECT_LE(shown.size(), kMaxShownPeerText + 1);
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Refused: xxx"))) << shown.left(40).toStdString();
   EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
+TEST_F(LoginDialogTest, ASignInThatNeedsThePasswordAsksForItThroughTheLoginDialog) {
+  const QString email = QStringLiteral("ann@example.org");
+  SeedProfile({email});  // the file keeps the token, no password
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"),
+                       [email](const StandInRequest&) { return AccountUser(email, QStringLiteral("tok")).Reply(); });
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(WaitUntil([] {
+    return Manager().CurrentUser() != nullptr && Manager().CurrentUser()->UserStatus() == TUserLoginStatus::OnlineLogin;
+  }));
+  ASSERT_TRUE(Manager().CurrentUserPasswordForSignIn().isEmpty());
+  QString offered;
+  ModalSteps steps;
+  steps.On<TLogin>([&](TLogin* ADialog) {
+    offered = ADialog->LoginFrame()->Cbe_Email->currentText();
+    Type(ADialog->LoginFrame()->Edt_Password, QStringLiteral("secret1"));
+    QTest::keyClick(ADialog->LoginFrame()->Edt_Password, Qt::Key_Return);
+    // A refused login leaves the dialog open: closed, the test fails instead of waiting.
+    const QPointer<TLogin> dialog = ADialog;
+    if (!WaitUntil([&dialog] { return dialog == nullptr || !dialog->isVisible(); }) && dialog != nullptr) {
+      Click(dialog->BtnCloseWin());
+    }
+  });
+  std::optional<QString> given;
+  Manager().AskPasswordForSignIn([&given](const QString& APassword) { given = APassword; });
+  EXPECT_TRUE(steps.Done()) << steps.Left() << " steps left";
+  EXPECT_EQ(offered, email);
+  EXPECT_EQ(given, QStringLiteral("secret1"));
+  EXPECT_EQ(Manager().CurrentUserEmail(), email);
+  // Held for the rest of the run: no second question.
+  given.reset();
+  Manager().AskPasswordForSignIn([&given](const QString& APassword) { given = APassword; });
+  EXPECT_EQ(given, QStringLiteral("secret1"));
+  EXPECT_TRUE(steps.alerts.isEmpty());
+  // Now that it holds its password, the same account cannot log in a second time.
+  const qsizetype logins = server_.RequestsTo(QStringLiteral("/v6/user/login")).size();
+  QStringList toasts;
+  ModalSteps again;
+  again.On<TLogin>([&](TLogin* ADialog) {
+    Type(ADialog->LoginFrame()->Edt_Password, QStringLiteral("secret1"));
+    QTest::keyClick(ADialog->LoginFrame()->Edt_Password, Qt::Key_Return);
+    for (TToast* toast : ADialog->findChildren<TToast*>()) toasts << toast->Label()->text();
+    Click(ADialog->BtnCloseWin());
+  });
+  Manager().Login(nullptr, nullptr);
+  EXPECT_TRUE(again.Done());
+  EXPECT_EQ(toasts, QStringList{Msg(TFeskMessageID::msgUserLoginEmailAlreadyLogin)});
+  EXPECT_EQ(server_.RequestsTo(QStringLiteral("/v6/user/login")).size(), logins);
+
+  // Closed without a login: nothing is given, and the program goes on.
+  account::FreeUserManager();
+  Manager().AutoLoginUser();
+  ASSERT_TRUE(WaitUntil([] { return Manager().CurrentUser() != nullptr; }));
+  ModalSteps closing;
+  closing.On<TLogin>([&](TLogin* ADialog) { Click(ADialog->BtnCloseWin()); });
+  given.reset();
+  Manager().AskPasswordForSignIn([&given](const QString& APassword) { given = APassword; });
+  EXPECT_TRUE(closing.Done());
+  EXPECT_EQ(given, QString());
+  EXPECT_TRUE(closing.alerts.isEmpty()) << "closing it quits nothing";
 }
 
 TEST_F(LoginDialogTest, TheRegisterPanelWaitsForTheAgreementAndBothPanelsKeepTheirInput) {

@@ -70,8 +70,8 @@ TEST_F(UserProfileTest, UsersSurviveASaveAndARead) {
     EXPECT_EQ(read.EnterpriseInfo().FGroupInfo.FGroupID, 3);
     EXPECT_EQ(read.EnterpriseInfo().FCompanyInfo.FName, text);
     EXPECT_EQ(read.EnterpriseInfo().FRole, TEnterpriseRole::erGuest);
-    // No secret store runs here: the file keeps the password, enciphered, besides its hash.
-    EXPECT_EQ(read.Password(), QStringLiteral("pass-ann@example.org"));
+    // No secret store runs here: the file keeps the hash and the token, no password.
+    EXPECT_TRUE(read.Password().isEmpty());
     EXPECT_TRUE(PasswordMatchesHash(QStringLiteral("pass-ann@example.org"), read.PasswordHash()));
     EXPECT_EQ(read.SID(), QStringLiteral("sid-ann@example.org"));
     EXPECT_EQ(read.RandCount(), 5);

@@ -13,7 +13,8 @@ main window with its start page (one "/article/random", without the token).
 The avatar opens "User information", its pencil
 "Modify nickname". Within 10 s of the login a notice panel appears at the bottom right,
 "notice/notices.xml" holds its title URL-encoded, and its close button posts
-"messageID". A second start logs in from the profile without any dialog.
+"messageID". A second start logs in from the profile without any dialog,
+confirmed by the stored token (the profile keeps no password).
 A first start that signs up ends on the welcome dialog's greeting. Screenshots go
 to OUTPUT_FOLDER.
 """
@@ -262,10 +263,16 @@ def body(args):
             program.close_window(main)
             xh.expect(program.wait_exit() == 0, "closing the program did not end with 0")
 
+            # The profile keeps no password: the second start confirms the stored token.
             logins = len(requests_to("/v6/user/login"))
+            confirmations = len(requests_to("/v6/user/userinfo"))
             second = session.start(program_path)
             main = second.find_window("^Tavlo$")
-            xh.wait_until(lambda: len(requests_to("/v6/user/login")) > logins, what="the background login")
+            xh.wait_until(lambda: len(requests_to("/v6/user/userinfo")) > confirmations,
+                          what="the background confirmation")
+            confirmed = requests_to("/v6/user/userinfo")[confirmations]
+            xh.expect(confirmed[2].get("Token") == [TOKEN], f"the confirmation sent {confirmed[2]}")
+            xh.expect(len(requests_to("/v6/user/login")) == logins, "the second start sent a login")
             xh.expect(not xh.visible_windows("^(Login|Start)$"), "the second start showed an account dialog")
             second.close_window(main)
             xh.expect(second.wait_exit() == 0, "closing the second program did not end with 0")

@@ -104,7 +104,8 @@ TEST_F(AccountWindowTest, ALogoutWhileTheStartUpLoginRunsStaysLoggedOut) {
     profile->Save();
   }
   SetUserManager(&account::GetUserManager());
-  server_.SetResponder(QStringLiteral("/v6/user/login"), [](const StandInRequest&) {
+  // The profile keeps no password: the start confirms the stored token.
+  server_.SetResponder(QStringLiteral("/v6/user/userinfo"), [](const StandInRequest&) {
     test::StandInReply reply = test::AccountUser(QStringLiteral("ann@example.org"), QStringLiteral("fresh")).Reply();
     reply.held = true;
     return reply;
@@ -112,9 +113,10 @@ TEST_F(AccountWindowTest, ALogoutWhileTheStartUpLoginRunsStaysLoggedOut) {
   TFrm_Main& form = ShownWindow();
   ASSERT_TRUE(server_.WaitForRequests(1));
   test::DrainPostedEvents();
-  int logins = 0;
-  for (const StandInRequest& r : server_.Requests()) logins += r.path.endsWith(QLatin1String("/user/login")) ? 1 : 0;
-  EXPECT_EQ(logins, 1);
+  const auto confirmations = server_.RequestsTo(QStringLiteral("/v6/user/userinfo"));
+  ASSERT_EQ(confirmations.size(), 1);
+  EXPECT_EQ(confirmations.at(0).QueryValue(QStringLiteral("Token")), QStringLiteral("stored-token"));
+  EXPECT_TRUE(server_.RequestsTo(QStringLiteral("/v6/user/login")).isEmpty());
 
   account::GetUserManager().Logout();
   EXPECT_TRUE(form.Actions()->Action("Act_Login")->isVisible());

@@ -4,8 +4,10 @@ Usage: design_panel_check.py PROGRAM ACCOUNT_PEER [OUTPUT_DIR]
 
 A Python design service holds one library with one picture, one colour and a
 second picture whose address is "file:///etc/passwd". The account peer leaves a
-logged-in profile. `tavlo P.tvlp`, a click on the status bar's design button
-(the open panel kept as a screenshot in OUTPUT_DIR), the picture tile dragged
+logged-in profile, which keeps the token but no password. `tavlo P.tvlp` confirms
+the token; a click on the status bar's design button asks for the password in the
+login dialog (kept as a screenshot in OUTPUT_DIR), which the design-system sign-in
+then sends. The open panel is kept as a screenshot too; the picture tile dragged
 onto the page, Ctrl+S and the close box: the saved project holds an Image whose
 picture bytes are the service's; the local file was never shown as a picture.
 """
@@ -40,6 +42,7 @@ SECRET = "design-panel-check-signing-secret"
 EMAIL = "dora@example.org"
 PASSWORD = "secret-8"
 TOKEN = "ds-token-8"
+ACCOUNT_TOKEN = "token-8"
 PICTURE = png(40, 30, (0xE0, 0x20, 0x20))
 LIBRARY = {"_id": "LIB1", "name": "Brand", "updateAt": "2026-01-02T03:04:05.000Z"}
 
@@ -58,8 +61,21 @@ def first_pixel(data):
     return (width, height), (tuple(raw[1:4]) if depth == 8 and kind in (2, 6) else None)
 
 
+def account_user(email):
+    return service_signing.signed({"code": 0, "message": "", "payload": {
+        "user": {"id": 8, "email": email, "name": "Dora", "teamRole": "admin"}, "sid": ACCOUNT_TOKEN}}, SECRET)
+
+
 class Service(BaseHTTPRequestHandler):
     base = ""
+    lock = threading.Lock()
+    confirmations = []
+    logins = []
+    signins = []
+
+    def note(self, seen, entry):
+        with Service.lock:
+            seen.append(entry)
 
     def log_message(self, *args):
         pass
@@ -83,7 +99,16 @@ class Service(BaseHTTPRequestHandler):
                 for part in message.iter_parts()}
 
     def do_GET(self):
-        path = urllib.parse.urlparse(self.path).path
+        address = urllib.parse.urlparse(self.path)
+        path = address.path
+        if path == "/v6/user/userinfo":
+            token = urllib.parse.parse_qs(address.query).get("Token", [""])[0]
+            self.note(Service.confirmations, token)
+            if token == ACCOUNT_TOKEN:
+                self.answer(account_user(EMAIL))
+            else:
+                self.answer(service_signing.signed({"code": 1001, "message": "Token invalid"}, SECRET))
+            return
         if path == "/files/mark.png":
             self.answer(PICTURE, "image/png")
             return
@@ -107,11 +132,14 @@ class Service(BaseHTTPRequestHandler):
         path = urllib.parse.urlparse(self.path).path
         if path == "/v6/user/login":
             fields = self.fields(body)
-            self.answer(service_signing.signed({"code": 0, "message": "", "payload": {
-                "user": {"id": 8, "email": fields.get("email", ""), "name": "Dora", "teamRole": "admin"},
-                "sid": "token-8"}}, SECRET))
+            self.note(Service.logins, fields)
+            if fields.get("password") == PASSWORD:
+                self.answer(account_user(fields.get("email", "")))
+            else:
+                self.answer(service_signing.signed({"code": 1001, "message": "Wrong password"}, SECRET))
         elif path == "/ds/v1/user/signin":
             fields = self.fields(body)
+            self.note(Service.signins, fields)
             if fields.get("email") == EMAIL and fields.get("password") == PASSWORD:
                 self.payload({"token": TOKEN})
             else:
@@ -139,12 +167,33 @@ def body(args):
             project = session.root / "P.tvlp"
             session.save_blank_project(program_path, project)
 
+            # Each start confirms the stored token; no password was kept to send.
+            confirmed = len(Service.confirmations)
+            logins = len(Service.logins)
             program = session.start(program_path, [str(project)])
             window = program.find_window("^P$")
+            xh.wait_until(lambda: len(Service.confirmations) > confirmed, what="the token confirmation")
+            xh.expect(set(Service.confirmations) == {ACCOUNT_TOKEN}, f"confirmations: {Service.confirmations}")
+            xh.expect(len(Service.logins) == logins, f"a start sent a login: {Service.logins}")
             # The design button's picture has the design system's blue bar.
             button = xh.wait_until(lambda: xh.find_colour(window, (0x00, 0x9C, 0xFF), step=1, least=10),
                                    what="the design button in the status bar")
             program.click(window, button[0], button[1])
+            # The sign-in needs the password: the login dialog asks, the e-mail chosen.
+            login = program.find_window("^Login$")
+            asked = xh.settled_screenshot(login, what="the login dialog to paint")
+            if shots is not None:
+                shots.mkdir(parents=True, exist_ok=True)
+                asked.save(shots / "design_panel_password.png")
+            xh.expect(not Service.signins, f"a sign-in went out before the password: {Service.signins}")
+            program.send_keys(login, "Tab")
+            program.type_text(login, PASSWORD)
+            program.send_keys(login, "Return")
+            xh.wait_until(lambda: not xh.visible_windows("^Login$"), what="the login dialog to close")
+            xh.wait_until(lambda: Service.signins, what="the design-system sign-in")
+            xh.expect(len(Service.logins) == logins + 1, f"logins: {Service.logins[logins:]}")
+            xh.expect([(f.get("email"), f.get("password")) for f in Service.signins] == [(EMAIL, PASSWORD)],
+                      f"sign-ins: {Service.signins}")
             tile = xh.wait_until(lambda: xh.find_colour(window, (0xE0, 0x20, 0x20), step=1, least=100),
                                  what="the picture tile in the panel")
             panel = xh.settled_screenshot(window, what="the design panel to paint")

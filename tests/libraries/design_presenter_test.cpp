@@ -59,6 +59,28 @@ TEST_F(DesignPresenterTest, SignInLoadsTheListAndTheSelectedLibraryIntoTheCache)
   EXPECT_EQ(TSecurityOptionBase::DecryptValue(GetAppOption().Design().LastToken), service.token);
 }
 
+TEST_F(DesignPresenterTest, ASignInWithoutAHeldPasswordAsksForIt) {
+  users.password.clear();  // a later run: the profile keeps no password
+  users.typedPassword = service.password;
+  auto presenter = SignedIn();  // the service takes only the right password
+  EXPECT_EQ(users.passwordAsks, 1);
+  EXPECT_EQ(service.Calls(QStringLiteral("/v1/user/signin")).size(), 1);
+
+  // Asked again after a user change and none given: no sign-in, the cache is shown.
+  users.password.clear();
+  users.typedPassword.clear();
+  presenter->Clear();
+  view.loaded = false;
+  view.statuses.clear();
+  view.currentLibID.clear();
+  presenter->SwitchUser(true);
+  EXPECT_TRUE(WaitUntil([&] { return view.loaded; }));
+  EXPECT_EQ(users.passwordAsks, 2);
+  EXPECT_EQ(service.Calls(QStringLiteral("/v1/user/signin")).size(), 1);
+  EXPECT_EQ(view.LastStatus(), Msg(TFeskMessageID::msgDesignSystemLoaded));
+  EXPECT_EQ(view.currentLibID, QStringLiteral("lib1")) << "the cached library";
+}
+
 TEST_F(DesignPresenterTest, UnreachableServiceShowsTheCache) {
   SignedIn().reset();
   view.statuses.clear();

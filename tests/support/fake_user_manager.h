@@ -42,6 +42,14 @@ class FakeUserManager final : public IUserManager {
   int CurrentUserTeamRole() const override { return loggedIn_ ? teamRole : 0; }
   QString CurrentUserCompanyName() const override { return loggedIn_ ? companyName : QString(); }
   QString CurrentUserPasswordForSignIn() const override { return loggedIn_ ? password : QString(); }
+  // A password not held is asked for: the dialog's answer is typedPassword.
+  void AskPasswordForSignIn(std::function<void(const QString&)> done) override {
+    if (loggedIn_ && password.isEmpty()) {
+      ++passwordAsks;
+      password = typedPassword;
+    }
+    if (done) done(CurrentUserPasswordForSignIn());
+  }
   // Keeps the feedback and answers with feedbackSent.
   void SendUserFeedback(const TUserFeedback& feedback, std::function<void(bool)> done) override {
     feedbacks.append(feedback);
@@ -66,6 +74,8 @@ class FakeUserManager final : public IUserManager {
   int userInfoShown = 0;
   QString companyName;
   QString password;  // the account password a sign-in to another service asks for
+  QString typedPassword;
+  int passwordAsks = 0;
   QList<TUserFeedback> feedbacks;
   bool feedbackSent = false;
   QList<int> noticeLevels;

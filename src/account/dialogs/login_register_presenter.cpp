@@ -60,7 +60,9 @@ bool TLoginRegisterPresenter::ValidateLogin(const QString& AEmail, const QString
                                             const TValidateInputProc& AValidateProc) const {
   if (!IsValidEmail(AEmail)) return FailValidation(AValidateProc, 0, TFeskMessageID::msgUserLoginPleaseInputUsername);
   TUserInfo* current = account::GetUserManager().CurrentUser();
-  if (current != nullptr && current->Email() == AEmail) {
+  // A user restored by its token holds no password: logging in as that user
+  // again is how the password is given back when something needs it.
+  if (current != nullptr && current->Email() == AEmail && !current->Password().isEmpty()) {
     return FailValidation(AValidateProc, 0, TFeskMessageID::msgUserLoginEmailAlreadyLogin);
   }
   if (APassword.size() <= 5) return FailValidation(AValidateProc, 1, TFeskMessageID::msgUserLoginPasswordLengthError);

@@ -1,6 +1,7 @@
 #include "libraries/designsystem/design_presenter.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "account/enterprise_types.h"
 #include "components/base/component_commands.h"
@@ -65,20 +66,28 @@ void TDesignPersenter::SignInDesign() {
   FToken = TSecurityOptionBase::DecryptValue(GetAppOption().Design().LastToken);
   FView->ShowStatus(Msg(TFeskMessageID::msgDesignSystemLoading), false);
   FView->SetLoaded(false);
-  const QString email = SignedInEmail();
-  TDesignUtils::Sigin(
-      FRequests.get(), email, GetUserManager().CurrentUserPasswordForSignIn(),
-      [this](const TDesignJson& payload) {
-        KeepToken(JsonText(payload, "token"));
-        LoadLibsFromLocalCache();
-        LoadLibsFromServer(false);
-        FView->SetLoaded(true);
-      },
-      [this](const QString&) {
-        // Offline: the cache and the kept token.
-        LoadLibsFromLocalCache();
-        FView->SetLoaded(true);
-      });
+  // The password is asked for when it is not held; the panel may be gone by
+  // the time the dialog closes.
+  const QPointer<QObject> alive = FRequests.get();
+  GetUserManager().AskPasswordForSignIn([this, alive](const QString& APassword) {
+    if (alive == nullptr) return;
+    const auto offline = [this] {
+      // The cache and the kept token.
+      LoadLibsFromLocalCache();
+      FView->SetLoaded(true);
+    };
+    // None given (the dialog closed without a login): a sign-in could only fail.
+    if (APassword.isEmpty()) return offline();
+    TDesignUtils::Sigin(
+        FRequests.get(), SignedInEmail(), APassword,
+        [this](const TDesignJson& payload) {
+          KeepToken(JsonText(payload, "token"));
+          LoadLibsFromLocalCache();
+          LoadLibsFromServer(false);
+          FView->SetLoaded(true);
+        },
+        [offline](const QString&) { offline(); });
+  });
 }
 
 void TDesignPersenter::LoadLibsFromLocalCache() {
