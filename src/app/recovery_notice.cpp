@@ -34,13 +34,16 @@ TRecoveryNotice::TRecoveryNotice(QWidget* AOwner, std::function<void(const QStri
     : FOwner(AOwner), FOpen(std::move(AOpen)) {}
 
 bool TRecoveryNotice::ShowIfDue() {
-  TMultiInstanceManager* instances = GetMultiInstanceManager();
   TAppOption& option = GetAppOption();
-  if (instances == nullptr || instances->GetProcessCount() != 1 || !option.IsPromptProjectExceptionSave ||
-      option.OpenProjectFilename.isEmpty()) {
-    return false;
-  }
+  if (!option.IsPromptProjectExceptionSave || option.OpenProjectFilename.isEmpty()) return false;
   const QString project = option.OpenProjectFilename;
+  // The record is shared by all instances: it names a project a running
+  // instance has open, or one a run left open when it ended. Only the first
+  // holds the notice back; other instances merely running do not.
+  if (TMultiInstanceManager* instances = GetMultiInstanceManager()) {
+    instances->RefreshServiceState();
+    if (instances->IsProjectOpened(project)) return false;
+  }
   // Cleared before the notice: the next run ending badly sets it again.
   option.OpenProjectFilename.clear();
   option.Save();

@@ -10,7 +10,8 @@ class QWidget;
 namespace tavlo {
 
 // Shown after every run that ended with a project open (not once per settings
-// file: later losses would hide that work sits in the backups). Its "Backups..."
+// file: later losses would hide that work sits in the backups), whatever other
+// instances run, unless one of them has that project open. Its "Backups..."
 // button opens the backups of that project; a restored copy goes to AOpen.
 class TRecoveryNotice {
  public:

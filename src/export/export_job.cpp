@@ -1,5 +1,7 @@
 #include "export/export_job.h"
 
+#include <openssl/crypto.h>
+
 namespace tavlo {
 
 void TExportJobProgress::Report(int ACurrent, int ATotal) {
@@ -11,6 +13,8 @@ void TExportJobProgress::Report(int ACurrent, int ATotal) {
       },
       Qt::QueuedConnection);
 }
+
+void ReleaseThreadCryptoState() { OPENSSL_thread_stop(); }
 
 QThreadPool& ExportThreadPool() {
   static QThreadPool pool;

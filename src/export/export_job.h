@@ -35,6 +35,12 @@ class TExportJobProgress {
 // The pool the export jobs run on (a few threads, never the UI thread).
 QThreadPool& ExportThreadPool();
 
+// Frees what the crypto library keeps for the calling thread (libzip draws the
+// names of its temporary files from it). A pool thread ends detached: the
+// library's clean-up at process exit would otherwise free the same state a
+// second time while the ending thread frees it, which aborts the program.
+void ReleaseThreadCryptoState();
+
 // Runs AWork on the pool; ADone receives its value or its exception on the
 // main thread, unless AContext is gone by then. AProgress may be empty.
 template <typename TResult>
@@ -54,6 +60,7 @@ std::shared_ptr<TExportJobProgress> RunExportJob(
     } catch (...) {
       error = std::current_exception();
     }
+    ReleaseThreadCryptoState();
     // Checked on the main thread, where the context lives and dies.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -131,7 +131,9 @@ TEST_F(MainWindowTest, AFailedStepShowsItsErrorEndsWithAFailureCodeAndSavesNothi
   }
 }
 
-TEST_F(MainWindowTest, TheRecoveryNoticeShowsAfterEveryRunEndedOpenForOneInstanceWithTheFlag) {
+// The record names a lost project unless a running instance has it open; other
+// instances merely running (a start page elsewhere) do not hold the notice back.
+TEST_F(MainWindowTest, TheRecoveryNoticeShowsAfterEveryRunEndedOpenUnlessAnotherInstanceHasTheProject) {
   const auto run = [&](bool flag, const QString& name) {
     GetAppOption().IsPromptProjectExceptionSave = flag;
     GetAppOption().OpenProjectFilename = name;
@@ -141,17 +143,18 @@ TEST_F(MainWindowTest, TheRecoveryNoticeShowsAfterEveryRunEndedOpenForOneInstanc
     return modals.shown;
   };
   const QString notice = QStringLiteral("Your project was not closed properly last time.");
+  const QString held = QStringLiteral("/projects/held.tvlp");
   for (int instances : {1, 2}) {
     std::unique_ptr<QProcess> peer;
     if (instances == 2) {
       peer = std::make_unique<QProcess>();
-      peer->start(test::InstancePeerPath(), {QStringLiteral("list"), QStringLiteral("/none.tvlp")});
+      peer->start(test::InstancePeerPath(), {QStringLiteral("list"), held});
       ASSERT_TRUE(test::WaitUntil([&] { return peer->readAllStandardOutput().contains("ready"); }));
     }
     for (bool flag : {true, false}) {
-      for (const QString& name : {QStringLiteral("/projects/a.tvlp"), QString()}) {
+      for (const QString& name : {QStringLiteral("/projects/a.tvlp"), held, QString()}) {
         const QStringList shown = run(flag, name);
-        const bool expected = instances == 1 && flag && !name.isEmpty();
+        const bool expected = flag && !name.isEmpty() && !(instances == 2 && name == held);
         const std::string label = std::to_string(instances) + (flag ? " on " : " off ") + name.toStdString();
         EXPECT_EQ(shown.size() == 1 && shown[0].contains(notice), expected) << label;
         EXPECT_EQ(shown.isEmpty(), !expected) << label;
@@ -164,6 +167,8 @@ TEST_F(MainWindowTest, TheRecoveryNoticeShowsAfterEveryRunEndedOpenForOneInstanc
           EXPECT_TRUE(run(GetAppOption().IsPromptProjectExceptionSave, QString()).isEmpty()) << "shown twice";
           const QStringList again = run(GetAppOption().IsPromptProjectExceptionSave, name);
           EXPECT_TRUE(again.size() == 1 && again[0].contains(notice)) << "not shown after a second loss";
+        } else if (!name.isEmpty()) {
+          EXPECT_EQ(GetAppOption().OpenProjectFilename, name) << "a record not noticed stays";
         }
       }
     }
