@@ -97,11 +97,12 @@ def body(args):
 
         kill(restoring)
         next_start = session.start(program_path)
-        # Its first window: the notice, or its main window beside the other's.
-        notice = next(iter(xh.wait_until(lambda: xh.visible_windows("^Prompt$|^Tavlo$") - {other_window},
-                                         what="the next start's first window")))
-        xh.expect(next_start.window_title(notice) == "Prompt",
-                  "the start after the killed run showed no notice while another instance runs")
+        # The notice comes once the main window is shown: only a prompt tells.
+        try:
+            notice = next_start.find_window("^Prompt$")
+        except xh.CheckFailed as missing:
+            raise xh.CheckFailed("the start after the killed run showed no notice while another instance runs"
+                                 f" ({missing})") from missing
         keep(xh.settled_screenshot(notice, "the notice to paint"), "recovery_notice.png")
         next_start.send_keys(notice, "Return")
         window = next(iter(xh.wait_until(lambda: xh.visible_windows("^Tavlo$") - {other_window},
