@@ -187,13 +187,13 @@ void TFrm_Main::CreateMainMenus() {
       BindSyncButton(button, action, FActions->Action("Act_EnterpriseSync"));
       continue;
     }
+    if (!HasOwnEnableRule(name)) {
+      BindButtonToAction(button, [action] { return action; }, {action});
+      continue;
+    }
     button->OnClick = [action](QObject*) {
       if (action->isEnabled()) action->trigger();
     };
-    if (!HasOwnEnableRule(name)) {
-      button->setEnabled(action->isEnabled());
-      connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-    }
   }
   // The sync state button needs its host, made just above.
   if (!IsViewerMode()) InitSyncManager();
@@ -332,10 +332,10 @@ void TFrm_Main::InitHints() {
 }
 
 void TFrm_Main::InitToolbarHints() {
-  THintManager& hints = GetHintManager();
   const TFeskMessageStrs& texts = MessageStrs();
+  // A button off for want of a service keeps saying so after its hint.
   const auto hint = [&](const char* AName, const QString& AText) {
-    if (QWidget* control = Control(QString::fromLatin1(AName))) hints.SetHint(control, AText);
+    if (QWidget* control = Control(QString::fromLatin1(AName))) SetHintKeepingNote(control, AText);
   };
   const auto suffix = [this](const char* AAction) { return HintSuffix(FActions->Action(AAction)); };
   hint("Btn_Run", texts[M::msgPreview] + suffix("Act_Run"));

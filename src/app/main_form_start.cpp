@@ -41,14 +41,6 @@ void TFrm_Main::CreateStartScreen() {
   FFrameStartup->FindAction = [this](const char* AName) -> QAction* {
     return FActions != nullptr ? FActions->Action(AName) : nullptr;
   };
-  if (FActions != nullptr) {
-    for (const char* name :
-         {"Act_EnterpriseNew", "Act_EnterpriseProjects", "Act_EnterpriseMember", "Act_CloudProjectManage"}) {
-      if (QAction* action = FActions->Action(name)) {
-        connect(action, &QAction::changed, FFrameStartup, [frame = FFrameStartup] { frame->FollowActions(); });
-      }
-    }
-  }
   FFrameStartup->raise();
   FFrameStartup->hide();
 }

@@ -7,6 +7,7 @@
 #include "app/main_actions.h"
 #include "app/main_form.h"
 #include "app/panels/project_panel.h"
+#include "app/service_notes.h"
 #include "core/page_worker_interfaces.h"
 #include "components/base/fesk_group.h"
 #include "document/document_globals.h"
@@ -159,13 +160,7 @@ void BindSyncButton(TLSSpeedButton* AButton, QAction* APersonal, QAction* ATeam)
   const auto current = [APersonal, ATeam] {
     return GetCurrentProjectType() == TFeskProjectType::ptTeamProject ? ATeam : APersonal;
   };
-  AButton->OnClick = [current](QObject*) {
-    if (QAction* action = current(); action->isEnabled()) action->trigger();
-  };
-  const auto follow = [AButton, current] { AButton->setEnabled(current()->isEnabled()); };
-  follow();
-  QObject::connect(APersonal, &QAction::changed, AButton, follow);
-  QObject::connect(ATeam, &QAction::changed, AButton, follow);
+  BindButtonToAction(AButton, current, {APersonal, ATeam});
 }
 
 }  // namespace tavlo::app

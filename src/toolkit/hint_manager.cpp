@@ -218,10 +218,17 @@ void THintManager::DoControlMouseEnter(QWidget* control) {
 
   const QString hint = control->property(kHintProperty).toString();
   text_->setText(hint);
-  // A hint of several lines gets a bubble as high as its lines.
-  const QSizeF textSize = QFontMetricsF(text_->font()).size(0, hint);
-  int w = RoundHalfEvenInt(textSize.width());
-  if (!helpContext.isEmpty()) w += kHelpWidth;
+  // A hint of several lines gets a bubble as high as its lines; a line wider
+  // than the bubble allows is broken at its blanks rather than cut.
+  const QFontMetricsF metrics(text_->font());
+  const int helpWidth = helpContext.isEmpty() ? 0 : kHelpWidth;
+  QSizeF textSize = metrics.size(0, hint);
+  const bool wrap = textSize.width() + helpWidth > kMaxTextWidth;
+  text_->setWordWrap(wrap);
+  if (wrap) {
+    textSize = metrics.boundingRect(QRectF(0, 0, kMaxTextWidth - helpWidth, 1e6), Qt::TextWordWrap, hint).size();
+  }
+  int w = RoundHalfEvenInt(textSize.width()) + helpWidth;
   w = std::min(w, kMaxTextWidth);
   const int textHeight = RoundHalfEvenInt(textSize.height());
   const int width = 6 + 6 + w + (helpContext.isEmpty() ? 0 : 6);

@@ -2,21 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include "app/main_actions.h"
 #include "app/panels/project_tree.h"
+#include "app/panels/prop_panel_container.h"
 #include "app/panels/startup_frame.h"
 #include "components/base/fesk_root_group.h"
+#include "components/base/fesk_text_component.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "main_window_project_fixture.h"
+#include "properties/font_selector.h"
+#include "support/drawn_text.h"
 
 namespace tavlo::test {
 namespace {
@@ -59,6 +71,38 @@ class DemoProjectWindowTest : public MainWindowProjectFixture {
     QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->visualItemRect(row).center());
     ASSERT_TRUE(WaitUntil([&] { return window->FeskPageWorker()->GetCurrentPage() == page; }));
   }
+  TFeskTextComponent* Text(const char* id) const {
+    return dynamic_cast<TFeskTextComponent*>(
+        window->FeskPageWorker()->GetRootGroup()->GetComByID(QString::fromLatin1(id), true));
+  }
+  // What the page's scene draws over the component.
+  static QImage Drawn(TFeskComponent* com) {
+    const QRectF area = com->sceneBoundingRect();
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    com->scene()->render(&painter, QRectF(image.rect()), area);
+    return image;
+  }
+  // A click on the component in the window's canvas.
+  void Select(TFeskComponent* com) {
+    QGraphicsView* view = window->PageWorkContainer()->ScrollArea()->View();
+    view->ensureVisible(com);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(com->mapToScene(QPointF(10, 10))));
+  }
+  // The property panel's shown font box and weight box.
+  TFontSelector* FontBox() const {
+    for (TFontSelector* box : window->PropPanelContainer()->findChildren<TFontSelector*>()) {
+      if (box->isVisible()) return box;
+    }
+    return nullptr;
+  }
+  QComboBox* WeightBox() const {
+    for (QComboBox* box : window->PropPanelContainer()->findChildren<QComboBox*>()) {
+      if (box->property("tavloListMode").toString() == QLatin1String("FontWeightStyle") && box->isVisible()) return box;
+    }
+    return nullptr;
+  }
 };
 
 TEST_F(DemoProjectWindowTest, ViewingEveryPageShowsItsTextInAnInstalledFontInsideThePageAndClosesWithoutAQuestion) {
@@ -79,6 +123,51 @@ TEST_F(DemoProjectWindowTest, ViewingEveryPageShowsItsTextInAnInstalledFontInsid
   ModalAnswerer answerer(modal::mrCancel);  // a save question would keep the project open
   QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
   EXPECT_TRUE(WaitUntil([&] { return Manager() == nullptr; }));
+}
+
+// The demo's texts name no family of their own: they draw in the page's
+// "DejaVu Sans", in its regular face, and the property panel names both.
+TEST_F(DemoProjectWindowTest, ItsTextDrawsInThePagesRegularSansFaceAndThePanelNamesIt) {
+  OpenDemo();
+  if (HasFatalFailure()) return;
+  ShowPage(QStringLiteral("Welcome"));
+  const QString family = window->FeskPageWorker()->GetCurrentPage()->GetPageDocument()->GetFontFamily();
+  ASSERT_EQ(family, QStringLiteral("DejaVu Sans"));
+  QFont sans(family);
+  const QString regular = QFontInfo(sans).styleName();
+  ASSERT_EQ(QFontInfo(sans).family(), family) << "one of the test fonts";
+  ASSERT_NE(QFontInfo(QFont(QStringLiteral("DejaVu Serif"))).family(), family);
+
+  TFeskTextComponent* title = Text("title");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(title->scene(), nullptr);
+  // The font the component paints with names the page's family, whatever an
+  // unnamed one would come to on this machine, and comes to its regular face.
+  const QFont font = title->GetTextFont();
+  EXPECT_EQ(font.family().toStdString(), family.toStdString());
+  const QFontInfo face(font);
+  EXPECT_EQ(face.family().toStdString(), family.toStdString());
+  EXPECT_EQ(face.styleName().toStdString(), regular.toStdString());
+  // What the scene draws: the same with the family named, other with a serif one.
+  const QImage drawn = Drawn(title);
+  ASSERT_GT(test::InkBox(drawn).width(), 50) << "the title is drawn";
+  title->SetTextFontFamily(family);
+  title->SetFontWeightStyle(regular);
+  EXPECT_TRUE(Drawn(title) == drawn) << "the text is not drawn in " << family.toStdString() << " "
+                                     << regular.toStdString();
+  title->SetTextFontFamily(QStringLiteral("DejaVu Serif"));
+  EXPECT_FALSE(Drawn(title) == drawn) << "a serif face draws the same";
+
+  // The panel of an untouched text.
+  TFeskTextComponent* intro = Text("intro");
+  ASSERT_NE(intro, nullptr);
+  Select(intro);
+  ASSERT_TRUE(WaitUntil([&] { return FontBox() != nullptr && WeightBox() != nullptr; }));
+  EXPECT_EQ(FontBox()->FontName().toStdString(), family.toStdString());
+  auto* shown = FontBox()->Face()->findChild<QLabel*>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text().toStdString(), family.toStdString());
+  EXPECT_EQ(WeightBox()->currentText().toStdString(), regular.toStdString());
 }
 
 // Pages with a master instance in a project whose index records no page as

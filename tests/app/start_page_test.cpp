@@ -27,6 +27,7 @@
 #include "app/panels/blog_info.h"
 #include "app/main_actions.h"
 #include "app/panels/startup_frame.h"
+#include "app/service_notes.h"
 #include "assets/templates/template_list_item.h"
 #include "core/function_modules.h"
 #include "document/project_manager.h"
@@ -474,12 +475,10 @@ TEST_F(StartPage, WithoutAnAccountServiceThePageShowsWithItsBuiltInArticle) {
   EXPECT_EQ(page->Txt_BlogTitle->text(), QStringLiteral("Tavlo is out"));
   EXPECT_EQ(page->Lab_Name->text(), QStringLiteral("Tavlo"));
   EXPECT_FALSE(page->Mu_Samples->isVisible());
-  // The team button follows its command.
+  // The team button follows its command, off for want of the service: it says so.
   QAction* projects = window->Actions()->Action("Act_EnterpriseProjects");
-  EXPECT_TRUE(WaitUntil([&] {
-    window->RequestActionsUpdate();
-    return page->Btn_OpenCollaboration->isEnabled() == projects->isEnabled();
-  }));
+  EXPECT_TRUE(WaitUntil([&] { return page->Btn_OpenCollaboration->toolTip() == app::AccountServiceNote(); }));
+  EXPECT_FALSE(projects->isEnabled());
   DrainPostedEvents();
   EXPECT_TRUE(standIn.Requests().isEmpty());
 }

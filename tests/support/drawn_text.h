@@ -39,15 +39,20 @@ inline QRect InkBox(const QImage& AImage) {
   return box;
 }
 
-// The size of the ink of AText drawn as plain text, its lines kept, in AFont.
-inline QSize PlainInk(const QFont& AFont, const QString& AText) {
-  const QSize size = QFontMetrics(AFont).size(0, AText) + QSize(8, 8);
+// The size of the ink of AText drawn as plain text, its lines kept, in AFont;
+// with AWrapWidth, its lines broken at blanks to fit that width.
+inline QSize PlainInk(const QFont& AFont, const QString& AText, int AWrapWidth = 0) {
+  const int flags = Qt::AlignLeft | Qt::AlignTop | (AWrapWidth > 0 ? Qt::TextWordWrap : 0);
+  const QFontMetrics metrics(AFont);
+  const QSize text = AWrapWidth > 0 ? metrics.boundingRect(QRect(0, 0, AWrapWidth, 100000), flags, AText).size()
+                                    : metrics.size(0, AText);
+  const QSize size = text + QSize(8, 8);
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setFont(AFont);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(QPoint(4, 4), size), Qt::AlignLeft | Qt::AlignTop, AText);
+  painter.drawText(QRect(QPoint(4, 4), AWrapWidth > 0 ? QSize(AWrapWidth, size.height()) : size), flags, AText);
   painter.end();
   return InkBox(image).size();
 }

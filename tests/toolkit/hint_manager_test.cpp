@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QTest>
 
+#include "support/drawn_text.h"
 #include "support/test_environment.h"
 #include "toolkit/hint_manager.h"
 
@@ -127,6 +128,24 @@ TEST_F(Hints, BubbleStaysInsideTheWindow) {
   ASSERT_TRUE(test::WaitUntil([&] { return manager.IsShowing(); }));
   EXPECT_EQ(manager.Bubble()->CalloutPosition(), TCalloutPosition::cpBottom);
   EXPECT_LT(manager.Bubble()->geometry().bottom(), 280);
+}
+
+TEST_F(Hints, AHintWiderThanTheBubbleIsBrokenIntoLinesAndShownWhole) {
+  window.resize(900, 300);
+  QString text = QStringLiteral("Off:");
+  for (int i = 0; i < 30; ++i) text += QStringLiteral(" word%1").arg(i);
+  manager.SetHint(button, text);
+  Enter(button);
+  ASSERT_TRUE(test::WaitUntil([&] { return manager.IsShowing(); }));
+  QLabel* label = manager.TextLabel();
+  const int line = QFontMetrics(label->font()).height();
+  EXPECT_LE(manager.Bubble()->width(), 600 + 12);
+  EXPECT_GE(label->height(), 2 * line) << "as high as its lines";
+  const QSize drawn = test::DrawnInk(label);
+  const QSize asWritten = test::PlainInk(label->font(), text, label->contentsRect().width());
+  EXPECT_GE(drawn.height(), line + line / 2);
+  EXPECT_TRUE(test::SameInk(drawn, asWritten)) << "drawn " << drawn.width() << "x" << drawn.height()
+                                               << ", as written " << asWritten.width() << "x" << asWritten.height();
 }
 
 TEST_F(Hints, ControlsWithoutWindowOrDestroyedShowNothing) {

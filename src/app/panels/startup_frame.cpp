@@ -178,6 +178,7 @@ void TFrameStartup::BuildControls() {
   Mu_Samples->setObjectName(QStringLiteral("Mu_Samples"));
   Mu_Cloud = Pop_OpenProject->addAction(QString());
   Mu_Cloud->setObjectName(QStringLiteral("Mu_Cloud"));
+  app::ShowServiceNotesIn(Pop_OpenProject);
   // Nothing offers the sample dialog from here.
   Mu_Samples->setVisible(false);
   Mu_Sp_Open->setVisible(false);
@@ -259,6 +260,7 @@ void TFrameStartup::BuildControls() {
     if (OnNewProject) OnNewProject(TFeskProjectType::ptPersonalProject);
   });
   connect(Btn_NewCollaboration, &QPushButton::clicked, this, [this] {
+    if (app::SayServiceNote(FindAction ? FindAction("Act_EnterpriseNew") : nullptr)) return;
     if (OnNewProject) OnNewProject(TFeskProjectType::ptTeamProject);
   });
   connect(Btn_OpenPersonal, &QPushButton::clicked, this, [this] {
@@ -280,7 +282,8 @@ void TFrameStartup::BuildControls() {
   const auto runAction = [this](QObject* AControl, const char* AName) {
     const auto trigger = [this, AName] {
       QAction* action = FindAction ? FindAction(AName) : nullptr;
-      if (action != nullptr && action->isEnabled()) action->trigger();
+      if (action == nullptr || app::SayServiceNote(action)) return;
+      if (action->isEnabled()) action->trigger();
     };
     if (auto* button = qobject_cast<QPushButton*>(AControl)) connect(button, &QPushButton::clicked, this, trigger);
     if (auto* item = qobject_cast<QAction*>(AControl)) connect(item, &QAction::triggered, this, trigger);
@@ -320,11 +323,17 @@ void TFrameStartup::SelectTab(int AIndex) {
 void TFrameStartup::FollowActions() {
   const auto follow = [this](QObject* AControl, const char* AName) {
     QAction* action = FindAction ? FindAction(AName) : nullptr;
+    // The page is made before the window's actions: it starts following them
+    // the first time it finds them.
+    if (action != nullptr) {
+      connect(action, &QAction::changed, this, &TFrameStartup::FollowActions, Qt::UniqueConnection);
+    }
     const bool enabled = action != nullptr && action->isEnabled();
-    // An action off for want of a service carries the reason as its tooltip.
+    // An action off for want of a service carries the reason as its tooltip;
+    // its button stays clickable to say it.
     const QString why = enabled ? QString() : app::ServiceNoteOf(action);
     if (auto* button = qobject_cast<QPushButton*>(AControl)) {
-      button->setEnabled(enabled);
+      button->setEnabled(enabled || !why.isEmpty());
       button->setToolTip(why);
     }
     if (auto* item = qobject_cast<QAction*>(AControl)) {
