@@ -264,14 +264,13 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
   startedAt_ = NowMs();
   deadlineAt_ = 0;
   ArmDeadline(-1);
-  // A request with a body starts only after this call, and Qt's network thread
-  // then never hears of the bound: it is told again while the body goes out,
-  // before any answer can come, and once more when the head came.
-  auto bound = std::make_shared<bool>(false);
-  connect(reply, &QNetworkReply::uploadProgress, this, [reply, bound] {
-    if (std::exchange(*bound, true)) return;
-    reply->setReadBufferSize(kReadBufferSize);
-  });
+  // Qt hands the bound to its network thread only once the request is posted
+  // there; a request with a body is posted from the event loop after this call,
+  // so the call above goes nowhere, and whatever the thread reads before the
+  // bound reaches it stays outside the bound for good. Told again from the event
+  // loop, right behind Qt's own posting, the bound arrives before the connection
+  // is opened; once more when the head came.
+  QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBufferSize); }, Qt::QueuedConnection);
   connect(reply, &QNetworkReply::metaDataChanged, this, [reply] { reply->setReadBufferSize(kReadBufferSize); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Receive(reply); });
   // The announced size is checked at once; the bytes themselves in Receive. The
