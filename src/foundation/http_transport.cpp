@@ -267,10 +267,15 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
   // Qt hands the bound to its network thread only once the request is posted
   // there; a request with a body is posted from the event loop after this call,
   // so the call above goes nowhere, and whatever the thread reads before the
-  // bound reaches it stays outside the bound for good. Told again from the event
-  // loop, right behind Qt's own posting, the bound arrives before the connection
-  // is opened; once more when the head came.
+  // bound reaches it stays outside the bound for good. It is told again from the
+  // event loop, right behind Qt's own posting; at the first upload progress, for
+  // a body Qt buffers first; and once more when the head came.
   QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBufferSize); }, Qt::QueuedConnection);
+  auto bound = std::make_shared<bool>(false);
+  connect(reply, &QNetworkReply::uploadProgress, this, [reply, bound] {
+    if (std::exchange(*bound, true)) return;
+    reply->setReadBufferSize(kReadBufferSize);
+  });
   connect(reply, &QNetworkReply::metaDataChanged, this, [reply] { reply->setReadBufferSize(kReadBufferSize); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Receive(reply); });
   // The announced size is checked at once; the bytes themselves in Receive. The
