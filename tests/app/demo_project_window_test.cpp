@@ -26,6 +26,7 @@
 #include "document/project_manager.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
+#include "foundation/font_manager.h"
 #include "main_window_project_fixture.h"
 #include "properties/font_selector.h"
 #include "support/drawn_text.h"
@@ -45,6 +46,8 @@ class DemoProjectWindowTest : public MainWindowProjectFixture {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(demo).absolutePath()));
     QFile::remove(demo);
     ASSERT_TRUE(QFile::copy(QStringLiteral(TAVLO_SHIPPED_DEMO), demo));
+    // The program reads the installed fonts at start-up, before any project opens.
+    if (GetFontManager().AvailableFamilies().isEmpty()) GetFontManager().Load();
     RegisterProjectTreeDisplay();
     TFrm_Main& form = ShownWindow();
     form.activateWindow();
