@@ -108,6 +108,7 @@ QString TUserManager::CurrentUserEmail() const { return FCurrentUser ? FCurrentU
 QString TUserManager::CurrentUserPasswordForSignIn() const {
   return FCurrentUser ? FCurrentUser->Password() : QString();
 }
+
 void TUserManager::AskPasswordForSignIn(std::function<void(const QString&)> ADone) {
   if (!FCurrentUser || !FCurrentUser->Password().isEmpty()) {
     if (ADone) ADone(CurrentUserPasswordForSignIn());
