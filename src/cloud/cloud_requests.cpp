@@ -76,6 +76,27 @@ bool IsWebAddress(const QString& AURL) {
 
 qint64 UnixSeconds(const QDateTime& ATime) { return ATime.isValid() ? ATime.toSecsSinceEpoch() : 0; }
 
+// A download streamed to AFileName, refused past AMaxBytes (APastCap, when
+// given, hears of that refusal instead of AFail).
+void DownloadToFile(QObject* AOwner, const QString& AURL, const QString& AFileName, qint64 AMaxBytes,
+                    TCloudRequest::TDone ASuccess, TCloudRequest::TFail AFail, TCloudRequest::TFail APastCap,
+                    TCloudRequest::TProgress AProgress) {
+  if (!IsWebAddress(AURL)) {
+    if (AFail) AFail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
+    return;
+  }
+  auto* download = new TFileDownload(AOwner);
+  download->AutoRename = false;
+  download->MaxSize = AMaxBytes;
+  download->OnPastCap = std::move(APastCap);
+  download->Download(
+      AURL, AFileName,
+      [success = std::move(ASuccess)](const QString&) {
+        if (success) success();
+      },
+      std::move(AFail), std::move(AProgress));
+}
+
 }  // namespace
 
 void TCloudRequest::GetSyncInfo(QObject* AOwner, const TCloudProjectInfo& AProjectInfo, const QString& AProjectID,
@@ -120,20 +141,8 @@ qint64 TCloudRequest::MaxPatchBytes() {
 
 void TCloudRequest::DownloadPatch(QObject* AOwner, const QString& AURL, const QString& AFileName, TDone ASuccess,
                                   TFail AFail, TFail APastCap, TProgress AProgress) {
-  if (!IsWebAddress(AURL)) {
-    if (AFail) AFail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
-    return;
-  }
-  auto* download = new TFileDownload(AOwner);
-  download->AutoRename = false;
-  download->MaxSize = MaxPatchBytes();
-  download->OnPastCap = std::move(APastCap);
-  download->Download(
-      AURL, AFileName,
-      [success = std::move(ASuccess)](const QString&) {
-        if (success) success();
-      },
-      std::move(AFail), std::move(AProgress));
+  DownloadToFile(AOwner, AURL, AFileName, MaxPatchBytes(), std::move(ASuccess), std::move(AFail), std::move(APastCap),
+                 std::move(AProgress));
 }
 
 void TCloudRequest::Publish(QObject* AOwner, const QString& ACloudID, bool AShowIndicator, TReply ASuccess,
@@ -227,19 +236,8 @@ void TCloudRequest::DownloadFile(QObject* AOwner, const QString& AURL, std::func
 
 void TCloudRequest::DownloadProjectFile(QObject* AOwner, const QString& AURL, const QString& AFileName,
                                         TDone ASuccess, TFail AFail, TProgress AProgress) {
-  if (!IsWebAddress(AURL)) {
-    if (AFail) AFail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
-    return;
-  }
-  auto* download = new TFileDownload(AOwner);
-  download->AutoRename = false;
-  download->MaxSize = kMaxProjectDownloadBytes;
-  download->Download(
-      AURL, AFileName,
-      [success = std::move(ASuccess)](const QString&) {
-        if (success) success();
-      },
-      std::move(AFail), std::move(AProgress));
+  DownloadToFile(AOwner, AURL, AFileName, kMaxProjectDownloadBytes, std::move(ASuccess), std::move(AFail), {},
+                 std::move(AProgress));
 }
 
 void TCloudRequest::CheckProjectExist(QObject* AOwner, const QString& ATitle, const QString& AProjectID,

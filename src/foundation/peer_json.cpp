@@ -88,7 +88,7 @@ Json ParsePeerJson(const QString& text) {
 
 template <typename Json>
 Json ParsePeerJson(const QByteArray& bytes, const QByteArray& charset) {
-  return Parse<Json>(ParserInput(DecodePeerText(bytes, charset)));
+  return ParsePeerJson<Json>(DecodePeerText(bytes, charset));
 }
 
 template <typename Json>
@@ -98,7 +98,7 @@ Json ParsePeerJsonOrDiscarded(const QString& text) {
 
 template <typename Json>
 Json ParsePeerJsonOrDiscarded(const QByteArray& bytes, const QByteArray& charset) {
-  return ParseOrDiscarded<Json>(ParserInput(DecodePeerText(bytes, charset)));
+  return ParsePeerJsonOrDiscarded<Json>(DecodePeerText(bytes, charset));
 }
 
 template nlohmann::json ParsePeerJson<nlohmann::json>(const QString&);
