@@ -11,7 +11,9 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/panels/project_tree.h"
 #include "document/document_globals.h"
@@ -19,10 +21,13 @@
 #include "document/project_events.h"
 #include "document/project_manager.h"
 #include "foundation/app_option.h"
+#include "foundation/http_request.h"
 #include "foundation/message_strs.h"
 #include "support/fake_project_displays.h"
 #include "support/fake_project_events.h"
 #include "support/test_environment.h"
+#include "team/project_helper.h"
+#include "team/team_services_impl.h"
 #include "toolkit/dialog_form.h"
 #include "toolkit/fesk_form.h"
 #include "toolkit/main_form.h"
@@ -129,6 +134,38 @@ class ProjectTreeFixture : public ::testing::Test {
     EXPECT_TRUE(maker->SaveAs()) << factory.alerts.join(u'\n').toStdString();
     projectID = maker->GetID();
     events.Clear();
+    return path;
+  }
+
+  // Uploads AMaker's team project to the service the test serves and waits for its answers.
+  static void UploadToTeam(TProjectManager& AMaker) {
+    TProjectHelper* helper = TTeamServices::HelperOf(&AMaker);
+    ASSERT_NE(helper, nullptr);
+    helper->EnterpriseSync(nullptr, {});
+    EXPECT_TRUE(WaitUntil([&] {
+      return AMaker.SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending() &&
+             GetNetworkServiceGroup().Count() == 0;
+    }));
+  }
+  // A team project file titled ATitle, made as the team's "New project" makes
+  // one: AUpload, when given, uploads it (and waits for that); else it is only saved.
+  QString TeamProjectFile(const QString& ATitle, const std::function<void(TProjectManager&)>& AUpload = {}) {
+    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
+    std::optional<FakeProjectDisplays> fakes(std::in_place);  // saving needs a page tree
+    auto maker = NewManager();
+    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
+    maker->GetDocument()->GetMainModule()->SetTitle(ATitle);
+    maker->GetDocument()->ProjectParam().Title = ATitle;
+    if (AUpload) {
+      AUpload(*maker);
+    } else {
+      EXPECT_TRUE(maker->SaveAs());
+    }
+    const QString path = maker->FileName();
+    maker.reset();
+    fakes.reset();
+    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
+    RegisterProjectTreeDisplay();
     return path;
   }
 

@@ -74,21 +74,8 @@ class ServiceNotes : public test::LibraryViewFixture {
   }
   // A team project file made where no service runs, as "New project" of the
   // team tab made one before it said why it could not.
-  QString LocalTeamFile() {
-    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
-    std::optional<test::FakeProjectDisplays> fakes(std::in_place);  // saving needs a page tree
-    auto maker = NewManager();
-    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
-    maker->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Local team"));
-    maker->GetDocument()->ProjectParam().Title = QStringLiteral("Local team");
-    EXPECT_TRUE(maker->SaveAs());
-    const QString path = maker->FileName();
-    maker.reset();
-    fakes.reset();
-    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
-    RegisterProjectTreeDisplay();
-    return path;
-  }
+  QString LocalTeamFile() { return TeamProjectFile(QStringLiteral("Local team")); }
+
 };
 
 TEST_F(ServiceNotes, DisabledMenuItemsSayWhichSettingWouldTurnThemOn) {

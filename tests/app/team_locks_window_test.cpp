@@ -111,28 +111,14 @@ class TeamLocksWindowTest : public test::ProjectTreeFixture, public test::MainWi
   }
   // A team project "Team" uploaded by Ann, who holds its pages since.
   QString UploadedTeamFile() {
-    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
-    std::optional<test::FakeProjectDisplays> fakes(std::in_place);
-    auto maker = NewManager();
-    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
-    maker->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Team"));
-    maker->GetDocument()->ProjectParam().Title = QStringLiteral("Team");
-    auto* helper = TTeamServices::HelperOf(maker.get());
-    helper->EnterpriseSync(nullptr, {});
-    EXPECT_TRUE(test::WaitUntil([&] {
-      return maker->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending() &&
-             GetNetworkServiceGroup().Count() == 0;
-    }));
-    ui.toasts.clear();
-    syncID = maker->GetDocument()->EnterpriseParams().SyncID;
-    homeID = maker->GetDocument()->GetAllPages().value(0)->ID();
-    const QString path = maker->FileName();
-    maker.reset();
-    fakes.reset();
-    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
-    RegisterProjectTreeDisplay();
-    return path;
+    return TeamProjectFile(QStringLiteral("Team"), [this](TProjectManager& AMaker) {
+      UploadToTeam(AMaker);
+      ui.toasts.clear();
+      syncID = AMaker.GetDocument()->EnterpriseParams().SyncID;
+      homeID = AMaker.GetDocument()->GetAllPages().value(0)->ID();
+    });
   }
+
   TFrm_Main& Open(const QString& APath) {
     TFrm_Main& form = ShownWindow();
     form.resize(1200, 1000);

@@ -90,27 +90,9 @@ class TeamMembersWindowTest : public test::ProjectTreeFixture, public test::Main
   }
   // A team project file, uploaded when asked.
   QString TeamFile(bool AUpload) {
-    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
-    std::optional<test::FakeProjectDisplays> fakes(std::in_place);
-    auto maker = NewManager();
-    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
-    maker->GetDocument()->ProjectParam().Title = QStringLiteral("Team");
-    if (AUpload) {
-      auto* helper = TTeamServices::HelperOf(maker.get());
-      helper->EnterpriseSync(nullptr, {});
-      EXPECT_TRUE(test::WaitUntil([&] {
-        return maker->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
-      }));
-    } else {
-      EXPECT_TRUE(maker->SaveAs());
-    }
-    const QString path = maker->FileName();
-    maker.reset();
-    fakes.reset();
-    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
-    RegisterProjectTreeDisplay();
-    return path;
+    return AUpload ? TeamProjectFile(QStringLiteral("Team"), UploadToTeam) : TeamProjectFile(QStringLiteral("Team"));
   }
+
   static QStringList Rows(const TLSListBox* AList) {
     QStringList rows;
     for (int i = 0; i < AList->count(); ++i)

@@ -93,25 +93,8 @@ class TeamProjectsWindowTest : public test::ProjectTreeFixture, public test::Mai
     TURLHelper::RefreshURLs();
   }
   // An uploaded team project "Team" (its copy is on this computer).
-  QString UploadedTeamFile() {
-    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
-    std::optional<test::FakeProjectDisplays> fakes(std::in_place);
-    auto maker = NewManager();
-    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
-    maker->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Team"));
-    maker->GetDocument()->ProjectParam().Title = QStringLiteral("Team");
-    auto* helper = TTeamServices::HelperOf(maker.get());
-    helper->EnterpriseSync(nullptr, {});
-    EXPECT_TRUE(test::WaitUntil([&] {
-      return maker->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
-    }));
-    const QString path = maker->FileName();
-    maker.reset();
-    fakes.reset();
-    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
-    RegisterProjectTreeDisplay();
-    return path;
-  }
+  QString UploadedTeamFile() { return TeamProjectFile(QStringLiteral("Team"), UploadToTeam); }
+
   static bool Listed(TFormTeamProjectList* d) { return !d->IsBusy() && !d->Rows().isEmpty(); }
 
   test::TeamServiceStandIn server;

@@ -106,24 +106,12 @@ class TeamRevisionsWindowTest : public test::ProjectTreeFixture, public test::Ma
   }
   // An uploaded team project file.
   QString UploadedTeamFile() {
-    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
-    std::optional<test::FakeProjectDisplays> fakes(std::in_place);
-    auto maker = NewManager();
-    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
-    maker->GetDocument()->ProjectParam().Title = QStringLiteral("Team");
-    auto* helper = TTeamServices::HelperOf(maker.get());
-    helper->EnterpriseSync(nullptr, {});
-    EXPECT_TRUE(test::WaitUntil([&] {
-      return maker->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
-    }));
-    teamID = maker->GetDocument()->ProjectParam().ID;
-    const QString path = maker->FileName();
-    maker.reset();
-    fakes.reset();
-    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
-    RegisterProjectTreeDisplay();
-    return path;
+    return TeamProjectFile(QStringLiteral("Team"), [this](TProjectManager& AMaker) {
+      UploadToTeam(AMaker);
+      teamID = AMaker.GetDocument()->ProjectParam().ID;
+    });
   }
+
 
   test::TeamServiceStandIn server;
   NoAskSyncUi ui;

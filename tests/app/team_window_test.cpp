@@ -102,28 +102,9 @@ class TeamWindowTest : public test::ProjectTreeFixture, public test::MainWindowR
   }
   // A team project file, uploaded when asked.
   QString TeamFile(bool AUpload) {
-    SetCurrentProjectType(TFeskProjectType::ptTeamProject);
-    std::optional<test::FakeProjectDisplays> fakes(std::in_place);  // saving needs a page tree
-    auto maker = NewManager();
-    EXPECT_TRUE(maker->CreateNew(nullptr, nullptr, TFeskProjectParams(TFeskPlatform::MtWeb, QSizeF(1100, 6000))));
-    maker->GetDocument()->GetMainModule()->SetTitle(QStringLiteral("Team"));
-    maker->GetDocument()->ProjectParam().Title = QStringLiteral("Team");
-    if (AUpload) {
-      auto* helper = TTeamServices::HelperOf(maker.get());
-      helper->EnterpriseSync(nullptr, {});
-      EXPECT_TRUE(test::WaitUntil([&] {
-        return maker->SyncOperationState() == TEnterpriseProjectSyncOperation::psoNone && !helper->IsStateCheckPending();
-      }));
-    } else {
-      EXPECT_TRUE(maker->SaveAs());
-    }
-    const QString path = maker->FileName();
-    maker.reset();
-    fakes.reset();
-    SetCurrentProjectType(TFeskProjectType::ptPersonalProject);
-    RegisterProjectTreeDisplay();
-    return path;
+    return AUpload ? TeamProjectFile(QStringLiteral("Team"), UploadToTeam) : TeamProjectFile(QStringLiteral("Team"));
   }
+
   TFrm_Main& Open(const QString& APath) {
     TFrm_Main& form = ShownWindow();
     form.OpenProjectFromFile(APath, true);
