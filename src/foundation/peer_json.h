@@ -4,7 +4,7 @@
 // peer wrote or sent. The text is decoded first (a byte-order mark, then the
 // charset named), its nesting is bounded on the very text the parser gets
 // (readers copy and walk values recursively), and only then is it parsed.
-// tests/foundation/check_json_gate.cmake fails on a parse anywhere else.
+// tests/foundation/check_json_gate.py fails on a parse anywhere else.
 
 #include <QByteArray>
 #include <QString>
