@@ -3,13 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
@@ -80,29 +76,6 @@ QByteArray QuotedFormName(const QString& name) {
 
 }  // namespace
 
-namespace {
-
-QPointer<QNetworkAccessManager>& SharedManager() {
-  static QPointer<QNetworkAccessManager> manager;
-  return manager;
-}
-
-// The manager's HTTP thread must be stopped while the application object is
-// still whole; as a plain child it went only after the event data was gone, and
-// a connection closing at that moment could crash the exit.
-void DropSharedManager() { delete SharedManager().data(); }
-
-}  // namespace
-
-QNetworkAccessManager& NetworkAccessManager() {
-  QPointer<QNetworkAccessManager>& manager = SharedManager();
-  if (manager.isNull()) {
-    manager = new QNetworkAccessManager(QCoreApplication::instance());
-    qAddPostRoutine(DropSharedManager);
-  }
-  return *manager;
-}
-
 TAbstractClientRequest::TAbstractClientRequest(TServiceWorkMode workMode,
                                                const TProxyParams* proxyParams)
     : workMode_(workMode),
@@ -126,14 +99,23 @@ const TProxyParams* TAbstractClientRequest::EffectiveProxy() const {
   return proxyParams_ ? proxyParams_.get() : GetHttpRequestSetting().ProxyParams();
 }
 
-THttpClientRequest::~THttpClientRequest() {
-  if (reply_) {
-    QNetworkReply* reply = reply_;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-  }
+namespace {
+
+// Closes a connection that is done with, or that nobody waits for any more. It
+// may be inside its own report, so it is freed from the event loop.
+void Retire(std::unique_ptr<THttpConnection> connection) {
+  if (!connection) return;
+  connection->OnHead = nullptr;
+  connection->OnBody = nullptr;
+  connection->OnUploadProgress = nullptr;
+  connection->OnFinished = nullptr;
+  connection->Abort(QStringLiteral("Operation canceled"));
+  connection.release()->deleteLater();
 }
+
+}  // namespace
+
+THttpClientRequest::~THttpClientRequest() { Retire(std::move(connection_)); }
 
 int THttpClientRequest::Percent(qint64 count, qint64 total) {
   if (total <= 0) return 0;
@@ -142,7 +124,8 @@ int THttpClientRequest::Percent(qint64 count, qint64 total) {
 }
 
 void THttpClientRequest::DropBody() {
-  formData_.reset();
+  formData_.clear();
+  boundary_.clear();
   stream_.reset();
   headers_.clear();
   uploadSize_ = 0;
@@ -159,31 +142,32 @@ void THttpClientRequest::MakeRequest(IRequest& request) {
       stream_ = std::make_unique<QByteArray>(UrlEncodedFields(*fields).toUtf8());
       uploadSize_ = stream_->size();
     } else {
-      formData_ = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+      boundary_ = "boundary_.oOo._" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                  QByteArray::number(QRandomGenerator::global()->generate64(), 36);
       for (int i = 0; i < fields->GetCount(); ++i) {
         const TParamPair& pair = fields->GetPairs(i);
         const TFormHeaderType type = fields->TypeOf(i);
         if (type == TFormHeaderType::FhStream) continue;
-        QHttpPart part;
-        QByteArray disposition = "form-data; name=" + QuotedFormName(pair.Header);
+        QByteArray part = "--" + boundary_ + "\r\nContent-Disposition: form-data; name=" + QuotedFormName(pair.Header);
         if (type == TFormHeaderType::FhText) {
-          part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-          part.setBody(pair.Value.toUtf8());
-          uploadSize_ += pair.Value.toUtf8().size();
+          part += "\r\n\r\n";
+          formData_.append(THttpBodyPiece{part + pair.Value.toUtf8() + "\r\n", {}});
         } else {
-          auto* file = new QFile(pair.Value, formData_.get());
-          if (!file->open(QIODevice::ReadOnly)) {
+          QFile file(pair.Value);
+          if (!file.open(QIODevice::ReadOnly)) {
             throw EOlvarError(QStringLiteral("Cannot open file \"%1\".").arg(pair.Value));
           }
-          disposition += "; filename=" + QuotedFormName(QFileInfo(pair.Value).fileName());
-          part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-          part.setHeader(QNetworkRequest::ContentTypeHeader,
-                         QMimeDatabase().mimeTypeForFile(pair.Value, QMimeDatabase::MatchExtension)
-                             .name());
-          part.setBodyDevice(file);
-          uploadSize_ += file->size();
+          part += "; filename=" + QuotedFormName(QFileInfo(pair.Value).fileName()) + "\r\nContent-Type: " +
+                  QMimeDatabase().mimeTypeForFile(pair.Value, QMimeDatabase::MatchExtension).name().toUtf8() +
+                  "\r\n\r\n";
+          formData_.append(THttpBodyPiece{part, {}});
+          formData_.append(THttpBodyPiece{{}, pair.Value});
+          formData_.append(THttpBodyPiece{"\r\n", {}});
         }
-        formData_->append(part);
+      }
+      formData_.append(THttpBodyPiece{"--" + boundary_ + "--\r\n", {}});
+      for (const THttpBodyPiece& piece : std::as_const(formData_)) {
+        uploadSize_ += piece.FilePath.isEmpty() ? piece.Bytes.size() : QFileInfo(piece.FilePath).size();
       }
     }
   }
@@ -204,54 +188,47 @@ void THttpClientRequest::MakeRequest(IRequest& request) {
   }
 }
 
-QNetworkRequest THttpClientRequest::BuildRequest() const {
-  QNetworkRequest request(QUrl::fromEncoded(url_.toUtf8(), QUrl::TolerantMode));
+THttpConnection::THeaders THttpClientRequest::RequestHeaders() const {
+  THttpConnection::THeaders headers;
+  bool hasAgent = false;
   for (const auto& [name, value] : headers_) {
     // The multipart body brings its own content type with the boundary.
-    if (formData_ && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
-    request.setRawHeader(name, value);
+    if (!formData_.isEmpty() && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
+    // The connection sets these itself.
+    if (name.compare("Content-Length", Qt::CaseInsensitive) == 0 || name.compare("Host", Qt::CaseInsensitive) == 0 ||
+        name.compare("Connection", Qt::CaseInsensitive) == 0) {
+      continue;
+    }
+    if (name.compare("User-Agent", Qt::CaseInsensitive) == 0) hasAgent = true;
+    headers.append(qMakePair(name, value));
   }
   // A request that names its own client keeps it.
-  if (!request.hasRawHeader("User-Agent")) {
-    request.setRawHeader("User-Agent", GetServiceSettings().UserAgent.toUtf8());
-  }
-  request.setRawHeader("Accept-Charset", "utf-8");
-  // Asked for here, a coding is left to the transport to undo: Qt would undo it
-  // on its own and take a compressed stream cut in its middle for a whole one.
-  request.setRawHeader("Accept-Encoding", THttpBodyDecoder::AcceptedCodings());
-  if (readTimeout_ > 0) request.setTransferTimeout(readTimeout_);
-#if QT_CONFIG(ssl)
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setProtocol(QSsl::SecureProtocols);
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  request.setSslConfiguration(tls);
-#endif
-  return request;
+  if (!hasAgent) headers.append(qMakePair(QByteArray("User-Agent"), GetServiceSettings().UserAgent.toUtf8()));
+  headers.append(qMakePair(QByteArray("Accept-Charset"), QByteArray("utf-8")));
+  // The transport undoes a coding itself, so a compressed stream cut in its
+  // middle is told from a whole one.
+  headers.append(qMakePair(QByteArray("Accept-Encoding"), THttpBodyDecoder::AcceptedCodings()));
+  return headers;
 }
 
-QNetworkAccessManager& THttpClientRequest::Manager() {
-  const TProxyParams* proxy = EffectiveProxy();
-  const TProxyParams* global = GetHttpRequestSetting().ProxyParams();
-  const bool sameAsGlobal =
-      (proxy == nullptr && global == nullptr) ||
-      (proxy != nullptr && global != nullptr && *proxy == *global) ||
-      (proxy != nullptr && proxy->ProxyType == TProxyType::PtNone && global == nullptr);
-  if (sameAsGlobal) {
-    QNetworkAccessManager& shared = NetworkAccessManager();
-    const QNetworkProxy wanted = ToQtProxy(global);
-    if (shared.proxy() != wanted) shared.setProxy(wanted);
-    return shared;
-  }
-  // A proxy other than the one in force (the connection test) gets its own manager.
-  if (!ownManager_) ownManager_ = std::make_unique<QNetworkAccessManager>();
-  ownManager_->setProxy(ToQtProxy(proxy));
-  return *ownManager_;
+bool THttpClientRequest::Success() const {
+  const int status = connection_ ? connection_->Status() : 0;
+  return status == 0 || status == 200;
 }
 
-void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
-  reply_ = reply;
-  // Qt's network thread reads no further ahead than this; a fast peer waits.
-  reply->setReadBufferSize(kReadBufferSize);
+void THttpClientRequest::Begin(const QByteArray& method, QList<THttpBodyPiece> body, TTransportDone done) {
+  method_ = method;
+  body_ = std::move(body);
+  done_ = std::move(done);
+  target_ = QUrl::fromEncoded(url_.toUtf8(), QUrl::TolerantMode);
+  redirects_ = 0;
+  startedAt_ = NowMs();
+  deadlineAt_ = 0;
+  ArmDeadline(-1);
+  Connect();
+}
+
+void THttpClientRequest::Connect() {
   tooLarge_ = false;
   sinkFailed_ = false;
   badCoding_ = false;
@@ -261,46 +238,55 @@ void THttpClientRequest::Watch(QNetworkReply* reply, TTransportDone done) {
   received_.clear();
   receivedSize_ = 0;
   decodedSize_ = 0;
-  startedAt_ = NowMs();
-  deadlineAt_ = 0;
-  ArmDeadline(-1);
-  // Qt hands the bound to its network thread only once the request is posted
-  // there; a request with a body is posted from the event loop after this call,
-  // so the call above goes nowhere, and whatever the thread reads before the
-  // bound reaches it stays outside the bound for good. It is told again from the
-  // event loop, right behind Qt's own posting; at the first upload progress, for
-  // a body Qt buffers first; and once more when the head came.
-  QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBufferSize); }, Qt::QueuedConnection);
-  auto bound = std::make_shared<bool>(false);
-  connect(reply, &QNetworkReply::uploadProgress, this, [reply, bound] {
-    if (std::exchange(*bound, true)) return;
-    reply->setReadBufferSize(kReadBufferSize);
-  });
-  connect(reply, &QNetworkReply::metaDataChanged, this, [reply] { reply->setReadBufferSize(kReadBufferSize); });
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Receive(reply); });
+  responseHeaders_.Clear();
+
+  THttpConnection::TSetup setup;
+  setup.Method = method_;
+  setup.Url = target_;
+  setup.Headers = RequestHeaders();
+  if (!formData_.isEmpty() && method_ == "POST") {
+    setup.Headers.append(qMakePair(QByteArray("Content-Type"), "multipart/form-data; boundary=" + boundary_));
+  }
+  setup.Body = body_;
+  setup.SendsBody = method_ == "POST" || method_ == "PUT";
+  setup.Proxy = ToQtProxy(EffectiveProxy());
+  setup.InactivityMs = readTimeout_;
+  Retire(std::move(connection_));
+  connection_ = std::make_unique<THttpConnection>();
+  THttpConnection* connection = connection_.get();
+  connection->OnHead = [this] { Head(); };
+  connection->OnBody = [this](const char* data, qsizetype size) { return Receive(data, size); };
+  if (workMode_ == TServiceWorkMode::wmWrite) {
+    connection->OnUploadProgress = [this](qint64 count, qint64 total) {
+      if (total > 0 && !isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
+    };
+  }
+  connection->OnFinished = [this] { Finished(); };
+  connection->Start(std::move(setup));
+}
+
+void THttpClientRequest::Head() {
+  for (const auto& [name, value] : connection_->Headers()) {
+    responseHeaders_.Add(QString::fromUtf8(name), QString::fromUtf8(value));
+  }
+  const qint64 total = connection_->BodyAnnounced();
   // The announced size is checked at once; the bytes themselves in Receive. The
   // reply to an upload is capped like a download.
-  connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 count, qint64 total) {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if ((status == 0 || status == 200) && total > MaxBodySize()) {
-      tooLarge_ = true;
-      reply->abort();
-      return;
-    }
-    if (total > 0) ArmDeadline(total);
-    if (workMode_ == TServiceWorkMode::wmRead && !isCancel_) {
-      platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
-    }
-  });
-  if (workMode_ == TServiceWorkMode::wmWrite) {
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 count, qint64 total) {
-      // Qt closes an upload with a report of 0 of 0 bytes; that is no progress.
-      if (total <= 0) return;
-      if (!isCancel_) platform::Guarded([&] { NotifyProgress(Percent(count, total)); });
-    });
+  if (Success() && total > MaxBodySize()) {
+    tooLarge_ = true;
+    connection_->Abort(QStringLiteral("too large"));
+    return;
   }
-  connect(reply, &QNetworkReply::finished, this,
-          [this, reply, done = std::move(done)] { Finished(reply, done); });
+  if (total > 0) ArmDeadline(total);
+  if (Success() && !decoder_->Start(connection_->Header("Content-Encoding"))) {
+    badCoding_ = true;
+    connection_->Abort(QStringLiteral("undecodable"));
+    return;
+  }
+  decoderStarted_ = true;
+  if (workMode_ == TServiceWorkMode::wmRead && !isCancel_) {
+    platform::Guarded([&] { NotifyProgress(Percent(0, total)); });
+  }
 }
 
 void THttpClientRequest::ArmDeadline(qint64 replyBytes) {
@@ -308,9 +294,9 @@ void THttpClientRequest::ArmDeadline(qint64 replyBytes) {
     deadlineTimer_ = new QTimer(this);
     deadlineTimer_->setSingleShot(true);
     connect(deadlineTimer_, &QTimer::timeout, this, [this] {
-      if (!reply_) return;
+      if (!connection_) return;
       timedOut_ = true;
-      reply_->abort();
+      connection_->Abort(LateReplyText());
     });
   }
   const qint64 expected = replyBytes >= 0 ? std::min(replyBytes, MaxBodySize()) : MaxBodySize();
@@ -345,67 +331,60 @@ bool THttpClientRequest::Take(const char* data, qsizetype size, bool success) {
   return true;
 }
 
-void THttpClientRequest::Receive(QNetworkReply* reply) {
-  if (!reply->isOpen()) return;
-  if (tooLarge_ || sinkFailed_ || badCoding_ || timedOut_ || isCancel_) {
-    reply->readAll();
-    return;
-  }
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool success = status == 0 || status == 200;
-  if (!decoderStarted_) {
-    decoderStarted_ = true;
-    if (!decoder_->Start(reply->rawHeader("Content-Encoding"))) {
-      badCoding_ = success;
-      received_.clear();
-      reply->abort();
-      return;
-    }
-  }
-  const QByteArray piece = reply->readAll();
-  if (piece.isEmpty()) return;
-  receivedSize_ += piece.size();
+bool THttpClientRequest::Receive(const char* data, qsizetype size) {
+  if (isCancel_) return false;
+  const bool success = Success();
+  receivedSize_ += size;
   if (success && receivedSize_ > MaxBodySize()) {
     tooLarge_ = true;
     received_.clear();
-    reply->abort();
-    return;
+    return false;
   }
-  const bool taken =
-      decoder_->Feed(piece, [&](const char* data, qsizetype size) { return Take(data, size, success); });
+  const QByteArray piece = QByteArray::fromRawData(data, size);
+  const bool taken = success ? decoder_->Feed(piece, [&](const char* bytes, qsizetype count) {
+    return Take(bytes, count, success);
+  })
+                             : Take(data, size, success);
   if (!taken) {
     // Past a cap, not written, or not a valid stream of its coding: the
     // connection closes at once.
     if (success && !tooLarge_ && !sinkFailed_) badCoding_ = true;
     received_.clear();
-    reply->abort();
+    return false;
   }
+  if (workMode_ == TServiceWorkMode::wmRead && !isCancel_) {
+    platform::Guarded([&] { NotifyProgress(Percent(receivedSize_, connection_->BodyAnnounced())); });
+  }
+  return true;
 }
 
-namespace {
-
-// The length the head announced, -1 when it announced none. The transport
-// undoes codings itself, so it counts the same raw bytes as the header.
-qint64 AnnouncedLength(const QNetworkReply* reply) {
-  if (!reply->hasRawHeader("Content-Length")) return -1;
-  bool ok = false;
-  const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-  return ok && length >= 0 ? length : -1;
+bool THttpClientRequest::Redirect() {
+  const int status = connection_->Status();
+  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+  if ((method_ != "GET" && method_ != "HEAD") || redirects_ >= kMaxRedirects) return false;
+  const QByteArray location = connection_->Header("Location");
+  if (location.isEmpty()) return false;
+  const QUrl next = target_.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+  const QString scheme = next.scheme().toLower();
+  // Never from an encrypted address to a plain one.
+  if (scheme != QStringLiteral("https") && (scheme != QStringLiteral("http") || target_.scheme().toLower() == QStringLiteral("https"))) {
+    return false;
+  }
+  ++redirects_;
+  target_ = next;
+  Connect();
+  return true;
 }
 
-}  // namespace
-
-void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& done) {
-  Receive(reply);
+void THttpClientRequest::Finished() {
+  if (!isCancel_ && !timedOut_ && !connection_->Failed() && Redirect()) return;
   if (deadlineTimer_ != nullptr) deadlineTimer_->stop();
+  THttpConnection* connection = connection_.get();
   TTransportResult result;
-  result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  responseHeaders_.Clear();
-  for (const auto& [name, value] : reply->rawHeaderPairs()) {
-    responseHeaders_.Add(QString::fromUtf8(name), QString::fromUtf8(value));
-  }
-  const qint64 announced = AnnouncedLength(reply);
-  const bool head = reply->operation() == QNetworkAccessManager::HeadOperation;
+  result.Status = connection->Status();
+  const qint64 announced = connection->BodyAnnounced();
+  const QByteArray contentType = connection->Header("Content-Type");
+  const bool head = method_ == "HEAD";
   if (isCancel_) {
     result.Error = QStringLiteral("Operation canceled");
   } else if (timedOut_) {
@@ -422,47 +401,46 @@ void THttpClientRequest::Finished(QNetworkReply* reply, const TTransportDone& do
   } else if (badCoding_) {
     result.Refused = true;
     result.Error = UndecodableReplyText();
-  } else if (result.Status != 0 && result.Status != 200) {
+  } else if (connection->Failed() && (connection->Refused() || result.Status == 0)) {
+    result.Refused = connection->Refused();
+    result.Error = connection->Error();
+  } else if (result.Status != 200) {
     result.Error = QStringLiteral("http response code = %1").arg(result.Status);
     // The service's own account of the failure, for the caller to show.
     result.Body = received_;
-    result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
-  } else if (reply->error() != QNetworkReply::NoError) {
-    result.Error = reply->errorString();
+    result.Text = DecodeText(result.Body, contentType);
+  } else if (connection->Failed()) {
+    result.Error = connection->Error();
   } else if (!head && announced >= 0 && receivedSize_ != announced) {
     result.Refused = true;
     result.Error = QStringLiteral("The transfer ended after %1 of %2 bytes.").arg(receivedSize_).arg(announced);
   } else if (!head && !decoder_->Complete()) {
     result.Refused = true;
     result.Error = CutCompressedReplyText();
-  } else if (sink_ == nullptr && PeerJsonTooDeep(received_, reply->rawHeader("Content-Type"))) {
+  } else if (sink_ == nullptr && PeerJsonTooDeep(received_, contentType)) {
     result.Refused = true;
     result.Error = TooDeepReplyText();
   } else {
     result.Ok = true;
     result.Body = received_;
-    result.Text = DecodeText(result.Body, reply->rawHeader("Content-Type"));
+    result.Text = DecodeText(result.Body, contentType);
   }
   received_.clear();
-  reply_ = nullptr;
-  reply->disconnect(this);
-  reply->deleteLater();
-  platform::Guarded([&] { done(result); });
+  Retire(std::move(connection_));
+  const TTransportDone done = std::move(done_);
+  done_ = nullptr;
+  if (done) platform::Guarded([&] { done(result); });
 }
 
 void THttpClientRequest::SetCancel(bool value) {
   TAbstractClientRequest::SetCancel(value);
   if (value && deadlineTimer_ != nullptr) deadlineTimer_->stop();
-  if (value && reply_) reply_->abort();
+  if (value && connection_) connection_->Abort(QStringLiteral("Operation canceled"));
 }
 
-void THttpClientRequest::Get(TTransportDone done) {
-  Watch(Manager().get(BuildRequest()), std::move(done));
-}
+void THttpClientRequest::Get(TTransportDone done) { Begin("GET", {}, std::move(done)); }
 
-void THttpClientRequest::Header(TTransportDone done) {
-  Watch(Manager().head(BuildRequest()), std::move(done));
-}
+void THttpClientRequest::Header(TTransportDone done) { Begin("HEAD", {}, std::move(done)); }
 
 const QByteArray& THttpClientRequest::PlainBody(const QByteArray* body) const {
   static const QByteArray kNone;
@@ -471,28 +449,20 @@ const QByteArray& THttpClientRequest::PlainBody(const QByteArray* body) const {
 }
 
 void THttpClientRequest::Post(const QByteArray* body, TTransportDone done) {
-  QNetworkAccessManager& manager = Manager();
-  const QNetworkRequest request = BuildRequest();
-  QNetworkReply* reply = nullptr;
-  if (body == nullptr && formData_) {
-    reply = manager.post(request, formData_.get());
-    formData_.release()->setParent(reply);
-  } else {
-    uploadSize_ = PlainBody(body).size();
-    reply = manager.post(request, PlainBody(body));
+  if (body == nullptr && !formData_.isEmpty()) {
+    Begin("POST", formData_, std::move(done));
+    return;
   }
-  Watch(reply, std::move(done));
+  uploadSize_ = PlainBody(body).size();
+  Begin("POST", {THttpBodyPiece{PlainBody(body), {}}}, std::move(done));
 }
 
 void THttpClientRequest::Put(const QByteArray* body, TTransportDone done) {
-  QNetworkAccessManager& manager = Manager();
   uploadSize_ = PlainBody(body).size();
-  Watch(manager.put(BuildRequest(), PlainBody(body)), std::move(done));
+  Begin("PUT", {THttpBodyPiece{PlainBody(body), {}}}, std::move(done));
 }
 
-void THttpClientRequest::Delete(TTransportDone done) {
-  Watch(Manager().deleteResource(BuildRequest()), std::move(done));
-}
+void THttpClientRequest::Delete(TTransportDone done) { Begin("DELETE", {}, std::move(done)); }
 
 std::unique_ptr<TAbstractClientRequest> CreateClientRequest(TServiceWorkMode workMode,
                                                             TSignatureMode /*signatureMode*/,

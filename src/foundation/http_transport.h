@@ -8,14 +8,11 @@
 #include <memory>
 
 #include "foundation/http_body_decoder.h"
+#include "foundation/http_connection.h"
 #include "foundation/http_params.h"
 #include "foundation/http_signature.h"
 #include "foundation/http_types.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
-class QHttpMultiPart;
 class QIODevice;
 class QTimer;
 
@@ -87,9 +84,9 @@ class TAbstractClientRequest : public QObject {
   static constexpr qint64 kDeadlineBaseMs = 60000;
   static constexpr qint64 kSlowLineBytesPerSecond = 64LL * 1024;
   static qint64 DeadlineFor(qint64 uploadBytes, qint64 replyBytes);
-  // What Qt's network thread may read ahead of the main thread: a fast peer
-  // waits instead of filling memory.
-  static constexpr qint64 kReadBufferSize = 256LL * 1024;
+  // What the connection may read ahead of its taker: a fast peer waits instead
+  // of filling memory.
+  static constexpr qint64 kReadBufferSize = THttpConnection::kReadBufferSize;
 
  protected:
   void NotifyProgress(int percent);
@@ -108,7 +105,7 @@ class TAbstractClientRequest : public QObject {
   int deadline_ = 0;
 };
 
-// The transport over the process's QNetworkAccessManager.
+// The transport over a connection of its own per exchange (THttpConnection).
 class THttpClientRequest final : public TAbstractClientRequest {
   Q_OBJECT
  public:
@@ -125,29 +122,40 @@ class THttpClientRequest final : public TAbstractClientRequest {
 
   // The percentage reported for count of total bytes (0 while the total is unknown).
   static int Percent(qint64 count, qint64 total);
+  // Redirects followed for one exchange at most.
+  static constexpr int kMaxRedirects = 5;
 
  private:
-  QNetworkRequest BuildRequest() const;
+  // The headers every request carries, with the caller's.
+  THttpConnection::THeaders RequestHeaders() const;
   // The body handed in, else the encoded form fields, else nothing.
   const QByteArray& PlainBody(const QByteArray* body) const;
-  QNetworkAccessManager& Manager();
-  void Watch(QNetworkReply* reply, TTransportDone done);
-  void Finished(QNetworkReply* reply, const TTransportDone& done);
-  // Takes what has arrived: into the sink, or into memory up to the cap.
-  void Receive(QNetworkReply* reply);
+  void Begin(const QByteArray& method, QList<THttpBodyPiece> body, TTransportDone done);
+  void Connect();
+  void Head();
+  void Finished();
+  bool Redirect();
+  // Takes raw body bytes: decoded, into the sink or memory up to the cap.
+  bool Receive(const char* data, qsizetype size);
   // Takes decoded bytes; false when they pass a cap or the sink fails.
   bool Take(const char* data, qsizetype size, bool success);
   // Starts the deadline, or shortens it once the reply announced its length.
   void ArmDeadline(qint64 replyBytes);
   void DropBody();
+  bool Success() const;
 
   QString url_;
+  QUrl target_;
   TBodyType bodyType_ = TBodyType::btFormData;
   QList<QPair<QByteArray, QByteArray>> headers_;
-  std::unique_ptr<QHttpMultiPart> formData_;
+  QList<THttpBodyPiece> formData_;
+  QByteArray boundary_;
   std::unique_ptr<QByteArray> stream_;
-  QPointer<QNetworkReply> reply_;
-  std::unique_ptr<QNetworkAccessManager> ownManager_;
+  std::unique_ptr<THttpConnection> connection_;
+  QByteArray method_;
+  QList<THttpBodyPiece> body_;
+  TTransportDone done_;
+  int redirects_ = 0;
   bool tooLarge_ = false;
   bool sinkFailed_ = false;
   bool badCoding_ = false;
@@ -170,9 +178,5 @@ std::unique_ptr<TAbstractClientRequest> CreateClientRequest(TServiceWorkMode wor
                                                             int connectTimeout,
                                                             const TProxyParams* proxyParams,
                                                             int readTimeout);
-
-// The one manager of the process, on the main thread; its proxy follows the
-// process-wide request settings.
-QNetworkAccessManager& NetworkAccessManager();
 
 }  // namespace tavlo

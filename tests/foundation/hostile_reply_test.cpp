@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "foundation/http_call.h"
+#include "foundation/http_connection.h"
 #include "foundation/http_downloader.h"
 #include "foundation/http_request.h"
 #include "foundation/service_reply.h"
@@ -338,6 +339,79 @@ TEST_F(HostileReplies, TrickledRepliesEndAtTheirDeadline) {
     }
     EXPECT_FALSE(QFile::exists(target));
   }
+}
+
+// A reply head that never ends, poured as fast as the socket takes from the
+// peer's own thread, is refused at its size cap and its connection closed; a
+// service call answered at once completes all the while. Endless header lines
+// and endless interim replies alike.
+TEST_F(HostileReplies, EndlessHeadsAreClosedAndOtherCallsGoOn) {
+  server_.SetReply(QStringLiteral("/v6/quick"), StandInReply::Json(0, QStringLiteral("fine")));
+  constexpr qint64 kEndless = 1024LL * 1024 * 1024;
+  // The kernel's socket buffers on loopback, with room to spare.
+  constexpr qint64 kInFlight = 96LL * 1024 * 1024;
+  const struct {
+    const char* name;
+    QByteArray head;
+    QByteArray pattern;
+  } cases[] = {
+      {"header lines", "HTTP/1.1 200 OK\r\n", "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n"},
+      {"interim replies", "", "HTTP/1.1 100 Continue\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileHttpServer peer(HostileReply{.head = c.head, .body = {}, .endlessBytes = kEndless, .pattern = c.pattern});
+    ASSERT_TRUE(peer.isListening());
+    auto* hostile = new THttpRequest(peer.URL());
+    QPointer<THttpRequest> guard(hostile);
+    bool failed = false;
+    QString refused;
+    hostile->FailProc = [&, hostile](THttpError) {
+      failed = true;
+      refused = hostile->RefusedReplyText();
+    };
+    hostile->Start();
+    ASSERT_TRUE(WaitUntil([&] { return peer.Requests() == 1; }));
+    EXPECT_EQ(CallFails(QStringLiteral("/quick"), false), QString());
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(refused, QStringLiteral("The service's reply head is larger than 64 KiB."));
+    EXPECT_TRUE(WaitUntil([&] { return peer.HangUps() == 1; }));
+    EXPECT_LT(peer.FillerSent(), kInFlight);
+    EXPECT_EQ(CallFails(QStringLiteral("/quick"), false), QString());
+  }
+}
+
+// A head that pours on below any cap leaves the thread free for other calls, and
+// ends at the head's own deadline with its connection closed before anyone is
+// told.
+TEST_F(HostileReplies, APouringHeadEndsAtItsDeadlineWhileOtherCallsComplete) {
+  server_.SetReply(QStringLiteral("/v6/quick"), StandInReply::Json(0, QStringLiteral("fine")));
+  HostileHttpServer peer(HostileReply{.head = "HTTP/1.1 200 OK\r\n",
+                                      .body = {},
+                                      .endlessBytes = 1024LL * 1024 * 1024,
+                                      .pattern = "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n"});
+  ASSERT_TRUE(peer.isListening());
+  THttpConnection connection;
+  THttpConnection::TSetup setup;
+  setup.Url = QUrl(peer.URL());
+  setup.MaxHeadBytes = 1024LL * 1024 * 1024;
+  setup.HeadDeadlineMs = 5000;
+  bool finished = false;
+  int hangUpsWhenTold = -1;
+  connection.OnFinished = [&] {
+    finished = true;
+    const bool seen = WaitUntil([&] { return peer.HangUps() == 1; }, 5000);
+    hangUpsWhenTold = seen ? peer.HangUps() : 0;
+  };
+  connection.Start(setup);
+  ASSERT_TRUE(WaitUntil([&] { return peer.FillerSent() > 1024 * 1024; }));
+  EXPECT_EQ(CallFails(QStringLiteral("/quick"), false), QString());
+  EXPECT_FALSE(finished) << "the head is still pouring";
+  ASSERT_TRUE(WaitUntil([&] { return finished; }));
+  EXPECT_TRUE(connection.Refused());
+  EXPECT_EQ(connection.Error(), QStringLiteral("The service's reply head did not end in time."));
+  EXPECT_EQ(hangUpsWhenTold, 1);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -450,7 +449,6 @@ TEST(RequestOverTls, PeerIsVerified) {
   QSslConfiguration trusting = saved;
   trusting.addCaCertificate(certificate);
   QSslConfiguration::setDefaultConfiguration(trusting);
-  NetworkAccessManager().clearConnectionCache();  // connections keep the TLS settings they began with
   EXPECT_EQ(fetch(), QStringLiteral("secure"));
   QSslConfiguration::setDefaultConfiguration(saved);
 }

@@ -24,6 +24,9 @@ struct HostileReply {
   // With endlessBytes: one filler byte every this many milliseconds instead of
   // as fast as the socket takes (a reply that trickles).
   int trickleMs = 0;
+  // With endlessBytes, poured as fast as the socket takes: this text again and
+  // again instead of the filler byte (header lines, interim replies).
+  QByteArray pattern = {};
 };
 
 // The peer runs in a thread of its own with its own event loop, so it writes as
@@ -104,8 +107,9 @@ class HostileHttpServer {
   }
 
   void Pour(QTcpSocket* socket, const std::shared_ptr<Connection>& state) {
-    auto pump = [this, socket, state] {
-      const QByteArray chunk(64 * 1024, reply_.filler);
+    QByteArray chunk(64 * 1024, reply_.filler);
+    if (!reply_.pattern.isEmpty()) chunk = reply_.pattern.repeated(64 * 1024 / reply_.pattern.size() + 1);
+    auto pump = [this, socket, state, chunk] {
       while (state->left > 0 && socket->bytesToWrite() < 1024 * 1024 &&
              socket->state() == QAbstractSocket::ConnectedState) {
         const qint64 size = std::min<qint64>(state->left, chunk.size());
