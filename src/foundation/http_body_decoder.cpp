@@ -18,7 +18,6 @@ struct THttpBodyDecoder::TState {
   TCoding coding = TCoding::None;
   z_stream z{};
   bool open = false;
-  bool fed = false;
   // The current stream reached its end and no further one began.
   bool ended = false;
   // A deflate body's first bytes, until they tell whether a zlib wrapper comes.
@@ -65,7 +64,6 @@ bool THttpBodyDecoder::Feed(const QByteArray& raw, const TSink& sink) {
   using TCoding = TState::TCoding;
   if (raw.isEmpty()) return true;
   TState& s = *state_;
-  s.fed = true;
   if (s.coding == TCoding::None) return sink(raw.constData(), raw.size());
   if (s.coding == TCoding::Deflate && !s.open) {
     // Servers send "deflate" with and without the zlib wrapper; its header says which.
@@ -124,7 +122,8 @@ bool THttpBodyDecoder::Inflate(const char* data, qsizetype size, const TSink& si
 }
 
 bool THttpBodyDecoder::Complete() const {
-  return !state_->fed || state_->coding == TState::TCoding::None || state_->ended;
+  // An empty body is no stream of its coding: a gzip body always holds one.
+  return state_->coding == TState::TCoding::None || state_->ended;
 }
 
 }  // namespace tavlo

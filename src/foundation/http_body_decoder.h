@@ -27,7 +27,8 @@ class THttpBodyDecoder {
   // Decodes raw bytes into sink; false when they are not a valid stream of the
   // coding or sink refused them.
   bool Feed(const QByteArray& raw, const TSink& sink);
-  // True when the body ended where its coding ends (always for an uncoded body).
+  // True when the body ended where its coding ends (always for an uncoded body,
+  // never for an empty coded one).
   bool Complete() const;
 
  private:

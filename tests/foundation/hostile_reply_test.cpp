@@ -216,8 +216,8 @@ TEST_F(HostileReplies, EndlessRepliesStopAtTheirCapsAndCloseTheConnection) {
 }
 
 // A body that ends before the length its head announced, or before the end of
-// its compressed stream, is a failed download: the old file stays, nothing is
-// handed over. A whole compressed body arrives decoded.
+// its compressed stream (an empty compressed body among them), is a failed
+// download: the old file stays, nothing is handed over. A whole compressed body arrives decoded.
 TEST_F(HostileReplies, ShortAndCutCompressedBodiesAreFailedDownloads) {
   QByteArray picture;
   quint32 seed = 7;
@@ -244,6 +244,9 @@ TEST_F(HostileReplies, ShortAndCutCompressedBodiesAreFailedDownloads) {
       {"gzip cut, no length", head("Content-Encoding: gzip\r\n"), gzip.left(gzip.size() / 2), false},
       {"deflate cut, no length", head("Content-Encoding: deflate\r\n"), zlib.left(zlib.size() / 2), false},
       {"a coding not asked for", head("Content-Encoding: br\r\n" + length(gzip)), gzip, false},
+      {"gzip, empty with a length", head("Content-Encoding: gzip\r\nContent-Length: 0\r\n"), {}, false},
+      {"gzip, closed after the head", head("Content-Encoding: gzip\r\n"), {}, false},
+      {"deflate, empty with a length", head("Content-Encoding: deflate\r\nContent-Length: 0\r\n"), {}, false},
       {"gzip whole", head("Content-Encoding: gzip\r\n" + length(gzip)), gzip, true},
       {"deflate whole", head("Content-Encoding: deflate\r\n" + length(zlib)), zlib, true},
       {"raw deflate whole", head("Content-Encoding: deflate\r\n"), raw, true},
