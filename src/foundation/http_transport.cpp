@@ -6,7 +6,6 @@
 #include <QMimeDatabase>
 #include <QNetworkProxy>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -34,24 +33,6 @@ QNetworkProxy ToQtProxy(const TProxyParams* params) {
                                                                    : QNetworkProxy::HttpProxy;
   return QNetworkProxy(type, params->IpAddress, static_cast<quint16>(params->Port),
                        params->UserName, params->Password);
-}
-
-QString DecodeText(const QByteArray& body, const QByteArray& contentType) {
-  QByteArray charset;
-  for (const QByteArray& piece : contentType.split(';')) {
-    const QByteArray item = piece.trimmed();
-    if (item.toLower().startsWith("charset=")) {
-      charset = item.mid(8).trimmed();
-      if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2) {
-        charset = charset.mid(1, charset.size() - 2);
-      }
-    }
-  }
-  if (!charset.isEmpty()) {
-    QStringDecoder decoder(charset.constData());
-    if (decoder.isValid()) return decoder.decode(body);
-  }
-  return QString::fromUtf8(body);
 }
 
 QString UrlEncodedFields(const TParamHeaders& fields) {
@@ -408,7 +389,7 @@ void THttpClientRequest::Finished() {
     result.Error = QStringLiteral("http response code = %1").arg(result.Status);
     // The service's own account of the failure, for the caller to show.
     result.Body = received_;
-    result.Text = DecodeText(result.Body, contentType);
+    result.Text = DecodePeerText(result.Body, CharsetOfContentType(contentType));
   } else if (connection->Failed()) {
     result.Error = connection->Error();
   } else if (!head && announced >= 0 && receivedSize_ != announced) {
@@ -423,7 +404,7 @@ void THttpClientRequest::Finished() {
   } else {
     result.Ok = true;
     result.Body = received_;
-    result.Text = DecodeText(result.Body, contentType);
+    result.Text = DecodePeerText(result.Body, CharsetOfContentType(contentType));
   }
   received_.clear();
   Retire(std::move(connection_));

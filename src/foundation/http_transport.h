@@ -26,7 +26,7 @@ struct TTransportResult {
   QString Error;
   int Status = 0;
   QByteArray Body;
-  QString Text;  // the body decoded by the charset the reply declares
+  QString Text;  // the body as the JSON gate decodes it: byte-order mark, then charset
   // The reply itself was refused (too large, cut short, nested too deeply): Error
   // says so in words a user can be shown.
   bool Refused = false;

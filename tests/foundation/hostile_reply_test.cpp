@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QStringEncoder>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <zlib.h>
@@ -415,6 +416,34 @@ TEST_F(HostileReplies, APouringHeadEndsAtItsDeadlineWhileOtherCallsComplete) {
   EXPECT_TRUE(connection.Refused());
   EXPECT_EQ(connection.Error(), QStringLiteral("The service's reply head did not end in time."));
   EXPECT_EQ(hangUpsWhenTold, 1);
+}
+
+// A reply in UTF-16 or UTF-32 with a byte-order mark and no charset is read the
+// way the depth gate reads it: the call succeeds with the service's text.
+TEST_F(HostileReplies, RepliesWithAByteOrderMarkAreReadByIt) {
+  const QString message = QStringLiteral("Gr\u00FC\u00DFe, \u4F60\u597D");
+  const QString json = QStringLiteral("{\"code\":0,\"message\":\"%1\",\"payload\":{}}").arg(message);
+  const struct {
+    const char* name;
+    QStringConverter::Encoding encoding;
+  } cases[] = {
+      {"UTF-8", QStringConverter::Utf8},       {"UTF-16LE", QStringConverter::Utf16LE},
+      {"UTF-16BE", QStringConverter::Utf16BE}, {"UTF-32LE", QStringConverter::Utf32LE},
+      {"UTF-32BE", QStringConverter::Utf32BE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringEncoder encoder(c.encoding, QStringConverter::Flag::WriteBom);
+    const QByteArray body = encoder.encode(json);
+    server_.SetReply(QStringLiteral("/v6/marked"), StandInReply::Text(body, "application/json"));
+    QString read;
+    EXPECT_EQ(CallFails(QStringLiteral("/marked"), false,
+                        [&](const nlohmann::ordered_json& reply) {
+                          read = QString::fromStdString(reply.at("message").get<std::string>());
+                        }),
+              QString());
+    EXPECT_EQ(read, message);
+  }
 }
 
 }  // namespace
