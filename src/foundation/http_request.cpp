@@ -115,6 +115,19 @@ void TBaseRequest::RunCallback(const std::function<void()>& fn) {
 
 // ---- THttpRequest -------------------------------------------------------------
 
+namespace {
+
+int& CallDeadline() {
+  static int deadline = THttpRequest::kServiceCallDeadlineMs;
+  return deadline;
+}
+
+}  // namespace
+
+int THttpRequest::ServiceCallDeadline() { return CallDeadline(); }
+
+void THttpRequest::SetServiceCallDeadline(int ms) { CallDeadline() = ms > 0 ? ms : kServiceCallDeadlineMs; }
+
 THttpRequest::THttpRequest(const QString& url) : TBaseRequest(url) {}
 
 THttpRequest::~THttpRequest() {
@@ -149,7 +162,7 @@ void THttpRequest::PrepareClient() {
   request_ = CreateClientRequest(TServiceWorkMode::wmRead, signatureMode_, ConnectTimeout(),
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
   request_->SetMaxBodySize(maxReplySize_);
-  request_->SetDeadline(Deadline());
+  request_->SetDeadline(Deadline() > 0 ? Deadline() : ServiceCallDeadline());
   request_->MakeRequest(*this);
 }
 

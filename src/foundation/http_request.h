@@ -61,8 +61,9 @@ class TBaseRequest : public QObject, public IRequest {
   void SetReadTimeout(int ms) { readTimeout_ = ms; }
   int ConnectTimeout() const { return connectTimeout_; }
   void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
-  // The whole exchange ends within this many milliseconds; 0 lets the
-  // transport reckon it from the sizes involved.
+  // The whole exchange ends within this many milliseconds; 0 gives a service
+  // call the call deadline and lets the transport reckon a download's from the
+  // sizes involved.
   int Deadline() const { return deadline_; }
   void SetDeadline(int ms) { deadline_ = ms; }
   bool IsWorking() const { return isWorking_; }
@@ -128,6 +129,14 @@ class THttpRequest : public TBaseRequest {
   void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
   // Services are peers on the network: a reply read into memory is capped.
   static constexpr qint64 kDefaultMaxReplySize = 64LL * 1024 * 1024;
+  // A call ends within this many milliseconds whatever its reply's cap: a user
+  // waits no longer for a login, a check or a list. Downloads keep deadlines
+  // reckoned from their sizes.
+  static constexpr int kServiceCallDeadlineMs = 90000;
+  // The deadline of calls that set none of their own.
+  static int ServiceCallDeadline();
+  // test seam: a short deadline for every call; 0 or less restores the default.
+  static void SetServiceCallDeadline(int ms);
   qint64 MaxReplySize() const { return maxReplySize_; }
   void SetMaxReplySize(qint64 bytes) { maxReplySize_ = bytes; }
   const TParamHeaders& ResponseHeader() const { return responseHeader_; }

@@ -446,5 +446,55 @@ TEST_F(HostileReplies, RepliesWithAByteOrderMarkAreReadByIt) {
   }
 }
 
+// A service call whose reply trickles ends within the one deadline every call
+// has, however large its cap; a download started alongside keeps its own.
+TEST_F(HostileReplies, TrickledCallsEndAtTheCallDeadlineWhateverTheirCap) {
+  struct Restore {
+    ~Restore() { THttpRequest::SetServiceCallDeadline(0); }
+  } restore;
+  EXPECT_EQ(THttpRequest::ServiceCallDeadline(), THttpRequest::kServiceCallDeadlineMs);
+  EXPECT_LE(THttpRequest::kServiceCallDeadlineMs, 120000);
+  THttpRequest::SetServiceCallDeadline(400);
+  HostileReply trickle;
+  trickle.body = "{\"code\":0,\"message\":\"";
+  trickle.endlessBytes = 1000000000;
+  trickle.filler = 'a';
+  trickle.trickleMs = 20;
+  HostileHttpServer downloadPeer(trickle);
+  ASSERT_TRUE(downloadPeer.isListening());
+  auto* download = new TMemoryDownload(downloadPeer.URL());
+  QPointer<TMemoryDownload> downloadGuard(download);
+  bool downloadFailed = false;
+  bool downloadFinished = false;
+  download->OnFailedProc = [&] { downloadFailed = true; };
+  QObject::connect(download, &TBaseRequest::finished, [&] { downloadFinished = true; });
+  download->Start();
+  for (const qint64 cap : {THttpRequest::kDefaultMaxReplySize, 1024LL * 1024 * 1024}) {
+    SCOPED_TRACE(cap);
+    HostileHttpServer peer(trickle);
+    ASSERT_TRUE(peer.isListening());
+    auto* call = new THttpRequest(peer.URL());
+    call->SetMaxReplySize(cap);
+    QPointer<THttpRequest> guard(call);
+    QString refused;
+    bool failed = false;
+    call->FailProc = [&, call](THttpError) {
+      failed = true;
+      refused = call->RefusedReplyText();
+    };
+    call->Start();
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(refused, LateReplyText());
+    EXPECT_TRUE(WaitUntil([&] { return peer.HangUps() == 1; }));
+  }
+  EXPECT_FALSE(downloadGuard.isNull()) << "a download keeps the deadline its size gives it";
+  EXPECT_FALSE(downloadFailed);
+  if (!downloadGuard.isNull()) downloadGuard->Cancel();
+  EXPECT_TRUE(WaitUntil([&] { return downloadFinished; }));
+  EXPECT_TRUE(WaitUntil([&] { return downloadPeer.HangUps() == 1; }));
+  test::DrainPostedEvents();
+}
+
 }  // namespace
 }  // namespace tavlo
