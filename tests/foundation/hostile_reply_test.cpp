@@ -496,5 +496,31 @@ TEST_F(HostileReplies, TrickledCallsEndAtTheCallDeadlineWhateverTheirCap) {
   test::DrainPostedEvents();
 }
 
+// A download ended by its deadline is closed before its failure is told: the
+// peer has seen the hang-up while the failure's handler runs (in the program an
+// alert's event loop runs there until OK is pressed).
+TEST_F(HostileReplies, ADownloadPastItsDeadlineIsClosedBeforeItsFailureIsTold) {
+  HostileReply trickle;
+  trickle.head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+  trickle.endlessBytes = 1000000000;
+  trickle.trickleMs = 20;
+  HostileHttpServer peer(trickle);
+  ASSERT_TRUE(peer.isListening());
+  const QString target = folder_ + QStringLiteral("/project.rp");
+  auto* download = new TFileDownloader(peer.URL());
+  download->SetSavePath(target);
+  download->SetDeadline(400);
+  QPointer<TFileDownloader> guard(download);
+  int hangUpsWhenTold = -1;
+  download->OnFailedProc = [&] {
+    const bool seen = WaitUntil([&] { return peer.HangUps() == 1; }, 10000);
+    hangUpsWhenTold = seen ? peer.HangUps() : 0;
+  };
+  download->Start();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+  EXPECT_EQ(hangUpsWhenTold, 1);
+  EXPECT_FALSE(QFile::exists(target));
+}
+
 }  // namespace
 }  // namespace tavlo
