@@ -122,42 +122,4 @@ void TAniUtil::Play(TFeskLinkAnimateType AniType, TAniControl* Current, TAniCont
   }
 }
 
-int TAniUtil::PageAniDuration(TFeskLinkAnimateType AniType) {
-  switch (AniType) {
-    case K::AmPushLeft:
-    case K::AmPushRight:
-    case K::AmSlideLeft:
-    case K::AmSlideRight:
-    case K::AmIris:
-      return 280;
-    case K::AmPushUp:
-    case K::AmPushDown:
-    case K::AmSlideUp:
-    case K::AmSlideDown:
-      return 180;
-    case K::AmFade:
-      return 120;
-    default:
-      return 0;
-  }
-}
-
-void TAniUtil::PlayPageAni(TFeskLinkAnimateType AniType, TAniControl* Current, TAniControl* Target) {
-  Play(AniType, Current, Target, false, PageAniDuration(AniType));
-}
-
-TFeskLinkAnimateType TAniUtil::GetReverseAni(TFeskLinkAnimateType Ani) {
-  switch (Ani) {
-    case K::AmPushLeft: return K::AmPushRight;
-    case K::AmPushRight: return K::AmPushLeft;
-    case K::AmPushUp: return K::AmPushDown;
-    case K::AmPushDown: return K::AmPushUp;
-    case K::AmSlideLeft: return K::AmSlideRight;
-    case K::AmSlideRight: return K::AmSlideLeft;
-    case K::AmSlideUp: return K::AmSlideDown;
-    case K::AmSlideDown: return K::AmSlideUp;
-    default: return Ani;
-  }
-}
-
 }  // namespace tavlo

@@ -19,12 +19,6 @@ class TAniUtil {
   // returns when the last animation ended (a local event loop).
   static void Play(TFeskLinkAnimateType AniType, TAniControl* Current, TAniControl* Target, bool Wait,
                    int DurationMs);
-  // Play without waiting: 280 ms horizontal and Iris, 180 ms vertical, 120 ms
-  // fade, 0 otherwise.
-  static void PlayPageAni(TFeskLinkAnimateType AniType, TAniControl* Current, TAniControl* Target);
-  static int PageAniDuration(TFeskLinkAnimateType AniType);
-  // The opposite direction; other kinds map to themselves.
-  static TFeskLinkAnimateType GetReverseAni(TFeskLinkAnimateType Ani);
 };
 
 }  // namespace tavlo

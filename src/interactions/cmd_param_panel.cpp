@@ -316,10 +316,8 @@ void TAniFrameControl::SetCommand(TInteractiveCommand* ACommand) {
   Chk_AutoReverse->setChecked(ACommand->GetValue(QStringLiteral("AniAutoReverse")).toBool());
 }
 
-int TAniFrameControl::TypeIndex() const { return Cmb_Ani->currentIndex(); }
 double TAniFrameControl::Duration() const { return Spn_AniDuration->value(); }
 bool TAniFrameControl::AutoReverse() const { return Chk_AutoReverse->isChecked(); }
-bool TAniFrameControl::InterpolationTypeOut() const { return Chk_Out->isChecked(); }
 
 void TAniFrameControl::SetIsUsedAutoReverse(bool AValue) {
   FIsUsedAutoReverse = AValue;

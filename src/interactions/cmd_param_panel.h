@@ -86,10 +86,8 @@ class TAniFrameControl : public QWidget {
 
   TInteractiveCommand* Command() const { return FCommand; }
   void SetCommand(TInteractiveCommand* ACommand);
-  int TypeIndex() const;
   double Duration() const;
   bool AutoReverse() const;
-  bool InterpolationTypeOut() const;
   // Never loaded: the loop and click-to-close boxes stay hidden.
   bool Loop() const { return false; }
   bool TerminateLoopByClick() const { return false; }
@@ -138,6 +136,7 @@ class TDelayFrameControl : public QWidget {
 
   TInteractiveCommand* Command() const { return FCommand; }
   void SetCommand(TInteractiveCommand* ACommand);
+  // test seam: the delay the frame shows.
   double GetDelay() const;
   void SetDelay(double AValue);
   bool IsChangeAllow() const { return FIsChangeAllow; }

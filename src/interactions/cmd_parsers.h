@@ -37,6 +37,6 @@ TAVLO_DECLARE_PARSER(TParser_CmdRotateState)
 // Where the parsers show a short note ("The target layer does not exist.");
 // the toolkit's toast by default. Returns the previous procedure.
 using TInteractionToastProc = std::function<void(const QString& AText)>;
-TInteractionToastProc SetInteractionToastProc(TInteractionToastProc AProc);
+TInteractionToastProc SetInteractionToastProc(TInteractionToastProc AProc);  // test seam: catches toasts
 
 }  // namespace tavlo

@@ -494,6 +494,4 @@ void FinaliseInteractions() {
   TInteractiveCommandRegistry::Finalise();
 }
 
-TInteractiveManager* InteractiveManagerInstance() { return Instance().get(); }
-
 }  // namespace tavlo

@@ -193,7 +193,5 @@ class TInteractiveManager final : public QObject, public IInteractiveManager {
 void InitialiseInteractions();
 // Unregisters and frees the manager and the registry.
 void FinaliseInteractions();
-// The registered run time; none before InitialiseInteractions.
-TInteractiveManager* InteractiveManagerInstance();
 
 }  // namespace tavlo

@@ -63,6 +63,7 @@ class TPageView : public QWidget {
 
   TPreviewImg* CurrentImg() const { return FCurrentImg; }
   TPreviewImg* NextImg() const { return FNextImg; }
+  // test seam: a transition waits for its delay.
   bool IsDelaying() const;
 
   std::function<void(TPageView* Sender)> FOnAniFinished;

@@ -138,37 +138,6 @@ class AniUtilTest : public ::testing::Test {
   TAniControl target;
 };
 
-TEST_F(AniUtilTest, PageTransitionsLastByKind) {
-  current.resize(150, 60);  // landscape, 9,000 px²: nothing stretches
-  target.resize(150, 60);
-  struct Case {
-    K kind;
-    const char* property;
-    int ms;
-  };
-  const QList<Case> cases = {
-      {K::AmPushLeft, "PositionX", 280}, {K::AmSlideRight, "PositionX", 280}, {K::AmPushUp, "PositionY", 180},
-      {K::AmSlideDown, "PositionY", 180}, {K::AmFade, "Opacity", 120},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(EnumToName(c.kind).toStdString());
-    TAniUtil::PlayPageAni(c.kind, &current, &target);
-    EXPECT_EQ(DurationOn(target, c.property), c.ms);
-    timeline.Advance(c.ms - 1);
-    EXPECT_NE(DurationOn(target, c.property), -1);
-    timeline.Advance(1);
-    EXPECT_EQ(DurationOn(target, c.property), -1);
-    EXPECT_DOUBLE_EQ(target.PositionX(), 0);
-    EXPECT_DOUBLE_EQ(target.PositionY(), 0);
-  }
-  EXPECT_EQ(TAniUtil::PageAniDuration(K::AmIris), 280);
-  EXPECT_EQ(TAniUtil::PageAniDuration(K::AmNone), 0);
-  EXPECT_EQ(TAniUtil::PageAniDuration(static_cast<K>(40)), 0);
-  target.SetPosition(30, 30);
-  TAniUtil::PlayPageAni(K::AmNone, &current, &target);
-  EXPECT_DOUBLE_EQ(target.PositionX(), 0);
-}
-
 TEST_F(AniUtilTest, PlayStretchesVerticalKindsOnPortraitsAndFadesOnLargeControls) {
   struct Case {
     QSize size;
@@ -190,16 +159,6 @@ TEST_F(AniUtilTest, PlayStretchesVerticalKindsOnPortraitsAndFadesOnLargeControls
     EXPECT_EQ(DurationOn(target, c.property), c.ms);
     timeline.Advance(1000);
   }
-}
-
-TEST_F(AniUtilTest, ReverseKindsPairUp) {
-  const QList<std::pair<K, K>> pairs = {{K::AmPushLeft, K::AmPushRight}, {K::AmPushUp, K::AmPushDown},
-                                        {K::AmSlideLeft, K::AmSlideRight}, {K::AmSlideUp, K::AmSlideDown}};
-  for (const auto& [a, b] : pairs) {
-    EXPECT_EQ(TAniUtil::GetReverseAni(a), b);
-    EXPECT_EQ(TAniUtil::GetReverseAni(b), a);
-  }
-  for (K kind : {K::AmNone, K::AmFade, K::AmIris}) EXPECT_EQ(TAniUtil::GetReverseAni(kind), kind);
 }
 
 TEST(AniUtilWait, AWaitingPlayReturnsOnceItsAnimationEnded) {

@@ -50,6 +50,7 @@ class TGraffitiCanvas : public TControl, public IComponentEditor {
   TLSSpeedButton* OkButton() const { return FOkBtn; }
   TLSSpeedButton* CancelButton() const { return FCancelBtn; }
   TLSSpeedButton* EraseButton() const { return FEraseBtn; }
+  // test seam: the surface that takes the strokes.
   TControl* DrawSurface() const;
   bool IsClosing() const { return FTimer.isActive(); }
 

@@ -220,12 +220,6 @@ void TFeskGraffiti::SetColor(TAlphaColor Value) {
   DropPicture();
 }
 
-bool TFeskGraffiti::GetIsEditStatus() const {
-  IPageWorkerLayer* layer = PageLayer();
-  IWorkerEditor* editor = layer != nullptr ? layer->GetWorkerEditor() : nullptr;
-  return editor != nullptr && editor->GetCurrentComponentEditor() != nullptr;
-}
-
 void TFeskGraffiti::PropertyToXML(pugi::xml_node ComNode) {
   TFeskComponent::PropertyToXML(ComNode);
   WriteXmlFloat(QStringLiteral("strokeThickness"), FStrokeThickness->Value);

@@ -109,7 +109,6 @@ class TFeskGraffiti : public TFeskComponent, public ICommentCom {
   TRange* StrokeThickness() const { return FStrokeThickness.get(); }
   // Copies the value only.
   void SetStrokeThickness(const TRange* Value);
-  bool GetIsEditStatus() const;
   // Shared with an open editor, which may outlive the component.
   const std::shared_ptr<TGraffitiCallback>& Callback() const { return FCallback; }
   // The cached picture; null until the next paint builds it.

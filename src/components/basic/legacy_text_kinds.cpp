@@ -479,14 +479,9 @@ float TFeskComboBox::ListRowHeight() {
 
 void TFeskComboBox::DoAutoSizeByText() {
   TFeskTextComponent::DoAutoSizeByText();
-  const TMeasureCanvas measure(*this);
-  TCanvas* canvas = measure.Get();
-  if (canvas == nullptr) return;
+  if (TMeasureCanvas(*this).Get() == nullptr) return;
   float height = FBaseHeight;
-  if (FDropDown) {
-    const float row = static_cast<float>(std::ceil(canvas->TextHeight(QStringLiteral("^Ljp")))) + 2;
-    height += std::max<qsizetype>(0, Items().size() - 1) * row;
-  }
+  if (FDropDown) height += std::max<qsizetype>(0, Items().size() - 1) * ListRowHeight();
   SetHeight(height);
 }
 

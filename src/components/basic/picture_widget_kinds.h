@@ -95,6 +95,7 @@ class TFeskGif : public TFeskComponent, public IImageFit {
   // Marks the animation unloaded: the next paint loads it.
   void SetURL(const QString& Value);
   bool IsLoaded() const { return FIsLoaded; }
+  // test seam: whether the picture plays now.
   bool IsPlaying() const;
   QSize SourceBitmapSize() const;
   // The frame shown now; none before loading.

@@ -200,7 +200,9 @@ void TCompositeComboBox::PropertyToXML(pugi::xml_node ComNode) {
 
 void TCompositeComboBox::XMLToProperty(pugi::xml_node ComNode) {
   TFeskPanelGroupBase::XMLToProperty(ComNode);
-  FRowCount->Value = FRowCount->Clamped(static_cast<float>(ReadXmlInteger(QStringLiteral("rowCount"))));
+  TRange rows(0, 1, 20, 1);
+  rows.Value = rows.Clamped(static_cast<float>(ReadXmlInteger(QStringLiteral("rowCount"))));
+  SetRowCount(&rows);
   FCanInput = ReadXmlBoolean(QStringLiteral("canInput"));
   const float base = ReadXmlFloat(QStringLiteral("baseHeight"));
   if (base > 0) FBaseHeight = base;

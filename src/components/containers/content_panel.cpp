@@ -55,10 +55,6 @@ void TFeskContentPanelBase::SetSelectedItem(TFeskComponent* ALayer) {
   FSelectedIndex = ALayer != nullptr ? static_cast<int>(Items().indexOf(ALayer)) : -1;
 }
 
-void TFeskContentPanelBase::SetSelectedItemAlias(const QString& AText) {
-  if (FSelectedItem != nullptr) FSelectedItem->SetAlias(AText);
-}
-
 void TFeskContentPanelBase::ShowOnTop(TFeskComponent* ALayer) {
   for (TFeskComponent* layer : Items()) layer->setZValue(layer == ALayer ? 1 : 0);
 }

@@ -43,7 +43,6 @@ class TFeskContentPanelBase : public TFeskPanelGroupBase,
   void SetPlayInterval(const TRange* Value);
   TFeskComponent* SelectedItem() const { return FSelectedItem; }
   void SetSelectedItem(TFeskComponent* ALayer);
-  void SetSelectedItemAlias(const QString& AText);
   QStringList LayerTitles() const;
 
   // IStackCom

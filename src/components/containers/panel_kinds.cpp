@@ -155,11 +155,6 @@ void TFeskPanel::SetIsShowTip(bool Value) {
   Repaint();
 }
 
-void TFeskPanel::SetIsHoverShowTip(bool Value) {
-  FIsHoverShowTip = Value;
-  Repaint();
-}
-
 QRectF TFeskPanel::GetContentAbsoluteBounds() { return mapRectToScene(LocalRect()); }
 
 void TFeskPanel::DoSetIsShow(bool Value) {

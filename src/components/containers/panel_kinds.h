@@ -82,7 +82,6 @@ class TFeskPanel : public TFeskPanelGroupBase, public ICompositeCom {
   bool IsShowTip() const { return FIsShowTip; }
   void SetIsShowTip(bool Value);
   bool IsHoverShowTip() const { return FIsHoverShowTip; }
-  void SetIsHoverShowTip(bool Value);
   bool IsRecursionSetChildIsShow() const { return FIsRecursionSetChildIsShow; }
   void SetIsRecursionSetChildIsShow(bool Value) { FIsRecursionSetChildIsShow = Value; }
   TFeskComponent* BorderLayer() const { return FBorderLayer; }
@@ -160,6 +159,7 @@ class TFeskIconbar : public TFeskCompositeComBase {
   TFeskIconbar(TFeskGroup* AParentGroup, const QString& AComTypeID, IPageWorkerLayer* APageLayer, int AZOrder);
 
   TRange* HoriMargin() const { return FHoriMargin.get(); }
+  // test seam: sets the margin and re-lays the buttons, as a margin row would.
   void SetHoriMargin(const TRange* Value);
   // Spreads the children over equal slots between the margins.
   void LayoutButtons();

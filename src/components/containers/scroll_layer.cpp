@@ -117,8 +117,6 @@ void TScrollLay::SetHPosition(float Value) {
   if (Value != FHPosition) FHPosition = Value;
   if (FHScrollBar != nullptr) {
     FHScrollBar->SetValue(Value);
-  } else if (FIsMobilePlatform && FOnHorScroll) {
-    FOnHorScroll(this);
   }
   Repaint();
 }
@@ -171,7 +169,6 @@ void TScrollLay::SetIsMobilePlatform(bool Value) {
     FHScrollBar->SetValue(FHPosition);
     FHScrollBar->OnChange = [this](QObject*) {
       if (FViewport != nullptr) FViewport->SetPosition(QPointF(-FHScrollBar->Value(), FViewport->y()));
-      if (FOnHorScroll) FOnHorScroll(this);
     };
   }
   UpdateBarVisible();
@@ -217,27 +214,7 @@ void TScrollLay::SetIndicatorColor(TAlphaColor Value) {
   Repaint();
 }
 
-void TScrollLay::SetTrackAlpha(float Value) {
-  FTrackAlpha = Value;
-  Repaint();
-}
-
-void TScrollLay::SetIndicatorAlpha(float Value) {
-  FIndicatorAlpha = Value;
-  Repaint();
-}
-
-void TScrollLay::SetOnHorScroll(TScrollLayEvent Value) { FOnHorScroll = std::move(Value); }
-
 void TScrollLay::SetOnVerScroll(TScrollLayEvent Value) { FOnVerScroll = std::move(Value); }
-
-void TScrollLay::SetIsAppScroll(bool Value) {
-  FIsAppScroll = Value;
-  if (Value && !FWheelHooked) {
-    GetRootUI().GetManager().HookMouseWheel(MakeHook<TMouseWheelEvent>(this, &TScrollLay::HookMouseWheel));
-    FWheelHooked = true;
-  }
-}
 
 void TScrollLay::UpdateBarVisible() {
   const bool v = FVScrollBar != nullptr && FShowScrollBars && FCanVertScroll &&
@@ -436,7 +413,6 @@ void TScrollLay::HookMouseMove(QObject*, Qt::KeyboardModifiers, float X, float Y
   if (!FormPointToLocal(X, Y, local, &under)) return;
   FFocusScrollLayer = FindScrollLayerAt(under);
   if (FFocusScrollLayer != this || !FPress) return;
-  if (FIsAppScroll && manager.StopContentMouseWheel()) return;
   const float dx = FCanHoriScroll ? static_cast<float>(FDownPos.x()) - X : 0;
   const float dy = static_cast<float>(FDownPos.y()) - Y;
   if (dx == 0 && dy == 0) return;

@@ -93,17 +93,12 @@ class TScrollLay : public TControl {
   void SetTrackColor(TAlphaColor Value);
   void SetIndicatorColor(TAlphaColor Value);
   float TrackAlpha() const { return FTrackAlpha; }
-  void SetTrackAlpha(float Value);
   float IndicatorAlpha() const { return FIndicatorAlpha; }
-  void SetIndicatorAlpha(float Value);
   bool AutoHide() const { return FAutoHide; }
   void SetAutoHide(bool Value) { FAutoHide = Value; }
   QObject* PageWorker() const { return FPageWorker; }
   void SetPageWorker(QObject* Value) { FPageWorker = Value; }
-  void SetOnHorScroll(TScrollLayEvent Value);
   void SetOnVerScroll(TScrollLayEvent Value);
-  bool IsAppScroll() const { return FIsAppScroll; }
-  void SetIsAppScroll(bool Value);
   bool IsLocked() const { return FIsLocked; }
   void SetIsLocked(bool Value) { FIsLocked = Value; }
   bool IsFocused() const { return FIsFocused; }
@@ -148,7 +143,6 @@ class TScrollLay : public TControl {
   TAlphaColor FIndicatorColor = 0xFF000000u;
   float FTrackAlpha = 0;
   float FIndicatorAlpha = 0;
-  TScrollLayEvent FOnHorScroll;
   TScrollLayEvent FOnVerScroll;
   float FVPosition = 0;
   float FHPosition = 0;
@@ -163,7 +157,6 @@ class TScrollLay : public TControl {
   float FStartAlpha = 0.3f;
   bool FPress = false;
   QPointF FDownPos;
-  bool FIsAppScroll = false;
   bool FIsFocused = false;
   bool FIsLocked = true;
   bool FCanVertScroll = true;

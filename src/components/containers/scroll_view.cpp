@@ -207,10 +207,6 @@ void TFeskScrollView::SetOnComAdded(TFeskComAddedEvent Value) {
   if (FContentPanel != nullptr) FContentPanel->SetOnComAdded(FOnComAdded);
 }
 
-void TFeskScrollView::SetIsTopInMousePos(bool Value) {
-  if (IsPreview() && FScrollLayer != nullptr) FScrollLayer->SetIsFocused(Value);
-}
-
 TFeskComponent* TFeskScrollView::CreateNewContextCom(const QString& ATypeID, QPointF APoint, const QString& AAlias,
                                                      bool IsAddUndo) {
   if (FContentPanel == nullptr) return nullptr;

@@ -99,8 +99,6 @@ class TFeskScrollView : public TFeskPanelGroupBase, public ICompositeCom, public
   bool IsScrolling() const { return FIsScrolling; }
   void SetOnComAdded(TFeskComAddedEvent Value);
   void SetOnScrollChange(TFeskScrollChangeEvent Value) { FOnScrollChange = std::move(Value); }
-  // In preview with a scroll layer: the layer's focus flag.
-  void SetIsTopInMousePos(bool Value);
 
   // A component of the type inside the content panel; none without one.
   TFeskComponent* CreateNewContextCom(const QString& ATypeID, QPointF APoint, const QString& AAlias,

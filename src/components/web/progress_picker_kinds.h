@@ -94,7 +94,7 @@ class TFeskProgressBar : public TFeskComponent {
   void SetTrackColor(TAlphaColor Value);
   // The stripe tile kept between paints; null until a striped paint needs it.
   const QImage& StripeTile() const { return FDrawBmp; }
-  // For tests and damaged catalogues: the picture the stripes are made of.
+  // test seam: the picture the stripes are made of, as a catalogue entry gives it.
   void SetProgressThumb(const QImage& Value);
 
   void UpdatePropsEnabled() override;

@@ -46,7 +46,7 @@ class TFeskSearchBox : public TFeskTextComponent, public IComEdit {
   QRectF TextRect() const;
   // The recoloured icon as last made; null after a change until the next paint.
   const QImage& IconDrawing() const { return FIconDrawingBmp; }
-  // For tests and damaged catalogues: the magnifier picture.
+  // test seam: the magnifier picture, as a catalogue entry gives it.
   void SetIconBitmap(const QImage& Value);
 
   void SetBorderColor(TAlphaColor Value) override;

@@ -77,6 +77,7 @@ class TFeskPreviewController : public QWidget {
   TFrm_PageRemark* PageRemark() const { return FPageRemark; }
   TFullScreenAlertWindow* Prompt() const { return FPrompt; }
   TPageView* PageView() const { return FPageView; }
+  // test seam: the comment layer over the page.
   TPreviewCommontLayer* CommontLayer() const;
   TRemarkLayer* RemarkLayer() const { return FRemarkLayer; }
   TSelectLayer* SelectLayer() const { return FSelectLayer; }

@@ -43,11 +43,6 @@ void TMatrixCellsMap::InitDefaultCells() {
   }
 }
 
-void TMatrixCellsMap::ReBuild() {
-  FGridDao->Calculate();
-  RebuildMatrix();
-}
-
 void TMatrixCellsMap::RebuildMatrix() {
   const int rows = FGridDao->RowCount();
   const int cols = FGridDao->ColCount();

@@ -26,7 +26,6 @@ class TMatrixCellsMap {
   TMatrixCellsMap(const TMatrixCellsMap&) = delete;
   TMatrixCellsMap& operator=(const TMatrixCellsMap&) = delete;
 
-  void ReBuild();
   void RebuildMatrix();
   // The grid gained ACount rows (columns when not ARows) at AIndex and is laid
   // out: cells that span the gap cover its slots, the other slots get new cells.

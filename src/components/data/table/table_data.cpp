@@ -244,10 +244,6 @@ QVariant TBaseData::GetVariantProperty(const QString& APropName) const {
   return it != map.constEnd() ? it.value() : TTableUtils::GetDefaultProperty(APropName);
 }
 
-bool TBaseData::ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const {
-  return AOtherData != nullptr && GetVariantProperty(APropName) == AOtherData->GetVariantProperty(APropName);
-}
-
 void TBaseData::ReadFromXML(pugi::xml_node ANode) {
   TFeskComXmlReader& r = XmlReader();
   r.SetComXmlNode(ANode);
@@ -311,10 +307,6 @@ TBaseDataEnable::TEnableFlag TBaseDataEnable::EnableFlagOf(const QString& APropN
 
 void TBaseDataEnable::SetPropertyEnable(const QString& APropName, bool IsEnable) {
   SetPropertyEnable(EnableFlagOf(APropName), IsEnable);
-}
-
-void TBaseDataEnable::SetAllPropertyEnable(bool IsEnable) {
-  for (const TTableFlag& f : kTableFlags) this->*f.Flag = IsEnable;
 }
 
 bool TBaseDataEnable::IsAnyPropertyEnable() const {
@@ -801,13 +793,6 @@ QVariant TCellWrapper::GetVariantProperty(const QString& APropName) const {
   return TCellData::GetVariantProperty(APropName);
 }
 
-bool TCellWrapper::CompareWith(const QString& APropName, const TCellWrapper* AOtherCell) const {
-  if (AOtherCell == nullptr) return false;
-  if (APropName == table_keys::CellWidth) return GetArea().width() == AOtherCell->GetArea().width();
-  if (APropName == table_keys::CellHeight) return GetArea().height() == AOtherCell->GetArea().height();
-  return ComparePropertyWith(APropName, AOtherCell);
-}
-
 TCellLine TCellWrapper::GetCellLine(TPosDirection Direction) const {
   if (IsOldVersion) {
     static const TLegacyLines kNone{};
@@ -854,7 +839,6 @@ TAlphaColor TCellWrapper::GetTextColor() const {
 bool TCellWrapper::GetTextWordWrap() const { return GetPropertyToShow(table_keys::TextWordWrap).toBool(); }
 QString TCellWrapper::GetFontFamily() const { return GetPropertyToShow(table_keys::TextFontFamily).toString(); }
 QString TCellWrapper::GetFontWeight() const { return GetPropertyToShow(table_keys::FontWeightStyle).toString(); }
-TFontStyles TCellWrapper::GetFontStyles() const { return Font().GetFontStyle(); }
 bool TCellWrapper::GetBorderVisible() const { return GetPropertyToShow(table_keys::CellLineVisible).toBool(); }
 TAlphaColor TCellWrapper::GetBorderColor() const {
   return static_cast<TAlphaColor>(GetPropertyToShow(table_keys::CellLineColor).toLongLong());
@@ -875,10 +859,6 @@ QRectF TTableData::GetCellArea(int ARowIndex, int AColIndex) const {
 
 QRectF TTableData::GetRowArea(int ARowIndex) const {
   return ARowIndex >= 0 && ARowIndex < FRowBounds.size() ? FRowBounds[ARowIndex] : QRectF();
-}
-
-QRectF TTableData::GetColArea(int AColIndex) const {
-  return AColIndex >= 0 && AColIndex < FColBounds.size() ? FColBounds[AColIndex] : QRectF();
 }
 
 }  // namespace tavlo

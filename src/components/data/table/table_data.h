@@ -76,7 +76,6 @@ class TBaseData {
   virtual void SaveToXML(pugi::xml_node ANode);
 
   qint64 GetEditIndex() const { return FEditIndex; }
-  bool ComparePropertyWith(const QString& APropName, const TBaseData* AOtherData) const;
   const QHash<QString, QVariant>& PropertyMap() const { return Map(); }
 
   QRectF FAreaBound;
@@ -100,7 +99,6 @@ class TBaseDataEnable : public TBaseData {
  public:
   TBaseDataEnable() = default;
   void CopyDataFrom(const TBaseDataEnable& ABaseDataEnable);
-  void SetAllPropertyEnable(bool IsEnable);
   void SetPropertyEnable(const QString& APropName, bool IsEnable);
   // What setting a key's flag sets; resolved once when many objects are set.
   struct TEnableFlag {
@@ -131,7 +129,7 @@ class TBaseDataEnable : public TBaseData {
   void SetIsBorderLineWidthEnable(bool v) { FBorderLineWidthEnable = FEditIndexEnable = v; }
   void SetIsBorderDashModeEnable(bool v) { FBorderDashModeEnable = FEditIndexEnable = v; }
   void SetIsEditIndexEnable(bool v) { FEditIndexEnable = v; }
-  // Whether any of the fourteen flags is set.
+  // test seam: whether any of the fourteen flags is set.
   bool IsAnyPropertyEnable() const;
 
   bool FBackColorEnable = false;
@@ -260,7 +258,6 @@ class TCellWrapper : public TCellData {
   void ResetIndexBounds();
   // A new content object (owned by the caller) with the text and the shown text attributes.
   std::unique_ptr<TCellData> CopyCellData() const;
-  bool CompareWith(const QString& APropName, const TCellWrapper* AOtherCell) const;
   TCellLine GetCellLine(TPosDirection Direction) const;
   QVariant GetPropertyToShow(const QString& APropName) const;
   QRectF GetArea() const;
@@ -282,7 +279,6 @@ class TCellWrapper : public TCellData {
   bool GetTextWordWrap() const;
   QString GetFontFamily() const;
   QString GetFontWeight() const;
-  TFontStyles GetFontStyles() const;
   bool GetBorderVisible() const;
   TAlphaColor GetBorderColor() const;
   float GetBorderLineWidth() const;
@@ -322,7 +318,6 @@ class TTableData : public TBaseDataEnable {
  public:
   QRectF GetCellArea(int ARowIndex, int AColIndex) const;
   QRectF GetRowArea(int ARowIndex) const;
-  QRectF GetColArea(int AColIndex) const;
   bool GetIsShow() const { return FIsShow && FIsParentShow; }
 
   QList<QRectF> FRowBounds;

@@ -225,20 +225,6 @@ TColData* TTableGrid::GetCol(int ColIndex) const {
   return ColIndex >= 0 && ColIndex < ColCount() ? FCols[static_cast<std::size_t>(ColIndex)].get() : nullptr;
 }
 
-int TTableGrid::IndexOfRow(const TRowData* ARow) const {
-  for (std::size_t i = 0; i < FRows.size(); ++i) {
-    if (FRows[i].get() == ARow) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-int TTableGrid::IndexOfCol(const TColData* ACol) const {
-  for (std::size_t i = 0; i < FCols.size(); ++i) {
-    if (FCols[i].get() == ACol) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 void TTableGrid::AdoptTableData(TTableGrid& AOther) {
   std::swap(FTable, AOther.FTable);
   Calculate();

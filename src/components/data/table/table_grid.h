@@ -51,8 +51,6 @@ class TTableGrid {
   TColData* GetCol(int ColIndex) const;
   int RowCount() const { return static_cast<int>(FRows.size()); }
   int ColCount() const { return static_cast<int>(FCols.size()); }
-  int IndexOfRow(const TRowData* ARow) const;
-  int IndexOfCol(const TColData* ACol) const;
 
   TTableData* TableData() const { return FTable.get(); }
   // Takes over the other grid's table data object, so that whoever holds it

@@ -64,9 +64,6 @@ void TPropertyService::ForgetCells(const TDroppedCells& ACells) {
   if (FOnCellsDropped) FOnCellsDropped(ACells);
 }
 
-float TPropertyService::TableWidth() const { return FDataDaoFacade->GetTableData()->FTableWidth; }
-float TPropertyService::TableHeight() const { return FDataDaoFacade->GetTableData()->FTableHeight; }
-
 void TPropertyService::AplayTableProperty(const QString& APropName, const QVariant& Value) {
   TTableData* table = FDataDaoFacade->GetTableData();
   TTableGrid* grid = FDataDaoFacade->TableGrid();
@@ -118,13 +115,6 @@ void TPropertyService::AplayTableProperty(const QString& APropName, const QVaria
       }
     }
   }
-}
-
-QVariant TPropertyService::GetTableProperty(const QString& APropName) const {
-  const TTableData* table = FDataDaoFacade->GetTableData();
-  if (APropName == QLatin1String("TableStyle")) return static_cast<int>(table->FStyle);
-  if (APropName == QLatin1String("IsShow")) return table->GetIsShow();
-  return {};
 }
 
 void TPropertyService::AplayVariantProperty(const QString& APropName, const QVariant& Value) {
@@ -215,8 +205,6 @@ QSizeF TPropertyService::GetTableMinSize() const {
   return QSizeF(table->FColCount * 20.0, table->FTableMinHeight);
 }
 
-QList<float> TPropertyService::GetColWidths() const { return FDataDaoFacade->GetTableData()->FColWidths; }
-QList<float> TPropertyService::GetRowHeights() const { return FDataDaoFacade->GetTableData()->FRowHeights; }
 QRectF TPropertyService::GetRowRectByIndex(int RowIndex) const {
   return FDataDaoFacade->GetTableData()->GetRowArea(RowIndex);
 }

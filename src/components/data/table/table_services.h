@@ -74,7 +74,6 @@ class TPropertyService : public TBaseService {
   void InitTableProperty() {}
   // "TableStyle" and "Text"; other names do nothing.
   void AplayTableProperty(const QString& APropName, const QVariant& Value);
-  QVariant GetTableProperty(const QString& APropName) const;
   // A cell property applied to the selection.
   void AplayVariantProperty(const QString& APropName, const QVariant& Value);
   void AplayVariantProperty(TCellWrapper* ACell, const QString& APropName, const QVariant& Value);
@@ -82,8 +81,6 @@ class TPropertyService : public TBaseService {
   void GetDiliverHoriLine(QList<TCellLine>& ALines) const;
   void GetDiliverVerTCellLine(QList<TCellLine>& ALines) const;
   QSizeF GetTableMinSize() const;
-  QList<float> GetColWidths() const;
-  QList<float> GetRowHeights() const;
   QRectF GetRowRectByIndex(int RowIndex) const;
   const QList<TCellWrapper*>& GetAllCells();
   // A new edit index on every call, larger than every earlier one.
@@ -95,8 +92,6 @@ class TPropertyService : public TBaseService {
   void UpdateInteractiveLinks(std::vector<std::unique_ptr<TInteractiveEntry>>& InteractiveItems,
                               std::vector<std::unique_ptr<__TFeskLink>>& LinkItems);
 
-  float TableWidth() const;
-  float TableHeight() const;
   TRange* DefaultThinckness() const { return FDefaultThinckness.get(); }
   TRange* DefaultCellRange() const { return FDefaultCellRange.get(); }
   const QList<TCellWrapper*>& Cells() const { return FCells; }
@@ -218,7 +213,7 @@ class TEditService {
 };
 
 TEditService& GetEditService();
-// Drops the process-wide service (tests; the main window at shutdown).
+// test seam: drops the process-wide service between tests.
 void ResetEditService();
 
 class TCommandService : public TBaseService {

@@ -68,13 +68,4 @@ QRect TTableHelper::ComboRange(const QRect& FirstRange, const QRect& SecondRange
                    std::max(FirstRange.bottom(), SecondRange.bottom()));
 }
 
-QRect TTableHelper::GetRangeByIndex(int FirstRowIndex, int FirstColIndex, int SecondRowIndex, int SecondColIndex) {
-  return IndexRect(std::min(FirstColIndex, SecondColIndex), std::min(FirstRowIndex, SecondRowIndex),
-                   std::max(FirstColIndex, SecondColIndex), std::max(FirstRowIndex, SecondRowIndex));
-}
-
-int TTableHelper::GetIndex(const QString& AIndexStr) {
-  return AIndexStr.section(QLatin1Char(','), 0, 0).trimmed().toInt();
-}
-
 }  // namespace tavlo

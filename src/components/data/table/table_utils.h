@@ -58,9 +58,6 @@ class TTableHelper {
   static void ApplayCanvasFont(TCanvas& ACanvas, TCellWrapper* ACell);
   static void ApplayCanvasFont(TCanvas& ACanvas, const QFont& AFont);
   static QRect ComboRange(const QRect& FirstRange, const QRect& SecondRange);
-  static QRect GetRangeByIndex(int FirstRowIndex, int FirstColIndex, int SecondRowIndex, int SecondColIndex);
-  // The integer before the first ","; 0 when it is none.
-  static int GetIndex(const QString& AIndexStr);
 };
 
 }  // namespace tavlo
