@@ -17,6 +17,8 @@
 #include "foundation/sys_utils.h"
 #include "foundation/user_manager.h"
 #include "team/contributors_name.h"
+#include "team/elided_label.h"
+#include "team/fit_text.h"
 #include "team/sync_manager.h"
 #include "team/team_records.h"
 #include "toolkit/prompt_windows.h"
@@ -70,7 +72,7 @@ TMemberItem::TMemberItem(const TEnterpriseMemberInfo& AInfo, bool AShowsCheck, Q
   ColorTag->setObjectName(QStringLiteral("colortag"));
   ColorTag->setFixedSize(26, 26);
   ColorTag->setAlignment(Qt::AlignCenter);
-  Text = new QLabel(this);
+  Text = new TElidedLabel(this);
   Text->setObjectName(QStringLiteral("text"));
   Role = new QLabel(Msg(M::msgEnterpriseProjectContributorsAuthor), this);
   Role->setObjectName(QStringLiteral("role"));
@@ -101,12 +103,6 @@ QString TMemberItem::ShownText() const {
 }
 
 bool TMemberItem::RoleTagVisible() const { return !FShowsCheck && FMemberInfo.FRole == QLatin1String("owner"); }
-
-QColor TMemberItem::TagColor() const {
-  QString letter;
-  const TAlphaColor color = GetMemberTagColor(ShownText(), letter);
-  return QColor::fromRgba(color);
-}
 
 void TMemberItem::ApplyStyle() {
   QString letter;
@@ -153,11 +149,13 @@ TFrm_EnterpriseContributorsDlg::TFrm_EnterpriseContributorsDlg(QWidget* AOwner) 
   input->setContentsMargins(0, 0, 0, 0);
   Edt_UserEmail = new QLineEdit(Lay_Input);
   Edt_UserEmail->setObjectName(QStringLiteral("Edt_UserEmail"));
-  Lab_Prompt = new QLabel(Msg(M::msgEnterpriseProjectContributorsInputUserEmailPrompt), Edt_UserEmail);
+  Lab_Prompt = new TElidedLabel(Edt_UserEmail);
+  Lab_Prompt->setText(Msg(M::msgEnterpriseProjectContributorsInputUserEmailPrompt));
   Lab_Prompt->setObjectName(QStringLiteral("Lab_Prompt"));
   Lab_Prompt->setStyleSheet(QStringLiteral("color: #999999;"));
   Lab_Prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
   Lab_Prompt->move(6, 4);
+  FitEditPrompt(Edt_UserEmail, Lab_Prompt);
   Btn_RecentAdd = new QPushButton(QStringLiteral("\u2630"), Lay_Input);
   Btn_RecentAdd->setObjectName(QStringLiteral("Btn_RecentAdd"));
   Btn_RecentAdd->setToolTip(Msg(M::msgEnterpriseProjectContributorsRecentAdd));
@@ -192,6 +190,7 @@ TFrm_EnterpriseContributorsDlg::TFrm_EnterpriseContributorsDlg(QWidget* AOwner) 
   SetEnterButton(nullptr);
   SetContentSize(460, 480);
   DoCreateInitia({}, {TDialogShortKeyType::StEscape}, false);
+  FitDialogTitle(this);
 }
 
 void TFrm_EnterpriseContributorsDlg::SetProjectInfo(const TProjectInfo* AInfo) {

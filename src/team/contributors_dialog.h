@@ -39,7 +39,6 @@ class TMemberItem : public QWidget {
   // The shown text: the trimmed name, or the trimmed e-mail when the name is blank.
   QString ShownText() const;
   bool RoleTagVisible() const;
-  QColor TagColor() const;
 
   QLabel* ColorTag = nullptr;
   QLabel* Text = nullptr;

@@ -12,6 +12,8 @@
 #include "core/input_validators.h"
 #include "foundation/message_strs.h"
 #include "team/busy_bar.h"
+#include "team/elided_label.h"
+#include "team/fit_text.h"
 #include "team/member_manager_model.h"
 #include "team/select_member_dlg.h"
 #include "toolkit/alert.h"
@@ -49,7 +51,10 @@ TFrm_EnterpriseProjectContributors::TFrm_EnterpriseProjectContributors(QWidget* 
   info->setObjectName(QStringLiteral("Lay_ProjectInfo"));
   auto* infoLayout = new QHBoxLayout(info);
   infoLayout->setContentsMargins(0, 0, 0, 0);
-  Txt_ProjectInfo = new QLabel(info);
+  auto* projectInfo = new TElidedLabel(info);
+  // The count at the end stays in sight; a long title gives way in the middle.
+  projectInfo->SetElideMode(Qt::ElideMiddle);
+  Txt_ProjectInfo = projectInfo;
   Txt_ProjectInfo->setObjectName(QStringLiteral("Txt_ProjectInfo"));
   infoLayout->addWidget(Txt_ProjectInfo, 1);
   Lay_Action = new QWidget(info);
@@ -78,11 +83,12 @@ TFrm_EnterpriseProjectContributors::TFrm_EnterpriseProjectContributors(QWidget* 
   Edt_UserEmail = new QLineEdit(Lay_Input);
   Edt_UserEmail->setObjectName(QStringLiteral("Edt_UserEmail"));
   Edt_UserEmail->installEventFilter(this);
-  Lab_Prompt = new QLabel(Edt_UserEmail);
+  Lab_Prompt = new TElidedLabel(Edt_UserEmail);
   Lab_Prompt->setObjectName(QStringLiteral("Lab_Prompt"));
   Lab_Prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
   Lab_Prompt->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
   Lab_Prompt->move(6, 4);
+  FitEditPrompt(Edt_UserEmail, Lab_Prompt);
   inputLayout->addWidget(Edt_UserEmail, 1);
   Btn_RecentAdd = new QPushButton(Lay_Input);
   Btn_RecentAdd->setObjectName(QStringLiteral("Btn_RecentAdd"));
@@ -119,6 +125,7 @@ TFrm_EnterpriseProjectContributors::TFrm_EnterpriseProjectContributors(QWidget* 
   DoCreateInitia({}, TDialogShortKeyTypes{TDialogShortKeyType::StEscape}, false);
   SetEnterButton(nullptr);
   SetContentSize(580, 480);
+  FitDialogTitle(this);
   SetTitle(Msg(M::msgEnterpriseProjectContributors));
   Lab_Prompt->setText(Msg(M::msgEnterpriseProjectContributorsInputUserEmailPrompt));
   Lab_Prompt->adjustSize();

@@ -13,6 +13,7 @@
 #include "foundation/enum_str_manager.h"
 #include "foundation/message_strs.h"
 #include "platform/main_thread.h"
+#include "team/elided_label.h"
 #include "toolkit/plain_tool_tip.h"
 
 namespace tavlo {
@@ -27,6 +28,14 @@ constexpr char kTag[] = "Tag";
 void SetTag(QObject* AObject, int ATag) { AObject->setProperty(kTag, ATag); }
 
 QLabel* NewLabel(QWidget* AParent, const char* AName) {
+  // Columns end in an ellipsis rather than at their edge.
+  auto* label = new TElidedLabel(AParent);
+  label->setObjectName(QLatin1String(AName));
+  label->setContentsMargins(8, 0, 4, 0);
+  return label;
+}
+
+QLabel* NewGlyph(QWidget* AParent, const char* AName) {
   auto* label = new QLabel(AParent);
   label->setObjectName(QLatin1String(AName));
   label->setContentsMargins(8, 0, 4, 0);
@@ -94,10 +103,10 @@ TFrameProjectItemRender::TFrameProjectItemRender(QWidget* AParent) : QFrame(APar
   Lay_Team = NewLay(this, "Lay_Team");
   Btn_Team = NewActionButton(Lay_Team, "Btn_Team", "\u263A", A::paTeam, Msg(M::msgEnterpriseProjectContributors));
   Lay_State = NewLay(this, "Lay_State");
-  Img_State = NewLabel(Lay_State, "Img_State");
+  Img_State = NewGlyph(Lay_State, "Img_State");
   Img_State->setText(QStringLiteral("\u25CF"));
   Img_State->setStyleSheet(QStringLiteral("color: #2DB84D;"));
-  Img_NoSync = NewLabel(Lay_State, "Img_NoSync");
+  Img_NoSync = NewGlyph(Lay_State, "Img_NoSync");
   Img_NoSync->setText(QStringLiteral("\u26A0"));
   Img_NoSync->setStyleSheet(QStringLiteral("color: #E6A23C;"));
   Lay_State->layout()->addWidget(Img_State);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "elision_ink.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +30,7 @@
 #include "team/team_records.h"
 #include "toolkit/main_form.h"
 #include "toolkit/prompt_windows.h"
+#include "toolkit/speed_button.h"
 
 namespace tavlo {
 namespace {
@@ -134,6 +137,45 @@ TEST_F(ContributorsDialogTest, TheOwnerSeesEveryoneCanNeitherRemoveNorRenameHims
   for (const TEnterpriseMemberInfo& m : manager->GetDocument()->EnterpriseParams().MemberList)
     members << m.FEmail + QLatin1Char(' ') + m.FRole;
   EXPECT_EQ(members, QStringList({"ann@t.example owner", "bo@t.example contributor"}));
+}
+
+// A long project title: the title ends in an ellipsis left of the close box,
+// and the prompt inside the e-mail edit stays within the edit.
+TEST_F(ContributorsDialogTest, ALongTitleEndsInAnEllipsisLeftOfTheCloseBoxAndThePromptStaysInItsEdit) {
+  project.FTitle = QStringLiteral("Mobile phone shop redesign for the spring campaign with every checkout page");
+  ModalSteps steps;
+  QRect titleInk, closeBox, promptInk;
+  bool titleDots = false, promptDots = false, promptWider = false;
+  int editWidth = 0;
+  QString fullTitle;
+  steps.On<C>(
+      [&](C* d) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        test::DrainPostedEvents();
+        QWidget* bar = d->LabTitle()->parentWidget();
+        titleInk = test::LabelInkIn(d->LabTitle(), bar);
+        closeBox = QRect(d->BtnCloseWin()->mapTo(bar, QPoint(0, 0)), d->BtnCloseWin()->size());
+        titleDots = test::InkEndsInEllipsis(d->LabTitle());
+        fullTitle = d->Title();
+        promptInk = test::LabelInkIn(d->Lab_Prompt, d->Edt_UserEmail);
+        editWidth = d->Edt_UserEmail->width();
+        promptWider = d->Lab_Prompt->fontMetrics().horizontalAdvance(d->Lab_Prompt->text()) + d->Lab_Prompt->x() >
+                      editWidth;
+        promptDots = test::InkEndsInEllipsis(d->Lab_Prompt);
+        d->Btn_Close->click();
+      },
+      Read);
+  Show(nullptr);
+  ASSERT_TRUE(steps.Done());
+  EXPECT_EQ(fullTitle, QStringLiteral("Project member-") + project.FTitle);
+  ASSERT_FALSE(titleInk.isEmpty());
+  EXPECT_LT(titleInk.right(), closeBox.left()) << "the title runs under the close box";
+  EXPECT_TRUE(titleDots) << "the title is cut without an ellipsis";
+  ASSERT_FALSE(promptInk.isEmpty());
+  EXPECT_LT(promptInk.right(), editWidth) << "the prompt runs past its edit";
+  if (promptWider) {
+    EXPECT_TRUE(promptDots) << "the prompt is cut without an ellipsis";
+  }
 }
 
 TEST_F(ContributorsDialogTest, AMemberWhoIsNotTheOwnerSeesNoControls) {

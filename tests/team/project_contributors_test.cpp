@@ -13,6 +13,7 @@
 #include "account/access_manager.h"
 #include "account/member_list_item.h"
 #include "support/drawn_text.h"
+#include "elision_ink.h"
 #include "support/fake_permission_access.h"
 #include "team/member_manager_model.h"
 #include "team/project_contributors_dlg.h"
@@ -251,6 +252,34 @@ TEST_F(ProjectContributorsDialogTest, TicksDecideWhichActionsAreEnabled) {
     EXPECT_EQ(dlg->Btn_ChangeOwner->isEnabled(), c.transfer) << c.rows.size();
     for (int row : c.rows) ClickRow(*dlg, row);
   }
+}
+
+// A long project title gives way before the action buttons: nothing of it is
+// drawn under "Delete", and the buttons stay whole inside the dialog.
+TEST_F(ProjectContributorsDialogTest, ALongTitleStopsShortOfTheActionButtons) {
+  LogInAs(1);
+  TEnterpriseProjectInfo info = Shop();
+  info.FTitle = QStringLiteral("Mobile phone shop redesign for the spring campaign with every checkout page");
+  auto dlg = Open(info);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+  ASSERT_FALSE(dlg->Lay_Action->isHidden());
+  test::DrainPostedEvents();
+  const QRect ink = test::LabelInkIn(dlg->Txt_ProjectInfo, dlg.get());
+  const QRect remove(dlg->Btn_Remove->mapTo(dlg.get(), QPoint(0, 0)), dlg->Btn_Remove->size());
+  const QRect change(dlg->Btn_ChangeOwner->mapTo(dlg.get(), QPoint(0, 0)), dlg->Btn_ChangeOwner->size());
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.right(), remove.left()) << "the title runs under Delete";
+  // What shows is the line with its title shortened in the middle, the count
+  // whole at its end, not a line cut off mid-letter.
+  QLabel* line = dlg->Txt_ProjectInfo;
+  const QString full = QStringLiteral("%1, 3 member(s) in total.").arg(info.FTitle);
+  ASSERT_EQ(line->text(), full);
+  const QString shortened = line->fontMetrics().elidedText(full, Qt::ElideMiddle, line->contentsRect().width());
+  ASSERT_NE(shortened, full) << "the case needs a line wider than its room";
+  EXPECT_TRUE(shortened.endsWith(QStringLiteral("in total.")));
+  EXPECT_TRUE(test::DrawnAs(line, shortened)) << "the line is not drawn shortened";
+  EXPECT_TRUE(dlg->rect().contains(remove) && dlg->rect().contains(change));
+  EXPECT_GE(remove.width(), dlg->Btn_Remove->sizeHint().width()) << "Delete is squeezed";
 }
 
 TEST_F(ProjectContributorsDialogTest, ANonOwnerWithoutRightsGetsNoInputAndNoTicks) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "elision_ink.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -219,6 +221,53 @@ TEST_F(ProjectListTest, LocalRowsComeFirstTheFirstIsSelectedAndRowsShowWhatIsPub
   EXPECT_FALSE(seen["Shop"].noSync);
   EXPECT_EQ(noSyncHint, "Unsynchronized project");
   EXPECT_EQ(opened, QStringList{"https://share.example/s2"});
+}
+
+// Name, type and address wider than their columns end in an ellipsis inside
+// the column, as the cloud list's do, instead of being cut at its edge.
+TEST_F(ProjectListTest, TextsWiderThanTheirColumnsEndInAnEllipsisInsideTheColumn) {
+  Server("s5", "A checkout redesign for every mobile phone shop of the spring campaign", 11, "MtMobile", true);
+  server.projects[QStringLiteral("s5")].share.shareURL =
+      QStringLiteral("https://share.example/a/very/long/address/of/the/published/prototype/s5");
+  ModalSteps steps;
+  struct Column {
+    const char* name;
+    QRect ink;
+    int width = 0;
+    bool wider = false, dots = false;
+  };
+  QList<Column> columns;
+  for (const char* name : {"Lab_Name", "Lab_Platform", "Lab_URL"}) columns.append(Column{name, QRect(), 0, false, false});
+  Run(
+      [&](D* d) {
+        d->resize(1000, d->height());
+        test::DrainPostedEvents();
+        TProjectListBoxItem* row = Row(d, "A checkout redesign for every mobile phone shop of the spring campaign");
+        ASSERT_NE(row, nullptr);
+        for (Column& c : columns) {
+          auto* label = row->ItemRender()->findChild<QLabel*>(QLatin1String(c.name));
+          ASSERT_NE(label, nullptr) << c.name;
+          c.ink = test::LabelInkIn(label, label);
+          c.width = label->width();
+          c.wider = label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width();
+          c.dots = test::InkEndsInEllipsis(label);
+        }
+        d->Btn_Close->click();
+      },
+      steps);
+  ASSERT_TRUE(steps.Done());
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.ink.isEmpty());
+    EXPECT_LT(c.ink.right(), c.width);
+    // The type fits its column in some fonts; the name and the address never do.
+    if (QLatin1String(c.name) != QLatin1String("Lab_Platform")) {
+      ASSERT_TRUE(c.wider) << "the case needs a wider text";
+    }
+    if (c.wider) {
+      EXPECT_TRUE(c.dots) << "cut at the column's edge without an ellipsis";
+    }
+  }
 }
 
 TEST_F(ProjectListTest, ANamesTooltipShowsTheTitleAsTheServiceSentIt) {
