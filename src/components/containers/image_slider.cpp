@@ -1,5 +1,6 @@
 #include "components/containers/image_slider.h"
 
+#include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -13,7 +14,9 @@
 #include "core/page_worker_interfaces.h"
 #include "core/published_props.h"
 #include "core/stored_values.h"
+#include "foundation/message_strs.h"
 #include "platform/canvas.h"
+#include "toolkit/main_form.h"
 
 namespace tavlo {
 
@@ -202,6 +205,8 @@ TFeskImageSlider::TFeskImageSlider(TFeskGroup* AParentGroup, const QString& ACom
         if (self != nullptr) self->Stop();
       }));
   TControl::SetSize(QSizeF(400, 100));
+  FAssistActionKinds = {TFeskComAssistActionKind::asList, TFeskComAssistActionKind::asMultiImage,
+                        TFeskComAssistActionKind::asDelete};
   SetIsSupportSetAsTarget(false);
 }
 
@@ -294,6 +299,60 @@ void TFeskImageSlider::AppendImage(QStringList& AFiles) {
   }
   RecordComCommand(this, std::move(cmd));
   AFiles.clear();
+}
+
+void TFeskImageSlider::ImportImages() {
+  const QPointer<TFeskImageSlider> self(this);
+  QFileDialog dialog(MainForm(), Msg(TFeskMessageID::msgImportImage), QString(),
+                     QStringLiteral("Image (*.png *.jpg *.jpeg)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ReadOnly);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted || self == nullptr) return;
+  QStringList files = dialog.selectedFiles();
+  if (!files.isEmpty()) AppendImage(files);
+}
+
+void TFeskImageSlider::DeleteCurrentImage() {
+  auto cmd = std::make_unique<TMultiPanelDelCmd>(ID());
+  if (Items().size() > 1) {
+    TFeskComponent* panel = GetItem(FItemIndex);
+    if (panel == nullptr) return;
+    cmd->AddComponent(panel, ComXmlText(panel));
+    RemoveCurrentItem();
+  } else {
+    // Removing the only panel would bring a new empty one that undo could
+    // not tell from it: its pictures go instead.
+    auto* view = qobject_cast<TFeskScrollView*>(GetItem(0));
+    if (view == nullptr || view->ContentPanelCom() == nullptr) return;
+    const QList<TFeskComponent*> pictures = view->ContentPanelCom()->Items();
+    for (TFeskComponent* com : pictures) cmd->AddComponent(com, ComXmlText(com));
+    for (TFeskComponent* com : pictures) view->ContentPanelCom()->DeleteCom2(com, false, false, false);
+  }
+  RecordComCommand(this, std::move(cmd));
+}
+
+void TFeskImageSlider::SetValue(TFeskComAssistActionKind Kind, const QVariant& Value) {
+  using K = TFeskComAssistActionKind;
+  switch (Kind) {
+    case K::asMultiImage:
+      ImportImages();
+      break;
+    case K::asDelete:
+      DeleteCurrentImage();
+      break;
+    case K::asList:
+      TFeskStackPanel::SetValue(Kind, Value);
+      return;
+    default:
+      return;
+  }
+  if (IFeskPageWorker* worker = PageWorker()) worker->updateAssistToolbar();
+}
+
+void TFeskImageSlider::Refresh() {
+  doAfterNewComCreated();
+  Repaint();
 }
 
 void TFeskImageSlider::Start() {

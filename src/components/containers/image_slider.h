@@ -20,7 +20,7 @@ namespace tavlo {
 // "ImageSlider": a stack panel whose panels each show one picture, played on
 // a timer in preview with an indicator over them. Kept for old pages: the
 // catalogue no longer offers it.
-class TFeskImageSlider : public TFeskStackPanel {
+class TFeskImageSlider : public TFeskStackPanel, public IMultiPanelContainer {
   Q_OBJECT
   Q_CLASSINFO("ColorProperties", "Color,IndicatorColor")
   Q_PROPERTY(tavlo::TRange* PlayInterval READ PlayInterval WRITE SetPlayInterval)
@@ -94,6 +94,11 @@ class TFeskImageSlider : public TFeskStackPanel {
   TFeskComponent* AppendItem() override;
   // One picture per file, as one undo step; the list is emptied.
   void AppendImage(QStringList& AFiles);
+  // The assist bar's "Import image...": picked picture files appended.
+  void ImportImages();
+  // The assist bar's delete: the current picture's panel, as one undo step;
+  // the only panel stays and loses its pictures instead.
+  void DeleteCurrentImage();
   void Start();
   void Pause();
   void Stop();
@@ -103,6 +108,12 @@ class TFeskImageSlider : public TFeskStackPanel {
   QTimer* PlayTimer() const { return FPlayTimer.get(); }
   TSliderIndicator* SliderIndicator() const { return FSliderIndicator; }
   bool IsCanStart() const { return FIsCanStart; }
+
+  // IAssistToolbarCom
+  TFeskComAssistActionKinds GetKinds() override { return FAssistActionKinds; }
+  void SetValue(TFeskComAssistActionKind Kind, const QVariant& Value) override;
+  // IMultiPanelContainer: panels came back or went away through undo.
+  void Refresh() override;
 
   void doAfterNewComCreated() override;
   void doAfterInteractionFinish(bool ByTerminate) override;

@@ -606,8 +606,6 @@ void TLocalWebServerManager::HelpError() {
   if (!url.isEmpty()) OpenURL(url);
 }
 
-void TLocalWebServerManager::OpenHtml(const QString& AFileName) { OpenURL(GetRoot() + u'/' + AFileName, true); }
-
 TLocalWebResponse TLocalWebServerManager::Handle(const TLocalWebRequest& request) const {
   std::shared_ptr<const TLocalWebServerSnapshot> snapshot;
   {

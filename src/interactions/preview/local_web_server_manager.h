@@ -25,7 +25,7 @@ inline constexpr char kMobilePreviewSegment[] = "mobilepreview";
 // not loopback). Tests replace the source; an empty function restores the
 // system query. Returns the previous source.
 using TLocalAddressSource = std::function<QStringList()>;
-TLocalAddressSource SetLocalAddressSource(TLocalAddressSource source);
+TLocalAddressSource SetLocalAddressSource(TLocalAddressSource source);  // test seam: fixed addresses
 QStringList QueryLocalAddresses();
 
 // Sorts "192." addresses first and keeps the order otherwise.
@@ -75,7 +75,7 @@ class TLocalWebServerManager : public QObject {
   bool GetActive() const;
   void SetIP(const QString& AIP) { FIP = AIP; }
   QString GetIP() const { return FIP; }
-  // The port really bound while serving, else the port given.
+  // test seam: the port really bound while serving, else the port given.
   quint16 Getport() const;
   // "http://" + IP + ":" + port.
   QString GetRoot() const;
@@ -93,14 +93,12 @@ class TLocalWebServerManager : public QObject {
 
   // Help pages in the default browser.
   void HelpError();
-  // GetRoot + "/" + file name in the browser; failures are ignored.
-  void OpenHtml(const QString& AFileName);
 
-  // Connections open now.
+  // test seam: connections open now.
   int ConnectionCount() const;
-  // Idle connections are closed after this many milliseconds.
+  // test seam: idle connections are closed after this many milliseconds.
   void SetIdleTimeout(int AMs);
-  // A request whose head is not complete this long after its first byte is dropped.
+  // test seam: a request whose head is not complete this long after its first byte is dropped.
   void SetRequestDeadline(int AMs);
 
  private:

@@ -135,7 +135,7 @@ void TTextInputManager::StartOnPress(TFeskTextComponent* ACom, QPointF AScenePoi
   TTriggerRecord trigger;
   ACom->FillTrigger(trigger, ACom->mapFromScene(AScenePoint));
   if (!ACom->HitTest()) {
-    DoStartInput(ACom, ACom->InputRect());
+    StartInput(ACom, ACom->InputRect());
     return;
   }
   if (trigger.Link != nullptr) return;
@@ -143,25 +143,23 @@ void TTextInputManager::StartOnPress(TFeskTextComponent* ACom, QPointF AScenePoi
     // The click's interaction runs first.
     const QPointer<TFeskTextComponent> com(ACom);
     platform::CallLater(ACom, kInputStartDelayMs, [this, com] {
-      if (com != nullptr && Held() == this) DoStartInput(com, com->InputRect());
+      if (com != nullptr && Held() == this) StartInput(com, com->InputRect());
     });
     return;
   }
-  DoStartInput(ACom, ACom->InputRect());
+  StartInput(ACom, ACom->InputRect());
 }
 
 void TTextInputManager::StartInput(TFeskTextComponent* ACom, const QRectF& ATextRect) {
-  if (ACom != nullptr) Instance().DoStartInput(ACom, ATextRect);
-}
-
-void TTextInputManager::DoStartInput(TFeskTextComponent* ACom, const QRectF& ATextRect) {
-  if (ACom != FCom) {
-    EndInput(false);
-    FCom = ACom;
+  if (ACom == nullptr) return;
+  TTextInputManager& self = Instance();
+  if (ACom != self.FCom) {
+    self.EndInput(false);
+    self.FCom = ACom;
   }
-  FInputRect = ATextRect;
-  PrepareEditor();
-  ApplyLook();
+  self.FInputRect = ATextRect;
+  self.PrepareEditor();
+  self.ApplyLook();
   ACom->SetIsInputingWhenPreview(true);
 }
 

@@ -29,6 +29,7 @@ class TTextInputManager : public QObject {
   // The window has handled the press ExecMouseDown saw; editors may end
   // on losing the focus again.
   static void EndMouseDown();
+  // Lays the editor over ATextRect of ACom; a press on an input comes here.
   static void StartInput(TFeskTextComponent* ACom, const QRectF& ATextRect);
   static void StopInput();
   static bool GetIsFocusedInInput();
@@ -51,7 +52,6 @@ class TTextInputManager : public QObject {
 
   TFeskTextComponent* FindInputCom(TFeskGroup* AGroup, QPointF AScenePoint) const;
   void StartOnPress(TFeskTextComponent* ACom, QPointF AScenePoint);
-  void DoStartInput(TFeskTextComponent* ACom, const QRectF& ATextRect);
   void PrepareEditor();
   void ApplyLook();
   void Place();
