@@ -48,6 +48,9 @@ RULES = [
 ]
 
 
+MAY_PARSE = re.compile(r"parse|from_|fromJson|fromCbor|Cbor|json|Json|##|accept")
+
+
 def clean(text):
     """The text with comments removed and string and character literal contents
     blanked (quotes kept, so "..."_json stays visible); newlines are kept so
@@ -185,6 +188,9 @@ def check(root):
     for path in sources(root):
         rel = path.relative_to(root).as_posix()
         original = path.read_text(encoding="utf-8", errors="replace")
+        # Every rule needs one of these words; a file without any is skipped unread.
+        if not MAY_PARSE.search(original):
+            continue
         code = clean(original)
         hits = stray_lines(code)
         if not hits:

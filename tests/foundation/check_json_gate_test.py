@@ -3,12 +3,12 @@
 check_json_gate.py to refuse it; the tree without the plant, and the real
 source tree given as the argument, pass."""
 
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-CHECK = Path(__file__).with_name("check_json_gate.py")
+sys.path.insert(0, str(Path(__file__).parent))
+import check_json_gate  # noqa: E402
 
 BASE = {
     "foundation/peer_json.cpp": "template <typename Json> Json Parse(const std::string& s) {\n"
@@ -55,8 +55,12 @@ EXTRA = {"included odd suffix": {"app/readers.part": "auto v = nlohmann::json::p
 
 
 def run(root):
-    result = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-    return result.returncode, result.stdout + result.stderr
+    """The check's verdict on root: 0 when it passes, and what it reports."""
+    stray, problems = check_json_gate.check(root)
+    output = "\n".join(problems)
+    if stray:
+        output += "\nJSON parsed outside the gate:\n" + "\n".join(stray)
+    return (1 if stray or problems else 0), output
 
 
 def plant(folder, files):
