@@ -31,6 +31,7 @@ PLANTS = {
                                          "void Read(std::istream& in) {\n  nlohmann::json j;\n  in >> j;\n}\n"),
     "stream into an alias": ("app/a.cpp", "using Reply = nlohmann::ordered_json;\n"
                                           "void Read(std::istream& in, Reply& reply) { in >> reply; }\n"),
+    "alias from a header": ("app/a.cpp", "#include \"reply.h\"\nvoid Read(std::istream& in) {\n  Reply r;\n  in >> r;\n}\n"),
     "split after ::": ("app/a.cpp", "auto v = nlohmann::json::\n    parse(text);\n"),
     "split before (": ("app/a.cpp", "auto v = nlohmann::json::parse\n  (text);\n"),
     "address taken": ("app/a.cpp", "auto* read = &nlohmann::json::parse<const std::string&>;\n"),
@@ -51,7 +52,10 @@ PLANTS = {
     "sax reader": ("app/a.cpp", "json::sax_parse(text, &handler);\n"),
     "accept": ("app/a.cpp", "const bool ok = nlohmann::json::accept(text);\n"),
 }
-EXTRA = {"included odd suffix": {"app/readers.part": "auto v = nlohmann::json::parse(t);\n"}}
+EXTRA = {
+    "included odd suffix": {"app/readers.part": "auto v = nlohmann::json::parse(t);\n"},
+    "alias from a header": {"app/reply.h": "#pragma once\nusing Reply = nlohmann::ordered_json;\n"},
+}
 
 
 def run(root):
