@@ -538,6 +538,7 @@ TAppOption& GetAppOption();
 // Reads the settings as GetAppOption does the first time, into a new object.
 std::unique_ptr<TAppOption> LoadAppOption();
 // Drops the process-wide object so that the next GetAppOption loads again (tests).
+// test seam: a fresh settings object for each test.
 void ResetAppOption();
 // Describes the settings types for the serialiser (start-up).
 void RegisterAppOptionTypes();

@@ -466,8 +466,6 @@ QString VarToStrInvariant(const QVariant& value) {
   return value.toString();
 }
 
-QString ShortStrToString(const char* text) { return text == nullptr ? QString() : QString::fromUtf8(text); }
-
 QString SizeToStr(const QSize& size) {
   return QStringLiteral("(%1,%2)").arg(size.width()).arg(size.height());
 }

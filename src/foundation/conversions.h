@@ -33,7 +33,6 @@ double StrToFloatDefInvariant(const QString& text, double defaultValue);
 QString FormatFloatInvariant(const QString& format, double value);
 // Floating-point variants through FloatToStrInvariant, others by QVariant::toString.
 QString VarToStrInvariant(const QVariant& value);
-QString ShortStrToString(const char* text);
 
 // Geometry text forms stored in XML attributes and settings: no blanks, e.g. "(800,600)".
 QString SizeToStr(const QSize& size);
@@ -78,6 +77,7 @@ QString MakeNewRandomCode(const QString& oldCode, int length);
 // the process's shared, system-seeded generator. Tests install a fixed source;
 // an empty function restores the default. Returns the previous source.
 using RandomSource = std::function<quint32(quint32 bound)>;
+// test seam: a fixed random source for tests.
 RandomSource SetRandomSource(RandomSource source);
 
 }  // namespace tavlo

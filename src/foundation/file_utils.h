@@ -59,6 +59,7 @@ QDateTime FileCreationTime(const QString& fileName);
 // "Now" for the age of files; tests install a fixed clock. An empty function
 // restores the system clock. Returns the previous clock.
 using FileClock = std::function<QDateTime()>;
+// test seam: a fixed file clock for tests.
 FileClock SetFileClock(FileClock clock);
 // The time of the clock in force.
 QDateTime FileClockNow();
@@ -66,6 +67,7 @@ QDateTime FileClockNow();
 // one that fails as it does where the kernel or a sandbox lacks it. Null
 // restores the system's call. Returns the previous one.
 using StatxCall = int (*)(int dirFd, const char* path, int flags, unsigned int mask, struct statx* buffer);
+// test seam: a stand-in for statx in tests.
 StatxCall SetStatxCall(StatxCall call);
 
 // MD5 digests as 32 upper-case hexadecimal digits.

@@ -116,6 +116,7 @@ class TFontManager {
   TFontFamilyMember* DefaultFamilyMember() const { return FDefaultFamilyMember; }
 
   // Replaces the font source (tests); an empty factory restores Qt's.
+  // test seam: font loaders of a test's own.
   void SetLoaderFactory(TLoaderFactory Factory);
 
  private:

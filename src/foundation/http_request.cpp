@@ -162,7 +162,8 @@ void THttpRequest::PrepareClient() {
   request_ = CreateClientRequest(TServiceWorkMode::wmRead, signatureMode_, ConnectTimeout(),
                                  GetHttpRequestSetting().ProxyParams(), ReadTimeout());
   request_->SetMaxBodySize(maxReplySize_);
-  request_->SetDeadline(Deadline() > 0 ? Deadline() : ServiceCallDeadline());
+  request_->SetDeadline(Deadline());
+  request_->SetCallDeadline(ServiceCallDeadline());
   request_->MakeRequest(*this);
 }
 

@@ -129,9 +129,9 @@ class THttpRequest : public TBaseRequest {
   void SetStream(const QByteArray& body) { stream_ = std::make_unique<QByteArray>(body); }
   // Services are peers on the network: a reply read into memory is capped.
   static constexpr qint64 kDefaultMaxReplySize = 64LL * 1024 * 1024;
-  // A call ends within this many milliseconds whatever its reply's cap: a user
-  // waits no longer for a login, a check or a list. Downloads keep deadlines
-  // reckoned from their sizes.
+  // A call ends within this many milliseconds (and the time its upload takes on
+  // a slow line) whatever its reply's cap: a user waits no longer for a login, a
+  // check or a list. Downloads keep deadlines reckoned from their sizes.
   static constexpr int kServiceCallDeadlineMs = 90000;
   // The deadline of calls that set none of their own.
   static int ServiceCallDeadline();

@@ -34,6 +34,7 @@ class TSignature {
   // A fresh nonce of 10 letters and digits.
   static QString BuildRandcode();
   // Replaces the nonce source (tests); an empty function restores the default.
+  // test seam: fixed nonces for tests.
   static void SetNonceSource(NonceSource source);
 
   QString SignatureURI(const TParamHeaders& headers) const;

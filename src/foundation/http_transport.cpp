@@ -281,7 +281,13 @@ void THttpClientRequest::ArmDeadline(qint64 replyBytes) {
     });
   }
   const qint64 expected = replyBytes >= 0 ? std::min(replyBytes, MaxBodySize()) : MaxBodySize();
-  const qint64 at = startedAt_ + (deadline_ > 0 ? deadline_ : DeadlineFor(uploadSize_, expected));
+  qint64 allowed = DeadlineFor(uploadSize_, expected);
+  if (deadline_ > 0) {
+    allowed = deadline_;
+  } else if (callDeadline_ > 0) {
+    allowed = callDeadline_ + DeadlineFor(uploadSize_, 0) - kDeadlineBaseMs;
+  }
+  const qint64 at = startedAt_ + allowed;
   if (deadlineAt_ != 0 && at >= deadlineAt_) return;
   deadlineAt_ = at;
   const qint64 left = std::clamp<qint64>(at - NowMs(), 0, std::numeric_limits<int>::max());

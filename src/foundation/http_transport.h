@@ -80,6 +80,11 @@ class TAbstractClientRequest : public QObject {
   // peer trickles; 0 or less reckons it from the sizes (DeadlineFor).
   int Deadline() const { return deadline_; }
   void SetDeadline(int ms) { deadline_ = ms; }
+  // Without a deadline of its own, a service call ends within this many
+  // milliseconds plus the time its upload takes on a slow line, however large
+  // its reply may be; 0: not a service call.
+  int CallDeadline() const { return callDeadline_; }
+  void SetCallDeadline(int ms) { callDeadline_ = ms; }
   // A base for the round trips plus the time the bytes take on a slow line.
   static constexpr qint64 kDeadlineBaseMs = 60000;
   static constexpr qint64 kSlowLineBytesPerSecond = 64LL * 1024;
@@ -103,6 +108,7 @@ class TAbstractClientRequest : public QObject {
   qint64 maxBodySize_ = kDefaultMaxBodySize;
   QIODevice* sink_ = nullptr;
   int deadline_ = 0;
+  int callDeadline_ = 0;
 };
 
 // The transport over a connection of its own per exchange (THttpConnection).

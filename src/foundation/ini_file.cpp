@@ -55,10 +55,6 @@ void TCusIniFile::WriteFloat(const QString& Section, const QString& Name, double
   WriteString(Section, Name, FloatToStrInvariant(Value));
 }
 
-void TCusIniFile::WriteTime(const QString& Section, const QString& Name, const QTime& Value) {
-  WriteString(Section, Name, Value.toString(kTimeFormat));
-}
-
 QStringList TCusIniFile::ReadSections(const QString& Section) const {
   return InternalReadSections(Section, true, false);
 }

@@ -32,7 +32,6 @@ class TCusIniFile {
   virtual double ReadFloat(const QString& Section, const QString& Name, double Default) const;
   virtual QTime ReadTime(const QString& Section, const QString& Name, const QTime& Default) const;
   virtual void WriteFloat(const QString& Section, const QString& Name, double Value);
-  virtual void WriteTime(const QString& Section, const QString& Name, const QTime& Value);
   // Key names of a section in file order.
   virtual QStringList ReadSection(const QString& Section) const = 0;
   // All section names in file order.

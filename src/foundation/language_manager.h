@@ -82,6 +82,7 @@ class TLanguageManager : public ILanguageDefaultLocale, public IMessageLoaderErr
 // The process-wide manager, created on first use with the real loaders.
 TLanguageManager& GetLanguageManager();
 // Drops the process-wide manager (tests); the next use creates a new one.
+// test seam: a fresh language manager for each test.
 void ResetLanguageManager();
 
 }  // namespace tavlo

@@ -290,13 +290,6 @@ std::shared_ptr<IAppender> TAppendersCollection::GetAppender(int index) const {
   return List()->at(static_cast<size_t>(index));
 }
 
-void TAppendersCollection::SetAppender(int index, std::shared_ptr<IAppender> appender) {
-  Change([&](TList& items) {
-    items.at(static_cast<size_t>(index)) = std::move(appender);
-    return true;
-  });
-}
-
 void TAppendersCollection::Clear() {
   Change([](TList& items) {
     if (items.empty()) return false;

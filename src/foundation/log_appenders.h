@@ -122,7 +122,6 @@ class TAppendersCollection {
   void Delete(const QString& name);
   std::shared_ptr<IAppender> FindByName(const QString& name) const;
   std::shared_ptr<IAppender> GetAppender(int index) const;
-  void SetAppender(int index, std::shared_ptr<IAppender> appender);
   void Clear();
   int Count() const;
   // Calls `fn` with each appender, first added first, on the list as it was when

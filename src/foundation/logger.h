@@ -55,6 +55,7 @@ void SetLogProcessID(qint32 pid);
 qint32 LogProcessID();
 
 // Frees every logger and restores the settings of a fresh process (tests only).
+// test seam: a fresh logger for each test.
 void ResetLogging();
 
 }  // namespace tavlo

@@ -1766,6 +1766,7 @@ enum class TFeskMessageID : int {
 inline constexpr int kMessageIDCount = 1751;
 
 // "msgOK" for TFeskMessageID::msgOK.
+// test seam: names identifiers in test messages.
 QString MessageIDName(TFeskMessageID id);
 // The key of the identifier in a language table: "OK" for msgOK.
 QString MessageIDKey(TFeskMessageID id);

@@ -169,14 +169,6 @@ QPointF TLinuxPlatform::GetAvailableScreenSize() {
   return QPointF(size.width(), size.height());
 }
 
-int TLinuxPlatform::GetScreenAvailableHeight() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return 0;
-  const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  return screen->geometry().height() - caption - 40;
-}
-
 void TLinuxPlatform::GetSystemFonts(QStringList& FontList) {
   FontList.clear();
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
@@ -201,8 +193,6 @@ void TLinuxPlatform::GetRuningApplication(QStringList& AList) {
     if (comm.open(QIODevice::ReadOnly)) AList.append(QString::fromUtf8(comm.readAll()).trimmed());
   }
 }
-
-QString TLinuxPlatform::GetWindowMacAddress() { return QString(); }
 
 TCustomPlatform& GetWinPlatform() {
   static TLinuxPlatform platform;

@@ -64,10 +64,6 @@ class TLinuxPlatform : public TCustomPlatform {
   QPointF GetAvailableScreenSize() override;
   void GetSystemFonts(QStringList& FontList) override;
   void GetRuningApplication(QStringList& AList) override;
-  // Screen height less a window caption less 40.
-  int GetScreenAvailableHeight();
-  // The node of sequential UUIDs is not available here: always empty.
-  static QString GetWindowMacAddress();
 
   // The adapters with their addresses; loopback interfaces are left out.
   virtual std::vector<TAdapterInfo> Adapters();

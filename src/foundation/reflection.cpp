@@ -96,12 +96,6 @@ void* TValue::Data() const {
 
 // ---- TTypeInfo
 
-bool TTypeInfo::InheritsFrom(const TTypeInfo* ancestor) const {
-  for (const TTypeInfo* t = this; t != nullptr; t = t->Parent())
-    if (t == ancestor) return true;
-  return false;
-}
-
 std::vector<const TMemberInfo*> TTypeInfo::GetFields() const {
   std::vector<const TMemberInfo*> result;
   for (const TTypeInfo* t = this; t != nullptr; t = t->Parent())
@@ -158,34 +152,6 @@ void TSvRttiInfo::SetValue(const TMemberInfo* member, const TValue& instance, co
   WriteMemberValue(member, instance, value);
 }
 
-namespace {
-const TMemberInfo* FindMember(const std::vector<const TMemberInfo*>& members, const QString& name) {
-  for (const TMemberInfo* m : members)
-    if (m->Name.compare(name, Qt::CaseInsensitive) == 0) return m;
-  return nullptr;
-}
-}  // namespace
-
-TValue TSvRttiInfo::GetFieldValue(const TTypeInfo* type, const QString& fieldName,
-                                  const TValue& instance) {
-  return ReadMemberValue(FindMember(type->GetFields(), fieldName), instance);
-}
-
-void TSvRttiInfo::SetFieldValue(const TTypeInfo* type, const QString& fieldName, const TValue& instance,
-                                const TValue& value) {
-  WriteMemberValue(FindMember(type->GetFields(), fieldName), instance, value);
-}
-
-TValue TSvRttiInfo::GetPropertyValue(const TTypeInfo* type, const QString& propName,
-                                     const TValue& instance) {
-  return ReadMemberValue(GetPropertyByName(propName, type), instance);
-}
-
-void TSvRttiInfo::SetPropertyValue(const TTypeInfo* type, const QString& propName,
-                                   const TValue& instance, const TValue& value) {
-  WriteMemberValue(GetPropertyByName(propName, type), instance, value);
-}
-
 const TMethodInfo* TSvRttiInfo::GetBasicMethod(const QString& methodName, const TTypeInfo* type) {
   const TMethodInfo* remembered = nullptr;
   int counter = 0;
@@ -236,24 +202,8 @@ const TTypeInfo* TSvRttiInfo::FindType(const QString& qualifiedName) {
   return c.types.value(qualifiedName, nullptr);
 }
 
-std::vector<const TTypeInfo*> TSvRttiInfo::GetTypes() {
-  TContext& c = Context();
-  QMutexLocker lock(&c.mutex);
-  return c.order;
-}
-
-const TMemberInfo* TSvRttiInfo::GetPropertyByName(const QString& propName, const TTypeInfo* type) {
-  if (type == nullptr) return nullptr;
-  return FindMember(type->GetProperties(), propName);
-}
-
 void TAttrUtils::ThrowNilDescribed() {
   TAVLO_ASSERTION_FAILED(QStringLiteral("Described object must not be nil"));
-}
-
-const TTypeInfo* MemberTypeOf(const TMemberInfo* member) {
-  if (member == nullptr) TAVLO_ASSERTION_FAILED(QStringLiteral("Member must not be nil"));
-  return member->Type();
 }
 
 TValue ReadMemberValue(const TMemberInfo* member, const TValue& instance) {

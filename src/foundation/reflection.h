@@ -141,7 +141,6 @@ struct TTypeInfo {
   const TTypeInfo* Parent() const { return ParentFn ? ParentFn() : nullptr; }
   bool IsInstance() const { return Kind == TTypeKind::tkClass; }
   bool IsRecord() const { return Kind == TTypeKind::tkRecord; }
-  bool InheritsFrom(const TTypeInfo* ancestor) const;
   // Fields (or properties) of the type itself first, then of each ancestor.
   std::vector<const TMemberInfo*> GetFields() const;
   std::vector<const TMemberInfo*> GetProperties() const;
@@ -165,19 +164,11 @@ class TSvRttiInfo {
 
   static TValue GetValue(const TMemberInfo* member, const TValue& instance);
   static void SetValue(const TMemberInfo* member, const TValue& instance, const TValue& value);
-  static TValue GetFieldValue(const TTypeInfo* type, const QString& fieldName, const TValue& instance);
-  static void SetFieldValue(const TTypeInfo* type, const QString& fieldName, const TValue& instance,
-                            const TValue& value);
-  static TValue GetPropertyValue(const TTypeInfo* type, const QString& propName, const TValue& instance);
-  static void SetPropertyValue(const TTypeInfo* type, const QString& propName, const TValue& instance,
-                               const TValue& value);
   static const TMethodInfo* GetBasicMethod(const QString& methodName, const TTypeInfo* type);
   static const TMemberInfo* GetEnumeratorType(const TTypeInfo* type);
   static TObject* CreateType(const TTypeInfo* type);
   static void RegisterConstructor(const TTypeInfo* type, TConstructorMethod method);
   static const TTypeInfo* FindType(const QString& qualifiedName);
-  static std::vector<const TTypeInfo*> GetTypes();
-  static const TMemberInfo* GetPropertyByName(const QString& propName, const TTypeInfo* type);
 };
 
 // Attribute look-up on a type or member, by attribute class.
@@ -219,8 +210,6 @@ class TAttrUtils {
   [[noreturn]] static void ThrowNilDescribed();
 };
 
-// The type of a field or property; a nil member is an assertion failure.
-const TTypeInfo* MemberTypeOf(const TMemberInfo* member);
 TValue ReadMemberValue(const TMemberInfo* member, const TValue& instance);
 void WriteMemberValue(const TMemberInfo* member, const TValue& instance, const TValue& value);
 

@@ -40,10 +40,12 @@ bool IsOpenableLink(const QString& url);
 // Where opening goes; tests install a recorder. An empty function restores
 // QDesktopServices. Returns the previous opener.
 using DesktopOpener = std::function<bool(const QUrl&)>;
+// test seam: records what would open on the desktop.
 DesktopOpener SetDesktopOpener(DesktopOpener opener);
 
 // The D-Bus address on which ShowInExplorer looks for the file manager; empty
 // means the session bus. Tests point it at a private bus. Returns the previous.
+// test seam: a private session bus in tests.
 QString SetFileManagerBusAddress(const QString& address);
 
 }  // namespace tavlo

@@ -53,12 +53,6 @@ QString FramesText(void* const* frames, int count, int first) {
 
 }  // namespace
 
-QString CaptureStackTrace(int skipFrames) {
-  void* frames[64];
-  const int count = backtrace(frames, 64);
-  return FramesText(frames, count, 1 + skipFrames);
-}
-
 void RecordExceptionStack() {
   // This function's own frame is left out.
   t_frameCount = backtrace(t_frames, 64);

@@ -51,6 +51,7 @@ bool ComparStr(const QString& A, const QString& B, bool Lower);
 // A new GUID: 36 upper-case hexadecimal characters in groups 8-4-4-4-12, no braces.
 QString GetGUID();
 // Replaces the GUID source (tests); an empty function restores random GUIDs.
+// test seam: fixed GUIDs for tests.
 void SetGUIDSource(std::function<QUuid()> Source);
 // The platform name the services expect from this client.
 QString GetSystemPlatform();

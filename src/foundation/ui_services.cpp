@@ -41,11 +41,6 @@ QString GetSysDefaultFontFamily() {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QPointF GetMousePosition() {
-  if (!HasGui()) throw Exception(QStringLiteral("Can not support the MouseService."));
-  return QPointF(QCursor::pos());
-}
-
 QWidget* GetCurrentModalForm() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
   QWidget* active = QApplication::activeModalWidget();

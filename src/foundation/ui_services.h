@@ -19,9 +19,6 @@ double GetSysDefaultFontSize();
 // The system font's family; raises Exception "Can not support the
 // SystemFontService." without a GUI application.
 QString GetSysDefaultFontFamily();
-// The mouse position in screen coordinates; raises Exception "Can not support the
-// MouseService." without a GUI application.
-QPointF GetMousePosition();
 // Null without an active window; the active window when it is modal, else the
 // main window.
 QWidget* GetCurrentModalForm();

@@ -174,10 +174,6 @@ void SetChildFloat(pugi::xml_node Node, const QString& Name, double Value) {
   SetChildStr(Node, Name, FloatToStrInvariant(Value));
 }
 
-void SetChildInt64(pugi::xml_node Node, const QString& Name, qint64 Value) {
-  SetChildStr(Node, Name, QString::number(Value));
-}
-
 void SetChildInt(pugi::xml_node Node, const QString& Name, int Value) {
   SetChildStr(Node, Name, QString::number(Value));
 }

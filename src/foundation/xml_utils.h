@@ -38,7 +38,6 @@ void SetAttrInt(pugi::xml_node Node, const QString& Name, int Value);
 void SetChildStr(pugi::xml_node Node, const QString& Name, const QString& Value);
 void SetChildBool(pugi::xml_node Node, const QString& Name, bool Value);
 void SetChildFloat(pugi::xml_node Node, const QString& Name, double Value);
-void SetChildInt64(pugi::xml_node Node, const QString& Name, qint64 Value);
 void SetChildInt(pugi::xml_node Node, const QString& Name, int Value);
 
 // Removes all attributes, then all child nodes.

@@ -70,11 +70,6 @@ QSize TAlignedLayout::sizeHint() const {
   return parentWidget() != nullptr ? parentWidget()->size() : QSize();
 }
 
-QRect TAlignedLayout::ContainerRect() const {
-  if (parentWidget() == nullptr) return {};
-  return parentWidget()->rect().marginsRemoved(contentsMargins());
-}
-
 void TAlignedLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   const QRect whole = rect;

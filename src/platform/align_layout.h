@@ -43,9 +43,6 @@ class TAlignedLayout : public QLayout {
   QSize minimumSize() const override { return {0, 0}; }
   void setGeometry(const QRect& rect) override;
 
-  // The area the docked children share: the parent's rectangle less its padding.
-  QRect ContainerRect() const;
-
  private:
   QList<QLayoutItem*> items_;
 };

@@ -145,7 +145,6 @@ void TCanvas::Save() { painter_->save(); }
 void TCanvas::Restore() { painter_->restore(); }
 void TCanvas::SetMatrix(const QTransform& m) { painter_->setTransform(m); }
 void TCanvas::MultiplyMatrix(const QTransform& m) { painter_->setTransform(m, true); }
-QTransform TCanvas::Matrix() const { return painter_->transform(); }
 void TCanvas::IntersectClipRect(const QRectF& rect) {
   painter_->setClipRect(rect, Qt::IntersectClip);
 }
@@ -279,15 +278,6 @@ void TCanvas::FillArc(const QPointF& center, const QPointF& radius, qreal start,
   path.arcTo(ArcBox(center, radius), -start, -sweep);
   path.closeSubpath();
   FillPath(path, opacity, fill_);
-}
-
-void TCanvas::DrawArc(const QPointF& center, const QPointF& radius, qreal start, qreal sweep,
-                      qreal opacity) {
-  QPainterPath path;
-  const QRectF box = ArcBox(center, radius);
-  path.arcMoveTo(box, -start);
-  path.arcTo(box, -start, -sweep);
-  DrawPath(path, opacity, stroke_);
 }
 
 void TCanvas::FillPath(const QPainterPath& path, qreal opacity) { FillPath(path, opacity, fill_); }

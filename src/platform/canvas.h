@@ -112,7 +112,6 @@ class TCanvas {
   void Restore();
   void SetMatrix(const QTransform& matrix);
   void MultiplyMatrix(const QTransform& matrix);
-  QTransform Matrix() const;
   void IntersectClipRect(const QRectF& rect);
 
   void FillRect(const QRectF& rect, qreal xRadius, qreal yRadius, TCorners corners, qreal opacity,
@@ -132,8 +131,6 @@ class TCanvas {
   // Arcs of the ellipse around center with radii radius; angles in degrees,
   // growing clockwise on screen from the positive x axis. FillArc fills the pie.
   void FillArc(const QPointF& center, const QPointF& radius, qreal startAngle, qreal sweepAngle,
-               qreal opacity);
-  void DrawArc(const QPointF& center, const QPointF& radius, qreal startAngle, qreal sweepAngle,
                qreal opacity);
 
   void FillPath(const QPainterPath& path, qreal opacity);

@@ -22,8 +22,6 @@ QString DocumentsFolder() {
   return QDir::cleanPath(docs);
 }
 
-QString TempFolder() { return QDir::cleanPath(QDir::tempPath()); }
-
 void EnsureRuntimeFolder() {
   if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
   const passwd* user = getpwuid(geteuid());

@@ -9,8 +9,6 @@ namespace tavlo::platform {
 QString DataRoot();
 // The user's documents folder; relative paths in the foundation resolve against it.
 QString DocumentsFolder();
-// The system temporary folder.
-QString TempFolder();
 // Where no session set XDG_RUNTIME_DIR, makes the private folder the toolkit
 // would fall back to and names it there, so no start warns about it. Call before
 // the application object exists.

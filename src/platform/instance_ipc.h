@@ -111,6 +111,7 @@ class TInstanceServer : public QObject {
   ~TInstanceServer() override;
 
   bool Listen();
+  // test seam: tells tests the listener is up.
   bool IsListening() const;
   // Called on the main thread for each accepted "activate" request.
   std::function<void()> OnActivate;

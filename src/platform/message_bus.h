@@ -32,6 +32,7 @@ class MessageBus {
     Deliver(std::type_index(typeid(M)), &message);
   }
 
+  // test seam: tells tests that subscribers left.
   int SubscriberCount(std::type_index type) const;
   void Clear();
 

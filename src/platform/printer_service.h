@@ -74,6 +74,7 @@ class TPrinterService {
 // The process's one printer service, made on first use.
 TPrinterService& GetPrinterService();
 // Replaces it (tests); null makes a new default on the next use.
+// test seam: a fake printer for tests.
 void SetPrinterService(std::unique_ptr<TPrinterService> AService);
 
 }  // namespace tavlo

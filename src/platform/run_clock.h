@@ -28,6 +28,7 @@ class IRunClock {
 
 // The installed clock, or none for Qt's own. Returns the previous one; the
 // caller keeps ownership. Main thread only.
+// test seam: a manual clock for tests.
 IRunClock* SetRunClock(IRunClock* AClock);
 IRunClock* RunClock();
 

@@ -9,6 +9,7 @@ namespace tavlo::platform {
 // short intervals (double clicks, long presses). Tests install their own
 // source; an empty function restores the system's. Returns the previous one.
 using TickSource = std::function<quint32()>;
+// test seam: a manual tick source for tests.
 TickSource SetTickSource(TickSource source);
 quint32 GetTickCount();
 

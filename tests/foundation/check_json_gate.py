@@ -48,6 +48,9 @@ RULES = [
 ]
 
 
+MAY_PARSE = re.compile(r"parse|from_|fromJson|fromCbor|Cbor|json|Json|##|accept")
+
+
 def clean(text):
     """The text with comments removed and string and character literal contents
     blanked (quotes kept, so "..."_json stays visible); newlines are kept so
@@ -110,19 +113,23 @@ def clean(text):
     return re.sub(r"\\[ \t]*\n", " \x00", cleaned)
 
 
-def json_types(code):
-    """The JSON types as the file may spell them, its own aliases among them."""
-    types = {JSON_TYPE}
-    for alias in re.finditer(r"\busing\s+(\w+)\s*=\s*" + JSON_TYPE, code):
-        types.add(re.escape(alias.group(1)))
-    for alias in re.finditer(r"\btypedef\s+" + JSON_TYPE + r"\s+(\w+)", code):
-        types.add(re.escape(alias.group(1)))
+def aliases(code):
+    """The names code gives a JSON type (using X = json; typedef json X;)."""
+    found = {m.group(1) for m in re.finditer(r"\busing\s+(\w+)\s*=\s*" + JSON_TYPE, code)}
+    found |= {m.group(1) for m in re.finditer(r"\btypedef\s+" + JSON_TYPE + r"\s+(\w+)", code)}
+    return found
+
+
+def json_types(code, shared=frozenset()):
+    """The JSON types as the file may spell them: aliases of its own and those
+    any file of the tree declares."""
+    types = {JSON_TYPE} | {re.escape(name) for name in aliases(code) | set(shared)}
     return "(?:" + "|".join(sorted(types)) + ")"
 
 
-def json_names(code):
+def json_names(code, shared=frozenset()):
     """Names declared in the file with a JSON type (or an alias of one)."""
-    type_pattern = json_types(code)
+    type_pattern = json_types(code, shared)
     names = set()
     for m in re.finditer(r"\b" + type_pattern + r"\s*[&*]?\s*(?:const\s+)?[&*]?\s*(\w+)\s*[;=({,)\[]", code):
         names.add(m.group(1))
@@ -132,7 +139,7 @@ def json_names(code):
     return names
 
 
-def stray_lines(code):
+def stray_lines(code, shared=frozenset()):
     """(offset, rule) for every parse the text holds."""
     hits = []
     for name, pattern in RULES:
@@ -143,9 +150,9 @@ def stray_lines(code):
         for m in re.finditer(r"#\s*define\b[^\n]*##", code):
             hits.append((m.start(), "pasting macro"))
     # accept is a common name; only a JSON type's is a parser.
-    for m in re.finditer(r"\b" + json_types(code) + r"\s*::\s*accept\b", code):
+    for m in re.finditer(r"\b" + json_types(code, shared) + r"\s*::\s*accept\b", code):
         hits.append((m.start(), "parser entry"))
-    names = json_names(code)
+    names = json_names(code, shared)
     if names:
         ident = "(?:" + "|".join(re.escape(n) for n in sorted(names)) + ")"
         # Reading a stream into a JSON value: in >> j.
@@ -182,11 +189,22 @@ def check(root):
     stray = []
     gate_hits = 0
     allowed_hit = set()
-    for path in sources(root):
+    files = sources(root)
+    # An alias declared in one header is used in other files.
+    shared = set()
+    for path in files:
+        text = path.read_text(encoding="utf-8", errors="replace")
+        if "json" in text:
+            shared |= aliases(text)
+    may_parse = re.compile(MAY_PARSE.pattern + "".join("|\\b" + re.escape(name) + "\\b" for name in sorted(shared)))
+    for path in files:
         rel = path.relative_to(root).as_posix()
         original = path.read_text(encoding="utf-8", errors="replace")
+        # Every rule needs one of these words; a file without any is skipped unread.
+        if not may_parse.search(original):
+            continue
         code = clean(original)
-        hits = stray_lines(code)
+        hits = stray_lines(code, shared)
         if not hits:
             continue
         if rel in GATE:

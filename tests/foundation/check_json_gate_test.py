@@ -3,12 +3,12 @@
 check_json_gate.py to refuse it; the tree without the plant, and the real
 source tree given as the argument, pass."""
 
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-CHECK = Path(__file__).with_name("check_json_gate.py")
+sys.path.insert(0, str(Path(__file__).parent))
+import check_json_gate  # noqa: E402
 
 BASE = {
     "foundation/peer_json.cpp": "template <typename Json> Json Parse(const std::string& s) {\n"
@@ -31,6 +31,7 @@ PLANTS = {
                                          "void Read(std::istream& in) {\n  nlohmann::json j;\n  in >> j;\n}\n"),
     "stream into an alias": ("app/a.cpp", "using Reply = nlohmann::ordered_json;\n"
                                           "void Read(std::istream& in, Reply& reply) { in >> reply; }\n"),
+    "alias from a header": ("app/a.cpp", "#include \"reply.h\"\nvoid Read(std::istream& in) {\n  Reply r;\n  in >> r;\n}\n"),
     "split after ::": ("app/a.cpp", "auto v = nlohmann::json::\n    parse(text);\n"),
     "split before (": ("app/a.cpp", "auto v = nlohmann::json::parse\n  (text);\n"),
     "address taken": ("app/a.cpp", "auto* read = &nlohmann::json::parse<const std::string&>;\n"),
@@ -51,12 +52,19 @@ PLANTS = {
     "sax reader": ("app/a.cpp", "json::sax_parse(text, &handler);\n"),
     "accept": ("app/a.cpp", "const bool ok = nlohmann::json::accept(text);\n"),
 }
-EXTRA = {"included odd suffix": {"app/readers.part": "auto v = nlohmann::json::parse(t);\n"}}
+EXTRA = {
+    "included odd suffix": {"app/readers.part": "auto v = nlohmann::json::parse(t);\n"},
+    "alias from a header": {"app/reply.h": "#pragma once\nusing Reply = nlohmann::ordered_json;\n"},
+}
 
 
 def run(root):
-    result = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-    return result.returncode, result.stdout + result.stderr
+    """The check's verdict on root: 0 when it passes, and what it reports."""
+    stray, problems = check_json_gate.check(root)
+    output = "\n".join(problems)
+    if stray:
+        output += "\nJSON parsed outside the gate:\n" + "\n".join(stray)
+    return (1 if stray or problems else 0), output
 
 
 def plant(folder, files):
