@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/demo_project.h"
+#include "app/dialogs/page_error_hint.h"
 #include "app/dialogs/template_upload_dialog.h"
 #include "app/main_form.h"
 #include "app/multi_instance_manager.h"
@@ -209,6 +210,7 @@ TStartResult ApplicationStart() {
   //  before-request hook; desktop project factory]
   InitRegisterClass();
   RegisterProjectTreeDisplay();
+  RegisterPageErrorHint();
   RegisterMasterDisplay();
   RegisterTrashDisplay();
   RegisterProjectFragmentImport();

@@ -77,6 +77,7 @@ class TFeskExportAppResource {
   explicit TFeskExportAppResource(const QString& AProgramFile = QString());
   // The running program's own file unless tests set another; empty restores it.
   static QString DefaultProgramFile();
+  // test seam: another program file stands in for the running one
   static void SetDefaultProgramFile(const QString& AFile);
   TFeskExportAppResource(const TFeskExportAppResource&) = delete;
   TFeskExportAppResource& operator=(const TFeskExportAppResource&) = delete;

@@ -17,6 +17,7 @@
 
 #include "document/container_limits.h"
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "document/fesk_document.h"
 #include "document/project_displays.h"
@@ -332,7 +333,8 @@ int PagesWithInteractions(TFeskDocument* ADocument) {
   if (ADocument == nullptr) return 0;
   int pages = 0;
   for (TFeskPage* page : ADocument->GetAllPages()) {
-    TFeskPageDocument* doc = page->GetPageDocument();
+    // A page that cannot be read is named by the export itself.
+    TFeskPageDocument* doc = TryReadPage(page);
     if (doc == nullptr) continue;
     bool found = false;
     ForEachControl(doc->GetControlsData(), [&found](pugi::xml_node AControl) {

@@ -112,6 +112,7 @@ class TFeskExportHtmlResource {
 
   // "Html.zip" in the program's resource data folder, unless tests set another.
   QString GetTemplatePath() const;
+  // test seam: a template file of the test's own
   static void SetTemplatePathOverride(const QString& APath);
 
   std::shared_ptr<TFeskExportHtml> FResouce;

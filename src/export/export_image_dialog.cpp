@@ -271,6 +271,8 @@ void TFrm_ExportImage::ChangeScope() {
 void TFrm_ExportImage::showEvent(QShowEvent* AEvent) {
   if (!IsShow) {
     ApplyStartValues();
+    // Filled once; what the user types stays, a folder not made yet is made by the export.
+    Edt_Path->setText(ChooseFolder(Edt_Path->text()));
     IsShow = true;
     UpdateRules();
     UpdateCount();
@@ -349,7 +351,11 @@ QString TFrm_ExportImage::ChooseFolder(const QString& AText) const {
 }
 
 void TFrm_ExportImage::UpdateCount() {
-  Edt_Path->setText(ChooseFolder(Edt_Path->text()));
+  // A path typed with a file's extension is cut to its folder; a folder not
+  // made yet stays as typed (the export makes it).
+  const QString typed = Edt_Path->text().trimmed();
+  const QFileInfo info(typed);
+  if (!typed.isEmpty() && !info.suffix().isEmpty() && !info.isDir()) Edt_Path->setText(QDir::cleanPath(info.absolutePath()));
   int count = 0;
   IProjectDisplay* display = FProjectManager != nullptr ? FProjectManager->Display() : nullptr;
   const TNodeDataTypes pages{TNodeDataType::ndtPageData};

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstring>
 #include <cmath>
+#include <utility>
 
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "editor/page_cache.h"
 #include "editor/page_worker.h"
@@ -182,7 +184,11 @@ void TExportPicture::NextTurn() {
   if (FInFlight >= kMaxInFlight) return;
   const TPageStep step = FSteps.at(FNextStep++);
   try {
-    if (!ExportStep(step)) FBadPages << step.Page->Title();
+    if (TryReadPage(step.Page) == nullptr) {
+      FUnreadable << step.Page->Title();
+    } else if (!ExportStep(step)) {
+      FBadPages << step.Page->Title();
+    }
   } catch (const std::exception&) {
     // A page whose stored XML cannot be read: named at the end, the others go on.
     FBadPages << step.Page->Title();
@@ -284,6 +290,7 @@ void TExportPicture::WriteDone(const std::shared_ptr<TFeskPageCache>& AEntry, bo
 void TExportPicture::TryFinish() {
   if (!FContentDone || FInFlight > 0 || !FIsRuning) return;
   FFileCounter.reset();
+  NameUnreadablePages(std::exchange(FUnreadable, {}));
   if (!FError && !FBadPages.isEmpty()) {
     FError = std::make_exception_ptr(EOlvarError(Msg(M::msgCreateBitmapError) + u' ' + FBadPages.join(QStringLiteral(", "))));
   }

@@ -81,6 +81,7 @@ class TExportPicture : public TExportAlertBase {
   bool FContentDone = false;
   std::exception_ptr FError;
   QStringList FBadPages;
+  QStringList FUnreadable;  // pages whose stored entry cannot be read, named at the end
 };
 
 }  // namespace tavlo

@@ -101,6 +101,7 @@ class TFrm_ExportTree : public TFrm_Dialog {
 
   // Asks where to save; empty cancels. Tests install their own.
   using TSaveFileChooser = std::function<QString(QWidget* AParent, const QString& AFilter, const QString& AProposed)>;
+  // test seam: answers the save question without a file dialog
   static void SetSaveFileChooser(TSaveFileChooser AChooser);
 
   QListWidget* Lst_Type = nullptr;

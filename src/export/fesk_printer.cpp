@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QTimer>
 #include <QTransform>
+#include <utility>
 
 #include "core/app_status.h"
+#include "document/page_reading.h"
 #include "editor/page_cache.h"
 #include "editor/page_worker.h"
 #include "export/function_modules.h"
@@ -152,8 +154,10 @@ void TFeskPrinter::DoPrint(QWidget* AVeilParent) {
   FPageNumber = 0;
   FNextStep = 0;
   FSkippedPages.clear();
-  // Nothing to print: no job is started.
+  // Nothing to print: no job is started; a user who asked for one is told.
   if (FSteps.isEmpty()) {
+    TLogger::GetInstance().Info(QStringLiteral("Printing found no page to print."));
+    if (FInteractive) TAlert::Ok(Msg(M::msgPrintError));
     if (FFinishedProc) FFinishedProc(QString());
     return;
   }
@@ -209,6 +213,10 @@ void TFeskPrinter::PrintPage(TFeskPage* APage) {
     FFullScreenAlert->SetPrompt(WithNumber(M::msgPrintPromptPageCount, FTotalPageNumbers),
                                 WithNumber(M::msgPrintPromptPageProgress, FCurrentNumber));
   }
+  if (TryReadPage(APage) == nullptr) {
+    if (!FUnreadable.contains(APage->Title())) FUnreadable << APage->Title();
+    return;
+  }
   const TPrintSnapshot shot = PrintPageSnapshot(FPageWorker, APage, FPrintOption->FImageScale);
   if (!shot.Found) {
     if (!FSkippedPages.contains(APage->Title())) FSkippedPages << APage->Title();
@@ -250,6 +258,7 @@ void TFeskPrinter::EndJob(std::exception_ptr AError) {
   }
   QString text;
   TPrinterService& service = GetPrinterService();
+  if (FInteractive) NameUnreadablePages(std::exchange(FUnreadable, {}));
   if (AError) {
     text = ExceptionMessage(AError);
     TLogger::GetInstance().Error(QStringLiteral("Printing failed: ") + text);

@@ -78,6 +78,7 @@ class TFeskPrinter : public QObject {
   int FDpi = 0;
   std::unique_ptr<TFullScreenAlertWindow> FFullScreenAlert;
   QStringList FSkippedPages;
+  QStringList FUnreadable;  // pages whose stored entry cannot be read
   int FTotalPageNumbers = 0;
   int FCurrentNumber = 0;
   int FPageNumber = 0;

@@ -1,7 +1,11 @@
 #include "export/html_export_run.h"
 
 #include <QTimer>
+#include <utility>
 
+#include "document/fesk_document.h"
+#include "document/page_reading.h"
+#include "document/page_tree.h"
 #include "editor/page_worker.h"
 #include "export/export_job.h"
 
@@ -43,7 +47,12 @@ void THtmlExportRun::Next() {
     if (FInFlight >= kMaxInFlight) return;  // a finished encoding calls again
     THtmlPagePicture picture;
     const qsizetype index = FNext++;
-    if (DrawHtmlPagePicture(FWorker, FManager, FPages.at(index), picture)) {
+    TFeskDocument* document = FManager != nullptr ? FManager->GetDocument() : nullptr;
+    TFeskPage* page = document != nullptr ? document->FindPageByID(FPages.at(index).LiveID) : nullptr;
+    if (page != nullptr && TryReadPage(page) == nullptr) {
+      FUnreadable << page->Title();
+      ++FEncoded;
+    } else if (DrawHtmlPagePicture(FWorker, FManager, FPages.at(index), picture)) {
       Encode(std::move(picture), index);
     } else {
       ++FEncoded;
@@ -83,6 +92,8 @@ void THtmlExportRun::WritePackage() {
       // The package does not depend on the page shown afterwards.
     }
   }
+  // The package goes on without their pictures.
+  NameUnreadablePages(std::exchange(FUnreadable, {}));
   if (FError) {
     FDone(std::nullopt, FError);
     return;

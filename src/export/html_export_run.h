@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -51,6 +52,7 @@ class THtmlExportRun final : public QObject {
   bool FWriting = false;
   std::exception_ptr FError;
   TFeskPage* FOriginal = nullptr;
+  QStringList FUnreadable;  // named once the pictures are done
 };
 
 }  // namespace tavlo

@@ -52,6 +52,7 @@ class TPrintForm : public TFrm_Dialog {
 
   // Asks for the PDF entry's file at OK; empty keeps the dialog open.
   using TPdfFileChooser = std::function<QString(QWidget* AParent)>;
+  // test seam: answers the PDF file question without a file dialog
   static void SetPdfFileChooser(TPdfFileChooser AChooser);
 
   void done(int AResult) override;

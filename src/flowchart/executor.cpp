@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 
 #include "foundation/assertions.h"
@@ -104,12 +102,6 @@ void TFeskThreadPool::TerminateAllTask() {
     task->SetState(TTaskState::stInterrupt);
     task->TaskDone();
   }
-}
-
-void TFeskThreadPool::StopTask(const IWorkerTaskPtr&) {
-  const int code = errno;
-  RaiseErrorText(code == 0 ? QStringLiteral("A call to an OS function failed")
-                           : QString::fromLocal8Bit(std::strerror(code)));
 }
 
 void TFeskThreadPool::WorkerLoop() {

@@ -73,7 +73,6 @@ class TFeskThreadPool {
   void RemoveTask(const IWorkerTaskPtr& ATask);
   void TerminateTask(const IWorkerTaskPtr& ATask);
   void TerminateAllTask();
-  [[noreturn]] void StopTask(const IWorkerTaskPtr& ATask);
   bool IsQuit() const { return FIsQuit.load(); }
 
  private:

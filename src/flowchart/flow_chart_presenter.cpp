@@ -8,6 +8,7 @@
 
 #include "document/fesk_document.h"
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
@@ -95,13 +96,21 @@ void TFlowChartPresenter::HideVeil() { delete FVeil.data(); }
 void TFlowChartPresenter::LoadPages() {
   AssertTrue(FChartView != nullptr, QStringLiteral("The flow chart has no view"));
   ShowVeil(static_cast<int>(TFeskMessageID::msgFlowChartPrepareData));
+  // Whatever leaves early takes the veil with it.
+  struct TVeilGuard {
+    TFlowChartPresenter* presenter;
+    ~TVeilGuard() { presenter->HideVeil(); }
+  } veilGuard{this};
   CreateScrollView();
   LayOutDownTo(ScrollView());
   TPageFlowChartContent* content = Content();
   TFeskDocument* document = FProjectManager->GetDocument();
   content->Params().IsShowPageIndexTitle = document->ProjectParam().Params.FIsShowIndexTitle;
   // The first load leaves children of hidden pages out whatever the option says.
-  content->LoadPages(document, IsShowHidePage() ? document->GetAllPages() : document->GetAllPagesWithoutHide(false));
+  const QList<TFeskPage*> pages = IsShowHidePage() ? document->GetAllPages() : document->GetAllPagesWithoutHide(false);
+  // The content leaves out pages whose entry cannot be read; they are named
+  // once the chart shows.
+  content->LoadPages(document, pages);
 
   TFeskPage* open = FProjectManager->Display() != nullptr ? FProjectManager->Display()->GetCurrentOpenPage() : nullptr;
   if (TPageFlowItem* box = open != nullptr ? content->FindChartItemByPage(open) : nullptr) {
@@ -118,6 +127,7 @@ void TFlowChartPresenter::LoadPages() {
   HideVeil();
   // Escape, Enter and the page keys go to the chart.
   FScrollView->setFocus(Qt::OtherFocusReason);
+  NameUnreadablePages(UnreadablePageTitles(pages));
 }
 
 void TFlowChartPresenter::CreateScrollView() {

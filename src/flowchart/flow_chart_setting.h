@@ -25,6 +25,7 @@ class TFrm_FlowChartSetting : public TFrm_Dialog {
   void SetPresenter(TFlowChartPresenter* APresenter);
   // The frame style rectangle of the tag (0, 1, 2).
   QFrame* PhoneStyle(int ATag) const { return FStyles[ATag]; }
+  // test seam: whether a frame style shows as the chosen one
   static bool IsMarked(const QFrame* AStyle);
 
  protected:

@@ -172,12 +172,6 @@ QPoint TMapArray::FindTrunk(QPoint APoint, TMoveDirection ADirection) const {
   RaiseUnknownError();
 }
 
-std::size_t TMapArray::MemoryBytes() const {
-  std::size_t bytes = sizeof(*this) + FWalls.capacity() * sizeof(TFlowRect) + FTrunkRows.capacity() * sizeof(int);
-  for (const auto& [x, runs] : FTrunkColumns) bytes += 48 + runs.capacity() * sizeof(runs[0]);
-  return bytes;
-}
-
 // --- grid and trunk points ---------------------------------------------------------
 
 void TPageCoordinateArray::SetSize(int ARow, int AColumn) {

@@ -40,8 +40,6 @@ class TMapArray {
   bool IsWallFree(int AX, int AFromY, int AToY) const;
   // The first trunk cell from APoint on in the direction, APoint itself first.
   QPoint FindTrunk(QPoint APoint, TMoveDirection ADirection) const;
-  // What the raster keeps in memory.
-  std::size_t MemoryBytes() const;
 
  private:
   void CheckCell(int AX, int AY) const;

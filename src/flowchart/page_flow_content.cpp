@@ -9,6 +9,7 @@
 
 #include "document/abstract_document.h"
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "flowchart/executor.h"
 #include "flowchart/link_line_drawingboard.h"
@@ -139,7 +140,8 @@ void TPageFlowChartContent::LoadPages(TFeskAbstractDocument* AProject, const QLi
   FProject = AProject;
   if (FLoadingState == TFlowChartLoadingState::wsWorking) return;
   FProjectParams = AProject->ProjectParam().Params;
-  const QList<TFeskPage*> pages = APages;
+  // A page whose stored entry cannot be read has no box (its reader named it).
+  const QList<TFeskPage*> pages = ReadablePages(APages);
   TerminateLoadPages([this, pages] { RebuildFor(pages); });
 }
 

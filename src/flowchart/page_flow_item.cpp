@@ -387,7 +387,6 @@ void TPageFlowItem::RecylePage() {
 }
 
 QRectF TPageFlowItem::TitleRect() const { return FTitle->Rect(); }
-QRectF TPageFlowItem::IndexTitleRect() const { return FLabIndexTitle->Rect(); }
 bool TPageFlowItem::IndexTitleVisible() const { return FLabIndexTitle->isVisible(); }
 QRectF TPageFlowItem::SelectionBarRect() const { return FSelectedLayout->mapRectToParent(FSelectedLayout->rect()); }
 QRectF TPageFlowItem::DisplayRect() const { return FDisplay->mapRectToParent(FDisplay->rect()); }

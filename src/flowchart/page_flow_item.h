@@ -104,13 +104,15 @@ class TPageFlowItem : public TControl {
 
   // Parts, for the content and for checks.
   QRectF TitleRect() const;
-  QRectF IndexTitleRect() const;
+  // test seam: IndexTitleVisible() SelectionBarRect()
   bool IndexTitleVisible() const;
   QRectF SelectionBarRect() const;
+  // test seam: DisplayRect() ImageDisplaySize()
   QRectF DisplayRect() const;
   QPointF ImagePos() const { return FImagePos; }
   QSizeF ImageDisplaySize() const;
   const QImage& Picture() const;
+  // test seam: ImageTag() ShellVisible()
   QString ImageTag() const;
   bool ShellVisible() const;
   TFeskQuickPreviewWorkerLayer* PageLayer() const { return FPageLayer.get(); }

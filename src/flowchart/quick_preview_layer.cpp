@@ -194,11 +194,6 @@ TFeskPageLayerQuickPreviewCreator::~TFeskPageLayerQuickPreviewCreator() {
   DoStopLoadPageLayer();
 }
 
-IWorkerTaskPtr TFeskPageLayerQuickPreviewCreator::Task() const {
-  std::lock_guard<std::mutex> lock(FState->Guard);
-  return FState->Handle;
-}
-
 void TFeskPageLayerQuickPreviewCreator::DoCreatePageLayerComponent() {
   auto* root = FPageLayer->GetContentGroup();
   AssertTrue(root != nullptr, QStringLiteral("The layer has no root group"));

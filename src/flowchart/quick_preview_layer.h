@@ -72,8 +72,6 @@ class TFeskPageLayerQuickPreviewCreator : public TFeskAbstractComCreator {
   TFeskPageLayerQuickPreviewCreator();
   ~TFeskPageLayerQuickPreviewCreator() override;
 
-  // The running build's task; none once it ended.
-  IWorkerTaskPtr Task() const;
   // The longest a main-thread slice runs before the event loop turns.
   static constexpr int kSliceMilliseconds = 8;
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +130,38 @@ TEST_F(MainExportTest, ImagesFromTheExportButtonCtrlEAndTheMainMenu) {
     EXPECT_TRUE(alerts.value(0).contains("Sorry. Failed to export images, " + locked)) << alerts.join('|').toStdString();
   }
   EXPECT_EQ(win->FeskPageWorker()->GetCurrentPage(), win->ProjectManager()->Display()->GetCurrentOpenPage());
+}
+
+// A folder typed that does not exist yet stays in the field while the options
+// are clicked, and the export makes it and writes there.
+TEST_F(MainExportTest, ATypedFolderNotMadeYetStaysThroughTheOptionsAndTheExportMakesIt) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_ExportImages"));
+  GetAppOption().ExportData().IsPicAfterOpenFolder = false;
+  const QString typed = MakeTempFolder("typed") + "/new/pictures";
+  ASSERT_FALSE(QFileInfo::exists(typed));
+  QStringList fieldAfterClicks;
+  ExportModalAnswerer<TFrm_ExportImage> answerer([&](TFrm_ExportImage* dialog) {
+    QTest::mouseClick(dialog->Rb_Whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, dialog->Rb_Whole->height() / 2));
+    dialog->Edt_Path->selectAll();
+    QTest::keyClicks(dialog->Edt_Path, typed);
+    // Options that recount the pages, as a user touches them after typing.
+    for (QAbstractButton* option : {static_cast<QAbstractButton*>(dialog->Rb_JPG),
+                                    static_cast<QAbstractButton*>(dialog->Chk_HidePage),
+                                    static_cast<QAbstractButton*>(dialog->Rb_PNG)}) {
+      QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(6, option->height() / 2));
+      fieldAfterClicks << dialog->Edt_Path->text();
+    }
+    QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  });
+  QMenu* menu = OpenExportButtonMenu(win);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(ClickMenuItem(menu, "Act_ExportImages"));
+  answerer.ExpectEnded();
+  EXPECT_EQ(fieldAfterClicks, QStringList({typed, typed, typed}));
+  EXPECT_TRUE(answerer.alerts.value(0).contains("Image exporting is done.")) << answerer.alerts.join('|').toStdString();
+  EXPECT_EQ(Pictures(typed).size(), 3) << Pictures(typed).join(' ').toStdString();
+  EXPECT_EQ(GetAppOption().ExportData().PicTargetDir, typed);
 }
 
 TEST_F(MainExportTest, TheAdapterFollowsThePageEditorAndACancelledDialogStartsNothing) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "core/app_status.h"
+#include "export_modal_answerer.h"
 #include "export/export_tree_dialog.h"
 #include "export/print_form.h"
 #include "export/print_pdf_support.h"
@@ -90,6 +91,39 @@ TEST_F(MainPrintTest, CtrlPTheMainMenuAndCtrlShiftP) {
   const QString fromMenu = PrintThrough([&] { EXPECT_TRUE(ClickMenuItem(main, "Act_PrintCurrentPage")); }, whole);
   EXPECT_FALSE(whole);
   EXPECT_EQ(PdfPages(fromMenu), 1);
+}
+
+// Print... of the main menu opens on the current page; "Whole project" chosen
+// in its dialog counts, previews and prints every page of the project.
+TEST_F(MainPrintTest, TheMainMenusPrintWithWholeProjectChosenPrintsEveryPage) {
+  ASSERT_NE(OpenInWindow(TFeskPlatform::MtMobile, {}), nullptr);
+  ASSERT_TRUE(Offered("Act_PrintCurrentPage"));
+  const int pages = int(Document()->GetAllNodes({TNodeDataType::ndtPageData}).size());
+  ASSERT_GT(pages, 1);
+  const QString pdf = MakeTempFolder("whole") + "/whole.pdf";
+  TPrintForm::SetPdfFileChooser([pdf](QWidget*) { return pdf; });
+  QString counted;
+  bool previewed = false;
+  ExportModalAnswerer<TPrintForm> answerer([&](TPrintForm* dialog) {
+    QRadioButton* whole = dialog->Rad_Scope_Project;
+    QTest::mouseClick(whole, Qt::LeftButton, Qt::NoModifier, QPoint(6, whole->height() / 2));
+    counted = dialog->Lbl_PageCount->text();
+    previewed = !dialog->Snapshot().isNull();
+    QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  });
+  auto* program = win->Control<TLSSpeedButton>(QStringLiteral("Btn_Tavlo"));
+  QTest::mouseClick(program, Qt::LeftButton, {}, QPoint(10, 10));
+  QMenu* main = win->MainHotPopup();
+  ASSERT_TRUE(WaitUntil([&] { return main->isVisible(); }));
+  EXPECT_TRUE(ClickMenuItem(main, "Act_PrintCurrentPage"));
+  // A PDF written is told by a note, not an alert.
+  answerer.ExpectEnded(false);
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(pdf) && !GetPrinterService().IsPrinting(); }))
+      << answerer.alerts.join('/').toStdString();
+  EXPECT_EQ(counted, QString::number(pages) + " pages");
+  EXPECT_TRUE(previewed) << "the dialog previews the open page";
+  EXPECT_EQ(PdfPages(pdf), pages);
+  EXPECT_TRUE(answerer.alerts.isEmpty()) << answerer.alerts.join('/').toStdString();
 }
 
 }  // namespace

@@ -193,10 +193,9 @@ TEST(TaskPoolTest, TasksRunInOrderAndEndOnTheThreadTheTableNames) {
   }
 }
 
-TEST(TaskPoolTest, AddingNothingFailsItsAssertionAndStoppingATaskRaises) {
+TEST(TaskPoolTest, AddingNothingFailsItsAssertion) {
   TFeskThreadPool pool;
   EXPECT_THROW(pool.AddTask(nullptr), EAssertionFailed);
-  EXPECT_THROW(pool.StopTask(nullptr), Exception);
   pool.RemoveTask(nullptr);
   pool.TerminateTask(nullptr);
 }

@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "document/page_reading.h"
 #include "foundation/language_manager.h"
 #include "foundation/message_strs.h"
 #include "foundation/service_settings.h"
 #include "foundation/shell.h"
 #include "foundation/ui_services.h"
 #include "foundation/url_helper.h"
+#include "toolkit/main_form.h"
 
 namespace tavlo {
 
@@ -74,8 +76,18 @@ TFrmPageErrorHint::TFrmPageErrorHint(QWidget* AOwner) : TFrm_Dialog(AOwner) {
 
 TFrmPageErrorHint::~TFrmPageErrorHint() = default;
 
-void TFrmPageErrorHint::NamePage(const QString& ATitle) {
-  Label1->setText(QStringLiteral("\"%1\"\n").arg(ATitle) + MessageStrs()[TFeskMessageID::msgLoadPageError]);
+void TFrmPageErrorHint::NamePages(const QStringList& ATitles) {
+  QStringList quoted;
+  for (const QString& title : ATitles) quoted << QStringLiteral("\"%1\"").arg(title);
+  Label1->setText(quoted.join(QStringLiteral(", ")) + u'\n' + MessageStrs()[TFeskMessageID::msgLoadPageError]);
+}
+
+void RegisterPageErrorHint() {
+  SetUnreadablePagesNotice([](const QStringList& ATitles) {
+    TFrmPageErrorHint hint(MainForm());
+    hint.NamePages(ATitles);
+    hint.ShowModal();
+  });
 }
 
 bool TFrmPageErrorHint::eventFilter(QObject* watched, QEvent* event) {

@@ -18,8 +18,8 @@ class TFrmPageErrorHint : public TFrm_Dialog {
   // Whether a click on Label2 opens a page (the chat-group line of a Chinese
   // interface); the e-mail line of the other languages is plain text.
   bool IsContactLink() const { return FIsContactLink; }
-  // Puts the name of the page that failed above the message.
-  void NamePage(const QString& ATitle);
+  // Puts the names of the pages that failed above the message.
+  void NamePages(const QStringList& ATitles);
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -31,5 +31,8 @@ class TFrmPageErrorHint : public TFrm_Dialog {
  private:
   bool FIsContactLink = false;
 };
+
+// Makes this hint the way every reader of pages names a page it cannot read.
+void RegisterPageErrorHint();
 
 }  // namespace tavlo

@@ -16,6 +16,7 @@
 #include "document/abstract_document.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
 #include "editor/page_worker.h"
@@ -139,14 +140,21 @@ TTextReplaceResult ReplaceTextInProject(TFeskPageWorker& AWorker, TFeskAbstractD
     result.Count = ReplaceInCurrentPage(AWorker, AFind, AReplace);
     if (result.Count > 0) ++result.ChangedPages;
   }
+  QStringList unreadable;
   ADocument.TraverseAllNodes(
       [&](TFeskAbstractNode* node) {
         if (node == current || !IsReplaceEditablePage(ADocument, *node)) return;
+        // A page whose stored entry cannot be read is named; the others are searched.
+        if (auto* page = dynamic_cast<TFeskPage*>(node); page != nullptr && TryReadPage(page) == nullptr) {
+          unreadable << page->Title();
+          return;
+        }
         const int count = ReplaceInStoredPage(*static_cast<TFeskAbstractPage*>(node), AFind, AReplace);
         result.Count += count;
         if (count > 0) ++result.ChangedPages;
       },
       {TNodeDataType::ndtPageData, TNodeDataType::ndtMasterPageData}, false);
+  NameUnreadablePages(unreadable);
   return result;
 }
 

@@ -625,10 +625,14 @@ TFeskTreeViewItem* TFeskTreeView::BottommostMember() const {
 void TFeskTreeView::SetOpenItem(TFeskTreeViewItem* AItem) {
   if (AItem == FOpenItem) return;
   if (AItem != nullptr && !CanOpenItem(AItem)) {
-    // The tree keeps showing the page the editor shows.
+    // The tree keeps showing the page the editor shows, or none when the
+    // editor shows none.
     if (FOpenItem != nullptr && FSelected != FOpenItem) {
       SetMultiSelect(false);
       SetSelected(FOpenItem);
+    } else if (FOpenItem == nullptr) {
+      ClearSelection();
+      setCurrentItem(nullptr);
     }
     return;
   }

@@ -1,14 +1,15 @@
 #include "app/panels/simple_project_tree.h"
 
 #include <QSet>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-#include "app/dialogs/page_error_hint.h"
 #include "app/panels/project_tree.h"
 #include "document/abstract_document.h"
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/project_events.h"
 #include "document/project_fragment.h"
 #include "document/project_manager.h"
@@ -212,6 +213,17 @@ void TFeskSimpleProjectTree::SetSelectedAndOpenStatus() {
   }
   if (Selected() != nullptr && Selected()->ItemType() == TItemType::ItPage)
     OpenPage(static_cast<TFeskPage*>(Selected()->DataSource()));
+  // A page that cannot be read was named; the first shown page that can be
+  // read opens instead.
+  if (OpenItem() != nullptr) return;
+  for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+    auto* item = static_cast<TFeskTreeViewItem*>(*it);
+    if (item->isHidden() || item->ItemType() != TItemType::ItPage || !IsSimpleTreePage(item->DataSource())) continue;
+    auto* page = static_cast<TFeskPage*>(item->DataSource());
+    if (TryReadPage(page) == nullptr) continue;
+    OpenPage(page);
+    if (OpenItem() != nullptr) return;
+  }
 }
 
 // --- opening pages ----------------------------------------------------------
@@ -249,19 +261,7 @@ TFeskPage* TFeskSimpleProjectTree::GetCurrentOpenPage() const {
 
 bool TFeskSimpleProjectTree::CanOpenItem(TFeskTreeViewItem* AItem) {
   if (!IsSimpleTreePage(AItem->DataSource())) return true;
-  auto* page = static_cast<TFeskPage*>(AItem->DataSource());
-  try {
-    page->GetPageDocument();  // read from the project on first use; a damaged entry raises
-    return true;
-  } catch (...) {
-    // The parser's account goes to the log; the user is told in plain words.
-    TLogger::GetInstance().Error(QStringLiteral("Page %1 cannot be read: %2")
-                                     .arg(page->ID(), ExceptionMessage(std::current_exception())));
-    TFrmPageErrorHint hint(MainForm());
-    hint.NamePage(page->Title());
-    hint.ShowModal();
-    return false;
-  }
+  return ReadPageOrName(static_cast<TFeskPage*>(AItem->DataSource())) != nullptr;
 }
 
 void TFeskSimpleProjectTree::DoOpenPage() {

@@ -431,7 +431,9 @@ void TCompositeComboBox::doSetIsPreview(bool Value) {
   FIsHooked = false;
   TFeskPanelGroupBase::doSetIsPreview(Value);
   SetHitTest(true);
-  SetDropDownOpen(false);
+  // A preview starts with the list closed, whoever showed it (a page picture
+  // shows every component first).
+  Close();
   FIsOpen = false;
   SetClipChildren(!Value);
   for (TFeskComponent* part :

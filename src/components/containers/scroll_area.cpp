@@ -208,7 +208,9 @@ void TFeskScrollArea::Resize() {
 
 void TFeskScrollArea::DrawCom() {
   TFeskPanelGroupBase::DrawCom();
-  if (IsPreview() || Canvas() == nullptr) return;
+  // The hint and the dashed frame are editing aids: not in preview, nor in a
+  // page picture, which switches the panels' editing borders off.
+  if (IsPreview() || !VirtualBorderVisible() || Canvas() == nullptr) return;
   if (!TAppRuntimeOptions::IsTrue(QStringLiteral("isLinkDraging"))) {
     DrawContainerPrompt(Canvas(), LocalRect().adjusted(10, 10, -10, -10), FPromptTextWhenEmpty, Color());
   }

@@ -171,7 +171,8 @@ void TFeskScrollViewPanelContent::doSetIsPreview(bool Value) {
 
 void TFeskScrollViewPanelContent::DrawCom() {
   TFeskPanelGroupBase::DrawCom();
-  if (IsPreview() || !Items().isEmpty()) return;
+  // An editing aid: not in preview, nor in a page picture (editing borders off).
+  if (IsPreview() || !VirtualBorderVisible() || !Items().isEmpty()) return;
   TFeskScrollView* view = OwnerView();
   const QSizeF window = view != nullptr ? view->Size() : Size();
   const QString text = IsEditing() ? MessageStrs()[TFeskMessageID::msgComInteractiveDragComForEdit]

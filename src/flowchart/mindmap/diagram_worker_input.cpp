@@ -340,7 +340,7 @@ void TDiagramWorker::NodeDblClick(TNode* ANode) {
 void TDiagramWorker::NodeContextMenu(TNode* ANode, const QPoint& AScreenPos) {
   SetSel(ANode);
   NodeShowContextMenu();
-  if (FPopupMenu) FPopupMenu->popup(AScreenPos);
+  if (QMenu* menu = MindMapPopupMenu()) menu->popup(AScreenPos);
 }
 
 void TDiagramWorker::NodeShowContextMenu() {

@@ -25,6 +25,7 @@
 #include "document/document_globals.h"
 #include "document/fesk_document.h"
 #include "document/page_document.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "document/project_manager.h"
 #include "editor/overlays/shell_frame.h"
@@ -618,11 +619,14 @@ void TFeskPreviewController::SkipPage(__TFeskLink* ALink) {
 }
 
 void TFeskPreviewController::SkipPage(TFeskPage* APage) {
-  FTargetPage = APage;
   if (APage == nullptr) {
+    FTargetPage = nullptr;
     TAlert::Show({TDialogButtonType::BtOk}, MessageStrs()[TFeskMessageID::msgPreviewPageNotExist], QString());
     return;
   }
+  // A page whose stored entry cannot be read is named; the preview stays.
+  if (ReadPageOrName(APage) == nullptr) return;
+  FTargetPage = APage;
   TFeskPage* current = FPageWorker != nullptr ? FPageWorker->GetCurrentPage() : nullptr;
   if (APage != current) {
     if (FBackPageList.isEmpty() || FBackPageList.last() != current) FBackPageList << current;
@@ -638,8 +642,8 @@ bool TFeskPreviewController::NeedPageTransition(__TFeskLink* ALink) const {
   if (ALink == nullptr || !IsMobileProject() || FPageWorker == nullptr) return false;
   TFeskPage* current = FPageWorker->GetCurrentPage();
   if (current == nullptr || FTargetPage == nullptr) return false;
-  TFeskPageDocument* from = current->GetPageDocument();
-  TFeskPageDocument* to = FTargetPage->GetPageDocument();
+  TFeskPageDocument* from = TryReadPage(current);
+  TFeskPageDocument* to = TryReadPage(FTargetPage);
   if (from == nullptr || to == nullptr || from->GetScreenOrientation() != to->GetScreenOrientation()) return false;
   return ALink->Animate != TFeskLinkAnimateType::AmNone;
 }
