@@ -26,6 +26,7 @@
 #include "platform/align_layout.h"
 #include "toolkit/across_action.h"
 #include "toolkit/hint_manager.h"
+#include "toolkit/window_hints.h"
 #include "toolkit/search_edit.h"
 #include "toolkit/speed_button.h"
 
@@ -311,6 +312,7 @@ void TFrm_Main::InitStringResource() {
 
 void TFrm_Main::InitHints() {
   THintManager& hints = GetHintManager();
+  InitWindowHints(hints);
   const TFeskMessageStrs& texts = MessageStrs();
   const auto hint = [&](const char* AName, const QString& AText) {
     if (QWidget* control = Control(QString::fromLatin1(AName))) hints.SetHint(control, AText);

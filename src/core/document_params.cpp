@@ -1,6 +1,7 @@
 #include "core/document_params.h"
 
 #include "core/color_value.h"
+#include "foundation/message_strs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,7 +82,8 @@ QString TFeskEnterpriseParam::GetAuthorName(qint32 memberID) const {
   for (const TEnterpriseMemberInfo& m : MemberList) {
     if (m.FID == memberID) return m.FName;
   }
-  return QStringLiteral("未知");
+  // In the window's language, as every other text of it.
+  return MessageStrs()[TFeskMessageID::msgUnknown];
 }
 
 bool TFeskEnterpriseParam::HasMember(qint32 memberID) const {

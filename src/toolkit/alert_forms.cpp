@@ -1,13 +1,18 @@
 #include "toolkit/alert_forms.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/message_strs.h"
 #include "platform/resource_manager.h"
@@ -25,7 +30,42 @@ QFont WithPointSize(QFont font, int size) {
   return font;
 }
 
+// A message label inside a frameless area that scrolls what the dialog
+// cannot show.
+QScrollArea* MessageArea(QWidget* parent, QLabel* label) {
+  auto* area = new QScrollArea(parent);
+  area->setObjectName(QStringLiteral("MessageArea"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setWidgetResizable(true);
+  area->setWidget(label);
+  // The dialog's own ground shows through (setWidget turns the fill on).
+  area->viewport()->setAutoFillBackground(false);
+  label->setAutoFillBackground(false);
+  return area;
+}
+
+// The highest a message dialog grows: three quarters of its screen.
+int MaxMessageDialogHeight(const QWidget* dialog) {
+  const QScreen* screen = dialog->screen() != nullptr ? dialog->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().height() * 3 / 4 : 600;
+}
+
 }  // namespace
+
+void FitMessageDialog(QWidget* dialog, QScrollArea* area) {
+  auto* label = qobject_cast<QLabel*>(area->widget());
+  if (label == nullptr) return;
+  if (QLayout* layout = area->parentWidget()->layout()) layout->activate();
+  // Measured as wrapped beside a scroll bar: the area may still show one while
+  // it decides, and a narrower text must not lose its last line to it.
+  const int width = area->width() - area->verticalScrollBar()->sizeHint().width();
+  const int missing = label->heightForWidth(width) - area->height();
+  if (missing <= 0) return;
+  const int limit = std::max(dialog->height(), MaxMessageDialogHeight(dialog));
+  dialog->resize(dialog->width(), std::min(dialog->height() + missing, limit));
+}
 
 bool OpenMessageLink(const QString& url) {
   const QUrl link(url);
@@ -47,7 +87,8 @@ TFrm_ConfirmDlg::TFrm_ConfirmDlg(QWidget* owner) : TFrm_Dialog(owner) {
   label1_->setWordWrap(true);
   // Messages carry names from users and services: shown as written.
   label1_->setTextFormat(Qt::PlainText);
-  layout->addWidget(label1_);
+  area1_ = MessageArea(ContentArea(), label1_);
+  layout->addWidget(area1_);
   resize(500, 200);
   DoCreateInitia({TDialogButtonType::BtYes, TDialogButtonType::BtNo, TDialogButtonType::BtCancel}, kAlertKeys,
                  false);
@@ -56,6 +97,11 @@ TFrm_ConfirmDlg::TFrm_ConfirmDlg(QWidget* owner) : TFrm_Dialog(owner) {
 }
 
 void TFrm_ConfirmDlg::InitStringResource() { SetTitle(MessageStrs()[TFeskMessageID::msgConfirm]); }
+
+void TFrm_ConfirmDlg::showEvent(QShowEvent* event) {
+  FitMessageDialog(this, area1_);
+  TFrm_Dialog::showEvent(event);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -68,7 +114,8 @@ TFrmAlert::TFrmAlert(QWidget* owner) : TFrm_Dialog(owner) {
   labContent_->setWordWrap(true);
   labContent_->setTextFormat(Qt::PlainText);
   labContent_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  layout->addWidget(labContent_);
+  areaContent_ = MessageArea(ContentArea(), labContent_);
+  layout->addWidget(areaContent_, 1);
   layout2_ = new QWidget(ContentArea());
   layout2_->setObjectName(QStringLiteral("Layout2"));
   layout2_->setFixedHeight(30);
@@ -84,10 +131,14 @@ TFrmAlert::TFrmAlert(QWidget* owner) : TFrm_Dialog(owner) {
   row->addWidget(textLink_);
   row->addStretch();
   layout->addWidget(layout2_);
-  layout->addStretch();
   textLink_->setTextFormat(Qt::RichText);
   connect(textLink_, &QLabel::linkActivated, this, [this] { OpenMessageLink(linkURL_); });
   resize(500, 200);
+}
+
+void TFrmAlert::showEvent(QShowEvent* event) {
+  FitMessageDialog(this, areaContent_);
+  TFrm_Dialog::showEvent(event);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QWidget;
 
 namespace tavlo {
@@ -20,9 +21,11 @@ class TFrm_ConfirmDlg : public TFrm_Dialog {
 
  protected:
   void InitStringResource() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QLabel* label1_ = nullptr;
+  QScrollArea* area1_ = nullptr;
 };
 
 // A message with an optional link under it.
@@ -36,9 +39,13 @@ class TFrmAlert : public TFrm_Dialog {
   QString LinkURL() const { return linkURL_; }
   void SetLinkURL(const QString& url) { linkURL_ = url; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QString linkURL_;
   QLabel* labContent_ = nullptr;
+  QScrollArea* areaContent_ = nullptr;
   QWidget* layout2_ = nullptr;
   QLabel* textLink_ = nullptr;
 };
@@ -104,6 +111,10 @@ class TFrm_PromptAgain : public TFrm_Dialog {
   QWidget* layHelp_ = nullptr;
   QLabel* labHelp_ = nullptr;
 };
+
+// Grows a message dialog until its label's text shows whole, at most to three
+// quarters of the screen; past that the label's area scrolls.
+void FitMessageDialog(QWidget* dialog, QScrollArea* area);
 
 // Opens a link of a message in the desktop's program; only web and mail links.
 bool OpenMessageLink(const QString& url);

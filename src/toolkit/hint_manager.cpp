@@ -70,6 +70,16 @@ void THintManager::Init(int TimeBeforeShow, int TimeToShow, bool DynamicShow, TA
   fillColor_ = AFillColor;
   strokeColor_ = AStrokeColor;
   fontColor_ = AFontColor;
+  // A bubble made before (a window built again) takes the scheme too.
+  if (callHint_ != nullptr) {
+    callHint_->SetFillColor(fillColor_);
+    callHint_->SetStrokeColor(strokeColor_);
+  }
+  if (text_ != nullptr) {
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(fontColor_));
+    text_->setPalette(palette);
+  }
 }
 
 QPixmap THintManager::HelpButtonBitmap() { return HelpPictures().up; }
@@ -195,13 +205,11 @@ void THintManager::DoControlMouseEnter(QWidget* control) {
   bubbleControl_ = control;
 
   const QString helpContext = control->property(kTagStringProperty).toString();
-  if (helpButton_ == nullptr) {
-    helpButton_ = new THelpButton(bubble);
-    const QPixmap up = HelpButtonBitmap();
-    helpButton_->SetUpIcon(up);
-    helpButton_->SetHoverIcon(HelpButtonHoverBitmap().isNull() ? up : HelpButtonHoverBitmap());
-    helpButton_->SetDownIcon(HelpButtonDownBitmap().isNull() ? up : HelpButtonDownBitmap());
-  }
+  if (helpButton_ == nullptr) helpButton_ = new THelpButton(bubble);
+  const QPixmap up = HelpButtonBitmap();
+  helpButton_->SetUpIcon(up);
+  helpButton_->SetHoverIcon(HelpButtonHoverBitmap().isNull() ? up : HelpButtonHoverBitmap());
+  helpButton_->SetDownIcon(HelpButtonDownBitmap().isNull() ? up : HelpButtonDownBitmap());
   if (!helpContext.isEmpty()) helpButton_->SetContextID(helpContext);
   helpButton_->hide();
   if (text_ == nullptr) {

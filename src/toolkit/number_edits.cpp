@@ -142,6 +142,12 @@ QString TNumberControlState::TextToAssign(const QString& text, const QString& cu
   return text;
 }
 
+bool TNumberControlState::AllowsKey(const QKeyEvent* event) const {
+  // Shortcuts (select all, copy, paste) are no typed characters.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+  return AllowsTyped(event->text());
+}
+
 bool TNumberControlState::AllowsTyped(const QString& typed) const {
   if (typed.isEmpty() || !typed.at(0).isPrint() || filterChar_.isEmpty()) return true;
   return std::all_of(typed.begin(), typed.end(), [&](QChar c) { return filterChar_.contains(c); });
@@ -202,7 +208,7 @@ void TNumberEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  if (!AllowsTyped(event->text())) {
+  if (!AllowsKey(event)) {
     event->accept();
     return;
   }
@@ -271,28 +277,44 @@ void TNumberComboEdit::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+bool TNumberComboEdit::RefusesKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    CommitNow();
+    return false;
+  }
+  return !AllowsKey(event);
+}
+
+void TNumberComboEdit::keyPressEvent(QKeyEvent* event) {
+  if (RefusesKey(event)) {
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void TNumberComboEdit::focusInEvent(QFocusEvent* event) {
+  QComboBox::focusInEvent(event);
+  // The own list opening and closing does not leave the control.
+  if (event->reason() == Qt::PopupFocusReason) return;
+  lineEdit()->selectAll();
+  Entering(currentText());
+}
+
+void TNumberComboEdit::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() == Qt::PopupFocusReason) {
+    QComboBox::focusOutEvent(event);
+    return;
+  }
+  Leaving();
+  CommitNow();
+  QComboBox::focusOutEvent(event);
+  lineEdit()->deselect();
+}
+
 bool TNumberComboEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != lineEdit()) return QComboBox::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        CommitNow();
-        break;
-      }
-      if (!AllowsTyped(key->text())) return true;
-      break;
-    }
-    case QEvent::FocusOut:
-      Leaving();
-      CommitNow();
-      break;
-    case QEvent::FocusIn:
-      lineEdit()->selectAll();
-      Entering(currentText());
-      break;
-    default:
-      break;
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress && RefusesKey(static_cast<QKeyEvent*>(event))) {
+    return true;
   }
   return QComboBox::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
+
 namespace tavlo {
 
 enum class TNumValueType { Integer = 0, Float = 1 };
@@ -89,6 +91,7 @@ class TNumberControlState {
   // Commits the control's text; returns whether the change event is due.
   bool CommitText(QString* text) { return commit_.Commit(text); }
   bool AllowsTyped(const QString& typed) const;
+  bool AllowsKey(const QKeyEvent* event) const;
   QString Filtered(const QString& text) const;
   // Focus handling shared by both controls.
   void Leaving();
@@ -134,10 +137,18 @@ class TNumberComboEdit : public QComboBox, public TNumberControlState {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  // A keyboard's keys and the focus come to the combo box, which hands them to
+  // its field by a direct call: the rules apply here, before that hand-over.
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // Keys sent to the field itself.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CommitNow();
+  // Commits on Enter; true when the key is refused.
+  bool RefusesKey(QKeyEvent* event);
 };
 
 }  // namespace tavlo

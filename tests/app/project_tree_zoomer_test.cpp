@@ -90,13 +90,15 @@ TEST_F(PageZoomerTest, ATeamProjectLeavesRoomForTheEditorAndTheDate) {
   SetCurrentProjectType(TFeskProjectType::ptTeamProject);
   tree->DisplayThumbInZoomer(page, QRectF());
   ASSERT_NE(tree->PageZoomer(), nullptr);
-  EXPECT_EQ(tree->PageZoomer()->size(), QSize(232, 232));
+  // At least the picture's room; wider when the editor's and date's lines need it.
+  EXPECT_EQ(tree->PageZoomer()->height(), 232);
+  EXPECT_GE(tree->PageZoomer()->width(), 232);
   EXPECT_EQ(tree->PageZoomer()->ModifiedTime(), page->ModifiedDate());
   QImage shot(tree->PageZoomer()->size(), QImage::Format_ARGB32);
   shot.fill(Qt::transparent);
   tree->PageZoomer()->render(&shot);
   // The picture (white) sits in the middle, between the title strip and the two lines.
-  EXPECT_EQ(shot.pixelColor(116, 100), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(shot.width() / 2, 100), QColor(Qt::white));
 }
 
 }  // namespace

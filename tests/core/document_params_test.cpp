@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document_params.h"
+#include "support/english_texts.h"
 
 namespace tavlo {
 namespace {
@@ -76,7 +77,16 @@ TEST(DocumentParams, EnterpriseMembers) {
   team.MemberList.append({"bo@example.com", "Bo", 9, "member"});
   team.MemberList.append({"ann2@example.com", "Ann again", 7, "member"});
   EXPECT_EQ(team.GetAuthorName(7), "Ann");
-  EXPECT_EQ(team.GetAuthorName(8), QString::fromUtf8("未知"));
+  // An unknown author is named in the installed language.
+  const struct {
+    std::size_t table;
+    const char* unknown;
+  } languages[] = {{0, "未知"}, {1, "未知"}, {2, "Unknown"}};
+  for (const auto& language : languages) {
+    InstallMessageStrs(test::BuiltInTable(language.table));
+    EXPECT_EQ(team.GetAuthorName(8), QString::fromUtf8(language.unknown)) << language.table;
+  }
+  test::ForgetInstalledTexts();
   EXPECT_TRUE(team.HasMember(9));
   EXPECT_FALSE(team.HasMember(0));
 }

@@ -8,6 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "foundation/service_reply.h"
+#include "support/drawn_text.h"
 #include "support/test_environment.h"
 #include "toolkit/alert.h"
 #include "toolkit/alert_forms.h"
@@ -239,6 +245,79 @@ TEST_F(Alerts, PromptAgainUpdatesTheFlag) {
   }
 }
 
+namespace {
+
+// Words up to about the length asked, the last one marking the end.
+QString Words(int length) {
+  QString text;
+  for (int i = 1; text.size() < length - 8; ++i) text += QStringLiteral("word%1 ").arg(i);
+  return text + QStringLiteral("TheEnd.");
+}
+
+}  // namespace
+
+// A service's message as long as the limit it is shortened to, or one longer
+// and shortened, is drawn whole with its last words and its "…".
+TEST_F(Alerts, ALongMessageIsDrawnWhole) {
+  const QString cases[] = {Words(460), ShortenPeerText(Words(3000))};
+  for (const QString& text : cases) {
+    SCOPED_TRACE(text.size());
+    RunAlert([&] { TAlert::Ok(text); },
+             [&](TFrm_Dialog* d) {
+               auto* confirm = qobject_cast<TFrm_ConfirmDlg*>(d);
+               ASSERT_NE(confirm, nullptr);
+               QLabel* label = confirm->Label1();
+               // The part of the label its parents leave in view.
+               QRect visible(label->mapTo(d, QPoint(0, 0)), label->size());
+               for (QWidget* p = label->parentWidget(); p != d; p = p->parentWidget()) {
+                 visible &= QRect(p->mapTo(d, QPoint(0, 0)), p->size());
+               }
+               const QImage shown = d->grab(visible).toImage();
+               const QSize expected = test::PlainInk(label->font(), text, label->contentsRect().width());
+               // Every line is there (the height); where a line breaks may move a
+               // word by a few pixels of width.
+               const QSize drawn = test::InkBox(shown).size();
+               EXPECT_TRUE(std::abs(drawn.height() - expected.height()) <= 2 &&
+                           std::abs(drawn.width() - expected.width()) <= 8)
+                   << "drawn " << test::InkBox(shown).width() << "x" << test::InkBox(shown).height() << ", whole "
+                   << expected.width() << "x" << expected.height();
+               AlertKey(d, Qt::Key_Return);
+             });
+  }
+}
+
+// A message longer than the screen holds grows the alert to its limit, and
+// the rest scrolls into view.
+TEST_F(Alerts, AMessageTooLongForTheScreenScrolls) {
+  const QString text = Words(6000);
+  RunAlert([&] { TAlert::Ok(text); },
+           [&](TFrm_Dialog* d) {
+             const int limit = d->screen()->availableGeometry().height() * 3 / 4;
+             EXPECT_LE(d->height(), limit);
+             EXPECT_GT(d->height(), 324) << "it grew first";
+             auto* area = d->findChild<QScrollArea*>(QStringLiteral("MessageArea"));
+             ASSERT_NE(area, nullptr);
+             QScrollBar* bar = area->verticalScrollBar();
+             ASSERT_TRUE(bar->isVisible());
+             // Clicks on the bar below its handle, as a user pages down.
+             for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i) {
+               QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+             }
+             ASSERT_EQ(bar->value(), bar->maximum());
+             QLabel* label = static_cast<TFrm_ConfirmDlg*>(d)->Label1();
+             const QPoint end = label->mapTo(area->viewport(), QPoint(0, label->height()));
+             EXPECT_LE(end.y(), area->viewport()->height()) << "the last line is in view";
+             // The last line's ink is drawn at the bottom of the area.
+             const int line = label->fontMetrics().height();
+             const QImage bottom =
+                 d->grab(QRect(area->viewport()->mapTo(d, QPoint(0, area->viewport()->height() - 2 * line)),
+                               QSize(area->viewport()->width(), 2 * line)))
+                     .toImage();
+             EXPECT_FALSE(test::InkBox(bottom).isEmpty());
+             AlertKey(d, Qt::Key_Return);
+           });
+}
+
 TEST_F(Alerts, RendersToPng) {
   RunAlert(
       [] {
@@ -260,4 +339,9 @@ TEST_F(Alerts, RendersToPng) {
         EXPECT_TRUE(d->grab().toImage().save(test::OutputFolder() + QStringLiteral("/prompt_again.png")));
         d->done(modal::mrOk);
       });
+  RunAlert([] { TAlert::Ok(ShortenPeerText(Words(3000))); },
+           [](TFrm_Dialog* d) {
+             EXPECT_TRUE(d->grab().toImage().save(test::OutputFolder() + QStringLiteral("/alert_long.png")));
+             d->done(modal::mrOk);
+           });
 }

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -164,18 +166,56 @@ TEST(NumberComboEdit, APickFromTheListIsCommittedOnce) {
   EXPECT_EQ(reports, QList<qint32>{18});
 }
 
-TEST(NumberComboEdit, TypedDigitsAreNotCompletedFromTheList) {
-  TNumberComboEdit combo;
-  combo.SetMinValue(1);
-  combo.SetMaxValue(300);
-  combo.addItems({QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("72")});
+// A combo in a window beside another field, keys sent to the focused widget as
+// a keyboard sends them.
+class NumberComboKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* row = new QHBoxLayout(&window);
+    combo = new TNumberComboEdit(&window);
+    combo->SetMinValue(8);
+    combo->SetMaxValue(300);
+    combo->SetNumberType(TNumValueType::Integer);
+    combo->addItems({QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("72")});
+    combo->OnChange = [this](QObject*) { reports << combo->Value(); };
+    row->addWidget(combo);
+    row->addWidget(new QLineEdit(&window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  // Clicks into the field, replaces its text with what is typed and ends with key.
+  void Type(const QString& typed, Qt::Key end) {
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(4, combo->lineEdit()->height() / 2));
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == combo; }));
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, typed);
+    QTest::keyClick(focused, end);
+  }
+
+  QWidget window;
+  TNumberComboEdit* combo = nullptr;
   QList<qint32> reports;
-  combo.OnChange = [&](QObject*) { reports << combo.Value(); };
-  QFocusEvent in(QEvent::FocusIn);
-  QApplication::sendEvent(combo.lineEdit(), &in);
-  combo.lineEdit()->selectAll();
-  QTest::keyClicks(combo.lineEdit(), QStringLiteral("6"));
-  QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(combo.currentText(), QStringLiteral("6"));
-  EXPECT_EQ(reports, QList<qint32>{6});
+};
+
+TEST_F(NumberComboKeys, TypedSizesCommitOnEnterAndOnLeavingClampedAndWithoutLetters) {
+  const struct {
+    const char* typed;
+    Qt::Key end;
+    const char* shown;
+  } cases[] = {
+      {"6", Qt::Key_Return, "8"},       // not completed to the listed 60, clamped to the minimum
+      {"33", Qt::Key_Return, "33"},     // a size the list lacks
+      {"500", Qt::Key_Enter, "300"},    // clamped to the maximum
+      {"2a6", Qt::Key_Return, "26"},    // letters are refused
+      {"45", Qt::Key_Tab, "45"},        // leaving the field commits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    reports.clear();
+    Type(QString::fromLatin1(c.typed), c.end);
+    EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(reports, QList<qint32>{QString::fromLatin1(c.shown).toInt()});
+  }
 }

@@ -1,6 +1,7 @@
 #include "app/panels/page_zoomer.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "foundation/message_strs.h"
 
@@ -36,6 +37,7 @@ void TPageZoomer::SetBitmap(const QImage* ABitmap) {
   } else {
     resize(kEmptySide + margin, kEmptySide + margin);
   }
+  FitTeamLines();
   update();
 }
 
@@ -46,12 +48,29 @@ void TPageZoomer::SetTitle(const QString& ATitle) {
 
 void TPageZoomer::SetAuthor(const QString& AAuthor) {
   FAuthor = AAuthor;
+  FitTeamLines();
   update();
 }
 
 void TPageZoomer::SetModifiedTime(const QDateTime& ATime) {
   FModifiedTime = ATime;
+  FitTeamLines();
   update();
+}
+
+QString TPageZoomer::ModifiedText() const {
+  QString modified = MessageStrs()[TFeskMessageID::msgEnterpriseProjectTreePageModifiedTime];
+  return modified.replace(QStringLiteral("%s"), FModifiedTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+}
+
+int TPageZoomer::LineHeight() const { return std::max(kZoomerLineHeight, fontMetrics().height()); }
+
+void TPageZoomer::FitTeamLines() {
+  if (!FIsTeam) return;
+  const QFontMetrics metrics = fontMetrics();
+  const int lines = std::max(metrics.horizontalAdvance(FAuthor), metrics.horizontalAdvance(ModifiedText()));
+  const int needed = lines + 2 * kZoomerSide + 2;
+  if (width() < needed) resize(needed, height());
 }
 
 void TPageZoomer::paintEvent(QPaintEvent*) {
@@ -71,12 +90,10 @@ void TPageZoomer::paintEvent(QPaintEvent*) {
   const QRect picture((this->width() - width) / 2, kZoomerTitleBottom, width, height);
   painter.drawImage(picture, FBitmap);
   if (!FIsTeam) return;
-  QRect line(kZoomerSide, picture.bottom() + 1 + kZoomerSide, this->width() - 2 * kZoomerSide, kZoomerLineHeight);
+  QRect line(kZoomerSide, picture.bottom() + 1 + kZoomerSide, this->width() - 2 * kZoomerSide, LineHeight());
   painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, FAuthor);
-  line.translate(0, kZoomerLineHeight);
-  QString modified = MessageStrs()[TFeskMessageID::msgEnterpriseProjectTreePageModifiedTime];
-  modified.replace(QStringLiteral("%s"), FModifiedTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-  painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, modified);
+  line.translate(0, line.height());
+  painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, ModifiedText());
 }
 
 }  // namespace tavlo

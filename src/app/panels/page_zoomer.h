@@ -35,6 +35,11 @@ class TPageZoomer : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QString ModifiedText() const;
+  int LineHeight() const;
+  // A team popup is at least as wide as its two lines, which are never cut.
+  void FitTeamLines();
+
   QImage FBitmap;
   QString FTitle;
   QString FAuthor;
