@@ -237,8 +237,6 @@ class TOutlineTreeScrollBox : public QAbstractScrollArea, public IDragTarget {
   Q_OBJECT
  public:
   explicit TOutlineTreeScrollBox(TOutlineTreeView* ATree);
-  bool HScrollBarVisible() const;
-  bool VScrollBarVisible() const;
   void UpdateRanges();
 
   void DragOver(const TDragObject& data, const QPointF& point, TDragOperation& operation) override;

@@ -119,9 +119,6 @@ TOutlineTreeScrollBox::TOutlineTreeScrollBox(TOutlineTreeView* ATree) : QAbstrac
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-bool TOutlineTreeScrollBox::HScrollBarVisible() const { return horizontalScrollBar()->isVisible(); }
-bool TOutlineTreeScrollBox::VScrollBarVisible() const { return verticalScrollBar()->isVisible(); }
-
 void TOutlineTreeScrollBox::UpdateRanges() {
   const int contentH = static_cast<int>(std::ceil(FTree->RootItem()->Height()));
   const int contentW = static_cast<int>(std::ceil(FTree->ContentWidth()));
