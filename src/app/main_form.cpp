@@ -59,6 +59,7 @@
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
 #include "editor/page_worker.h"
+#include "editor/page_worker_property_host.h"
 #include "foundation/app_folders.h"
 #include "foundation/app_option.h"
 #include "foundation/deferred_call.h"
@@ -179,6 +180,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : TFeskForm(parent) {
   Timer_Idel->setInterval(0);
   connect(Timer_Idel, &QTimer::timeout, this, [this] { Timer_IdelTimer(); });
   FScrollClipMananger = new TScrollClipManager(this);
+  new TPageWorkerPropertyHost(this, [this] { return FFeskPageWorker; });  // the panels ask the open editor
   BuildForm();
   CreateFormatPainterLayer();
 }

@@ -325,22 +325,6 @@ std::unique_ptr<TFeskComSnapBmpData> TExportBitmapUtil::SnapComBmpData(TFeskComp
   return std::make_unique<TFeskComSnapBmpData>(SnapBitmap(ACom, AScale), ACom->Position());
 }
 
-void TExportBitmapUtil::ChangeAdditionalVisible(TFeskGroup* AGroup, bool AVisible) {
-  const bool shown = AVisible && GetAppOption().Worker().IsShowComLinkFlag;
-  PicForEachCom(AGroup, [shown](TFeskComponent* com) { SetFlagsVisible(com, shown); });
-}
-
-QImage TExportBitmapUtil::SnapPageworkerBitmap(TFeskPageWorker* APageWorker, QSize ABitmapSize) {
-  if (APageWorker == nullptr) return {};
-  QImage bitmap = PicNewBitmap(ABitmapSize.width(), ABitmapSize.height());
-  if (bitmap.isNull()) return {};
-  QPainter painter;
-  BeginScene(painter, bitmap);
-  PaintControlTo(APageWorker, painter, QRectF(QPointF(0, 0), QSizeF(ABitmapSize)));
-  painter.end();
-  return bitmap;
-}
-
 QImage TExportBitmapUtil::SnapBitmapWithImg(TFeskPageWorker* APageWorker, const TExportOptions& AOptions) {
   float scale = 0;
   return SnapBitmapWithImg(APageWorker, AOptions, scale);

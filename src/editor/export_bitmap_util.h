@@ -40,16 +40,15 @@ class TExportBitmapUtil {
   static QImage SnapBitmap(const QList<TFeskComponent*>& AControls, bool AIgnoreInVisibleComs,
                            float AScale);
   // None unless ACom is a comment component.
+  // test seam: the snapshot of a comment component, checked on its own.
   static std::unique_ptr<TFeskComSnapBmpData> SnapComBmpData(TFeskComponent* ACom, float AScale);
   // The page picture; OImgScale receives the zoom used (left alone for an
   // empty web or blank page). Errors propagate after the restoration.
   static QImage SnapBitmapWithImg(TFeskPageWorker* APageWorker, const TExportOptions& AOptions, float& OImgScale);
   static QImage SnapBitmapWithImg(TFeskPageWorker* APageWorker, const TExportOptions& AOptions);
   // The whole page editor painted into a transparent bitmap of ABitmapSize.
-  static QImage SnapPageworkerBitmap(TFeskPageWorker* APageWorker, QSize ABitmapSize);
   // The three flags of every component under AGroup: off, or as the setting
   // IsShowComLinkFlag has them.
-  static void ChangeAdditionalVisible(TFeskGroup* AGroup, bool AVisible);
 };
 
 // The page picture for HTML use; AOffset is where its origin lies in page

@@ -1,15 +1,20 @@
 #include "editor/guide_lines.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
+#include "components/base/fesk_group.h"
+#include "editor/overlays/select_frame.h"
 #include "editor/page_rulers.h"
 #include "editor/page_work_container.h"
 #include "editor/page_work_scroll_area.h"
+#include "editor/page_worker.h"
 #include "foundation/message_strs.h"
 #include "foundation/rounding.h"
 
@@ -73,11 +78,6 @@ void TGuideLineBaseButton::SetCenter(float Value) {
 
 float TGuideLineBaseButton::Center() const {
   return FIsHori ? static_cast<float>(x() + width() / 2.0) : static_cast<float>(y() + height() / 2.0);
-}
-
-float TGuideLineBaseButton::AlongParent(QPointF globalPos) const {
-  const QPointF local = parentWidget()->mapFromGlobal(globalPos);
-  return static_cast<float>(FIsHori ? local.x() : local.y());
 }
 
 void TGuideLineBaseButton::paintEvent(QPaintEvent*) {
@@ -303,15 +303,50 @@ void TGuideLine::paintEvent(QPaintEvent*) {
   }
 }
 
+QWidget* TGuideLine::GripViewAt(QPointF AGlobal) const {
+  TFeskPageWorkContainer* container = FButton != nullptr ? FButton->Container() : nullptr;
+  TFeskPageWorker* worker = container != nullptr ? container->Worker() : nullptr;
+  if (worker == nullptr || worker->GetActiveGroup() == nullptr || worker->GetActiveGroup()->SelItems().isEmpty()) {
+    return nullptr;
+  }
+  auto* frame = dynamic_cast<TFeskSelectFrame*>(worker->GetSelFrame());
+  QGraphicsView* view = container->ScrollArea()->View();
+  if (frame == nullptr || view == nullptr || !frame->isVisible()) return nullptr;
+  const QPointF inView = view->viewport()->mapFromGlobal(AGlobal);
+  return frame->IsSizeHotContainPoint(view->mapToScene(inView.toPoint())) ? view->viewport() : nullptr;
+}
+
+void TGuideLine::PassToView(QMouseEvent* event) {
+  const QPointF global = event->globalPosition();
+  QMouseEvent passed(event->type(), FPassedTo->mapFromGlobal(global), global, event->button(), event->buttons(),
+                     event->modifiers());
+  QApplication::sendEvent(FPassedTo, &passed);
+}
+
 void TGuideLine::mousePressEvent(QMouseEvent* event) {
+  if (FButton != nullptr) FButton->Container()->SetCurrentGuidelineButton(FButton);
+  FPassedTo = GripViewAt(event->globalPosition());
+  if (FPassedTo != nullptr) {
+    PassToView(event);
+    return;
+  }
   if (FButton != nullptr) FButton->HandlePress(event);
 }
 
 void TGuideLine::mouseMoveEvent(QMouseEvent* event) {
+  if (FPassedTo != nullptr) {
+    PassToView(event);
+    return;
+  }
   if (FButton != nullptr) FButton->HandleMove(event);
 }
 
 void TGuideLine::mouseReleaseEvent(QMouseEvent* event) {
+  if (FPassedTo != nullptr) {
+    PassToView(event);
+    if (event->buttons() == Qt::NoButton) FPassedTo = nullptr;
+    return;
+  }
   if (FButton != nullptr) FButton->HandleRelease(event);
 }
 

@@ -55,7 +55,6 @@ class TGuideLineBaseButton : public QWidget {
   // A mouse-made context menu opens on the release instead.
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The pointer's position along the ruler, in the parent's coordinates.
-  float AlongParent(QPointF globalPos) const;
 
   TFeskPageWorkContainer* FContainer;
   bool FIsHori;
@@ -160,8 +159,13 @@ class TGuideLine : public QWidget {
 
  private:
   void LayerChanged();
+  // The page view when a press at AGlobal lies on a sizing grip of the
+  // selection, which then takes the press instead of the line.
+  QWidget* GripViewAt(QPointF AGlobal) const;
+  void PassToView(QMouseEvent* event);
   bool FIsHori;
   TGuideLineButton* FButton;
+  QPointer<QWidget> FPassedTo;
   float FValue = 0;
   TAlphaColor FColor = 0xFF41C7D6;
 };

@@ -291,14 +291,6 @@ __TFeskLink* TFeskComCache::AddLink(const __TFeskLink* ALink) {
   return FLinks->Add(std::move(copy));
 }
 
-void TFeskComCache::AddLinks(const TFeskLinks* ALinks) {
-  if (ALinks == nullptr) {
-    FLinks->Clear();
-  } else {
-    FLinks->Assign(*ALinks);
-  }
-}
-
 void TFeskComCache::LoadFromXML(const pugi::xml_node& ANode) {
   FComID = GetAttrStr(ANode, QStringLiteral("ID"));
   FZOrder = GetAttrInt(ANode, QStringLiteral("ZOrder"), 0);
@@ -396,15 +388,6 @@ void TFeskPageCache::KeepBitmap(const QImage& ABitmap) {
   FBitmapRead = true;
   FEncrypt = false;
   FUnwritten = true;
-}
-
-bool TFeskPageCache::CopyFileTo(const QString& AFileName) const {
-  if (!FBitmap.isNull()) return FBitmap.save(AFileName);
-  const QByteArray bytes = ReadImageBytes();
-  if (bytes.isEmpty()) return false;
-  QImage probe;
-  if (!probe.loadFromData(bytes, "PNG")) return false;
-  return SaveFileAtomically(AFileName, bytes);
 }
 
 QString TFeskPageCache::CacheFilePath() const { return FManager->SafeFilePath(FPageID + QStringLiteral("-cache.xml")); }
@@ -523,19 +506,8 @@ QImage TFeskCacheAdapter::SnapComBitmap(TFeskComCache* AComCache) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-TFeskCacheManager::TComCacheMaker& ComCacheMaker() {
-  static TFeskCacheManager::TComCacheMaker maker = [](TFeskPageCache* APage) {
-    return std::make_unique<TFeskComCacheAdapter>(APage);
-  };
-  return maker;
-}
-}  // namespace
-
-void TFeskCacheManager::RegisterComCacheClass(TComCacheMaker AMaker) { ComCacheMaker() = std::move(AMaker); }
-
 std::unique_ptr<TFeskComCache> TFeskCacheManager::NewComCache(TFeskPageCache* APageCache) {
-  return ComCacheMaker()(APageCache);
+  return std::make_unique<TFeskComCacheAdapter>(APageCache);
 }
 
 TFeskCacheManager::TFeskCacheManager(const QString& AFolder) : FFolder(QDir::cleanPath(AFolder)) {

@@ -84,7 +84,6 @@ class TFeskPageCache : public TFeskPageCacheQueryParameter {
   bool IsUnwritten() const { return FUnwritten; }
   // The image file's bytes for a picture; any thread.
   static QByteArray EncodePng(const QImage& ABitmap);
-  bool CopyFileTo(const QString& AFileName) const;
   bool SaveCacheFile() const;
   // The entry's own file ("<id>-cache.xml"), which AddCache writes.
   QString CacheFilePath() const;
@@ -92,6 +91,7 @@ class TFeskPageCache : public TFeskPageCacheQueryParameter {
   bool LoadCacheFile();
 
   // Component entries, of the manager's registered class.
+  // test seam: builds component entries by hand.
   TFeskComCache* AddComCache(const QString& AComID);
   const std::vector<std::unique_ptr<TFeskComCache>>& ComCacheItems() const { return FComCacheItems; }
   // Clears every component entry (their pictures go) and empties the list.
@@ -130,7 +130,6 @@ class TFeskComCache {
   // The added copy; none for none.
   __TFeskLink* AddLink(const __TFeskLink* ALink);
   // Replaces the links by a copy; none clears them.
-  void AddLinks(const TFeskLinks* ALinks);
 
   void LoadFromXML(const pugi::xml_node& ANode);
   void SaveToXML(pugi::xml_node ANode) const;
@@ -208,9 +207,7 @@ class TFeskCacheManager {
   QString SafeFilePath(const QString& AName) const;
   // The same rule for any cache folder (created when missing).
   static QString SafeFilePathIn(const QString& AFolder, const QString& AName);
-  // The component entries' class: a maker of new entries for a page entry.
-  using TComCacheMaker = std::function<std::unique_ptr<TFeskComCache>(TFeskPageCache*)>;
-  static void RegisterComCacheClass(TComCacheMaker AMaker);
+  // A new component entry of a page entry.
   static std::unique_ptr<TFeskComCache> NewComCache(TFeskPageCache* APageCache);
   const QString& Folder() const { return FFolder; }
 

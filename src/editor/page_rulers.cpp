@@ -170,9 +170,22 @@ TRuler::TRuler(TFeskPageWorkContainer* AContainer, bool AIsHori, QWidget* AParen
   FContent->setObjectName(AIsHori ? QStringLiteral("HoriRulerContent") : QStringLiteral("VertRulerContent"));
 }
 
-QMenu* TRuler::PopupMenu() const { return qobject_cast<QMenu*>(FPopupMenu.data()); }
+QMenu* TRuler::PopupMenu() const { return FContainer->RulerPopupMenu(); }
 
-void TRuler::SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+void TRuler::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void TRuler::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::RightButton) return;
+  if (QMenu* menu = PopupMenu()) menu->popup(event->globalPosition().toPoint());
+}
+
+void TRuler::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu opens on the release of the right button.
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Mouse) return;
+  if (QMenu* menu = PopupMenu()) menu->popup(event->globalPos());
+}
 
 void TRuler::paintEvent(QPaintEvent*) {
   QPainter painter(this);

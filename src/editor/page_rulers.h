@@ -51,8 +51,8 @@ class TRuler : public QWidget {
   TRulerContent* Content() const { return FContent; }
   bool IsLocked() const { return FIsLocked; }
   void SetIsLocked(bool Value) { FIsLocked = Value; }
+  // The container's ruler menu, which both rulers share.
   QMenu* PopupMenu() const;
-  void SetPopupMenu(QMenu* Value);
 
   // The scale's mouse events.
   void ScaleMouseDown(QMouseEvent* event);
@@ -61,6 +61,11 @@ class TRuler : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The ends of a ruler that its scale does not reach (beside the scroll
+  // bars) open the same menu as the scale.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   TFeskPageWorkContainer* FContainer;
@@ -68,7 +73,6 @@ class TRuler : public QWidget {
   bool FIsDrag = false;
   bool FIsLocked = false;
   TRulerContent* FContent;
-  QPointer<QObject> FPopupMenu;
   // The guide the drag made; it takes the rest of the drag.
   QPointer<TGuideLineButton> FHandedTo;
 };

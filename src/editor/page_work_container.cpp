@@ -58,11 +58,7 @@ QMenu* TFeskPageWorkContainer::GuideLinePopupMenu() const { return FGuideLinePop
 void TFeskPageWorkContainer::SetGuideLinePopupMenu(QMenu* Value) { FGuideLinePopupMenu = Value; }
 QMenu* TFeskPageWorkContainer::RulerPopupMenu() const { return FRulerPopupMenu; }
 
-void TFeskPageWorkContainer::SetRulerPopupMenu(QMenu* Value) {
-  FRulerPopupMenu = Value;
-  FRulerManager->HoriRuler()->SetPopupMenu(Value);
-  FRulerManager->VertRuler()->SetPopupMenu(Value);
-}
+void TFeskPageWorkContainer::SetRulerPopupMenu(QMenu* Value) { FRulerPopupMenu = Value; }
 
 void TFeskPageWorkContainer::SetIsShowRuler(bool Value) {
   FIsShowRuler = Value;
@@ -332,11 +328,6 @@ QSizeF TFeskPageWorkContainer::GetViewAreaWithRuler() const {
     size += QSizeF(FRulerManager->VertRuler()->width(), FRulerManager->HoriRuler()->height());
   }
   return size;
-}
-
-QRectF TFeskPageWorkContainer::GetViewRect() const {
-  const QSizeF pos = FScrollArea->GetPosValue();
-  return QRectF(QPointF(pos.width(), pos.height()), GetViewAreaSize());
 }
 
 QSizeF TFeskPageWorkContainer::GetWorkerVirtualZoomSize() const {

@@ -55,7 +55,6 @@ class TFeskPageWorkContainer : public QWidget {
   int PaddingRight() const { return FPaddingRight; }
   QSizeF GetViewAreaSize() const;
   QSizeF GetViewAreaWithRuler() const;
-  QRectF GetViewRect() const;
   QSizeF GetWorkerVirtualZoomSize() const;
   QSizeF ContentAreaSize(bool IsIncludeScrollBar) const;
 

@@ -209,13 +209,6 @@ QSizeF TFeskPageWorkScrollArea::ContentSize() const {
   return QSizeF(std::max<float>(width(), w), std::max<float>(height(), h));
 }
 
-QSizeF TFeskPageWorkScrollArea::ContentClientSize_0607_ls() const {
-  QSizeF size = ContentSize();
-  if (HasHoriScroll()) size.setHeight(size.height() - ScrollBarSize);
-  if (HasVertScroll()) size.setWidth(size.width() - ScrollBarSize);
-  return size;
-}
-
 void TFeskPageWorkScrollArea::AlignBar(TFloatScrollBar* ABar, QWidget* AShown, bool AOverflow,
                                        bool AOtherOverflow, float AEditorExtent, float AEditorPos,
                                        float AOffset, float AAreaExtent) {

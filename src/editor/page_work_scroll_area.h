@@ -124,7 +124,6 @@ class TFeskPageWorkScrollArea : public QWidget, public IDragTarget {
   float ClientHeight() const;
   QSizeF ContentSize() const;
   QSizeF ContentClientSize_0607_zxl() const { return ContentSize(); }
-  QSizeF ContentClientSize_0607_ls() const;
 
   // Fired after a bar's value changed; the container binds it.
   std::function<void(TFeskPageWorkScrollArea* Sender)> OnScrollerChange;

@@ -228,15 +228,6 @@ void TFeskPageWorker::DoResizeGraffitiEdit() {
   if (FCurrentComponentEditor) FCurrentComponentEditor->AdjustEditorSize();
 }
 
-void TFeskPageWorker::SetParent(QGraphicsItem* Value) {
-  setParentItem(Value);
-  // The bar takes the new view's viewport at its next placement.
-  if (FAssistToolbar != nullptr) {
-    FAssistToolbar->hide();
-    FAssistToolbar->setParent(nullptr);
-  }
-}
-
 QRectF TFeskPageWorker::ScrollAreaAbsoluteRect() {
   const QPointF origin = FScrollArea->ClientItem()->scenePos();
   return QRectF(origin, QSizeF(FScrollArea->width(), FScrollArea->height()));

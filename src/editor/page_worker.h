@@ -156,13 +156,14 @@ class TFeskPageWorker : public TSizeMoveControl,
   void ResetProjectParams(const TFeskProjectParams& AProjectPasrams);
   void SetPageContentPopupMenu(QMenu* Value);
   void SetScaleList(const QStringList& AValue);
+  // test seam: raises the clip manager event on phone and pad projects.
   void SetScrollClipWorkerVisible(bool Value);
+  // test seam: the rotation button state without a snapshot.
   void SetRotateButtonEnabled(bool Value);
+  // test seam: snapshots hide the button through their own switches.
   void SetRotateButtonVisible(bool Value);
   void SetOnRotateScreen(std::function<void(QObject* Sender)> AHandler);
   void DoResizeGraffitiEdit();
-  // Sets the parent item (the assist toolbar, when built, follows it).
-  void SetParent(QGraphicsItem* Value);
 
   // The visible part of the page.
   QRectF ScrollAreaAbsoluteRect();
@@ -258,6 +259,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   // True when the single selection is an arrow or line and the adjuster opened.
   bool ShowArrowCurveAdjuster();
   void ShowPageWorkerSizer();
+  // test seam: the sizer hides itself at mouse-up.
   void HidePageWorkerSizer();
   void CurveAdjusterNotSelfAreaMouseDownProc(QObject* Sender, Qt::MouseButton Button,
                                              Qt::KeyboardModifiers Shift, float X, float Y,
@@ -271,13 +273,16 @@ class TFeskPageWorker : public TSizeMoveControl,
   void HideScrollViewController();
   TScrollViewController* ScrollViewController() const { return FScrolViewController; }
   QString GetComsText(bool IsWhole, bool IsIncludeHideCom, const QRectF& AbsoluteRect);
+  // test seam: the size the active group's components cover.
   QSizeF GetActiveGroupComsExtent();
   QRectF GetComsAvailablePositionArea() override;
   QPointF VerifyComPos(float posX, float PosY, float W, float H) override;
   QPointF LimitPosToAvailableArea(float X, float Y, float W, float H);
   QPointF LimitPosToRect(QPointF ATopLeft, QPointF ABottomRight, float X, float Y, float W,
                          float H);
+  // test seam: the union of the top-level components' alignment bounds.
   QRectF GetComsValidBound();
+  // test seam: the editor's area widened by the grips.
   QRectF GetAbsoluteRect();
   TFeskComponent* GetTopMostCom(float RelativelyContentX, float RelativelyContentY,
                                 bool IsIgnoreHitTest, bool IsIgnoreVisible,
@@ -310,7 +315,6 @@ class TFeskPageWorker : public TSizeMoveControl,
   void RefreshSize(QPointF ASize);
   void DoAdjustSize(const QSizeF& AShellSize, const QSizeF& AOldContentSize);
   void ApplyPageSizeOnLoad(const QSizeF& APageSize);
-  void SetContentBorderColor(TAlphaColor Value);
   TAlphaColor ContentBorderColor() const { return FContentBorderColor; }
   // True only while SetContentSize lays the page out.
   bool IsCanChangeContentSize() const { return FIsCanChangeContentSize; }
@@ -409,7 +413,6 @@ class TFeskPageWorker : public TSizeMoveControl,
   static float PercentTextToScale(const QString& AText);
   // The scroll area's bars moved.
   void Scroll();
-  void ReAlignScroll();
   void ScrollToSelFrame();
 
   // Link drag bars beside the single selected component's link areas, and the
@@ -459,6 +462,7 @@ class TFeskPageWorker : public TSizeMoveControl,
   void ScrollViewControllerScroll(float NewHValue, float NewVValue, float OldHValue, float OldVValue);
   QPointF ScrollViewControllerBeforeValue() const { return FScrollViewControllerBeforeValue; }
   // Whether the component lies inside the page's clip area.
+  // test seam: the clip-area test on its own.
   bool ComInClipAreaInPreview(TFeskComponent* ACom);
 
  private:
@@ -623,8 +627,6 @@ class TFeskPageWorker : public TSizeMoveControl,
   bool HasSnapAlignValues() const { return !FSnapAlignList.isEmpty(); }
   bool IsSnapAlignHori() const;
   // Whether the extents of R and the component overlap or touch.
-  bool IsHoriRangeOverlapped(const QRectF& R, TFeskComponent* ACom) const;
-  bool IsVertRangeOverlapped(const QRectF& R, TFeskComponent* ACom) const;
   // Places and shows the lines the candidates ask for; sizing shows only the
   // left and top lines.
   void ShowSnapAlignLines(bool IsSizing);

@@ -188,11 +188,6 @@ void TFeskPageWorker::ApplyPageSizeOnLoad(const QSizeF& APageSize) {
   SetContentSize(APageSize, true);
 }
 
-void TFeskPageWorker::SetContentBorderColor(TAlphaColor Value) {
-  FContentBorderColor = Value;
-  Repaint();
-}
-
 void TFeskPageWorker::SetViewAreaSize(const QSizeF& Value) {
   if (Value.width() == 0 || Value.height() == 0) return;
   FViewAreaSize = Value;

@@ -358,20 +358,6 @@ bool TFeskPageWorker::IsSnapAlignHori() const {
   return false;
 }
 
-bool TFeskPageWorker::IsHoriRangeOverlapped(const QRectF& R, TFeskComponent* ACom) const {
-  const double cx = ACom->GetX();
-  const double right = cx + ACom->Width();
-  return (R.left() <= right && right <= R.right()) || (cx <= R.left() && R.right() <= right) ||
-         (R.left() <= cx && cx <= R.right());
-}
-
-bool TFeskPageWorker::IsVertRangeOverlapped(const QRectF& R, TFeskComponent* ACom) const {
-  const double cy = ACom->GetY();
-  const double bottom = cy + ACom->Height();
-  return (R.top() <= bottom && bottom <= R.bottom()) || (cy <= R.top() && R.bottom() <= bottom) ||
-         (R.top() <= cy && cy <= R.bottom());
-}
-
 void TFeskPageWorker::AddGuideSnapAlignRecs(float X, float Y, bool IsMoving, float Width,
                                             float Height) {
   if (FGuideLineList == nullptr) return;

@@ -130,10 +130,6 @@ void TFeskPageWorker::Scroll() {
   UpdateAssistToolbarPos();
 }
 
-void TFeskPageWorker::ReAlignScroll() {
-  if (TFeskPageWorkScrollArea* area = ScrollArea()) area->ReAlign(0, 0);
-}
-
 void TFeskPageWorker::ScrollToSelFrame() {
   IFeskSelectFrame* selFrame = GetSelFrame();
   TFeskPageWorkScrollArea* area = ScrollArea();

@@ -265,7 +265,6 @@ void TGradientWorker::SetGradientColor(TAlphaColor value) {
 
 bool TGradientWorker::IsStartPointSelected() const { return FGradientTracker->StartPoint()->Selected(); }
 bool TGradientWorker::IsStopPointSelected() const { return FGradientTracker->StopPoint()->Selected(); }
-void TGradientWorker::SetIsStartPointSelected(bool value) { FGradientTracker->StartPoint()->SetSelected(value); }
 
 void TGradientWorker::resizeEvent(QResizeEvent*) {
   const int w = width();

@@ -175,7 +175,6 @@ class TGradientWorker : public QWidget {
   TAlphaColor GradientColor() const;
   void SetGradientColor(TAlphaColor value);
   bool IsStartPointSelected() const;
-  void SetIsStartPointSelected(bool value);
   bool IsStopPointSelected() const;
   TGradientTracker* Tracker() const { return FGradientTracker; }
   TAngleEdit* AngleEdit() const { return FAnlgeEdit; }

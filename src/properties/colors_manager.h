@@ -56,7 +56,7 @@ class TFeskColorsManager {
 };
 
 TFeskColorsManager& GetColorsManager();
-// Frees the manager (at shutdown and between tests); the next use makes a fresh one.
+// test seam: a fresh manager for each test.
 void FreeColorsManager();
 
 // Shorthands for the store's lists, valid once GetColorsManager has been called.

@@ -58,7 +58,9 @@ class TLsComboColorBox : public TLsColorBox {
   TColorValueList* LocalRecentColors() const { return FLocalRecentColors; }
   void SetLocalRecentColors(TColorValueList* value);
 
+  // test seam: reads the box as one colour value.
   void GetColorValue(TColorValue* value) const;
+  // test seam: sets the box from one colour value.
   void SetColorValue(const TColorValue* value);
 
   void AfterConstruction();

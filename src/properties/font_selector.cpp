@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/editor_records.h"
 #include "platform/alpha_color.h"
@@ -68,7 +69,7 @@ TFontSelector::TFontSelector(QWidget* parent) : QWidget(parent) {
   connect(FCombobox, &QComboBox::activated, this, [this](int index) {
     if (index < 0) return;
     FFontName = FCombobox->itemText(index);
-    FText->setText(FFontName);
+    ShowName();
     if (OnChanged) OnChanged(this);
   });
 
@@ -90,6 +91,13 @@ void TFontSelector::resizeEvent(QResizeEvent* event) {
   FLay->setGeometry(rect());
   FText->setGeometry(0, 0, std::max(0, width() - kArrowAreaWidth), height());
   FButtonFlag->setGeometry(width() - kArrowAreaWidth, 0, kArrowAreaWidth, height());
+  ShowName();
+}
+
+void TFontSelector::ShowName() {
+  // A name wider than the face ends in an ellipsis instead of a cut glyph.
+  const int room = FText->contentsRect().width();
+  FText->setText(FText->fontMetrics().elidedText(FFontName, Qt::ElideRight, std::max(0, room)));
 }
 
 bool TFontSelector::eventFilter(QObject* watched, QEvent* event) {
@@ -114,7 +122,7 @@ void TFontSelector::OpenList() {
 
 void TFontSelector::SetFontName(const QString& Value) {
   FFontName = Value;
-  FText->setText(Value);
+  ShowName();
   if (FLoaded) FCombobox->setCurrentIndex(FCombobox->findText(Value, Qt::MatchExactly));
 }
 

@@ -40,6 +40,8 @@ class TFontSelector : public QWidget {
 
  private:
   void OpenList();
+  // Shows the name on the face, elided to the room there.
+  void ShowName();
 
   QComboBox* FCombobox;
   QWidget* FLay;

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionComboBox>
+#include <QWheelEvent>
 
 #include "foundation/deferred_call.h"
 
@@ -166,6 +168,35 @@ void TPercentComboEdit::keyReleaseEvent(QKeyEvent* event) {
 void TPercentComboEdit::mousePressEvent(QMouseEvent* event) {
   QComboBox::mousePressEvent(event);
   SelectAllLater(10, false);
+}
+
+int TPercentComboEdit::NeighbourRow(bool ADown) const {
+  // The list runs from the smallest percentage down to the largest.
+  const int shown = GetValue();
+  for (int step = 0; step < count(); ++step) {
+    const int row = ADown ? step : count() - 1 - step;
+    bool ok = false;
+    const int value = NumberOf(itemText(row), &ok);
+    if (ok && (ADown ? value > shown : value < shown)) return row;
+  }
+  return -1;
+}
+
+void TPercentComboEdit::wheelEvent(QWheelEvent* event) {
+  // A notch steps from the value shown, which the list row may not match after
+  // a typed value or a zoom made elsewhere.
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const int delta = event->angleDelta().y();
+  if (!style()->styleHint(QStyle::SH_ComboBox_AllowWheelScrolling, &option, this) || delta == 0) {
+    QComboBox::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  const int row = NeighbourRow(delta < 0);
+  if (row < 0) return;
+  setCurrentIndex(row);
+  CallByTimeOut(1, [this] { Commit(); }, this);
 }
 
 bool TPercentComboEdit::eventFilter(QObject* watched, QEvent* event) {

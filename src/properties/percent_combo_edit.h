@@ -47,6 +47,7 @@ class TPercentComboEdit : public QComboBox {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -55,6 +56,9 @@ class TPercentComboEdit : public QComboBox {
   void Commit();
   void DoChange();
   void SelectAllLater(int delayMs, bool focusFirst);
+  // The list row of the next entry above (ADown) or below the shown value; -1
+  // when there is none.
+  int NeighbourRow(bool ADown) const;
 
   int FMinValue = 6;
   int FMaxValue = 400;

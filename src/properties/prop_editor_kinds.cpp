@@ -135,17 +135,6 @@ TColorValueList* ProjectFavoriteColors(TFeskComponent& ACom) {
   return document != nullptr ? &document->ColorParams().FavoriteColors() : nullptr;
 }
 
-bool InheritsClassNamed(const QObject& AObject, const char* AName) {
-  const QByteArrayView wanted(AName);
-  for (const QMetaObject* m = AObject.metaObject(); m != nullptr; m = m->superClass()) {
-    QByteArrayView name(m->className());
-    const qsizetype scope = name.lastIndexOf("::");
-    if (scope >= 0) name = name.sliced(scope + 2);
-    if (name == wanted) return true;
-  }
-  return false;
-}
-
 // ---- making ----
 
 QWidget* TPropEditorFill::Create(TPropertyValueBuidler& B, TPropLayout* L, const QString& APropName) {

@@ -49,6 +49,5 @@ bool IsNumberProperty(const QMetaProperty& AProp);
 QString ShortClassName(const QObject& AObject);
 // True when the object's class or a base is named AName (without namespace),
 // so kinds above this library are recognised without being linked.
-bool InheritsClassNamed(const QObject& AObject, const char* AName);
 
 }  // namespace tavlo

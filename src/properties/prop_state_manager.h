@@ -95,7 +95,7 @@ class TFeskPropStateManager : public QObject {
 
 // The single state popup, made with its builder on first use.
 TFeskPropStateManager& GetPropStateManager();
-// Frees it (at the end of the program, and between tests).
+// test seam: a fresh manager for each test.
 void FreePropStateManager();
 
 }  // namespace tavlo

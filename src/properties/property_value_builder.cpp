@@ -149,13 +149,6 @@ TFeskPropObject* TPropertyValueBuidler::FindPropObject(const QString& Propname) 
   return nullptr;
 }
 
-TFeskPropObject* TPropertyValueBuidler::GetPropObjectFromControl(const QWidget* AControl) const {
-  for (const auto& obj : FPropObjects) {
-    if (obj->PropControl() == AControl) return obj.get();
-  }
-  return nullptr;
-}
-
 QWidget* TPropertyValueBuidler::CreatePropControl(TPropLayout* APropLayout, const QString& APropName) {
   return TPropEditorFill::Create(*this, APropLayout, APropName);
 }

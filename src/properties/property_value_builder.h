@@ -57,7 +57,6 @@ class TPropertyValueBuidler : public QObject {
   TFeskPropObject* AddPropObject(TFeskComponent* ACom, const QString& APropName);
   // Exact name; null when none.
   TFeskPropObject* FindPropObject(const QString& Propname) const;
-  TFeskPropObject* GetPropObjectFromControl(const QWidget* AControl) const;
 
   // The row's editor by the table's editor class name; null for a name the
   // table does not list or an editor kind it cannot make.

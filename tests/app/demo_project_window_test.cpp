@@ -169,7 +169,10 @@ TEST_F(DemoProjectWindowTest, ItsTextDrawsInThePagesRegularSansFaceAndThePanelNa
   EXPECT_EQ(FontBox()->FontName().toStdString(), family.toStdString());
   auto* shown = FontBox()->Face()->findChild<QLabel*>();
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->text().toStdString(), family.toStdString());
+  // A name wider than the face is shown elided.
+  const QString elided =
+      shown->fontMetrics().elidedText(family, Qt::ElideRight, shown->contentsRect().width());
+  EXPECT_EQ(shown->text().toStdString(), elided.toStdString());
   EXPECT_EQ(WeightBox()->currentText().toStdString(), regular.toStdString());
 }
 

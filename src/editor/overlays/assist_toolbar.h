@@ -63,6 +63,7 @@ class TAssistToolbar : public TCustomToolBar {
   TFeskComAssistActionKinds ActionKinds() const { return FActionKinds; }
   bool CanShow() const { return FCanShow; }
   // The control of an item; null for kinds without one.
+  // test seam: lets tests click an item of the toolbar.
   QWidget* ItemControl(TFeskComAssistActionKind AKind) const;
 
   TFeskComAssistActionExecuteEvent OnActionExecute;

@@ -249,11 +249,6 @@ void TClipScrollWorker::SetIsAreaVisible(bool Value) {
   Repaint();
 }
 
-void TClipScrollWorker::SetIsShowClipAreaOnly(bool Value) {
-  FIsShowClipAreaOnly = Value;
-  Repaint();
-}
-
 void TClipScrollWorker::SetActived(bool Value) {
   FActived = Value;
   if (Value) {

@@ -90,7 +90,6 @@ class TClipScrollWorker : public TControl {
   bool IsAreaVisible() const { return FIsAreaVisible; }
   void SetIsAreaVisible(bool Value);
   bool IsShowClipAreaOnly() const { return FIsShowClipAreaOnly; }
-  void SetIsShowClipAreaOnly(bool Value);
   bool IsCtrlPointVisible() const { return FIsCtrlPointVisible; }
   void SetIsCtrlPointVisible(bool Value);
 

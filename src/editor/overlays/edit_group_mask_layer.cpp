@@ -24,16 +24,6 @@ void TFeskEditGroupMaskLayer::SetMaskRect(const QRectF& Value) {
   Repaint();
 }
 
-void TFeskEditGroupMaskLayer::SetMaskColor(TAlphaColor Value) {
-  FMaskColor = Value;
-  Repaint();
-}
-
-void TFeskEditGroupMaskLayer::SetMaskAlpha(float Value) {
-  FMaskAlpha = Value;
-  Repaint();
-}
-
 void TFeskEditGroupMaskLayer::AlignToParent() {
   if (parentItem() == nullptr) return;
   SetBounds(QRectF(QPointF(0, 0), ParentRect().size()));

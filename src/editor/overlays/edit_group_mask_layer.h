@@ -30,9 +30,7 @@ class TFeskEditGroupMaskLayer : public TControl {
   QRectF MaskRect() const { return FMaskRect; }
   void SetMaskRect(const QRectF& Value);
   TAlphaColor MaskColor() const { return FMaskColor; }
-  void SetMaskColor(TAlphaColor Value);
   float MaskAlpha() const { return FMaskAlpha; }
-  void SetMaskAlpha(float Value);
   // Fills the parent item, as a client-aligned control does.
   void AlignToParent();
 

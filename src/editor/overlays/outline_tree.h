@@ -63,7 +63,6 @@ class TOutlineTreeItem : public QObject {
   TOutlineTreeItem* ParentNode() const { return FParentNode; }
   const std::vector<std::unique_ptr<TOutlineTreeItem>>& ChildNodes() const { return FChildrenNodes; }
   int Count() const { return static_cast<int>(FChildrenNodes.size()); }
-  TOutlineTreeItem* ItemByIndex(int AIndex) const;
   bool IsSelected() const { return FIsSelected; }
   void SetIsSelected(bool Value);
   bool IsLocked() const { return FIsLocked; }
@@ -238,10 +237,6 @@ class TOutlineTreeScrollBox : public QAbstractScrollArea, public IDragTarget {
   Q_OBJECT
  public:
   explicit TOutlineTreeScrollBox(TOutlineTreeView* ATree);
-  bool HScrollBarVisible() const;
-  bool VScrollBarVisible() const;
-  float HScrollBarHeight() const;
-  float VScrollBarWidth() const;
   void UpdateRanges();
 
   void DragOver(const TDragObject& data, const QPointF& point, TDragOperation& operation) override;

@@ -71,11 +71,6 @@ TOutlineTreeRootItem::TOutlineTreeRootItem(TOutlineTreeView* ATree) : TOutlineTr
   FTitleHeight = 0;
 }
 
-TOutlineTreeItem* TOutlineTreeItem::ItemByIndex(int AIndex) const {
-  if (AIndex < 0 || AIndex >= Count()) return nullptr;
-  return FChildrenNodes[static_cast<size_t>(AIndex)].get();
-}
-
 void TOutlineTreeItem::SetComData(TFeskComponent* Value) {
   if (FComData != nullptr && FComData != Value) UnhookComData();
   FComData = Value;

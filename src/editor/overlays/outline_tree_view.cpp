@@ -119,15 +119,6 @@ TOutlineTreeScrollBox::TOutlineTreeScrollBox(TOutlineTreeView* ATree) : QAbstrac
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-bool TOutlineTreeScrollBox::HScrollBarVisible() const { return horizontalScrollBar()->isVisible(); }
-bool TOutlineTreeScrollBox::VScrollBarVisible() const { return verticalScrollBar()->isVisible(); }
-float TOutlineTreeScrollBox::HScrollBarHeight() const {
-  return HScrollBarVisible() ? static_cast<float>(horizontalScrollBar()->height()) : 0;
-}
-float TOutlineTreeScrollBox::VScrollBarWidth() const {
-  return VScrollBarVisible() ? static_cast<float>(verticalScrollBar()->width()) : 0;
-}
-
 void TOutlineTreeScrollBox::UpdateRanges() {
   const int contentH = static_cast<int>(std::ceil(FTree->RootItem()->Height()));
   const int contentW = static_cast<int>(std::ceil(FTree->ContentWidth()));

@@ -122,8 +122,6 @@ void TScrollViewController::SetContentSize(QSizeF Value) {
   LayoutButtons();
 }
 
-float TScrollViewController::GetHScrollValue() const { return FHScrollBar->Visible() ? FHScrollBar->Value() : 0; }
-
 float TScrollViewController::GetVScrollValue() const { return FVScrollBar->Visible() ? FVScrollBar->Value() : 0; }
 
 void TScrollViewController::SetHScrollValue(float Value) { FHScrollBar->SetValue(Value); }

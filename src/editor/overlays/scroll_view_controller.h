@@ -53,7 +53,7 @@ class TScrollViewController : public TControl {
   void SetBoundRect(const QRectF& Value);
   QSizeF ContentSize() const { return FContentSize; }
   void SetContentSize(QSizeF Value);
-  float GetHScrollValue() const;
+  // test seam: the bar value the tests read back.
   float GetVScrollValue() const;
   void SetHScrollValue(float Value);
   void SetVScrollValue(float Value);

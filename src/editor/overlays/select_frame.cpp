@@ -935,13 +935,4 @@ void TFeskSelectFrame::DoMouseLeave() {
   Repaint();
 }
 
-TFeskPageWorkScrollArea* GetWorkPageScrollArea(TControl* AContent) {
-  auto* worker = AContent != nullptr ? qobject_cast<TFeskPageWorker*>(AContent->ParentControl())
-                                     : nullptr;
-  if (worker == nullptr || worker->ScrollArea() == nullptr) {
-    throw EConvertError(QStringLiteral("Invalid class typecast"));
-  }
-  return worker->ScrollArea();
-}
-
 }  // namespace tavlo

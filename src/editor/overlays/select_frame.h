@@ -223,6 +223,5 @@ class TFeskSelectFrame : public TSizeMoveControl, public IFeskSelectFrame {
 
 // The page work scroll area that holds the page editor whose content control
 // this is; raises std::bad_cast when the content is not in one.
-TFeskPageWorkScrollArea* GetWorkPageScrollArea(TControl* AContent);
 
 }  // namespace tavlo

@@ -230,11 +230,6 @@ void TFeskShellFrame::SetPageworkerScale(float Value) {
   Repaint();
 }
 
-void TFeskShellFrame::SetDragIndicatorVisible(bool Value) {
-  FDragIndicatorVisible = Value;
-  Repaint();
-}
-
 // ---- geometry --------------------------------------------------------------
 
 void TFeskShellFrame::InitShellMetrics() {

@@ -51,6 +51,7 @@ class TFeskShellFrame : public TControl {
   void RefreshSize(const QSizeF& ASize);
   // Applies a shell face at once, without the deferred reload: the pictures are
   // reloaded here when anything changed, and OnShellChange is raised.
+  // test seam: applies a face at once instead of the deferred reload.
   void UpdateShellFace(const QSize& AContentSize, TFeskScreenOrientation APageScreenOrientation,
                        TFeskScreenOrientation AProjectScreenOrientation, TShellOS AShellOS,
                        TShellDrawMode ADrawMode);
@@ -95,7 +96,6 @@ class TFeskShellFrame : public TControl {
   float PageworkerScale() const { return FPageworkerScale; }
   void SetPageworkerScale(float Value);
   bool DragIndicatorVisible() const { return FDragIndicatorVisible; }
-  void SetDragIndicatorVisible(bool Value);
 
   // The loaded device pictures (turned for landscape); null when none is loaded.
   const QImage* BorderBmp() const { return FBorderBmp.get(); }
