@@ -170,7 +170,6 @@ TForm_CloudProgress::TForm_CloudProgress(QWidget* AOwner) : TFrm_Dialog(AOwner) 
   connect(Btn_Cancel, &QPushButton::clicked, this, [this] {
     // Also while a transfer runs: the requests belong to the dialog and end
     // with it, unanswered.
-    SetFormCanClose(true);
     done(2);
   });
   connect(Lab_CheckDetail, &QPushButton::clicked, this, [this] { ViewDetailClick(); });
@@ -305,8 +304,8 @@ void TForm_CloudProgress::ViewDetailClick() {
 
 void TForm_CloudProgress::UploadClick() {
   SetTitle(Msg(FIsAutoStart ? TFeskMessageID::msgCloudPublishing : TFeskMessageID::msgCloudPushing));
+  // Closing stays allowed: the close box and Escape stop the transfer as Cancel does.
   for (QPushButton* button : {Btn_Upload, Btn_Download}) button->setEnabled(false);
-  SetFormCanClose(false);
   StartPush();
 }
 
@@ -320,7 +319,6 @@ void TForm_CloudProgress::StartPush() {
 
 void TForm_CloudProgress::DownloadClick() {
   for (QPushButton* button : {Btn_Upload, Btn_Download}) button->setEnabled(false);
-  SetFormCanClose(false);
   SetTitle(Msg(TFeskMessageID::msgCloudPulling));
   Pb_Percent->show();
   FSyncAction = TSyncAction::saDownload;

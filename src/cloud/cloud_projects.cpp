@@ -504,6 +504,8 @@ TFrm_CloudProjects::TFrm_CloudProjects(QWidget* AOwner) : TFrm_Dialog(AOwner) {
   });
   connect(Tmr_Search, &QTimer::timeout, this, [this] { OnSearchTimer(); });
   connect(Lst_Project, &QListWidget::currentRowChanged, this, [this](int) { RefreshSelection(); });
+  // A click makes the row current before it selects it: refresh again then.
+  connect(Lst_Project, &QListWidget::itemSelectionChanged, this, [this] { RefreshSelection(); });
   // Return and Delete act on the selected row; the dialog base keeps Escape.
   SetEnterButton(nullptr);
   SetTitle(Msg(M::msgMyCloudProjects));

@@ -106,7 +106,7 @@ class TFrm_CloudProjects : public TFrm_Dialog {
   static constexpr int kMaxListedProjects = 10000;
   int RowCount() const { return static_cast<int>(FRows.size()); }
   const TCloudProjectInfo& RowInfo(int ARow) const { return FRows.at(ARow); }
-  // A row's "part.property" as it is shown (see TCloudProjectListBoxItem).
+  // test seam: a row's "part.property" as it is shown (see TCloudProjectListBoxItem).
   QVariant RowStyleData(int ARow, const QString& AName) const;
   TCloudProjectListBoxItem* SelectedRow() const;
   // Runs the search now (what the timer does after kSearchDelay).

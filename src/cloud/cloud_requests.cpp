@@ -223,17 +223,6 @@ void TCloudRequest::RequestDownloadURL(QObject* AOwner, const QString& ACloudID,
       ->Get();
 }
 
-void TCloudRequest::DownloadFile(QObject* AOwner, const QString& AURL, std::function<void(const QByteArray&)> ASuccess,
-                                 TFail AFail, TProgress AProgress) {
-  if (!IsWebAddress(AURL)) {
-    // Only the service's own kind of address is fetched.
-    if (AFail) AFail(MessageStrs()[TFeskMessageID::msgRequestFileDownloadError]);
-    return;
-  }
-  auto* download = new TMemoryDownloader(AOwner);
-  download->Download(AURL, std::move(ASuccess), std::move(AFail), std::move(AProgress));
-}
-
 void TCloudRequest::DownloadProjectFile(QObject* AOwner, const QString& AURL, const QString& AFileName,
                                         TDone ASuccess, TFail AFail, TProgress AProgress) {
   DownloadToFile(AOwner, AURL, AFileName, kMaxProjectDownloadBytes, std::move(ASuccess), std::move(AFail), {},

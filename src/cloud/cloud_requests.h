@@ -51,8 +51,6 @@ class TCloudRequest {
   static void RemoveProject(QObject* AOwner, const QString& ACloudID, TDone ASuccess, TFail AFail);
   static void RequestDownloadURL(QObject* AOwner, const QString& ACloudID,
                                  std::function<void(const QString& AURL)> ASuccess, TFail AFail);
-  static void DownloadFile(QObject* AOwner, const QString& AURL, std::function<void(const QByteArray&)> ASuccess,
-                           TFail AFail, TProgress AProgress);
   // A whole project: streams to AFileName (replaced only when every byte came).
   static constexpr qint64 kMaxProjectDownloadBytes = 2048LL * 1024 * 1024;
   static void DownloadProjectFile(QObject* AOwner, const QString& AURL, const QString& AFileName, TDone ASuccess,

@@ -134,13 +134,6 @@ bool TCloudStateManager::IsNeedPushWhenClosing(const QString& AProjectID, const 
   return state != nullptr && state->IsNeedPushWhenClosing;
 }
 
-void TCloudStateManager::UnPushWhenClosing(const QString& AProjectID, const QString& AProjectName) {
-  TCloudState* state = FindRecord(AProjectID, AProjectName);
-  if (state == nullptr) return;
-  state->IsNeedPushWhenClosing = false;
-  SaveToFile();
-}
-
 QString GetPersonalProjectCloudID(const QString& AProjectID, const QString& AProjectName) {
   return TCloudStateManager::I().GetCloudIDBy(AProjectID, AProjectName);
 }

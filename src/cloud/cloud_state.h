@@ -39,7 +39,7 @@ class TCloudStateManager {
 
   // The record of the data root, made on first use.
   static TCloudStateManager& I();
-  // Forgets the process-wide record, so the next I() reads the file again (tests).
+  // test seam: forgets the process-wide record, so the next I() reads the file again.
   static void ResetInstance();
 
   // Links the project to ACloudID and flags it for a check on close.
@@ -47,7 +47,6 @@ class TCloudStateManager {
   void RemoveRecord(const QString& AProjectID, const QString& AProjectName);
   QString GetCloudIDBy(const QString& AProjectID, const QString& AProjectName) const;
   bool IsNeedPushWhenClosing(const QString& AProjectID, const QString& AProjectName) const;
-  void UnPushWhenClosing(const QString& AProjectID, const QString& AProjectName);
 
   int Count() const { return static_cast<int>(FItems.size()); }
   const TCloudState& Item(int AIndex) const { return *FItems.at(static_cast<size_t>(AIndex)); }

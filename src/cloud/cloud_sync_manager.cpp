@@ -509,6 +509,8 @@ void TCloudProjectSyncManager::DoPull(QObject* AOwner, TCloudProjectInfo& AProje
           ShowSyncError(ErrorText(e));
           return;
         }
+        // A download cancelled with its dialog answers nothing; its file goes with the dialog.
+        if (owner != nullptr) QObject::connect(owner.data(), &QObject::destroyed, [patch] { QFile::remove(patch); });
         TCloudRequest::DownloadPatch(
             owner.data(), StringMember(AReply, "URL"), patch,
             [this, info, patch] {

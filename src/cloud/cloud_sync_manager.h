@@ -65,6 +65,7 @@ class TCloudProjectSyncManager : public QObject, public ICloudProjectSyncManager
   TCloudCheckedState CheckdState() const { return FCheckdState; }
   const TCloudProjectInfo& ProjectInfo() const { return FProjectInfo; }
   int CheckCount() const { return FCheckCount; }
+  // test seam: whether the repeating check is waiting, for checks of its start and stop.
   bool IsCheckTimerActive() const;
   // Runs the retry timer's tick now (what the run clock does after kCheckInterval).
   void OnCheckTimer();

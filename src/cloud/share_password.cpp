@@ -35,8 +35,6 @@ bool HasSharePasswordBlank(const QString& AText) {
 }
 }  // namespace
 
-bool IsValidSharePassword(const QString& AText) { return AText.size() < 50 && !HasSharePasswordBlank(AText); }
-
 // ---- viewer options with the password ------------------------------------------------------
 
 TForm_PublishOptions::TForm_PublishOptions(QWidget* AOwner) : TFrm_Dialog(AOwner) {

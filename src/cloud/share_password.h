@@ -25,9 +25,6 @@ using TSubmitPublishOptionsProc =
     std::function<void(QObject* ASender, TCloudProjectInfo& AInfo, const THtmlOptions& AOptions,
                        std::function<void()> ASuccess, std::function<void(const QString& AText)> AFail)>;
 
-// True when the text is shorter than 50 characters and holds no blank.
-bool IsValidSharePassword(const QString& AText);
-
 class TForm_PublishOptions : public TFrm_Dialog {
   Q_OBJECT
  public:

@@ -39,6 +39,7 @@
 #include "cloud/cloud_sync_manager.h"
 #include "foundation/shell.h"
 #include "toolkit/alert_forms.h"
+#include "toolkit/speed_button.h"
 
 namespace tavlo::app {
 namespace {
@@ -493,6 +494,47 @@ TEST_F(CloudSyncWindowTest, CancelStopsAnUploadUnderWay) {
   services.ReleaseHeldReplies();
   test::DrainPostedEvents();
   EXPECT_TRUE(TCloudStateManager::I().GetCloudIDBy(form.ProjectManager()->GetID(), QStringLiteral("Shop")).isEmpty());
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+}
+
+// A download under way stops alike by Cancel, by Escape and by the close box:
+// the dialog closes, nothing is merged and no temporary file is left behind.
+TEST_F(CloudSyncWindowTest, EveryWayOfClosingStopsADownloadAndLeavesNoFile) {
+  const TOwnTempFolder temp(QStringLiteral("pulls"));
+  CloudServiceStandIn cloud(services);
+  const QString path = Project(QStringLiteral("Shop"));
+  TFrm_Main& form = OpenInWindow(path);
+  const QByteArray before = test::ReadFileBytes(path);
+  ScriptCheck(R"({"code":0,"ID":"c1","push":null,"pull":{"index":{"added":[{"name":"x.xml"}]}}})");
+  const QByteArray pulled = "{\"code\":0,\"ID\":\"c1\",\"URL\":\"" + services.BaseURL().toUtf8() + "/files/held.zip\"}";
+  services.SetResponder(QStringLiteral("/v6/sync/pull"),
+                        [pulled](const StandInRequest&) { return StandInReply::Text(pulled, "application/json"); });
+  StandInReply held = StandInReply::Text(test::StandInZip({{QStringLiteral("x.xml"), "<x/>"}}), "application/zip");
+  held.held = true;
+  services.SetReply(QStringLiteral("/files/held.zip"), held);
+  const std::function<void(TForm_CloudProgress*)> ways[] = {
+      [](TForm_CloudProgress* d) { QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton); },
+      [](TForm_CloudProgress*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+      [](TForm_CloudProgress* d) { QTest::mouseClick(d->BtnCloseWin(), Qt::LeftButton); },
+  };
+  const char* const names[] = {"Cancel", "Escape", "close box"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    ModalSteps steps;
+    steps.On<TForm_CloudProgress>([&](TForm_CloudProgress* d) {
+      QTest::mouseClick(d->Btn_Download, Qt::LeftButton);
+      ASSERT_TRUE(WaitUntil([&] { return Sent("/files/held.zip") == i + 1; }));
+      ways[i](d);
+    });
+    PressSync(form);
+    ASSERT_TRUE(WaitUntil([&] { return steps.Done() && !GetCloudProjectSyncManager().IsRuning(); }));
+    EXPECT_TRUE(steps.alerts.isEmpty()) << steps.alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; })) << "the dialog closed";
+    EXPECT_TRUE(QDir(temp.Path()).entryList(QDir::Files).isEmpty()) << QDir(temp.Path()).entryList(QDir::Files).join(
+                                                                        QLatin1Char(' ')).toStdString();
+  }
+  services.ReleaseHeldReplies();
+  test::DrainPostedEvents();
   EXPECT_EQ(test::ReadFileBytes(path), before);
 }
 

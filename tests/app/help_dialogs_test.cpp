@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -138,12 +139,23 @@ TEST_F(HelpDialogs, CtrlF1ShowsTheShortcutListAndReturnClosesIt) {
   QString title;
   int rows = 0;
   QString firstName;
+  int panelHeight = 0, screenHeight = 0;
+  QStringList strayBlanks, names;
   OnModal<TFrm_ShortCuts> answer([&](TFrm_ShortCuts* dialog) {
     title = dialog->Title();
     rows = dialog->StringGrid1->rowCount();
     firstName = dialog->StringGrid1->item(0, 0)->text();
     EXPECT_EQ(dialog->StringGrid1->item(rows - 1, 1)->text(), QStringLiteral("Ctrl + F1"));
     EXPECT_EQ(dialog->StringGrid1->columnWidth(0), dialog->StringGrid1->width() / 2);
+    panelHeight = dialog->RectBack()->height();
+    screenHeight = dialog->screen()->geometry().height();
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < 2; ++column) {
+        const QString text = dialog->StringGrid1->item(row, column)->text();
+        if (text != text.trimmed()) strayBlanks << text;
+      }
+      names << dialog->StringGrid1->item(row, 0)->text();
+    }
     QTest::keyClick(dialog, Qt::Key_Return);
   });
   QTest::keyClick(&form, Qt::Key_F1, Qt::ControlModifier);
@@ -152,6 +164,9 @@ TEST_F(HelpDialogs, CtrlF1ShowsTheShortcutListAndReturnClosesIt) {
   EXPECT_EQ(rows, 65);
   EXPECT_EQ(firstName, QStringLiteral("New project"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(panelHeight, (screenHeight * 3 + 2) / 4) << "three quarters of a screen " << screenHeight << " high";
+  EXPECT_TRUE(strayBlanks.isEmpty()) << strayBlanks.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Move page or folder up (or down)")));
 }
 
 TEST_F(HelpDialogs, TheShortcutListReadsTheInterfaceLanguagesElement) {

@@ -13,12 +13,14 @@
 
 #include "app/dialogs/new_project_dialog.h"
 #include "app/dialogs/template_zoomer.h"
+#include "app/service_notes.h"
 #include "assets/templates/platform_item.h"
 #include "assets/templates/template_list_item.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "support/english_texts.h"
 #include "support/fake_template_manager.h"
+#include "support/fake_user_manager.h"
 #include "toolkit/prompt_windows.h"
 
 namespace tavlo::test {
@@ -173,6 +175,95 @@ TEST_F(NewProjectDialogTest, TemplatePageStartsWithBlankWhichCreatesFromTheParam
   QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
   EXPECT_EQ(dialog->result(), modal::mrOk);
   EXPECT_TRUE(dialog->FilePath().isEmpty());
+}
+
+// The mouse resting on a template shows its preview over it; leaving the list
+// hides it again.
+TEST_F(NewProjectDialogTest, TheMouseOverATemplateShowsItsPreview) {
+  FakeTemplateManager templates;
+  templates.categories = {{7, QStringLiteral("Shops")}};
+  TTemplateInfo shop;
+  shop.ID = QStringLiteral("shop");
+  shop.Title = QStringLiteral("Shop");
+  shop.Author = QStringLiteral("Ann");
+  shop.CategoryID = 7;
+  shop.Platform = TFeskPlatform::MtMobile;
+  shop.ProjectVersion = QStringLiteral("2.9");
+  shop.PageVersion = QStringLiteral("5.3");
+  templates.templates = {shop};
+  auto dialog = Open(TFeskPlatform::MtMobile);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+  ASSERT_TRUE(dialog->IsTemplatePageShown());
+  ASSERT_EQ(dialog->Lst_Template->count(), 2);
+  auto* zoomer = dialog->findChild<TFrame_TemplateZoomer*>();
+  ASSERT_NE(zoomer, nullptr);
+  QWidget* viewport = dialog->Lst_Template->viewport();
+  const QRect item = dialog->Lst_Template->visualItemRect(dialog->Lst_Template->item(1));
+  QTest::mouseMove(viewport, item.center() - QPoint(20, 0));
+  QTest::mouseMove(viewport, item.center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zoomer->isVisible(); }, 10000)) << "the preview shows over the template";
+  EXPECT_TRUE(zoomer->Txt_Author->text().endsWith(QStringLiteral("Ann")));
+  const QRect onDialog(viewport->mapTo(dialog.get(), item.topLeft()), item.size());
+  EXPECT_LE(std::abs(zoomer->geometry().center().x() - onDialog.center().x()), 1) << "centred on the template";
+  QTest::mouseMove(dialog.get(), QPoint(5, dialog->height() - 5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return zoomer->isHidden(); }, 10000)) << "leaving the list hides it";
+}
+
+// The bubble under a refused team project name: a yellow ground and a brown
+// border, as drawn.
+TEST_F(NewProjectDialogTest, TheRefusedNamesBubbleIsYellowWithABrownBorder) {
+  auto team = Open(TFeskPlatform::MtWeb, TFeskProjectType::ptTeamProject);
+  team->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(team.get()));
+  team->Edt_Title->clear();
+  QTest::keyClicks(team->Edt_Title, QStringLiteral("Shop."));
+  QTest::mouseClick(team->Btn_OK, Qt::LeftButton);
+  ASSERT_NE(TPromptMessage::Current(), nullptr);
+  const QImage drawn = TPromptMessage::Current()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  TPromptMessage::HidePrompt();
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) ++counts[drawn.pixel(x, y)];
+  }
+  QRgb ground = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > counts.value(ground)) ground = it.key();
+  }
+  EXPECT_EQ(QColor(ground).name(), QStringLiteral("#facf4e")) << "the bubble's ground";
+  int border = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const QColor c(it.key());
+    if (std::abs(c.red() - 0x72) + std::abs(c.green() - 0x56) + std::abs(c.blue() - 0x03) < 40) border += it.value();
+  }
+  EXPECT_GT(border, 10) << "its border";
+  int dark = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (qGray(it.key()) < 60) dark += it.value();
+  }
+  EXPECT_GT(dark, 10) << "dark text on the light ground";
+}
+
+// Without the service that lists templates, the template page says why only
+// the blank start is there.
+TEST_F(NewProjectDialogTest, WithoutATemplateServiceTheTemplatePageSaysWhy) {
+  FakeTemplateManager templates;
+  FakeUserManager users;
+  for (const bool available : {false, true}) {
+    SCOPED_TRACE(available);
+    users.SetAvailable(available);
+    auto dialog = Open(TFeskPlatform::MtMobile);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+    ASSERT_TRUE(dialog->IsTemplatePageShown());
+    EXPECT_EQ(dialog->Lst_Template->count(), 1) << "only the blank start";
+    EXPECT_EQ(dialog->Txt_NoService->isVisible(), !available);
+    if (!available) {
+      EXPECT_EQ(dialog->Txt_NoService->text(), app::AccountServiceNote());
+    }
+  }
 }
 
 TEST_F(NewProjectDialogTest, ZoomerStaysInsideItsForm) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -252,6 +253,7 @@ TEST_F(SettingsDialog, RestoreDefaultsAnsweredNoChangesNothingAndYesRestores) {
 TEST_F(SettingsDialog, TheMainMenuOpensOptions) {
   TFrm_Main& form = ShownWindow();
   QStringList titles;
+  QList<int> bottomGaps, sideGaps;
   QTimer watcher;
   watcher.setInterval(10);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -259,6 +261,13 @@ TEST_F(SettingsDialog, TheMainMenuOpensOptions) {
     if (dialog == nullptr || !dialog->isVisible()) return;
     titles << dialog->Title();
     EXPECT_EQ(dialog->CurrentSetting(), TSettingType::StPage);
+    // The bottom row keeps clear of the panel's bottom and side edges.
+    const QRect panel(dialog->RectBack()->mapTo(dialog, QPoint(0, 0)), dialog->RectBack()->size());
+    for (QWidget* w : {static_cast<QWidget*>(dialog->Lab_RestoreDefault), static_cast<QWidget*>(dialog->Btn_Close)}) {
+      const QRect at(w->mapTo(dialog, QPoint(0, 0)), w->size());
+      bottomGaps << panel.bottom() - at.bottom();
+      sideGaps << std::min(at.left() - panel.left(), panel.right() - at.right());
+    }
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
   watcher.start();
@@ -274,6 +283,11 @@ TEST_F(SettingsDialog, TheMainMenuOpensOptions) {
   ASSERT_TRUE(WaitUntil([&] { return titles.size() == 1; }));
   EXPECT_EQ(titles, (QStringList{"Options"}));
   EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+  ASSERT_EQ(bottomGaps.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(bottomGaps[i], 8) << "restore, then close: clear of the bottom edge";
+    EXPECT_GE(sideGaps[i], 8) << "restore, then close: clear of the side edge";
+  }
 }
 
 // The status bar's settings button, with a page open, opens the dialog too.

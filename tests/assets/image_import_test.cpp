@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -451,6 +452,13 @@ TEST_F(ImportImageTest, AnUnreadableOrMissingLocalFileIsReportedAsSuchAndTheCros
   const QString broken = folder.filePath(QStringLiteral("broken.png"));
   test::WriteFileBytes(broken, "not a picture");
   const QString missing = folder.filePath(QStringLiteral("gone.png"));
+  // Past the size cap by one byte; sparse, so it costs no disk.
+  const QString huge = folder.filePath(QStringLiteral("huge.png"));
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kMaxImportImageBytes + 1));
+  }
   struct Case {
     const char* name;
     QString path;
@@ -458,7 +466,9 @@ TEST_F(ImportImageTest, AnUnreadableOrMissingLocalFileIsReportedAsSuchAndTheCros
     const char* said;
   };
   const Case cases[] = {
-      {"unreadable, chosen", broken, false, "Failed to download image."},
+      {"not a picture, chosen", broken, false, "Failed to load the image."},
+      {"not a picture, typed", broken, true, "Failed to load the image."},
+      {"past the size cap, chosen", huge, false, "The image is too large, please reduce its size before using."},
       {"missing, chosen", missing, false, "Can't find the image file, please check if it has been deleted."},
       {"missing, typed", missing, true, "Can't find the image file, please check if it has been deleted."},
   };

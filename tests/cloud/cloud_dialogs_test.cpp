@@ -84,7 +84,7 @@ TEST_F(CloudDialogTest, TheSyncDialogShowsTheBlocksOfItsStateAndAutoStart) {
       dialog.Btn_Upload->click();
       EXPECT_EQ(comment, QStringLiteral("why"));
       EXPECT_FALSE(dialog.Btn_Upload->isEnabled());
-      EXPECT_FALSE(dialog.FormCanClose()) << "a transfer under way keeps the dialog open";
+      EXPECT_TRUE(dialog.FormCanClose()) << "closing stops a transfer under way, as Cancel does";
       dialog.Failed();
       EXPECT_TRUE(dialog.Btn_Upload->isEnabled());
       EXPECT_TRUE(dialog.FormCanClose());

@@ -262,6 +262,66 @@ TEST_F(CloudProjectsTest, TheSelectedRowCutsALongTitleWithAnEllipsis) {
   EXPECT_EQ(drawn, expected) << "drawn as \"" << cut.toStdString() << "\"";
 }
 
+// Pixels of a cell that differ clearly from its most common colour: the ink
+// of its text.
+int InkIn(const QImage& AImage, const QRect& ACell) {
+  QHash<QRgb, int> counts;
+  for (int y = ACell.top(); y <= ACell.bottom(); ++y) {
+    for (int x = ACell.left(); x <= ACell.right(); ++x) ++counts[AImage.pixel(x, y)];
+  }
+  QRgb ground = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      ground = it.key();
+    }
+  }
+  int ink = 0;
+  for (int y = ACell.top(); y <= ACell.bottom(); ++y) {
+    for (int x = ACell.left(); x <= ACell.right(); ++x) {
+      const QRgb c = AImage.pixel(x, y);
+      if (qAbs(qGray(c) - qGray(ground)) > 60) ++ink;
+    }
+  }
+  return ink;
+}
+
+// A row chosen with the mouse draws its texts and its buttons at once, and a
+// click on one of its buttons reaches it.
+TEST_F(CloudProjectsTest, ARowClickedWithTheMouseIsDrawnAndItsButtonsAnswer) {
+  ModalSteps steps;
+  int inkBefore = -1, inkAfter = -1;
+  QString copied;
+  steps.On<TFrm_CloudProjects>(
+      [&](TFrm_CloudProjects* d) {
+        QApplication::clipboard()->clear();
+        QWidget* viewport = d->Lst_Project->viewport();
+        const QRect third = d->Lst_Project->visualItemRect(d->Lst_Project->item(2));
+        const QRect nameCell(third.left() + 8, third.top(), 150, third.height());
+        inkBefore = InkIn(viewport->grab().toImage(), nameCell);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(third.left() + 20, third.center().y()));
+        QTRY_VERIFY_WITH_TIMEOUT(d->Lst_Project->currentRow() == 2, 10000);
+        inkAfter = InkIn(viewport->grab().toImage(), nameCell);
+        // The copy button of that row, as the mouse finds it on the list.
+        QWidget* copy = d->SelectedRow() != nullptr ? d->SelectedRow()->Part(QStringLiteral("copy")) : nullptr;
+        QWidget* hit = nullptr;
+        if (copy != nullptr && copy->isVisible()) {
+          const QPoint at = copy->mapTo(viewport, copy->rect().center());
+          hit = viewport->childAt(at);
+          if (hit != nullptr) QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(viewport, at));
+        }
+        copied = QApplication::clipboard()->text();
+        d->Btn_Cancel->click();
+      },
+      Listed);
+  ShowPersonalCloudProjectList({});
+  ASSERT_TRUE(steps.Done());
+  EXPECT_GT(inkBefore, 20) << "the row draws its title before it is chosen";
+  EXPECT_GT(inkAfter, 20) << "the chosen row draws its title";
+  EXPECT_EQ(copied, Share("c3"));
+}
+
 TEST_F(CloudProjectsTest, ThePasswordCopyAndHistoryActionsDrawPicturesOfTheirOwn) {
   ModalSteps steps;
   QList<QImage> drawn;

@@ -60,14 +60,15 @@ class CloudStateTest : public ::testing::Test {
 
 TEST_F(CloudStateTest, RecordsSurviveTheFileWithTitlesAndFlagsAsWritten) {
   const QString title = QStringLiteral("Café plan ü 100%");
+  // A record kept from before, its flag off.
+  QDir().mkpath(folder_ + QStringLiteral("/sync"));
+  WriteFileBytes(file_, "<tavlo_sync_record>\n  <project ID=\"A\" cloudID=\"C\">Other%20title</project>\n</tavlo_sync_record>\n");
   {
     TCloudStateManager manager(file_);
     manager.AddRecord(QStringLiteral("A"), title, QStringLiteral("B"));
     // On disk at once, readable by its owner only.
     ASSERT_TRUE(QFileInfo::exists(file_));
     EXPECT_EQ(QFileInfo(file_).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    manager.AddRecord(QStringLiteral("A"), QStringLiteral("Other title"), QStringLiteral("C"));
-    manager.UnPushWhenClosing(QStringLiteral("A"), QStringLiteral("Other title"));
   }
   const QByteArray text = ReadFileBytes(file_);
   EXPECT_TRUE(text.contains("<tavlo_sync_record>"));

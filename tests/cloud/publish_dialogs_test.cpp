@@ -346,17 +346,6 @@ TEST_F(PublishTest, SharePasswordsAreTwelveCharactersWithoutBlanks) {
   }
 }
 
-TEST(SharePasswordRule, ShorterThanFiftyAndNoBlank) {
-  struct Case {
-    QString text;
-    bool valid;
-  };
-  const Case cases[] = {{QString(49, QLatin1Char('a')), true}, {QString(50, QLatin1Char('a')), false},
-                        {QStringLiteral("a b"), false},       {QStringLiteral("a\tb"), false},
-                        {QStringLiteral(" ab"), false},       {QString(), true}};
-  for (const Case& c : cases) EXPECT_EQ(IsValidSharePassword(c.text), c.valid) << c.text.toStdString();
-}
-
 // ---- review invitations -------------------------------------------------------------
 
 TEST_F(PublishTest, ReviewsFillAddressesAndMessageAndSendOnlyValidAddresses) {

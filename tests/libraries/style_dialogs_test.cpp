@@ -207,6 +207,18 @@ TEST_F(StyleDialogTest, TheInformationDialogNeedsANameAndLimitsItsBoxes) {
   QApplication::sendEvent(info.Edt_Name, &leave);
   ASSERT_NE(TPromptMessage::Current(), nullptr);
   EXPECT_EQ(TPromptMessage::Current()->TextLabel()->text(), QStringLiteral("Style library name cannot be empty."));
+  {
+    // Drawn on a yellow ground: the commonest colour of the bubble.
+    const QImage drawn = TPromptMessage::Current()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    QRgb ground = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (++counts[drawn.pixel(x, y)] > counts.value(ground)) ground = drawn.pixel(x, y);
+      }
+    }
+    EXPECT_EQ(QColor(ground).name(), QStringLiteral("#facf4e"));
+  }
   info.Edt_Name->clear();
   QTest::keyClicks(info.Edt_Name, QString(21, u'n'));
   EXPECT_EQ(info.Edt_Name->text(), QString(20, u'n'));

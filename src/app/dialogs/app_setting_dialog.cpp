@@ -112,6 +112,8 @@ void TFrmAppSetting::FormCreate() {
   BuildPreviewTab();
 
   auto* bottom = new QHBoxLayout;
+  // Clear of the panel's edges, as the other dialogs keep their button rows.
+  bottom->setContentsMargins(20, 10, 20, 12);
   Lab_RestoreDefault = new QLabel(SettingText(TFeskMessageID::msgAppSettingRestoreDefaultConfig), ContentArea());
   Lab_RestoreDefault->setObjectName(QStringLiteral("Lab_RestoreDefault"));
   Lab_RestoreDefault->setCursor(Qt::PointingHandCursor);

@@ -26,6 +26,7 @@
 #include "toolkit/prompt_windows.h"
 #include "app/dialogs/template_list_download.h"
 #include "app/dialogs/template_zoomer.h"
+#include "app/service_notes.h"
 #include "assets/templates/platform_item.h"
 #include "assets/templates/template_list_item.h"
 #include "assets/templates/template_manager.h"
@@ -281,6 +282,12 @@ void TFrm_NewProject2::BuildControls() {
   Ani_Busy = new QLabel(Lay_Template);
   Ani_Busy->hide();
   templ->addWidget(Ani_Busy);
+  Txt_NoService = new QLabel(Lay_Template);
+  Txt_NoService->setObjectName(QStringLiteral("Txt_NoService"));
+  Txt_NoService->setTextFormat(Qt::PlainText);
+  Txt_NoService->setWordWrap(true);
+  Txt_NoService->hide();
+  templ->addWidget(Txt_NoService);
   outer->addWidget(Lay_Template, 1);
   Lay_Template->hide();
   connect(Cmb_Category, &QComboBox::activated, this, [this](int index) {
@@ -507,7 +514,7 @@ bool TFrm_NewProject2::CheckTeamName(bool AShowPrompt) {
   if (ok) {
     TPromptMessage::HidePrompt();
   } else if (AShowPrompt) {
-    TPromptMessage::ShowPrompt(Edt_Title, MessageStrs()[message], kPromptBorder, kPromptFill);
+    TPromptMessage::ShowPrompt(Edt_Title, MessageStrs()[message], kPromptFill, kPromptBorder);
   }
   return ok;
 }
@@ -603,6 +610,9 @@ void TFrm_NewProject2::RefillTemplates() {
     }
   }
   Lst_Template->setCurrentRow(0);
+  const bool noService = app::AccountServiceMissing();
+  Txt_NoService->setText(noService ? app::AccountServiceNote() : QString());
+  Txt_NoService->setVisible(noService);
 }
 
 TTemplateListItem* TFrm_NewProject2::ListItem(int ARow) const {

@@ -75,7 +75,7 @@ class TFrm_NewProject2 : public TFrm_Dialog {
   void OpenSelectedTemplate();
   // The template of a list item; empty for the blank item.
   TTemplateInfo TemplateOfItem(const QListWidgetItem* AItem) const;
-  // The item shown in a row of the template list; nullptr past its end.
+  // test seam: the item shown in a row of the template list; nullptr past its end.
   TTemplateListItem* ListItem(int ARow) const;
 
   void done(int r) override;
@@ -109,6 +109,8 @@ class TFrm_NewProject2 : public TFrm_Dialog {
   QComboBox* Cmb_Category = nullptr;
   QListWidget* Lst_Template = nullptr;
   QLabel* Ani_Busy = nullptr;
+  // Says why only the blank start is listed while no template service is named.
+  QLabel* Txt_NoService = nullptr;
   QMenu* Pop_Template = nullptr;
   QAction* Mu_Open = nullptr;
   QAction* Mu_View = nullptr;

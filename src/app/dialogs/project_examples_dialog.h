@@ -42,7 +42,7 @@ class TFrm_ProjectExamples : public TFrm_Dialog {
 
   const QString& FilePath() const { return FFilePath; }
   const QList<TTemplateInfo>& Listed() const { return FListed; }
-  // Selects a platform tile as a click on it does.
+  // test seam: selects a platform tile as a click on it does.
   void SelectPlatform(TFeskPlatform APlatform);
 
   QButtonGroup* FPlatformGroup = nullptr;

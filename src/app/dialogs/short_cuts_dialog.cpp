@@ -14,6 +14,11 @@
 
 namespace tavlo {
 
+namespace {
+// The bar of the OK button, which SetContentSize adds below the content.
+constexpr int kOkBarHeight = 50;
+}  // namespace
+
 QString ShortCutLanguageElement() {
   switch (GetLanguageManager().CurrentLanguageCode()) {
     case TFeskLangCode::zh_CN:
@@ -64,9 +69,10 @@ void TFrm_ShortCuts::FormCreate() {
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenHeight = screen != nullptr ? screen->geometry().height() : 800;
-  resize(640, RoundHalfEvenInt(screenHeight * 0.75));
   SetTitle(QStringLiteral("Tavlo ") + MessageStrs()[TFeskMessageID::msgShortcut]);
   DoCreateInitia({TDialogButtonType::BtOk}, {TDialogShortKeyType::StReturn, TDialogShortKeyType::StEscape}, false);
+  // The whole panel, its OK bar included, is three quarters of the screen high.
+  SetContentSize(640, RoundHalfEvenInt(screenHeight * 0.75) - kOkBarHeight);
 
   FLanguageType = ShortCutLanguageElement();
   FShortLists = LoadShortCutList(app::ShortCutResource(), FLanguageType, FLocaleType);

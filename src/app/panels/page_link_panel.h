@@ -154,6 +154,7 @@ class TPageLinkPanel : public QWidget {
   TPageLinkSetPanel* LinkSetBar() const { return FLinkSetBar; }
   TTargetPageSelector* TargetPageSelector() const { return FTargetPageSelector; }
   TAniSelector* AniSelector() const { return FAniSelector; }
+  // test seam: the link the panel edits, for checks of the panel's choices
   __TFeskLink* CurrentLink() const;
   TFeskComponent* CurrentCom() const;
 

@@ -271,14 +271,6 @@ bool TFeskProjectTree::CanMoveNodeDown() {
   return false;
 }
 
-bool TFeskProjectTree::CanMoveNodeLeft() {
-  TFeskTreeViewItemList list;
-  if (IsRunningWorker() || !SiblingsSorted(list)) return false;
-  for (const TFeskTreeViewItem* item : list)
-    if (IsRootItem(item) || IsRootNode(item->DataSource()->ParentNode())) return false;
-  return true;
-}
-
 bool TFeskProjectTree::CanShowNode() {
   if (CurrentClickItem() == nullptr) SetCurrentClickItem(Selected());
   if (CurrentClickItem() == nullptr || IsRootItem(CurrentClickItem())) return false;
@@ -909,23 +901,6 @@ void TFeskProjectTree::MoveNodeDown() {
       }
     }
     MoveItem(displaced, parent, firstIndex);
-    SelectItems(list);
-  }
-  UpdatePageItemIndex();
-  UpdatePageIndexTile();
-}
-
-void TFeskProjectTree::MoveNodeLeft() {
-  if (!CanMoveNodeLeft()) return;
-  {
-    TStatusScope status(this, TProjectStatus::psMoving);
-    TFeskTreeViewItemList list = MultiSelected();
-    SortItemsByIndex(list, true);
-    SnapshotSelection();
-    TFeskTreeViewItem* parent = list.first()->ParentItem();
-    TFeskTreeViewItem* grand = parent->ParentItem();
-    const int i = parent->Index();
-    for (qsizetype k = list.size() - 1; k >= 0; --k) MoveItem(list[k], grand, i + 1);
     SelectItems(list);
   }
   UpdatePageItemIndex();

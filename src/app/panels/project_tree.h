@@ -71,9 +71,6 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   void MoveItemToNext() { MoveNodeDown(); }
   void MoveNodeUp() override;
   void MoveNodeDown() override;
-  void MoveNodeLeft();
-  // The tree offers no indenting.
-  void MoveNodeRight() {}
   void OpenPreviousPage();
   void OpenNextPage();
   // Makes the item at the screen position the click item; true when a menu opened.
@@ -99,8 +96,6 @@ class TFeskProjectTree : public TFeskSimpleProjectTree {
   bool CanMoveNext();
   bool CanMoveNodeUp() override;
   bool CanMoveNodeDown() override;
-  bool CanMoveNodeLeft();
-  bool CanMoveNodeRight() { return false; }
   bool CanShowNode();
   bool IsShowNode();
   bool CanChangePageStatus();

@@ -443,8 +443,10 @@ bool TFrameStartup::eventFilter(QObject* watched, QEvent* event) {
   auto* label = qobject_cast<QLabel*>(watched);
   if (label != nullptr && label->parent() == Lay_History) {
     switch (event->type()) {
+      // Scoped to the row by name: the row's tooltip takes the row's style
+      // sheet too and must keep its own colours.
       case QEvent::HoverEnter:
-        label->setStyleSheet(QStringLiteral("color: #EB6840;"));
+        label->setStyleSheet(QStringLiteral("QLabel#RecentRow { color: #EB6840; }"));
         break;
       case QEvent::HoverLeave:
         label->setStyleSheet(QString());

@@ -20,7 +20,8 @@ class TAutoFitCategorys;
 quint32 AutoFitRandom(quint32 bound);
 // Uniform from the smaller of the two up to one below the larger; the smaller when equal.
 int AutoFitRandomRange(int a, int b);
-// Installs a source (empty: the default again); returns the previous one.
+// Installs a source (empty: the default again) and returns the previous one,
+// so sample content is predictable in checks. test seam: fixed random numbers
 RandomSource SetAutoFitRandomSource(RandomSource source);
 
 // Each decimal digit by the element of msgAutoFitTextNum.

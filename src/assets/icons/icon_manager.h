@@ -72,6 +72,7 @@ class TIconManager : public TCommonInterfaced, public IObserver, public IPngIcon
   // Rebuilds the current panel's visible list; nothing without a panel.
   void BuildLibrary();
   void SetSearchFocus();
+  // test seam: the icon panel built last, for checks of what it shows.
   TFrame_IconPanel* IconDisplay() const;
   TPngIconLibrary& IconLibrary() { return *FIconLibrary; }
   TSvgIconLibrary& SvgLibrary() { return *FSvgLibrary; }

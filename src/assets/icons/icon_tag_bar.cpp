@@ -77,11 +77,6 @@ void TFeskIconTagPanel::SetIconTags(TIconTags* tags) {
   }
 }
 
-void TFeskIconTagPanel::SetMaxHeight(int value) {
-  FMaxHeight = value;
-  UpdateTags();
-}
-
 void TFeskIconTagPanel::resizeEvent(QResizeEvent*) { UpdateTags(); }
 
 void TFeskIconTagPanel::changeEvent(QEvent* event) {

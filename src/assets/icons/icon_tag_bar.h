@@ -51,7 +51,6 @@ class TFeskIconTagPanel : public QWidget {
   void SetIconTags(TIconTags* tags);
   TIconTags* IconTags() const { return FIconTags; }
   int MaxHeight() const { return FMaxHeight; }
-  void SetMaxHeight(int value);
   int VertInterval() const { return FVertInterval; }
   int HoriInterval() const { return FHoriInterval; }
   int MeasureHeight() const { return FMeasureHeight; }

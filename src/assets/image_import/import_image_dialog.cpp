@@ -510,7 +510,8 @@ void TFrm_ImportImage::OpenImageFile() {
 bool TFrm_ImportImage::LoadLocalFile(const QString& APath) {
   QFile file(APath);
   QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxImportImageBytes) bytes = file.readAll();
+  const bool tooLarge = file.size() > kMaxImportImageBytes;
+  if (!tooLarge && file.open(QIODevice::ReadOnly)) bytes = file.read(kMaxImportImageBytes + 1);
   ShowImageInBox(Img_Local, bytes);
   if (!Img_Local->Bitmap().isNull()) {
     FLocalPath = APath;
@@ -520,10 +521,14 @@ bool TFrm_ImportImage::LoadLocalFile(const QString& APath) {
   }
   FLocalPath.clear();
   Btn_OpenFile->show();
-  // A path typed or pasted may name nothing: that is not a failed download.
-  const bool missing = !QFileInfo(APath).isFile();
-  TAlert::Ok(Msg(missing ? TFeskMessageID::msgAssetErrorByImageMissing
-                         : TFeskMessageID::msgImportDesignDownloadImageError));
+  // A local file was not downloaded: say what is wrong with it.
+  TFeskMessageID why = TFeskMessageID::msgComImageLoadFailed;
+  if (!QFileInfo(APath).isFile()) {
+    why = TFeskMessageID::msgAssetErrorByImageMissing;
+  } else if (tooLarge) {
+    why = TFeskMessageID::msgImgIsTooBig;
+  }
+  TAlert::Ok(Msg(why));
   return false;
 }
 

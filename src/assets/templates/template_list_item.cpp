@@ -35,6 +35,9 @@ void InitTemplatePictures() {
 
 TTemplateListItem::TTemplateListItem(QWidget* AOwner) : QWidget(AOwner) {
   setFixedSize(kItemWidth, kItemHeight);
+  // The item only shows its template: the list under it takes the mouse, so
+  // hovering, clicking and double clicking reach the list's own signals.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
   BuildStyle();
 }
 

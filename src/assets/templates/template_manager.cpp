@@ -107,9 +107,9 @@ void TTemplateManager::DownloadThumb(QObject* AOwner, const TAbstractTemplate& A
 }
 
 QList<TTemplateCategory> TTemplateManager::Categories(TTemplateCategoryKind AKind) const {
-  const QList<TTemplateTypeIDItem>* list = &FFile->ProjectCategoryList();
-  if (AKind == TTemplateCategoryKind::tcSample) list = &FFile->SampleCategoryList();
-  if (AKind == TTemplateCategoryKind::tcPage) list = &FFile->PageFuncList();
+  const QList<TTemplateTypeIDItem>* list = &GetProjectCategoryList();
+  if (AKind == TTemplateCategoryKind::tcSample) list = &GetSampleCategoryList();
+  if (AKind == TTemplateCategoryKind::tcPage) list = &GetPageFunctionList();
   QList<TTemplateCategory> categories;
   for (const TTemplateTypeIDItem& item : *list) categories.append({item.ID, item.TypeTitle});
   return categories;
@@ -174,8 +174,6 @@ void UnRegisterTemplateManager() {
   if (instance && &GetTemplateManager() == instance.get()) SetTemplateManager(nullptr);
   instance.reset();
 }
-
-TTemplateManager* GetRealTemplateManager() { return TemplateManagerInstance().get(); }
 
 std::unique_ptr<TAbstractTemplate> ListedTemplateCopy(const TTemplateInfo& AInfo) {
   if (const auto* manager = dynamic_cast<const TTemplateManager*>(&GetTemplateManager())) {

@@ -77,9 +77,6 @@ class TTemplateManager final : public ITemplateManager {
 // template service; the unregistering destroys it (writing the index).
 void RegisterTemplateManager();
 void UnRegisterTemplateManager();
-// The registered manager; nullptr before RegisterTemplateManager.
-TTemplateManager* GetRealTemplateManager();
-
 // A copy of a template the registered service lists: cloned from the template
 // manager's index when that is the service, else made from the entry's fields.
 std::unique_ptr<TAbstractTemplate> ListedTemplateCopy(const TTemplateInfo& AInfo);

@@ -57,7 +57,8 @@ class TTemplateSyncManager {
                             TPercentProc AProgress);
 };
 
-// The templates of a JSON array of the service's list replies.
+// The templates of a JSON array of the service's list replies, read through the
+// same gate and reader as a reply. test seam: the reader fed raw bytes
 TTemplateList TemplatesFromServiceJson(TTemplateType AKind, const QByteArray& AArrayJson);
 
 // Whether an address the service gave may be fetched: http or https with a host.

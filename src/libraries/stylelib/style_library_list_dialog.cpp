@@ -431,7 +431,7 @@ void TFormComStyleLibraryInfo::showEvent(QShowEvent* AEvent) {
 }
 
 void TFormComStyleLibraryInfo::ShowNameBubble() {
-  TPromptMessage::ShowPrompt(Edt_Name, Msg(TFeskMessageID::msgComStyleLibraryNameIsNotEmpty), 0xFF725603, 0xFFFACF4E);
+  TPromptMessage::ShowPrompt(Edt_Name, Msg(TFeskMessageID::msgComStyleLibraryNameIsNotEmpty), 0xFFFACF4E, 0xFF725603);
 }
 
 bool TFormComStyleLibraryInfo::eventFilter(QObject* AWatched, QEvent* AEvent) {
