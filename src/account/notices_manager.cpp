@@ -269,21 +269,6 @@ int TNoticesManager::GetNotReadedCount() const {
   return count;
 }
 
-int TNoticesManager::GetLevelCount(TNoticeLevel ALevel) const {
-  int count = 0;
-  for (const auto& notice : FNotices) {
-    if (!notice->IsReaded() && notice->Level() == ALevel) ++count;
-  }
-  return count;
-}
-
-bool TNoticesManager::HasNoticeByLevels(TNoticeLevels ALevels) const {
-  for (const auto& notice : FNotices) {
-    if (!notice->IsReaded() && ALevels.Contains(notice->Level())) return true;
-  }
-  return false;
-}
-
 TCustomNotice* TNoticesManager::GetNewImportantAndNotReadedNotice() const {
   for (const TNoticeLevel level : {TNoticeLevel::Level1, TNoticeLevel::Level2}) {
     for (const auto& notice : FNotices) {

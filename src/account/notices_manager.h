@@ -69,12 +69,11 @@ class TNoticesManager : public QObject {
   int GetNotReadedCount() const;
   bool HasNotReaded() const { return GetNotReadedCount() > 0; }
   // Unread notices of that level.
-  int GetLevelCount(TNoticeLevel ALevel) const;
-  bool HasNoticeByLevels(TNoticeLevels ALevels) const;
   // The first unread Level1 notice, else the first unread Level2 notice, else nullptr.
   TCustomNotice* GetNewImportantAndNotReadedNotice() const;
 
   // The open pop-up panels, the last one lowest.
+  // test seam: the notice panels shown now
   QList<TFrame_Notice*> NoticePanels() const;
   const QString& LocalCacheFile() const { return FLocalCacheFile; }
   const QTimer& Timer() const { return FTimer; }

@@ -24,11 +24,13 @@ class ISecretStore {
 // The store in force: the desktop's (through the session bus) unless replaced.
 ISecretStore& SecretStore();
 // Replaces the store in force; null brings back the desktop's.
+// test seam: a store without the session bus
 void SetSecretStore(std::unique_ptr<ISecretStore> AStore);
 
 // A salted, slow hash of a password ("pbkdf2-sha256$<rounds>$<salt>$<hash>",
 // Base64 parts), and whether a typed password matches one.
 QString MakePasswordHash(const QString& APassword);
+// test seam: checks what MakePasswordHash stored
 bool PasswordMatchesHash(const QString& APassword, const QString& AHash);
 
 }  // namespace tavlo

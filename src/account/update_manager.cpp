@@ -66,6 +66,12 @@ void TUpdateManager::CheckUpdateForDelay(int Delay) {
 void TUpdateManager::CheckUpdate(bool IsLunchCheck) {
   if (!FEnable) return;
   if (IsLunchCheck && !GetAppOption().Update().IsCheckUpdate) return;
+  // Nothing about this machine goes out without a configured service; asked
+  // for, the check says why.
+  if (!IsServiceApiConfigured()) {
+    if (!IsLunchCheck) TAlert::Ok(NoServiceConfiguredText());
+    return;
+  }
   CheckUpdateRequest([this, IsLunchCheck](TUpdateEntity&) { CheckSucceeded(IsLunchCheck); },
                      [IsLunchCheck](const QString& AMessage) {
                        if (!IsLunchCheck) TAlert::Ok(AMessage);

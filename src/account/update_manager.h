@@ -41,7 +41,9 @@ class TUpdateManager : public QObject {
   TOnInstallNotify OnInstallNotify;
 
   TUpdateEntity& UpdateEntity() { return *FUpdateEntity; }
+  // test seam: the minor-update notice while it shows
   TFrame_MinorVersionUpdate* MinorNotice() const;
+  // test seam: the update dialog while it is open
   TUpdateForm* MajorDialog() const;
   bool IsDownloading() const;
   const QString& MinorVersionFilename() const { return FMinorVersionFilename; }

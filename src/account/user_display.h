@@ -35,6 +35,5 @@ using TUserDisplayClass = std::function<std::unique_ptr<IUserDisplay>()>;
 // Records how the account dialogs are made; an empty factory takes the
 // registration back. Without one the accounts stay off (IsAvailable is false).
 void RegisterDisplayClass(TUserDisplayClass AClass);
-const TUserDisplayClass& RegisteredDisplayClass();
 
 }  // namespace tavlo

@@ -40,17 +40,9 @@ IMultiInstanceService* Instances() {
   return service;
 }
 
-// Hosts under the reserved ".example" domain stand for "no service configured".
-bool NamesRealHost(const QString& AURL) {
-  const QString host = QUrl(AURL).host().toLower();
-  return !host.isEmpty() && host != QLatin1String("example") && !host.endsWith(QLatin1String(".example"));
-}
-
 }  // namespace
 
 void RegisterDisplayClass(TUserDisplayClass AClass) { DisplayClass() = std::move(AClass); }
-
-const TUserDisplayClass& RegisteredDisplayClass() { return DisplayClass(); }
 
 TLoginHttpCode GetLoginHttpCode(qint64 ACode) {
   switch (ACode) {
@@ -95,7 +87,7 @@ IUserDisplay* TUserManager::Display() {
 }
 
 bool TUserManager::IsAvailable() const {
-  return NamesRealHost(GetServiceSettings().ApiBase) && static_cast<bool>(DisplayClass());
+  return IsServiceApiConfigured() && static_cast<bool>(DisplayClass());
 }
 
 TUserInfo* TUserManager::LastUser() const { return Profile().LastUser(); }
@@ -372,7 +364,8 @@ void TUserManager::SetNoticesListener(std::function<void()> listener) {
 }
 
 void TUserManager::StartNotices() {
-  if (!FEnable) return;
+  // No service configured: nothing is polled.
+  if (!FEnable || !IsServiceApiConfigured()) return;
   TNoticesManager& notices = TNoticesManager::I();
   // A manager made anew (a new main window) has not heard of the listener yet.
   if (FNoticesListener) SetNoticesListener(FNoticesListener);

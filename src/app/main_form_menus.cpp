@@ -31,6 +31,7 @@
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "toolkit/alert.h"
+#include "team/service_missing.h"
 
 namespace tavlo::app {
 
@@ -203,6 +204,7 @@ void TFrm_Main::BindPageWorkerMenus() {
   // The lock layer's link asks the project display to lock the page; a display
   // that cannot answers no and nothing happens.
   FPageWorkContainer->ScrollArea()->OnLockPageRequest = [this](TFeskPageWorkScrollArea*) {
+    if (TellLockNeedsService()) return;
     IProjectDisplay* display = FProjectManager != nullptr ? FProjectManager->Display() : nullptr;
     if (display != nullptr && display->CanExecuteAction(TProjectAction::paLockPage)) {
       display->ExecuteAction(TProjectAction::paLockPage);

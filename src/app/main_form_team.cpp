@@ -23,6 +23,7 @@
 #include "properties/sync_button.h"
 #include "toolkit/alert.h"
 #include "team/enterprise_sync.h"
+#include "team/service_missing.h"
 #include "team/team_services_impl.h"
 #include "toolkit/speed_button.h"
 
@@ -134,6 +135,7 @@ bool TMainTeam::ContinueCloseProject(bool ASavedOrUnchanged) {
   const TFeskEnterpriseParam& team = manager->GetDocument()->EnterpriseParams();
   const bool neverUploaded = team.SyncID.isEmpty();
   if (!neverUploaded && !team.IsModified) return true;
+  if (TellUploadNeedsService()) return true;
   bool promptAgain = true;
   const int answer = TAlert::PromptAgain(
       {TDialogButtonType::BtYes, TDialogButtonType::BtNo},

@@ -6,6 +6,7 @@
 #include "foundation/download_paths.h"
 #include "foundation/errors.h"
 #include "foundation/http_transport.h"
+#include "foundation/service_settings.h"
 
 namespace tavlo {
 
@@ -36,6 +37,12 @@ void TDownloader::ReleaseClient() {
 }
 
 void TDownloader::EndRequest() { ReleaseClient(); }
+
+void TDownloader::Unconfigured() {
+  LogError(NoServiceConfiguredText());
+  FailurePath();
+  Finish();
+}
 
 void TDownloader::Abort() {
   TBaseRequest::Abort();

@@ -43,6 +43,7 @@ class TDownloader : public TBaseRequest {
   void ReleaseClient() override;
   void PrepareClient() override;
   void Abort() override;
+  void Unconfigured() override;
 
   virtual void DoRequest();
   virtual void Prepare();

@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/http_transport.h"
 #include "foundation/logger.h"
+#include "foundation/service_settings.h"
 #include "platform/application.h"
 
 namespace tavlo {
@@ -55,9 +56,12 @@ void TBaseRequest::AddFreeNotifySelf(QObject* owner) {
 }
 
 void TBaseRequest::Start() {
-  TNetworkServiceGroup& group = GetNetworkServiceGroup();
-  group.AddRequest(this);
-  group.NotifyBeforeRequest(*this);
+  // Nothing goes to an unconfigured service: such a request only fails, in Run.
+  if (!IsUnconfiguredServiceAddress(url_)) {
+    TNetworkServiceGroup& group = GetNetworkServiceGroup();
+    group.AddRequest(this);
+    group.NotifyBeforeRequest(*this);
+  }
   if (isWorking_ || isStarted_) return;
   isStarted_ = true;
   if (requestMode_ == TRequestMode::dmSynchronize) {
@@ -78,8 +82,14 @@ void TBaseRequest::Run() {
     Finish();
     return;
   }
+  if (IsUnconfiguredServiceAddress(url_)) {
+    Unconfigured();
+    return;
+  }
   Execute();
 }
+
+void TBaseRequest::Unconfigured() { Finish(); }
 
 void TBaseRequest::Cancel() {
   if (isCancel_) return;
@@ -234,6 +244,8 @@ void THttpRequest::Completed(const TTransportResult& result) {
   if (!IsCancel()) DispatchSuccess(text);
   Finish();
 }
+
+void THttpRequest::Unconfigured() { Failed(NoServiceConfiguredText()); }
 
 void THttpRequest::Failed(const QString& message, const QString& replyText) {
   if (!IsCancel()) LogError(message);

@@ -81,6 +81,9 @@ class TBaseRequest : public QObject, public IRequest {
   virtual void PrepareClient() = 0;
   virtual void Abort() {}
   virtual void Finish();
+  // Instead of Execute when the address is an unconfigured service's: fails
+  // without sending; must lead to exactly one Finish.
+  virtual void Unconfigured();
   // Logs a failed exchange without the credentials in its URL.
   void LogError(const QString& message) const;
   // Runs a call back on the main thread; an exception it raises goes to the
@@ -158,6 +161,7 @@ class THttpRequest : public TBaseRequest {
   void ReleaseClient() override;
   void PrepareClient() override;
   void Abort() override;
+  void Unconfigured() override;
 
  private:
   void SignRequest();

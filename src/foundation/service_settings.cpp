@@ -1,6 +1,7 @@
 #include "foundation/service_settings.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include "foundation/ini_file.h"
 #include "foundation/sys_utils.h"
@@ -35,6 +36,18 @@ TServiceSettings TServiceSettings::Defaults() {
       "Chrome/43.0.2357.130 Safari/537.36");
   return s;
 }
+
+bool IsUnconfiguredServiceAddress(const QString& AURL) {
+  const QString host = QUrl(AURL).host().toLower();
+  return host == QLatin1String("example") || host.endsWith(QLatin1String(".example"));
+}
+
+bool IsServiceApiConfigured() {
+  const QString& base = GetServiceSettings().ApiBase;
+  return !QUrl(base).host().isEmpty() && !IsUnconfiguredServiceAddress(base);
+}
+
+QString NoServiceConfiguredText() { return QStringLiteral("No service is configured."); }
 
 namespace {
 bool g_loaded = false;

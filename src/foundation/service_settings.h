@@ -58,6 +58,15 @@ struct TServiceSettings {
   static TServiceSettings Defaults();
 };
 
+// Hosts under the reserved "example" domain (the defaults) stand for "no
+// service configured": nothing is sent to them. An address without a host is
+// not a service address and is left to its caller.
+bool IsUnconfiguredServiceAddress(const QString& AURL);
+// Whether the service API base names a real host.
+bool IsServiceApiConfigured();
+// What a request to an unconfigured service fails with.
+QString NoServiceConfiguredText();
+
 // The settings in force; loaded from the override file on first use.
 TServiceSettings& GetServiceSettings();
 // Defaults plus the override file; replaces the settings in force.

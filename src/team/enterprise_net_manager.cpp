@@ -207,20 +207,6 @@ void TFeskEnterpriseNetManager::SetMemberRole(QObject* AOwner, const TEnterprise
        M::msgEnterpriseMemberSetRoleFailedHint, Confirm(ASuccess, M::msgEnterpriseMemberSetRoleSucceedHint), AFail);
 }
 
-void TFeskEnterpriseNetManager::SetMemberManager(QObject* AOwner, const TEnterpriseMember& AMember,
-                                                 TTextProc ASuccess, TFailProc AFail) {
-  Send(AOwner, URLs().FMemberSetManager, {Token()}, {{QStringLiteral("userID"), Decimal(AMember.FID)}}, true,
-       M::msgEnterpriseMemberSetManagerFailedHint, Confirm(ASuccess, M::msgEnterpriseMemberSetManagerSucceedHint),
-       AFail);
-}
-
-void TFeskEnterpriseNetManager::CancelMemberManager(QObject* AOwner, const TEnterpriseMember& AMember,
-                                                    TTextProc ASuccess, TFailProc AFail) {
-  Send(AOwner, URLs().FMemberCancelManager, {Token()}, {{QStringLiteral("userID"), Decimal(AMember.FID)}}, true,
-       M::msgEnterpriseMemberCancelManagerFailedHint,
-       Confirm(ASuccess, M::msgEnterpriseMemberCancelManagerSucceedHint), AFail);
-}
-
 void TFeskEnterpriseNetManager::GetProjectList(QObject* AOwner, TProjectsProc ASuccess, TFailProc AFail) {
   Send(AOwner, URLs().FProjectList, {Token()}, {}, false, M::msgEnterpriseProjectGetListFailedHint,
        [ASuccess](const json& AReply) -> std::function<void()> {

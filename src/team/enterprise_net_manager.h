@@ -40,8 +40,6 @@ class TFeskEnterpriseNetManager final : public IMobilePhoneCode {
   void RemoveMember(QObject* AOwner, const TEnterpriseMember& AMember, TTextProc ASuccess, TFailProc AFail);
   void SetMemberInfo(QObject* AOwner, const TEnterpriseMember& AMember, TTextProc ASuccess, TFailProc AFail);
   void SetMemberRole(QObject* AOwner, const TEnterpriseMember& AMember, TTextProc ASuccess, TFailProc AFail);
-  void SetMemberManager(QObject* AOwner, const TEnterpriseMember& AMember, TTextProc ASuccess, TFailProc AFail);
-  void CancelMemberManager(QObject* AOwner, const TEnterpriseMember& AMember, TTextProc ASuccess, TFailProc AFail);
   void GetProjectList(QObject* AOwner, TProjectsProc ASuccess, TFailProc AFail);
   void GetLibShareMemberList(QObject* AOwner, const QString& ALibID, TMembersProc ASuccess, TFailProc AFail);
   void LibAddMember(QObject* AOwner, const QString& ALibID, const QList<TEnterpriseMember>& AMembers,

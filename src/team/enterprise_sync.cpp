@@ -154,10 +154,7 @@ void StartSyncCall(QObject* AOwner, const QString& AURL, THttpMethod AMethod, co
 
 QString TeamSyncWorkFolder() { return GetTempPath() + QStringLiteral("/teamsync"); }
 
-bool TFeskEnterpriseSync::IsServiceConfigured() {
-  const QString host = QUrl(GetServiceSettings().ApiBase).host().toLower();
-  return !host.isEmpty() && host != QLatin1String("example") && !host.endsWith(QLatin1String(".example"));
-}
+bool TFeskEnterpriseSync::IsServiceConfigured() { return IsServiceApiConfigured(); }
 
 void TFeskEnterpriseSync::Check(QObject* AComponent, const QString& AFilePath, const QString& AProjectSyncID,
                                 TCheckProc ACheckProc, TPublishProc APublishProc) const {

@@ -41,6 +41,7 @@ class TFormInviteMember : public TFrm_Dialog, public IInviteMemberView {
   explicit TFormInviteMember(QWidget* AOwner = nullptr);
   ~TFormInviteMember() override;
 
+  // test seam: whether a request is under way
   bool IsWaiting() const;
 
   // IInviteMemberView

@@ -13,8 +13,8 @@ namespace tavlo {
 
 // Asks the service to free every lock the signed-in user holds in the project.
 void ReleaseUserLocks(const QString& ASyncID);
-// Requests of ReleaseUserLocks still waiting for their answer.
-int PendingLockReleases();
+// test seam: a process that ended, as far as its memory goes (what is on disk stays).
+void ForgetLockReleasesInMemory();
 // Runs AThen now, or, while a release of the project's locks is on its way,
 // once the service answered it: what the service says of the project's locks
 // before that is about to change. Nothing runs when AContext is gone by then.

@@ -49,6 +49,7 @@ class ITeamSyncUi {
 };
 
 // Not owned; nullptr goes back to the desktop's dialogs.
+// test seam: scripted answers instead of the dialogs
 void SetTeamSyncUi(ITeamSyncUi* AUi);
 ITeamSyncUi& GetTeamSyncUi();
 // At a start with no other instance running: the work files a sync killed in an

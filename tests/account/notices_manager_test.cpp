@@ -97,9 +97,6 @@ TEST_F(NoticesManagerTest, AKnownIdentifierIsAddedOnceAndNeverUpdated) {
   // The listeners heard each reply that added something, no more.
   EXPECT_EQ(heard_, 2);
   EXPECT_EQ(manager_->GetNotReadedCount(), 2);
-  EXPECT_EQ(manager_->GetLevelCount(TNoticeLevel::Level3), 1);
-  EXPECT_TRUE(manager_->HasNoticeByLevels({TNoticeLevel::Level2, TNoticeLevel::Level4}));
-  EXPECT_FALSE(manager_->HasNoticeByLevels({TNoticeLevel::Level1, TNoticeLevel::Level2}));
   // Levels 3 and 4 never pop up.
   EXPECT_TRUE(manager_->NoticePanels().isEmpty());
 }

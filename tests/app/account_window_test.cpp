@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "account/access_manager.h"
@@ -11,10 +15,14 @@
 #include "account/user_profile.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
+#include "foundation/service_settings.h"
+#include "foundation/url_helper.h"
 #include "foundation/http_test_support.h"
 #include "main_window_rig.h"
 #include "support/account_replies.h"
 #include "support/fake_user_display.h"
+#include "support/next_alert.h"
+#include "platform/main_thread.h"
 #include "toolkit/icon_zoomer.h"
 
 namespace tavlo::app {
@@ -128,6 +136,96 @@ TEST_F(AccountWindowTest, ALogoutWhileTheStartUpLoginRunsStaysLoggedOut) {
   EXPECT_TRUE(GetHttpToken().isEmpty());
   ASSERT_NE(account::GetUserManager().LastUser(), nullptr);
   EXPECT_TRUE(account::GetUserManager().LastUser()->SID().isEmpty());
+}
+
+
+// Stands in for every host: requests go to an HTTP proxy on 127.0.0.1 that
+// keeps the first line of each ("CONNECT host:443 ..." or "GET http://...").
+class RecordingProxy {
+ public:
+  RecordingProxy() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          if (!socket->canReadLine()) return;
+          lines << QString::fromLatin1(socket->readLine(1024)).trimmed();
+          socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  quint16 Port() const { return server_.serverPort(); }
+  QStringList lines;
+
+ private:
+  QTcpServer server_;
+};
+
+// No services.ini (the default addresses name no real service): a start with
+// a remembered user and the update check on sends nothing, and the update
+// command says why instead of reporting a network failure.
+TEST(NoServiceWindowTest, AStartWithoutConfiguredServicesSendsNothingAndTheUpdateCommandSaysWhy) {
+  class Rig : public test::MainWindowRig {
+   public:
+    using MainWindowRig::EndUnits;
+    using MainWindowRig::ShownWindow;
+    using MainWindowRig::StartUnits;
+    using MainWindowRig::window;
+  } rig;
+  rig.StartUnits();
+  GetServiceSettings() = TServiceSettings::Defaults();
+  TURLHelper::RefreshURLs();
+  RecordingProxy proxy;
+  ASSERT_NE(proxy.Port(), 0);
+  TProxyData& option = GetAppOption().Proxy();
+  option.ProxyType = TProxyType::PtHttpProxy;
+  option.ProxyIpAdress = QStringLiteral("127.0.0.1");
+  option.ProxyPort = proxy.Port();
+  GetAppOption().Update().IsCheckUpdate = true;
+  account::FreeUserManager();
+  {
+    auto profile = TAppOptionBase::Create<TUserProfile>();
+    TUserInfo user;
+    user.SetEmail(QStringLiteral("ann@example.org"));
+    user.SetSID(QStringLiteral("stored-token"));
+    profile->SetLastUser(&user);
+    profile->Save();
+  }
+  SetUserManager(&account::GetUserManager());
+  test::UserDisplayScript script;
+  test::ScopedUserDisplay display{script};
+
+  TFrm_Main& form = rig.ShownWindow();
+  // Timers fire in the order of their deadlines: a request started after the
+  // start-up's delayed work reaches the proxy after anything that work sent.
+  const QString marker = QStringLiteral("http://marker.test/after-start-up");
+  platform::CallLater(nullptr, 3000, [marker] {
+    auto* request = new THttpRequest(marker);
+    request->Start();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return proxy.lines.join(u'|').contains(QStringLiteral("marker.test")); }, 30000))
+      << "the proxy stands in for the network";
+  test::DrainPostedEvents();
+  EXPECT_EQ(proxy.lines.size(), 1) << proxy.lines.join(u'|').toStdString();
+
+  test::NextAlert alert;
+  QAction* check = form.Actions()->Action("Act_CheckForUpdate");
+  ASSERT_TRUE(WaitUntil([&] { return check->isEnabled(); }));
+  QTest::mouseClick(form.Control(QStringLiteral("Btn_Help")), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(WaitUntil([&] { return form.HelpPopup()->isVisible(); }));
+  QTest::mouseClick(form.HelpPopup(), Qt::LeftButton, {}, form.HelpPopup()->actionGeometry(check).center());
+  ASSERT_TRUE(WaitUntil([&] { return alert.Answered(); }));
+  EXPECT_TRUE(alert.Text().contains(QStringLiteral("No service is configured"))) << alert.Text().toStdString();
+  test::DrainPostedEvents();
+  EXPECT_EQ(proxy.lines.size(), 1) << proxy.lines.join(u'|').toStdString();
+  EXPECT_FALSE(proxy.lines.join(u'|').contains(QStringLiteral(".example")));
+
+  rig.window.reset();
+  WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });
+  rig.EndUnits();
+  account::FreeUserManager();
 }
 
 }  // namespace

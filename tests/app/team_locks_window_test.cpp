@@ -36,6 +36,7 @@
 #include "support/team_service_stand_in.h"
 #include "support/test_environment.h"
 #include "team/enterprise_sync.h"
+#include "team/lock_release.h"
 #include "team/project_helper.h"
 #include "team/team_services_impl.h"
 #include "toolkit/dialog_form.h"
@@ -289,6 +290,55 @@ TEST_F(TeamLocksWindowTest, AProjectReopenedBeforeItsLockReleaseLandedReadsItsLo
   EXPECT_NE(Home()->LockEidtorInfo().UserID, 11) << "Bob holds the page; Ann's tree shows it as hers";
   EXPECT_FALSE(tree->CanUnlockAllPages()) << "Ann holds nothing";
   EXPECT_TRUE(test::WaitUntil([&] { return Layer()->IsLocked(); })) << "the page is covered for Ann";
+}
+
+// Quit (Ctrl+Q) before the service answered the release of the locks, and the
+// process ended: the next run, opening the project, waits for that release
+// (sent again) before it reads its locks, so a member who takes the page after
+// it landed is not shown as the user.
+TEST_F(TeamLocksWindowTest, AReleaseLeftUnansweredByTheLastRunIsWaitedForByTheNext) {
+  const QString path = UploadedTeamFile();
+  server.AddUser(QStringLiteral("token-b"), {12, QStringLiteral("Bob"), QStringLiteral("bob@example.org")});
+  server.locks.holders[syncID][homeID] = {11, QStringLiteral("Ann"), QStringLiteral("ann@example.org")};
+  TFrm_Main& form = Open(path);
+  ASSERT_TRUE(test::WaitUntil([&] { return Home()->LockEidtorInfo().UserID == 11; }));
+
+  const QString freeAll = QStringLiteral("/v6/coprojectlock/freeall");
+  server.projectCalls.hold << freeAll;
+  const QKeySequence quit = QKeySequence::keyBindings(QKeySequence::Quit).value(0, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QTest::keySequence(form.windowHandle(), quit);
+  ASSERT_TRUE(test::WaitUntil([&] { return !form.isVisible() && server.RequestsTo(freeAll).size() == 1; }));
+  ASSERT_EQ(ServerHolder(), 11) << "the release is on its way";
+  // The process ends here; its requests' answers reach nobody.
+  ForgetLockReleasesInMemory();
+  window.reset();
+  GetMain().SetProjectManager(nullptr);
+
+  const QString getLocks = QStringLiteral("/v6/coprojectlock/getlocks");
+  const qsizetype readBefore = server.RequestsTo(getLocks).size();
+  TFrm_Main& next = ShownWindow();
+  next.resize(1200, 1000);
+  next.OpenProjectFromFile(path, true);
+  ASSERT_NE(next.ProjectManager(), nullptr);
+  tree = dynamic_cast<TFeskProjectTree*>(next.ProjectManager()->Display());
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return !TTeamServices::HelperOf(next.ProjectManager())->IsStateCheckPending() &&
+           server.RequestsTo(freeAll).size() == 2 && GetNetworkServiceGroup().Count() == 1;
+  })) << "the new run sent the release again and waits for it";
+  EXPECT_EQ(server.RequestsTo(getLocks).size(), readBefore) << "the new run has not read the locks yet";
+
+  server.projectCalls.LandHeldFreeAlls();
+  server.ReleaseHeldReplies();
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return ServerHolder() == 0 && GetNetworkServiceGroup().Count() == 0 &&
+           server.RequestsTo(getLocks).size() > readBefore;
+  }));
+  const TEnterpriseCallBackInfo answer = BobLocksHome();
+  ASSERT_EQ(answer.Code, 0) << answer.ServerMessage.toStdString();
+  ASSERT_EQ(ServerHolder(), 12);
+  test::DrainPostedEvents();
+  EXPECT_NE(Home()->LockEidtorInfo().UserID, 11) << "Bob holds the page; Ann's tree shows it as hers";
+  EXPECT_FALSE(tree->CanUnlockAllPages()) << "Ann holds nothing";
 }
 
 // Held by Bo: the page stays covered, and its link asks the service nothing.

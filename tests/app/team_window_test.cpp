@@ -17,12 +17,16 @@
 #include "document/fesk_document.h"
 #include "document/project_displays.h"
 #include "document/project_manager.h"
+#include "editor/lock_layer.h"
+#include "editor/page_work_container.h"
+#include "editor/page_work_scroll_area.h"
 #include "foundation/app_option.h"
 #include "foundation/http_call.h"
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
 #include "foundation/shell.h"
 #include "foundation/url_helper.h"
+#include "file_dialog_answer.h"
 #include "main_window_rig.h"
 #include "project_tree_fixture.h"
 #include "support/team_service_stand_in.h"
@@ -205,6 +209,47 @@ TEST_F(TeamWindowTest, DoNotAskAgainEndsTheCloseQuestion) {
   EXPECT_EQ(answer.answered, 1);
   EXPECT_FALSE(GetAppOption().IsPromptSyncWithClose);
   EXPECT_TRUE(server.projects.isEmpty());
+}
+
+// No service configured, a team project never uploaded (a colleague's file):
+// "Click here to edit." says why nothing happens, and opening another file
+// (Ctrl+O) says why the project is not uploaded and opens that file.
+TEST_F(TeamWindowTest, WithoutAServiceTheLockLinkAndTheNextOpenSayWhy) {
+  const QString path = TeamFile(false);
+  const QString other = TeamProjectFile(QStringLiteral("Other"));
+  GetServiceSettings() = TServiceSettings::Defaults();
+  TURLHelper::RefreshURLs();
+  TMainTeam::SetCommandsAvailable(false);
+  users.LogOut();
+  const qsizetype before = server.Requests().size();
+  TFrm_Main& form = ShownWindow();
+  form.resize(1200, 1000);
+  form.OpenProjectFromFile(path, true);
+  ASSERT_NE(form.ProjectManager(), nullptr);
+  TFeskPageWorkerLockLayer* layer = form.PageWorkContainer()->ScrollArea()->LockLayer();
+  ASSERT_TRUE(test::WaitUntil([&] { return layer->IsLocked() && layer->isVisible(); }));
+  QTest::mouseClick(layer, Qt::LeftButton, Qt::NoModifier, layer->rect().center());
+  ASSERT_TRUE(test::WaitUntil([&] { return layer->LockText()->isVisible(); }));
+  ASSERT_EQ(layer->LockText()->text(), QStringLiteral("Click here to edit."));
+  QTest::mouseClick(layer->LockText(), Qt::LeftButton);
+  ASSERT_TRUE(test::WaitUntil([&] { return !ui.toasts.isEmpty(); })) << "the click says why";
+  EXPECT_TRUE(ui.toasts.last().contains(QStringLiteral("No collaboration service is configured")))
+      << ui.toasts.join(u'|').toStdString();
+
+  ui.toasts.clear();
+  form.ProjectManager()->GetDocument()->EnterpriseParams().IsModified = true;
+  GetAppOption().IsPromptSyncWithClose = true;
+  PromptAgainAnswer prompt(6, false);
+  test::FileDialogAnswer file(other);
+  QTest::keyClick(form.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return form.ProjectManager() != nullptr && form.ProjectManager()->FileName() == other;
+  })) << "the open the user asked for goes ahead";
+  EXPECT_EQ(prompt.answered, 0) << prompt.shown.join(u'|').toStdString();
+  EXPECT_EQ(ui.asked, 0) << "no sync dialog";
+  ASSERT_FALSE(ui.toasts.isEmpty());
+  EXPECT_TRUE(ui.toasts.first().contains(QStringLiteral("not uploaded"))) << ui.toasts.join(u'|').toStdString();
+  EXPECT_EQ(server.Requests().size(), before) << "nothing was sent";
 }
 
 // The help page opens from the team submenu without the sign-in token.

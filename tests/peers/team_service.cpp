@@ -62,24 +62,44 @@ int main(int argc, char** argv) {
     info.SetSID(token);
     profile->SetLastUser(&info);
     profile->Save();
-    const auto account = [email, token, &service, &explicitRoles](const tavlo::test::StandInRequest&) {
-      tavlo::test::AccountUser user(email, token);
-      if (const auto it = service.users.constFind(token); it != service.users.constEnd() && !it->role.isEmpty() &&
-                                                           explicitRoles.contains(token)) {
-        user.teamRole = it->role;
-        user.teamID = it->team;
-        user.name = it->name;
+    // Each account is the team user of its token, with that user's own number:
+    // a second member is not seen as the first.
+    const auto accountOf = [&service, &explicitRoles](const QString& AEmail, const QString& AToken) {
+      tavlo::test::AccountUser user(AEmail, AToken);
+      if (const auto it = service.users.constFind(AToken); it != service.users.constEnd()) {
+        user.id = it->id;
+        if (!it->role.isEmpty() && explicitRoles.contains(AToken)) {
+          user.teamRole = it->role;
+          user.teamID = it->team;
+          user.name = it->name;
+        }
       }
       return user.Reply();
     };
-    service.SetResponder(QStringLiteral("/v6/user/login"), account);
+    const auto tokenOfEmail = [&service, email, token](const QString& AEmail) {
+      if (AEmail.isEmpty() || AEmail.compare(email, Qt::CaseInsensitive) == 0) return token;
+      for (auto it = service.users.constBegin(); it != service.users.constEnd(); ++it)
+        if (it->email.compare(AEmail, Qt::CaseInsensitive) == 0) return it.key();
+      return QString();
+    };
+    service.SetResponder(QStringLiteral("/v6/user/login"),
+                         [accountOf, tokenOfEmail, email](const tavlo::test::StandInRequest& ARequest) {
+                           QString asked;
+                           for (const tavlo::test::StandInPart& part : ARequest.Parts())
+                             if (part.name == QLatin1String("email")) asked = QString::fromUtf8(part.data);
+                           const QString userToken = tokenOfEmail(asked);
+                           if (userToken.isEmpty()) return tavlo::test::SignedJson(1002, QStringLiteral("Wrong e-mail or password"));
+                           return accountOf(asked.isEmpty() ? email : asked, userToken);
+                         });
     // The start-up confirms the stored token (the profile keeps no password).
-    service.SetResponder(QStringLiteral("/v6/user/userinfo"), [account, token](const tavlo::test::StandInRequest& ARequest) {
-      if (ARequest.QueryValue(QStringLiteral("Token")) != token) {
-        return tavlo::test::SignedJson(1001, QStringLiteral("Token invalid"));
-      }
-      return account(ARequest);
-    });
+    service.SetResponder(QStringLiteral("/v6/user/userinfo"),
+                         [accountOf, &service, email, token](const tavlo::test::StandInRequest& ARequest) {
+                           const QString asked = ARequest.QueryValue(QStringLiteral("Token"));
+                           if (asked == token) return accountOf(email, token);
+                           if (const auto it = service.users.constFind(asked); it != service.users.constEnd())
+                             return accountOf(it->email, asked);
+                           return tavlo::test::SignedJson(1001, QStringLiteral("Token invalid"));
+                         });
     arguments.remove(login, 4);
   }
   if (arguments.removeAll(QStringLiteral("--broken-check")) > 0) BreakCheck(service);

@@ -30,6 +30,7 @@ struct AccountUser {
   explicit AccountUser(QString AEmail, QString ASid = QString()) : email(std::move(AEmail)), sid(std::move(ASid)) {}
   QString email;
   QString sid;  // empty: no "sid" in the payload
+  int id = 7;   // the account's own number; stand-ins with several accounts give each its own
   QString name = QStringLiteral("Ann");
   QString avatar;
   QString teamRole = QStringLiteral("admin");
@@ -40,7 +41,7 @@ struct AccountUser {
   nlohmann::ordered_json Payload() const {
     nlohmann::ordered_json payload = {
         {"user",
-         {{"id", 7},
+         {{"id", id},
           {"email", email.toStdString()},
           {"name", name.toStdString()},
           {"avatar", avatar.toStdString()},

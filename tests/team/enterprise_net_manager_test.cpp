@@ -145,12 +145,6 @@ TEST_F(AdministrationClientTest, EachOperationSendsItsMethodPathQueryAndFormInOr
       {"SetMemberRole", [&](QObject*, Outcome& r) { net.SetMemberRole(o, admin, text(r), fail(r)); },
        "POST", "/team/setrole", {{"Token", token}}, {{"userID", "3"}, {"role", "admin"}},
        M(TFeskMessageID::msgEnterpriseMemberSetRoleSucceedHint)},
-      {"SetMemberManager", [&](QObject*, Outcome& r) { net.SetMemberManager(o, bob, text(r), fail(r)); },
-       "POST", "/team/setadmin", {{"Token", token}}, {{"userID", "2"}},
-       M(TFeskMessageID::msgEnterpriseMemberSetManagerSucceedHint)},
-      {"CancelMemberManager", [&](QObject*, Outcome& r) { net.CancelMemberManager(o, bob, text(r), fail(r)); },
-       "POST", "/team/removeadmin", {{"Token", token}}, {{"userID", "2"}},
-       M(TFeskMessageID::msgEnterpriseMemberCancelManagerSucceedHint)},
       {"GetProjectList", [&](QObject*, Outcome& r) { net.GetProjectList(o, [&r](auto& p) { r.projects = p; r.Done(true); }, fail(r)); },
        "GET", "/coproject/list", {{"Token", token}}, {}, {}},
       {"LibAddMember", [&](QObject*, Outcome& r) { net.LibAddMember(o, lib, two, text(r), fail(r)); },
@@ -196,7 +190,7 @@ TEST_F(AdministrationClientTest, EachOperationSendsItsMethodPathQueryAndFormInOr
        "POST", "/user/sendcode", {}, {{"phone", "13800000000"}},
        M(TFeskMessageID::msgUserRegisterSendPhoneCodeSucceedHint)},
   };
-  ASSERT_EQ(rows.size(), 24);
+  ASSERT_EQ(rows.size(), 22);
   RegisterTeamServices();
   QHash<QString, Outcome> outcomes;
   // One at a time: later rows read what earlier ones changed on the service.
@@ -400,9 +394,9 @@ TEST_F(AdministrationClientReplyTest, AClosedOwnerHearsNothingAndEmptyProcedures
 
   owner = std::make_unique<QObject>();
   Reply("/team/removemember", StandInReply::Json(0));
-  Reply("/team/setadmin", StandInReply::Json(4, QStringLiteral("no")));
+  Reply("/team/setrole", StandInReply::Json(4, QStringLiteral("no")));
   net.RemoveMember(owner.get(), {}, {}, {});
-  net.SetMemberManager(owner.get(), {}, {}, {});
+  net.SetMemberRole(owner.get(), {}, {}, {});
   ASSERT_TRUE(server.WaitForRequests(2));
   ASSERT_TRUE(test::WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; }));
 }

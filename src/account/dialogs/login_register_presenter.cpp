@@ -16,13 +16,6 @@ bool FailValidation(const TValidateInputProc& AProc, int AIndex, TFeskMessageID 
   return false;
 }
 
-bool IsDigitsOnly(const QString& AText) {
-  for (QChar c : AText) {
-    if (!c.isDigit()) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 TLoginRegisterPresenter::TLoginRegisterPresenter(QObject* AOwner)
@@ -45,11 +38,6 @@ std::vector<TUserInfo*> TLoginRegisterPresenter::GetAllUsers() const {
 }
 
 TUserInfo* TLoginRegisterPresenter::GetLastUser() const { return account::GetUserManager().LastUser(); }
-
-QString TLoginRegisterPresenter::GetLastUserEmail() const {
-  TUserInfo* last = GetLastUser();
-  return last != nullptr ? last->Email() : QString();
-}
 
 bool TLoginRegisterPresenter::ValidateEnterpriseLogin(const TEnterpriseLoginInfo& ALoginInfo,
                                                       const TValidateInputProc& AValidateProc) const {
@@ -87,21 +75,6 @@ bool TLoginRegisterPresenter::ValidateEnterpriseRegister(const TEnterpriseRegist
     return FailValidation(AValidateProc, 1, TFeskMessageID::msgUserLoginPasswordLengthError);
   }
   return true;
-}
-
-bool TLoginRegisterPresenter::ValidatePhone(const QString& APhoneNum) {
-  return !APhoneNum.isEmpty() && IsDigitsOnly(APhoneNum);
-}
-
-void TLoginRegisterPresenter::UpdateInputEmail(const QString& AInputEmail) {
-  for (TUserInfo* user : GetAllUsers()) {
-    if (user->Email() == AInputEmail) {
-      FTempUserInfo->Assign(*user);
-      if (FView != nullptr) FView->UpdateTempUserInfoToView();
-      return;
-    }
-  }
-  FTempUserInfo->Clear();
 }
 
 void TLoginRegisterPresenter::EnterpriseUserLogin(const TEnterpriseLoginInfo& ALoginInfo) {

@@ -24,7 +24,6 @@ class ILoginRegisterView {
   virtual void LoginFailure(const QString& AFailure) = 0;
   virtual void RegisterSuccess() = 0;
   virtual void RegisterFailure(const QString& AFailure) = 0;
-  virtual void UpdateTempUserInfoToView() = 0;
   virtual void SwitchPanel2(TLoginDialogType LoginType) = 0;
 };
 
@@ -58,7 +57,6 @@ class TLoginRegisterPresenter : public mvp_single::TMVPPresenter {
   // The remembered users, most recent first, and the last one (null when none).
   std::vector<TUserInfo*> GetAllUsers() const;
   TUserInfo* GetLastUser() const;
-  QString GetLastUserEmail() const;
 
   // The input must pass ValidateEnterpriseLogin / ValidateRegister (an
   // assertion failure otherwise); the answer reaches the view.
@@ -73,10 +71,6 @@ class TLoginRegisterPresenter : public mvp_single::TMVPPresenter {
                         const TValidateInputProc& AValidateProc) const;
   bool ValidateEnterpriseRegister(const TEnterpriseRegisterInfo& ARegisterInfo,
                                   const TValidateInputProc& AValidateProc) const;
-  static bool ValidatePhone(const QString& APhoneNum);
-  // Takes a remembered user of exactly that e-mail into the account being
-  // logged in, or empties it.
-  void UpdateInputEmail(const QString& AInputEmail);
 
   // The abnormal-account dialog with the service's text; the login dialog stays.
   void ShowAbnormalAccount(const QString& AMessage);

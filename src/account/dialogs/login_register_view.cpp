@@ -138,13 +138,6 @@ void TFrm_EnterpriseLoginRegister::RegisterFailure(const QString& AFailure) {
   TAlert::Ok(AFailure);
 }
 
-void TFrm_EnterpriseLoginRegister::UpdateTempUserInfoToView() {
-  if (FPresenter == nullptr || FLogin == nullptr) return;
-  const TUserInfo& user = FPresenter->TempUserInfo();
-  FLogin->Edt_Password->setText(user.Password());
-  if (!user.AvaterBitmap().isNull()) FLogin->img_Avatar->setPixmap(QPixmap::fromImage(user.AvaterBitmap()));
-}
-
 void TFrm_EnterpriseLoginRegister::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();

@@ -32,7 +32,6 @@ class TFrm_EnterpriseLoginRegister : public TFrm_Dialog, public ILoginRegisterVi
   void LoginFailure(const QString& AFailure) override;
   void RegisterSuccess() override;
   void RegisterFailure(const QString& AFailure) override;
-  void UpdateTempUserInfoToView() override;
   void SwitchPanel2(TLoginDialogType LoginType) override;
 
   TFrame_EnterpriseLogin* LoginFrame() const { return FLogin; }

@@ -31,6 +31,7 @@ class TFrame_MinorVersionUpdate : public QWidget {
   void Close();
   std::function<void(QObject* Sender)> OnImmediateUpdate;
 
+  // test seam: whether the notice is sliding in or out
   bool IsAnimating() const;
 
  protected:

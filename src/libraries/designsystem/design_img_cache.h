@@ -15,6 +15,7 @@ class TComResData;
 class TDesignImgCache {
  public:
   static TDesignImgCache& I();
+  // test seam: a fresh cache per test
   static void DisposeOf();
 
   void QueryImageCache(QObject* owner, const TImageResData& res, TCacheCallBack callback);

@@ -21,6 +21,7 @@ class TDesignSystemPluginManager : public QObject {
  public:
   static TDesignSystemPluginManager& I();
   // Frees the process-wide manager (tests, program end).
+  // test seam: a fresh manager per test
   static void DisposeOfSelf();
 
   // The panel frame comes with the panel; until then there is none to show.

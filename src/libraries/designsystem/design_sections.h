@@ -165,6 +165,7 @@ class TResPanel : public QWidget {
   const QList<TSection*>& Sections() const { return FSections; }
   TAddSectionBar* AddBar() const { return FAdd; }
   // Tiles whose picture is decoded now.
+  // test seam: how many pictures were decoded
   int DecodedCount() const;
 
   TApplyResEvent OnApplyResource;

@@ -122,11 +122,6 @@ void TCustomResource::SetData(TResDataBase* value) {
   DoSetData(value);
 }
 
-void TCustomResource::SetResName(const QString& value) {
-  FResName = value;
-  update();
-}
-
 QPixmap TCustomResource::GetDragBitmap() { return grab(); }
 
 void TCustomResource::mousePressEvent(QMouseEvent* event) {

@@ -75,7 +75,6 @@ class TCustomResource : public QWidget {
   void SetData(TResDataBase* value);
   TResDataBase* Data() const { return FData; }
   const QString& ResName() const { return FResName; }
-  void SetResName(const QString& value);
   const QString& ResID() const { return FResID; }
   TApplyResEvent OnAppRes;
   TResDataType ImgComType() const { return FImgComType; }

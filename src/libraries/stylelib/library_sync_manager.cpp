@@ -108,11 +108,6 @@ void TLibrarySyncManager::SetLibraryIndex(TStyleLibraryIndex* AValue) {
   LookUpRecord();
 }
 
-void TLibrarySyncManager::SetLocalID(const QString& AValue) {
-  FLocalID = AValue;
-  LookUpRecord();
-}
-
 void TLibrarySyncManager::SetCloudID(const QString& AValue) {
   FCloudID = AValue;
   LookUpRecord();

@@ -35,7 +35,6 @@ class TLibrarySyncManager : public QObject {
   TStyleLibraryIndex* LibraryIndex() const { return FLibraryIndex; }
   void SetLibraryIndex(TStyleLibraryIndex* AValue);
   const QString& LocalID() const { return FLocalID; }
-  void SetLocalID(const QString& AValue);
   const QString& CloudID() const { return FCloudID; }
   void SetCloudID(const QString& AValue);
   TLibraryRec* LibRec() const { return FLibraryRec.get(); }

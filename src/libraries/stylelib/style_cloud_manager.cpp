@@ -292,12 +292,6 @@ void TComStyleLibraryCloudManager::ShareToMembers(QObject* AOwner, const TLibrar
        Msg(TFeskMessageID::msgEnterpriseLibShareSucceedHint), std::move(ASuccess), std::move(AFail));
 }
 
-void TComStyleLibraryCloudManager::ShareToMemberByEmail(QObject* AOwner, const TLibraryRec& ALibRec,
-                                                        const QString& AEmail, TText ASuccess, TFail AFail) {
-  Post(AOwner, StyleURLs().FShareURL, ALibRec.LibID, AEmail, Msg(TFeskMessageID::msgEnterpriseLibShareSucceedHint),
-       std::move(ASuccess), std::move(AFail));
-}
-
 void TComStyleLibraryCloudManager::RemoveShareMembers(QObject* AOwner, const TLibraryRec& ALibRec,
                                                       const QList<TEnterpriseMember>& AMembers, TText ASuccess,
                                                       TFail AFail) {

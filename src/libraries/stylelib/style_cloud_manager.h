@@ -43,8 +43,6 @@ class TComStyleLibraryCloudManager : public QObject {
   void DeleteCloudLib(QObject* AOwner, const TLibraryRec& ALibRec, TFail AFail, TIDs ASuccess);
   void ShareToMembers(QObject* AOwner, const TLibraryRec& ALibRec, const QList<TEnterpriseMember>& AMembers,
                       TText ASuccess, TFail AFail);
-  void ShareToMemberByEmail(QObject* AOwner, const TLibraryRec& ALibRec, const QString& AEmail, TText ASuccess,
-                            TFail AFail);
   void RemoveShareMembers(QObject* AOwner, const TLibraryRec& ALibRec, const QList<TEnterpriseMember>& AMembers,
                           TText ASuccess, TFail AFail);
   void GetShareMembers(QObject* AOwner, const TLibraryRec& ALibRec, TMembers ASuccess, TFail AFail);

@@ -97,7 +97,6 @@ bool TComStyleLibraryListPresenter::UpdateLibrary(const TLibraryRec& ALib) {
 }
 
 bool TComStyleLibraryListPresenter::CanSupportSync() { return StyleListPermission(TOperationName::soComStyleLibSync); }
-bool TComStyleLibraryListPresenter::CanSupportShare() { return StyleListPermission(TOperationName::soComStyleLibShare); }
 
 // ---- rows
 

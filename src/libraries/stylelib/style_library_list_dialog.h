@@ -45,7 +45,6 @@ class TComStyleLibraryListPresenter : public mvp_new::TMvpPresenter {
   // False when the team role may not change libraries; then nothing happens.
   bool UpdateLibrary(const TLibraryRec& ALib);
   static bool CanSupportSync();
-  static bool CanSupportShare();
 
  private:
   IComStyleLibraryListView* FView;

@@ -22,6 +22,7 @@ void DoRegistePropMap(const QString& APropName, const QString& AStyleKey);
 // Property name to style key; an empty key takes no part in styles.
 const QHash<QString, QString>& ComStylePropMap();
 // How many registrations were made (a name may come twice).
+// test seam: how many times the property map was filled
 int ComStylePropMapRegistrations();
 // The key of a name; empty when it has none.
 QString ComStyleKey(const QString& APropName);

@@ -55,10 +55,6 @@ void TComStyleLibraryShareModel::RequestAddMembers(const QList<TEnterpriseMember
   Cloud().ShareToMembers(this, FLib, AMembers, std::move(ASuccess), std::move(AFail));
 }
 
-void TComStyleLibraryShareModel::RequestAddMemberByEmail(const QString& AEmail, TText ASuccess, TFail AFail) {
-  Cloud().ShareToMemberByEmail(this, FLib, AEmail, std::move(ASuccess), std::move(AFail));
-}
-
 void TComStyleLibraryShareModel::RequestRemoveMember(const QList<TEnterpriseMember>& AMembers, TText ASuccess,
                                                      TFail AFail) {
   Cloud().RemoveShareMembers(this, FLib, AMembers, std::move(ASuccess), std::move(AFail));
@@ -108,11 +104,6 @@ void TComStyleLibrarySharePresenter::RemoveMembers(const QList<TEnterpriseMember
         FView->RemoveMember(AMembers);
       },
       [this](const QString& AError) { FView->ToastHint(AError); });
-}
-
-void TComStyleLibrarySharePresenter::AddMemberByEmail(const QString& AEmail) {
-  FModel->RequestAddMemberByEmail(
-      AEmail, [this](const QString&) { GetMembers(); }, [this](const QString& AError) { FView->ToastHint(AError); });
 }
 
 // ---- dialog

@@ -40,7 +40,6 @@ class TComStyleLibraryShareModel : public QObject, public mvp_new::IMvpModel {
 
   void RequestSharedMembers(std::function<void(const QList<TEnterpriseMember>&)> ASuccess, TFail AFail);
   void RequestAddMembers(const QList<TEnterpriseMember>& AMembers, TText ASuccess, TFail AFail);
-  void RequestAddMemberByEmail(const QString& AEmail, TText ASuccess, TFail AFail);
   void RequestRemoveMember(const QList<TEnterpriseMember>& AMembers, TText ASuccess, TFail AFail);
 
  private:
@@ -71,7 +70,6 @@ class TComStyleLibrarySharePresenter : public mvp_new::TMvpPresenter {
   void GetMembers();
   void AddMembers(const QList<TEnterpriseMember>& AMembers);
   void RemoveMembers(const QList<TEnterpriseMember>& AMembers);
-  void AddMemberByEmail(const QString& AEmail);
 
  private:
   IComStyleLibraryShareView* FView;
@@ -85,6 +83,7 @@ class TFrm_EnterpriseStyleShareDlg : public TFrm_Dialog, public IComStyleLibrary
   // Tests answer it; by default the team's picker.
   using TPickerFactory = std::function<TFrm_Dialog*(QWidget* AOwner, const TSelectMemberDlgInfo& AInfo)>;
   using TPickedMembers = std::function<QList<TEnterpriseMember>(TFrm_Dialog* APicker)>;
+  // test seam: a scripted member picker
   static void SetPickerFactory(TPickerFactory AMake, TPickedMembers APicked);
 
   explicit TFrm_EnterpriseStyleShareDlg(QWidget* AOwner = nullptr);

@@ -18,6 +18,7 @@ namespace tavlo {
 // "Now" of the libraries; tests install a fixed clock. An empty function
 // restores the system's local time. Returns the previous clock.
 using TUserLibClock = std::function<QDateTime()>;
+// test seam: a fixed "now" for the written times
 TUserLibClock SetUserLibClock(TUserLibClock AClock);
 QDateTime UserLibNow();
 

@@ -317,11 +317,6 @@ TFeskUserLibAsset* TFeskUserLibGroup::FindLib(const QString& ALibGuid) const {
   return nullptr;
 }
 
-bool TFeskUserLibGroup::ReloadLib(const QString& ALibGuid) {
-  TFeskUserLibAsset* lib = FindLib(ALibGuid);
-  return lib != nullptr && lib->ReLoad();
-}
-
 bool TFeskUserLibGroup::MarkLibModified(const QString& ALibGuid) {
   TFeskUserLibAsset* lib = FindLib(ALibGuid);
   pugi::xml_document doc;

@@ -42,6 +42,7 @@ class TFeskUserLibGroup {
   TFeskUserLibGroup(const TFeskUserLibGroup&) = delete;
   TFeskUserLibGroup& operator=(const TFeskUserLibGroup&) = delete;
 
+  // test seam: a library folder of the test's own
   void SetTestModeFeskData(const QString& APath);
   // The account folder; the test folder in test mode; empty while nobody is signed in.
   QString GetPath() const;
@@ -60,7 +61,6 @@ class TFeskUserLibGroup {
   bool ShowLib(const QString& ALibGuid, bool AIsShow);
   bool GetLibShowState(const QString& ALibGuid) const;
   TFeskUserLibAsset* FindLib(const QString& ALibGuid) const;
-  bool ReloadLib(const QString& ALibGuid);
   void Sort();
   // Sets "ismotified" of the library in the account index.
   bool MarkLibModified(const QString& ALibGuid);
@@ -80,7 +80,6 @@ class TFeskUserLibGroup {
   bool AfterCheckLocalPublicLib(const QString& ALibGuid, TUserLibCloudState AState);
   bool AfterCheckDownloadPublicLibComplete(const QString& ALibGuid);
   bool AfterRemovePublicLibComplete(const QString& ALibGuid);
-  bool AfterGetShareUsersComplete(const QString& ALibGuid, int AUserCount);
   // Unpacks a downloaded package through a complete staging folder: a refused
   // or damaged package leaves the library folder as it was.
   bool AfterDownloadUserLibComplete(const QString& ALibGuid, const QByteArray& AStream);

@@ -49,14 +49,6 @@ class TFeskUserLibSync : public QObject {
   void GetAllPublicLibInfo(QObject* AFreeComponent, TUserLibSyncCallBack ACallBackProc);
   void DownloadPublicLib(const QString& ALibGuid, const QString& ALibID, TUserLibSyncCallBack ACallBackProc);
   void RemovePublicLib(const QString& ALibGuid, const QString& ALibID, TUserLibSyncCallBack ACallBackProc);
-  void GetShareUserList(QObject* AFreeComponent, const QString& ALibGuid, const QString& ALibID,
-                        TUserLibSyncCallBack ACallBackProc);
-  void ShareUser(const QString& ALibGuid, const QString& ALibID, const QString& AUserEmail,
-                 TUserLibSyncCallBack ACallBackProc);
-  void DeleteShareUser(const QString& ALibGuid, const QString& ALibID, const QString& AUserID,
-                       TUserLibSyncCallBack ACallBackProc);
-  void SharetoUsers(QObject* AFreeComponent, const QString& ALibID, const QString& AUsersID,
-                    TUserLibSyncCallBack ACallBackProc);
 
   // The operation the library items and the side panel choose for one library:
   // download, sync or check.

@@ -326,15 +326,6 @@ bool TFeskUserLibGroup::AfterRemovePublicLibComplete(const QString& ALibGuid) {
   return RemoveLib(lib, false);
 }
 
-bool TFeskUserLibGroup::AfterGetShareUsersComplete(const QString& ALibGuid, int AUserCount) {
-  TFeskUserLibAsset* lib = FindLib(ALibGuid);
-  if (lib == nullptr ||
-      !ChangeLibNode(ALibGuid, [&](pugi::xml_node& n) { SetText(n, "sharecount", QString::number(AUserCount)); }))
-    return false;
-  lib->UserLibInfo().FShareCount = AUserCount;
-  return true;
-}
-
 bool TFeskUserLibGroup::AfterDownloadUserLibComplete(const QString& ALibGuid, const QByteArray& AStream) {
   TFeskUserLibAsset* lib = FindLib(ALibGuid);
   if (lib == nullptr) return false;

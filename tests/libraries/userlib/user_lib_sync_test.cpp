@@ -436,27 +436,6 @@ TEST_F(UserLibSyncTest, PublicLibrariesAreListedSubscribedAndUnsubscribed) {
   EXPECT_TRUE(IndexAttr(a, guid, "id").isEmpty());
 }
 
-TEST_F(UserLibSyncTest, SharingReportsTheAccounts) {
-  const QString kit = PublishKit();
-  const QString cloud = a.group->FindLib(kit)->UserLibInfo().FLibID;
-  TUserLibSyncCallBackInfo info =
-      Run([&](TUserLibSyncCallBack p) { a.sync->ShareUser(kit, cloud, QStringLiteral("c@d.e"), p); });
-  EXPECT_EQ(info.Code, 0);
-  ASSERT_EQ(info.ShareUserList.size(), 1);
-  EXPECT_EQ(info.ShareUserList[0].UserID, QStringLiteral("77"));
-  info = Run([&](TUserLibSyncCallBack p) { a.sync->GetShareUserList(nullptr, kit, cloud, p); });
-  ASSERT_EQ(info.ShareUserList.size(), 1);
-  EXPECT_EQ(info.ShareUserList[0].UserEmail, QStringLiteral("c@d.e"));
-  EXPECT_EQ(IndexAttr(a, kit, "sharecount"), QStringLiteral("1"));
-  info = Run([&](TUserLibSyncCallBack p) { a.sync->ShareUser(kit, cloud, QStringLiteral("nobody@x.y"), p); });
-  EXPECT_EQ(info.Code, 4);
-  EXPECT_TRUE(info.ShareUserList.isEmpty());
-  libs.SetFault(QStringLiteral("/v6/lib/share"), StandInReply::Text("<html/>", "text/html", 500));
-  info = Run([&](TUserLibSyncCallBack p) { a.sync->SharetoUsers(nullptr, cloud, QStringLiteral("77"), p); });
-  EXPECT_EQ(info.Code, 1);
-  EXPECT_EQ(info.ServerMessage, Msg(TFeskMessageID::msgEnterpriseLibShareFailedHint));
-}
-
 TEST_F(UserLibSyncTest, SyncAnswers) {
   const QString kit = PublishKit();
   // Nothing to exchange: the library is read again and the service's message reported.
