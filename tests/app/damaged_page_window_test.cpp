@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include "modal_recorder.h"
 #include "platform/printer_service.h"
 #include "support/fake_printer_service.h"
+#include "toolkit/prompt_windows.h"
 #include "support/test_environment.h"
 #include "support/zip_bytes.h"
 #include "export_menus.h"
@@ -274,6 +277,13 @@ TEST_F(DamagedPageWindowTest, PrintingTheWholeProjectNamesTheDamagedPageAndPrint
   answerer.ExpectEnded();
   ASSERT_TRUE(test::WaitUntil([&] { return QFile::exists(pdf) && !GetPrinterService().IsPrinting(); }));
   EXPECT_TRUE(NamesP2(answerer.alerts)) << answerer.alerts.join(u'/').toStdString();
+  // The job is told as done, with where the PDF went, not as a failure.
+  EXPECT_TRUE(test::WaitUntil([&] {
+    for (TToast* toast : win->findChildren<TToast*>()) {
+      if (toast->Label()->text().contains(QDir::toNativeSeparators(pdf))) return true;
+    }
+    return false;
+  })) << answerer.alerts.join(u'/').toStdString();
   EXPECT_EQ(test::ReadPdfFacts(pdf).pages, 2);
   EXPECT_EQ(Shown()->Title(), QStringLiteral("P1")) << "the page that was open comes back";
 }
@@ -293,6 +303,8 @@ TEST_F(DamagedPageWindowTest, TheImageExportNamesTheDamagedPageAndWritesTheOther
   answerer.ExpectEnded();
   ASSERT_TRUE(test::WaitUntil([&] { return answerer.alerts.size() >= 2; })) << answerer.alerts.join(u'/').toStdString();
   EXPECT_TRUE(NamesP2(answerer.alerts)) << answerer.alerts.join(u'/').toStdString();
+  EXPECT_TRUE(answerer.alerts.last().contains(QStringLiteral("Image exporting is done.")))
+      << answerer.alerts.join(u'/').toStdString();
   QStringList files;
   QDirIterator it(out, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) files << QFileInfo(it.next()).completeBaseName();
