@@ -72,11 +72,6 @@ void TCustomEditComboBox::SetItems(const QStringList& Value) {
   RebuildItemText();
 }
 
-void TCustomEditComboBox::SetDelimiter(QChar Value) {
-  FDelimiter = Value;
-  RebuildItemText();
-}
-
 void TCustomEditComboBox::SetItemText(const QString& Value) {
   FItems = Value.isEmpty() ? QStringList() : Value.split(FDelimiter);
   FItemText = Value;

@@ -24,9 +24,9 @@ class TCustomEditComboBox : public QWidget {
   const QStringList& Items() const { return FItems; }
   void SetItems(const QStringList& Value);
   QChar Delimiter() const { return FDelimiter; }
-  void SetDelimiter(QChar Value);
   // The items joined by the delimiter; setting it splits the text into items.
   QString ItemText() const { return FItemText; }
+  // test seam: fills the items from one text in the tests
   void SetItemText(const QString& Value);
   int RowCount() const { return FRowCount; }
   void SetRowCount(int Value);

@@ -78,24 +78,15 @@ void TLsIconButton::SetIconVisible(bool value) {
   DoAutoSize();
 }
 
-void TLsIconButton::SetIconPosition(TLsIconPostion value) { iconPosition_ = value; update(); }
 void TLsIconButton::SetAutoSize(bool value) { autoSize_ = value; DoAutoSize(); }
 void TLsIconButton::SetRadius(qreal value) { radius_ = value; update(); }
 void TLsIconButton::SetStroke(const TStrokeBrush& value) { stroke_ = value; update(); }
 void TLsIconButton::SetSides(TSides value) { sides_ = value; update(); }
-void TLsIconButton::SetCorners(TCorners value) { corners_ = value; update(); }
-
 void TLsIconButton::SetFill(const TBrush& value) {
   fillColor_ = value.Color;
   fill_ = value;
   if (!Fading()) bgColor_ = value.Color;
   update();
-}
-
-void TLsIconButton::SetTextSettings(const TIconButtonTextSettings& value) {
-  textSettings_ = value;
-  update();
-  DoAutoSize();
 }
 
 bool TLsIconButton::Fading() const { return animate_->state() == QAbstractAnimation::Running; }

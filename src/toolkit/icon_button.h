@@ -46,8 +46,8 @@ class TLsIconButton : public QWidget {
   bool IconVisible() const { return iconVisible_; }
   void SetIconVisible(bool value);
   TLsIconPostion IconPosition() const { return iconPosition_; }
-  void SetIconPosition(TLsIconPostion value);
   bool AutoSize() const { return autoSize_; }
+  // test seam: sizes the button to its contents in the tests
   void SetAutoSize(bool value);
   qreal Radius() const { return radius_; }
   void SetRadius(qreal value);
@@ -60,11 +60,9 @@ class TLsIconButton : public QWidget {
   TStrokeBrush& Stroke() { return stroke_; }
   void SetStroke(const TStrokeBrush& value);
   const TIconButtonTextSettings& TextSettings() const { return textSettings_; }
-  void SetTextSettings(const TIconButtonTextSettings& value);
   TSides Sides() const { return sides_; }
   void SetSides(TSides value);
   TCorners Corners() const { return corners_; }
-  void SetCorners(TCorners value);
   QAction* Action() const { return action_; }
   void SetAction(QAction* value) { action_ = value; }
 

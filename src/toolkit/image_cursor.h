@@ -17,6 +17,7 @@ class TCustomCursor {
   static void Release();
 
   // The window the picture is shown over (the main window).
+  // test seam: the window the tests move the cursor over
   void SetHostWindow(QWidget* window);
   void SetCursor(const QPixmap& bitmap, qreal offsetX, qreal offsetY);
   // Raises EConvertError when the file cannot be read as a picture.

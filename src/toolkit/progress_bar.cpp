@@ -65,16 +65,6 @@ void TLsProgressBar::SetProgressColor(TAlphaColor value) {
   update();
 }
 
-void TLsProgressBar::SetValueColor(TAlphaColor value) {
-  valueColor_ = value;
-  update();
-}
-
-void TLsProgressBar::SetShowValue(bool value) {
-  showValue_ = value;
-  update();
-}
-
 void TLsProgressBar::ClampAndUpdate() {
   if (value_ < minValue_) {
     value_ = minValue_;

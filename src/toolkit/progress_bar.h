@@ -25,11 +25,10 @@ class TLsProgressBar : public QWidget {
   TAlphaColor TrackColor() const { return trackColor_; }
   void SetTrackColor(TAlphaColor value);
   TAlphaColor ProgressColor() const { return progressColor_; }
+  // test seam: a colour the tests draw with
   void SetProgressColor(TAlphaColor value);
   TAlphaColor ValueColor() const { return valueColor_; }
-  void SetValueColor(TAlphaColor value);
   bool ShowValue() const { return showValue_; }
-  void SetShowValue(bool value);
   TNotifyEvent OnChange;
 
   // The bar's width and the text shown, as last laid out.

@@ -648,7 +648,6 @@ void TLsTabButtonBar::RepaintTabs() {
 
 void TLsTabButtonBar::SetDirection(TTabBarDirection value) { direction_ = value; update(); }
 void TLsTabButtonBar::SetShowAllItems(bool value) { showAllItems_ = value; OldLayout(); }
-void TLsTabButtonBar::SetMonospaced(bool value) { monospaced_ = value; OldLayout(); }
 void TLsTabButtonBar::SetRadius(qreal value) { radius_ = value; RepaintTabs(); }
 void TLsTabButtonBar::SetIsIconOnly(bool value) {
   isIconOnly_ = value;
@@ -660,12 +659,8 @@ void TLsTabButtonBar::SetTextColor(TAlphaColor value) {
 }
 void TLsTabButtonBar::SetBorderColor(TAlphaColor value) { borderColor_ = value; RepaintTabs(); update(); }
 void TLsTabButtonBar::SetSelColor(TAlphaColor value) { selColor_ = value; RepaintTabs(); }
-void TLsTabButtonBar::SetItemColor(TAlphaColor value) { itemColor_ = value; RepaintTabs(); }
 void TLsTabButtonBar::SetBackgroundColor(TAlphaColor value) { backgroundColor_ = value; update(); }
 void TLsTabButtonBar::SetColor(TAlphaColor value) { color_ = value; RepaintTabs(); }
-void TLsTabButtonBar::SetSelLineColor(TAlphaColor value) { selLineColor_ = value; RepaintTabs(); }
-void TLsTabButtonBar::SetTabLineColor(TAlphaColor value) { tabLineColor_ = value; update(); }
-void TLsTabButtonBar::SetBottomLineColor(TAlphaColor value) { bottomLineColor_ = value; RepaintTabs(); update(); }
 void TLsTabButtonBar::SetBottomLineVisible(bool value) { bottomLineVisible_ = value; RepaintTabs(); }
 
 }  // namespace tavlo

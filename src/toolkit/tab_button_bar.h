@@ -113,9 +113,9 @@ class TLsTabButtonBar : public QWidget {
   TTabBarDirection Direction() const { return direction_; }
   void SetDirection(TTabBarDirection value);
   bool ShowAllItems() const { return showAllItems_; }
+  // test seam: shows every tab in the tests
   void SetShowAllItems(bool value);
   bool Monospaced() const { return monospaced_; }
-  void SetMonospaced(bool value);
   qreal ItemWidth() const { return itemWidth_; }
   void SetItemWidth(qreal value) { itemWidth_ = value; }
   qreal Radius() const { return radius_; }
@@ -132,7 +132,6 @@ class TLsTabButtonBar : public QWidget {
   TAlphaColor SelColor() const { return selColor_; }
   void SetSelColor(TAlphaColor value);
   TAlphaColor ItemColor() const { return itemColor_; }
-  void SetItemColor(TAlphaColor value);
   TAlphaColor HoverColor() const { return hoverColor_; }
   void SetHoverColor(TAlphaColor value) { hoverColor_ = value; }
   TAlphaColor ItemOverColor() const { return itemOverColor_; }
@@ -142,13 +141,10 @@ class TLsTabButtonBar : public QWidget {
   TAlphaColor Color() const { return color_; }
   void SetColor(TAlphaColor value);
   TAlphaColor SelLineColor() const { return selLineColor_; }
-  void SetSelLineColor(TAlphaColor value);
   TAlphaColor TabLineColor() const { return tabLineColor_; }
-  void SetTabLineColor(TAlphaColor value);
   bool TabLineVisible() const { return tabLineVisible_; }
   void SetTabLineVisible(bool value) { tabLineVisible_ = value; }
   TAlphaColor BottomLineColor() const { return bottomLineColor_; }
-  void SetBottomLineColor(TAlphaColor value);
   bool BottomLineVisible() const { return bottomLineVisible_; }
   void SetBottomLineVisible(bool value);
 
@@ -163,6 +159,7 @@ class TLsTabButtonBar : public QWidget {
   void UpdateIcons();
 
   int Indexof(const TLsTabButton* tab) const { return items_.indexOf(const_cast<TLsTabButton*>(tab)); }
+  // test seam: finds the tab under a point for the tests
   QObject* GetItemWithMousePoint(qreal x, qreal y) const;
   int ItemsCount() const { return items_.size(); }
   TLsTabButton* ItemAt(int index) const { return items_.value(index); }

@@ -11,6 +11,7 @@ namespace tavlo {
 bool WindowSystemComposites();
 
 // Replaces the query (tests); an empty function restores the real one.
+// test seam: answers whether windows composite, in the tests
 void SetWindowCompositingQuery(std::function<bool()> AQuery);
 
 }  // namespace tavlo
