@@ -70,7 +70,7 @@ struct TActionRuleState {
   // Actions that open an address the settings leave empty.
   std::bitset<kMainActionCount> AddressMissing;
 
-  // Every part available; for reasoning about the rules alone.
+  // test seam: every part available, for reasoning about the rules alone.
   static TActionRuleState AllAvailable();
 };
 

@@ -31,7 +31,7 @@ inline constexpr int kResizedNameSize = 11;
 
 // The model a tile stands for; null for no tile or a tile without one.
 TFeskComModel* ComModelOfTile(const QListWidgetItem* AItem);
-// The pixel size of a tile's name.
+// test seam: the pixel size of a tile's name, for checking the re-flow.
 int TileNameSize(const QListWidgetItem* AItem);
 void SetTileNameSize(QListWidgetItem* AItem, int ASize);
 // The number of columns a list shows; 1 before any was set.

@@ -1,6 +1,8 @@
 #include "app/main_form_icons.h"
 #include "assets/icons/icon_manager.h"
 #include "app/main_form.h"
+#include "app/open_project_record.h"
+#include "app/page_status_label.h"
 #include "app/main_form_design.h"
 #include "app/main_form_user_libs.h"
 #include "app/main_form_cloud.h"
@@ -181,6 +183,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : TFeskForm(parent) {
   connect(Timer_Idel, &QTimer::timeout, this, [this] { Timer_IdelTimer(); });
   FScrollClipMananger = new TScrollClipManager(this);
   new TPageWorkerPropertyHost(this, [this] { return FFeskPageWorker; });  // the panels ask the open editor
+  FOpenRecord = std::make_unique<TOpenProjectRecord>();
   BuildForm();
   CreateFormatPainterLayer();
 }
@@ -264,7 +267,7 @@ void TFrm_Main::BuildForm() {
   NewStatusButton(status, QStringLiteral("Btn_Setting"), false);
   NewStatusButton(status, QStringLiteral("Btn_DesignHelper"), false);
   NewStatusButton(status, QStringLiteral("Btn_Design"), true);
-  auto* workStatus = new QLabel(status);
+  auto* workStatus = new TPageStatusLabel(status);
   workStatus->setObjectName(QStringLiteral("Lab_PageWokeStatus"));
   Lab_PageWokeStatus = workStatus;
   workStatus->setText(QStringLiteral("New project -  Start Main Screen"));
@@ -373,10 +376,11 @@ void TFrm_Main::InitSyncManager() {
   if (FPublish == nullptr) FPublish = new TMainFormPublish(*this);
   auto* host = Control(QStringLiteral("Btn_SyncProject"));
   if (host == nullptr || FSyncStateBtn != nullptr) return;
-  // Only a picture over the host's corner: clicks go to the host button.
+  // Only a picture in the host's top right corner: clicks go to the host
+  // button. Inside it, as a child is cut at its parent's edges.
   FSyncStateBtn = new TSyncButton(host);
   FSyncStateBtn->setObjectName(QStringLiteral("SyncStateBtn"));
-  FSyncStateBtn->setGeometry(host->width() - 15, -5, 20, 20);
+  FSyncStateBtn->setGeometry(host->width() - 20, 0, 20, 20);
   FSyncStateBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
   FSyncStateBtn->SetSyncState(TSyncState::SyNone);
   FSyncStateBtn->show();
@@ -458,8 +462,8 @@ void TFrm_Main::InitiaLeftPanel() {
   Splitter_Left->raise();
   GetIconManager().BuildLibrary();
   SwitchLibrary(TLibType::LtCom);
+  // A hidden panel keeps its splitter, whose double click shows it again.
   left->setVisible(option.IsLeftPanelVisible);
-  Splitter_Left->setVisible(option.IsLeftPanelVisible);
   const TLibsExpandState state = option.MainView().LibsPanelExpandState;
   FLibsButtonBar = new TFrame_LibButtonBar(Control(QStringLiteral("Lay_LibsBar")));
   FLibsButtonBar->setObjectName(QStringLiteral("LibsButtonBar"));
@@ -478,7 +482,6 @@ void TFrm_Main::InitiaRightPanel() {
   Splitter_Right->SetMinSize(kRightPanelMin);
   Splitter_Right->SetMaxSize(kRightPanelMax);
   right->setVisible(option.IsRightPanelVisible);
-  Splitter_Right->setVisible(option.IsRightPanelVisible);
   Fill(Control(QStringLiteral("Rect_PropertyTitle")), 0xFFD9D9D9);
   auto* help = new TFrame_Help(Control(QStringLiteral("Pnl_Help")));
   SetControlAlign(help, TAlignLayout::Client);
@@ -631,9 +634,9 @@ void TFrm_Main::SwitchEditLayout(bool on) {
       ->setVisible(platform == TFeskPlatform::MtMobile || platform == TFeskPlatform::MtPad);
   TAppOption& option = GetAppOption();
   Control(QStringLiteral("Rect_LeftPanel"))->setVisible(option.IsLeftPanelVisible);
-  Splitter_Left->setVisible(option.IsLeftPanelVisible);
   Control(QStringLiteral("Lay_RightPanel"))->setVisible(option.IsRightPanelVisible);
-  Splitter_Right->setVisible(option.IsRightPanelVisible);
+  Splitter_Left->show();
+  Splitter_Right->show();
   Control<QLabel>(QStringLiteral("Lab_GroupChain"))->setText(QStringLiteral(" "));
   // The zoom box also gives the editor its zoom steps.
   if (on) InitZoomComboBox();
@@ -745,8 +748,6 @@ void TFrm_Main::Timer_IdelTimer() {
   }
 }
 
-void TFrm_Main::FormFocusChanged(QWidget*) {}
-
 void TFrm_Main::resizeEvent(QResizeEvent* event) {
   TFeskForm::resizeEvent(event);
   FormResize();
@@ -778,6 +779,7 @@ void TFrm_Main::FormCloseQuery(bool& CanClose) {
     TAppOption& option = GetAppOption();
     option.OpenProjectFilename.clear();
     option.Save();
+    FOpenRecord->SetProject({});
     status.RestoreAppStatus(status.AppStatus());
     status.SetAppStatus(TFeskAppStatus::asQuitApp);
     return;
@@ -834,7 +836,7 @@ void TFrm_Main::FormDestroy() {
 
 void TFrm_Main::BindComEvents(TFeskComponent* ACom, bool AIsRecursive) {
   if (ACom == nullptr) return;
-  ACom->SetOnTriggerExternalLinkEvent([](TFeskComponent* com) { OpenExternalLink(com->ExternalURL()); });
+  ACom->SetOnTriggerExternalLinkEvent([this](TFeskComponent* com) { TMainManager(*this).OnTriggerExternalLinkEvent(com); });
   ACom->SetOnTriggerLinkEvent([this](TFeskComponent* com, __TFeskLink* link) { OnTriggerLinkEvent(com, link); });
   ACom->SetOnComLinkEnter([this](TFeskComponent* com, const TTriggerRecord& trigger) { ComLinkEnter(com, trigger); });
   ACom->SetOnComLinkLeave([this](TFeskComponent*, const TTriggerRecord&) { ComLinkLeave(); });

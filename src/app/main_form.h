@@ -107,6 +107,8 @@ class __TFeskLink;
 
 namespace app {
 
+class TPageStatusLabel;
+class TOpenProjectRecord;
 class TFeskPropPanelContainer;
 class TFrame_ProjectPanel;
 class TLinkAniLayer;
@@ -131,6 +133,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   // Watches AppInit: called with each step's name before the step runs (timing,
   // diagnostics). An exception it raises fails the step.
   using TAppInitStepHook = std::function<void(const QString& step)>;
+  // test seam: watches the start-up steps and makes one fail.
   static void SetAppInitStepHook(TAppInitStepHook hook);
 
   explicit TFrm_Main(QWidget* parent = nullptr);
@@ -144,7 +147,6 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void FormShow();
   void FormActivate();
   void FormDeactivate();
-  void FormFocusChanged(QWidget* focused);
   void FormResize();
   void FormCloseQuery(bool& CanClose);
   void FormClose();
@@ -201,7 +203,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   // Kept rather than searched by name: a search walks both side panels'
   // controls first, and the labels are set on every page load and selection.
   QWidget* StatusBar() const { return Rect_StatusBar; }
-  QLabel* PageWorkStatusLabel() const { return Lab_PageWokeStatus; }
+  TPageStatusLabel* PageWorkStatusLabel() const { return Lab_PageWokeStatus; }
   QLabel* SelComNameLabel() const { return Tx_SelComName; }
   // The action list's ruler-mode actions; null before the list is made.
   QAction* ActRulerModePixel() const;
@@ -282,7 +284,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   TLSSplitter* Splitter_OutlineTree = nullptr;
   // Named in the layout plan.
   QWidget* Rect_StatusBar = nullptr;
-  QLabel* Lab_PageWokeStatus = nullptr;
+  TPageStatusLabel* Lab_PageWokeStatus = nullptr;
   QLabel* Tx_SelComName = nullptr;
   QTimer* Timer_Idel = nullptr;
   QString timerIdelTag_;
@@ -426,6 +428,8 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void ShowProjectLayout();
   bool FIsProcessingOpenEvents = false;
   std::unique_ptr<TProjectManager> FOwnedProjectManager;
+  // This instance's record of its open project, for the notice after a lost run.
+  std::unique_ptr<TOpenProjectRecord> FOpenRecord;
   // Renders the page image cache's misses through this window's editor.
   std::unique_ptr<TFeskCacheAdapter> FCacheAdapter;
 
@@ -620,7 +624,6 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void SwitchFuncPanel(TFuncPanelType AType);
   TFuncPanelType CurrentFuncPanelType() const { return FCurrentFuncPanelType; }
   void DoChangeScreenOrientation();
-  void SavePanelWidths();
   void ShowMainMenu();
   // The main, help and export menus with their toolbar buttons; the recent and
   // language submenus; the window's captions and hints.
@@ -651,9 +654,7 @@ class TFrm_Main : public TFeskForm, public IObserver, public IProjectEvents {
   void Act_FullScreenExecute();
   void Lay_LeftPanelResize();
   void Lay_RightPanelResize();
-  void Lay_WorkAreaResize();
 
-  TFeskComponent* GetSingleSelectedCom() const;
   void SetLeftPanelHidden(bool AHide);
   void SetRightPanelHidden(bool AHide);
   bool LeftPanelShown() const;

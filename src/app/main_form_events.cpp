@@ -11,6 +11,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/open_project_record.h"
 #include "app/main_form_design.h"
 #include "app/main_form_team_projects.h"
 #include "app/main_form_user_libs.h"
@@ -172,6 +173,7 @@ void TFrm_Main::DoProjectAfterSaveAs(const QString& AOldFilename) {
   TAppOption& option = GetAppOption();
   option.OpenProjectFilename = current;
   option.Save();
+  FOpenRecord->SetProject(current);
   if (FTeamProjects != nullptr) FTeamProjects->FileNameChanged();
 }
 

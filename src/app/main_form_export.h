@@ -30,7 +30,7 @@ class TMainExport : public QObject {
 
   // Ctrl+E: page images, with the clip band's handles hidden while it runs.
   void Act_ExportImagesExecute();
-  // The running page-image export; null when none runs.
+  // test seam: the running page-image export, null when none runs.
   TExportPicture* RunningExport() const;
 
  private:

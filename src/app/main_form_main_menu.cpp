@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "app/main_actions.h"
+#include "app/lib_button_bar.h"
 #include "app/main_form.h"
 #include "app/main_form_team.h"
 #include "app/outline_panel_sizer.h"
@@ -307,6 +308,7 @@ void TFrm_Main::InitStringResource() {
   InitHints();
   RebuildLanguageMenu();
   if (FOutlineTreeView != nullptr) FOutlineTreeView->ResetStringResource();
+  if (FLibsButtonBar != nullptr) FLibsButtonBar->ResetString();
   if (FOutlineSizer != nullptr) FOutlineSizer->ApplyStored();
 }
 

@@ -11,6 +11,7 @@
 #include "app/dialogs/com_fragment.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/main_facade.h"
 #include "app/main_manager.h"
 #include "app/service_notes.h"
 #include "components/base/auto_fill_texter.h"
@@ -201,13 +202,14 @@ void TFrm_Main::BindPageWorkerMenus() {
   FPageWorkContainer->ScrollArea()->SetPopupMenu(Pop_WorkPageContent);
   FPageWorkContainer->SetRulerPopupMenu(Pop_Ruler);
   FPageWorkContainer->SetGuideLinePopupMenu(Pop_GuideLine);
-  // The lock layer's link asks the project display to lock the page; a display
-  // that cannot answers no and nothing happens.
+  // The lock layer's link asks the project for the page's lock through the
+  // facade, which first tells a never synchronised project to synchronise; a
+  // display that cannot lock answers no and nothing happens.
   FPageWorkContainer->ScrollArea()->OnLockPageRequest = [this](TFeskPageWorkScrollArea*) {
     if (TellLockNeedsService()) return;
     IProjectDisplay* display = FProjectManager != nullptr ? FProjectManager->Display() : nullptr;
     if (display != nullptr && display->CanExecuteAction(TProjectAction::paLockPage)) {
-      display->ExecuteAction(TProjectAction::paLockPage);
+      GetMain().ProjectAction().LockEditorCurrentPage();
     }
   };
   worker->SetPageContentPopupMenu(Pop_WorkPageContent);

@@ -49,7 +49,6 @@ namespace {
 constexpr int kPreviewRevealMs = 1000;
 constexpr int kPreviewRetryMs = 10;
 constexpr int kPreviewFreeMs = 10;
-constexpr int kStatusBarHeight = 26;
 // How long the window waits for its full-screen size before it paints anyway
 // (a window system without a window manager never resizes it).
 constexpr int kFullScreenWaitMs = 250;
@@ -190,7 +189,7 @@ void TFrm_Main::StartPreview() {
   if (FPreviewController != nullptr) return;
   GetAppStatusManager().SetAppStatus(TFeskAppStatus::asPreview);
   GetPropStateManager().Close();
-  if (Rect_StatusBar != nullptr) Rect_StatusBar->hide();
+  TMainManager(*this).SetStatusBarVisible(false);
   TDesignSystemPluginManager::I().Preview(true);
   if (!IsViewerMode() && FProjectManager != nullptr && FProjectManager->GetDocument() != nullptr) {
     FProjectManager->GetDocument()->SetLastOpenPage(FFeskPageWorker->GetCurrentPage());
@@ -269,8 +268,8 @@ void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
     const TAppOption& option = GetAppOption();
     Control(QStringLiteral("Rect_LeftPanel"))->setVisible(option.IsLeftPanelVisible);
     Control(QStringLiteral("Lay_RightPanel"))->setVisible(option.IsRightPanelVisible);
-    Splitter_Left->setVisible(option.IsLeftPanelVisible);
-    Splitter_Right->setVisible(option.IsRightPanelVisible);
+    Splitter_Left->show();
+    Splitter_Right->show();
     Control(QStringLiteral("Rect_Toolbar"))->show();
     if (FFeskPageWorker != nullptr) {
       FFeskPageWorker->Content()->setFlag(QGraphicsItem::ItemClipsChildrenToShape, false);
@@ -283,10 +282,7 @@ void TFrm_Main::OnPreviewControllerEndAfter(QObject*) {
   }
   SetLeftPanelHidden(!FPanelLayRec.LeftVisible);
   SetRightPanelHidden(!FPanelLayRec.RightVisible);
-  if (Rect_StatusBar != nullptr) {
-    Rect_StatusBar->resize(Rect_StatusBar->width(), kStatusBarHeight);
-    Rect_StatusBar->show();
-  }
+  TMainManager(*this).SetStatusBarVisible(true);
   TDesignSystemPluginManager::I().Preview(false);
   if (FIsFullScreen != FPreviewStattusData.FullScreen && FActions != nullptr) {
     Act_FullScreenExecute();

@@ -13,6 +13,8 @@
 #include "app/main_facade.h"
 #include "core/function_modules.h"
 #include "app/main_form.h"
+#include "app/open_project_record.h"
+#include "app/page_status_label.h"
 #include "core/interactive_manager.h"
 #include "app/main_form_team.h"
 #include "app/main_form_team_projects.h"
@@ -149,6 +151,7 @@ void TFrm_Main::OpenAsNewProject(const QString& AFileName, bool AIsTeamProject) 
   if (TMultiInstanceManager* instances = GetMultiInstanceManager()) instances->SetCloseProject(AFileName);
   FProjectManager->SetFileName(QString(), AIsTeamProject);
   GetAppOption().OpenProjectFilename.clear();
+  FOpenRecord->SetProject({});
   UpdateCaption();
 }
 
@@ -274,6 +277,7 @@ void TFrm_Main::DoOpenProjectFromFile(const QString& AFileName, bool AAddToRecen
       TAppOption& option = GetAppOption();
       option.OpenProjectFilename = AFileName;
       option.Save();
+      FOpenRecord->SetProject(AFileName);
       if (instances != nullptr) instances->SetOpenProject(AFileName);
     }
   }
@@ -286,6 +290,8 @@ void TFrm_Main::CreateProjectTree() {
   ReleaseProjectManager();
   FOwnedProjectManager = std::make_unique<TProjectManager>();
   FProjectManager = FOwnedProjectManager.get();
+  // The badge belonged to the project before; the new one sets its own.
+  if (FSyncStateBtn != nullptr) FSyncStateBtn->SetSyncState(TSyncState::SyNone);
   FProjectManager->SetOnSyncStateChange([this](TEnterpriseProjectSyncState) {
     if (FSyncStateBtn == nullptr || FProjectManager == nullptr || FProjectManager->GetDocument() == nullptr) return;
     FSyncStateBtn->SetSyncState(FProjectManager->GetDocument()->GetIsModified() ? TSyncState::SyChange
@@ -375,9 +381,11 @@ bool TFrm_Main::DoNormalCloseProject(bool ASavedOrUnchanged) {
       if (TMultiInstanceManager* instances = GetMultiInstanceManager(); instances != nullptr && !fileName.isEmpty()) {
         instances->SetCloseProject(fileName);
       }
+      if (form->FSyncStateBtn != nullptr) form->FSyncStateBtn->SetSyncState(TSyncState::SyNone);
       TAppOption& settings = GetAppOption();
       settings.OpenProjectFilename.clear();
       settings.Save();
+      form->FOpenRecord->SetProject({});
       if (form->FTeamProjects != nullptr) form->FTeamProjects->AfterCloseProject();
       form->RequestActionsUpdate();
     }

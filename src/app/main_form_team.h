@@ -27,6 +27,7 @@ class TMainTeam : public QObject {
   // outside viewer mode, with the team services registered and configured and
   // an account service. Tests may switch them on regardless.
   static bool CommandsAvailable();
+  // test seam: switches the team commands on or off whatever is configured.
   static void SetCommandsAvailable(bool AValue);
 
   void Act_EnterpriseSyncExecute();

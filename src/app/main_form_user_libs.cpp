@@ -10,6 +10,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/page_focus.h"
 #include "app/service_notes.h"
 #include "components/base/fesk_group.h"
 #include "core/app_status.h"
@@ -282,21 +283,9 @@ void TMainUserLibs::InsertAsset(TFeskUserLibComAsset* AAsset, QPointF APoint, in
     // The component's file holds what cannot be made (damaged, or nested too deeply).
     problem = Msg(TFeskMessageID::msgUserLibImportLibFailedHint);
   }
-  FocusPage();
+  FocusPageAfterInsert(FForm.FFeskPageWorker);
   // Told once the click or drop that inserted has returned.
   if (!problem.isEmpty()) QTimer::singleShot(0, &FForm, [problem] { TAlert::Ok(problem); });
-}
-
-void TMainUserLibs::FocusPage() {
-  TFeskPageWorker* worker = FForm.FFeskPageWorker;
-  if (worker == nullptr || worker->ScrollArea() == nullptr) return;
-  // The keys that follow an insertion are meant for the page, as after a drop:
-  // Delete takes the copy away, never the library's component.
-  worker->ScrollArea()->View()->setFocus(Qt::OtherFocusReason);
-  IFeskSelectFrame* frame = worker->GetSelFrame();
-  if (frame != nullptr && frame->AsControl() != nullptr && frame->AsControl()->isVisible()) {
-    frame->AsControl()->setFocus(Qt::OtherFocusReason);
-  }
 }
 
 }  // namespace tavlo::app

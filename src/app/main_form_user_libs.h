@@ -55,7 +55,6 @@ class TMainUserLibs : public QObject {
   // Upgrades the component's sheet with AKind and imports it at APoint as one
   // undo step; nothing when its source or the page is not there.
   void InsertAsset(TFeskUserLibComAsset* AAsset, QPointF APoint, int AKind);
-  void FocusPage();
   bool PageTakesInsert() const;
 
   TFrm_Main& FForm;

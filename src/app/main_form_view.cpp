@@ -14,6 +14,7 @@
 #include "app/lib_button_bar.h"
 #include "app/main_actions.h"
 #include "app/main_form.h"
+#include "app/page_focus.h"
 #include "app/main_manager.h"
 #include "app/open_editors.h"
 #include "app/outline_panel_sizer.h"
@@ -185,7 +186,9 @@ void TFrm_Main::BindViewActions() {
   });
   // A kind chosen in the component search lands where a library double click puts it.
   Edt_SearchCom->OnSearchResult = [this](ISearchData* AData) {
-    if (AData != nullptr) InsertLibraryComponent(AData->GetKey());
+    if (AData == nullptr) return;
+    InsertLibraryComponent(AData->GetKey());
+    FocusPageAfterInsert(FFeskPageWorker);
   };
 }
 
@@ -372,17 +375,6 @@ void TFrm_Main::Lay_RightPanelResize() {
   if (FOutlineSizer != nullptr) FOutlineSizer->RightPanelResized();
 }
 
-void TFrm_Main::Lay_WorkAreaResize() {
-  // The toolbar's centre group holds no buttons of its own yet, so there is
-  // nothing to centre over the work area.
-}
-
-void TFrm_Main::SavePanelWidths() {
-  TAppOption& option = GetAppOption();
-  option.LeftPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Pnl_Coms"))->width());
-  option.RightPanelExpandWidth = RoundHalfEvenInt(Control(QStringLiteral("Pnl_Right"))->width());
-}
-
 void TFrm_Main::ShowMainMenu() {
   auto* menu = findChild<QMenu*>(QStringLiteral("Pop_MainHot"));
   QWidget* button = Control(QStringLiteral("Btn_Tavlo"));
@@ -390,12 +382,6 @@ void TFrm_Main::ShowMainMenu() {
 }
 
 // -- side panels and popups --
-
-TFeskComponent* TFrm_Main::GetSingleSelectedCom() const {
-  if (FPageWorker == nullptr || FPageWorker->GetActiveGroup() == nullptr) return nullptr;
-  const TFeskComList& selected = FPageWorker->GetActiveGroup()->SelItems();
-  return selected.size() == 1 ? selected.front() : nullptr;
-}
 
 bool TFrm_Main::LeftPanelShown() const { return Control(QStringLiteral("Rect_LeftPanel"))->isVisibleTo(this); }
 bool TFrm_Main::RightPanelShown() const { return Control(QStringLiteral("Lay_RightPanel"))->isVisibleTo(this); }
@@ -409,8 +395,8 @@ void TFrm_Main::SetLeftPanelHidden(bool AHide) {
   } else {
     left->resize(std::max(kLeftPanelShowMin, option.LeftPanelExpandWidth), left->height());
   }
+  // The splitter stays: a double click on it brings the panel back.
   left->setVisible(!AHide);
-  Splitter_Left->setVisible(!AHide);
   UpdateLayoutButton();
   if (FLinkDragManager != nullptr) FLinkDragManager->SetProjectPanelVisible(!AHide);
 }
@@ -418,7 +404,6 @@ void TFrm_Main::SetLeftPanelHidden(bool AHide) {
 void TFrm_Main::SetRightPanelHidden(bool AHide) {
   GetAppOption().IsRightPanelVisible = !AHide;
   Control(QStringLiteral("Lay_RightPanel"))->setVisible(!AHide);
-  Splitter_Right->setVisible(!AHide);
   UpdateLayoutButton();
 }
 

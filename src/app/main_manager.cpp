@@ -9,6 +9,7 @@
 #include "app/external_link.h"
 #include "app/lib_button_bar.h"
 #include "app/main_form.h"
+#include "app/page_status_label.h"
 #include "app/panels/prop_panel_container.h"
 #include "app/panels/project_tree.h"
 #include "components/base/fesk_component.h"
@@ -65,38 +66,37 @@ void TMainManager::UpdatePageWorkStatus(bool ARepaint, bool ALargeCheck) {
   for (const TFeskAbstractNode* node = page; node != nullptr && node->ParentNode() != nullptr; node = node->ParentNode())
     titles.prepend(node->Title());
   const QString path = titles.isEmpty() ? page->Title() : titles.join(QStringLiteral(" - "));
-  QString text;
+  // The names may be shortened to fit the status bar; the size after them stays whole.
+  QString names = FormatText(QStringLiteral("%s - %s"), {name, path});
+  QString tail;
   auto* tree = dynamic_cast<TFeskProjectTree*>(project->Display());
   if (ALargeCheck && tree != nullptr && tree->IsSavePropAlert()) {
-    text = FormatText(MessageStrs()[TFeskMessageID::msgProjectSaving], {name});
+    names = FormatText(MessageStrs()[TFeskMessageID::msgProjectSaving], {name});
   } else {
     switch (layer->GetPageDocumentPlatform()) {
       case TFeskPlatform::MtBlank:
-        text = FormatText(QStringLiteral("%s - %s"), {name, path});
         break;
       case TFeskPlatform::MtWeb:
       case TFeskPlatform::MtDesktop:
       case TFeskPlatform::MtCustom: {
         const QSize size = layer->GetLayerContentSize();
-        text = FormatText(QStringLiteral("%s - %s [ %d x %d ]"),
-                          {name, path, QString::number(size.width()), QString::number(size.height())});
+        tail = FormatText(QStringLiteral(" [ %d x %d ]"), {QString::number(size.width()), QString::number(size.height())});
         break;
       }
       case TFeskPlatform::MtMobile:
       case TFeskPlatform::MtPad: {
         const QSize size = project->GetDocument()->ProjectParam().Params.FDefaultPageSize;
         if (size.width() != 0) {
-          text = FormatText(QStringLiteral("%s - %s [ %d \u00D7 %d ]"),
-                            {name, path, QString::number(size.width()), QString::number(size.height())});
+          tail = FormatText(QStringLiteral(" [ %d \u00D7 %d ]"),
+                            {QString::number(size.width()), QString::number(size.height())});
         } else {
-          text = FormatText(QStringLiteral("%s - %s ") + MessageStrs()[TFeskMessageID::msgNewProjectCustom],
-                            {name, path});
+          tail = QStringLiteral(" ") + MessageStrs()[TFeskMessageID::msgNewProjectCustom];
         }
         break;
       }
     }
   }
-  FForm.PageWorkStatusLabel()->setText(text);
+  FForm.PageWorkStatusLabel()->SetStatus(names, tail);
   if (ARepaint) FForm.RepaintPageWorker();
 }
 
@@ -124,8 +124,11 @@ void TMainManager::UpdateSelComName() {
 
 void TMainManager::SetStatusBarVisible(bool AVisible) {
   QWidget* bar = FForm.StatusBar();
-  // A widget has whole pixels: the 0.01 of the flattened bar is no height at all.
+  if (bar == nullptr) return;
+  // A widget has whole pixels: the 0.01 of the flattened bar is no height at
+  // all, which for a widget is being hidden.
   bar->resize(bar->width(), AVisible ? 26 : 0);
+  bar->setVisible(AVisible);
   if (bar->parentWidget() != nullptr && bar->parentWidget()->layout() != nullptr) {
     bar->parentWidget()->layout()->invalidate();
   }

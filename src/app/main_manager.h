@@ -40,7 +40,7 @@ class TMainManager {
   void UpdatePageWorkStatus(bool ARepaint, bool ALargeCheck);
   // The selection label above the property panel.
   void UpdateSelComName();
-  // The status bar is never hidden, only flattened.
+  // Flattened away while a preview runs, back to its height after it.
   void SetStatusBarVisible(bool AVisible);
   // The page editor's active group; none without a page editor.
   TFeskGroup* GetActiveGroup() const;

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/project_history_dialog.h"
 #include "app/multi_instance_manager.h"
+#include "app/open_project_record.h"
 #include "foundation/app_option.h"
 #include "foundation/message_strs.h"
 #include "toolkit/alert_forms.h"
@@ -35,19 +36,32 @@ TRecoveryNotice::TRecoveryNotice(QWidget* AOwner, std::function<void(const QStri
 
 bool TRecoveryNotice::ShowIfDue() {
   TAppOption& option = GetAppOption();
-  if (!option.IsPromptProjectExceptionSave || option.OpenProjectFilename.isEmpty()) return false;
-  const QString project = option.OpenProjectFilename;
-  // The record is shared by all instances: it names a project a running
-  // instance has open, or one a run left open when it ended. Only the first
-  // holds the notice back; other instances merely running do not.
-  if (TMultiInstanceManager* instances = GetMultiInstanceManager()) {
-    instances->RefreshServiceState();
-    if (instances->IsProjectOpened(project)) return false;
+  if (!option.IsPromptProjectExceptionSave) return false;
+  TMultiInstanceManager* instances = GetMultiInstanceManager();
+  if (instances != nullptr) instances->RefreshServiceState();
+  const auto openElsewhere = [instances](const QString& AProject) {
+    return instances != nullptr && instances->IsProjectOpened(AProject);
+  };
+  // Each instance's own record names what a lost run left open, whatever the
+  // other instances opened or closed since.
+  QStringList lost;
+  for (const QString& project : app::TOpenProjectRecord::TakeLost()) {
+    if (!openElsewhere(project)) lost << project;
   }
-  // Cleared before the notice: the next run ending badly sets it again.
-  option.OpenProjectFilename.clear();
-  option.Save();
+  // The one shared record that earlier versions keep: it names the project
+  // the last instance opened, which a running instance may still have open.
+  const QString shared = option.OpenProjectFilename;
+  if (!shared.isEmpty() && app::TOpenProjectRecord::SharedSettingApplies() && !openElsewhere(shared)) {
+    if (!lost.contains(shared)) lost << shared;
+    // Cleared before the notice: the next run ending badly sets it again.
+    option.OpenProjectFilename.clear();
+    option.Save();
+  }
+  for (const QString& project : lost) Show(project);
+  return !lost.isEmpty();
+}
 
+void TRecoveryNotice::Show(const QString& AProject) {
   const TFeskMessageStrs& texts = MessageStrs();
   int result = 0;
   {
@@ -59,8 +73,7 @@ bool TRecoveryNotice::ShowIfDue() {
     notice.SetBackupsCaption(texts[TFeskMessageID::msgBackupCaption] + QStringLiteral("..."));
     result = notice.ShowModal();
   }
-  if (result == modal::mrYes) ShowProjectBackups(nullptr, FOpen, FOwner, project);
-  return true;
+  if (result == modal::mrYes) ShowProjectBackups(nullptr, FOpen, FOwner, AProject);
 }
 
 }  // namespace tavlo

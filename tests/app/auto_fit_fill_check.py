@@ -10,6 +10,7 @@ one; Ctrl+Z and Ctrl+S then save the old texts again.
 """
 
 import sys
+import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -25,6 +26,8 @@ AUTO_FIT_BUTTON = (569, 25)
 ON_TITLE_BAR = (700, 64)
 TITLE_BAR = (0x50, 0x50, 0x50)
 NAMES_ROW = (640, 134)
+# On the first Label's text, left of the panel.
+FIRST_LABEL_TEXT = (445, 210)
 
 
 def label_controls():
@@ -44,6 +47,18 @@ def label_texts(path):
     labels = [c for c in content.iter("control") if c.get("controlTypeID") == "Label"]
     labels.sort(key=lambda c: int(c.get("zOrder") or 0))
     return [c.findtext("text") for c in labels]
+
+
+def press_until(program, window, keys, condition, what, resend=10.0):
+    """Presses keys until condition() holds, again every resend seconds."""
+    deadline = time.monotonic() + xh.TIMEOUT
+    while True:
+        program.send_keys(window, keys)
+        try:
+            return xh.wait_until(condition, timeout=max(1.0, min(resend, deadline - time.monotonic())), what=what)
+        except xh.CheckFailed:
+            if time.monotonic() >= deadline or not program.running():
+                raise
 
 
 def body(args):
@@ -85,9 +100,16 @@ def body(args):
 
         program.click(window, *OVER_PAGE)
         saved_once = saved.read_bytes()
-        program.send_keys(window, "ctrl+z", "ctrl+s")
-        xh.wait_until(lambda: saved.read_bytes() != saved_once and label_texts(saved) is not None,
-                      what="the save after the undo")
+        filled_shot = xh.screenshot(window)
+        # Keys that come while the save is still being finished are not taken:
+        # each is pressed again until what it does shows. A second undo finds
+        # nothing more to undo; a second save writes the same.
+        press_until(program, window, "ctrl+z",
+                    lambda: xh.point_changed(filled_shot, xh.screenshot(window), FIRST_LABEL_TEXT, reach=10),
+                    what="the first Label to show its old text")
+        press_until(program, window, "ctrl+s",
+                    lambda: saved.read_bytes() != saved_once and label_texts(saved) is not None,
+                    what="the save after the undo")
         texts = label_texts(saved)
         xh.expect(texts == list(OLD_TEXTS), f"after the undo F.tvlp holds {texts}")
         program.close_window(window)

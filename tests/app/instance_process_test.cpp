@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/multi_instance_manager.h"
+#include "app/open_project_record.h"
 #include "platform/instance_ipc.h"
 #include "support/test_environment.h"
 
@@ -179,6 +181,44 @@ TEST(InstanceProcesses, SocketsOfGoneProcessesAreRemoved) {
   EXPECT_TRUE(QFileInfo::exists(platform::TInstanceServer::SocketPath(folder, QCoreApplication::applicationPid())));
   EXPECT_TRUE(QFileInfo::exists(notASocket));
   EXPECT_TRUE(QFileInfo::exists(platform::TInstanceServer::SocketPath(folder, 900777)));
+}
+
+// Each instance keeps its own record of its open project: a killed one's record
+// is found at the next look, a running or orderly ended one's is not, whatever
+// the others do.
+TEST(InstanceProcesses, TheRecordOfAKilledInstanceIsFoundWhateverTheOthersOpenOrClose) {
+  const QString folder = test::MakeTempFolder(QStringLiteral("records")) + QStringLiteral("/open-projects");
+  const QString p = QStringLiteral("/projects/P.tvlp");
+  const QString q = QStringLiteral("/projects/Q \u00E9.tvlp");
+  Child first(test::InstancePeerPath(), {QStringLiteral("record"), folder, p});
+  ASSERT_TRUE(first.WaitForLines("ready", 1));
+  Child second(test::InstancePeerPath(), {QStringLiteral("record"), folder, q});
+  ASSERT_TRUE(second.WaitForLines("ready", 1));
+  EXPECT_TRUE(app::TOpenProjectRecord::TakeLost(folder).isEmpty()) << "both still run";
+
+  // One in this process opens and closes a project meanwhile.
+  {
+    app::TOpenProjectRecord own(folder);
+    own.SetProject(QStringLiteral("/projects/R.tvlp"));
+    own.SetProject({});
+    own.SetProject(QStringLiteral("/projects/S.tvlp"));
+  }
+  first.Process().kill();
+  ASSERT_TRUE(first.Process().waitForFinished(kStartMs));
+  EXPECT_EQ(app::TOpenProjectRecord::TakeLost(folder), QStringList{p});
+  EXPECT_TRUE(app::TOpenProjectRecord::TakeLost(folder).isEmpty()) << "noticed once";
+
+  // An orderly end leaves nothing; a killed one is found.
+  second.Process().terminate();
+  ASSERT_TRUE(second.Process().waitForFinished(kStartMs));
+  EXPECT_EQ(second.Process().exitCode(), 0);
+  EXPECT_TRUE(app::TOpenProjectRecord::TakeLost(folder).isEmpty());
+  Child third(test::InstancePeerPath(), {QStringLiteral("record"), folder, q});
+  ASSERT_TRUE(third.WaitForLines("ready", 1));
+  third.Process().kill();
+  ASSERT_TRUE(third.Process().waitForFinished(kStartMs));
+  EXPECT_EQ(app::TOpenProjectRecord::TakeLost(folder), QStringList{q});
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "the lost records' files stay";
 }
 
 }  // namespace

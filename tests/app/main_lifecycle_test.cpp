@@ -17,6 +17,7 @@
 #include "app/main_actions.h"
 #include "app/main_facade.h"
 #include "app/main_form.h"
+#include "app/page_status_label.h"
 #include "app/multi_instance_manager.h"
 #include "app/panels/project_tree.h"
 #include "app/panels/simple_project_tree.h"

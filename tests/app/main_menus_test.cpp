@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "app/lib_button_bar.h"
 #include "app/main_actions.h"
 #include "app/multi_instance_manager.h"
 #include "document/recent_projects.h"
@@ -184,6 +185,20 @@ TEST_F(MainMenus, ASwitchToJapaneseRenewsCaptionsAndHintsAndKeepsUngroup) {
     EXPECT_TRUE(HintOfControl(form.Control(QString::fromLatin1(button))).endsWith(QStringLiteral(" (Ctrl+G)"))) << button;
   }
   EXPECT_TRUE(HintOfControl(form.Control(QStringLiteral("Btn_Run"))).endsWith(QStringLiteral(" (F5)")));
+  // The library bar's tabs are hinted in a changed language too (the tables
+  // share their tab names so far, so the change brings its own).
+  TFeskMessageStrs changed = MessageStrs();
+  const std::pair<TLibType, TFeskMessageID> tabs[] = {{TLibType::LtCom, TFeskMessageID::msgComs},
+                                                       {TLibType::LtIcon, TFeskMessageID::msgIcon},
+                                                       {TLibType::LtUserLibs, TFeskMessageID::msgUserLib},
+                                                       {TLibType::LtMaster, TFeskMessageID::msgMaster}};
+  for (const auto& [tab, text] : tabs) changed[text] = QStringLiteral("Tab ") + changed[text];
+  InstallMessageStrs(changed);
+  GetLanguageManager().Observable().NotifyObservers(new TLanguageChangedMessage, true);
+  for (const auto& [tab, text] : tabs) {
+    EXPECT_EQ(HintOfControl(form.LibsButtonBar()->Tab(tab)), changed[text] + QStringLiteral(" (Ctrl+Tab)"))
+        << changed[text].toStdString();
+  }
   ASSERT_TRUE(GetLanguageManager().SwitchLanguage(QStringLiteral("en-US")));
   EXPECT_EQ(actions.Action("Act_Group")->text(), MessageStrs()[TFeskMessageID::msgUnGroup]);
 }

@@ -175,7 +175,10 @@ TEST_F(MainViewTest, ShowingTheLeftPanelKeepsItAtLeast210Wide) {
 
 TEST_F(MainViewTest, TheLayoutButtonAndTheSplittersToggleTheSidePanels) {
   TFrm_Main& form = ShownWindow();
-  ASSERT_NE(OpenPage(form), nullptr);
+  // Opened as the window opens a project: the edit layout shows.
+  RegisterProjectTreeDisplay();
+  form.OpenProjectFromFile(MakeProject(QStringLiteral("panels")), true);
+  ASSERT_NE(form.ProjectManager(), nullptr);
   auto* button = form.Control<TLSSpeedButton>(QStringLiteral("Btn_LayExpand"));
   ASSERT_NE(button, nullptr);
   form.SetLeftPanelHidden(true);
@@ -192,18 +195,34 @@ TEST_F(MainViewTest, TheLayoutButtonAndTheSplittersToggleTheSidePanels) {
   EXPECT_TRUE(form.RightPanelShown());
   EXPECT_EQ(HintOf(button), Text(TFeskMessageID::msgMainHideSidebar));
 
-  // A double click on the hidden right splitter brings the right panel back.
+  // A double click on the right splitter, away from its grip, brings the hidden right panel back.
   QTest::mouseClick(button, Qt::LeftButton);
-  auto* rightSplitter = form.Control<TLSSplitter>(QStringLiteral("Splitter_Right"));
-  ASSERT_TRUE(static_cast<bool>(rightSplitter->OnDblClick));
-  rightSplitter->OnDblClick(rightSplitter);
+  ASSERT_FALSE(form.RightPanelShown());
+  const auto doubleClick = [&form](const char* name) {
+    auto* splitter = form.Control<TLSSplitter>(QString::fromLatin1(name));
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_TRUE(splitter->isVisible()) << name << " hidden with its panel";
+    const QPoint spot(splitter->width() / 2, 10);
+    ASSERT_EQ(splitter->childAt(spot), nullptr);
+    QTest::mouseDClick(splitter, Qt::LeftButton, Qt::NoModifier, spot);
+  };
+  doubleClick("Splitter_Right");
   EXPECT_TRUE(form.RightPanelShown());
   EXPECT_FALSE(form.LeftPanelShown());
   EXPECT_TRUE(GetAppOption().IsRightPanelVisible);
   EXPECT_EQ(HintOf(button), Text(TFeskMessageID::msgMainHideSidebar));
-  auto* leftSplitter = form.Control<TLSSplitter>(QStringLiteral("Splitter_Left"));
-  leftSplitter->OnDblClick(leftSplitter);
+  doubleClick("Splitter_Left");
   EXPECT_TRUE(form.LeftPanelShown());
+  // Hidden again by a double click, each panel comes back the same way.
+  for (const char* name : {"Splitter_Left", "Splitter_Right"}) {
+    doubleClick(name);
+    doubleClick(name);
+  }
+  EXPECT_TRUE(form.LeftPanelShown());
+  EXPECT_TRUE(form.RightPanelShown());
+  doubleClick("Splitter_Left");
+  EXPECT_FALSE(form.LeftPanelShown());
+  EXPECT_FALSE(GetAppOption().IsLeftPanelVisible);
 }
 
 TEST_F(MainViewTest, TheProjectTreeMenuFollowsTheProjectAndItsType) {

@@ -11,6 +11,10 @@ replace P write it over P, and P opens. A second instance started then shows
 its start page without a notice, as P is open in the first. The first is
 killed: the next start shows the notice although the second still runs, and
 its OK leaves the start page; both then close with 0.
+
+Then P opens in one instance and Q in a second one, and the first is killed:
+the next start shows the notice although the second has opened a project
+since and still runs.
 """
 
 import sys
@@ -67,6 +71,8 @@ def body(args):
     with xh.Session() as session:
         target = session.root / "P.tvlp"
         session.save_blank_project(program_path, target)
+        other_project = session.root / "Q.tvlp"
+        session.save_blank_project(program_path, other_project)
         write_backup(session, target)
 
         lost = session.start(program_path, [target])
@@ -114,6 +120,33 @@ def body(args):
             program.close_window(shown_window)
             code = program.wait_exit()
             xh.expect(code == 0, f"closing {program.name} ended it with {code}")
+
+        killed_beside_another_project(session, program_path, target, other_project)
+
+
+def killed_beside_another_project(session, program_path, target, other_project):
+    """P open in a killed instance is noticed while a second instance that
+    opened Q afterwards still runs."""
+    lost = session.start(program_path, [target])
+    lost.find_window("^P$")
+    xh.wait_until(lambda: recorded(session, target), what="P to be recorded as open")
+    second = session.start(program_path, [other_project])
+    second_window = second.find_window("^Q$")
+    xh.wait_until(lambda: recorded(session, other_project), what="Q to be recorded as open")
+    kill(lost)
+
+    next_start = session.start(program_path)
+    try:
+        notice = next_start.find_window("^Prompt$")
+    except xh.CheckFailed as missing:
+        raise xh.CheckFailed("the start after the run killed with P open showed no notice while a second"
+                             f" instance has Q open ({missing})") from missing
+    next_start.send_keys(notice, "Return")
+    window = next(iter(xh.wait_until(lambda: xh.visible_windows("^Tavlo$"), what="the next start's main window")))
+    for program, shown_window in ((next_start, window), (second, second_window)):
+        program.close_window(shown_window)
+        code = program.wait_exit()
+        xh.expect(code == 0, f"closing {program.name} ended it with {code}")
 
 
 if __name__ == "__main__":

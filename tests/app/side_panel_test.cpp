@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QMap>
+
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsView>
@@ -367,6 +370,33 @@ TEST_F(SidePanelTest, TheLayoutButtonsFollowTheSelectionAndTheStacking) {
   EXPECT_EQ(bar->Spd_Left->property(kHintProperty).toString(), QStringLiteral("Align left (Ctrl+Alt+L)"));
   for (TLSSpeedButton* button : {bar->Spd_HoriGrow, bar->Spd_HoriShrink, bar->Spd_VertGrow, bar->Spd_VertShrink}) {
     EXPECT_FALSE(button->property(kHintProperty).toString().contains(QLatin1Char('('))) << button->objectName().toStdString();
+  }
+}
+
+// Each of the sixteen layout buttons draws a picture of its own.
+TEST_F(SidePanelTest, EveryLayoutButtonDrawsAPictureOfItsOwn) {
+  ASSERT_NE(OpenFixture(), nullptr);
+  Select({Com("B1"), Com("G1")});
+  TLayoutPanel* bar = Panel().LayoutPanel();
+  ASSERT_TRUE(WaitUntil([&] { return bar->isVisible(); }));
+  QMap<QByteArray, QString> drawn;  // picture bytes -> the button that drew them
+  for (TLSSpeedButton* button : bar->Buttons()) {
+    const QString name = button->objectName();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name.toStdString();
+    // What the window shows at the button: the bar's own pixels there.
+    const QImage shot = bar->grab(QRect(button->mapTo(bar, QPoint(0, 0)), button->size()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QColor ground = shot.pixelColor(0, 0);
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (qGray(shot.pixel(x, y)) < qGray(ground.rgb()) - 60) ++ink;
+    EXPECT_GE(ink, 12) << name.toStdString() << " draws no picture";
+    const QByteArray bytes(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes());
+    EXPECT_FALSE(drawn.contains(bytes)) << name.toStdString() << " draws the picture of "
+                                        << drawn.value(bytes).toStdString();
+    drawn.insert(bytes, name);
   }
 }
 

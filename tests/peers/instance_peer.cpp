@@ -4,10 +4,13 @@
 //   list <project>      counts itself in, lists the project and reports "activate" requests
 //   idle                counts itself in with no project (a start page), reports
 //                       "open <path>" for each open request and ends with 0 on SIGTERM
+//   record <folder> <project>  keeps the record of an instance with the project
+//                       open in the folder until killed, or ends with 0 on SIGTERM
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "app/multi_instance_manager.h"
+#include "app/open_project_record.h"
 #include "platform/instance_ipc.h"
 
 namespace {
@@ -43,6 +46,13 @@ int main(int argc, char** argv) {
     tavlo::TMultiInstanceManager manager;
     manager.IncrementProcessCount();
     manager.SetOnOpenRequest([](const QString& AFileName) { Say(("open " + AFileName.toUtf8()).constData()); });
+    Say("ready");
+    return app.exec();
+  }
+  if (args.size() == 4 && args[1] == QLatin1String("record")) {
+    tavlo::platform::TTerminationQuit quitOnTerm;
+    tavlo::app::TOpenProjectRecord record(args[2]);
+    record.SetProject(args[3]);
     Say("ready");
     return app.exec();
   }

@@ -2,6 +2,7 @@
 
 #include "app/main_actions.h"
 #include "app/main_facade.h"
+#include "app/panels/panel_pictures.h"
 #include "components/base/fesk_component.h"
 #include "components/base/fesk_group.h"
 #include "components/base/fesk_invisual_interactive_com.h"
@@ -38,6 +39,7 @@ TLayoutPanel::TLayoutPanel(QWidget* AOwner) : QWidget(AOwner) {
     auto* button = new TLSSpeedButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->resize(kButtonSize, kButtonSize);
+    button->SetBitmap(PanelPicture(button->objectName()));
     return button;
   };
   Spd_Left = make(Layout1, "Spd_Left");

@@ -48,6 +48,23 @@ QPixmap PanelPicture(const QString& name) {
       {QStringLiteral("Btn_SyncProject"), QStringLiteral("main_sync")},
       {QStringLiteral("Btn_Export"), QStringLiteral("main_export")},
       {QStringLiteral("Btn_Help"), QStringLiteral("main_help")},
+      // The layout panel's align, distribute, same-size and stacking buttons.
+      {QStringLiteral("Spd_Left"), QStringLiteral("layout_align_left")},
+      {QStringLiteral("Spd_Center"), QStringLiteral("layout_align_center")},
+      {QStringLiteral("Spd_Right"), QStringLiteral("layout_align_right")},
+      {QStringLiteral("Spd_EqualSpaceHori"), QStringLiteral("layout_space_hori")},
+      {QStringLiteral("Spd_Top"), QStringLiteral("layout_align_top")},
+      {QStringLiteral("Spd_Bottom"), QStringLiteral("layout_align_bottom")},
+      {QStringLiteral("Spd_EqualSpaceVert"), QStringLiteral("layout_space_vert")},
+      {QStringLiteral("Spd_Middle"), QStringLiteral("layout_align_middle")},
+      {QStringLiteral("Spd_BringtoFront"), QStringLiteral("layout_to_front")},
+      {QStringLiteral("Spd_SendToBack"), QStringLiteral("layout_to_back")},
+      {QStringLiteral("Spd_BringForward"), QStringLiteral("layout_forward")},
+      {QStringLiteral("Spd_BackForward"), QStringLiteral("layout_backward")},
+      {QStringLiteral("Spd_HoriShrink"), QStringLiteral("layout_hori_shrink")},
+      {QStringLiteral("Spd_HoriGrow"), QStringLiteral("layout_hori_grow")},
+      {QStringLiteral("Spd_VertShrink"), QStringLiteral("layout_vert_shrink")},
+      {QStringLiteral("Spd_VertGrow"), QStringLiteral("layout_vert_grow")},
   };
   const auto found = pictures.constFind(name);
   if (found == pictures.constEnd()) return {};
