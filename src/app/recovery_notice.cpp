@@ -51,8 +51,9 @@ bool TRecoveryNotice::ShowIfDue() {
   // The one shared record that earlier versions keep: it names the project
   // the last instance opened, which a running instance may still have open.
   const QString shared = option.OpenProjectFilename;
-  if (!shared.isEmpty() && app::TOpenProjectRecord::SharedSettingApplies() && !openElsewhere(shared)) {
-    if (!lost.contains(shared)) lost << shared;
+  if (!shared.isEmpty() && !openElsewhere(shared)) {
+    // Once this version keeps records, the setting may be a stale copy: cleared, not shown.
+    if (app::TOpenProjectRecord::SharedSettingApplies() && !lost.contains(shared)) lost << shared;
     // Cleared before the notice: the next run ending badly sets it again.
     option.OpenProjectFilename.clear();
     option.Save();
