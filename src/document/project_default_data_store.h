@@ -20,6 +20,7 @@ class TProjectDefaultDocumentDataStore : public IDocumentDataStore {
 
   // Keeps the entry as the container stores it; it is inflated and checked
   // when loaded.
+  // test seam: stores a resource the tests read back
   void AddStoredResource(const QString& path, TStoredEntry entry);
 
   // Entries kept as stored, gathered apart from any store (an open sorts them

@@ -12,6 +12,7 @@ namespace tavlo {
 // Raises EFileNotFoundError for a missing file and EOlvarError when it cannot be read.
 QByteArray ReadProjectFile(const QString& filename);
 // Raises EOlvarError when the file cannot be written; the old file is then untouched.
+// test seam: writes a project file the tests open
 void WriteProjectFile(const QString& filename, const QByteArray& bytes);
 
 }  // namespace tavlo

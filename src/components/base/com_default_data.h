@@ -67,6 +67,7 @@ class TFeskComDefaultDataMaps {
 // The process-wide table, filled from the embedded resource on first use.
 TFeskComDefaultDataMaps& ComDefaultDataMaps();
 // Drops the process-wide table (tests); the next access fills it again.
+// test seam: forgets the loaded defaults between tests
 void ResetComDefaultDataMaps();
 
 }  // namespace tavlo
