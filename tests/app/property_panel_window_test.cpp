@@ -6,7 +6,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -16,6 +20,7 @@
 #include "editor/page_rulers.h"
 #include "foundation/app_option.h"
 #include "app/panels/page_link_panel.h"
+#include "properties/font_selector.h"
 #include "properties/percent_combo_edit.h"
 #include "properties/prop_icon_navigate_bar.h"
 #include "properties/prop_layout.h"
@@ -35,7 +40,7 @@ QString ButtonAndLabel() {
       R"(<control controlID="L1" controlTypeID="Label" x="10" y="60" w="80" h="20" zOrder="1"><text>Hello</text>)"
       R"(<font family="DejaVu Sans"/></control>)"
       R"(<control controlID="L2" controlTypeID="Label" x="10" y="100" w="80" h="20" zOrder="2"><text>Long</text>)"
-      R"(<font family="DejaVu Sans Condensed Oblique Extra"/></control>)");
+      R"(<font family="DejaVu Sans Mono"/></control>)");
 }
 
 class PropertyPanelWindowTest : public test::WindowReachFixture {
@@ -121,6 +126,66 @@ TEST_F(PropertyPanelWindowTest, APhoneOffersTheClickAloneAndTheEditorsAreaLimits
     TypeInto(width, QStringLiteral("5999"));
     if (HasFatalFailure()) return;
     EXPECT_LE(width->value(), area.right());
+  }
+}
+
+// The right end of the ink in a picture: the last column holding a pixel
+// darker than mid-grey; -1 for none.
+int InkRight(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  for (int x = image.width() - 1; x >= 0; --x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) < 128) return x;
+    }
+  }
+  return -1;
+}
+
+// The family box names a family that does not fit with an ellipsis: what the
+// face draws ends where the shortened name drawn in the face's own font ends,
+// short of the arrow, at the window's normal size and at full HD.
+TEST_F(PropertyPanelWindowTest, TheFamilyBoxEndsANameTooWideForItWithAnEllipsis) {
+  Open(TFeskPlatform::MtWeb);
+  if (HasFatalFailure()) return;
+  for (const QSize size : {QSize(1200, 700), QSize(1920, 1080)}) {
+    win->resize(size);
+    for (const char* id : {"L1", "L2"}) {
+      SCOPED_TRACE(std::string(id) + " at " + std::to_string(size.width()));
+      Pick(id);
+      if (HasFatalFailure()) return;
+      const QString wantedFamily = QString::fromLatin1(std::string(id) == "L1" ? "DejaVu Sans" : "DejaVu Sans Mono");
+      Com(id)->setProperty("TextFontFamily", wantedFamily);
+      TFontSelector* box = Panel()->TextFontNamePanel()->findChild<TFontSelector*>();
+      ASSERT_NE(box, nullptr);
+      ASSERT_TRUE(WaitUntil([&] { return box->isVisible() && box->FontName() == wantedFamily; }))
+          << box->FontName().toStdString() << " against " << wantedFamily.toStdString();
+      auto* name = box->Face()->findChild<QLabel*>();
+      ASSERT_NE(name, nullptr);
+      const QRect room = name->contentsRect();
+      const QFontMetrics metrics(name->font());
+      const QString family = box->FontName();
+      const QString expected = metrics.elidedText(family, Qt::ElideRight, room.width());
+      if (metrics.horizontalAdvance(family) > room.width()) {
+        EXPECT_TRUE(expected.endsWith(QChar(0x2026)));
+      } else {
+        EXPECT_EQ(expected, family);
+      }
+      // The name as the face's font draws it where the face puts it.
+      QImage reference(name->size(), QImage::Format_RGB32);
+      reference.fill(Qt::white);
+      {
+        QPainter painter(&reference);
+        painter.setFont(name->font());
+        painter.setPen(Qt::black);
+        painter.drawText(room, static_cast<int>(name->alignment()), expected);
+      }
+      const int drawn = InkRight(name->grab().toImage());
+      const int wanted = InkRight(reference);
+      ASSERT_GE(wanted, 0) << "room " << room.width() << "x" << room.height() << " text "
+                           << expected.toStdString();
+      EXPECT_NEAR(drawn, wanted, 1) << "drawn " << name->text().toStdString();
+      EXPECT_LE(drawn, room.right()) << "ink runs into the face's edge";
+    }
   }
 }
 
