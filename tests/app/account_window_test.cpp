@@ -14,6 +14,7 @@
 #include "account/user_manager.h"
 #include "account/user_profile.h"
 #include "foundation/http_call.h"
+#include "foundation/http_params.h"
 #include "foundation/http_request.h"
 #include "foundation/service_settings.h"
 #include "foundation/url_helper.h"
@@ -197,6 +198,10 @@ TEST(NoServiceWindowTest, AStartWithoutConfiguredServicesSendsNothingAndTheUpdat
   test::UserDisplayScript script;
   test::ScopedUserDisplay display{script};
 
+  // The window puts the proxy into the transport; later tests go direct again.
+  struct ProxyOff {
+    ~ProxyOff() { GetHttpRequestSetting().SetProxyParams(nullptr); }
+  } proxyOff;
   TFrm_Main& form = rig.ShownWindow();
   // Timers fire in the order of their deadlines: a request started after the
   // start-up's delayed work reaches the proxy after anything that work sent.
@@ -208,7 +213,13 @@ TEST(NoServiceWindowTest, AStartWithoutConfiguredServicesSendsNothingAndTheUpdat
   ASSERT_TRUE(WaitUntil([&] { return proxy.lines.join(u'|').contains(QStringLiteral("marker.test")); }, 30000))
       << "the proxy stands in for the network";
   test::DrainPostedEvents();
-  EXPECT_EQ(proxy.lines.size(), 1) << proxy.lines.join(u'|').toStdString();
+  // The network stack may try the marker again; nothing else may come.
+  const auto others = [&proxy] {
+    QStringList lines = proxy.lines;
+    lines.removeIf([](const QString& ALine) { return ALine.contains(QStringLiteral("marker.test")); });
+    return lines;
+  };
+  EXPECT_TRUE(others().isEmpty()) << others().join(u'|').toStdString();
 
   test::NextAlert alert;
   QAction* check = form.Actions()->Action("Act_CheckForUpdate");
@@ -219,8 +230,7 @@ TEST(NoServiceWindowTest, AStartWithoutConfiguredServicesSendsNothingAndTheUpdat
   ASSERT_TRUE(WaitUntil([&] { return alert.Answered(); }));
   EXPECT_TRUE(alert.Text().contains(QStringLiteral("No service is configured"))) << alert.Text().toStdString();
   test::DrainPostedEvents();
-  EXPECT_EQ(proxy.lines.size(), 1) << proxy.lines.join(u'|').toStdString();
-  EXPECT_FALSE(proxy.lines.join(u'|').contains(QStringLiteral(".example")));
+  EXPECT_TRUE(others().isEmpty()) << others().join(u'|').toStdString();
 
   rig.window.reset();
   WaitUntil([] { return GetNetworkServiceGroup().Count() == 0; });

@@ -323,7 +323,8 @@ TEST_F(TeamLocksWindowTest, AReleaseLeftUnansweredByTheLastRunIsWaitedForByTheNe
   tree = dynamic_cast<TFeskProjectTree*>(next.ProjectManager()->Display());
   ASSERT_TRUE(test::WaitUntil([&] {
     return !TTeamServices::HelperOf(next.ProjectManager())->IsStateCheckPending() &&
-           server.RequestsTo(freeAll).size() == 2 && GetNetworkServiceGroup().Count() == 1;
+           // The ended run's request still waits in this process beside the new one.
+           server.RequestsTo(freeAll).size() == 2 && GetNetworkServiceGroup().Count() == 2;
   })) << "the new run sent the release again and waits for it";
   EXPECT_EQ(server.RequestsTo(getLocks).size(), readBefore) << "the new run has not read the locks yet";
 
