@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -59,7 +60,12 @@ void TPageStatusLabel::paintEvent(QPaintEvent*) {
   const QRect area = TextArea();
   const int flags = int(alignment()) | Qt::TextSingleLine;
   const QString names = ShownNames();
-  const QString tail = Split(text(), FTail).second;
+  const auto [whole, tail] = Split(text(), FTail);
+  if (names == whole) {
+    // Nothing shortened: drawn in one run, as any label draws its text.
+    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), foregroundRole());
+    return;
+  }
   painter.drawText(area, flags, names);
   // The tail starts on a whole pixel after the names and is never shortened
   // unless nothing else is left.

@@ -24,8 +24,8 @@ TFeskPageDocument* TryReadPage(TFeskPage* APage) {
     return APage->GetPageDocument();
   } catch (const std::exception&) {
     // The parser's account goes to the log; the user is told in plain words.
-    TLogger::GetInstance().Error(QStringLiteral("Page %1 cannot be read: %2")
-                                     .arg(APage->ID(), ExceptionMessage(std::current_exception())));
+    TLogger::GetInstance().Error(QStringLiteral("Page \"%1\" (%2) cannot be read: %3")
+                                     .arg(APage->Title(), APage->ID(), ExceptionMessage(std::current_exception())));
     return nullptr;
   }
 }

@@ -117,6 +117,24 @@ def dismiss_alert(program, window):
     xh.wait_until(answered, what="the alert to be answered")
 
 
+def close_answering(program, window):
+    """Closes the window, answering with Return any alert still to come (the page
+    named, then the export's end) until the program has ended."""
+    asked = []
+
+    def ended():
+        if not program.running():
+            return True
+        if len(xh.visible_windows(".")) > 1:
+            xh._xdotool("key", "Return")
+            asked.clear()
+        elif not asked:
+            program.close_window(window)
+            asked.append(True)
+        return not program.running()
+    xh.wait_until(ended, what="the program to end with its alerts answered")
+
+
 def export_by_keys(program, window, folder, keep=None):
     """Ctrl+E, the folder typed into the dialog, Return."""
     dialog = program.open_by_keys(window, ["ctrl+e"], "^Export to images")
@@ -182,8 +200,7 @@ def body(args):
         names = sorted(p.name for p in bad_out.rglob("*.png"))
         xh.expect(names == sorted([f"{home}.png", "Second.png"]), f"written: {names}")
         keep(xh.settled_screenshot(window, what="the failure alert"), "image_export_damaged.png")
-        dismiss_alert(second, window)
-        second.close_window(window)
+        close_answering(second, window)
         xh.expect(second.wait_exit() == 0, "the second program did not end with 0")
 
         # The same from the offscreen peer: paths printed, the bad page on standard error.

@@ -21,6 +21,7 @@
 #include "document/fesk_document.h"
 #include "document/project_manager.h"
 #include "document/startup_registration.h"
+#include "document/page_reading.h"
 #include "document/page_tree.h"
 #include "foundation/app_option.h"
 #include "editor/page_cache.h"
@@ -114,12 +115,17 @@ int ExportImages(const QStringList& AArgs) {
   exporter->FFailProc = [&code](const QString& AText) {
     code = Fail(AText.isEmpty() ? QStringLiteral("the export failed") : AText);
   };
+  // A page that cannot be read is named on standard error; the others are still written.
+  SetUnreadablePagesNotice([&code](const QStringList& ATitles) {
+    code = Fail(QStringLiteral("cannot read page: ") + ATitles.join(QStringLiteral(", ")));
+  });
   exporter->FFinishedProc = [&finished] {
     finished = true;
     QCoreApplication::quit();
   };
   exporter->Start();
   if (!finished) QCoreApplication::exec();
+  SetUnreadablePagesNotice({});
   GetCacheManager()->SetCacheAdapter(nullptr);
   container.SetWorker(nullptr);
   QDirIterator written(setting.FilePath, QDir::Files, QDirIterator::Subdirectories);

@@ -82,8 +82,9 @@ void TFrm_ShortCuts::FormCreate() {
 void TFrm_ShortCuts::LoadShortCutRows() {
   StringGrid1->setRowCount(static_cast<int>(FShortLists.size()));
   for (int row = 0; row < FShortLists.size(); ++row) {
-    StringGrid1->setItem(row, 0, new QTableWidgetItem(FShortLists[row].Name));
-    StringGrid1->setItem(row, 1, new QTableWidgetItem(FShortLists[row].Value));
+    // The table keeps its texts as written; a stray blank would shift one row's text.
+    StringGrid1->setItem(row, 0, new QTableWidgetItem(FShortLists[row].Name.trimmed()));
+    StringGrid1->setItem(row, 1, new QTableWidgetItem(FShortLists[row].Value.trimmed()));
   }
 }
 
