@@ -43,7 +43,7 @@ class TIconAssetData : public IIconAssetData, public IUndoObject {
   void SetURL(const QString& url) { FURL = url; }
   // A null image drops the cached picture; another becomes the cached one.
   void SetBitmap(const QImage& bitmap);
-  bool HasCachedBitmap() const;
+  bool HasCachedBitmap() const;  // test seam: kept for the tests.
 
   void Assign(IIconAssetData& asset);
   void Clear();

@@ -61,7 +61,7 @@ class TFeskComStateList {
   void UpdateItem(const TFeskComState* sourceState);
   // Appends a copy as it stands (reading a stored list).
   void Add(const TFeskComState& state);
-  void DisposeAll();
+  void DisposeAll();  // test seam: kept for the tests.
 
  private:
   QObject* FSourceCom;

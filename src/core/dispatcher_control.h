@@ -89,8 +89,8 @@ class TFeskDispatcherControl : public TControl {
 
   // For inspection: handlers registered for a class (0 when it has no entry),
   // whether it has an entry, and whether it is disabled.
-  int ListenerCount(TFeskCustomMessageClass AMessageClass) const;
-  bool HasListenerEntry(TFeskCustomMessageClass AMessageClass) const;
+  int ListenerCount(TFeskCustomMessageClass AMessageClass) const;  // test seam: kept for the tests.
+  bool HasListenerEntry(TFeskCustomMessageClass AMessageClass) const;  // test seam: kept for the tests.
   bool IsExecuteDisabled(TFeskCustomMessageClass AMessageClass) const;
 
  private:

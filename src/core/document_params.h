@@ -149,7 +149,7 @@ class TFeskEnterpriseParam : public TFeskParamBase {
 
   // The name of the first member with that ID; "未知" when none.
   QString GetAuthorName(qint32 memberID) const;
-  bool HasMember(qint32 memberID) const;
+  bool HasMember(qint32 memberID) const;  // test seam: kept for the tests.
 };
 
 }  // namespace tavlo

@@ -127,7 +127,7 @@ QString GetDemoFilename();
 // True for the program's own icon-font family names, ignoring letter case.
 bool IsSvgLibName(const QString& name);
 // True when the control publishes a property named "MultilineText".
-bool IsMultiLineTextCom(const QObject* control);
+bool IsMultiLineTextCom(const QObject* control);  // test seam: kept for the tests.
 void CopySize(const QSize& source, QSize& destination);
 
 }  // namespace tavlo

@@ -24,7 +24,7 @@ class IFunctionModules {
   void AddModalForm(QWidget* AForm);
   // Closes every listed dialog in list order and forgets them.
   void CloseModalForms();
-  int ModalFormCount() const;
+  int ModalFormCount() const;  // test seam: kept for the tests.
 
  private:
   QList<QPointer<QWidget>> FModalFormList;

@@ -127,7 +127,7 @@ class TInteractiveCommandList : public TInteractiveList<TInteractiveCommand> {
   void AssignParam(const QString& ACmdName, const QString& AParamName,
                    const QString& ACmdDescription, const QVariant& AValue);
   // False, with AValue untouched, when no command has that name.
-  bool GetCmdParamValue(const QString& ACmdName, const QString& AParamName, QVariant& AValue) const;
+  bool GetCmdParamValue(const QString& ACmdName, const QString& AParamName, QVariant& AValue) const;  // test seam: kept for the tests.
   void SetCmdParamValue(const QString& ACmdName, const QString& AParamName, const QVariant& AValue);
   bool RemoveCmd(const QString& ACmdName);
 
@@ -295,7 +295,7 @@ class TInteractiveEntry : public QObject {
   void RemoveTargetByID(const QString& TargetID);
   bool RemoveInteractiveCmd(const QString& AEventType, const QString& ATargetComID,
                             const QString& ACmdName);
-  void EditInteractiveCmdParam(const QString& AEventType, const QString& ATargetComID,
+  void EditInteractiveCmdParam(const QString& AEventType, const QString& ATargetComID,  // test seam: kept for the tests.
                                const QString& ACmdName, const QString& AParamName,
                                const QVariant& AValue);
   // Removes all events.

@@ -100,7 +100,7 @@ class TFeskLinks : public QObject {
   void Assign(const TFeskLinks& ALinks);
   // The first valid link containing the point, or none.
   __TFeskLink* GetLinkByPoint(QPointF MousePos) const;
-  bool HasAvailablePageLink() const;
+  bool HasAvailablePageLink() const;  // test seam: kept for the tests.
   bool HasAvailabelSkipPageLink() const;
 
   // Replaces the node's attributes and children with the set.

@@ -132,7 +132,7 @@ QObject* PropertyObject(const QVariant& value);
 // Published properties whose type is an enumeration or a class type the
 // registry does not know ("Name: type"); a class with such properties has not
 // registered its enumerations.
-QStringList PublishedPropertiesOfUnknownType(const QMetaObject& cls);
+QStringList PublishedPropertiesOfUnknownType(const QMetaObject& cls);  // test seam: kept for the tests.
 
 // The value of an object-valued property holding propObject: unassigned for no
 // object, IUndoObject::ToValue, or the text of a TIconEnum's first published

@@ -46,9 +46,9 @@ QString TextToStored(const QString& text);
 QString StoredToText(const QString& text);
 
 // 36 upper-case characters without braces.
-QString GuidToStored(const QUuid& id);
+QString GuidToStored(const QUuid& id);  // test seam: kept for the tests.
 // Null for a text that is not a GUID (with or without braces, any letter case).
-QUuid StoredToGuid(const QString& text);
+QUuid StoredToGuid(const QString& text);  // test seam: kept for the tests.
 
 template <TReflectedEnum E>
 QString EnumToStored(E value) {

@@ -108,7 +108,7 @@ class TUndoManager {
   bool Enable() const { return FEnable; }
   // While off, AddCommand frees what it gets and Undo/Redo do nothing.
   void SetEnable(bool Value) { FEnable = Value; }
-  QString GetPageID() const;
+  QString GetPageID() const;  // test seam: kept for the tests.
   // Binds (creating on first use) the stack of a page and turns recording on;
   // the empty identifier changes nothing.
   void SetPageID(const QString& Value);

@@ -125,7 +125,7 @@ class TBackupManager {
   // Minutes; below 5 or above 60 means 10 minutes.
   void SetBackupInterval(int Minutes);
   // Milliseconds.
-  int GetBackupInterval() const;
+  int GetBackupInterval() const;  // test seam: kept for the tests.
 
   // The timer's tick: a backup when the project is idle and changed since the last one.
   void DoBackupTimer();

@@ -58,7 +58,7 @@ class TFeskComLinkSources {
   void RemoveComLinkSource(TFeskComLinkSource* ALinkSource);
   void CheckAndCleanEqualLinkSource();
   void CleanAllLinkSource();
-  void CleanInvalidLinkSource();
+  void CleanInvalidLinkSource();  // test seam: kept for the tests.
   bool HaveSourceLink() const { return !FComLinkSources.empty(); }
 
  private:

@@ -38,7 +38,7 @@ class IDocumentUserInfo {
 
 // Not owned; nullptr goes back to the user the registered user manager has
 // logged in (GetUserManager), which is what GetDocumentUserInfo then answers.
-void SetDocumentUserInfo(IDocumentUserInfo* info);
+void SetDocumentUserInfo(IDocumentUserInfo* info);  // test seam: kept for the tests.
 IDocumentUserInfo* GetDocumentUserInfo();
 // The logged-in user's ID as an integer; 0 when nobody is logged in or it is no number.
 int LoggedInUserIDAsInt();

@@ -22,7 +22,7 @@ class IDocumentStrategy;
 const QStringList& PageUpgradeSteps();
 // The page steps a page of that version runs through (none for the current
 // version or a newer one; all of them for an empty version).
-QStringList SelectPageSteps(const QString& version);
+QStringList SelectPageSteps(const QString& version);  // test seam: kept for the tests.
 // The index steps an index of that version runs through for the document kind.
 QStringList SelectIndexSteps(const QString& version, TDocumentType kind);
 
@@ -68,7 +68,7 @@ struct TPageUpgradeResult {
 TPageUpgradeResult UpgradePageStream(const QByteArray& stream, const QString& limitedPageName = {});
 
 // One step of each ladder by its tag (unknown tags do nothing).
-void RunPageUpgradeStep(const QString& tag, pugi::xml_node root, std::optional<TFeskPlatform> platform);
+void RunPageUpgradeStep(const QString& tag, pugi::xml_node root, std::optional<TFeskPlatform> platform);  // test seam: kept for the tests.
 void RunIndexUpgradeStep(const QString& tag, pugi::xml_document& index, TDocumentOpenMode mode,
                          const QString& withoutExtensionFilename, IDocumentStrategy* strategy,
                          QStringList* pictureFiles = nullptr);

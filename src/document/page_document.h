@@ -46,9 +46,9 @@ class TFeskAbstractPageDocument {
   TFeskAbstractPageDocument();
   virtual ~TFeskAbstractPageDocument();
 
-  virtual QString GetPageVersion() const;
+  virtual QString GetPageVersion() const;  // test seam: kept for the tests.
   virtual void SetPageVersion(const QString& Value);
-  virtual QString GetMinAllowVersion() const;
+  virtual QString GetMinAllowVersion() const;  // test seam: kept for the tests.
   virtual void SetMinAllowVersion(const QString& Value);
   virtual QString GetID() const;
   virtual void SetID(const QString& Value);
@@ -74,10 +74,10 @@ class TFeskPageDocument final : public TFeskAbstractPageDocument {
  public:
   void CreateNew() override;
 
-  QString WriteToString() const;
+  QString WriteToString() const;  // test seam: kept for the tests.
   // The "param" element, added when absent.
   pugi::xml_node GetParamData();
-  int GetComponentCount() const;
+  int GetComponentCount() const;  // test seam: kept for the tests.
   void SetComponentCount(int Value);
   int GetComsCoumt() const;
   TFeskPlatform GetFeskPlatform() const;

@@ -263,7 +263,7 @@ class TFeskAbstractPage : public TFeskAbstractNode {
   const QPointF& LastPagePosition() const { return FPageLastPosition; }
   void SetLastPagePosition(const QPointF& Value) { FPageLastPosition = Value; }
   bool IsLoadToWorker() const { return FIsLoadToWorker; }
-  void SetIsLoadToWorker(bool Value);
+  void SetIsLoadToWorker(bool Value);  // test seam: kept for the tests.
 
  protected:
   bool FIsLoaded = false;

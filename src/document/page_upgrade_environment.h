@@ -55,7 +55,7 @@ struct TPageUpgradeEnvironment {
 
 // The process-wide environment; defaults read the settings and resources.
 TPageUpgradeEnvironment& PageUpgradeEnvironment();
-void ResetPageUpgradeEnvironment();
+void ResetPageUpgradeEnvironment();  // test seam: kept for the tests.
 
 // Collects, on this thread and while it lives, the picture files the
 // converters write, so that the document can import them into the project.

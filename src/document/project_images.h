@@ -64,7 +64,7 @@ class TImageCacheScope {
 // As above, within the scope: a cached copy found unchanged costs one stat.
 QString ExtractImageToCache(IDocumentStrategy& strategy, const QString& key, const TImageCacheScope& scope);
 // As above for every key, in order, each result as ExtractImageToCache gives it.
-QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys);
+QStringList ExtractImagesToCache(IDocumentStrategy& strategy, const QStringList& keys);  // test seam: kept for the tests.
 
 // The same in two steps, so that the caller can do other work in between:
 // making it looks up the cache files of the keys the container holds, side by

@@ -115,14 +115,14 @@ class TProjectManager : public QObject {
 
   // Largest width and height over the pages of ANodes and below: page sizes, or
   // the content rectangles of the page documents.
-  QPoint GetMaxValidSize(const TFeskNodeList& ANodes, bool IsOnlyCalculationWorkerSpaceSize) const;
+  QPoint GetMaxValidSize(const TFeskNodeList& ANodes, bool IsOnlyCalculationWorkerSpaceSize) const;  // test seam: kept for the tests.
 
   // Team synchronisation: merges downloaded data into the file AFilename and
   // writes it over FileName(); the caller reloads. Errors pass on.
   bool UpdatePagesData(const QString& AFilename, QByteArray& AStream, bool AIsIndexFile,
                        const QStringList& ARemovePages);
   // Upgrades the pages inside the container in AStream; nullptr on any error.
-  QByteArray* UpdatePagesDataToStream(QByteArray* AStream);
+  QByteArray* UpdatePagesDataToStream(QByteArray* AStream);  // test seam: kept for the tests.
   // The same merge on a copy of the file in memory: AContainer receives the
   // downloaded data; nothing is written. Errors pass on.
   void UpdatePagesDataInStream(QByteArray& AContainer, QByteArray& AStream, bool AIsIndexFile,
@@ -144,7 +144,7 @@ class TProjectManager : public QObject {
   IProjectAlert* GetPromptAlert() const { return FPromptAlert.get(); }
   // The save and close questions; the desktop dialogs unless replaced (not owned).
   IProjectManagerDialogs& Dialogs() const { return *FDialogs; }
-  void SetDialogs(IProjectManagerDialogs* ADialogs);
+  void SetDialogs(IProjectManagerDialogs* ADialogs);  // test seam: kept for the tests.
 
   bool IsUseBackup() const { return FIsUseBackup; }
   void SetIsUseBackup(bool Value) { FIsUseBackup = Value; }

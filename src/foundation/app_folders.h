@@ -33,7 +33,7 @@ QString GetPreviewPath();        // <root>/preview
 QString GetComStyleLibraryPath();  // <root>/comStyleLibrarys/ (with the trailing "/")
 QString GetLanguagePath();       // <root>/language
 // The prefix of built-in image resource keys, not a file path.
-QString GetResourceImagePath2();  // "Resource/images"
+QString GetResourceImagePath2();  // "Resource/images" test seam: kept for the tests.
 
 // Overrides for the viewer mode; an empty path clears the override.
 void SetTempPath(const QString& path);

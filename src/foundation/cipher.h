@@ -18,9 +18,9 @@ class TDesUtil {
 
   // Reads PlainText from position 0, writes the cipher form to CipherText from
   // position 0 and leaves CipherText at 0. False on any failure; never raises.
-  static bool EntryptStream(QIODevice& PlainText, QIODevice& CipherText, const QString& Key);
+  static bool EntryptStream(QIODevice& PlainText, QIODevice& CipherText, const QString& Key);  // test seam: kept for the tests.
   // The reverse; false on a wrong key, a damaged or foreign stream, or any other failure.
-  static bool DecryptStream(QIODevice& PlainText, QIODevice& CipherText, const QString& Key);
+  static bool DecryptStream(QIODevice& PlainText, QIODevice& CipherText, const QString& Key);  // test seam: kept for the tests.
 
   // The same on byte arrays; nothing on failure.
   static bool EncryptBytes(const QByteArray& Plain, const QString& Key, QByteArray& Cipher);

@@ -35,7 +35,7 @@ class TEnumerableFactory {
   // The enumerator of the collection; raises for an empty or unsupported value.
   std::unique_ptr<TCollectionEnumerator> GetEnumerator() const;
   // All elements, in order.
-  std::vector<TValue> Elements() const;
+  std::vector<TValue> Elements() const;  // test seam: kept for the tests.
 
  private:
   TValue FValue;
@@ -93,7 +93,7 @@ class TElementAddFactory {
  public:
   static bool TypeSupported(const TTypeInfo* type);
   static const TTypeInfo* GetAddType(const TTypeInfo* listType);
-  static std::unique_ptr<TElementAdd> CreateElementAdd(const TValue& value);
+  static std::unique_ptr<TElementAdd> CreateElementAdd(const TValue& value);  // test seam: kept for the tests.
 };
 
 }  // namespace tavlo

@@ -36,13 +36,13 @@ QString VarToStrInvariant(const QVariant& value);
 
 // Geometry text forms stored in XML attributes and settings: no blanks, e.g. "(800,600)".
 QString SizeToStr(const QSize& size);
-QString PointToStr(const QPoint& point);
+QString PointToStr(const QPoint& point);  // test seam: kept for the tests.
 // The coordinates are stored in single precision.
 QString PointFToStr(const QPointF& point);
 // "(left,top,right,bottom)" with right = left + width and bottom = top + height.
 QString RectToStr(const QRect& rect);
 // (0,0) on any failure.
-QPointF StrToPointF(const QString& text);
+QPointF StrToPointF(const QString& text);  // test seam: kept for the tests.
 // Four numbers rounded to integers as "(left,top,right,bottom)"; a zero rect on
 // any failure. The result's width is right - left.
 QRect StrToRect(const QString& text);

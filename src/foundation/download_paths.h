@@ -12,6 +12,6 @@ QString MakeUniqueFileName(const QString& path);
 // came from elsewhere (a service reply, a catalogue): the name must be a plain
 // file name. Raises EOlvarError when it is empty, ".", "..", holds a path
 // separator or a control character, or would leave the folder.
-QString MakeDownloadPath(const QString& trustedFolder, const QString& fileName);
+QString MakeDownloadPath(const QString& trustedFolder, const QString& fileName);  // test seam: kept for the tests.
 
 }  // namespace tavlo

@@ -25,7 +25,7 @@ void ForceDirectory(const QString& path);
 // ForceDirectory of the folder part of fileName.
 void ForceFileDirectory(const QString& fileName);
 // The full, clean form of path; relative paths are taken from the documents folder.
-QString ExpandPath(const QString& path);
+QString ExpandPath(const QString& path);  // test seam: kept for the tests.
 
 // Copies source onto dest, replacing it. Does nothing when both name the same
 // file. The old dest is replaced only once the copy is complete; the copy is
@@ -33,7 +33,7 @@ QString ExpandPath(const QString& path);
 void ForceCopyFile(const QString& source, const QString& dest);
 // Copies the tree of source into dest (created when missing); files of dest
 // that source lacks stay. Symbolic links are copied as links.
-void CopyDirectory(const QString& source, const QString& dest);
+void CopyDirectory(const QString& source, const QString& dest);  // test seam: kept for the tests.
 
 // Deletes the file (a symbolic link itself, never its target) when it exists.
 // With raiseOnError false a failure is swallowed and the file stays.
@@ -48,9 +48,9 @@ void DeleteOldFiles(const QString& dir, int days);
 // The bytes of all files of the tree (links count 0); 0 when dir is missing.
 qint64 GetDirectorySize(const QString& dir);
 // 0 when the file is missing or is a folder.
-qint64 FileSizeOf(const QString& fileName);
+qint64 FileSizeOf(const QString& fileName);  // test seam: kept for the tests.
 // Files directly in dir, all or those whose name ends with ending (any letter case).
-QStringList ListFiles(const QString& dir, const QString& ending = QString());
+QStringList ListFiles(const QString& dir, const QString& ending = QString());  // test seam: kept for the tests.
 
 // When a file was created: its birth time where the file system keeps one,
 // otherwise its last modification (also where the system has no statx call).
@@ -73,12 +73,12 @@ StatxCall SetStatxCall(StatxCall call);
 // MD5 digests as 32 upper-case hexadecimal digits.
 QString GetFileMD5(const QString& fileName);
 // Digests the whole stream from its start; the position is left at the end.
-QString GetStreamMD5(QIODevice& stream);
+QString GetStreamMD5(QIODevice& stream);  // test seam: kept for the tests.
 // Digests the UTF-8 bytes of text (no byte-order mark).
 QString GetTextMD5(const QString& text);
 
 // The null variant (a QVariant holding std::nullptr_t); an invalid QVariant is not null.
-bool IsNullVariant(const QVariant& value);
-QVariant NullVariant();
+bool IsNullVariant(const QVariant& value);  // test seam: kept for the tests.
+QVariant NullVariant();  // test seam: kept for the tests.
 
 }  // namespace tavlo

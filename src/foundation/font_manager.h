@@ -64,7 +64,7 @@ class TFontFamilyMember {
   TFontInfo* GetFontInfoByStyle(const TFontStyles& AStyles) const;
   // The first face with that style name (case-sensitive); null when none.
   TFontInfo* GetFontInfoByWeightStyle(const QString& AWeightStyle) const;
-  bool IsContainFontStyle(TFontStyle AStyle) const;
+  bool IsContainFontStyle(TFontStyle AStyle) const;  // test seam: kept for the tests.
 
   // Sorts the faces, adds simulated basic styles, lists style names, marks defaults.
   void Prepare();

@@ -196,7 +196,7 @@ class TNetworkServiceGroup {
   void RemoveRequest(TBaseRequest* request);
   void NotifyBeforeRequest(TBaseRequest& request);
   // Cancels every listed request (on close: nothing may call back any more).
-  void AbortAllRequest();
+  void AbortAllRequest();  // test seam: kept for the tests.
 
   int Count() const { return static_cast<int>(list_.size()); }
   bool Contains(const TBaseRequest* request) const;

@@ -26,11 +26,11 @@ class TCusIniFile {
   virtual void WriteString(const QString& Section, const QString& Ident, const QString& Value) = 0;
   // "0x"/"0X" counts as "$"; decimal or hexadecimal text, Default otherwise.
   virtual int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
-  virtual void WriteInteger(const QString& Section, const QString& Ident, int Value);
+  virtual void WriteInteger(const QString& Section, const QString& Ident, int Value);  // test seam: kept for the tests.
   virtual bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
-  virtual void WriteBool(const QString& Section, const QString& Ident, bool Value);
+  virtual void WriteBool(const QString& Section, const QString& Ident, bool Value);  // test seam: kept for the tests.
   virtual double ReadFloat(const QString& Section, const QString& Name, double Default) const;
-  virtual QTime ReadTime(const QString& Section, const QString& Name, const QTime& Default) const;
+  virtual QTime ReadTime(const QString& Section, const QString& Name, const QTime& Default) const;  // test seam: kept for the tests.
   virtual void WriteFloat(const QString& Section, const QString& Name, double Value);
   // Key names of a section in file order.
   virtual QStringList ReadSection(const QString& Section) const = 0;
@@ -39,15 +39,15 @@ class TCusIniFile {
   // Section and every section below it (full names).
   virtual QStringList ReadSections(const QString& Section) const;
   // Names of sub-sections relative to Section; deeper ones only with Recurse.
-  virtual QStringList ReadSubSections(const QString& Section, bool Recurse) const;
+  virtual QStringList ReadSubSections(const QString& Section, bool Recurse) const;  // test seam: kept for the tests.
   // The lines of a section, each key "=" value.
   virtual QStringList ReadSectionValues(const QString& Section) const = 0;
   virtual void EraseSection(const QString& Section) = 0;
   virtual void DeleteKey(const QString& Section, const QString& Ident) = 0;
-  virtual bool ValueExists(const QString& Section, const QString& Ident) const;
+  virtual bool ValueExists(const QString& Section, const QString& Ident) const;  // test seam: kept for the tests.
 
   // A section without keys counts as absent.
-  bool SectionExists(const QString& Section) const;
+  bool SectionExists(const QString& Section) const;  // test seam: kept for the tests.
   // Raise EFileNotFoundError / EOlvarError when the file cannot be read or written.
   void LoadFromFile(const QString& AFilename);
   void LoadFromStream(QIODevice& AStream);

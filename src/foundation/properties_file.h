@@ -30,7 +30,7 @@ class TProperties {
   QString GetProperty(const QString& AName, const QString& ADefaultValue = QString()) const;
   // Updates in place, or appends a new item.
   void SetProperty(const QString& AName, const QString& AValue);
-  void RemoveProperty(const QString& AName);
+  void RemoveProperty(const QString& AName);  // test seam: kept for the tests.
   void Clear();
   int Count() const { return static_cast<int>(FList.size()); }
   // The item at Index in list order.

@@ -167,8 +167,8 @@ class TSvRttiInfo {
   static const TMethodInfo* GetBasicMethod(const QString& methodName, const TTypeInfo* type);
   static const TMemberInfo* GetEnumeratorType(const TTypeInfo* type);
   static TObject* CreateType(const TTypeInfo* type);
-  static void RegisterConstructor(const TTypeInfo* type, TConstructorMethod method);
-  static const TTypeInfo* FindType(const QString& qualifiedName);
+  static void RegisterConstructor(const TTypeInfo* type, TConstructorMethod method);  // test seam: kept for the tests.
+  static const TTypeInfo* FindType(const QString& qualifiedName);  // test seam: kept for the tests.
 };
 
 // Attribute look-up on a type or member, by attribute class.

@@ -32,7 +32,7 @@ void ShellOpen(const QString& path);
 bool OpenURL(const QString& url, bool maximized = false);
 // Starts a program with its arguments (passed as a list, no shell); show has no
 // meaning on this platform. Returns whether it started.
-bool RunProgram(const QString& fileName, const QStringList& args, bool show);
+bool RunProgram(const QString& fileName, const QStringList& args, bool show);  // test seam: kept for the tests.
 
 // Whether OpenURL accepts the link.
 bool IsOpenableLink(const QString& url);

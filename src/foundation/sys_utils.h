@@ -47,7 +47,7 @@ int GetImageFileTypeOfBytes(const QByteArray& Head);
 
 // Equal without regard to case: ASCII folding only, or with Lower full
 // (linguistic) lower-casing of both texts first.
-bool ComparStr(const QString& A, const QString& B, bool Lower);
+bool ComparStr(const QString& A, const QString& B, bool Lower);  // test seam: kept for the tests.
 // A new GUID: 36 upper-case hexadecimal characters in groups 8-4-4-4-12, no braces.
 QString GetGUID();
 // Replaces the GUID source (tests); an empty function restores random GUIDs.
@@ -56,17 +56,17 @@ void SetGUIDSource(std::function<QUuid()> Source);
 // The platform name the services expect from this client.
 QString GetSystemPlatform();
 // Normalises path separators to "/" (stored data may carry "\").
-QString ConvertFilePathSlash(const QString& Path);
+QString ConvertFilePathSlash(const QString& Path);  // test seam: kept for the tests.
 // Starts with "http://" or "https://".
 bool IsURL(const QString& Text);
 // The text before the first line feed (a carriage return before it stays).
-QString GetFirstLineText(const QString& Text);
-bool IsCtrlKeyPress(Qt::KeyboardModifiers Shift);
+QString GetFirstLineText(const QString& Text);  // test seam: kept for the tests.
+bool IsCtrlKeyPress(Qt::KeyboardModifiers Shift);  // test seam: kept for the tests.
 
 // Each Chinese character replaced by the capital initial of its pinyin reading.
 QString ConvertStringToEnString(const QString& Text);
 // The pinyin initial of a GB2312 character, or Ch unchanged.
-QChar ConvertCharToEnChar(QChar Ch);
+QChar ConvertCharToEnChar(QChar Ch);  // test seam: kept for the tests.
 
 // Mode 1: items separated by "," (quotes may enclose a delimiter); a single item
 // is split again at the full-width comma. Mode 0: one item per line. Other modes
@@ -94,7 +94,7 @@ QString ParseToLocalDateTime(const QString& DateFormat, const QString& TimeForma
 // An ISO 8601 date-time text as UTC; raises EConvertError on other text.
 QDateTime ParseUTCToDateTime(const QString& Text);
 // Seconds since 1970-01-01 00:00 UTC as decimal text.
-QString ParseDateTimeToLocal(const QDateTime& Value);
+QString ParseDateTimeToLocal(const QDateTime& Value);  // test seam: kept for the tests.
 
 // Debug output (not the log files).
 void Trace(const QVariant& Value);

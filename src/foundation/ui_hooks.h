@@ -25,8 +25,8 @@ class IToast {
 };
 
 // Not owned; pass nullptr to remove.
-void SetBusyIndicator(IBusyIndicator* indicator);
-void SetToast(IToast* toast);
+void SetBusyIndicator(IBusyIndicator* indicator);  // test seam: kept for the tests.
+void SetToast(IToast* toast);  // test seam: kept for the tests.
 // Calls the registered hook; nothing happens when none is registered.
 void ShowBusyIndicator(QObject* owner);
 void HideBusyIndicator();

@@ -21,13 +21,13 @@ double GetSysDefaultFontSize();
 QString GetSysDefaultFontFamily();
 // Null without an active window; the active window when it is modal, else the
 // main window.
-QWidget* GetCurrentModalForm();
+QWidget* GetCurrentModalForm();  // test seam: kept for the tests.
 // The window that holds Control (Control itself when it is one), or null.
 QWidget* FindControlParentForm(QWidget* Control);
 // The size of the normal confirmation and page-error prompts.
 QSize GetDesktopNormalPromptDlgSize();
 // A new image of the window's client area at the screen's scale, transparent
 // where the window paints nothing. A null Form raises EAssertionFailed.
-std::unique_ptr<QImage> MakeScreenFormShot(QWidget* Form);
+std::unique_ptr<QImage> MakeScreenFormShot(QWidget* Form);  // test seam: kept for the tests.
 
 }  // namespace tavlo

@@ -101,7 +101,7 @@ class TURLHelper {
   static TComStyleLibraryURL& ComStyleLibraryURL();
   static TTeamURL& TeamURL();
   static TEnterpriseURL& EnterpriseURL();
-  static TTutorialURL& TutorialURL();
+  static TTutorialURL& TutorialURL();  // test seam: kept for the tests.
   static const TSingleURLs& URLs();
 
   // Fills the "%s" placeholders of an address in order.

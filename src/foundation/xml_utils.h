@@ -10,7 +10,7 @@ namespace tavlo {
 
 // The first child element named Name, or a null node.
 pugi::xml_node GetChildNode(const pugi::xml_node& Node, const QString& Name);
-bool HasChildNode(const pugi::xml_node& Node, const QString& Name);
+bool HasChildNode(const pugi::xml_node& Node, const QString& Name);  // test seam: kept for the tests.
 
 // The attribute's text when it exists (even when empty), otherwise Default.
 QString GetAttrStr(const pugi::xml_node& Node, const QString& Name, const QString& Default = QString());
@@ -22,8 +22,8 @@ int GetAttrInt(const pugi::xml_node& Node, const QString& Name, int Default);
 
 // The text content of the first child element named Name, or Default when there is none.
 QString GetChildStr(const pugi::xml_node& Node, const QString& Name, const QString& Default = QString());
-bool GetChildBool(const pugi::xml_node& Node, const QString& Name, bool Default);
-float GetChildFloat(const pugi::xml_node& Node, const QString& Name, float Default);
+bool GetChildBool(const pugi::xml_node& Node, const QString& Name, bool Default);  // test seam: kept for the tests.
+float GetChildFloat(const pugi::xml_node& Node, const QString& Name, float Default);  // test seam: kept for the tests.
 qint64 GetChildInt64(const pugi::xml_node& Node, const QString& Name, qint64 Default);
 int GetChildInt(const pugi::xml_node& Node, const QString& Name, int Default);
 
@@ -37,7 +37,7 @@ void SetAttrInt(pugi::xml_node Node, const QString& Name, int Value);
 // Sets the text of the first child element named Name, appending one when there is none.
 void SetChildStr(pugi::xml_node Node, const QString& Name, const QString& Value);
 void SetChildBool(pugi::xml_node Node, const QString& Name, bool Value);
-void SetChildFloat(pugi::xml_node Node, const QString& Name, double Value);
+void SetChildFloat(pugi::xml_node Node, const QString& Name, double Value);  // test seam: kept for the tests.
 void SetChildInt(pugi::xml_node Node, const QString& Name, int Value);
 
 // Removes all attributes, then all child nodes.

@@ -130,7 +130,7 @@ class TCanvas {
 
   // Arcs of the ellipse around center with radii radius; angles in degrees,
   // growing clockwise on screen from the positive x axis. FillArc fills the pie.
-  void FillArc(const QPointF& center, const QPointF& radius, qreal startAngle, qreal sweepAngle,
+  void FillArc(const QPointF& center, const QPointF& radius, qreal startAngle, qreal sweepAngle,  // test seam: kept for the tests.
                qreal opacity);
 
   void FillPath(const QPainterPath& path, qreal opacity);

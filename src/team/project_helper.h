@@ -80,7 +80,7 @@ class TProjectHelper : public QObject, public ITeamProject {
   void EnterpriseUnLockPages(const QString& APagesID);
   // Frees every lock the user holds in this project; with AIsNeedGetLockInfo
   // the locks are read again after a success.
-  void EnterpriseFreeUserAllLockPages(bool AIsNeedGetLockInfo);
+  void EnterpriseFreeUserAllLockPages(bool AIsNeedGetLockInfo);  // test seam: kept for the tests.
   void SetPagesLockRequest(const QString& APagesID);
   void FreePagesLockRequest(const QString& APagesID);
 

@@ -74,9 +74,9 @@ class TLsAccordionItem : public QWidget {
   void SetIsLast(bool value);
   TLsAccordionItemContent* Content() const { return content_; }
   TLsAccordionItemBar* Bar() const { return bar_; }
-  void AddControl(QWidget* control);
-  TLsAccordionItem* GetNext() const;
-  TLsAccordionItem* GetPrior() const;
+  void AddControl(QWidget* control);  // test seam: kept for the tests.
+  TLsAccordionItem* GetNext() const;  // test seam: kept for the tests.
+  TLsAccordionItem* GetPrior() const;  // test seam: kept for the tests.
   void ReCalcLayout();
   TNotifyEvent OnExpandChange;
 

@@ -54,7 +54,7 @@ void RotateBitmap(QImage& bitmap, float angle);
 // anything else copies.
 void FlipBitmap(QImage& bitmap, quint8 direction);
 // The part source of the bitmap in a new bitmap of its rounded size.
-QImage CopyBitmapFrom(const QImage& bitmap, const QRectF& source);
+QImage CopyBitmapFrom(const QImage& bitmap, const QRectF& source);  // test seam: kept for the tests.
 // In place: shrunk (never enlarged) to fit maxSize, keeping the ratio or
 // capping each side on its own.
 void CompressBitmap(QImage& bitmap, QSizeF maxSize, bool keepRatio);
@@ -64,11 +64,11 @@ void CompressBitmapToIcon(QImage& bitmap, int maxSide);
 // Loads the file's content into the bitmap; a missing file changes nothing.
 // A null bitmap pointer raises "UnKnown Error." (RaiseUnknownError); content that
 // cannot be decoded raises EConvertError.
-void LoadBitmapFromFile(QImage* bitmap, const QString& fileName);
+void LoadBitmapFromFile(QImage* bitmap, const QString& fileName);  // test seam: kept for the tests.
 // Loads the embedded resource of that name (":/" + name unless the name
 // starts with ":"); a missing resource raises EFileNotFoundError.
 void LoadBitmapFromResource(QImage* bitmap, const QString& resourceName);
 // As LoadBitmapFromResource, but every failure leaves the bitmap as it was.
-void LoadBitmapFromResourceWithoutRaise(QImage* bitmap, const QString& resourceName);
+void LoadBitmapFromResourceWithoutRaise(QImage* bitmap, const QString& resourceName);  // test seam: kept for the tests.
 
 }  // namespace tavlo

@@ -73,7 +73,7 @@ class TFeskReviewMessageIcon : public TLSSpeedButton {
   QObject* Data() const { return data_; }
   void SetData(QObject* data) { data_ = data; }
   // Kind 0 shows a crown, 1 to 3 a star; other kinds raise "UnKnown Error.".
-  void DisplayVipIcon(bool show, int kind);
+  void DisplayVipIcon(bool show, int kind);  // test seam: kept for the tests.
   QLabel* VipImage() const { return vipImage_; }
   // One blink step, as the timer makes it.
   void Tick();

@@ -41,7 +41,7 @@ class TLSListBox : public QListWidget {
   void SetIsUseItemDataToDragSource(bool value) { useItemDataToDragSource_ = value; }
 
   void RegisterItemDragThumb(IListBoxItemDragThumb* provider) { itemDragThumb_ = provider; }
-  int GetMultiCount() const;
+  int GetMultiCount() const;  // test seam: kept for the tests.
   static QWidget* FindControlParentForm(QWidget* control);
 
   bool StartDrag() const { return startDrag_; }

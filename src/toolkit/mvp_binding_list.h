@@ -103,7 +103,7 @@ class TBindingList {
                                std::unique_ptr<TConverterValue> converter = nullptr);
   // The presenter announces a change of its property; every binding of it but the
   // one being copied back from its control follows.
-  void PresenterPropertyChanged(const QString& propName);
+  void PresenterPropertyChanged(const QString& propName);  // test seam: kept for the tests.
   void SourcePropertyChanged(TPropertyBinding* binding);
 
   bool Enable = true;

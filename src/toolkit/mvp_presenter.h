@@ -65,7 +65,7 @@ class TMvpPresenter : public QObject {
   // taking its parent widget) and binds it.
   IMvpView* BindingView(const QMetaObject* viewClass, QWidget* parent);
   // Actions are the QAction children of actionList, matched by object name.
-  void BindingAction(QObject* actionList, const QString& actionPrefix);
+  void BindingAction(QObject* actionList, const QString& actionPrefix);  // test seam: kept for the tests.
   void Show() { DoShow(); }
   void Hide() { DoHide(); }
   void Release();

@@ -138,7 +138,7 @@ class TFullScreenAlertWindow : public QWidget {
   QWidget* Box() const { return box_; }
   // How often a veil's box shadow has been blurred in this process; an unchanged
   // box drawn again, at any place or in another veil, is not blurred again.
-  static int ShadowBlurs();
+  static int ShadowBlurs();  // test seam: kept for the tests.
 
  protected:
   void paintEvent(QPaintEvent* event) override;

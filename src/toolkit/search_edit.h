@@ -104,7 +104,7 @@ class TLsSearchEdit : public QLineEdit {
   // Runs the delayed search at once.
   void SearchNow();
   // Whether a search is waiting for its delay after typing.
-  bool SearchPending() const;
+  bool SearchPending() const;  // test seam: kept for the tests.
   void ShowPage(int page);
   void CloseDropDown();
 

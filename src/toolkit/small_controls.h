@@ -24,7 +24,7 @@ class TLslabel : public QLabel {
   bool IsUnderLine() const { return isUnderLine_; }
   void SetIsUnderLine(bool value);
   bool IsShowLinkColor() const { return isShowLinkColor_; }
-  void SetIsShowLinkColor(bool value);
+  void SetIsShowLinkColor(bool value);  // test seam: kept for the tests.
   TAlphaColor LinkColor() const { return linkColor_; }
   void SetLinkColor(TAlphaColor value) { linkColor_ = value; }
   TAlphaColor FontNormalColor() const { return fontNormalColor_; }

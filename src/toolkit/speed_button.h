@@ -49,13 +49,13 @@ class TLSSpeedButton : public QWidget, public IPanelChild {
   const QPixmap& Bitmap() const { return bitmap_; }
   void SetBitmap(const QPixmap& value);
   const QPixmap& CheckBitmap() const { return checkBitmap_; }
-  void SetCheckBitmap(const QPixmap& value);
+  void SetCheckBitmap(const QPixmap& value);  // test seam: kept for the tests.
   QMenu* DropDownMenu() const { return dropDownMenu_; }
   void SetDropDownMenu(QMenu* value);
   QWidget* DropDownPopup() const { return dropDownPopup_; }
-  void SetDropDownPopup(QWidget* value);
+  void SetDropDownPopup(QWidget* value);  // test seam: kept for the tests.
   TCalloutRectangle* CalloutPanel() const { return calloutPanel_; }
-  void SetCalloutPanel(TCalloutRectangle* value);
+  void SetCalloutPanel(TCalloutRectangle* value);  // test seam: kept for the tests.
   void RefreshPanelCalloutOffset();
 
   bool IsChecked() const { return isChecked_; }

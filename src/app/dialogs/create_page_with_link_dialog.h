@@ -21,7 +21,7 @@ class TFrm_CreateNewPageWithLink : public TFrm_Dialog {
   // The title without control characters and blanks at either end.
   QString PageTitle() const;
   // A hidden clone box is also unticked.
-  void SetShowClone(bool AIsShowClone);
+  void SetShowClone(bool AIsShowClone);  // test seam: kept for the tests.
 
   QLabel* LabInfo() const { return labInfo_; }
   QLabel* LabPageTitle() const { return labPageTitle_; }

@@ -75,7 +75,7 @@ class TFrame_ProjectPanel : public QWidget, public IObserver {
   void AfterCreateProjectAction();
   void SetButtonEnabledState();
   void OnPageChange(TFeskAbstractNode* ANode);
-  void OnPageSelectedChange(const TFeskNodeList& ANodes);
+  void OnPageSelectedChange(const TFeskNodeList& ANodes);  // test seam: kept for the tests.
   TLibsExpandState LibsExpandState() const { return FLibsExpandState; }
   void SetLibsExpandState(TLibsExpandState Value);
   int TitleHeight() const;

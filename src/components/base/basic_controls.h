@@ -70,9 +70,9 @@ class TBasicShape : public TAbstractBasicControl {
   void SetShapeType(TBasicShapeType Value);
   // Kept for kinds that read them back; they do not round the rectangle.
   float RadiusX() const { return FRadiusX; }
-  void SetRadiusX(float Value);
+  void SetRadiusX(float Value);  // test seam: kept for the tests.
   float RadiusY() const { return FRadiusY; }
-  void SetRadiusY(float Value);
+  void SetRadiusY(float Value);  // test seam: kept for the tests.
 
  protected:
   // Raises "UnKnown Error." for a shape type outside the enumeration.

@@ -82,17 +82,17 @@ class TFeskComModel {
 
   int GetMeasureWidthByPlatform(TFeskPlatform APlatform) const;
   int GetMeasureHeightByPlatform(TFeskPlatform APlatform) const;
-  int GetTextSizeByPlatform(TFeskPlatform APlatform) const;
+  int GetTextSizeByPlatform(TFeskPlatform APlatform) const;  // test seam: kept for the tests.
 
   double GetBackgroundAlpha() const;
   int GetBackgroundColor() const;
-  double GetBorderAlpha() const;
+  double GetBorderAlpha() const;  // test seam: kept for the tests.
   int GetBorderColor() const;
   double GetTextAlpha() const;
   int GetTextColor() const;
   int GetInterlaceColor() const;
   bool GetIsParseText() const;
-  bool GetIsMultilineText() const;
+  bool GetIsMultilineText() const;  // test seam: kept for the tests.
   const QMargins& GetPadding() const { return FPadding; }
   TScale9Rect GetScale9ContentRect() const;
 

@@ -54,7 +54,7 @@ class TFeskComModelManager : public ISearchDataAdapter {
   void SetPlatforms(TFeskPlatform APlatform);
   TFeskPlatform Platforms() const { return FPlatform; }
   void LoadQuickSearchEntry();
-  void ResetComModelDispalyName();
+  void ResetComModelDispalyName();  // test seam: kept for the tests.
   void AddHistory(const QString& TypeID);
   void AddHistory(TFeskComModel* Model);
 
@@ -97,6 +97,6 @@ class TFeskComModelManager : public ISearchDataAdapter {
 // The process-wide catalogue (empty until Init and Load).
 TFeskComModelManager& ComModelManager();
 // Replaces the process-wide catalogue by an empty one (tests).
-void ResetComModelManager();
+void ResetComModelManager();  // test seam: kept for the tests.
 
 }  // namespace tavlo

@@ -69,7 +69,7 @@ class TEventRecoList : public TInteractiveList<TEventReco> {
  public:
   // Index of the first record with that caption; -1 when none.
   int IndexOfCaption(const QString& ACaption) const;
-  QStringList EventTypes() const;
+  QStringList EventTypes() const;  // test seam: kept for the tests.
 };
 
 }  // namespace tavlo

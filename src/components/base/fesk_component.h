@@ -133,7 +133,7 @@ class TFeskComponent : public TFeskDispatcherControl {
   void SendBackwardSelf(int Step);
   // The page's root group. Raises "Root group can not be found." when the walk
   // ends elsewhere.
-  TFeskGroup* GetGroupGroup();
+  TFeskGroup* GetGroupGroup();  // test seam: kept for the tests.
   // The identities of the enclosing groups below the root group, outermost
   // first, joined by ",".
   QString GetGroupPathToRootGroup() const;
@@ -162,7 +162,7 @@ class TFeskComponent : public TFeskDispatcherControl {
 
   // Wrappers of the virtual XML operations.
   void ComPropertyToXML(pugi::xml_node ComNode);
-  void ComXMLToProperty(pugi::xml_node ComNode);
+  void ComXMLToProperty(pugi::xml_node ComNode);  // test seam: kept for the tests.
   // Writes the component into its own "control" element and returns it.
   pugi::xml_node GetXmlNode();
   // Loads the component from another element of its type; its identity stays.
@@ -275,9 +275,9 @@ class TFeskComponent : public TFeskDispatcherControl {
   TRange* ShadowAngle() const { return FShadowAngle.get(); }
   TRange* ShadowBlur() const { return FShadowBlur.get(); }
   TRange* ShadowOffset() const { return FShadowOffset.get(); }
-  void SetShadowAngle(const TRange* Value);
-  void SetShadowBlur(const TRange* Value);
-  void SetShadowOffset(const TRange* Value);
+  void SetShadowAngle(const TRange* Value);  // test seam: kept for the tests.
+  void SetShadowBlur(const TRange* Value);  // test seam: kept for the tests.
+  void SetShadowOffset(const TRange* Value);  // test seam: kept for the tests.
   TAlphaColor ShadowColor() const { return FShadowColor; }
   void SetShadowColor(TAlphaColor Value);
   // The parameters last applied; the effect exists once the shadow was first on.

@@ -77,7 +77,7 @@ class TFeskFactory {
 // The process-wide factory.
 TFeskFactory& FeskFactory();
 // A factory without kinds, for tests.
-void ResetFeskFactory();
+void ResetFeskFactory();  // test seam: kept for the tests.
 
 // The kinds of the component model core: the plain and the can-be-empty group.
 void RegisterBaseKinds(TFeskFactory& AFactory);

@@ -169,7 +169,7 @@ class TFeskGroup : public TFeskGroupBase {
   void GetAllChildComs(TFeskComList& AList);
   int GetComCount();
   int GetAllChildComCount();
-  int GetTotalComsCount();
+  int GetTotalComsCount();  // test seam: kept for the tests.
 
   // Geometry.
   QRectF GetSelComsRect();
@@ -182,7 +182,7 @@ class TFeskGroup : public TFeskGroupBase {
 
   // Editing and mouse.
   void OnSelfDblClick(QObject* Sender);
-  void EndEditGroupByClick(float X, float Y);
+  void EndEditGroupByClick(float X, float Y);  // test seam: kept for the tests.
   void OnSelfMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                        float X, float Y);
   void OnSelfResize(QObject* Sender);

@@ -28,7 +28,7 @@ class TGridData {
   int GetRowCount() const { return static_cast<int>(FData.size()); }
   // The column's value in every row (unassigned where a row is too short);
   // none when Column is not below GetColumnCount().
-  std::optional<QVariantList> GetColumn(int Column) const;
+  std::optional<QVariantList> GetColumn(int Column) const;  // test seam: kept for the tests.
   // The length of the longest row.
   int GetColumnCount() const;
   // Row at or beyond the row count appends one new row. A column beyond the

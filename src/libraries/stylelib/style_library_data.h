@@ -176,7 +176,7 @@ class TStyleLibrary {
   void IsSync();
   // Writes the library package into AFolder and returns its path; raises when
   // a listed file is missing.
-  QString Zip(const QString& AFolder);
+  QString Zip(const QString& AFolder);  // test seam: kept for the tests.
 
  private:
   void ReadIndex(const QString& AFile, bool AIsAll, bool AKeepAll);

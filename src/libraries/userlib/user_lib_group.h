@@ -59,7 +59,7 @@ class TFeskUserLibGroup {
   bool EditLibInfo(const QString& ALibGuid, const QString& AName, bool AIsThumbMotified,
                    const QString& ADescription);
   bool ShowLib(const QString& ALibGuid, bool AIsShow);
-  bool GetLibShowState(const QString& ALibGuid) const;
+  bool GetLibShowState(const QString& ALibGuid) const;  // test seam: kept for the tests.
   TFeskUserLibAsset* FindLib(const QString& ALibGuid) const;
   void Sort();
   // Sets "ismotified" of the library in the account index.
